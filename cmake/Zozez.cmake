@@ -1,0 +1,105 @@
+# Build helpers shared by every directory: one static library per source
+# directory, one GoogleTest executable per library, benchmarks and programs.
+
+# Library name from the directory: Runtime/Serialize -> runtime_serialize.
+function(zz_target_name_for_dir out dir)
+  file(RELATIVE_PATH rel "${ZZ_ROOT}" "${dir}")
+  string(TOLOWER "${rel}" rel)
+  string(REGEX REPLACE "[/+.-]" "_" rel "${rel}")
+  set(${out} "${rel}" PARENT_SCOPE)
+endfunction()
+
+function(zz_apply_flags target)
+  target_compile_options(${target} PRIVATE ${ZZ_WARNINGS})
+  target_include_directories(${target} PUBLIC "${ZZ_ROOT}" "${ZZ_GENERATED_DIR}")
+endfunction()
+
+# zz_add_library([NAME n] SOURCES ... [DEPS ...] [SYSTEM ...])
+# DEPS are our libraries (public); SYSTEM are outside libraries, only for platform/.
+function(zz_add_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;SYSTEM" ${ARGN})
+  if(A_NAME)
+    set(name ${A_NAME})
+  else()
+    zz_target_name_for_dir(name "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  zz_apply_flags(${name})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+  if(A_SYSTEM)
+    target_link_libraries(${name} PUBLIC ${A_SYSTEM})
+  endif()
+endfunction()
+
+# Objects every program links, whether referenced or not (global operator new).
+set_property(GLOBAL PROPERTY ZZ_PROGRAM_OBJECTS "")
+function(zz_add_program_objects)
+  set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAM_OBJECTS ${ARGN})
+endfunction()
+
+function(zz_link_program_objects target)
+  get_property(objs GLOBAL PROPERTY ZZ_PROGRAM_OBJECTS)
+  foreach(o ${objs})
+    target_link_libraries(${target} PRIVATE ${o})
+  endforeach()
+endfunction()
+
+# zz_add_executable(NAME n SOURCES ... [DEPS ...])
+function(zz_add_executable)
+  cmake_parse_arguments(A "" "NAME;OUTPUT_DIR" "SOURCES;DEPS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  zz_apply_flags(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
+  if(A_OUTPUT_DIR)
+    set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${A_OUTPUT_DIR}")
+  endif()
+endfunction()
+
+# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable; tests are discovered before the run, not at build.
+function(zz_add_test)
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ZZ_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  zz_apply_flags(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zz_test_support GTest::gmock)
+  set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  gtest_discover_tests(${A_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "ZZ_SOURCE_DIR=${ZZ_ROOT};ZZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# zz_add_benchmark(NAME n SOURCES ... [DEPS ...]); built, not run by CTest.
+function(zz_add_benchmark)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT ZZ_BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  zz_apply_flags(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
+
+# Call once at the end: every program gets the objects registered above.
+function(zz_finish_programs)
+  get_property(progs GLOBAL PROPERTY ZZ_PROGRAMS)
+  foreach(p ${progs})
+    zz_link_program_objects(${p})
+  endforeach()
+endfunction()

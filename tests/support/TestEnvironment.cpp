@@ -1,0 +1,31 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+void RunTestEnvironmentSetUp() {}
+void RunTestEnvironmentTearDown() {}
+
+std::string TestSourceDir()
+{
+    const char* dir = std::getenv("ZZ_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+std::string TestBuildDir()
+{
+    const char* dir = std::getenv("ZZ_BUILD_DIR");
+    return dir ? dir : ".";
+}
+
+std::string MakeTestTempDir(const char* tag)
+{
+    static int counter = 0;
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("zozez-test-" + std::to_string(getpid()));
+    fs::path dir = base / (std::string(tag) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
