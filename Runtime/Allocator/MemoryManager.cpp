@@ -53,3 +53,13 @@ void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const
 }
 void DeleteWithLabel(void* ptr, MemoryLabel label) { FreeWithLabel(ptr, label); }
 void FreeTempMemory(void* ptr) { FreeWithLabel(ptr, kMemTempAlloc); }
+
+void MemoryManager::ThreadInitialize(size_t) {}
+void MemoryManager::ThreadCleanup() {}
+void MemoryManager::SetTempAllocatorSize(size_t) {}
+void MemoryManager::FrameMaintenance(bool) {}
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager manager;
+    return manager;
+}

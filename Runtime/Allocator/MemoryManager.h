@@ -25,6 +25,22 @@ void* NewWithLabel(size_t size, MemoryLabel label, bool unused, size_t alignment
 void DeleteWithLabel(void* ptr, MemoryLabel label);
 void FreeTempMemory(void* ptr);
 
+// The process-wide manager. Built on first use (during static initialisation).
+class MemoryManager
+{
+public:
+    // Gives the calling thread its temporary stack allocator (0 = default size); on the
+    // main thread the first call also installs the main allocators. Every engine thread
+    // calls it when it starts and ThreadCleanup when it ends.
+    void ThreadInitialize(size_t blockSize = 0);
+    void ThreadCleanup();
+    // Resizes the calling thread's temporary block, keeping its contents.
+    void SetTempAllocatorSize(size_t size);
+    // Once per frame from the player loop.
+    void FrameMaintenance(bool cleanup);
+};
+MemoryManager& GetMemoryManager();
+
 // Allocation helpers used throughout the engine.
 #define ZZ_MALLOC(label, size) MallocWithLabel((size), 16, (label), 0, __FILE__, __LINE__)
 #define ZZ_MALLOC_ALIGNED(label, size, align) MallocWithLabel((size), (align), (label), 0, __FILE__, __LINE__)
