@@ -1,0 +1,28 @@
+#pragma once
+// The process's command line, stored once at start-up and queried by option name.
+// An option is an argument equal to "-" + name (ASCII case ignored); its values are the
+// arguments after it up to the next one that begins with "-".
+
+#include <string>
+#include <vector>
+
+// Options this program reads, in one place.
+constexpr const char* kArgBatchmode = "batchmode";         // start-up flag: no person drives the game
+constexpr const char* kArgAutomated = "automated";         // start-up flag: built-in demonstration
+constexpr const char* kArgFmodProfiler = "fmodprofiler";   // audio flag
+constexpr const char* kArgFmodDebugLevel = "fmoddebuglevel"; // audio value
+
+// Keeps the vector as given (argument 0, the program path, included; the strings must
+// outlive the process's use of them) and sets the batch-mode and automated flags.
+// A negative count or a null vector means no arguments; null entries never match.
+void SetupArgv(int argc, const char* const* argv);
+
+bool HasArg(const char* name);
+std::vector<std::string> GetValuesForArg(const char* name);
+// The first value, or "" when the option is absent or has none.
+std::string GetFirstValueForArg(const char* name);
+
+bool IsBatchmode();
+bool IsAutomated();
+// Neither batch mode nor automated.
+bool IsHumanControllingUs();

@@ -1,0 +1,60 @@
+#pragma once
+// Remembers, per cell of space and per main direction, the result of an expensive
+// collision query (the particle system's world collision uses it). Cells are four
+// times taller than wide. The cache owns its table; it is not thread-safe.
+
+#include <cstddef>
+#include <cstdint>
+
+struct CellCacheVector3
+{
+    float x, y, z;
+};
+
+struct CellCachePayload
+{
+    float values[4];
+};
+
+struct CellCacheEntry
+{
+    uint64_t key;
+    CellCachePayload payload;
+    int32_t value1;
+    int32_t value2;
+};
+static_assert(sizeof(CellCacheEntry) == 32, "cell cache entries are 32 bytes");
+
+class CellCache
+{
+public:
+    CellCache();
+    ~CellCache();
+    CellCache(const CellCache&) = delete;
+    CellCache& operator=(const CellCache&) = delete;
+
+    // Stores the entry of the position's cell and the direction's main axis, replacing
+    // an earlier one with the same key.
+    bool Store(const CellCacheVector3& position, const CellCacheVector3& direction, const CellCachePayload& payload,
+               int32_t value1, int32_t value2, float cellSize);
+    // Copies the entry out and returns true when the cell and direction have one.
+    bool Find(const CellCacheVector3& position, const CellCacheVector3& direction, CellCachePayload& outPayload,
+              int32_t& outValue1, int32_t& outValue2, float cellSize) const;
+
+    size_t GetEntryCount() const { return m_Count; }
+    size_t GetBucketCount() const { return m_BucketCount; }
+
+    // 0/1 for +x/-x, 2/3 for +y/-y, 4/5 for +z/-z, by the largest component (x wins ties).
+    static int ComputeDirectionCode(const CellCacheVector3& direction);
+    // MurmurHash64A of the three cell coordinates (as floats), low bits XOR the direction code.
+    static uint64_t ComputeKey(const CellCacheVector3& position, const CellCacheVector3& direction, float cellSize);
+
+private:
+    struct Slot;
+    const Slot* FindSlot(uint64_t key) const;
+    void Rehash(size_t bucketCount);
+
+    Slot* m_Slots = nullptr;
+    size_t m_BucketCount = 0;
+    size_t m_Count = 0;
+};

@@ -1,0 +1,20 @@
+#include "Runtime/Utilities/ColorSpace.h"
+
+namespace
+{
+PlayerSettingsColorSpaceFunc gPlayerSettingsColorSpace = nullptr;
+ColorSpaceCapabilityFunc gColorSpaceCapability = nullptr;
+} // namespace
+
+void SetPlayerSettingsColorSpaceFunc(PlayerSettingsColorSpaceFunc func) { gPlayerSettingsColorSpace = func; }
+void SetColorSpaceCapabilityFunc(ColorSpaceCapabilityFunc func) { gColorSpaceCapability = func; }
+
+int GetActiveColorSpace()
+{
+    int colorSpace = kColorSpaceUninitialized;
+    if (gPlayerSettingsColorSpace == nullptr || !gPlayerSettingsColorSpace(&colorSpace))
+        return kColorSpaceUninitialized;
+    if (gColorSpaceCapability != nullptr && gColorSpaceCapability())
+        return colorSpace;
+    return kColorSpaceGamma;
+}

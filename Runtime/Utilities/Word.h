@@ -1,0 +1,47 @@
+#pragma once
+// Byte-string helpers: ASCII-only case folding, number conversion, printf-style
+// formatting, hexadecimal texts and packed engine version numbers.
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Compare byte by byte (folding only A-Z for StrICmp); the result is the difference of
+// the first differing bytes taken as signed chars, 0 when both end together.
+int StrICmp(const char* a, const char* b);
+int StrCmp(const char* a, const char* b);
+bool BeginsWith(const char* text, const char* prefix);
+
+// Decimal conversion like atoi (leading space and sign, stops at the first other
+// character, 0 without digits); values beyond the int range are clamped.
+int StringToInt(const char* text);
+std::string IntToString(int value);
+
+// Optional sign, digits, optional "." and digits; no exponent, no white space.
+// When outConsumed is given it receives the number of characters read.
+float SimpleStringToFloat(const char* text, int* outConsumed = nullptr);
+
+// printf-style formatting through a 10240-byte buffer; longer results are cut to 10239
+// characters. Pass outside text as an argument ("%s"), never as the format.
+constexpr size_t kFormatBufferSize = 10240;
+std::string FormatString(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);
+std::string VFormat(const char* format, va_list args) ZZ_PRINTF_FORMAT(1, 0);
+
+// Null texts count as empty.
+std::string JoinStrings(const char* a, const char* b);
+std::string AppendCString(const std::string& text, const char* tail);
+
+// Decodes 2 * count characters into count bytes (first character of a pair is the high
+// nibble). Characters other than 0-9, a-f, A-F decode as 0; a text that ends early
+// leaves the remaining bytes 0 rather than reading past its end.
+void HexStringToBytes(const char* text, size_t count, void* out);
+// Writes exactly 2 * count lowercase characters, high nibble first, and no terminator.
+void BytesToHexString(const void* bytes, size_t count, char* out);
+std::string BytesToHexString(const void* bytes, size_t count);
+
+// Packs a version text such as "4.6.9f1" into a number that compares in release order:
+// major (two decimal digits), minor, fix, release type, three revision digits.
+uint32_t VersionStringToNumber(const char* text);
