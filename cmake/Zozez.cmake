@@ -71,6 +71,8 @@ function(zz_add_test)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # Escape the list so several labels survive test discovery.
+  string(REPLACE ";" "\\;" labels "${A_LABELS}")
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zz_test_support GTest::gmock)
@@ -79,7 +81,7 @@ function(zz_add_test)
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
       ENVIRONMENT "ZZ_SOURCE_DIR=${ZZ_ROOT};ZZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 

@@ -1,0 +1,187 @@
+// Job groups: results, worker count, caller-run jobs, group exhaustion and refused misuse.
+#include "Runtime/Threads/JobScheduler.h"
+
+#include "Runtime/Threads/Thread.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+int32_t SquareJob(void* data)
+{
+    const int32_t value = *static_cast<int32_t*>(data);
+    return value * value;
+}
+
+TEST(JobScheduler, WorkerCountLeavesOneProcessorAndCapsAt128)
+{
+    const int cases[][2] = {{0, 0}, {1, 0}, {2, 1}, {8, 7}, {129, 128}, {130, 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c[0]), c[1]) << c[0] << " processors";
+}
+
+TEST(JobScheduler, EveryJobRunsOnceAndItsResultIsReadableAfterWait)
+{
+    for (int workers : {0, 1, 3})
+    {
+        JobScheduler scheduler(workers, JobScheduler::kGroupCount);
+        for (int jobCount : {0, 1, 300})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, " << jobCount << " jobs");
+            std::vector<int32_t> inputs(jobCount), results(jobCount, -1);
+            for (int i = 0; i < jobCount; ++i)
+                inputs[i] = i + 1;
+            const int group = scheduler.BeginGroup(jobCount);
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < jobCount; ++i)
+                ASSERT_TRUE(scheduler.SubmitJob(group, SquareJob, &inputs[i], &results[i]));
+            scheduler.WaitForGroup(group);
+            for (int i = 0; i < jobCount; ++i)
+                ASSERT_EQ(results[i], (i + 1) * (i + 1)) << "job " << i;
+        }
+    }
+}
+
+TEST(JobScheduler, WithoutWorkersJobsRunAtSubmissionOnTheCaller)
+{
+    JobScheduler scheduler(0, JobScheduler::kGroupCount);
+    struct Probe
+    {
+        ThreadId caller;
+        bool onCaller = false;
+    } probe{GetCurrentThreadID()};
+    int32_t result = 0;
+    const int group = scheduler.BeginGroup(1);
+    ASSERT_TRUE(scheduler.SubmitJob(
+        group,
+        [](void* data) -> int32_t {
+            Probe* p = static_cast<Probe*>(data);
+            p->onCaller = Thread::EqualThreadID(p->caller, GetCurrentThreadID());
+            return 5;
+        },
+        &probe, &result));
+    EXPECT_EQ(result, 5) << "stored before WaitForGroup";
+    EXPECT_TRUE(probe.onCaller);
+    scheduler.WaitForGroup(group);
+}
+
+// Each job blocks until all three run at once, so they must be on three threads.
+struct Rendezvous
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int count = 0;
+    std::set<std::string> names;
+};
+
+int32_t MeetJob(void* data)
+{
+    Rendezvous* r = static_cast<Rendezvous*>(data);
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    std::unique_lock<std::mutex> lock(r->mutex);
+    r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : name);
+    ++r->count;
+    r->arrived.notify_all();
+    r->arrived.wait(lock, [r] { return r->count == 3; });
+    return 0;
+}
+
+TEST(JobScheduler, WorkersAreNamedAndRunBesideTheWaitingCaller)
+{
+    JobScheduler scheduler(2, JobScheduler::kGroupCount);
+    Rendezvous rendezvous;
+    const int group = scheduler.BeginGroup(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(scheduler.SubmitJob(group, MeetJob, &rendezvous, nullptr));
+    scheduler.WaitForGroup(group); // the caller takes the third job
+    EXPECT_EQ(rendezvous.names, (std::set<std::string>{"ZozezWorker", "main"}));
+    EXPECT_EQ(rendezvous.count, 3);
+}
+
+TEST(JobScheduler, SeventeenthGroupIsRefusedAndInvalidIdsAreLogged)
+{
+    JobScheduler scheduler(2, JobScheduler::kGroupCount);
+    LogCapture capture;
+    std::vector<int> groups;
+    for (int i = 0; i < JobScheduler::kGroupCount; ++i)
+        groups.push_back(scheduler.BeginGroup(4));
+    EXPECT_EQ(std::set<int>(groups.begin(), groups.end()).size(), 16u);
+    EXPECT_EQ(capture.Text(), "");
+
+    EXPECT_EQ(scheduler.BeginGroup(4), -1);
+    EXPECT_EQ(capture.Count("JobScheduler: too many job groups"), 1);
+
+    capture.Clear();
+    int32_t input = 3, result = 0;
+    EXPECT_FALSE(scheduler.SubmitJob(-1, SquareJob, &input, &result));
+    EXPECT_FALSE(scheduler.SubmitJob(16, SquareJob, &input, &result));
+    scheduler.WaitForGroup(-1);
+    EXPECT_EQ(capture.Count("Invalid job group ID"), 3);
+    EXPECT_EQ(result, 0);
+
+    for (int g : groups)
+        scheduler.WaitForGroup(g);
+    EXPECT_GE(scheduler.BeginGroup(4), 0) << "waited groups are free again";
+}
+
+TEST(JobScheduler, SubmittingMoreThanReservedIsRefused)
+{
+    JobScheduler scheduler(2, JobScheduler::kGroupCount);
+    LogCapture capture;
+    int32_t inputs[3] = {2, 3, 4};
+    int32_t results[3] = {0, 0, 0};
+    const int group = scheduler.BeginGroup(2);
+    EXPECT_TRUE(scheduler.SubmitJob(group, SquareJob, &inputs[0], &results[0]));
+    EXPECT_TRUE(scheduler.SubmitJob(group, SquareJob, &inputs[1], &results[1]));
+    EXPECT_FALSE(scheduler.SubmitJob(group, SquareJob, &inputs[2], &results[2]));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(results[0], 4);
+    EXPECT_EQ(results[1], 9);
+    EXPECT_EQ(results[2], 0);
+    EXPECT_TRUE(capture.Contains("JobScheduler: job group " + std::to_string(group) + " holds 2 jobs"))
+        << capture.Text();
+}
+
+TEST(JobScheduler, UsingAGroupAfterItsWaitIsRefusedInsteadOfHanging)
+{
+    JobScheduler scheduler(1, JobScheduler::kGroupCount);
+    LogCapture capture;
+    const int group = scheduler.BeginGroup(1);
+    scheduler.WaitForGroup(group); // no jobs: returns at once
+    int32_t input = 2, result = 0;
+    EXPECT_FALSE(scheduler.SubmitJob(group, SquareJob, &input, &result));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(capture.Count("is not reserved"), 2) << capture.Text();
+    EXPECT_EQ(result, 0);
+}
+
+TEST(JobScheduler, ProcessWideSchedulerLivesFromCreateToDestroy)
+{
+    ASSERT_EQ(GetJobScheduler(), nullptr);
+    CreateJobScheduler();
+    JobScheduler* scheduler = GetJobScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    EXPECT_EQ(scheduler->GetGroupCount(), 16);
+    EXPECT_EQ(scheduler->GetWorkerCount(),
+              JobScheduler::WorkerCountForProcessors(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))));
+    int32_t input = 6, result = 0;
+    const int group = scheduler->BeginGroup(1);
+    scheduler->SubmitJob(group, SquareJob, &input, &result);
+    scheduler->WaitForGroup(group);
+    EXPECT_EQ(result, 36);
+    DestroyJobScheduler();
+    EXPECT_EQ(GetJobScheduler(), nullptr);
+}
+} // namespace
