@@ -71,8 +71,6 @@ function(zz_add_test)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  # Escape the list so several labels survive test discovery.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zz_test_support GTest::gmock)
@@ -81,8 +79,15 @@ function(zz_add_test)
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "ZZ_SOURCE_DIR=${ZZ_ROOT};ZZ_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # Lists (labels, environment) do not survive the discovery arguments: set them after.
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_labels.cmake")
+  file(WRITE "${labels_file}"
+    "if(${A_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${A_NAME}_TESTS} PROPERTIES LABELS \"${A_LABELS}\"\n"
+    "    ENVIRONMENT \"ZZ_SOURCE_DIR=${ZZ_ROOT};ZZ_BUILD_DIR=${CMAKE_BINARY_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 # zz_add_benchmark(NAME n SOURCES ... [DEPS ...]); built, not run by CTest.
