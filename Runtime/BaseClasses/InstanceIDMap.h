@@ -1,0 +1,64 @@
+#pragma once
+// The map from instance identifier to live object: open addressing with triangular
+// probing, keys -1 (empty) and -2 (deleted), Jenkins' integer hash, grown before an
+// insertion that would pass half load and shrunk on the insertion after a removal
+// when fewer than a fifth of the buckets are live. Not thread-safe: the object
+// registry guards it with its lock.
+
+#include <cstddef>
+#include <cstdint>
+
+class Object;
+
+class InstanceIDMap
+{
+public:
+    static constexpr int32_t kEmptyKey = -1;
+    static constexpr int32_t kDeletedKey = -2;
+    static constexpr size_t kMinBuckets = 32;
+    static constexpr size_t kDefaultBuckets = 131072;
+
+    explicit InstanceIDMap(size_t requestedBuckets = kDefaultBuckets);
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
+
+    // Enters id -> object; an id already present keeps its entry and false is returned.
+    bool Insert(int32_t instanceID, Object* object);
+    Object* Find(int32_t instanceID) const;
+    bool Contains(int32_t instanceID) const { return FindBucket(instanceID) != nullptr; }
+    // Turns the id's bucket into a deleted bucket; false when absent.
+    bool Erase(int32_t instanceID);
+
+    size_t Size() const { return m_Live; }
+    size_t BucketCount() const { return m_BucketCount; }
+    size_t DeletedCount() const { return m_Deleted; }
+
+    // Visits live entries in bucket order; the map must not change meanwhile.
+    template <typename Visitor>
+    void ForEach(Visitor&& visit) const
+    {
+        for (size_t i = 0; i < m_BucketCount; ++i)
+            if (m_Buckets[i].key != kEmptyKey && m_Buckets[i].key != kDeletedKey)
+                visit(m_Buckets[i].key, m_Buckets[i].value);
+    }
+
+    static uint32_t Hash(int32_t instanceID);
+
+private:
+    struct Bucket
+    {
+        int32_t key;
+        Object* value;
+    };
+
+    const Bucket* FindBucket(int32_t instanceID) const;
+    void Rebuild(size_t bucketCount);
+    static size_t MinBucketsFor(size_t entries);
+
+    Bucket* m_Buckets = nullptr;
+    size_t m_BucketCount = 0;
+    size_t m_Live = 0;
+    size_t m_Deleted = 0;
+    bool m_ConsiderShrink = false;
+};

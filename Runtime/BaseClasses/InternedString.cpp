@@ -1,0 +1,86 @@
+#include "Runtime/BaseClasses/InternedString.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <cstring>
+
+namespace
+{
+InternedString::ConstantLookup s_ConstantLookup = nullptr;
+// The count word sits in front of the characters; 8 bytes keep them aligned.
+constexpr size_t kCopyHeader = 8;
+constexpr uint32_t kCountMask = 0xFFFFu;
+} // namespace
+
+void InternedString::SetConstantLookup(ConstantLookup lookup)
+{
+    s_ConstantLookup = lookup;
+}
+
+InternedString::InternedString(const InternedString& other) : m_Word(other.m_Word)
+{
+    if (IsHeapCopy())
+        ++*CountWord();
+}
+
+InternedString& InternedString::operator=(const InternedString& other)
+{
+    if (this != &other)
+    {
+        if (other.IsHeapCopy())
+            ++*other.CountWord();
+        Release();
+        m_Word = other.m_Word;
+    }
+    return *this;
+}
+
+InternedString::~InternedString()
+{
+    Release();
+}
+
+uint32_t* InternedString::CountWord() const
+{
+    return reinterpret_cast<uint32_t*>(const_cast<char*>(c_str()) - kCopyHeader);
+}
+
+uint32_t InternedString::GetReferenceCount() const
+{
+    return IsHeapCopy() ? (*CountWord() & kCountMask) : 0;
+}
+
+void InternedString::Release()
+{
+    if (IsHeapCopy())
+    {
+        uint32_t* count = CountWord();
+        if ((*count & kCountMask) <= 1)
+            FreeWithLabel(count, static_cast<MemoryLabel>(*count >> 16));
+        else
+            --*count;
+    }
+    m_Word = reinterpret_cast<uintptr_t>(kInternedStringEmpty);
+}
+
+void InternedString::Assign(const char* text, MemoryLabel label)
+{
+    Release();
+    if (text == nullptr || text[0] == '\0')
+        return;
+    if (s_ConstantLookup)
+    {
+        const char* constant = s_ConstantLookup(text);
+        // An entry at an odd address cannot be told from a copy: copy it instead.
+        if (constant && (reinterpret_cast<uintptr_t>(constant) & 1u) == 0)
+        {
+            m_Word = reinterpret_cast<uintptr_t>(constant);
+            return;
+        }
+    }
+    const size_t length = std::strlen(text);
+    char* block = static_cast<char*>(MallocWithLabel(kCopyHeader + length + 1, 16, label, 0, __FILE__, __LINE__));
+    *reinterpret_cast<uint32_t*>(block) = (static_cast<uint32_t>(label) << 16) | 1u;
+    std::memcpy(block + kCopyHeader, text, length + 1);
+    m_Word = reinterpret_cast<uintptr_t>(block + kCopyHeader) | 1u;
+}

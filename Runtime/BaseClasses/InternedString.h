@@ -1,0 +1,37 @@
+#pragma once
+// A one-word name: either a pointer into the process-wide table of constant names,
+// or a reference-counted heap copy marked by bit 0 (its count word carries the
+// memory label in its upper 16 bits). Main thread.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <cstdint>
+
+// The empty name; aligned so that bit 0 of its address is free.
+alignas(8) inline constexpr char kInternedStringEmpty[1] = {};
+
+class InternedString
+{
+public:
+    // Answers the table's copy of a text, or null; set by the renderer at start-up.
+    using ConstantLookup = const char* (*)(const char* text);
+    static void SetConstantLookup(ConstantLookup lookup);
+
+    InternedString() = default;
+    InternedString(const InternedString& other);
+    InternedString& operator=(const InternedString& other);
+    ~InternedString();
+
+    // Releases the old value, then points at the table entry or makes a copy under the label.
+    void Assign(const char* text, MemoryLabel label);
+    const char* c_str() const { return reinterpret_cast<const char*>(m_Word & ~uintptr_t(1)); }
+    bool IsHeapCopy() const { return (m_Word & 1u) != 0; }
+    // The heap copy's reference count; 0 for a table entry.
+    uint32_t GetReferenceCount() const;
+
+private:
+    void Release();
+    uint32_t* CountWord() const;
+
+    uintptr_t m_Word = reinterpret_cast<uintptr_t>(kInternedStringEmpty);
+};

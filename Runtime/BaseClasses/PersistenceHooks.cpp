@@ -1,0 +1,7 @@
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+
+PersistenceHooks& GetPersistenceHooks()
+{
+    static PersistenceHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,1 @@
+zz_add_benchmark(NAME baseclasses_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/BaseClassesBench.cpp DEPS runtime_baseclasses)

@@ -1,0 +1,82 @@
+// Named objects and interned names: assignment, sharing and the serialized "m_Name".
+#include "tests/Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "tests/Runtime/BaseClasses/TransferDoubles.h"
+
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/BaseClasses/InternedString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(InternedString, CopiesAreCountedAndTableNamesAreShared)
+{
+    InternedString name;
+    EXPECT_STREQ(name.c_str(), "");
+    name.Assign("Player", kMemTexture);
+    EXPECT_TRUE(name.IsHeapCopy());
+    EXPECT_EQ(name.GetReferenceCount(), 1u);
+    {
+        InternedString copy(name);
+        EXPECT_EQ(copy.c_str(), name.c_str());
+        EXPECT_EQ(name.GetReferenceCount(), 2u);
+    }
+    EXPECT_EQ(name.GetReferenceCount(), 1u);
+
+    // Table entries sit at even addresses, so bit 0 stays free for the copy mark.
+    alignas(2) static const char mainTex[] = "_MainTex";
+    alignas(2) static const char color[] = "_Color";
+    static const char* const table[] = {mainTex, color};
+    InternedString::SetConstantLookup([](const char* text) -> const char* {
+        for (const char* entry : table)
+            if (std::strcmp(entry, text) == 0)
+                return entry;
+        return nullptr;
+    });
+    name.Assign("_Color", kMemTexture);
+    EXPECT_FALSE(name.IsHeapCopy());
+    EXPECT_EQ(name.c_str(), table[1]);
+    name.Assign("Other", kMemTexture);
+    EXPECT_TRUE(name.IsHeapCopy());
+    InternedString::SetConstantLookup(nullptr);
+}
+
+TEST(NamedObject, SettingTheSameNameKeepsTheCopy)
+{
+    ObjectScope scope;
+    TestAsset* asset = scope.Make<TestAsset>();
+    EXPECT_STREQ(asset->GetName(), "");
+    asset->SetName("Crate");
+    const char* first = asset->GetName();
+    asset->SetName("Crate");
+    EXPECT_EQ(asset->GetName(), first);
+    asset->SetName("Wheel");
+    EXPECT_STREQ(asset->GetName(), "Wheel");
+}
+
+TEST(NamedObject, NameIsLengthPrefixedAndPaddedToFourBytes)
+{
+    ObjectScope scope;
+    TestAsset* asset = scope.Make<TestAsset>();
+    struct Case
+    {
+        const char* name;
+        size_t bytes;
+    };
+    for (Case c : {Case{"", 4}, Case{"Wheel", 12}, Case{"Rope", 8}})
+    {
+        asset->SetName(c.name);
+        WriteTransferDouble writer;
+        asset->Transfer(writer);
+        ASSERT_EQ(writer.bytes.size(), c.bytes) << c.name;
+        ASSERT_EQ(writer.fields.size(), 1u);
+        EXPECT_EQ(writer.fields[0].name, "m_Name");
+        EXPECT_EQ(writer.fields[0].metaFlags, 1u);
+
+        TestAsset* copy = scope.Make<TestAsset>();
+        ReadTransferDouble reader(writer.bytes);
+        copy->Transfer(reader);
+        EXPECT_STREQ(copy->GetName(), c.name);
+        EXPECT_EQ(reader.position, c.bytes) << "left at a 4-byte boundary";
+    }
+}
