@@ -1,11 +1,14 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
-void RunTestEnvironmentSetUp() {}
-void RunTestEnvironmentTearDown() {}
+// Tests run with the main allocators installed, as the engine does after start-up.
+void RunTestEnvironmentSetUp() { GetMemoryManager().ThreadInitialize(0); }
+void RunTestEnvironmentTearDown() { GetMemoryManager().ThreadCleanup(); }
 
 std::string TestSourceDir()
 {

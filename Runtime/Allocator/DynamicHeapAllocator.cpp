@@ -1,0 +1,6 @@
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/detail/DynamicHeapAllocatorImpl.h"
+
+template class DynamicHeapAllocator<LowLevelAllocator>;

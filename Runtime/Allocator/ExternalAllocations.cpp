@@ -1,0 +1,101 @@
+// Registry of memory held outside the heap, keyed by address.
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include "Runtime/Allocator/detail/AllocatorMutex.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <map>
+#include <new>
+
+namespace
+{
+template <class T>
+struct ExternalAllocationNodeAllocator
+{
+    using value_type = T;
+    ExternalAllocationNodeAllocator() = default;
+    template <class U>
+    ExternalAllocationNodeAllocator(const ExternalAllocationNodeAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = MallocWithLabel(n * sizeof(T), alignof(T), kMemMemoryProfiler, 0, __FILE__, __LINE__);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { FreeWithLabel(p, kMemMemoryProfiler); }
+    template <class U>
+    bool operator==(const ExternalAllocationNodeAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+struct ExternalAllocationRecord
+{
+    size_t size;
+    const void* owner;
+    const char* file;
+    int line;
+};
+
+using ExternalAllocationMap =
+    std::map<const void*, ExternalAllocationRecord, std::less<const void*>,
+             ExternalAllocationNodeAllocator<std::pair<const void* const, ExternalAllocationRecord>>>;
+
+AllocatorMutex& ExternalAllocationMutex()
+{
+    static AllocatorMutex mutex;
+    return mutex;
+}
+
+// Created on first registration; lives for the rest of the process.
+ExternalAllocationMap* s_ExternalAllocations = nullptr;
+} // namespace
+
+void RegisterExternalAllocation(const void* ptr, size_t size, const void* owner, const char* file, int line)
+{
+    if (file == nullptr)
+        file = "";
+    AllocatorLock lock(ExternalAllocationMutex());
+    try
+    {
+        if (s_ExternalAllocations == nullptr)
+            s_ExternalAllocations = ZZ_NEW(ExternalAllocationMap, kMemMemoryProfiler)();
+        if (s_ExternalAllocations == nullptr)
+            return;
+        auto found = s_ExternalAllocations->find(ptr);
+        if (found != s_ExternalAllocations->end())
+        {
+            const ExternalAllocationRecord& first = found->second;
+            ZZ_LOG_ERROR("allocation 0x%p already registered @ %s:l%d size %d; now calling from %s:l%d size %d?", ptr,
+                         first.file, first.line, static_cast<int>(first.size), file, line, static_cast<int>(size));
+            return;
+        }
+        s_ExternalAllocations->emplace(ptr, ExternalAllocationRecord{size, owner ? owner : ptr, file, line});
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Accounting only: a record that cannot be stored is dropped.
+    }
+}
+
+void UnregisterExternalAllocation(const void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    AllocatorLock lock(ExternalAllocationMutex());
+    if (s_ExternalAllocations != nullptr)
+        s_ExternalAllocations->erase(ptr);
+}
+
+size_t GetExternalAllocationSize(const void* ptr)
+{
+    AllocatorLock lock(ExternalAllocationMutex());
+    if (s_ExternalAllocations == nullptr)
+        return 0;
+    auto found = s_ExternalAllocations->find(ptr);
+    return found == s_ExternalAllocations->end() ? 0 : found->second.size;
+}

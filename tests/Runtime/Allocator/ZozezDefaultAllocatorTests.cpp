@@ -1,0 +1,148 @@
+// The default allocator: header and accounting numbers, the address map behind Contains, reallocation.
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/ZozezDefaultAllocator.h"
+#include "tests/Runtime/Allocator/AllocatorTestPatterns.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using DefaultAlloc = ZozezDefaultAllocator<LowLevelAllocator>;
+
+uint32_t HeaderWord(const void* p)
+{
+    uint32_t word;
+    std::memcpy(&word, static_cast<const uint8_t*>(p) - 4, sizeof(word));
+    return word;
+}
+
+TEST(ZozezDefaultAllocator, OneByteBlockHeaderAndAccounting)
+{
+    DefaultAlloc alloc("test");
+    void* warm = alloc.Allocate(1, 16); // creates the first map nodes
+    ASSERT_NE(warm, nullptr);
+    const size_t reserved = alloc.GetReservedSizeTotal();
+    const size_t overhead = alloc.GetBookKeepingMemoryUsage();
+
+    void* p = alloc.Allocate(1, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsAlignedTo(p, 16));
+    EXPECT_EQ(alloc.GetReservedSizeTotal() - reserved, 20u);
+    // 19 per block, plus whatever map nodes this address needed (bitmap, then upward).
+    const size_t added = alloc.GetBookKeepingMemoryUsage() - overhead - 19;
+    const size_t b = DefaultAlloc::kBitmapNodeBytes, l4 = DefaultAlloc::kLastIndexNodeBytes,
+                 up = DefaultAlloc::kUpperNodeBytes;
+    EXPECT_TRUE(added == 0 || added == b || added == b + l4 || added == b + l4 + up || added == b + l4 + 2 * up)
+        << added;
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 2u);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 2);
+    EXPECT_EQ(alloc.GetPtrSize(p), 1u);
+
+    const uint32_t header = HeaderWord(p);
+    EXPECT_TRUE(header == 2 || header == 3) << header;
+    if (header & 1)
+    {
+        // The padding word sits before the header; raw memory starts at p - 4 - padding.
+        uint32_t padding;
+        std::memcpy(&padding, static_cast<uint8_t*>(p) - 8, sizeof(padding));
+        EXPECT_GE(padding, 4u);
+        EXPECT_LT(padding, 16u);
+        EXPECT_TRUE(IsAlignedTo(static_cast<uint8_t*>(p) - 4 - padding, 16));
+    }
+
+    alloc.Deallocate(p);
+    alloc.Deallocate(warm);
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(alloc.GetPeakAllocatedMemorySize(), 2u);
+}
+
+TEST(ZozezDefaultAllocator, ContainsOnlyLiveBlockStarts)
+{
+    DefaultAlloc alloc("test");
+    // Small blocks sit in the low heap; large ones are mapped high in the 48-bit space.
+    std::vector<void*> blocks;
+    for (size_t size : {size_t(8), size_t(100), size_t(5000), size_t(300000), size_t(4u << 20)})
+        blocks.push_back(alloc.Allocate(size, 32));
+    void* foreign = std::malloc(64);
+    int onStack = 0;
+
+    for (void* p : blocks)
+    {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(IsAlignedTo(p, 32));
+        EXPECT_TRUE(alloc.Contains(p));
+        EXPECT_FALSE(alloc.Contains(static_cast<uint8_t*>(p) + 16));
+        EXPECT_FALSE(alloc.Contains(static_cast<uint8_t*>(p) + 1));
+    }
+    EXPECT_FALSE(alloc.Contains(foreign));
+    EXPECT_FALSE(alloc.Contains(&onStack));
+    EXPECT_FALSE(alloc.Contains(nullptr));
+
+    for (void* p : blocks)
+    {
+        alloc.Deallocate(p);
+        EXPECT_FALSE(alloc.Contains(p));
+    }
+    std::free(foreign);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
+}
+
+TEST(ZozezDefaultAllocator, ReallocateKeepsContentsAndOwnership)
+{
+    DefaultAlloc alloc("test");
+    void* p = alloc.Allocate(64, 16);
+    ASSERT_NE(p, nullptr);
+    FillAllocatorPattern(p, 64, 1);
+
+    void* grown = alloc.Reallocate(p, 200000, 64);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(IsAlignedTo(grown, 64));
+    EXPECT_TRUE(CheckAllocatorPattern(grown, 64, 1));
+    EXPECT_TRUE(alloc.Contains(grown));
+    if (grown != p)
+    {
+        EXPECT_FALSE(alloc.Contains(p));
+    }
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 200000u);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 1);
+
+    void* shrunk = alloc.Reallocate(grown, 10, 16);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_TRUE(CheckAllocatorPattern(shrunk, 10, 1));
+    EXPECT_EQ(alloc.GetPtrSize(shrunk), 10u);
+    alloc.Deallocate(shrunk);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
+
+    // Data behind a large alignment's padding survives a resize to a smaller alignment.
+    void* wide = alloc.Allocate(300, 256);
+    FillAllocatorPattern(wide, 300, 15);
+    void* narrow = alloc.Reallocate(wide, 300, 16);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_TRUE(CheckAllocatorPattern(narrow, 300, 15));
+    alloc.Deallocate(narrow);
+}
+
+TEST(ZozezDefaultAllocator, RequestsBeyondTheHeaderRangeAreRefused)
+{
+    DefaultAlloc alloc("test");
+    EXPECT_EQ(alloc.Allocate(size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(alloc.Allocate(16, size_t(1) << 31), nullptr);
+
+    void* p = alloc.Allocate(48, 16);
+    ASSERT_NE(p, nullptr);
+    FillAllocatorPattern(p, 48, 2);
+    EXPECT_EQ(alloc.Reallocate(p, size_t(1) << 31, 16), nullptr);
+    // The old block is still valid, owned and counted.
+    EXPECT_TRUE(alloc.Contains(p));
+    EXPECT_TRUE(CheckAllocatorPattern(p, 48, 2));
+    EXPECT_EQ(alloc.GetPtrSize(p), 48u);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 1);
+    alloc.Deallocate(p);
+}
+} // namespace
