@@ -326,12 +326,12 @@ TEST(ObjectRegistry, OtherThreadsLookUpUnderTheLockWhileTheMainThreadChurns)
     std::atomic<bool> done{false};
     std::atomic<int> misses{0};
     std::thread reader([&] {
-        while (!done.load())
+        do // at least one pass, however fast the main thread finishes
         {
             if (Object::InstanceIDToObjectThreadSafe(anchorID) != anchor)
                 ++misses;
             Object::InstanceIDToObjectThreadSafe(4444);
-        }
+        } while (!done.load());
     });
     for (int i = 0; i < 20000; ++i)
         Object::UnregisterObject(Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault));
