@@ -1,0 +1,319 @@
+#include "platform/runtime/Class.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Heap.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/ObjectLayout.h"
+#include "platform/runtime/Registration.h"
+
+#include <new>
+
+namespace Managed
+{
+namespace
+{
+std::mutex s_ArrayClassMutex;
+
+size_t RoundUpToPointer(size_t size)
+{
+    return (size + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+}
+
+bool SameParameters(const Method* a, const Method* b)
+{
+    return a->m_Parameters == b->m_Parameters;
+}
+
+void FindFinalizer(Class* klass)
+{
+    // Called while klass's own members are being registered; only its bases need it.
+    for (Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        if (c != klass)
+            EnsureMembers(c);
+        for (const Method* m : c->m_Methods)
+        {
+            if (m->m_Name == "Finalize" && m->IsInstance() && m->m_Parameters.empty() && m->m_Invoker != nullptr)
+            {
+                klass->m_Finalizer = m;
+                return;
+            }
+        }
+        if (klass->m_NativeFinalizer == nullptr && c->m_NativeFinalizer != nullptr)
+            klass->m_NativeFinalizer = c->m_NativeFinalizer;
+    }
+}
+} // namespace
+
+Class* CreateClass(const ClassDesc& desc)
+{
+    ZZ_FAIL_COND_V(!InitializeHeap(), nullptr, "Start the managed heap before creating classes");
+    void* memory = AllocateRoot(sizeof(Class));
+    ZZ_FAIL_COND_V(memory == nullptr, nullptr, "Out of memory for class metadata");
+    Class* klass = new (memory) Class();
+    klass->m_Name = desc.name;
+    klass->m_Namespace = desc.nameSpace;
+    klass->m_Parent = desc.parent;
+    klass->m_Kind = desc.kind;
+    klass->m_Flags = desc.flags;
+    klass->m_PointerFree = desc.pointerFree;
+    klass->m_IsGenericDefinition = desc.isGenericDefinition;
+    klass->m_GenericDefinition = desc.genericDefinition;
+    klass->m_GenericArguments = desc.genericArguments;
+    klass->m_ElementClass = desc.elementClass;
+    klass->m_Rank = desc.elementClass != nullptr ? 1 : 0;
+    klass->m_EnumBase = desc.enumBase;
+    klass->m_RegisterMembers = desc.registerMembers;
+    klass->m_NativeFinalizer = desc.nativeFinalizer;
+    switch (desc.kind)
+    {
+    case ClassKind::ValueType:
+    case ClassKind::Enum:
+        klass->m_ValueSize = static_cast<uint32_t>(desc.size);
+        klass->m_InstanceSize = static_cast<uint32_t>(kBoxedValueOffset + RoundUpToPointer(desc.size));
+        klass->m_ElementSize = static_cast<uint32_t>(desc.size);
+        break;
+    case ClassKind::Interface:
+        klass->m_ValueSize = sizeof(void*);
+        klass->m_InstanceSize = 0;
+        klass->m_ElementSize = sizeof(void*);
+        break;
+    case ClassKind::Reference:
+    case ClassKind::Array:
+        klass->m_ValueSize = sizeof(void*);
+        klass->m_InstanceSize = static_cast<uint32_t>(desc.size < kObjectHeaderSize ? kObjectHeaderSize : desc.size);
+        klass->m_ElementSize = sizeof(void*);
+        break;
+    }
+    klass->m_ByValType = Type{desc.code, false, klass};
+    klass->m_ByRefType = Type{desc.code, true, klass};
+    return klass;
+}
+
+void EnsureMembers(Class* klass)
+{
+    if (klass == nullptr || klass->m_MembersReady.load(std::memory_order_acquire))
+        return;
+    std::call_once(klass->m_MembersOnce,
+                   [klass]()
+                   {
+                       if (klass->m_RegisterMembers != nullptr)
+                       {
+                           ClassBuilder builder(klass);
+                           klass->m_RegisterMembers(builder);
+                       }
+                       if (klass->m_Kind == ClassKind::Reference)
+                           FindFinalizer(klass);
+                       klass->m_MembersReady.store(true, std::memory_order_release);
+                   });
+}
+
+std::string GetClassFullName(const Class* klass)
+{
+    if (klass == nullptr)
+        return std::string();
+    if (klass->m_Namespace.empty())
+        return klass->m_Name;
+    return klass->m_Namespace + "." + klass->m_Name;
+}
+
+std::string GetTypeName(const Type* type)
+{
+    if (type == nullptr || type->m_Class == nullptr)
+        return std::string();
+    const Class* klass = type->m_Class;
+    std::string name = GetClassFullName(klass);
+    if (!klass->m_GenericArguments.empty())
+    {
+        name += "[";
+        for (size_t i = 0; i < klass->m_GenericArguments.size(); ++i)
+        {
+            if (i > 0)
+                name += ",";
+            name += GetTypeName(&klass->m_GenericArguments[i]->m_ByValType);
+        }
+        name += "]";
+    }
+    if (type->m_ByRef)
+        name += "&";
+    return name;
+}
+
+bool IsSubclassOf(const Class* klass, const Class* base)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    for (const Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        if (c == base)
+            return true;
+        if (base->IsInterface())
+        {
+            EnsureMembers(const_cast<Class*>(c));
+            for (const Class* implemented : c->m_Interfaces)
+            {
+                if (IsSubclassOf(implemented, base))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool HasAttribute(const std::vector<CustomAttribute>& attributes, const Class* attributeClass)
+{
+    for (const CustomAttribute& attribute : attributes)
+    {
+        if (IsSubclassOf(attribute.m_Class, attributeClass))
+            return true;
+    }
+    return false;
+}
+
+bool ClassHasAttribute(Class* klass, const Class* attributeClass)
+{
+    if (klass == nullptr)
+        return false;
+    EnsureMembers(klass);
+    return HasAttribute(klass->m_Attributes, attributeClass);
+}
+
+const std::vector<Field*>& GetFields(Class* klass)
+{
+    EnsureMembers(klass);
+    return klass->m_Fields;
+}
+
+const std::vector<Method*>& GetMethods(Class* klass)
+{
+    EnsureMembers(klass);
+    return klass->m_Methods;
+}
+
+Field* FindField(Class* klass, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        for (Field* field : GetFields(c))
+        {
+            if (field->m_Name == name)
+                return field;
+        }
+    }
+    return nullptr;
+}
+
+namespace
+{
+bool MethodPassesFilter(const Method* method, int filter)
+{
+    if ((filter & kMethodFilterNoStatic) != 0 && method->IsStatic())
+        return false;
+    if ((filter & kMethodFilterNoInstance) != 0 && method->IsInstance())
+        return false;
+    if ((filter & kMethodFilterNoArguments) != 0 && !method->m_Parameters.empty())
+        return false;
+    return true;
+}
+} // namespace
+
+const Method* FindMethod(Class* klass, const char* name, int argumentCount, int filter)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        for (const Method* method : GetMethods(c))
+        {
+            if (method->m_Name != name)
+                continue;
+            if (argumentCount != -1 && method->ParameterCount() != argumentCount)
+                continue;
+            if (method->m_IsGenericDefinition)
+                continue;
+            if (!MethodPassesFilter(method, filter))
+                continue;
+            return method;
+        }
+        if ((filter & kMethodFilterNoBaseClasses) != 0)
+            break;
+    }
+    return nullptr;
+}
+
+void CollectMethods(Class* klass, std::vector<const Method*>& out, int filter)
+{
+    for (Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        for (const Method* method : GetMethods(c))
+        {
+            if (MethodPassesFilter(method, filter))
+                out.push_back(method);
+        }
+        if ((filter & kMethodFilterNoBaseClasses) != 0)
+            break;
+    }
+}
+
+const Method* GetVirtualMethod(Class* klass, const Method* method)
+{
+    if (klass == nullptr || method == nullptr || method->IsStatic())
+        return method;
+    // An explicit interface implementation is named after the interface's full name.
+    const std::string explicitName = GetClassFullName(method->m_Class) + "." + method->m_Name;
+    for (Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        for (const Method* candidate : GetMethods(c))
+        {
+            if (candidate == method)
+                return method;
+            if (candidate->IsStatic() || candidate->m_Invoker == nullptr || !SameParameters(candidate, method))
+                continue;
+            if (candidate->m_Name == method->m_Name || candidate->m_Name == explicitName)
+                return candidate;
+        }
+    }
+    return method;
+}
+
+std::string GetMethodFullName(const Method* method)
+{
+    if (method == nullptr)
+        return std::string();
+    return GetClassFullName(method->m_Class) + "::" + method->m_Name;
+}
+
+Class* GetArrayClass(Class* elementClass, int rank)
+{
+    ZZ_FAIL_COND_V(elementClass == nullptr, nullptr, "Array classes need an element class");
+    ZZ_FAIL_COND_V(rank != 1, nullptr, "Only one-dimensional arrays are supported");
+    Class* existing = elementClass->m_ArrayClass.load(std::memory_order_acquire);
+    if (existing != nullptr)
+        return existing;
+    std::lock_guard<std::mutex> lock(s_ArrayClassMutex);
+    existing = elementClass->m_ArrayClass.load(std::memory_order_relaxed);
+    if (existing != nullptr)
+        return existing;
+    const std::string name = elementClass->m_Name + "[]";
+    ClassDesc desc;
+    desc.name = name.c_str();
+    desc.nameSpace = elementClass->m_Namespace.c_str();
+    desc.parent = ClassOf<System::Array>();
+    desc.kind = ClassKind::Array;
+    desc.code = ElementType::SzArray;
+    desc.flags = kTypeAttrPublic | kTypeAttrSealed;
+    desc.size = sizeof(System::Array);
+    desc.elementClass = elementClass;
+    // Elements the collector need not scan: primitives and enums.
+    desc.pointerFree = elementClass->IsValueType() && elementClass->m_PointerFree;
+    Class* arrayClass = CreateClass(desc);
+    if (arrayClass != nullptr)
+        arrayClass->m_Image = elementClass->m_Image;
+    elementClass->m_ArrayClass.store(arrayClass, std::memory_order_release);
+    return arrayClass;
+}
+
+} // namespace Managed

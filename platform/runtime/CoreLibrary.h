@@ -1,0 +1,182 @@
+#pragma once
+// The core library's classes that compiled code and the engine use directly:
+// value-type roots, reflection types, exceptions, delegates, the application domain,
+// attributes and the enumeration interfaces. Registered by RegisterCoreLibrary.
+
+#include "platform/runtime/ManagedArray.h"
+#include "platform/runtime/Registration.h"
+
+namespace System
+{
+ZZ_MANAGED_NAMESPACE("System");
+
+struct ValueType : Object
+{
+    ZZ_CLASS_EX(ValueType, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+};
+
+struct Enum : ValueType
+{
+    ZZ_CLASS_EX(Enum, ValueType, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+};
+
+// Reflection type object of one class.
+struct Type : Object
+{
+    ZZ_CLASS(Type, Object);
+
+public:
+    ZZ_PRIVATE_FIELD(void*, m_Impl); // the Managed::Class
+    String* get_Name();
+    ZZ_METHOD(get_Name);
+    String* get_Namespace();
+    ZZ_METHOD(get_Namespace);
+    String* get_FullName();
+    ZZ_METHOD(get_FullName);
+};
+
+struct Attribute : Object
+{
+    ZZ_CLASS_EX(Attribute, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+};
+
+struct Exception : Object
+{
+    ZZ_CLASS(Exception, Object);
+
+public:
+    ZZ_FIELD(String*, m_Message);
+    ZZ_FIELD(Exception*, m_InnerException);
+    ZZ_FIELD(String*, m_StackTrace);
+    ZZ_FIELD(int32_t, m_HResult);
+
+    String* get_Message();
+    ZZ_METHOD(get_Message);
+    Exception* get_InnerException();
+    ZZ_METHOD(get_InnerException);
+    String* get_StackTrace();
+    ZZ_METHOD(get_StackTrace);
+    // "Namespace.Class: message"
+    String* ToString();
+    ZZ_METHOD(ToString);
+};
+
+#define ZZ_CORE_EXCEPTION(Name_, Base_)                                                                                \
+    struct Name_ : Base_                                                                                               \
+    {                                                                                                                  \
+        ZZ_CLASS(Name_, Base_);                                                                                        \
+    }
+ZZ_CORE_EXCEPTION(SystemException, Exception);
+ZZ_CORE_EXCEPTION(ArgumentException, SystemException);
+ZZ_CORE_EXCEPTION(ArgumentNullException, ArgumentException);
+ZZ_CORE_EXCEPTION(ArgumentOutOfRangeException, ArgumentException);
+ZZ_CORE_EXCEPTION(NullReferenceException, SystemException);
+ZZ_CORE_EXCEPTION(IndexOutOfRangeException, SystemException);
+ZZ_CORE_EXCEPTION(InvalidCastException, SystemException);
+ZZ_CORE_EXCEPTION(ArithmeticException, SystemException);
+ZZ_CORE_EXCEPTION(OverflowException, ArithmeticException);
+ZZ_CORE_EXCEPTION(DivideByZeroException, ArithmeticException);
+ZZ_CORE_EXCEPTION(InvalidOperationException, SystemException);
+ZZ_CORE_EXCEPTION(NotSupportedException, SystemException);
+ZZ_CORE_EXCEPTION(MissingMethodException, SystemException);
+ZZ_CORE_EXCEPTION(ExecutionEngineException, SystemException);
+ZZ_CORE_EXCEPTION(OutOfMemoryException, SystemException);
+
+struct Delegate : Object
+{
+    ZZ_CLASS_EX(Delegate, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+
+public:
+    ZZ_FIELD(Object*, m_Target);
+    ZZ_PRIVATE_FIELD(void*, m_Method); // the Managed::Method
+};
+
+// Calls in order; m_Calls is null for a single call (the delegate itself).
+struct MulticastDelegate : Delegate
+{
+    ZZ_CLASS_EX(MulticastDelegate, Delegate, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+
+public:
+    ZZ_PRIVATE_FIELD(Managed::Array<Delegate*>*, m_Calls);
+};
+
+struct EventArgs : Object
+{
+    ZZ_CLASS(EventArgs, Object);
+};
+
+struct UnhandledExceptionEventArgs : EventArgs
+{
+    ZZ_CLASS(UnhandledExceptionEventArgs, EventArgs);
+
+public:
+    ZZ_PRIVATE_FIELD(Object*, m_Exception);
+    ZZ_PRIVATE_FIELD(bool, m_IsTerminating);
+    Object* get_ExceptionObject() { return m_Exception; }
+    ZZ_METHOD(get_ExceptionObject);
+    bool get_IsTerminating() { return m_IsTerminating; }
+    ZZ_METHOD(get_IsTerminating);
+};
+
+// void (object sender, UnhandledExceptionEventArgs e)
+struct UnhandledExceptionEventHandler : MulticastDelegate
+{
+    ZZ_CLASS_EX(UnhandledExceptionEventHandler, MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+// The managed face of the root domain.
+struct AppDomain : Object
+{
+    ZZ_CLASS(AppDomain, Object);
+
+public:
+    static AppDomain* get_CurrentDomain();
+    ZZ_METHOD(get_CurrentDomain);
+    void add_UnhandledException(UnhandledExceptionEventHandler* handler);
+    ZZ_METHOD(add_UnhandledException);
+    void remove_UnhandledException(UnhandledExceptionEventHandler* handler);
+    ZZ_METHOD(remove_UnhandledException);
+    String* get_FriendlyName();
+    ZZ_METHOD(get_FriendlyName);
+};
+
+struct IDisposable
+{
+    ZZ_INTERFACE(IDisposable);
+    ZZ_ABSTRACT_METHOD(Dispose, void());
+};
+
+namespace Collections
+{
+ZZ_MANAGED_NAMESPACE("System.Collections");
+
+struct IEnumerator
+{
+    ZZ_INTERFACE(IEnumerator);
+    ZZ_ABSTRACT_METHOD(MoveNext, bool());
+    ZZ_ABSTRACT_METHOD(get_Current, Object*());
+    ZZ_ABSTRACT_METHOD(Reset, void());
+};
+} // namespace Collections
+
+namespace Collections::Generic
+{
+ZZ_MANAGED_NAMESPACE("System.Collections.Generic");
+ZZ_CORE_EXCEPTION(KeyNotFoundException, SystemException);
+} // namespace Collections::Generic
+
+namespace Security
+{
+ZZ_MANAGED_NAMESPACE("System.Security");
+ZZ_CORE_EXCEPTION(SecurityException, SystemException);
+} // namespace Security
+#undef ZZ_CORE_EXCEPTION
+} // namespace System
+
+namespace Managed
+{
+// Registers the core library's classes into its image. Called by Initialize; idempotent.
+void RegisterCoreLibrary();
+// The open generic definitions "List`1" and "Dictionary`2" of the core library.
+Class* GetGenericDefinition(const char* nameSpace, const char* name);
+} // namespace Managed

@@ -1,0 +1,270 @@
+// The collector's view of the managed heap: what handles keep alive, what is collected
+// once released, heavy allocation with collections in between, and threads that attach
+// to the heap while others collect.
+
+#include "tests/platform/runtime/RuntimeTestClasses.h"
+#include "tests/support/LogCapture.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Managed;
+using System::Collections::Generic::Dictionary;
+
+namespace RuntimeTest
+{
+namespace
+{
+class HeapTest : public RuntimeFixture
+{
+};
+
+std::string ItemText(int i)
+{
+    return "item " + std::to_string(i);
+}
+
+// Helpers allocate in frames of their own and return only handles, so no stale
+// reference to the objects stays on the test's stack.
+__attribute__((noinline)) GCHandle MakeListBehindHandle(int count, GCHandleKind kind)
+{
+    NameList* list = NameList::New();
+    for (int i = 0; i < count; ++i)
+        list->Add(NewString(ItemText(i).c_str()));
+    return NewGCHandle(list, kind);
+}
+
+__attribute__((noinline)) void AllocateGarbage(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        IntArray* junk = IntArray::New(16);
+        junk->Data()[0] = i;
+        New<Mover>()->m_Label = NewString("garbage");
+    }
+}
+
+__attribute__((noinline)) void ClearStackAndCollect()
+{
+    // Overwrite the stack area earlier helpers used, then collect twice.
+    volatile char scrub[16384];
+    for (size_t i = 0; i < sizeof(scrub); ++i)
+        scrub[i] = 0;
+    Collect();
+    Collect();
+}
+
+bool ListHoldsItems(NameList* list, int count)
+{
+    if (list == nullptr || list->Count() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (ToUtf8((*list)[i]) != ItemText(i))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(HeapTest, ObjectReachableOnlyThroughStrongHandleSurvivesCollections)
+{
+    const GCHandle handle = MakeListBehindHandle(1000, GCHandleKind::Strong);
+    for (int round = 0; round < 3; ++round)
+    {
+        AllocateGarbage(20000);
+        ClearStackAndCollect();
+        EXPECT_TRUE(ListHoldsItems(static_cast<NameList*>(GetGCHandleTarget(handle)), 1000)) << round;
+    }
+    FreeGCHandle(handle);
+    EXPECT_EQ(GetGCHandleTarget(handle), nullptr);
+}
+
+struct HandlePair
+{
+    GCHandle strong;
+    GCHandle weak;
+};
+
+__attribute__((noinline)) void MakeObservedObjects(std::vector<HandlePair>& pairs, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Mover* mover = New<Mover>();
+        mover->m_Values = IntArray::New(32);
+        pairs.push_back({NewGCHandle(mover), NewGCHandle(mover, GCHandleKind::Weak)});
+    }
+}
+
+TEST_F(HeapTest, ReleasedObjectsAreCollectedWhileHeldOnesStay)
+{
+    constexpr int kCount = 200;
+    std::vector<HandlePair> pairs;
+    MakeObservedObjects(pairs, kCount);
+    for (int i = 0; i < kCount; i += 2)
+        FreeGCHandle(pairs[static_cast<size_t>(i)].strong);
+    AllocateGarbage(1000);
+    ClearStackAndCollect();
+
+    int releasedCollected = 0;
+    int heldCollected = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const bool gone = GetGCHandleTarget(pairs[static_cast<size_t>(i)].weak) == nullptr;
+        if (i % 2 == 0)
+            releasedCollected += gone ? 1 : 0;
+        else
+            heldCollected += gone ? 1 : 0;
+    }
+    // The collector is conservative: a stray word may pin a few released objects.
+    EXPECT_GE(releasedCollected, kCount / 2 - 5);
+    EXPECT_EQ(heldCollected, 0);
+    for (const HandlePair& pair : pairs)
+    {
+        FreeGCHandle(pair.strong);
+        FreeGCHandle(pair.weak);
+    }
+}
+
+std::atomic<int> s_FinalizedCount{0};
+
+__attribute__((noinline)) void MakeFinalizableObjects(int count)
+{
+    for (int i = 0; i < count; ++i)
+        RegisterFinalizer(New<Behaviour>(), [](System::Object*) { ++s_FinalizedCount; });
+}
+
+TEST_F(HeapTest, FinalizersRunOnlyWhenThePendingQueueIsDrained)
+{
+    s_FinalizedCount = 0;
+    MakeFinalizableObjects(100);
+    ClearStackAndCollect();
+    EXPECT_EQ(s_FinalizedCount.load(), 0);
+    const int ran = RunPendingFinalizers();
+    EXPECT_GE(s_FinalizedCount.load(), 95);
+    EXPECT_GE(ran, s_FinalizedCount.load());
+}
+
+TEST_F(HeapTest, ReachableGraphSurvivesHeavyAllocationAndRepeatedCollections)
+{
+    auto* byId = Dictionary<int32_t, Mover*>::New();
+    for (int step = 0; step < 20; ++step)
+    {
+        for (int i = 0; i < 250; ++i)
+        {
+            const int id = step * 250 + i;
+            Mover* mover = New<Mover>();
+            mover->m_InstanceID = id;
+            mover->m_Label = NewString(ItemText(id).c_str());
+            mover->m_Names = NameList::New();
+            mover->m_Names->Add(NewString("part"));
+            byId->Add(id, mover);
+        }
+        AllocateGarbage(2000);
+        Collect();
+        int bad = 0;
+        for (int id = 0; id < (step + 1) * 250; ++id)
+        {
+            Mover* mover = nullptr;
+            if (!byId->TryGetValue(id, mover) || mover->m_InstanceID != id || ToUtf8(mover->m_Label) != ItemText(id) ||
+                ToUtf8((*mover->m_Names)[0]) != "part")
+                ++bad;
+        }
+        ASSERT_EQ(bad, 0) << "step " << step;
+    }
+}
+
+TEST_F(HeapTest, FreedHandleStaysNullAfterItsSlotIsReused)
+{
+    const GCHandle first = NewGCHandle(NewString("first"));
+    FreeGCHandle(first);
+    const GCHandle second = NewGCHandle(NewString("second"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(GetGCHandleTarget(first), nullptr);
+    EXPECT_EQ(ToUtf8(static_cast<System::String*>(GetGCHandleTarget(second))), "second");
+    FreeGCHandle(first); // a stale free must not release the new owner's slot
+    EXPECT_NE(GetGCHandleTarget(second), nullptr);
+    FreeGCHandle(second);
+    EXPECT_EQ(NewGCHandle(nullptr), 0u);
+}
+
+TEST_F(HeapTest, ThreadsAttachAllocateAndDetachWhileOthersCollect)
+{
+    constexpr int kThreads = 4;
+    std::atomic<int> failures{0};
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&failures, &running, t]()
+            {
+                for (int round = 0; round < 3; ++round)
+                {
+                    if (IsCurrentThreadAttached() || !AttachCurrentThread() || !IsCurrentThreadAttached())
+                    {
+                        ++failures;
+                        break;
+                    }
+                    NameList* list = NameList::New();
+                    for (int i = 0; i < 3000; ++i)
+                    {
+                        list->Add(NewString(ItemText(i).c_str()));
+                        if (i % 1000 == 999 && t % 2 == 0)
+                            Collect();
+                    }
+                    if (!ListHoldsItems(list, 3000))
+                        ++failures;
+                    DetachCurrentThread();
+                    if (IsCurrentThreadAttached())
+                        ++failures;
+                }
+                --running;
+            });
+    }
+    const GCHandle kept = MakeListBehindHandle(500, GCHandleKind::Strong);
+    while (running.load() > 0)
+    {
+        AllocateGarbage(500);
+        Collect();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(ListHoldsItems(static_cast<NameList*>(GetGCHandleTarget(kept)), 500));
+    FreeGCHandle(kept);
+}
+
+TEST_F(HeapTest, ThreadAttachScopeDetachesOnlyWhatItAttached)
+{
+    bool attachedInside = false;
+    bool attachedAfter = true;
+    std::thread(
+        [&]()
+        {
+            {
+                ThreadAttachScope scope;
+                attachedInside = IsCurrentThreadAttached();
+            }
+            attachedAfter = IsCurrentThreadAttached();
+        })
+        .join();
+    EXPECT_TRUE(attachedInside);
+    EXPECT_FALSE(attachedAfter);
+    {
+        ThreadAttachScope scope; // main thread: already attached
+    }
+    EXPECT_TRUE(IsCurrentThreadAttached());
+}
+
+TEST_F(HeapTest, MainThreadCannotDetach)
+{
+    LogCapture log;
+    DetachCurrentThread();
+    EXPECT_TRUE(IsCurrentThreadAttached());
+    EXPECT_TRUE(log.Contains("The main thread stays attached to the managed heap"));
+}
+} // namespace
+} // namespace RuntimeTest
