@@ -1,0 +1,134 @@
+#pragma once
+// A rectangle in the view hierarchy: geometry in points, subviews, layout, hit
+// testing, touch delivery and the first-responder role. The hierarchy does not own
+// views: whoever creates a view destroys it, and a destroyed view leaves its
+// superview and releases its subviews and touches. Main thread only.
+
+#include "platform/uikit/Geometry.h"
+#include "platform/uikit/Host.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit
+{
+
+class Layer;
+class Touch;
+class TouchEvent;
+class Window;
+
+using TouchSet = std::vector<Touch*>;
+
+enum AutoresizingMask : uint32_t
+{
+    kAutoresizingNone = 0,
+    kAutoresizingFlexibleLeftMargin = 1,
+    kAutoresizingFlexibleWidth = 2,
+    kAutoresizingFlexibleRightMargin = 4,
+    kAutoresizingFlexibleTopMargin = 8,
+    kAutoresizingFlexibleHeight = 16,
+    kAutoresizingFlexibleBottomMargin = 32,
+};
+
+class View
+{
+public:
+    explicit View(Rect frame = {});
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Frame in the superview's coordinates; bounds in the view's own (origin normally 0).
+    Rect GetFrame() const { return m_Frame; }
+    void SetFrame(Rect frame);
+    Rect GetBounds() const { return Rect{m_BoundsOrigin, m_Frame.size}; }
+    void SetBounds(Rect bounds);
+    float GetContentScaleFactor() const { return m_ContentScale; }
+    void SetContentScaleFactor(float scale);
+    uint32_t GetAutoresizingMask() const { return m_AutoresizingMask; }
+    void SetAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
+
+    bool IsHidden() const { return m_Hidden; }
+    virtual void SetHidden(bool hidden) { m_Hidden = hidden; }
+    bool IsUserInteractionEnabled() const { return m_UserInteraction; }
+    void SetUserInteractionEnabled(bool enabled) { m_UserInteraction = enabled; }
+    bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
+    bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
+    void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+
+    View* GetSuperview() const { return m_Superview; }
+    const std::vector<View*>& GetSubviews() const { return m_Subviews; }
+    // Adding a view that has another superview moves it; adding it again brings it to the front.
+    void AddSubview(View* view);
+    void RemoveFromSuperview();
+    void BringSubviewToFront(View* view);
+    // The window at the root of the hierarchy, or null.
+    virtual Window* GetWindow() const;
+    bool IsDescendantOf(const View* view) const;
+
+    // Layout runs at the end of the run-loop pass, or at once through LayoutIfNeeded.
+    void SetNeedsLayout() { m_NeedsLayout = true; }
+    bool NeedsLayout() const { return m_NeedsLayout; }
+    void LayoutIfNeeded();
+    virtual void LayoutSubviews() {}
+
+    // Conversions between this view and another view of the same window (null: the window).
+    Point ConvertPointToView(Point point, const View* view) const;
+    Point ConvertPointFromView(Point point, const View* view) const;
+    Rect ConvertRectToView(Rect rect, const View* view) const;
+    Rect ConvertRectFromView(Rect rect, const View* view) const;
+    // Deepest visible, interactive view containing the point (own coordinates), or null.
+    View* HitTest(Point point);
+
+    // The layer, made on first use by MakeLayer; null when the view kind has none.
+    Layer* GetLayer();
+
+    // First responder: the view that receives text and key input.
+    virtual bool CanBecomeFirstResponder() const { return false; }
+    bool BecomeFirstResponder();
+    bool ResignFirstResponder();
+    bool IsFirstResponder() const;
+    virtual void InsertText(const std::string& text) { (void)text; }
+    virtual void HandleKeyCommand(KeyCommand key, bool commandModifier) { (void)key; (void)commandModifier; }
+
+    // Touch delivery; by default a view hands touches to its superview.
+    virtual void TouchesBegan(const TouchSet& touches, const TouchEvent& event);
+    virtual void TouchesMoved(const TouchSet& touches, const TouchEvent& event);
+    virtual void TouchesEnded(const TouchSet& touches, const TouchEvent& event);
+    virtual void TouchesCancelled(const TouchSet& touches, const TouchEvent& event);
+
+    // Process-wide switch read by code that animates changes.
+    static void SetAnimationsEnabled(bool enabled);
+    static bool AreAnimationsEnabled();
+
+protected:
+    virtual std::unique_ptr<Layer> MakeLayer();
+    virtual void DidMoveToWindow() {}
+    Point ConvertPointToWindow(Point point) const;
+    Point ConvertPointFromWindow(Point point) const;
+
+private:
+    void ResizeSubviews(Size oldSize);
+    void NotifyGeometryChanged();
+    void NotifyWindowChanged();
+
+    Rect m_Frame;
+    Point m_BoundsOrigin;
+    float m_ContentScale = 1.0f;
+    uint32_t m_AutoresizingMask = kAutoresizingNone;
+    View* m_Superview = nullptr;
+    std::vector<View*> m_Subviews;
+    std::unique_ptr<Layer> m_Layer;
+    bool m_LayerMade = false;
+    bool m_Hidden = false;
+    bool m_UserInteraction = true;
+    bool m_MultipleTouch = false;
+    bool m_ExclusiveTouch = false;
+    bool m_NeedsLayout = true;
+};
+
+} // namespace UIKit
