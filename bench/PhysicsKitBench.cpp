@@ -1,0 +1,122 @@
+// Physics kit step time against Bullet driven directly, on the same stacks and piles of
+// boxes at a 0.02 s step in the same run. Counter `ratio` = kit time / Bullet time.
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "tests/platform/physicskit/KitFixture.h"
+
+namespace
+{
+
+using namespace KitTest;
+
+constexpr float kBenchStep = 0.02f;
+constexpr int kBenchSteps = 60;
+constexpr uint32_t kBenchIterations = 6; // the engine's solver iteration count
+
+std::vector<Vec3> BenchScene(int kind, int count)
+{
+    return kind == 0 ? StackPositions(count, 10) : PilePositions(count);
+}
+
+// The same world the kit builds, with Bullet's own objects and defaults.
+struct RawWorld
+{
+    explicit RawWorld(const std::vector<Vec3>& positions)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), ground(btVector3(50, 0.5f, 50)),
+          box(btVector3(0.5f, 0.5f, 0.5f))
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = kBenchIterations;
+        btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0f, nullptr, &ground);
+        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+        bodies.push_back(std::make_unique<btRigidBody>(groundInfo));
+        world.addRigidBody(bodies.back().get());
+        btVector3 inertia;
+        box.calculateLocalInertia(1.0f, inertia);
+        for (const Vec3& p : positions)
+        {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            info.m_angularDamping = 1.0f - std::exp(-0.05f);
+            info.m_linearSleepingThreshold = 0.15f;
+            info.m_angularSleepingThreshold = 0.14f;
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+        }
+    }
+    ~RawWorld()
+    {
+        for (auto& body : bodies)
+            world.removeRigidBody(body.get());
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btBoxShape ground;
+    btBoxShape box;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+std::unique_ptr<KitWorld> BuildKitWorld(const std::vector<Vec3>& positions)
+{
+    auto world = std::make_unique<KitWorld>(Vec3{0.0f, -9.81f, 0.0f}, 1.0f);
+    world->sdk->SetParameter(Parameter::SkinWidth, 0.01f);
+    world->AddGround();
+    for (const Vec3& p : positions)
+        world->AddBox(p)->SetSolverIterationCount(kBenchIterations);
+    return world;
+}
+
+double BenchSeconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Arguments: scene kind (0 stack, 1 pile), box count. Each iteration builds both worlds
+// afresh and times the same number of steps on each, so both see the same motion.
+void BM_KitStepAgainstBullet(benchmark::State& state)
+{
+    const std::vector<Vec3> positions = BenchScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double kitTime = 0.0;
+    double rawTime = 0.0;
+    for (auto _ : state)
+    {
+        double iteration = 0.0;
+        {
+            RawWorld raw(positions);
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBenchSteps; ++i)
+                raw.world.stepSimulation(kBenchStep, 0, kBenchStep);
+            rawTime += BenchSeconds(start);
+        }
+        {
+            std::unique_ptr<KitWorld> kit = BuildKitWorld(positions);
+            const auto start = std::chrono::steady_clock::now();
+            kit->Step(kBenchStep, kBenchSteps);
+            iteration = BenchSeconds(start);
+            kitTime += iteration;
+        }
+        state.SetIterationTime(iteration);
+    }
+    const double steps = static_cast<double>(state.iterations()) * kBenchSteps;
+    state.counters["kit_ms_per_step"] = kitTime / steps * 1e3;
+    state.counters["bullet_ms_per_step"] = rawTime / steps * 1e3;
+    state.counters["ratio"] = rawTime > 0.0 ? kitTime / rawTime : 0.0;
+}
+
+BENCHMARK(BM_KitStepAgainstBullet)
+    ->ArgNames({"pile", "boxes"})
+    ->ArgsProduct({{0, 1}, {100, 400, 1000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

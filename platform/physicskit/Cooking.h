@@ -1,0 +1,20 @@
+#pragma once
+// Mesh cooking: turns triangles or a point cloud into the kit's cooked byte format
+// on a Stream, from which PhysicsSdk creates triangle and convex meshes. Stateless
+// and thread-safe; errors go to the given output stream or the engine log.
+
+#include "platform/physicskit/KitTypes.h"
+
+namespace PhysicsKit
+{
+
+class OutputStream;
+class Stream;
+
+// False, with nothing usable written, for an empty mesh, indices out of range,
+// non-finite points or a stream that refuses the bytes.
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream* errors = nullptr);
+// Computes the convex hull of the points; false when they span no volume.
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream, OutputStream* errors = nullptr);
+
+} // namespace PhysicsKit

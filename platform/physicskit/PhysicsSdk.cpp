@@ -1,0 +1,288 @@
+#include "platform/physicskit/PhysicsSdk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/physicskit/Actor.h"
+#include "platform/physicskit/CcdSkeleton.h"
+#include "platform/physicskit/ConvexMesh.h"
+#include "platform/physicskit/KitCallbacks.h"
+#include "platform/physicskit/Scene.h"
+#include "platform/physicskit/Shape.h"
+#include "platform/physicskit/TriangleMesh.h"
+#include "platform/physicskit/detail/CookedFormat.h"
+
+namespace PhysicsKit
+{
+namespace
+{
+
+// Bullet's allocation hooks are process-wide: the first kit given an allocator installs
+// it for the rest of the process.
+Allocator* g_KitAllocator = nullptr;
+
+void* SdkAlignedAlloc(size_t size, int alignment)
+{
+    const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16u;
+    uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(size + align + sizeof(void*)));
+    if (!raw)
+        return nullptr;
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(uintptr_t(align) - 1);
+    reinterpret_cast<void**>(aligned)[-1] = raw;
+    return reinterpret_cast<void*>(aligned);
+}
+
+void SdkAlignedFree(void* memory)
+{
+    if (memory)
+        g_KitAllocator->Free(static_cast<void**>(memory)[-1]);
+}
+
+void* SdkAlloc(size_t size)
+{
+    return SdkAlignedAlloc(size, 16);
+}
+
+struct ParameterInfo
+{
+    float defaultValue;
+    float minValue;
+    float maxValue;
+};
+
+constexpr ParameterInfo kParameterInfo[] = {
+    {0.025f, 0.0f, kMaxReal},         // SkinWidth
+    {0.0225f, 0.0f, kMaxReal},        // DefaultSleepLinVelSquared
+    {0.0196f, 0.0f, kMaxReal},        // DefaultSleepAngVelSquared
+    {-2.0f, -kMaxReal, 0.0f},         // BounceThreshold
+    {7.0f, 1e-6f, kMaxReal},          // MaxAngularVelocity
+    {0.0f, -kMaxReal, kMaxReal},      // ContinuousCd
+    {0.01f, 0.0f, kMaxReal},          // CcdEpsilon
+    {1.0f, -kMaxReal, kMaxReal},      // ImprovedSpringSolver
+};
+static_assert(sizeof(kParameterInfo) / sizeof(kParameterInfo[0]) == static_cast<size_t>(Parameter::Count));
+
+} // namespace
+
+PhysicsSdk* PhysicsSdk::Create(const SdkDesc& desc)
+{
+    if (desc.allocator)
+    {
+        if (g_KitAllocator && g_KitAllocator != desc.allocator)
+        {
+            ZZ_LOG_ERROR("PhysicsSdk::Create: another allocator is installed for the process already");
+            return nullptr;
+        }
+        if (!g_KitAllocator)
+        {
+            g_KitAllocator = desc.allocator;
+            btAlignedAllocSetCustomAligned(&SdkAlignedAlloc, &SdkAlignedFree);
+            btAlignedAllocSetCustom(&SdkAlloc, &SdkAlignedFree);
+        }
+    }
+    // Bodies sleep after resting this long; it stands for the kit's wake counter.
+    gDeactivationTime = kDefaultWakeCounter;
+    PhysicsSdk* sdk = new PhysicsSdk();
+    sdk->m_Output = desc.outputStream;
+    for (int i = 0; i < static_cast<int>(Parameter::Count); ++i)
+        sdk->m_Parameters[i] = kParameterInfo[i].defaultValue;
+    return sdk;
+}
+
+void PhysicsSdk::Release()
+{
+    while (!m_Scenes.empty())
+        ReleaseScene(*m_Scenes.back());
+    for (TriangleMesh* mesh : m_TriangleMeshes)
+        delete mesh;
+    for (ConvexMesh* mesh : m_ConvexMeshes)
+        delete mesh;
+    for (CcdSkeleton* skeleton : m_Skeletons)
+        delete skeleton;
+    delete this;
+}
+
+void PhysicsSdk::Report(ErrorCode code, const char* file, int line, const char* format, ...) const
+{
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (m_Output)
+        m_Output->ReportError(code, message, file, line);
+    else if (code == ErrorCode::Warning)
+        ZZ_LOG_WARNING("%s", message);
+    else
+        ZZ_LOG_ERROR("%s", message);
+}
+
+bool PhysicsSdk::SetParameter(Parameter parameter, float value)
+{
+    const int index = static_cast<int>(parameter);
+    if (index < 0 || index >= static_cast<int>(Parameter::Count))
+        return false;
+    const ParameterInfo& info = kParameterInfo[index];
+    if (!std::isfinite(value) || value < info.minValue || value > info.maxValue)
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::SetParameter: value %g is out of range for parameter %d",
+               static_cast<double>(value), index);
+        return false;
+    }
+    m_Parameters[index] = value;
+    ApplyParametersToScenes();
+    return true;
+}
+
+float PhysicsSdk::GetParameter(Parameter parameter) const
+{
+    const int index = static_cast<int>(parameter);
+    return (index >= 0 && index < static_cast<int>(Parameter::Count)) ? m_Parameters[index] : 0.0f;
+}
+
+void PhysicsSdk::ApplyParametersToScenes()
+{
+    for (Scene* scene : m_Scenes)
+        scene->ApplyParameters();
+}
+
+Scene* PhysicsSdk::CreateScene(const SceneDesc& desc)
+{
+    if (!desc.gravity.IsFinite() || !(desc.maxTimestep > 0.0f) || desc.maxIter == 0)
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateScene: the scene description is invalid");
+        return nullptr;
+    }
+    Scene* scene = new Scene(*this, desc);
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+void PhysicsSdk::ReleaseScene(Scene& scene)
+{
+    auto it = std::find(m_Scenes.begin(), m_Scenes.end(), &scene);
+    ZZ_FAIL_COND(it == m_Scenes.end(), "PhysicsSdk::ReleaseScene: the scene belongs to another kit");
+    m_Scenes.erase(it);
+    delete &scene;
+}
+
+TriangleMesh* PhysicsSdk::CreateTriangleMesh(Stream& stream)
+{
+    detail::CookedTriangleMesh cooked;
+    std::string error;
+    if (!detail::ReadCookedTriangleMesh(stream, cooked, error))
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateTriangleMesh: %s", error.c_str());
+        return nullptr;
+    }
+    TriangleMesh* mesh = new TriangleMesh();
+    mesh->m_Vertices = std::move(cooked.vertices);
+    mesh->m_Indices = std::move(cooked.indices);
+    mesh->Build();
+    m_TriangleMeshes.push_back(mesh);
+    return mesh;
+}
+
+ConvexMesh* PhysicsSdk::CreateConvexMesh(Stream& stream)
+{
+    detail::CookedConvexMesh cooked;
+    std::string error;
+    if (!detail::ReadCookedConvexMesh(stream, cooked, error))
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateConvexMesh: %s", error.c_str());
+        return nullptr;
+    }
+    ConvexMesh* mesh = new ConvexMesh();
+    mesh->m_Points = std::move(cooked.points);
+    mesh->m_Triangles = std::move(cooked.triangles);
+    mesh->m_Volume = cooked.volume;
+    mesh->m_CenterOfMass = Vec3(cooked.centerOfMass[0], cooked.centerOfMass[1], cooked.centerOfMass[2]);
+    std::copy(cooked.inertia, cooked.inertia + 9, mesh->m_Inertia);
+    m_ConvexMeshes.push_back(mesh);
+    return mesh;
+}
+
+void PhysicsSdk::ReleaseTriangleMesh(TriangleMesh& mesh)
+{
+    auto it = std::find(m_TriangleMeshes.begin(), m_TriangleMeshes.end(), &mesh);
+    ZZ_FAIL_COND(it == m_TriangleMeshes.end(), "PhysicsSdk::ReleaseTriangleMesh: the mesh belongs to another kit");
+    if (mesh.m_References != 0)
+    {
+        Report(ErrorCode::InvalidOperation, __FILE__, __LINE__, "PhysicsSdk::ReleaseTriangleMesh: %u shapes still use the mesh",
+               mesh.m_References);
+        return;
+    }
+    m_TriangleMeshes.erase(it);
+    delete &mesh;
+}
+
+void PhysicsSdk::ReleaseConvexMesh(ConvexMesh& mesh)
+{
+    auto it = std::find(m_ConvexMeshes.begin(), m_ConvexMeshes.end(), &mesh);
+    ZZ_FAIL_COND(it == m_ConvexMeshes.end(), "PhysicsSdk::ReleaseConvexMesh: the mesh belongs to another kit");
+    if (mesh.m_References != 0)
+    {
+        Report(ErrorCode::InvalidOperation, __FILE__, __LINE__, "PhysicsSdk::ReleaseConvexMesh: %u shapes still use the mesh",
+               mesh.m_References);
+        return;
+    }
+    m_ConvexMeshes.erase(it);
+    delete &mesh;
+}
+
+CcdSkeleton* PhysicsSdk::CreateCcdSkeleton(const SimpleTriangleMeshDesc& desc)
+{
+    if (desc.numVertices == 0 || !desc.points || desc.pointStrideBytes < 12)
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateCcdSkeleton: the skeleton has no points");
+        return nullptr;
+    }
+    Vec3 lo(kMaxReal, kMaxReal, kMaxReal);
+    Vec3 hi(-kMaxReal, -kMaxReal, -kMaxReal);
+    const uint8_t* base = static_cast<const uint8_t*>(desc.points);
+    for (uint32_t i = 0; i < desc.numVertices; ++i)
+    {
+        float p[3];
+        std::memcpy(p, base + size_t(i) * desc.pointStrideBytes, sizeof p);
+        const Vec3 v(p[0], p[1], p[2]);
+        if (!v.IsFinite())
+        {
+            Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateCcdSkeleton: a point is not finite");
+            return nullptr;
+        }
+        lo = Vec3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+        hi = Vec3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+    }
+    CcdSkeleton* skeleton = new CcdSkeleton();
+    skeleton->m_Bounds = {lo, hi};
+    const Vec3 half = (hi - lo) * 0.5f;
+    skeleton->m_SweptRadius = std::max(1e-4f, std::min(half.x, std::min(half.y, half.z)));
+    skeleton->m_VertexCount = desc.numVertices;
+    m_Skeletons.push_back(skeleton);
+    return skeleton;
+}
+
+void PhysicsSdk::ReleaseCcdSkeleton(CcdSkeleton& skeleton)
+{
+    auto it = std::find(m_Skeletons.begin(), m_Skeletons.end(), &skeleton);
+    ZZ_FAIL_COND(it == m_Skeletons.end(), "PhysicsSdk::ReleaseCcdSkeleton: the skeleton belongs to another kit");
+    for (Scene* scene : m_Scenes)
+        for (uint32_t a = 0; a < scene->GetNbActors(); ++a)
+        {
+            Actor* actor = scene->GetActor(a);
+            for (uint32_t s = 0; s < actor->GetNbShapes(); ++s)
+                if (actor->GetShape(s)->GetCcdSkeleton() == &skeleton)
+                    actor->GetShape(s)->SetCcdSkeleton(nullptr);
+        }
+    m_Skeletons.erase(it);
+    delete &skeleton;
+}
+
+} // namespace PhysicsKit

@@ -1,0 +1,976 @@
+#include "platform/physicskit/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/physicskit/Actor.h"
+#include "platform/physicskit/D6Joint.h"
+#include "platform/physicskit/DistanceJoint.h"
+#include "platform/physicskit/Material.h"
+#include "platform/physicskit/PhysicsSdk.h"
+#include "platform/physicskit/RevoluteJoint.h"
+#include "platform/physicskit/Shape.h"
+#include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/SceneFilter.h"
+
+namespace PhysicsKit
+{
+namespace
+{
+
+using detail::FromBt;
+using detail::SceneFilter;
+using detail::ToBt;
+
+// Contact points closer than this count as touching, metres.
+constexpr float kTouchDistance = 1e-3f;
+
+uint64_t SceneKey(uint32_t a, uint32_t b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+uint64_t SceneOrderedKey(uint32_t first, uint32_t second)
+{
+    return (uint64_t(first) << 32) | second;
+}
+
+bool SceneActorAwake(const Actor& actor)
+{
+    return actor.IsKinematic() || (actor.IsDynamic() && !actor.IsSleeping());
+}
+
+// Bullet subtracts a speculative contact's gap from the bounce, so a fast ball that
+// stops short of the ground loses height; a gap the body closes within the step is
+// treated as contact, so it bounces with its full restitution.
+class SceneContactSolver final : public btSequentialImpulseConstraintSolver
+{
+public:
+    void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            btPersistentManifold* manifold = manifolds[i];
+            const btRigidBody* a = btRigidBody::upcast(manifold->getBody0());
+            const btRigidBody* b = btRigidBody::upcast(manifold->getBody1());
+            for (int p = 0; p < manifold->getNumContacts(); ++p)
+            {
+                btManifoldPoint& cp = manifold->getContactPoint(p);
+                if (cp.m_combinedRestitution <= 0.0f || cp.getDistance() <= 0.0f)
+                    continue;
+                btVector3 relative(0, 0, 0);
+                if (a)
+                    relative += a->getVelocityInLocalPoint(cp.getPositionWorldOnA() - a->getCenterOfMassPosition());
+                if (b)
+                    relative -= b->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b->getCenterOfMassPosition());
+                const float approach = -relative.dot(cp.m_normalWorldOnB);
+                if (approach > info.m_restitutionVelocityThreshold && approach * info.m_timeStep >= cp.getDistance())
+                    cp.m_distance1 = 0.0f;
+            }
+        }
+        btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+    }
+};
+
+Pose SceneLerpPose(const Pose& a, const Pose& b, float t)
+{
+    const btQuaternion qa = ToBt(a.q);
+    const btQuaternion qb = ToBt(b.q);
+    const btQuaternion q = t >= 1.0f ? qb : qa.slerp(qb, t);
+    return {a.p + (b.p - a.p) * t, FromBt(q)};
+}
+
+} // namespace
+
+Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
+    : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
+      m_TimeStepMethod(desc.timeStepMethod)
+{
+    SceneFilter::InstallCallbacks();
+    m_Config = new btDefaultCollisionConfiguration();
+    m_Dispatcher = new btCollisionDispatcher(m_Config);
+    m_Broadphase = new btDbvtBroadphase();
+    m_Solver = new SceneContactSolver();
+    m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Config);
+    m_Filter = new SceneFilter(*this);
+    m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter);
+    m_World->setInternalTickCallback(&Scene::PreTickThunk, this, true);
+    m_World->setInternalTickCallback(&Scene::PostTickThunk, this, false);
+    m_World->setGravity(ToBt(m_Gravity));
+    m_EmptyShape = new btEmptyShape();
+    for (uint32_t& row : m_GroupCollision)
+        row = 0xFFFFFFFFu;
+    MaterialDesc defaultMaterial;
+    defaultMaterial.dynamicFriction = 0.5f;
+    defaultMaterial.staticFriction = 0.5f;
+    m_Materials.push_back(new Material(*this, 0, defaultMaterial));
+    ApplyParameters();
+    UpdateSolverIterations();
+}
+
+Scene::~Scene()
+{
+    m_Delivering = false;
+    while (!m_Joints.empty())
+        ReleaseJoint(*m_Joints.back());
+    while (!m_Actors.empty())
+        ReleaseActor(*m_Actors.back());
+    for (Material* material : m_Materials)
+        delete material;
+    delete m_World;
+    delete m_Solver;
+    delete m_Broadphase;
+    delete m_Dispatcher;
+    delete m_Config;
+    delete m_Filter;
+    delete m_EmptyShape;
+}
+
+void Scene::ApplyParameters()
+{
+    btContactSolverInfo& info = m_World->getSolverInfo();
+    // Bullet lets contacts sink by the slop before they push back, so a new contact
+    // would drop a body by the skin width; shapes rest at contact instead.
+    info.m_linearSlop = 0.0f;
+    info.m_restitutionVelocityThreshold = std::fabs(m_Sdk->GetParameter(Parameter::BounceThreshold));
+    // Bounces are decided by the threshold alone, not by how long a contact has rested.
+    info.m_restingContactRestitutionThreshold = INT32_MAX;
+    for (Actor* actor : m_Actors)
+        actor->ApplyCcd();
+}
+
+void Scene::SetGravity(const Vec3& gravity)
+{
+    ZZ_FAIL_COND(!gravity.IsFinite(), "Scene::SetGravity: the gravity must be finite");
+    m_Gravity = gravity;
+    m_World->setGravity(ToBt(gravity));
+    for (Actor* actor : m_Actors)
+        if (actor->IsSimulatedDynamic() && !actor->ReadBodyFlag(kBodyDisableGravity))
+            actor->m_Body->activate();
+}
+
+void Scene::SetTiming(float maxTimestep, uint32_t maxIter, TimeStepMethod method)
+{
+    ZZ_FAIL_COND(!(maxTimestep > 0.0f) || maxIter == 0, "Scene::SetTiming: the step and the iteration count must be positive");
+    m_MaxTimestep = maxTimestep;
+    m_MaxIter = maxIter;
+    m_TimeStepMethod = method;
+    m_Accumulator = 0.0f;
+}
+
+void Scene::GetTiming(float& maxTimestep, uint32_t& maxIter, TimeStepMethod& method) const
+{
+    maxTimestep = m_MaxTimestep;
+    maxIter = m_MaxIter;
+    method = m_TimeStepMethod;
+}
+
+void Scene::Simulate(float elapsedTime)
+{
+    ZZ_FAIL_COND(m_Simulating, "Scene::Simulate: fetch the results of the previous step first");
+    ZZ_FAIL_COND(m_Delivering, "Scene::Simulate: not allowed inside a report handler");
+    m_PendingContacts.clear();
+    m_PendingPoints.clear();
+    m_PendingTriggers.clear();
+    if (m_FilterDirty)
+    {
+        m_FilterDirty = false;
+        RefreshAllProxies();
+    }
+
+    uint32_t steps = 0;
+    float substep = 0.0f;
+    if (elapsedTime > 0.0f && std::isfinite(elapsedTime))
+    {
+        if (m_TimeStepMethod == TimeStepMethod::Variable)
+        {
+            steps = static_cast<uint32_t>(std::ceil(elapsedTime / m_MaxTimestep));
+            steps = std::clamp(steps, 1u, m_MaxIter);
+            substep = elapsedTime / static_cast<float>(steps);
+        }
+        else
+        {
+            m_Accumulator += elapsedTime;
+            steps = static_cast<uint32_t>(m_Accumulator / m_MaxTimestep);
+            if (steps > m_MaxIter)
+                steps = m_MaxIter;
+            m_Accumulator -= static_cast<float>(steps) * m_MaxTimestep;
+            if (m_Accumulator > m_MaxTimestep)
+                m_Accumulator = std::fmod(m_Accumulator, m_MaxTimestep);
+            substep = m_MaxTimestep;
+        }
+    }
+
+    if (steps == 0)
+    {
+        // No time passes: detect collisions so that contacts and triggers still report.
+        for (Actor* actor : m_AuxActors)
+            actor->SyncAuxObjects();
+        m_World->performDiscreteCollisionDetection();
+    }
+    else
+    {
+        for (Actor* actor : m_TargetActors)
+            actor->m_TargetStart = actor->GetGlobalPose();
+        for (uint32_t i = 0; i < steps; ++i)
+        {
+            const float t = static_cast<float>(i + 1) / static_cast<float>(steps);
+            for (Actor* actor : m_TargetActors)
+            {
+                if (!actor->IsKinematic())
+                    continue;
+                const Pose pose = SceneLerpPose(actor->m_TargetStart, actor->m_TargetPose, t);
+                actor->m_Body->setWorldTransform(ToBt(pose) * ToBt(actor->m_CMassLocal));
+            }
+            m_World->stepSimulation(substep, 0, substep);
+        }
+    }
+    for (Actor* actor : m_TargetActors)
+        actor->m_HasTarget = false;
+    m_TargetActors.clear();
+    for (Actor* actor : m_ForceActors)
+    {
+        actor->m_HasPendingForce = false;
+        actor->m_PendingForce = Vec3();
+        actor->m_PendingTorque = Vec3();
+    }
+    m_ForceActors.clear();
+    m_AabbsStale = true;
+    CollectReports(substep);
+    m_Simulating = true;
+}
+
+bool Scene::FetchResults(bool)
+{
+    if (!m_Simulating)
+        return false;
+    m_Simulating = false;
+    m_Delivering = true;
+    // Handlers may not release objects, but a purge nulls entries of released ones.
+    for (size_t i = 0; i < m_PendingTriggers.size() && m_TriggerReport; ++i)
+    {
+        const PendingTrigger entry = m_PendingTriggers[i];
+        if (entry.trigger && entry.other)
+            m_TriggerReport->OnTrigger(*entry.trigger, *entry.other, entry.status);
+    }
+    for (size_t i = 0; i < m_PendingContacts.size() && m_ContactReport; ++i)
+    {
+        PendingContact& entry = m_PendingContacts[i];
+        if (!entry.pair.actors[0] || !entry.pair.actors[1])
+            continue;
+        entry.pair.points = entry.pair.pointCount ? &m_PendingPoints[entry.firstPoint] : nullptr;
+        m_ContactReport->OnContactNotify(entry.pair, entry.events);
+    }
+    for (size_t i = 0; i < m_PendingBreaks.size(); ++i)
+    {
+        Joint* joint = m_PendingBreaks[i].joint;
+        if (!joint)
+            continue;
+        const bool release = m_UserNotify && m_UserNotify->OnJointBreak(m_PendingBreaks[i].force, *joint);
+        if (release && m_PendingBreaks[i].joint)
+        {
+            m_Delivering = false;
+            ReleaseJoint(*joint);
+            m_Delivering = true;
+        }
+    }
+    m_Delivering = false;
+    m_PendingTriggers.clear();
+    m_PendingContacts.clear();
+    m_PendingPoints.clear();
+    m_PendingBreaks.clear();
+    return true;
+}
+
+void Scene::PreTickThunk(btDynamicsWorld* world, float timeStep)
+{
+    static_cast<Scene*>(world->getWorldUserInfo())->PreSubstep(timeStep);
+}
+
+void Scene::PostTickThunk(btDynamicsWorld* world, float timeStep)
+{
+    static_cast<Scene*>(world->getWorldUserInfo())->PostSubstep(timeStep);
+}
+
+void Scene::PreSubstep(float)
+{
+    // Bullet clears forces after every step; forces last for the whole Simulate.
+    for (Actor* actor : m_ForceActors)
+    {
+        if (!actor->IsSimulatedDynamic())
+            continue;
+        actor->m_Body->applyCentralForce(ToBt(actor->m_PendingForce));
+        actor->m_Body->applyTorque(ToBt(actor->m_PendingTorque));
+    }
+    for (Actor* actor : m_AuxActors)
+        actor->SyncAuxObjects();
+}
+
+void Scene::PostSubstep(float timeStep)
+{
+    for (Actor* actor : m_Actors)
+    {
+        if (!actor->IsSimulatedDynamic() || !actor->m_Body->isActive())
+            continue;
+        const btVector3 w = actor->m_Body->getAngularVelocity();
+        const float limit = actor->m_MaxAngularVelocity;
+        if (w.length2() > limit * limit)
+            actor->m_Body->setAngularVelocity(w * (limit / w.length()));
+    }
+    for (size_t i = 0; i < m_Joints.size(); ++i)
+    {
+        Joint* joint = m_Joints[i];
+        if (joint->m_State != JointState::Simulating)
+            continue;
+        if (joint->m_Feedback)
+            joint->CheckBreak(timeStep);
+        if (joint->m_State == JointState::Simulating)
+            joint->Project();
+    }
+    for (Actor* actor : m_AuxActors)
+        actor->SyncAuxObjects();
+}
+
+void Scene::CollectReports(float lastSubstep)
+{
+    const bool wantTriggers = m_TriggerReport != nullptr;
+    const bool wantContacts = m_ContactReport != nullptr;
+    if (!wantTriggers && !wantContacts)
+    {
+        m_Touching.clear();
+        m_Overlaps.clear();
+        return;
+    }
+    const float invDt = lastSubstep > 0.0f ? 1.0f / lastSubstep : 0.0f;
+    m_TouchingNext.clear();
+    m_OverlapsNext.clear();
+    m_OverlapOrder.clear();
+    m_PairIndex.clear();
+    m_ContactWork.clear();
+    m_ManifoldRefs.clear();
+
+    const int manifoldCount = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifoldCount; ++i)
+    {
+        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        const int pointCount = manifold->getNumContacts();
+        if (pointCount == 0)
+            continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        Actor* a0 = SceneFilter::ActorOf(o0);
+        Actor* a1 = SceneFilter::ActorOf(o1);
+        if (!a0 || !a1)
+            continue;
+        const bool aux0 = SceneFilter::IsAux(o0);
+        const bool aux1 = SceneFilter::IsAux(o1);
+        if (aux0 || aux1)
+        {
+            if (!wantTriggers)
+                continue;
+            Shape* s0 = aux0 ? SceneFilter::ShapeOf(o0->getCollisionShape()) : nullptr;
+            Shape* s1 = aux1 ? SceneFilter::ShapeOf(o1->getCollisionShape()) : nullptr;
+            const bool triggerFirst = s0 && s0->IsTrigger();
+            Shape* trigger = triggerFirst ? s0 : s1;
+            if (!trigger || !trigger->IsTrigger())
+                continue;
+            Actor* other = triggerFirst ? a1 : a0;
+            Shape* fixedOther = triggerFirst ? s1 : s0;
+            for (int p = 0; p < pointCount; ++p)
+            {
+                const btManifoldPoint& pt = manifold->getContactPoint(p);
+                if (pt.getDistance() >= 0.0f)
+                    continue;
+                Shape* otherShape = fixedOther ? fixedOther : other->GetShape(static_cast<uint32_t>(triggerFirst ? pt.m_partId1 : pt.m_partId0));
+                if (!otherShape)
+                    continue;
+                const uint64_t key = SceneOrderedKey(trigger->m_Id, otherShape->m_Id);
+                if (m_OverlapsNext.emplace(key, TrackedTrigger{trigger, otherShape}).second)
+                    m_OverlapOrder.push_back(key);
+            }
+            continue;
+        }
+        if (!wantContacts)
+            continue;
+        uint32_t flags = 0;
+        if (a0->m_Group < kGroupCount && a1->m_Group < kGroupCount)
+            flags = m_ActorGroupFlags[a0->m_Group][a1->m_Group];
+        if (!m_ActorPairFlags.empty())
+        {
+            const auto it = m_ActorPairFlags.find(SceneKey(a0->m_Id, a1->m_Id));
+            if (it != m_ActorPairFlags.end())
+                flags |= it->second;
+        }
+        flags &= kNotifyAll;
+        if (!flags)
+            continue;
+        bool touching = false;
+        for (int p = 0; p < pointCount && !touching; ++p)
+            touching = manifold->getContactPoint(p).getDistance() < kTouchDistance;
+        if (!touching)
+            continue;
+        const uint64_t key = SceneKey(a0->m_Id, a1->m_Id);
+        auto [it, inserted] = m_PairIndex.emplace(key, static_cast<uint32_t>(m_ContactWork.size()));
+        if (inserted)
+        {
+            ContactWork work;
+            work.key = key;
+            work.actors[0] = a0->m_Id < a1->m_Id ? a0 : a1;
+            work.actors[1] = a0->m_Id < a1->m_Id ? a1 : a0;
+            work.flags = flags;
+            m_ContactWork.push_back(work);
+        }
+        ContactWork& work = m_ContactWork[it->second];
+        const bool swapped = work.actors[0] != a0;
+        const float sign = swapped ? -1.0f : 1.0f;
+        btVector3 normalForce(0, 0, 0);
+        btVector3 frictionForce(0, 0, 0);
+        for (int p = 0; p < pointCount; ++p)
+        {
+            const btManifoldPoint& pt = manifold->getContactPoint(p);
+            normalForce += pt.m_normalWorldOnB * pt.getAppliedImpulse();
+            frictionForce += pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                             pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2;
+        }
+        work.normalForce += FromBt(normalForce) * (sign * invDt);
+        work.frictionForce += FromBt(frictionForce) * (sign * invDt);
+        m_ManifoldRefs.push_back({it->second, manifold, swapped});
+    }
+
+    if (wantTriggers)
+    {
+        for (uint64_t key : m_OverlapOrder)
+        {
+            const TrackedTrigger& overlap = m_OverlapsNext[key];
+            const bool known = m_Overlaps.count(key) != 0;
+            const uint32_t wanted = known ? kShapeTriggerOnStay : kShapeTriggerOnEnter;
+            if (overlap.trigger->GetFlags() & wanted)
+                m_PendingTriggers.push_back({overlap.trigger, overlap.other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+        }
+        std::vector<uint64_t>& left = m_KeyScratch;
+        left.clear();
+        for (const auto& [key, overlap] : m_Overlaps)
+            if (!m_OverlapsNext.count(key))
+                left.push_back(key);
+        std::sort(left.begin(), left.end());
+        for (uint64_t key : left)
+        {
+            const TrackedTrigger& overlap = m_Overlaps[key];
+            if (overlap.trigger->GetFlags() & kShapeTriggerOnLeave)
+                m_PendingTriggers.push_back({overlap.trigger, overlap.other, TriggerStatus::Leave});
+        }
+        m_Overlaps.swap(m_OverlapsNext);
+    }
+
+    if (wantContacts)
+    {
+        std::stable_sort(m_ManifoldRefs.begin(), m_ManifoldRefs.end(),
+                         [](const ManifoldRef& a, const ManifoldRef& b) { return a.pair < b.pair; });
+        size_t ref = 0;
+        for (uint32_t index = 0; index < m_ContactWork.size(); ++index)
+        {
+            const ContactWork& work = m_ContactWork[index];
+            const bool known = m_Touching.count(work.key) != 0;
+            m_TouchingNext.emplace(work.key, TrackedPair{{work.actors[0], work.actors[1]}, work.flags});
+            uint32_t events = known ? 0u : kNotifyOnStartTouch;
+            if (!known || SceneActorAwake(*work.actors[0]) || SceneActorAwake(*work.actors[1]))
+                events |= kNotifyOnTouch;
+            events &= work.flags;
+            const uint32_t firstPoint = static_cast<uint32_t>(m_PendingPoints.size());
+            for (; ref < m_ManifoldRefs.size() && m_ManifoldRefs[ref].pair == index; ++ref)
+            {
+                if (!events)
+                    continue;
+                const btPersistentManifold* manifold = m_ManifoldRefs[ref].manifold;
+                const bool swapped = m_ManifoldRefs[ref].swapped;
+                Actor* body0 = swapped ? work.actors[1] : work.actors[0];
+                Actor* body1 = swapped ? work.actors[0] : work.actors[1];
+                for (int p = 0; p < manifold->getNumContacts(); ++p)
+                {
+                    const btManifoldPoint& pt = manifold->getContactPoint(p);
+                    if (pt.getDistance() >= kTouchDistance)
+                        continue;
+                    Shape* shape0 = pt.m_partId0 >= 0 ? body0->GetShape(static_cast<uint32_t>(pt.m_partId0)) : nullptr;
+                    Shape* shape1 = pt.m_partId1 >= 0 ? body1->GetShape(static_cast<uint32_t>(pt.m_partId1)) : nullptr;
+                    ContactPoint cp;
+                    cp.shapes[0] = swapped ? shape1 : shape0;
+                    cp.shapes[1] = swapped ? shape0 : shape1;
+                    cp.point = FromBt(pt.getPositionWorldOnB());
+                    cp.normal = FromBt(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
+                    cp.separation = pt.getDistance();
+                    const uint32_t index0 = shape0 && shape0->GetType() == ShapeType::TriangleMesh ? static_cast<uint32_t>(pt.m_index0) : 0u;
+                    const uint32_t index1 = shape1 && shape1->GetType() == ShapeType::TriangleMesh ? static_cast<uint32_t>(pt.m_index1) : 0u;
+                    cp.featureIndex[0] = swapped ? index1 : index0;
+                    cp.featureIndex[1] = swapped ? index0 : index1;
+                    m_PendingPoints.push_back(cp);
+                }
+            }
+            if (!events)
+                continue;
+            PendingContact pending;
+            pending.pair.actors[0] = work.actors[0];
+            pending.pair.actors[1] = work.actors[1];
+            pending.pair.sumNormalForce = work.normalForce;
+            pending.pair.sumFrictionForce = work.frictionForce;
+            pending.pair.pointCount = static_cast<uint32_t>(m_PendingPoints.size()) - firstPoint;
+            pending.events = events;
+            pending.firstPoint = firstPoint;
+            pending.key = work.key;
+            m_PendingContacts.push_back(pending);
+        }
+        std::vector<uint64_t>& ended = m_KeyScratch;
+        ended.clear();
+        for (const auto& [key, pair] : m_Touching)
+            if (!m_TouchingNext.count(key))
+                ended.push_back(key);
+        std::sort(ended.begin(), ended.end());
+        for (uint64_t key : ended)
+        {
+            const TrackedPair& pair = m_Touching[key];
+            if (!(pair.flags & kNotifyOnEndTouch))
+                continue;
+            PendingContact pending;
+            pending.pair.actors[0] = pair.actors[0];
+            pending.pair.actors[1] = pair.actors[1];
+            pending.events = kNotifyOnEndTouch;
+            pending.firstPoint = 0;
+            pending.key = key;
+            m_PendingContacts.push_back(pending);
+        }
+        m_Touching.swap(m_TouchingNext);
+    }
+}
+
+Actor* Scene::CreateActor(const ActorDesc& desc)
+{
+    ZZ_FAIL_COND_V(m_Delivering, nullptr, "Scene::CreateActor: not allowed inside a report handler");
+    if (!desc.IsValid())
+    {
+        m_Sdk->Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateActor: the actor description is invalid");
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < desc.shapeCount; ++i)
+        if (!desc.shapes[i].IsValid())
+        {
+            m_Sdk->Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateActor: shape %u is invalid", i);
+            return nullptr;
+        }
+    Actor* actor = new Actor(*this, desc, m_NextId++);
+    actor->m_ListIndex = static_cast<uint32_t>(m_Actors.size());
+    m_Actors.push_back(actor);
+    m_World->addRigidBody(actor->m_Body);
+    actor->m_Building = true;
+    for (uint32_t i = 0; i < desc.shapeCount; ++i)
+        actor->CreateShape(desc.shapes[i]);
+    actor->m_Building = false;
+    actor->RebuildRoot();
+    if (desc.body)
+    {
+        const BodyDesc& body = *desc.body;
+        const bool givenInertia = body.massSpaceInertia.x > 0.0f || body.massSpaceInertia.y > 0.0f || body.massSpaceInertia.z > 0.0f;
+        if (body.mass > 0.0f && givenInertia)
+        {
+            actor->m_Mass = body.mass;
+            actor->m_Inertia = body.massSpaceInertia;
+            actor->m_CMassLocal = {body.massLocalPose.p, detail::Normalized(body.massLocalPose.q)};
+            actor->RebuildRoot();
+        }
+        else if (!actor->UpdateMassFromShapes(body.mass > 0.0f ? 0.0f : desc.density, body.mass > 0.0f ? body.mass : 0.0f))
+        {
+            // Without volume the given mass stands, with unit inertia.
+            if (body.mass > 0.0f)
+                actor->m_Mass = body.mass;
+        }
+        if (givenInertia)
+            actor->m_Inertia = body.massSpaceInertia;
+        actor->ApplyMassToBody();
+        m_IterationHistogram[std::min(actor->m_SolverIterations, 255u)]++;
+        UpdateSolverIterations();
+    }
+    actor->SetBodyPose({desc.globalPose.p, detail::Normalized(desc.globalPose.q)});
+    if (desc.body)
+    {
+        actor->m_Body->setLinearVelocity(ToBt(desc.body->linearVelocity));
+        actor->m_Body->setAngularVelocity(ToBt(desc.body->angularVelocity));
+        if (!actor->IsKinematic())
+            actor->WakeUp(desc.body->wakeUpCounter);
+    }
+    m_World->updateSingleAabb(actor->m_Body);
+    return actor;
+}
+
+void Scene::ReleaseActor(Actor& actor)
+{
+    ZZ_FAIL_COND(&actor.GetScene() != this, "Scene::ReleaseActor: the actor belongs to another scene");
+    PurgeActor(actor);
+    while (!actor.m_Joints.empty())
+        actor.m_Joints.back()->Unbind(actor);
+    m_World->removeRigidBody(actor.m_Body);
+    actor.DestroyAllShapes();
+    if (actor.m_IsDynamic)
+    {
+        m_IterationHistogram[std::min(actor.m_SolverIterations, 255u)]--;
+        UpdateSolverIterations();
+    }
+    const uint32_t index = actor.m_ListIndex;
+    m_Actors[index] = m_Actors.back();
+    m_Actors[index]->m_ListIndex = index;
+    m_Actors.pop_back();
+    delete &actor;
+}
+
+uint32_t Scene::GetNbStaticShapes() const
+{
+    uint32_t count = 0;
+    for (const Actor* actor : m_Actors)
+        if (!actor->m_IsDynamic)
+            count += actor->GetNbShapes();
+    return count;
+}
+
+uint32_t Scene::GetNbDynamicShapes() const
+{
+    uint32_t count = 0;
+    for (const Actor* actor : m_Actors)
+        if (actor->m_IsDynamic)
+            count += actor->GetNbShapes();
+    return count;
+}
+
+Material* Scene::CreateMaterial(const MaterialDesc& desc)
+{
+    if (!desc.IsValid())
+    {
+        m_Sdk->Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateMaterial: the material description is invalid");
+        return nullptr;
+    }
+    size_t index = 1;
+    while (index < m_Materials.size() && m_Materials[index])
+        ++index;
+    if (index > 0xFFFF)
+    {
+        m_Sdk->Report(ErrorCode::OutOfMemory, __FILE__, __LINE__, "Scene::CreateMaterial: no material index is free");
+        return nullptr;
+    }
+    Material* material = new Material(*this, static_cast<uint16_t>(index), desc);
+    if (index == m_Materials.size())
+        m_Materials.push_back(material);
+    else
+        m_Materials[index] = material;
+    return material;
+}
+
+void Scene::ReleaseMaterial(Material& material)
+{
+    ZZ_FAIL_COND(&material.GetScene() != this, "Scene::ReleaseMaterial: the material belongs to another scene");
+    ZZ_FAIL_COND(material.GetMaterialIndex() == 0, "Scene::ReleaseMaterial: the default material stays; load another description into it");
+    m_Materials[material.GetMaterialIndex()] = nullptr;
+    delete &material;
+    while (m_Materials.size() > 1 && !m_Materials.back())
+        m_Materials.pop_back();
+}
+
+Material* Scene::GetMaterialFromIndex(uint16_t index) const
+{
+    return index < m_Materials.size() ? m_Materials[index] : nullptr;
+}
+
+const MaterialDesc& Scene::MaterialFor(uint16_t index) const
+{
+    const Material* material = index < m_Materials.size() ? m_Materials[index] : nullptr;
+    return material ? material->GetDesc() : m_Materials[0]->GetDesc();
+}
+
+D6Joint* Scene::CreateJoint(const D6JointDesc& desc)
+{
+    D6Joint* joint = new D6Joint(*this);
+    if (!joint->LoadFromDesc(desc))
+    {
+        delete static_cast<Joint*>(joint);
+        return nullptr;
+    }
+    RegisterJoint(joint);
+    return joint;
+}
+
+RevoluteJoint* Scene::CreateJoint(const RevoluteJointDesc& desc)
+{
+    RevoluteJoint* joint = new RevoluteJoint(*this);
+    if (!joint->LoadFromDesc(desc))
+    {
+        delete static_cast<Joint*>(joint);
+        return nullptr;
+    }
+    RegisterJoint(joint);
+    return joint;
+}
+
+DistanceJoint* Scene::CreateJoint(const DistanceJointDesc& desc)
+{
+    DistanceJoint* joint = new DistanceJoint(*this);
+    if (!joint->LoadFromDesc(desc))
+    {
+        delete static_cast<Joint*>(joint);
+        return nullptr;
+    }
+    RegisterJoint(joint);
+    return joint;
+}
+
+bool Scene::RegisterJoint(Joint* joint)
+{
+    joint->m_ListIndex = static_cast<uint32_t>(m_Joints.size());
+    m_Joints.push_back(joint);
+    return true;
+}
+
+void Scene::ReleaseJoint(Joint& joint)
+{
+    ZZ_FAIL_COND(&joint.GetScene() != this, "Scene::ReleaseJoint: the joint belongs to another scene");
+    ZZ_FAIL_COND(m_Delivering, "Scene::ReleaseJoint: not allowed inside a report handler; return true from OnJointBreak instead");
+    PurgeJoint(joint);
+    const uint32_t index = joint.m_ListIndex;
+    if (index < m_Joints.size() && m_Joints[index] == &joint)
+    {
+        m_Joints.erase(m_Joints.begin() + index);
+        for (uint32_t i = index; i < m_Joints.size(); ++i)
+            m_Joints[i]->m_ListIndex = i;
+    }
+    delete &joint;
+}
+
+void Scene::SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable)
+{
+    ZZ_FAIL_COND(group1 >= kGroupCount || group2 >= kGroupCount, "Scene::SetGroupCollisionFlag: groups are 0 to 31");
+    const uint32_t before1 = m_GroupCollision[group1];
+    const uint32_t before2 = m_GroupCollision[group2];
+    if (enable)
+    {
+        m_GroupCollision[group1] |= 1u << group2;
+        m_GroupCollision[group2] |= 1u << group1;
+    }
+    else
+    {
+        m_GroupCollision[group1] &= ~(1u << group2);
+        m_GroupCollision[group2] &= ~(1u << group1);
+    }
+    // Existing pairs are filtered again before the next step, once for many changes.
+    if (before1 != m_GroupCollision[group1] || before2 != m_GroupCollision[group2])
+        m_FilterDirty = true;
+}
+
+bool Scene::GetGroupCollisionFlag(uint16_t group1, uint16_t group2) const
+{
+    if (group1 >= kGroupCount || group2 >= kGroupCount)
+        return false;
+    return (m_GroupCollision[group1] >> group2) & 1u;
+}
+
+void Scene::SetActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags)
+{
+    ZZ_FAIL_COND(group1 >= kGroupCount || group2 >= kGroupCount, "Scene::SetActorGroupPairFlags: actor groups are 0 to 31");
+    m_ActorGroupFlags[group1][group2] = flags & kNotifyAll;
+    m_ActorGroupFlags[group2][group1] = flags & kNotifyAll;
+}
+
+uint32_t Scene::GetActorGroupPairFlags(uint16_t group1, uint16_t group2) const
+{
+    if (group1 >= kGroupCount || group2 >= kGroupCount)
+        return 0;
+    return m_ActorGroupFlags[group1][group2];
+}
+
+void Scene::SetActorPairFlags(Actor& a, Actor& b, uint32_t flags)
+{
+    ZZ_FAIL_COND(&a.GetScene() != this || &b.GetScene() != this, "Scene::SetActorPairFlags: both actors must belong to this scene");
+    const uint64_t key = SceneKey(a.m_Id, b.m_Id);
+    const uint32_t old = GetActorPairFlags(a, b);
+    if (flags)
+        m_ActorPairFlags[key] = flags;
+    else
+        m_ActorPairFlags.erase(key);
+    if ((old ^ flags) & kPairIgnore)
+    {
+        a.RefreshProxies();
+        b.RefreshProxies();
+    }
+}
+
+uint32_t Scene::GetActorPairFlags(Actor& a, Actor& b) const
+{
+    const auto it = m_ActorPairFlags.find(SceneKey(a.m_Id, b.m_Id));
+    return it == m_ActorPairFlags.end() ? 0u : it->second;
+}
+
+void Scene::SetShapePairFlags(Shape& a, Shape& b, uint32_t flags)
+{
+    ZZ_FAIL_COND(&a.GetActor().GetScene() != this || &b.GetActor().GetScene() != this,
+                 "Scene::SetShapePairFlags: both shapes must belong to this scene");
+    const uint64_t key = SceneKey(a.m_Id, b.m_Id);
+    const uint32_t old = GetShapePairFlags(a, b);
+    flags &= kPairIgnore;
+    if (flags)
+        m_ShapePairFlags[key] = flags;
+    else
+        m_ShapePairFlags.erase(key);
+    if (old != flags)
+    {
+        a.m_Actor->RefreshProxies();
+        b.m_Actor->RefreshProxies();
+    }
+}
+
+uint32_t Scene::GetShapePairFlags(Shape& a, Shape& b) const
+{
+    const auto it = m_ShapePairFlags.find(SceneKey(a.m_Id, b.m_Id));
+    return it == m_ShapePairFlags.end() ? 0u : it->second;
+}
+
+uint32_t Scene::CollidesWith(uint32_t groupMask) const
+{
+    uint32_t result = 0;
+    while (groupMask)
+    {
+        const int bit = __builtin_ctz(groupMask);
+        result |= m_GroupCollision[bit];
+        groupMask &= groupMask - 1;
+    }
+    return result;
+}
+
+bool Scene::ShapesMayCollide(const Shape& a, const Shape& b) const
+{
+    if (!((m_GroupCollision[a.m_Group & 31u] >> (b.m_Group & 31u)) & 1u))
+        return false;
+    if (!m_ShapePairFlags.empty())
+    {
+        const auto it = m_ShapePairFlags.find(SceneKey(a.m_Id, b.m_Id));
+        if (it != m_ShapePairFlags.end() && (it->second & kPairIgnore))
+            return false;
+    }
+    return true;
+}
+
+bool Scene::ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObject* o1) const
+{
+    const Actor* a0 = SceneFilter::ActorOf(o0);
+    const Actor* a1 = SceneFilter::ActorOf(o1);
+    if (!a0 || !a1 || a0 == a1)
+        return false;
+    const Shape* s0 = SceneFilter::IsAux(o0) ? SceneFilter::ShapeOf(o0->getCollisionShape()) : nullptr;
+    const Shape* s1 = SceneFilter::IsAux(o1) ? SceneFilter::ShapeOf(o1->getCollisionShape()) : nullptr;
+    const bool trigger0 = s0 && s0->IsTrigger();
+    const bool trigger1 = s1 && s1->IsTrigger();
+    if ((s0 && !trigger0) || (s1 && !trigger1) || (trigger0 && trigger1))
+        return false;
+    if ((a0->m_ActorFlags | a1->m_ActorFlags) & kActorDisableCollision)
+        return false;
+    if (!a0->IsSimulatedDynamic() && !a1->IsSimulatedDynamic())
+    {
+        // Static and kinematic actors meet only through triggers, and statics never.
+        if (!(trigger0 || trigger1) || (!a0->m_IsDynamic && !a1->m_IsDynamic))
+            return false;
+    }
+    const uint32_t groups0 = s0 ? (1u << (s0->m_Group & 31u)) : a0->m_CollisionGroups;
+    const uint32_t groups1 = s1 ? (1u << (s1->m_Group & 31u)) : a1->m_CollisionGroups;
+    if ((CollidesWith(groups0) & groups1) == 0)
+        return false;
+    if (!m_ActorPairFlags.empty())
+    {
+        const auto it = m_ActorPairFlags.find(SceneKey(a0->m_Id, a1->m_Id));
+        if (it != m_ActorPairFlags.end() && (it->second & kPairIgnore))
+            return false;
+    }
+    if (!m_ShapePairFlags.empty())
+    {
+        // Single shapes are filtered here; shapes in compounds by the child callback.
+        const Shape* only0 = s0 ? s0 : (a0->m_Compound ? nullptr : a0->FirstCollidingShape());
+        const Shape* only1 = s1 ? s1 : (a1->m_Compound ? nullptr : a1->FirstCollidingShape());
+        if (only0 && only1 && !ShapesMayCollide(*only0, *only1))
+            return false;
+    }
+    return true;
+}
+
+void Scene::RefreshAllProxies()
+{
+    btCollisionObjectArray& objects = m_World->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        m_World->refreshBroadphaseProxy(objects[i]);
+}
+
+void Scene::RefreshAabbsForQuery()
+{
+    if (!m_AabbsStale)
+        return;
+    m_AabbsStale = false;
+    m_World->updateAabbs();
+}
+
+void Scene::UpdateSolverIterations()
+{
+    uint32_t iterations = 4;
+    for (int i = 255; i > 0; --i)
+        if (m_IterationHistogram[i])
+        {
+            iterations = static_cast<uint32_t>(i);
+            break;
+        }
+    m_World->getSolverInfo().m_numIterations = static_cast<int>(iterations);
+}
+
+void Scene::PurgeActor(Actor& actor)
+{
+    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+        it = (it->second.actors[0] == &actor || it->second.actors[1] == &actor) ? m_Touching.erase(it) : std::next(it);
+    for (PendingContact& entry : m_PendingContacts)
+        if (entry.pair.actors[0] == &actor || entry.pair.actors[1] == &actor)
+            entry.pair.actors[0] = entry.pair.actors[1] = nullptr;
+    const auto drop = [&actor](std::vector<Actor*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), &actor), list.end());
+    };
+    drop(m_AuxActors);
+    drop(m_ForceActors);
+    drop(m_TargetActors);
+    for (auto it = m_ActorPairFlags.begin(); it != m_ActorPairFlags.end();)
+        it = ((it->first >> 32) == actor.m_Id || (it->first & 0xFFFFFFFFu) == actor.m_Id) ? m_ActorPairFlags.erase(it) : std::next(it);
+}
+
+void Scene::PurgeShape(Shape& shape)
+{
+    for (auto it = m_Overlaps.begin(); it != m_Overlaps.end();)
+        it = (it->second.trigger == &shape || it->second.other == &shape) ? m_Overlaps.erase(it) : std::next(it);
+    for (PendingTrigger& entry : m_PendingTriggers)
+        if (entry.trigger == &shape || entry.other == &shape)
+            entry.trigger = entry.other = nullptr;
+    for (ContactPoint& point : m_PendingPoints)
+        for (Shape*& s : point.shapes)
+            if (s == &shape)
+                s = nullptr;
+    for (auto it = m_ShapePairFlags.begin(); it != m_ShapePairFlags.end();)
+        it = ((it->first >> 32) == shape.m_Id || (it->first & 0xFFFFFFFFu) == shape.m_Id) ? m_ShapePairFlags.erase(it) : std::next(it);
+}
+
+void Scene::PurgeJoint(Joint& joint)
+{
+    for (PendingBreak& entry : m_PendingBreaks)
+        if (entry.joint == &joint)
+            entry.joint = nullptr;
+}
+
+void Scene::AddObject(btCollisionObject* object)
+{
+    m_World->addCollisionObject(object);
+}
+
+void Scene::RemoveObject(btCollisionObject* object)
+{
+    m_World->removeCollisionObject(object);
+}
+
+} // namespace PhysicsKit

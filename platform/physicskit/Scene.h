@@ -1,0 +1,265 @@
+#pragma once
+// A simulated world: actors, materials and joints, the collision filtering between
+// 32 shape groups and ignored pairs, the contact, trigger and joint-break reports,
+// and the scene queries. Main thread only. Simulate() advances the world at once;
+// FetchResults() then calls the report handlers on the calling thread. Handlers must
+// not release kit objects; they record and act after the fetch.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physicskit/JointDesc.h"
+#include "platform/physicskit/KitCallbacks.h"
+#include "platform/physicskit/KitTypes.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btEmptyShape;
+class btPersistentManifold;
+class btSequentialImpulseConstraintSolver;
+
+namespace PhysicsKit
+{
+
+class D6Joint;
+class DistanceJoint;
+class Joint;
+class Material;
+class PhysicsSdk;
+class RevoluteJoint;
+
+namespace detail
+{
+struct SceneFilter;
+struct SceneQuery;
+}
+
+class Scene
+{
+public:
+    PhysicsSdk& GetSdk() const { return *m_Sdk; }
+
+    void SetGravity(const Vec3& gravity);
+    Vec3 GetGravity() const { return m_Gravity; }
+    void SetTiming(float maxTimestep, uint32_t maxIter, TimeStepMethod method);
+    void GetTiming(float& maxTimestep, uint32_t& maxIter, TimeStepMethod& method) const;
+
+    // Advances the world by elapsedTime. Zero runs collision detection only, so that
+    // contacts and triggers are still reported.
+    void Simulate(float elapsedTime);
+    bool CheckResults() const { return m_Simulating; }
+    // Delivers the reports of the last Simulate; false when nothing was simulated.
+    bool FetchResults(bool block = true);
+    void FlushStream() {}
+    void FlushCaches() {}
+
+    // Null, with an error reported, for an invalid description.
+    Actor* CreateActor(const ActorDesc& desc);
+    // Also unbinds the actor's joints; pending reports about it are dropped.
+    void ReleaseActor(Actor& actor);
+    uint32_t GetNbActors() const { return static_cast<uint32_t>(m_Actors.size()); }
+    Actor* GetActor(uint32_t index) const { return index < m_Actors.size() ? m_Actors[index] : nullptr; }
+    uint32_t GetNbStaticShapes() const;
+    uint32_t GetNbDynamicShapes() const;
+
+    // Null for an invalid description. Index 0 is the default material.
+    Material* CreateMaterial(const MaterialDesc& desc);
+    // The default material cannot be released.
+    void ReleaseMaterial(Material& material);
+    Material* GetMaterialFromIndex(uint16_t index) const;
+    uint16_t GetHighestMaterialIndex() const { return static_cast<uint16_t>(m_Materials.size() - 1); }
+
+    // Null, with an error reported, for an invalid description.
+    D6Joint* CreateJoint(const D6JointDesc& desc);
+    RevoluteJoint* CreateJoint(const RevoluteJointDesc& desc);
+    DistanceJoint* CreateJoint(const DistanceJointDesc& desc);
+    void ReleaseJoint(Joint& joint);
+    uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
+
+    // Whether shapes of two groups (0..31) collide; symmetric; all pairs collide at first.
+    void SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable);
+    bool GetGroupCollisionFlag(uint16_t group1, uint16_t group2) const;
+    // kNotify* flags for actors of two actor groups (0..31); symmetric.
+    void SetActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags);
+    uint32_t GetActorGroupPairFlags(uint16_t group1, uint16_t group2) const;
+    // kPairIgnore and kNotify* flags for one actor pair, on top of the group flags.
+    void SetActorPairFlags(Actor& a, Actor& b, uint32_t flags);
+    uint32_t GetActorPairFlags(Actor& a, Actor& b) const;
+    // kPairIgnore for one shape pair.
+    void SetShapePairFlags(Shape& a, Shape& b, uint32_t flags);
+    uint32_t GetShapePairFlags(Shape& a, Shape& b) const;
+
+    void SetTriggerReport(TriggerReport* report) { m_TriggerReport = report; }
+    TriggerReport* GetTriggerReport() const { return m_TriggerReport; }
+    void SetContactReport(ContactReport* report) { m_ContactReport = report; }
+    ContactReport* GetContactReport() const { return m_ContactReport; }
+    void SetUserNotify(UserNotify* notify) { m_UserNotify = notify; }
+    UserNotify* GetUserNotify() const { return m_UserNotify; }
+
+    // Queries. groups is a mask of shape groups; shapes with kShapeDisableRaycasting are
+    // skipped by rays and sweeps. A maxDist of kMaxReal reaches across the whole world.
+    bool RaycastClosestShape(const Ray& ray, ShapesType type, RaycastHit& hit, uint32_t groups = 0xFFFFFFFFu,
+                             float maxDist = kMaxReal);
+    bool RaycastAnyShape(const Ray& ray, ShapesType type, uint32_t groups = 0xFFFFFFFFu, float maxDist = kMaxReal);
+    // One hit per shape, nearest first. Clears hits first.
+    uint32_t RaycastAllShapes(const Ray& ray, ShapesType type, std::vector<RaycastHit>& hits, uint32_t groups = 0xFFFFFFFFu,
+                              float maxDist = kMaxReal);
+    // Shapes that overlap the volume (accurate) or whose bounds do (coarse). Clears out first.
+    uint32_t OverlapSphereShapes(const Sphere& sphere, ShapesType type, std::vector<Shape*>& out,
+                                 uint32_t groups = 0xFFFFFFFFu, bool accurate = true);
+    uint32_t OverlapOBBShapes(const Box& box, ShapesType type, std::vector<Shape*>& out, uint32_t groups = 0xFFFFFFFFu);
+    uint32_t OverlapCapsuleShapes(const Capsule& capsule, ShapesType type, std::vector<Shape*>& out,
+                                  uint32_t groups = 0xFFFFFFFFu);
+    // Shapes whose world bounds overlap the box, at most maxShapes of them.
+    uint32_t OverlapAABBShapes(const Bounds3& bounds, ShapesType type, uint32_t maxShapes, Shape** out,
+                               uint32_t groups = 0xFFFFFFFFu);
+    bool CheckOverlapSphere(const Sphere& sphere, ShapesType type = ShapesType::All, uint32_t groups = 0xFFFFFFFFu);
+    bool CheckOverlapOBB(const Box& box, ShapesType type = ShapesType::All, uint32_t groups = 0xFFFFFFFFu);
+    bool CheckOverlapCapsule(const Capsule& capsule, ShapesType type = ShapesType::All, uint32_t groups = 0xFFFFFFFFu);
+    // Sweeps along motion; fills up to maxHits, nearest first, and returns their number.
+    uint32_t LinearCapsuleSweep(const Capsule& capsule, const Vec3& motion, ShapesType type, uint32_t maxHits,
+                                SweepHit* hits, uint32_t groups = 0xFFFFFFFFu);
+    uint32_t LinearOBBSweep(const Box& box, const Vec3& motion, ShapesType type, uint32_t maxHits, SweepHit* hits,
+                            uint32_t groups = 0xFFFFFFFFu);
+
+private:
+    friend class PhysicsSdk;
+    friend class Actor;
+    friend class Shape;
+    friend class Joint;
+    friend class D6Joint;
+    friend class RevoluteJoint;
+    friend class DistanceJoint;
+    friend struct detail::SceneFilter;
+    friend struct detail::SceneQuery;
+
+    Scene(PhysicsSdk& sdk, const SceneDesc& desc);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    struct TrackedPair
+    {
+        Actor* actors[2];
+        uint32_t flags;
+    };
+    struct TrackedTrigger
+    {
+        Shape* trigger;
+        Shape* other;
+    };
+    struct PendingContact
+    {
+        ContactPair pair;
+        uint32_t events;
+        uint32_t firstPoint;
+        uint64_t key;
+    };
+    struct PendingTrigger
+    {
+        Shape* trigger;
+        Shape* other;
+        TriggerStatus status;
+    };
+    struct PendingBreak
+    {
+        Joint* joint;
+        float force;
+    };
+    struct ContactWork
+    {
+        uint64_t key = 0;
+        Actor* actors[2] = {nullptr, nullptr};
+        uint32_t flags = 0;
+        Vec3 normalForce;
+        Vec3 frictionForce;
+    };
+    struct ManifoldRef
+    {
+        uint32_t pair;
+        const btPersistentManifold* manifold;
+        bool swapped;
+    };
+
+    static void PreTickThunk(btDynamicsWorld* world, float timeStep);
+    static void PostTickThunk(btDynamicsWorld* world, float timeStep);
+    void PreSubstep(float timeStep);
+    void PostSubstep(float timeStep);
+    void ApplyParameters();
+    void CollectReports(float lastSubstep);
+    void CollectContacts(float lastSubstep);
+    bool AddPendingContact(uint64_t key, Actor* a0, Actor* a1, uint32_t flags, uint32_t events);
+    void PurgeActor(Actor& actor);
+    void PurgeShape(Shape& shape);
+    void PurgeJoint(Joint& joint);
+    void RefreshAllProxies();
+    void AddObject(btCollisionObject* object);
+    void RemoveObject(btCollisionObject* object);
+    void UpdateSolverIterations();
+    uint32_t CollidesWith(uint32_t groupMask) const;
+    bool ShapesMayCollide(const Shape& a, const Shape& b) const;
+    bool ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    void RefreshAabbsForQuery();
+    bool RegisterJoint(Joint* joint);
+    const MaterialDesc& MaterialFor(uint16_t index) const;
+
+    PhysicsSdk* m_Sdk;
+    btDefaultCollisionConfiguration* m_Config = nullptr;
+    btCollisionDispatcher* m_Dispatcher = nullptr;
+    btBroadphaseInterface* m_Broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* m_Solver = nullptr;
+    btDiscreteDynamicsWorld* m_World = nullptr;
+    detail::SceneFilter* m_Filter = nullptr;
+    btEmptyShape* m_EmptyShape = nullptr;
+
+    Vec3 m_Gravity;
+    float m_MaxTimestep;
+    uint32_t m_MaxIter;
+    TimeStepMethod m_TimeStepMethod;
+    float m_Accumulator = 0.0f;
+    bool m_Simulating = false;
+    bool m_AabbsStale = false;
+    bool m_Delivering = false;
+    bool m_FilterDirty = false;
+    uint32_t m_NextId = 1;
+
+    uint32_t m_GroupCollision[kGroupCount];
+    uint32_t m_ActorGroupFlags[kGroupCount][kGroupCount] = {};
+    bool m_AnyGroupNotify = false;
+    std::unordered_map<uint64_t, uint32_t> m_ActorPairFlags;
+    std::unordered_map<uint64_t, uint32_t> m_ShapePairFlags;
+
+    std::vector<Actor*> m_Actors;
+    std::vector<Actor*> m_AuxActors;   // non-static actors whose aux objects follow them
+    std::vector<Actor*> m_ForceActors; // actors with forces pending for the next Simulate
+    std::vector<Actor*> m_TargetActors;
+    std::vector<Material*> m_Materials;
+    std::vector<Joint*> m_Joints;
+    uint32_t m_IterationHistogram[256] = {};
+
+    TriggerReport* m_TriggerReport = nullptr;
+    ContactReport* m_ContactReport = nullptr;
+    UserNotify* m_UserNotify = nullptr;
+
+    std::unordered_map<uint64_t, TrackedPair> m_Touching;
+    std::unordered_map<uint64_t, TrackedPair> m_TouchingNext;
+    std::unordered_map<uint64_t, TrackedTrigger> m_Overlaps;
+    std::unordered_map<uint64_t, TrackedTrigger> m_OverlapsNext;
+    std::unordered_map<uint64_t, uint32_t> m_PairIndex;
+    std::vector<uint64_t> m_OverlapOrder;
+    std::vector<ContactWork> m_ContactWork;
+    std::vector<ManifoldRef> m_ManifoldRefs;
+    std::vector<uint64_t> m_KeyScratch;
+    std::vector<PendingContact> m_PendingContacts;
+    std::vector<ContactPoint> m_PendingPoints;
+    std::vector<PendingTrigger> m_PendingTriggers;
+    std::vector<PendingBreak> m_PendingBreaks;
+};
+
+} // namespace PhysicsKit

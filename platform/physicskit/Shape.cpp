@@ -1,0 +1,255 @@
+#include "platform/physicskit/Shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/physicskit/Actor.h"
+#include "platform/physicskit/CcdSkeleton.h"
+#include "platform/physicskit/ConvexMesh.h"
+#include "platform/physicskit/PhysicsSdk.h"
+#include "platform/physicskit/Scene.h"
+#include "platform/physicskit/TriangleMesh.h"
+#include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/SceneQuery.h"
+
+namespace PhysicsKit
+{
+namespace
+{
+
+using detail::FromBt;
+using detail::ToBt;
+
+// Bullet rounds convex shapes by their margin; boxes keep their size inside it.
+constexpr float kBoxMargin = 0.04f;
+constexpr float kHullMargin = 0.01f;
+
+} // namespace
+
+Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
+    : m_Actor(&actor), m_Id(id), m_Type(desc.type), m_LocalPose{desc.localPose.p, detail::Normalized(desc.localPose.q)},
+      m_Flags(desc.shapeFlags), m_Group(desc.group), m_Material(desc.materialIndex), m_UserData(desc.userData),
+      m_SkinWidth(desc.skinWidth), m_Skeleton(desc.ccdSkeleton), m_Dimensions(desc.dimensions), m_Radius(desc.radius),
+      m_Height(desc.height), m_CapsuleFlags(desc.capsuleFlags),
+      m_TriangleMesh(desc.type == ShapeType::TriangleMesh ? desc.triangleMesh : nullptr),
+      m_ConvexMesh(desc.type == ShapeType::Convex ? desc.convexMesh : nullptr), m_MeshFlags(desc.meshFlags)
+{
+    if (m_TriangleMesh)
+        m_TriangleMesh->m_References++;
+    if (m_ConvexMesh)
+        m_ConvexMesh->m_References++;
+    BuildCollisionShape();
+}
+
+Shape::~Shape()
+{
+    delete m_BtShape;
+    if (m_TriangleMesh)
+        m_TriangleMesh->m_References--;
+    if (m_ConvexMesh)
+        m_ConvexMesh->m_References--;
+}
+
+void Shape::BuildCollisionShape()
+{
+    btCollisionShape* shape = nullptr;
+    switch (m_Type)
+    {
+    case ShapeType::Box:
+    {
+        btBoxShape* box = new btBoxShape(ToBt(m_Dimensions));
+        const float smallest = std::min(m_Dimensions.x, std::min(m_Dimensions.y, m_Dimensions.z));
+        box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+        shape = box;
+        break;
+    }
+    case ShapeType::Sphere:
+        shape = new btSphereShape(m_Radius);
+        break;
+    case ShapeType::Capsule:
+        shape = new btCapsuleShape(m_Radius, m_Height);
+        break;
+    case ShapeType::TriangleMesh:
+        shape = new btScaledBvhTriangleMeshShape(m_TriangleMesh->m_Bvh, btVector3(1, 1, 1));
+        break;
+    case ShapeType::Convex:
+    {
+        btConvexHullShape* hull = new btConvexHullShape(m_ConvexMesh->GetVertices(), static_cast<int>(m_ConvexMesh->GetVertexCount()), 12);
+        hull->setMargin(kHullMargin);
+        shape = hull;
+        break;
+    }
+    }
+    shape->setUserPointer(this);
+    m_BtShape = shape;
+}
+
+void Shape::GeometryChanged()
+{
+    btCollisionShape* old = m_BtShape;
+    BuildCollisionShape();
+    if (m_Aux)
+    {
+        m_Aux->setCollisionShape(m_BtShape);
+        if (m_Aux->getBroadphaseHandle())
+            m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
+    }
+    else
+        m_Actor->RebuildRoot();
+    delete old;
+}
+
+void Shape::SetGroup(uint16_t group)
+{
+    ZZ_FAIL_COND(group >= kGroupCount, "Shape::SetGroup: groups are 0 to 31");
+    if (group == m_Group)
+        return;
+    m_Group = group;
+    m_Actor->UpdateCollisionGroups();
+    if (m_Aux)
+    {
+        if (m_Aux->getBroadphaseHandle())
+            m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
+    }
+    else if (m_Actor->m_Body->getBroadphaseHandle())
+        m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Actor->m_Body);
+}
+
+void Shape::SetFlag(uint32_t flag, bool value)
+{
+    const bool wasAux = UsesAuxObject();
+    const uint32_t old = m_Flags;
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    const bool aux = UsesAuxObject();
+    if (wasAux != aux)
+    {
+        if (aux)
+            m_Actor->CreateAux(*this);
+        else
+            m_Actor->DestroyAux(*this);
+        m_Actor->RebuildRoot();
+    }
+    else if (aux && ((old ^ m_Flags) & (kShapeTriggerEnable | kShapeDisableCollision)) && m_Aux->getBroadphaseHandle())
+        m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
+}
+
+void Shape::SetLocalPose(const Pose& pose)
+{
+    ZZ_FAIL_COND(!pose.IsFinite(), "Shape::SetLocalPose: the pose must be finite");
+    m_LocalPose = {pose.p, detail::Normalized(pose.q)};
+    if (m_Aux)
+    {
+        m_Actor->SyncAuxObjects();
+        return;
+    }
+    btCompoundShape* compound = m_Actor->m_Compound;
+    if (compound && m_ChildIndex >= 0 && m_ChildIndex < compound->getNumChildShapes())
+    {
+        compound->updateChildTransform(m_ChildIndex, ToBt(m_Actor->m_CMassLocal).inverse() * ToBt(m_LocalPose), true);
+        if (m_Actor->m_Body->getBroadphaseHandle())
+            m_Actor->m_Scene->m_World->updateSingleAabb(m_Actor->m_Body);
+    }
+    else
+        m_Actor->RebuildRoot();
+}
+
+void Shape::SetLocalPosition(const Vec3& position)
+{
+    SetLocalPose({position, m_LocalPose.q});
+}
+
+void Shape::SetLocalOrientation(const Quat& orientation)
+{
+    SetLocalPose({m_LocalPose.p, orientation});
+}
+
+void Shape::SetGlobalPose(const Pose& pose)
+{
+    SetLocalPose(m_Actor->GetGlobalPose().Inverse() * pose);
+}
+
+Pose Shape::GetGlobalPose() const
+{
+    return m_Actor->GetGlobalPose() * m_LocalPose;
+}
+
+Bounds3 Shape::GetWorldBounds() const
+{
+    btVector3 lo;
+    btVector3 hi;
+    m_BtShape->getAabb(ToBt(GetGlobalPose()), lo, hi);
+    return {FromBt(lo), FromBt(hi)};
+}
+
+float Shape::GetSkinWidth() const
+{
+    return m_SkinWidth >= 0.0f ? m_SkinWidth : m_Actor->GetScene().GetSdk().GetParameter(Parameter::SkinWidth);
+}
+
+void Shape::SetCcdSkeleton(CcdSkeleton* skeleton)
+{
+    m_Skeleton = skeleton;
+    m_Actor->ApplyCcd();
+}
+
+bool Shape::Raycast(const Ray& ray, float maxDist, RaycastHit& hit) const
+{
+    return detail::SceneQuery::RaycastShape(*this, ray, maxDist, hit);
+}
+
+bool Shape::CheckOverlapSphere(const Sphere& sphere) const
+{
+    return detail::SceneQuery::ShapeOverlapsSphere(*this, sphere);
+}
+
+void Shape::SetDimensions(const Vec3& halfExtents)
+{
+    if (m_Type != ShapeType::Box)
+        return;
+    ZZ_FAIL_COND(!halfExtents.IsFinite() || halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f,
+                 "Shape::SetDimensions: half extents must be finite and not negative");
+    m_Dimensions = halfExtents;
+    GeometryChanged();
+}
+
+void Shape::SetRadius(float radius)
+{
+    if (m_Type != ShapeType::Sphere && m_Type != ShapeType::Capsule)
+        return;
+    ZZ_FAIL_COND(!(radius > 0.0f) || !std::isfinite(radius), "Shape::SetRadius: the radius must be positive and finite");
+    m_Radius = radius;
+    GeometryChanged();
+}
+
+void Shape::SetHeight(float height)
+{
+    if (m_Type != ShapeType::Capsule)
+        return;
+    ZZ_FAIL_COND(!(height >= 0.0f) || !std::isfinite(height), "Shape::SetHeight: the height must be finite and not negative");
+    m_Height = height;
+    GeometryChanged();
+}
+
+void Shape::SaveToDesc(ShapeDesc& desc) const
+{
+    desc.type = m_Type;
+    desc.localPose = m_LocalPose;
+    desc.shapeFlags = m_Flags;
+    desc.group = m_Group;
+    desc.materialIndex = m_Material;
+    desc.userData = m_UserData;
+    desc.skinWidth = m_SkinWidth;
+    desc.ccdSkeleton = m_Skeleton;
+    desc.dimensions = m_Dimensions;
+    desc.radius = m_Radius;
+    desc.height = m_Height;
+    desc.capsuleFlags = m_CapsuleFlags;
+    desc.triangleMesh = m_TriangleMesh;
+    desc.convexMesh = m_ConvexMesh;
+    desc.meshFlags = m_MeshFlags;
+}
+
+} // namespace PhysicsKit

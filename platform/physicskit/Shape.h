@@ -1,0 +1,111 @@
+#pragma once
+// A collision shape of an actor: a box, sphere, capsule, triangle mesh or convex
+// mesh at a local pose in the actor's frame, with a collision group (0..31), a
+// material index and flags. Created and released through its Actor; main thread.
+
+#include <cstdint>
+
+#include "platform/physicskit/KitTypes.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace PhysicsKit
+{
+
+namespace detail
+{
+struct SceneFilter;
+struct SceneQuery;
+}
+
+class Scene;
+
+class Shape
+{
+public:
+    ShapeType GetType() const { return m_Type; }
+    Actor& GetActor() const { return *m_Actor; }
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* data) { m_UserData = data; }
+
+    void SetGroup(uint16_t group);
+    uint16_t GetGroup() const { return m_Group; }
+    void SetMaterial(uint16_t materialIndex) { m_Material = materialIndex; }
+    uint16_t GetMaterial() const { return m_Material; }
+    // Sets or clears one or more kShape* flag bits.
+    void SetFlag(uint32_t flag, bool value);
+    bool GetFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
+    uint32_t GetFlags() const { return m_Flags; }
+    bool IsTrigger() const { return (m_Flags & kShapeTriggerEnable) != 0; }
+
+    void SetLocalPose(const Pose& pose);
+    Pose GetLocalPose() const { return m_LocalPose; }
+    void SetLocalPosition(const Vec3& position);
+    void SetLocalOrientation(const Quat& orientation);
+    // Moves the shape within its actor so that it lands on the world pose.
+    void SetGlobalPose(const Pose& pose);
+    Pose GetGlobalPose() const;
+    Bounds3 GetWorldBounds() const;
+
+    void SetSkinWidth(float width) { m_SkinWidth = width; }
+    float GetSkinWidth() const;
+    void SetCcdSkeleton(CcdSkeleton* skeleton);
+    CcdSkeleton* GetCcdSkeleton() const { return m_Skeleton; }
+
+    // Ray against this shape alone, ignoring groups and flags.
+    bool Raycast(const Ray& ray, float maxDist, RaycastHit& hit) const;
+    bool CheckOverlapSphere(const Sphere& sphere) const;
+
+    // Geometry; each setter ignores shapes of another type and invalid values.
+    void SetDimensions(const Vec3& halfExtents);
+    Vec3 GetDimensions() const { return m_Dimensions; }
+    void SetRadius(float radius);
+    float GetRadius() const { return m_Radius; }
+    void SetHeight(float height);
+    float GetHeight() const { return m_Height; }
+    TriangleMesh* GetTriangleMesh() const { return m_TriangleMesh; }
+    ConvexMesh* GetConvexMesh() const { return m_ConvexMesh; }
+    uint32_t GetMeshFlags() const { return m_MeshFlags; }
+    void SaveToDesc(ShapeDesc& desc) const;
+
+private:
+    friend class Actor;
+    friend class Scene;
+    friend struct detail::SceneFilter;
+    friend struct detail::SceneQuery;
+    Shape(Actor& actor, const ShapeDesc& desc, uint32_t id);
+    ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    void BuildCollisionShape();
+    void GeometryChanged();
+    // Triggers and shapes that do not collide live in an object of their own.
+    bool UsesAuxObject() const { return (m_Flags & (kShapeTriggerEnable | kShapeDisableCollision)) != 0; }
+
+    Actor* m_Actor;
+    uint32_t m_Id;
+    ShapeType m_Type;
+    Pose m_LocalPose;
+    uint32_t m_Flags;
+    uint16_t m_Group;
+    uint16_t m_Material;
+    void* m_UserData;
+    float m_SkinWidth;
+    CcdSkeleton* m_Skeleton;
+    Vec3 m_Dimensions;
+    float m_Radius;
+    float m_Height;
+    uint32_t m_CapsuleFlags;
+    TriangleMesh* m_TriangleMesh;
+    ConvexMesh* m_ConvexMesh;
+    uint32_t m_MeshFlags;
+
+    btCollisionShape* m_BtShape = nullptr; // geometry; its user pointer is this shape
+    btCollisionObject* m_Aux = nullptr;    // own object of a trigger or non-colliding shape
+    uint32_t m_Slot = 0;                   // index in the actor's shape list
+    int m_ChildIndex = -1;                 // index in the actor's compound, or -1
+};
+
+} // namespace PhysicsKit

@@ -1,0 +1,305 @@
+// Joints through the kit: break thresholds and their reports, hinge limits, motor and
+// spring, distance springs and limits, D6 drives, and joints that lose an actor.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/physicskit/D6Joint.h"
+#include "platform/physicskit/DistanceJoint.h"
+#include "platform/physicskit/RevoluteJoint.h"
+#include "tests/platform/physicskit/KitFixture.h"
+
+namespace
+{
+
+using namespace KitTest;
+
+class BreakRecorder final : public UserNotify
+{
+public:
+    bool OnJointBreak(float force, Joint& joint) override
+    {
+        breaks.push_back({force, &joint});
+        return release;
+    }
+    struct Break
+    {
+        float force;
+        Joint* joint;
+    };
+    std::vector<Break> breaks;
+    bool release = true;
+};
+
+// A 1 kg box hanging 1 m below a world anchor on a joint with every motion locked.
+D6JointDesc HangingFixedJoint(Actor* box, float maxForce, float maxTorque = kMaxReal)
+{
+    D6JointDesc desc;
+    desc.actor[0] = box;
+    desc.localAnchor[0] = {0.0f, 0.5f, 0.0f};
+    desc.localAnchor[1] = box->GetGlobalPose().Transform({0.0f, 0.5f, 0.0f});
+    desc.xMotion = desc.yMotion = desc.zMotion = D6Motion::Locked;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+    desc.maxForce = maxForce;
+    desc.maxTorque = maxTorque;
+    return desc;
+}
+
+TEST(KitJoint, HoldsBelowItsBreakForceAndBreaksOnceAbove)
+{
+    KitWorld world;
+    BreakRecorder recorder;
+    world.scene->SetUserNotify(&recorder);
+    Actor* box = world.AddBox({0.0f, 5.0f, 0.0f});
+    D6Joint* joint = world.scene->CreateJoint(HangingFixedJoint(box, 30.0f));
+    ASSERT_NE(joint, nullptr);
+    // Its weight (9.8 N) is well below the threshold.
+    world.Step(0.02f, 50);
+    EXPECT_TRUE(recorder.breaks.empty());
+    EXPECT_EQ(joint->GetState(), JointState::Simulating);
+    EXPECT_NEAR(box->GetGlobalPosition().y, 5.0f, 0.01f);
+    // Pulled down with 50 N more, the joint carries about 60 N and gives way.
+    for (int i = 0; i < 20; ++i)
+    {
+        box->AddForce({0.0f, -50.0f, 0.0f});
+        world.Step();
+    }
+    ASSERT_EQ(recorder.breaks.size(), 1u);
+    EXPECT_EQ(recorder.breaks[0].joint, joint);
+    EXPECT_GT(recorder.breaks[0].force, 30.0f);
+    EXPECT_LT(recorder.breaks[0].force, 80.0f);
+    EXPECT_EQ(world.scene->GetNbJoints(), 0u);
+    EXPECT_LT(box->GetGlobalPosition().y, 4.5f);
+}
+
+TEST(KitJoint, ABrokenJointKeptByTheHandlerStaysBroken)
+{
+    KitWorld world;
+    BreakRecorder recorder;
+    recorder.release = false;
+    world.scene->SetUserNotify(&recorder);
+    Actor* box = world.AddBox({0.0f, 5.0f, 0.0f});
+    D6Joint* joint = world.scene->CreateJoint(HangingFixedJoint(box, kMaxReal, 2.0f));
+    ASSERT_NE(joint, nullptr);
+    // A twist of 5 N m against a torque threshold of 2 N m.
+    box->AddTorque({0.0f, 5.0f, 0.0f});
+    world.Step(0.02f, 5);
+    ASSERT_EQ(recorder.breaks.size(), 1u);
+    EXPECT_GT(recorder.breaks[0].force, 2.0f);
+    EXPECT_EQ(joint->GetState(), JointState::Broken);
+    EXPECT_EQ(world.scene->GetNbJoints(), 1u);
+}
+
+// A box on a hinge about z at the world origin, its centre 1 m along +x.
+RevoluteJointDesc Hinge(Actor* box)
+{
+    RevoluteJointDesc desc;
+    desc.actor[1] = box;
+    desc.localAxis[0] = desc.localAxis[1] = {0.0f, 0.0f, 1.0f};
+    desc.localNormal[0] = desc.localNormal[1] = {1.0f, 0.0f, 0.0f};
+    desc.localAnchor[1] = {-1.0f, 0.0f, 0.0f};
+    return desc;
+}
+
+TEST(KitJoint, HingeLimitsStopTheSwing)
+{
+    KitWorld world;
+    Actor* box = world.AddBox({1.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    RevoluteJointDesc desc = Hinge(box);
+    desc.flags = kRevoluteLimitEnabled;
+    desc.limit.low.value = -0.5f;
+    desc.limit.high.value = 0.3f;
+    RevoluteJoint* joint = world.scene->CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    float lowest = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        world.Step();
+        lowest = std::min(lowest, joint->GetAngle());
+    }
+    // Gravity swings the box down (negative about +z) onto the low limit.
+    EXPECT_NEAR(lowest, -0.5f, 0.05f);
+    EXPECT_NEAR(joint->GetAngle(), -0.5f, 0.03f);
+    EXPECT_NEAR(std::atan2(box->GetGlobalPosition().y, box->GetGlobalPosition().x), -0.5f, 0.03f);
+}
+
+TEST(KitJoint, HingeMotorTurnsTowardsPositiveAngles)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({1.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    RevoluteJointDesc desc = Hinge(box);
+    desc.flags = kRevoluteMotorEnabled;
+    desc.motor.velTarget = 2.0f;
+    desc.motor.maxForce = 100.0f;
+    RevoluteJoint* joint = world.scene->CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    world.Step(0.02f, 20);
+    EXPECT_NEAR(joint->GetVelocity(), 2.0f, 0.05f);
+    EXPECT_NEAR(joint->GetAngle(), 0.8f, 0.1f);
+    EXPECT_GT(box->GetGlobalPosition().y, 0.5f);
+}
+
+TEST(KitJoint, HingeSpringSettlesAtItsTarget)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({1.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    RevoluteJointDesc desc = Hinge(box);
+    desc.flags = kRevoluteSpringEnabled;
+    desc.spring = {20.0f, 4.0f, 0.6f};
+    RevoluteJoint* joint = world.scene->CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    // Slow turning points of the swing must not put the box to sleep before it settles.
+    box->SetSleepLinearVelocity(0.001f);
+    box->SetSleepAngularVelocity(0.001f);
+    world.Step(0.02f, 200);
+    EXPECT_NEAR(joint->GetAngle(), 0.6f, 0.02f);
+}
+
+TEST(KitJoint, DistanceSpringStretchesByWeightOverStiffness)
+{
+    KitWorld world;
+    Actor* ball = world.AddSphere({0.0f, -1.0f, 0.0f}, 0.1f, 1.0f);
+    DistanceJointDesc desc;
+    desc.actor[1] = ball;
+    desc.minDistance = desc.maxDistance = 1.0f;
+    desc.spring = {100.0f, 5.0f, 0.0f};
+    desc.flags = kDistanceMinEnabled | kDistanceMaxEnabled | kDistanceSpringEnabled;
+    ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+    world.Step(0.02f, 250);
+    EXPECT_NEAR(-ball->GetGlobalPosition().y, 1.0f + 9.81f / 100.0f, 0.01f);
+}
+
+TEST(KitJoint, DistanceLimitHoldsWithoutASpring)
+{
+    KitWorld world;
+    Actor* ball = world.AddSphere({2.0f, 0.0f, 0.0f}, 0.1f);
+    DistanceJointDesc desc;
+    desc.actor[1] = ball;
+    desc.maxDistance = 2.0f;
+    desc.flags = kDistanceMaxEnabled;
+    ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+    float farthest = 0.0f;
+    float lowest = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        world.Step();
+        farthest = std::max(farthest, ball->GetGlobalPosition().Magnitude());
+        lowest = std::min(lowest, ball->GetGlobalPosition().y);
+    }
+    EXPECT_LT(farthest, 2.02f);
+    // It swung through the bottom of the circle as a pendulum on the rope.
+    EXPECT_LT(lowest, -1.95f);
+}
+
+TEST(KitJoint, D6PositionDriveMovesTheBodyToTheTarget)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({0.0f, 0.0f, 0.0f});
+    D6JointDesc desc;
+    desc.actor[1] = box;
+    desc.yMotion = desc.zMotion = D6Motion::Locked;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+    desc.xDrive = {kDrivePosition, 50.0f, 10.0f, kMaxReal};
+    desc.drivePosition = {0.5f, 0.0f, 0.0f};
+    D6Joint* joint = world.scene->CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    world.Step(0.02f, 150);
+    const float reached = box->GetGlobalPosition().x;
+    EXPECT_NEAR(std::fabs(reached), 0.5f, 0.02f);
+    joint->SetDrivePosition({0.0f, 0.0f, 0.0f});
+    world.Step(0.02f, 150);
+    EXPECT_NEAR(box->GetGlobalPosition().x, 0.0f, 0.02f);
+}
+
+TEST(KitJoint, ReleasingAnActorUnbindsItsJoints)
+{
+    KitWorld world;
+    Actor* a = world.AddBox({0.0f, 5.0f, 0.0f});
+    Actor* b = world.AddBox({0.0f, 3.0f, 0.0f});
+    D6JointDesc desc = HangingFixedJoint(a, kMaxReal);
+    D6Joint* top = world.scene->CreateJoint(desc);
+    RevoluteJointDesc link;
+    link.actor[0] = a;
+    link.actor[1] = b;
+    link.localAnchor[0] = {0.0f, -1.0f, 0.0f};
+    link.localAnchor[1] = {0.0f, 1.0f, 0.0f};
+    RevoluteJoint* lower = world.scene->CreateJoint(link);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(lower, nullptr);
+    world.Step(0.02f, 10);
+    world.scene->ReleaseActor(*a);
+    EXPECT_EQ(top->GetState(), JointState::Unbound);
+    EXPECT_EQ(lower->GetState(), JointState::Unbound);
+    EXPECT_EQ(lower->GetActor(0), nullptr);
+    EXPECT_EQ(lower->GetActor(1), b);
+    world.Step(0.02f, 20);
+    EXPECT_LT(b->GetGlobalPosition().y, 2.5f);
+    world.scene->ReleaseJoint(*top);
+    world.scene->ReleaseJoint(*lower);
+    EXPECT_EQ(world.scene->GetNbJoints(), 0u);
+}
+
+TEST(KitJoint, InvalidDescriptionsAreRefused)
+{
+    KitWorld world;
+    Actor* box = world.AddBox({0.0f, 5.0f, 0.0f});
+    Actor* ground = world.AddGround();
+    D6JointDesc self;
+    self.actor[0] = self.actor[1] = box;
+    EXPECT_EQ(world.scene->CreateJoint(self), nullptr);
+    D6JointDesc statics;
+    statics.actor[0] = ground;
+    EXPECT_EQ(world.scene->CreateJoint(statics), nullptr);
+    DistanceJointDesc backwards;
+    backwards.actor[0] = box;
+    backwards.minDistance = 2.0f;
+    backwards.maxDistance = 1.0f;
+    backwards.flags = kDistanceMinEnabled | kDistanceMaxEnabled;
+    EXPECT_EQ(world.scene->CreateJoint(backwards), nullptr);
+    EXPECT_EQ(world.scene->GetNbJoints(), 0u);
+    EXPECT_TRUE(world.output.Saw("itself"));
+    EXPECT_TRUE(world.output.Saw("dynamic actor"));
+}
+
+TEST(KitJoint, AJointedStructureFallsWithoutExploding)
+{
+    KitWorld world;
+    world.AddGround();
+    std::vector<Actor*> parts;
+    for (int i = 0; i < 50; ++i)
+        parts.push_back(world.AddBox({static_cast<float>(i % 10) * 0.5f, 3.0f + static_cast<float>(i / 10) * 0.5f, 0.0f},
+                                     {0.24f, 0.24f, 0.24f}));
+    for (int i = 0; i < 50; ++i)
+    {
+        const int neighbours[2] = {i % 10 != 9 ? i + 1 : -1, i + 10 < 50 ? i + 10 : -1};
+        for (int n : neighbours)
+        {
+            if (n < 0)
+                continue;
+            D6JointDesc desc;
+            desc.actor[0] = parts[i];
+            desc.actor[1] = parts[n];
+            const Vec3 mid = (parts[i]->GetGlobalPosition() + parts[n]->GetGlobalPosition()) * 0.5f;
+            desc.localAnchor[0] = mid - parts[i]->GetGlobalPosition();
+            desc.localAnchor[1] = mid - parts[n]->GetGlobalPosition();
+            desc.xMotion = desc.yMotion = desc.zMotion = D6Motion::Locked;
+            desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+            desc.maxForce = 2000.0f;
+            ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+        }
+    }
+    world.Step(0.02f, 200);
+    float kinetic = 0.0f;
+    for (const Actor* part : parts)
+    {
+        const Pose pose = part->GetGlobalPose();
+        ASSERT_TRUE(pose.IsFinite());
+        EXPECT_GT(pose.p.y, -0.1f);
+        kinetic += 0.5f * part->GetMass() * part->GetLinearVelocity().Dot(part->GetLinearVelocity());
+    }
+    // It came to rest on the ground instead of gaining energy.
+    EXPECT_LT(kinetic, 1.0f);
+}
+
+} // namespace

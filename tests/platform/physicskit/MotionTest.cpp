@@ -1,0 +1,236 @@
+// Rigid-body motion through the kit: gravity, forces in every mode, damping, kinematic
+// targets, frozen axes, sleep, mass from shapes, and run-to-run determinism.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/physicskit/KitFixture.h"
+
+namespace
+{
+
+using namespace KitTest;
+
+TEST(KitMotion, FreeFallMatchesHalfGTSquared)
+{
+    KitWorld world;
+    Actor* ball = world.AddSphere({0.0f, 100.0f, 0.0f});
+    const float dt = 0.02f;
+    const int steps = 50;
+    world.Step(dt, steps);
+    const float t = dt * steps;
+    const float drop = 100.0f - ball->GetGlobalPosition().y;
+    // Semi-implicit Euler overshoots g t^2 / 2 by g t dt / 2 (0.098 m here); allow a little more.
+    EXPECT_NEAR(drop, 0.5f * 9.81f * t * t, 0.6f * 9.81f * t * dt);
+    EXPECT_NEAR(ball->GetLinearVelocity().y, -9.81f * t, 1e-3f);
+}
+
+TEST(KitMotion, RepeatedRunsGiveBitIdenticalPoses)
+{
+    const auto run = [] {
+        KitWorld world;
+        world.AddGround();
+        std::vector<Actor*> boxes;
+        for (const Vec3& p : PilePositions(60))
+            boxes.push_back(world.AddBox(p));
+        world.Step(0.02f, 150);
+        uint64_t hash = 1469598103934665603ull;
+        for (const Actor* box : boxes)
+        {
+            const Pose pose = box->GetGlobalPose();
+            const float values[7] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
+            hash = HashFloats(hash, values, 7);
+        }
+        return hash;
+    };
+    const uint64_t first = run();
+    EXPECT_EQ(first, run());
+    // The same value in debug and optimised builds; it changes only with the physics
+    // itself or the Bullet package, and then is updated on purpose.
+    EXPECT_EQ(first, 0xb98642ac79f08aull);
+}
+
+TEST(KitMotion, DampingDecaysVelocityExponentially)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* ball = world.AddSphere({0.0f, 0.0f, 0.0f});
+    ball->SetLinearDamping(1.0f);
+    ball->SetLinearVelocity({10.0f, 0.0f, 0.0f});
+    world.Step(0.02f, 50);
+    EXPECT_NEAR(ball->GetLinearVelocity().x, 10.0f * std::exp(-1.0f), 0.01f);
+}
+
+struct ForceCase
+{
+    const char* name;
+    ForceMode mode;
+    float elapsed;  // one Simulate of this length, sub-stepped by 0.02
+    float expected; // velocity change along x of a 2 kg body pushed with 4 units
+};
+
+class KitForceModes : public ::testing::TestWithParam<ForceCase>
+{
+};
+
+TEST_P(KitForceModes, ChangeVelocityAsTheModeSays)
+{
+    const ForceCase& c = GetParam();
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* ball = world.AddSphere({0.0f, 0.0f, 0.0f}, 0.5f, 2.0f);
+    ball->AddForce({4.0f, 0.0f, 0.0f}, c.mode);
+    world.Step(c.elapsed);
+    EXPECT_NEAR(ball->GetLinearVelocity().x, c.expected, 1e-4f) << c.name;
+    // Forces do not carry over into the next step.
+    world.Step(0.02f);
+    EXPECT_NEAR(ball->GetLinearVelocity().x, c.expected, 1e-4f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KitForceModes,
+                         ::testing::Values(ForceCase{"force", ForceMode::Force, 0.02f, 0.04f},
+                                           ForceCase{"force over two sub-steps", ForceMode::Force, 0.04f, 0.08f},
+                                           ForceCase{"acceleration", ForceMode::Acceleration, 0.02f, 0.08f},
+                                           ForceCase{"impulse", ForceMode::Impulse, 0.02f, 2.0f},
+                                           ForceCase{"velocity change", ForceMode::VelocityChange, 0.02f, 4.0f}));
+
+TEST(KitMotion, TorqueAtAPointSpinsTheBody)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({0.0f, 0.0f, 0.0f});
+    // An impulse along +x above the centre spins the box about -z.
+    box->AddForceAtPos({1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, ForceMode::Impulse);
+    EXPECT_NEAR(box->GetLinearVelocity().x, 1.0f, 1e-5f);
+    EXPECT_LT(box->GetAngularVelocity().z, -0.1f);
+}
+
+TEST(KitMotion, KinematicActorsFollowTargetsAndIgnoreForces)
+{
+    KitWorld world;
+    Actor* platform = world.AddBox({0.0f, 0.0f, 0.0f});
+    platform->RaiseBodyFlag(kBodyKinematic);
+    platform->AddForce({100.0f, 0.0f, 0.0f}, ForceMode::Impulse);
+    platform->MoveGlobalPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(platform->GetGlobalPosition().x, 0.0f);
+    world.Step(0.02f);
+    EXPECT_NEAR(platform->GetGlobalPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(platform->GetGlobalPosition().y, 0.0f, 1e-6f);
+    EXPECT_NEAR(platform->GetLinearVelocity().x, 50.0f, 1e-2f);
+    world.Step(0.02f);
+    EXPECT_NEAR(platform->GetGlobalPosition().x, 1.0f, 1e-5f);
+}
+
+TEST(KitMotion, SwitchingKinematicOffKeepsThePoseAndFalls)
+{
+    KitWorld world;
+    Actor* box = world.AddBox({0.0f, 5.0f, 0.0f});
+    box->RaiseBodyFlag(kBodyKinematic);
+    world.Step(0.02f, 10);
+    EXPECT_FLOAT_EQ(box->GetGlobalPosition().y, 5.0f);
+    box->ClearBodyFlag(kBodyKinematic);
+    EXPECT_FLOAT_EQ(box->GetGlobalPosition().y, 5.0f);
+    world.Step(0.02f, 10);
+    EXPECT_LT(box->GetGlobalPosition().y, 4.9f);
+}
+
+TEST(KitMotion, FrozenAxesStayPut)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* ball = world.AddSphere({0.0f, 0.0f, 0.0f});
+    ball->RaiseBodyFlag(kBodyFrozenPosX | kBodyFrozenRotZ);
+    ball->AddForce({5.0f, 5.0f, 0.0f}, ForceMode::VelocityChange);
+    ball->AddTorque({0.0f, 0.0f, 5.0f}, ForceMode::VelocityChange);
+    world.Step(0.02f, 10);
+    EXPECT_FLOAT_EQ(ball->GetGlobalPosition().x, 0.0f);
+    EXPECT_GT(ball->GetGlobalPosition().y, 0.5f);
+    EXPECT_FLOAT_EQ(ball->GetAngularVelocity().z, 0.0f);
+}
+
+TEST(KitMotion, AngularSpeedIsCappedByTheMaximum)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* ball = world.AddSphere({0.0f, 0.0f, 0.0f});
+    ball->SetAngularVelocity({0.0f, 100.0f, 0.0f});
+    world.Step();
+    EXPECT_NEAR(ball->GetAngularVelocity().Magnitude(), 7.0f, 1e-3f);
+}
+
+TEST(KitMotion, RestingBodiesSleepAndWakeOnForce)
+{
+    KitWorld world;
+    world.AddGround();
+    Actor* box = world.AddBox({0.0f, 0.5f, 0.0f});
+    world.Step(0.02f, 150);
+    ASSERT_TRUE(box->IsSleeping());
+    const float resting = box->GetGlobalPosition().y;
+    box->AddForce({0.0f, 50.0f, 0.0f});
+    EXPECT_FALSE(box->IsSleeping());
+    world.Step();
+    EXPECT_GT(box->GetGlobalPosition().y, resting + 0.01f);
+    box->PutToSleep();
+    EXPECT_TRUE(box->IsSleeping());
+    EXPECT_FLOAT_EQ(box->GetLinearVelocity().Magnitude(), 0.0f);
+}
+
+TEST(KitMotion, MassFromShapesUsesVolumeDensityAndPrincipalAxes)
+{
+    KitWorld world;
+    ShapeDesc shape = ShapeDesc::MakeBox({0.5f, 1.0f, 1.5f});
+    Actor* box = world.AddDynamic(shape, {{0.0f, 10.0f, 0.0f}, {}});
+    ASSERT_TRUE(box->UpdateMassFromShapes(2.0f, 0.0f));
+    EXPECT_NEAR(box->GetMass(), 12.0f, 1e-4f);
+    // The inertia in the actor frame, rebuilt from the principal values and axes.
+    const Vec3 d = box->GetMassSpaceInertiaTensor();
+    const Quat r = box->GetCMassLocalPose().q;
+    const Vec3 axes[3] = {r.Rotate({1, 0, 0}), r.Rotate({0, 1, 0}), r.Rotate({0, 0, 1})};
+    const float principal[3] = {d.x, d.y, d.z};
+    const auto component = [&](int i, int j) {
+        float sum = 0.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float a[3] = {axes[k].x, axes[k].y, axes[k].z};
+            sum += principal[k] * a[i] * a[j];
+        }
+        return sum;
+    };
+    EXPECT_NEAR(component(0, 0), 13.0f, 1e-3f);
+    EXPECT_NEAR(component(1, 1), 10.0f, 1e-3f);
+    EXPECT_NEAR(component(2, 2), 5.0f, 1e-3f);
+    EXPECT_NEAR(component(0, 1), 0.0f, 1e-3f);
+}
+
+TEST(KitMotion, CentreOfMassFollowsShapeVolumesAndSkipsTriggers)
+{
+    KitWorld world;
+    ShapeDesc shapes[3] = {ShapeDesc::MakeSphere(1.0f), ShapeDesc::MakeSphere(0.5f), ShapeDesc::MakeSphere(3.0f)};
+    shapes[0].localPose.p = {1.0f, 0.0f, 0.0f};
+    shapes[1].localPose.p = {-1.0f, 0.0f, 0.0f};
+    shapes[2].localPose.p = {0.0f, 20.0f, 0.0f};
+    shapes[2].shapeFlags |= kShapeTriggerEnable;
+    BodyDesc body;
+    body.mass = 3.0f;
+    ActorDesc desc;
+    desc.globalPose.p = {5.0f, 5.0f, 5.0f};
+    desc.body = &body;
+    desc.shapes = shapes;
+    desc.shapeCount = 3;
+    Actor* actor = world.scene->CreateActor(desc);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_NEAR(actor->GetMass(), 3.0f, 1e-5f);
+    EXPECT_NEAR(actor->GetCMassLocalPose().p.x, (1.0f - 0.125f) / 1.125f, 1e-4f);
+    EXPECT_NEAR(actor->GetCMassLocalPose().p.y, 0.0f, 1e-5f);
+    // Moving the centre of mass leaves the actor where it was.
+    EXPECT_NEAR(actor->GetGlobalPosition().x, 5.0f, 1e-5f);
+}
+
+TEST(KitMotion, InvalidDescriptionsAreRefusedWithAnError)
+{
+    KitWorld world;
+    ShapeDesc bad = ShapeDesc::MakeSphere(-1.0f);
+    EXPECT_EQ(world.AddStatic(bad), nullptr);
+    EXPECT_TRUE(world.output.Saw("shape 0 is invalid"));
+    ShapeDesc nanBox = ShapeDesc::MakeBox({NAN, 1.0f, 1.0f});
+    EXPECT_EQ(world.AddStatic(nanBox), nullptr);
+    EXPECT_EQ(world.scene->GetNbActors(), 0u);
+}
+
+} // namespace
