@@ -1,0 +1,89 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
+
+ZZ_IMPLEMENT_OBJECT_CLASS(MonoScript, false)
+
+namespace
+{
+// Load-completion flag under which a script stays unbound.
+constexpr int kAwakeDontRebindScript = 2;
+} // namespace
+
+MonoScript::~MonoScript()
+{
+    ReleaseScriptCache(m_ScriptCache);
+    m_ScriptCache = nullptr;
+}
+
+void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kAwakeDontRebindScript) == 0)
+        RebindScriptClass();
+}
+
+std::string MonoScript::GetScriptFullClassName() const
+{
+    if (m_Namespace.empty())
+        return m_ClassName;
+    return m_Namespace + "." + m_ClassName;
+}
+
+ScriptingClassPtr MonoScript::GetScriptClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int32_t MonoScript::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+}
+
+void MonoScript::RebindScriptClass()
+{
+    ScriptingClassPtr klass = nullptr;
+    if (MonoManager* manager = GetMonoManagerPtr())
+        klass = manager->FindScriptingClass(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
+    MonoScriptCache* previous = m_ScriptCache;
+    m_ScriptCache = nullptr;
+    ReleaseScriptCache(previous);
+    MonoScriptCache* cache = BuildMonoScriptCache(klass, m_IsEditorScript != 0, GetInstanceID());
+    AcquireScriptCache(cache);
+    m_ScriptCache = cache;
+}
+
+void MonoScript::Init(const std::string& className, const std::string& nameSpace, const std::string& assemblyName)
+{
+    m_ClassName = className;
+    m_Namespace = nameSpace;
+    m_AssemblyName = assemblyName;
+}
+
+void MonoScript::InitScriptFromClass(ScriptingClassPtr klass)
+{
+    SetScriptText(std::string());
+    m_ClassName = klass->m_Name;
+    m_Namespace = klass->m_Namespace;
+    m_AssemblyName = std::string(Managed::GetAssemblyName(klass)) + ".dll";
+    m_PropertiesHash = 0;
+    m_IsEditorScript = 0;
+    if (MonoManager* manager = GetMonoManagerPtr())
+        manager->AddScriptAsset(this);
+}
+
+MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    auto* script = static_cast<MonoScript*>(Produce(kClassIDMonoScript, 0, kMemBaseObject, kCreateObjectDefault));
+    if (script == nullptr)
+        return nullptr;
+    script->InitScriptFromClass(klass);
+    script->AwakeFromLoad(kAwakeAfterCopy);
+    return script;
+}

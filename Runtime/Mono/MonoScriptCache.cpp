@@ -1,0 +1,418 @@
+#include "Runtime/Mono/MonoScriptCache.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Utilities/MurmurHash.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace
+{
+// Script errors found while building a record are reported against this file.
+constexpr const char* kScriptCacheLogFile = "Runtime/Mono/MonoScriptCache.cpp";
+constexpr uint32_t kScriptCacheKeySeed = 0xd00dd00d;
+
+enum class MessageCheck
+{
+    NoParameters,         // no parameters, not a coroutine
+    StartLike,            // no parameters; a coroutine is left to the coroutine entry silently
+    CoroutineAllowed,     // no parameters; either return type
+    RenderImage,          // RenderTexture, RenderTexture
+    SerializeNetworkView, // BitStream [, NetworkMessageInfo]
+    NetworkInstantiate,   // NetworkMessageInfo
+    AudioFilterRead,      // float[], int
+};
+
+struct CommonMessage
+{
+    const char* name;
+    MessageCheck check;
+};
+
+constexpr CommonMessage kCommonMessages[] = {
+    {"Update", MessageCheck::NoParameters},
+    {"LateUpdate", MessageCheck::NoParameters},
+    {"FixedUpdate", MessageCheck::NoParameters},
+    {"Awake", MessageCheck::NoParameters},
+    {"Start", MessageCheck::StartLike},
+    {"Main", MessageCheck::StartLike},
+    {"OnRenderObject", MessageCheck::NoParameters},
+    {"OnEnable", MessageCheck::NoParameters},
+    {"OnDisable", MessageCheck::NoParameters},
+    {"OnDisableINTERNAL", MessageCheck::NoParameters},
+    {"Start", MessageCheck::CoroutineAllowed},
+    {"Main", MessageCheck::CoroutineAllowed},
+    {"OnRenderImage", MessageCheck::RenderImage},
+    {"OnDrawGizmos", MessageCheck::NoParameters},
+    {"OnGUI", MessageCheck::NoParameters},
+    {"OnValidate", MessageCheck::NoParameters},
+    {"OnSerializeNetworkView", MessageCheck::SerializeNetworkView},
+    {"OnNetworkInstantiate", MessageCheck::NetworkInstantiate},
+    {"OnDestroy", MessageCheck::NoParameters},
+    {"OnAudioFilterRead", MessageCheck::AudioFilterRead},
+    {"OnDidApplyAnimationProperties", MessageCheck::NoParameters},
+};
+static_assert(std::size(kCommonMessages) == kCommonScriptMessageCount, "one row per common message");
+
+struct BuildContext
+{
+    MonoManager* manager;
+    MonoScriptCache* cache;
+    std::string className;
+    int32_t contextInstanceID;
+    int32_t managerInstanceID;
+};
+
+void LogScriptError(const BuildContext& context, const std::string& text, int line)
+{
+    LogToConsole(text.c_str(), 0, kScriptCacheLogFile, line, kLogScriptCacheReport, context.contextInstanceID,
+                 context.managerInstanceID);
+}
+
+ScriptingClassPtr CoreClass(const char* nameSpace, const char* name)
+{
+    return Managed::FindClass(Managed::GetCoreLibrary(), nameSpace, name);
+}
+
+ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int index)
+{
+    ScriptingTypePtr type = scripting_method_get_nth_argumenttype(method, index);
+    return type != nullptr ? type->m_Class : nullptr;
+}
+
+std::string DisplayClassName(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return std::string();
+    if (klass->IsArray() && klass->m_ElementClass != nullptr)
+        return klass->m_ElementClass->m_Name + "[]";
+    return klass->m_Name;
+}
+
+bool CheckMessageParameters(const BuildContext& context, ScriptingMethodPtr method,
+                            std::initializer_list<ScriptingClassPtr> expected)
+{
+    const int expectedCount = static_cast<int>(expected.size());
+    if (method->ParameterCount() != expectedCount)
+    {
+        char prefix[1024];
+        std::snprintf(prefix, sizeof(prefix), "Script error (%s): %s.\n", context.className.c_str(),
+                      method->m_Name.c_str());
+        char text[1280];
+        std::snprintf(text, sizeof(text), "%sThe function must have exactly %i parameters.\n%s", prefix, expectedCount,
+                      "The function will be ignored.");
+        LogScriptError(context, text, __LINE__);
+        return false;
+    }
+    ScriptingClassPtr objectClass = CoreClass("System", "Object");
+    int index = 0;
+    for (ScriptingClassPtr wanted : expected)
+    {
+        ScriptingClassPtr parameter = ParameterClass(method, index++);
+        const bool accepted = parameter != nullptr && (parameter == objectClass ||
+                                                       (wanted != nullptr && Managed::IsSubclassOf(wanted, parameter)));
+        if (accepted)
+            continue;
+        std::string text = "Script error(" + context.className + "): " + method->m_Name + ".\n" +
+                           "The function parameters have to be of type: ";
+        int position = 0;
+        for (ScriptingClassPtr name : expected)
+        {
+            if (position++ > 0)
+                text += " and ";
+            text += DisplayClassName(name);
+        }
+        text += ".\nThe function will be ignored.";
+        LogScriptError(context, text, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+// Keeps or drops one common message method; true to keep.
+bool CheckCommonMessage(const BuildContext& context, const CommonMessage& message, ScriptingMethodPtr method)
+{
+    const CommonScriptingClasses& common = context.manager->GetCommonClasses();
+    switch (message.check)
+    {
+    case MessageCheck::RenderImage:
+        return CheckMessageParameters(context, method, {common.renderTexture, common.renderTexture});
+    case MessageCheck::SerializeNetworkView:
+        if (method->ParameterCount() == 1)
+            return CheckMessageParameters(context, method, {common.bitStream});
+        return CheckMessageParameters(context, method, {common.bitStream, common.networkMessageInfo});
+    case MessageCheck::NetworkInstantiate:
+        return CheckMessageParameters(context, method, {common.networkMessageInfo});
+    case MessageCheck::AudioFilterRead:
+        return CheckMessageParameters(context, method, {common.floatArray, CoreClass("System", "Int32")});
+    default:
+        break;
+    }
+    if (method->ParameterCount() != 0)
+    {
+        LogScriptError(context,
+                       "Script error (" + context.className + "): " + message.name + "() can not take parameters.",
+                       __LINE__);
+        return false;
+    }
+    ScriptingClassPtr enumerator = CoreClass("System.Collections", "IEnumerator");
+    const bool isCoroutine =
+        method->m_ReturnType != nullptr && method->m_ReturnType->m_Class == enumerator && enumerator != nullptr;
+    if (!isCoroutine || message.check == MessageCheck::CoroutineAllowed)
+        return true;
+    if (message.check == MessageCheck::StartLike)
+        return false;
+    LogScriptError(context, "Script error (" + context.className + "): " + message.name + "() can not be a coroutine.",
+                   __LINE__);
+    return false;
+}
+
+bool CheckEngineMessageMethod(const BuildContext& context, const MessageIdentifier& message, ScriptingMethodPtr method)
+{
+    const std::string head = std::string("Script error: ") + message.messageName + "\n";
+    const char* tail = "The message will be ignored.";
+    const int parameterCount = method->ParameterCount();
+    if (parameterCount >= 2)
+    {
+        LogScriptError(context, head + "The message must have 0 or 1 parameters.\n" + tail, __LINE__);
+        return false;
+    }
+    if (parameterCount == 0)
+        return true;
+    const int32_t code = message.parameterClassID;
+    if (code == kMessageNoArgument)
+    {
+        LogScriptError(context, head + "The message may not have any parameters.\n" + tail, __LINE__);
+        return false;
+    }
+    ScriptingClassPtr parameter = ParameterClass(method, 0);
+    std::string typeName = message.scriptParamName != nullptr ? message.scriptParamName : "";
+    if (message.scriptParamName != nullptr && parameter != nullptr &&
+        parameter ==
+            scripting_class_from_name(context.manager->GetScriptImage(0), "ZozezEngine", message.scriptParamName))
+        return true;
+    if (parameter != nullptr && parameter == CoreClass("System", "Object"))
+        return true;
+    switch (code)
+    {
+    case kMessageCollision2D:
+        typeName = "Collision2D";
+        if (parameter != nullptr &&
+            parameter == context.manager->FindScriptingClass(kEngineAssemblyFileName, "ZozezEngine", "Collision2D"))
+            return true;
+        break;
+    case kMessageCollision:
+        typeName = "Collision";
+        if (parameter != nullptr &&
+            parameter == context.manager->FindScriptingClass(kEngineAssemblyFileName, "ZozezEngine", "Collision"))
+            return true;
+        break;
+    case kMessageScriptObject:
+        return true;
+    case kMessageInt:
+        if (parameter == CoreClass("System", "Int32"))
+            return true;
+        break;
+    case kMessageBool:
+        if (parameter == CoreClass("System", "Boolean"))
+            return true;
+        break;
+    case kMessageFloat:
+        if (parameter == CoreClass("System", "Single"))
+            return true;
+        break;
+    default:
+        if (code > 0 && code < kMessageInt)
+        {
+            typeName = ClassIDToString(code);
+            const int32_t parameterClassID = context.manager->EngineClassIDForScriptingClass(parameter);
+            if (parameterClassID != -1 && IsDerivedFrom(parameterClassID, code))
+                return true;
+        }
+        break;
+    }
+    LogScriptError(context, head + "This message parameter has to be of type: " + typeName + "\n" + tail, __LINE__);
+    return false;
+}
+
+void FillMethodTable(const BuildContext& context)
+{
+    MonoScriptCache& cache = *context.cache;
+    std::vector<ScriptingMethod> methods;
+    CollectScriptingMethods(cache.klass, methods, kScriptingMethodFilterNoStatic);
+    for (const ScriptingMethod& method : methods)
+        cache.methodsByName.emplace(method.monoMethod->m_Name, method);
+
+    const MessageRegistry* registry = GetMessageRegistryPtr();
+    const int32_t messageCount = registry != nullptr ? registry->GetMessageCount() : 0;
+    cache.methods.assign(static_cast<size_t>(kCommonScriptMessageCount + messageCount), kScriptingMethodNull);
+
+    for (int index = 0; index < kCommonScriptMessageCount; ++index)
+    {
+        const CommonMessage& message = kCommonMessages[index];
+        const ScriptingMethod method = cache.FindMethod(message.name);
+        if (method && CheckCommonMessage(context, message, method.monoMethod))
+            cache.methods[static_cast<size_t>(index)] = method;
+    }
+    for (int32_t messageID = 0; messageID < messageCount; ++messageID)
+    {
+        const MessageIdentifier* message = registry->GetMessage(messageID);
+        if (message == nullptr || (message->options & MessageIdentifier::kSendToScripts) == 0)
+            continue;
+        const ScriptingMethod method = cache.FindMethod(message->messageName);
+        if (method && CheckEngineMessageMethod(context, *message, method.monoMethod))
+            cache.methods[static_cast<size_t>(kCommonScriptMessageCount + messageID)] = method;
+    }
+}
+
+void DestroyScriptCache(MonoScriptCache* cache)
+{
+    delete cache;
+}
+} // namespace
+
+std::string ScriptTypeMessage(int32_t type, const char* className)
+{
+    const char* format = nullptr;
+    switch (type)
+    {
+    case kScriptTypeNotInitialized:
+        format = "The class named '%s' is not yet initialized!";
+        break;
+    case kScriptTypeClassNotDerived:
+        format = "The class named '%s' is not derived from MonoBehaviour or ScriptableObject!";
+        break;
+    case kScriptTypeClassDoesNotExist:
+        format = "The class named '%s' does not exist!";
+        break;
+    case kScriptTypeClassIsAbstract:
+        format = "The class named '%s' is abstract. The script class can't be abstract!";
+        break;
+    case kScriptTypeClassIsInterface:
+        format = "The class named '%s' is an interface. The script can't be an interface!";
+        break;
+    case kScriptTypeClassIsGeneric:
+        format = "The class named '%s' is generic. Generic MonoBehaviours are not supported!";
+        break;
+    case kScriptTypeClassNotFound:
+        return "The referenced script on this Behaviour is missing!";
+    default:
+        return std::string();
+    }
+    const std::string name = className != nullptr && className[0] != '\0' ? className : "Unknown";
+    char text[1024];
+    std::snprintf(text, sizeof(text), format, name.c_str());
+    return text;
+}
+
+const char* GetCommonScriptMessageName(int index)
+{
+    if (index < 0 || index >= kCommonScriptMessageCount)
+        return "";
+    return kCommonMessages[index].name;
+}
+
+ScriptingMethod MonoScriptCache::FindMethod(const char* name) const
+{
+    auto it = methodsByName.find(name);
+    return it != methodsByName.end() ? it->second : kScriptingMethodNull;
+}
+
+std::string MakeScriptCacheKeyText(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return "ClassNotFound";
+    return std::string(Managed::GetAssemblyName(klass)) + ":" + klass->m_Namespace + ":" + klass->m_Name;
+}
+
+uint32_t MakeScriptCacheKey(ScriptingClassPtr klass)
+{
+    const std::string text = MakeScriptCacheKeyText(klass);
+    return ComputeMurmurHash2(text.data(), text.size(), kScriptCacheKeySeed);
+}
+
+MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, int32_t contextInstanceID)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    const uint32_t key = MakeScriptCacheKey(klass);
+    if (manager != nullptr)
+    {
+        if (MonoScriptCache* existing = manager->FindScriptCache(key, klass))
+            return existing;
+    }
+    auto* cache = new MonoScriptCache();
+    cache->klass = klass;
+    cache->key = key;
+    if (klass == nullptr)
+    {
+        cache->scriptType = kScriptTypeClassNotFound;
+        return cache;
+    }
+    if (klass->IsAbstract())
+    {
+        cache->scriptType = kScriptTypeClassIsAbstract;
+        return cache;
+    }
+    if (klass->m_IsGenericDefinition)
+    {
+        cache->scriptType = kScriptTypeClassIsGeneric;
+        return cache;
+    }
+    ScriptingClassPtr monoBehaviour = nullptr;
+    ScriptingClassPtr scriptableObject = nullptr;
+    if (manager != nullptr)
+    {
+        monoBehaviour = manager->GetCommonClasses().monoBehaviour;
+        scriptableObject = manager->GetCommonClasses().scriptableObject;
+    }
+    if (monoBehaviour != nullptr && Managed::IsSubclassOf(klass, monoBehaviour))
+        cache->scriptType = kScriptTypeMonoBehaviourDerived;
+    else if (scriptableObject != nullptr && Managed::IsSubclassOf(klass, scriptableObject))
+        cache->scriptType = kScriptTypeScriptableObjectDerived;
+    else
+    {
+        cache->scriptType = kScriptTypeClassNotDerived;
+        return cache;
+    }
+    BuildContext context{manager, cache, klass->m_Name, contextInstanceID, manager->GetInstanceID()};
+    FillMethodTable(context);
+    return cache;
+}
+
+void AcquireScriptCache(MonoScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    cache->refCount.fetch_add(1, std::memory_order_seq_cst);
+    if (cache->registered)
+        return;
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager != nullptr)
+        manager->RegisterScriptCache(cache);
+    // The reference a new record starts with belongs to the map; without one it is dropped.
+    if (!cache->registered)
+        cache->refCount.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void ReleaseScriptCache(MonoScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    const int32_t remaining = cache->refCount.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    if (remaining == 0)
+    {
+        DestroyScriptCache(cache);
+        return;
+    }
+    if (remaining == 1 && cache->registered)
+    {
+        if (MonoManager* manager = GetMonoManagerPtr())
+            manager->ReleaseScriptCache(cache);
+    }
+}

@@ -1,0 +1,13 @@
+#include "Runtime/Mono/RegisterMonoClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+
+void RegisterMonoClasses()
+{
+    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+    RegisterClassCallbacks(MonoScript::kClassID, &MonoScript::RegisterClass);
+    RegisterClassCallbacks(MonoManager::kClassID, &MonoManager::RegisterClass);
+}

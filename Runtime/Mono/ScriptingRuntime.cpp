@@ -1,0 +1,34 @@
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Runtime.h"
+
+ScriptingStartupHooks& GetScriptingStartupHooks()
+{
+    static ScriptingStartupHooks hooks;
+    return hooks;
+}
+
+bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDirectory, int argc,
+                           const char* const* argv, const char* domainName)
+{
+    const ScriptingStartupHooks& hooks = GetScriptingStartupHooks();
+    if (hooks.registerAllInternalCalls != nullptr)
+        hooks.registerAllInternalCalls();
+    if (hooks.runModuleInitializers != nullptr)
+        hooks.runModuleInitializers();
+
+    Managed::SetCommandLine(argc, argv);
+    Managed::SetDirectories(assemblyDirectory, configDirectory);
+    Managed::Domain* domain = Managed::Initialize(domainName);
+    if (domain == nullptr || Managed::GetCoreLibrary() == nullptr)
+    {
+        ZZ_LOG_ERROR("The managed runtime could not be started (domain \"%s\")",
+                     domainName != nullptr ? domainName : "");
+        return false;
+    }
+    InstallScriptingHooks();
+    return true;
+}

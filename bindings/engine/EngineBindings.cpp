@@ -1,0 +1,23 @@
+#include "bindings/engine/EngineBindings.h"
+
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+// X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
+// The areas of the managed engine API join this list as they are built.
+#define ZZ_ENGINE_BINDING_AREAS(X)
+
+#define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
+ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)
+#undef ZZ_DECLARE_AREA_REGISTRAR
+
+void RegisterAllInternalCalls()
+{
+#define ZZ_CALL_AREA_REGISTRAR(Area_) Register##Area_##InternalCalls();
+    ZZ_ENGINE_BINDING_AREAS(ZZ_CALL_AREA_REGISTRAR)
+#undef ZZ_CALL_AREA_REGISTRAR
+}
+
+void InstallEngineBindings()
+{
+    GetScriptingStartupHooks().registerAllInternalCalls = &RegisterAllInternalCalls;
+}

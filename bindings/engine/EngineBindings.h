@@ -1,0 +1,8 @@
+#pragma once
+// The engine's internal calls: every area's registrations in a fixed order, and the
+// start-up step that hands them to the scripting runtime's start.
+
+// Registers every area's internal calls, area by area. Main thread, before the runtime starts.
+void RegisterAllInternalCalls();
+// Makes StartScriptingRuntime call RegisterAllInternalCalls first. Start-up.
+void InstallEngineBindings();

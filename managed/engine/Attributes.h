@@ -1,0 +1,196 @@
+#pragma once
+// The engine's attribute classes: class attributes that the engine's attribute queries
+// read (required components, single instance, edit mode), field attributes that the
+// field serializer reads, and small value attributes that only store what they were
+// given. Apply them with ZZ_ATTRIBUTE / ZZ_CLASS_ATTRIBUTE (Registration.h); the *_INIT
+// forms take a function that stores the constructor arguments.
+
+#include "managed/engine/Object.h"
+
+namespace ZozezEngine
+{
+// Components a script needs on its game object; any of the three may be null.
+class RequireComponent : public System::Attribute
+{
+    ZZ_CLASS(RequireComponent, System::Attribute);
+
+public:
+    ZZ_FIELD(System::Type*, m_Type0);
+    ZZ_FIELD(System::Type*, m_Type1);
+    ZZ_FIELD(System::Type*, m_Type2);
+
+    void Ctor1(System::Type* requiredComponent) { m_Type0 = requiredComponent; }
+    ZZ_METHOD_NAMED(".ctor", Ctor1);
+    void Ctor2(System::Type* requiredComponent, System::Type* requiredComponent2)
+    {
+        m_Type0 = requiredComponent;
+        m_Type1 = requiredComponent2;
+    }
+    ZZ_METHOD_NAMED(".ctor", Ctor2);
+    void Ctor3(System::Type* requiredComponent, System::Type* requiredComponent2, System::Type* requiredComponent3)
+    {
+        m_Type0 = requiredComponent;
+        m_Type1 = requiredComponent2;
+        m_Type2 = requiredComponent3;
+    }
+    ZZ_METHOD_NAMED(".ctor", Ctor3);
+
+    // Attribute initialisers naming managed classes: ZZ_CLASS_ATTRIBUTE_INIT(RequireComponent,
+    // (&RequireComponent::Init<Rigidbody>)).
+    template <class T0, class T1 = void, class T2 = void> static void Init(RequireComponent* attribute)
+    {
+        attribute->m_Type0 = TypeOf<T0>();
+        attribute->m_Type1 = TypeOf<T1>();
+        attribute->m_Type2 = TypeOf<T2>();
+    }
+
+private:
+    template <class T> static System::Type* TypeOf()
+    {
+        if constexpr (std::is_void_v<T>)
+            return nullptr;
+        else
+            return static_cast<System::Type*>(Managed::GetTypeObject(Managed::ClassOf<T>()));
+    }
+};
+
+// Only one component of the marked class (or its subclasses) per game object.
+class DisallowMultipleComponent : public System::Attribute
+{
+    ZZ_CLASS(DisallowMultipleComponent, System::Attribute);
+};
+
+// The script also runs outside play mode (kept for data compatibility; the player always plays).
+class ExecuteInEditMode : public System::Attribute
+{
+    ZZ_CLASS(ExecuteInEditMode, System::Attribute);
+};
+
+// A private field the field serializer stores.
+class SerializeField : public System::Attribute
+{
+    ZZ_CLASS(SerializeField, System::Attribute);
+};
+
+// A class whose private fields are all stored.
+class SerializePrivateVariables : public System::Attribute
+{
+    ZZ_CLASS(SerializePrivateVariables, System::Attribute);
+};
+
+// A field the inspector does not show.
+class HideInInspector : public System::Attribute
+{
+    ZZ_CLASS(HideInInspector, System::Attribute);
+};
+
+// The text of a parameter's default value, kept as an object.
+class DefaultValueAttribute : public System::Attribute
+{
+    ZZ_CLASS(DefaultValueAttribute, System::Attribute);
+
+public:
+    ZZ_PRIVATE_FIELD(System::Object*, m_DefaultValue);
+
+    void Ctor(System::String* value) { m_DefaultValue = value; }
+    ZZ_CONSTRUCTOR(Ctor);
+    System::Object* get_Value() { return m_DefaultValue; }
+    ZZ_METHOD(get_Value);
+    // Equal when both values are null or the values are equal.
+    bool Equals(System::Object* other);
+    ZZ_METHOD(Equals);
+    // The value's hash code, or the attribute's own for a null value.
+    int32_t GetHashCode();
+    ZZ_METHOD(GetHashCode);
+};
+
+class TooltipAttribute : public System::Attribute
+{
+    ZZ_CLASS(TooltipAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(System::String*, tooltip);
+    void Ctor(System::String* text) { tooltip = text; }
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+class RangeAttribute : public System::Attribute
+{
+    ZZ_CLASS(RangeAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(float, min);
+    ZZ_FIELD(float, max);
+    void Ctor(float minimum, float maximum)
+    {
+        min = minimum;
+        max = maximum;
+    }
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+class SpaceAttribute : public System::Attribute
+{
+    ZZ_CLASS(SpaceAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(float, height);
+    void Ctor(float value) { height = value; }
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+class TextAreaAttribute : public System::Attribute
+{
+    ZZ_CLASS(TextAreaAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(int32_t, minLines);
+    ZZ_FIELD(int32_t, maxLines);
+    void Ctor(int32_t minimum, int32_t maximum)
+    {
+        minLines = minimum;
+        maxLines = maximum;
+    }
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+// Marks a managed method handed to native code as a callback; the delegate type is not kept.
+class NativeCallbackAttribute : public System::Attribute
+{
+    ZZ_CLASS(NativeCallbackAttribute, System::Attribute);
+
+public:
+    void Ctor(System::Type*) {}
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+class IntValueAttribute : public System::Attribute
+{
+    ZZ_CLASS(IntValueAttribute, System::Attribute);
+
+public:
+    ZZ_PRIVATE_FIELD(int32_t, m_Value);
+    void Ctor(int32_t value) { m_Value = value; }
+    ZZ_CONSTRUCTOR(Ctor);
+    int32_t get_Value() { return m_Value; }
+    ZZ_METHOD(get_Value);
+};
+} // namespace ZozezEngine
+
+namespace ZozezEngine::Serialization
+{
+ZZ_MANAGED_NAMESPACE("ZozezEngine.Serialization");
+
+// An earlier serialized name of a field, so data written under it still loads.
+class FormerlySerializedAsAttribute : public System::Attribute
+{
+    ZZ_CLASS(FormerlySerializedAsAttribute, System::Attribute);
+
+public:
+    ZZ_PRIVATE_FIELD(System::String*, m_oldName);
+    void Ctor(System::String* oldName) { m_oldName = oldName; }
+    ZZ_CONSTRUCTOR(Ctor);
+    System::String* get_oldName() { return m_oldName; }
+    ZZ_METHOD(get_oldName);
+};
+} // namespace ZozezEngine::Serialization

@@ -1,0 +1,32 @@
+#include "managed/engine/EngineExceptions.h"
+
+namespace ZozezEngine
+{
+void ZozezException::Ctor()
+{
+    CtorMessage(Managed::NewString(kEngineExceptionDefaultMessage));
+}
+
+void ZozezException::CtorMessage(System::String* message)
+{
+    m_Message = message;
+    m_HResult = kEngineExceptionResult;
+}
+
+void ZozezException::CtorInner(System::String* message, System::Exception* innerException)
+{
+    CtorMessage(message);
+    m_InnerException = innerException;
+}
+
+void MissingObjectException::Ctor()
+{
+    CtorMessage(Managed::NewString(kEngineExceptionDefaultMessage));
+}
+
+void MissingObjectException::CtorMessage(System::String* message)
+{
+    m_Message = message;
+    m_HResult = kEngineExceptionResult;
+}
+} // namespace ZozezEngine

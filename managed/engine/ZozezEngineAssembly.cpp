@@ -1,0 +1,50 @@
+#include "managed/engine/ZozezEngineAssembly.h"
+
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Attributes.h"
+#include "managed/engine/Behaviour.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/EngineExceptions.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/ScriptableObject.h"
+#include "managed/engine/SetupCoroutine.h"
+
+#include <mutex>
+
+Managed::Image* RegisterZozezEngineAssembly()
+{
+    static Managed::Image* s_Image = nullptr;
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       using namespace ZozezEngine;
+                       Managed::Image* image = Managed::CreateImage("ZozezEngine.dll");
+                       Managed::RegisterClass<ZozezEngine::Object>(image);
+                       Managed::RegisterClass<Component>(image);
+                       Managed::RegisterClass<Behaviour>(image);
+                       Managed::RegisterClass<MonoBehaviour>(image);
+                       Managed::RegisterClass<ScriptableObject>(image);
+                       Managed::RegisterClass<RequireComponent>(image);
+                       Managed::RegisterClass<DisallowMultipleComponent>(image);
+                       Managed::RegisterClass<ExecuteInEditMode>(image);
+                       Managed::RegisterClass<SerializeField>(image);
+                       Managed::RegisterClass<SerializePrivateVariables>(image);
+                       Managed::RegisterClass<HideInInspector>(image);
+                       Managed::RegisterClass<DefaultValueAttribute>(image);
+                       Managed::RegisterClass<TooltipAttribute>(image);
+                       Managed::RegisterClass<RangeAttribute>(image);
+                       Managed::RegisterClass<SpaceAttribute>(image);
+                       Managed::RegisterClass<TextAreaAttribute>(image);
+                       Managed::RegisterClass<NativeCallbackAttribute>(image);
+                       Managed::RegisterClass<IntValueAttribute>(image);
+                       Managed::RegisterClass<Serialization::FormerlySerializedAsAttribute>(image);
+                       Managed::RegisterClass<ZozezException>(image);
+                       Managed::RegisterClass<MissingObjectException>(image);
+                       Managed::RegisterClass<AttributeHelperEngine>(image);
+                       Managed::RegisterClass<SetupCoroutine>(image);
+                       s_Image = image;
+                   });
+    return s_Image;
+}
