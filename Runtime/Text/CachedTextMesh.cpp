@@ -1,0 +1,232 @@
+#include "Runtime/Text/CachedTextMesh.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextHooks.h"
+#include "Runtime/Text/TextLayout.h"
+#include "Runtime/Text/TextNames.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+std::vector<CachedTextMesh*> s_TextMeshCache;
+int32_t s_DefaultFontID = 0;
+CachedTextMesh::DrawFunction s_DrawTextMesh = nullptr;
+constexpr int32_t kTextMeshKeepFrames = 5;
+
+// The built-in font, looked up once and remembered; looked up again while missing.
+Font* GetDefaultTextFont()
+{
+    if (s_DefaultFontID != 0)
+    {
+        PPtr<Font> remembered;
+        remembered.SetInstanceID(s_DefaultFontID);
+        if (Font* font = remembered.Get())
+            return font;
+    }
+    const TextHooks& hooks = GetTextHooks();
+    Font* font = hooks.getBuiltinFont != nullptr ? hooks.getBuiltinFont(kBuiltinFontResourceName) : nullptr;
+    s_DefaultFontID = font != nullptr ? font->GetInstanceID() : 0;
+    return font;
+}
+
+int32_t AlignmentOfAnchor(int32_t anchor)
+{
+    return anchor >= 0 ? anchor % 3 : 0;
+}
+
+int32_t TruncateTabSize(float tabSize)
+{
+    if (!(tabSize > -1000000.0F && tabSize < 1000000.0F))
+        return 0;
+    return static_cast<int32_t>(tabSize);
+}
+
+bool SameText(const UTF16String& a, const UTF16String& b)
+{
+    if (a.length != b.length)
+        return false;
+    return a.length == 0 || std::memcmp(a.text, b.text, size_t(a.length) * sizeof(uint16_t)) == 0;
+}
+} // namespace
+
+void CachedTextMesh::SetDrawFunction(DrawFunction draw)
+{
+    s_DrawTextMesh = draw;
+}
+
+CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,
+                                    float wordWrapWidth, float tabSize, float lineSpacing, bool richText,
+                                    bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, int32_t fontStyle)
+{
+    if (font == nullptr)
+        font = GetDefaultTextFont();
+    bool overrideRequested = false;
+    if (font != nullptr && !font->IsDynamic() && (fontSize != 0 || fontStyle != 0))
+    {
+        overrideRequested = true;
+        fontSize = 0;
+        fontStyle = 0;
+    }
+    if (alignment == kAlignmentFromAnchor)
+        alignment = AlignmentOfAnchor(anchor);
+    const int32_t fontID = font != nullptr ? font->GetInstanceID() : 0;
+
+    for (CachedTextMesh* mesh : s_TextMeshCache)
+    {
+        if (mesh->m_FontID != fontID)
+            continue;
+        if (anchor != kAnyAnchor && (mesh->m_Anchor != anchor || mesh->m_Alignment != alignment))
+            continue;
+        if (mesh->m_WordWrapWidth != wordWrapWidth || mesh->m_TabSize != tabSize ||
+            mesh->m_LineSpacing != lineSpacing)
+            continue;
+        if (!SameText(mesh->m_Text, text) || mesh->m_FontSize != fontSize || mesh->m_FontStyle != fontStyle)
+            continue;
+        if (mesh->m_RichText != richText || mesh->m_PixelCorrect != pixelCorrect || mesh->m_Color != color)
+            continue;
+        mesh->m_LastUsedFrame = GetTextFrameCount();
+        return mesh;
+    }
+
+    if (overrideRequested)
+        ZZ_LOG_WARNING("%s", kFontOverrideMessage);
+
+    CachedTextMesh* mesh = new CachedTextMesh();
+    mesh->m_WordWrapWidth = wordWrapWidth;
+    mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
+    mesh->m_Alignment = alignment;
+    mesh->m_LineSpacing = lineSpacing;
+    mesh->m_TabSize = tabSize;
+    mesh->m_RichText = richText;
+    mesh->m_FontID = fontID;
+    mesh->m_FontSize = fontSize;
+    mesh->m_FontStyle = fontStyle;
+    mesh->m_Color = color;
+    mesh->m_PixelCorrect = pixelCorrect;
+    mesh->m_Text = text;
+    mesh->Generate();
+    s_TextMeshCache.push_back(mesh);
+    return mesh;
+}
+
+void CachedTextMesh::Generate()
+{
+    PPtr<Font> fontReference;
+    fontReference.SetInstanceID(m_FontID);
+    Font* font = fontReference.Get();
+
+    TextLayoutSettings settings;
+    settings.color = m_Color;
+    settings.fontSize = m_FontSize;
+    settings.scale = 1.0F;
+    settings.extents = Vector2f(m_WordWrapWidth, FLT_MAX);
+    settings.richText = m_RichText;
+    settings.fontStyle = m_FontStyle;
+    settings.lineSpacing = m_LineSpacing;
+    settings.alignment = m_Alignment;
+    settings.tabSize = TruncateTabSize(m_TabSize);
+    settings.pixelCorrect = m_PixelCorrect;
+    settings.sizeScale = 1.0F;
+    settings.generateOutOfBounds = false;
+
+    std::vector<UIVertex> vertices;
+    TextLayout layout(m_Text, font, settings, vertices);
+    layout.Prepare();
+    layout.Generate();
+    m_Rect = layout.GetBounds();
+
+    m_Geometry.vertices.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        m_Geometry.vertices[i].position = vertices[i].position;
+        m_Geometry.vertices[i].color = vertices[i].color;
+        m_Geometry.vertices[i].uv0 = vertices[i].uv0;
+    }
+    m_Geometry.submeshes.assign(size_t(layout.GetMaterialCount()), std::vector<uint16_t>());
+    for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)
+        m_Geometry.submeshes[size_t(material)] = layout.GetIndices(material);
+    m_Geometry.boundsMin = Vector3f(std::min({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
+                                    std::min({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
+    m_Geometry.boundsMax = Vector3f(std::max({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
+                                    std::max({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
+    m_CursorPositions = layout.GetCursorPositions();
+}
+
+void CachedTextMesh::GarbageCollect()
+{
+    const int32_t frame = GetTextFrameCount();
+    for (size_t i = s_TextMeshCache.size(); i-- > 0;)
+    {
+        CachedTextMesh* mesh = s_TextMeshCache[i];
+        if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
+        {
+            delete mesh;
+            s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+void CachedTextMesh::Flush()
+{
+    for (CachedTextMesh* mesh : s_TextMeshCache)
+        delete mesh;
+    s_TextMeshCache.clear();
+}
+
+size_t CachedTextMesh::GetCacheSize()
+{
+    return s_TextMeshCache.size();
+}
+
+Vector2f CachedTextMesh::GetRawTextOffset(const Rectf& r) const
+{
+    const float textHeight = m_Rect.height;
+    const float middleY = (r.y + (r.y + r.height) - textHeight) / 2.0F;
+    const float lowerY = r.y + r.height - textHeight;
+    Vector2f offset;
+    switch (m_Anchor)
+    {
+        case kUpperLeft: offset = Vector2f(r.x, r.y); break;
+        case kUpperCenter: offset = Vector2f(r.x + r.width / 2.0F, r.y); break;
+        case kUpperRight: offset = Vector2f(r.x + r.width, r.y); break;
+        case kMiddleLeft: offset = Vector2f(r.x, middleY); break;
+        case kMiddleCenter: offset = Vector2f(r.x + r.width / 2.0F, middleY); break;
+        case kMiddleRight: offset = Vector2f(r.x + r.width, middleY); break;
+        case kLowerLeft: offset = Vector2f(r.x, lowerY); break;
+        case kLowerCenter: offset = Vector2f((r.x + (r.x + r.width)) / 2.0F, lowerY); break;
+        case kLowerRight: offset = Vector2f(r.x + r.width, lowerY); break;
+        default: offset = Vector2f(0.0F, 0.0F); break;
+    }
+    if (m_PixelCorrect)
+        offset = Vector2f(std::floor(offset.x + 0.5F), std::floor(offset.y + 0.5F));
+    return offset;
+}
+
+Vector2f CachedTextMesh::GetCursorPosition(const Rectf& screenRect, int32_t characterIndex) const
+{
+    int32_t k = 0;
+    if (characterIndex >= 0)
+    {
+        k = std::min(characterIndex, m_Text.length);
+        if (int64_t(4) * k + 4 > 65535)
+            k = kMaxLaidOutCharacters;
+    }
+    const Vector2f offset = GetRawTextOffset(screenRect);
+    if (m_CursorPositions.empty())
+        return offset;
+    k = std::min(k, static_cast<int32_t>(m_CursorPositions.size()) - 1);
+    return offset + m_CursorPositions[size_t(k)];
+}
+
+void CachedTextMesh::Render(void* channels)
+{
+    if (s_DrawTextMesh != nullptr)
+        s_DrawTextMesh(m_Geometry, channels);
+    m_LastUsedFrame = GetTextFrameCount();
+}

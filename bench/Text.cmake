@@ -1,0 +1,1 @@
+zz_add_benchmark(NAME text_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextBench.cpp DEPS runtime_text)
