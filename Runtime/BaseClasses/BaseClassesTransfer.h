@@ -3,12 +3,17 @@
 // generic over the transfer kind (see TransferKinds.h). Included where a transfer
 // kind instantiates them; not by ordinary users of the classes.
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/PlayerSettings.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 #include <string>
 #include <utility>
@@ -160,4 +165,173 @@ void TagManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(sortingLayers, "m_SortingLayers");
     if constexpr (TransferFunction::kIsReading)
         ApplyReadTagsAndLayers(tags, layerNames, std::move(sortingLayers));
+}
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferMathField(transfer, m_LocalRotation, "m_LocalRotation", kMetaFlagSettingsField, kMetaFlagCompactValue);
+    TransferMathField(transfer, m_LocalPosition, "m_LocalPosition", kMetaFlagSettingsField, kMetaFlagCompactValue);
+    TransferMathField(transfer, m_LocalScale, "m_LocalScale", kMetaFlagSettingsField, kMetaFlagCompactValue);
+    if ((transfer.GetFlags() & kCopyWithinMemory) == 0)
+    {
+        transfer.Transfer(m_Children, "m_Children", kMetaFlagsOwnershipReference);
+        transfer.Transfer(m_Father, "m_Father", kMetaFlagStored10000 | kMetaFlagStored1);
+    }
+    if constexpr (TransferFunction::kIsReading)
+        UpdateTransformType();
+}
+
+template <class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kMetaFlagBooleanUInt8 | kMetaFlagStored1);
+    transfer.Align();
+}
+
+namespace settings_transfer_detail
+{
+// "defaultCursor": a reference to a texture kept as an instance identifier.
+struct Texture2DReference
+{
+    int32_t& instanceID;
+    static const char* GetTypeString() { return "PPtr<Texture2D>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        instanceID = TransferObjectReference(transfer, instanceID);
+    }
+};
+} // namespace settings_transfer_detail
+
+template <class TransferFunction>
+void PlayerSettings::AspectRatios::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(ratio4x3, "4:3");
+    transfer.Transfer(ratio5x4, "5:4");
+    transfer.Transfer(ratio16x10, "16:10");
+    transfer.Transfer(ratio16x9, "16:9");
+    transfer.Transfer(others, "Others");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void PlayerSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(AndroidProfiler, "AndroidProfiler");
+    transfer.Align();
+    transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");
+    transfer.Transfer(targetDevice, "targetDevice");
+    transfer.Transfer(targetGlesGraphics, "targetGlesGraphics");
+    transfer.Transfer(targetIOSGraphics, "targetIOSGraphics");
+    targetIOSGraphics = MigrateTargetIOSGraphics(targetIOSGraphics);
+    transfer.Transfer(targetResolution, "targetResolution");
+    targetResolution = MigrateTargetResolution(targetResolution);
+    transfer.Transfer(accelerometerFrequency, "accelerometerFrequency");
+    transfer.Align();
+    transfer.Transfer(companyName, "companyName");
+    transfer.Align();
+    transfer.Transfer(productName, "productName");
+    transfer.Align();
+    settings_transfer_detail::Texture2DReference cursor{defaultCursor};
+    transfer.Transfer(cursor, "defaultCursor");
+    TransferMathField(transfer, cursorHotspot, "cursorHotspot", kNoMetaFlags, kMetaFlagCompactValue);
+    transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
+    transfer.Transfer(defaultScreenHeight, "defaultScreenHeight");
+    transfer.Transfer(defaultScreenWidthWeb, "defaultScreenWidthWeb");
+    transfer.Transfer(defaultScreenHeightWeb, "defaultScreenHeightWeb");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_MobileRenderingPath, "m_MobileRenderingPath");
+    transfer.Transfer(m_ActiveColorSpace, "m_ActiveColorSpace");
+    transfer.Transfer(m_MTRendering, "m_MTRendering");
+    transfer.Transfer(m_MobileMTRendering, "m_MobileMTRendering");
+    transfer.Transfer(m_UseDX11, "m_UseDX11");
+    transfer.Transfer(m_Stereoscopic3D, "m_Stereoscopic3D");
+    transfer.Align();
+    transfer.Transfer(iosShowActivityIndicatorOnLoading, "iosShowActivityIndicatorOnLoading");
+    transfer.Transfer(androidShowActivityIndicatorOnLoading, "androidShowActivityIndicatorOnLoading");
+    transfer.Transfer(displayResolutionDialog, "displayResolutionDialog");
+    transfer.Transfer(allowedAutorotateToPortrait, "allowedAutorotateToPortrait");
+    transfer.Transfer(allowedAutorotateToPortraitUpsideDown, "allowedAutorotateToPortraitUpsideDown");
+    transfer.Transfer(allowedAutorotateToLandscapeRight, "allowedAutorotateToLandscapeRight");
+    transfer.Transfer(allowedAutorotateToLandscapeLeft, "allowedAutorotateToLandscapeLeft");
+    transfer.Transfer(useOSAutorotation, "useOSAutorotation");
+    transfer.Transfer(use32BitDisplayBuffer, "use32BitDisplayBuffer");
+    transfer.Transfer(use24BitDepthBuffer, "use24BitDepthBuffer");
+    transfer.Align();
+    transfer.Transfer(defaultIsFullScreen, "defaultIsFullScreen");
+    transfer.Transfer(defaultIsNativeResolution, "defaultIsNativeResolution");
+    transfer.Transfer(runInBackground, "runInBackground");
+    transfer.Transfer(captureSingleScreen, "captureSingleScreen");
+    transfer.Transfer(overrideIPodMusic, "Override IPod Music");
+    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
+    transfer.Transfer(enableHWStatistics, "enableHWStatistics");
+    transfer.Transfer(usePlayerLog, "usePlayerLog");
+    transfer.Transfer(stripPhysics, "stripPhysics");
+    transfer.Transfer(forceSingleInstance, "forceSingleInstance");
+    transfer.Transfer(resizableWindow, "resizableWindow");
+    transfer.Transfer(reservedFlag, "reserved");
+    transfer.Transfer(gpuSkinning, "gpuSkinning");
+    transfer.Transfer(xboxPIXTextureCapture, "xboxPIXTextureCapture");
+    transfer.Transfer(xboxEnableAvatar, "xboxEnableAvatar");
+    transfer.Transfer(xboxEnableKinect, "xboxEnableKinect");
+    transfer.Transfer(xboxEnableKinectAutoTracking, "xboxEnableKinectAutoTracking");
+    transfer.Transfer(xboxEnableFitness, "xboxEnableFitness");
+    transfer.Transfer(visibleInBackground, "visibleInBackground");
+    transfer.Align();
+    transfer.Transfer(macFullscreenMode, "macFullscreenMode");
+    transfer.Transfer(d3d9FullscreenMode, "d3d9FullscreenMode");
+    transfer.Transfer(d3d11ForceExclusiveMode, "d3d11ForceExclusiveMode");
+    transfer.Align();
+    transfer.Transfer(xboxSpeechDB, "xboxSpeechDB");
+    transfer.Transfer(xboxEnableHeadOrientation, "xboxEnableHeadOrientation");
+    transfer.Transfer(xboxEnableGuest, "xboxEnableGuest");
+    transfer.Align();
+    transfer.Transfer(videoMemoryForVertexBuffers, "videoMemoryForVertexBuffers");
+    transfer.Transfer(m_SupportedAspectRatios, "m_SupportedAspectRatios");
+    transfer.Transfer(iPhoneBundleIdentifier, "iPhoneBundleIdentifier");
+    transfer.Align();
+    transfer.Transfer(metroEnableIndependentInputSource, "metroEnableIndependentInputSource");
+    transfer.Transfer(metroEnableLowLatencyPresentationAPI, "metroEnableLowLatencyPresentationAPI");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(name, "name", kMetaFlagSettingsField);
+    transfer.Align();
+    transfer.Transfer(pixelLightCount, "pixelLightCount", kMetaFlagSettingsField);
+    transfer.Transfer(shadows, "shadows", kMetaFlagSettingsField);
+    transfer.Transfer(shadowResolution, "shadowResolution", kMetaFlagSettingsField);
+    transfer.Transfer(shadowProjection, "shadowProjection", kMetaFlagSettingsField);
+    transfer.Transfer(shadowCascades, "shadowCascades", kMetaFlagSettingsField);
+    transfer.Transfer(shadowDistance, "shadowDistance", kMetaFlagSettingsField);
+    transfer.Transfer(blendWeights, "blendWeights", kMetaFlagSettingsField);
+    transfer.Transfer(textureQuality, "textureQuality", kMetaFlagSettingsField);
+    transfer.Transfer(anisotropicTextures, "anisotropicTextures", kMetaFlagSettingsField);
+    transfer.Transfer(antiAliasing, "antiAliasing", kMetaFlagSettingsField);
+    transfer.Transfer(softParticles, "softParticles", kMetaFlagSettingsField);
+    transfer.Transfer(softVegetation, "softVegetation", kMetaFlagSettingsField | kMetaFlagStored1);
+    transfer.Align();
+    transfer.Transfer(vSyncCount, "vSyncCount", kMetaFlagSettingsField);
+    transfer.Transfer(lodBias, "lodBias", kMetaFlagSettingsField);
+    transfer.Transfer(maximumLODLevel, "maximumLODLevel", kMetaFlagSettingsField);
+    transfer.Transfer(particleRaycastBudget, "particleRaycastBudget", kMetaFlagSettingsField);
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kMetaFlagSettingsField);
+    transfer.Transfer(m_QualitySettings, "m_QualitySettings", kMetaFlagSettingsField);
+    transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
 }

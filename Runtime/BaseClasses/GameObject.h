@@ -123,6 +123,8 @@ public:
 
     void BeginDestruction();
     bool IsDestroying() const { return m_IsDestroying != 0; }
+    // An activation change is being propagated through this game object.
+    bool IsActivating() const { return m_IsActivating != 0; }
 
     void RefreshMessageMask();
     uint32_t GetMessageMaskBits() const { return m_MessageMask; }

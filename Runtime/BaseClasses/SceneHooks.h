@@ -37,6 +37,13 @@ struct SceneHooks
     void (*awakeInOrder)(const int32_t* instanceIDs, size_t count, AwakeFromLoadMode mode) = nullptr;
     // Destroys an object the way scripts do (components and game objects included).
     void (*destroyObjectHighLevel)(Object* object) = nullptr;
+
+    // Rect transforms (the interface library): keep their rectangle and world position
+    // across a parent change, and take an anchored position from a merged transform.
+    // Empty: rect transforms behave like plain transforms.
+    void (*rectTransformSaveState)(Zozez::Component& rectTransform) = nullptr;
+    void (*rectTransformRestoreState)(Zozez::Component& rectTransform) = nullptr;
+    void (*rectTransformSetAnchoredPosition)(Zozez::Component& rectTransform, float x, float y) = nullptr;
 };
 
 SceneHooks& GetSceneHooks();

@@ -51,11 +51,6 @@ struct ErrorContext
     }
 };
 
-FakeTransform* TransformOf(GameObject* go)
-{
-    return static_cast<FakeTransform*>(go->GetTransform());
-}
-
 RecordingComponent* AddRecorder(ObjectScope& scope, GameObject* go)
 {
     RecordingComponent* component = scope.Make<RecordingComponent>();
@@ -229,6 +224,8 @@ TEST(GameObject, ConflictQueryUsesTheComponentRulesSlot)
     GameObject* go = scope.MakeGameObject("Conflicts");
     InheritingComponent* derived = scope.Make<InheritingComponent>();
     go->AttachComponentEntry(*derived);
+    const auto realSlot = GetSceneHooks().getConflictingComponentClasses;
+    GetSceneHooks().getConflictingComponentClasses = nullptr;
     EXPECT_EQ(go->FindComponentDerivedFromAny(kTestScriptLike), nullptr) << "no rules: no conflicts";
     GetSceneHooks().getConflictingComponentClasses = [](int32_t classID) -> const std::vector<int32_t>* {
         static const std::vector<int32_t> conflicts = {kTestHandlerBase};
@@ -236,13 +233,14 @@ TEST(GameObject, ConflictQueryUsesTheComponentRulesSlot)
     };
     EXPECT_EQ(go->FindComponentDerivedFromAny(kTestScriptLike), derived);
     EXPECT_EQ(go->FindComponentDerivedFromAny(kTestHandlerBase), nullptr);
-    GetSceneHooks().getConflictingComponentClasses = nullptr;
+    GetSceneHooks().getConflictingComponentClasses = realSlot;
 }
 
 TEST(GameObject, AttachingSendsDidAddComponentPassesHideFlagsAndRefreshesTheMask)
 {
     ObjectScope scope;
-    GameObject* go = scope.MakeGameObject("Attach");
+    // No transform: its interest in "OnTransformChanged" would add bit 8 of its own.
+    GameObject* go = scope.MakeGameObject("Attach", false);
     RecordingComponent* watcher = AddRecorder(scope, go);
     go->SetHideFlags(3);
     RecordingComponent* added = scope.Make<RecordingComponent>();
@@ -357,12 +355,13 @@ struct MergeLog
     {
         calls.emplace_back(removed.GetClassID(), kept.GetClassID(), copyLocalValues);
     }
-    MergeLog()
+    decltype(SceneHooks::mergeDuplicateTransform) previous;
+    MergeLog() : previous(GetSceneHooks().mergeDuplicateTransform)
     {
         calls.clear();
         GetSceneHooks().mergeDuplicateTransform = &Merge;
     }
-    ~MergeLog() { GetSceneHooks().mergeDuplicateTransform = nullptr; }
+    ~MergeLog() { GetSceneHooks().mergeDuplicateTransform = previous; }
 };
 } // namespace
 
@@ -376,7 +375,7 @@ TEST(GameObjectLoading, ComponentListIsRepairedAndTheTransformMovedFirst)
     RecordingComponent* foreign = AddRecorder(scope, other);
     RecordingComponent* orphan = scope.Make<RecordingComponent>();
     RecordingComponent* own = scope.Make<RecordingComponent>();
-    FakeTransform* transform = scope.Make<FakeTransform>();
+    Transform* transform = scope.Make<Transform>();
 
     GameObject* go = scope.Make<GameObject>();
     ReadTransferDouble reader(GameObjectBytes({{kTestHandlerBase, 9998},
@@ -418,8 +417,8 @@ TEST(GameObjectLoading, PlainTransformGivesWayToALaterRectTransform)
     ObjectScope scope;
     GameObject* go = scope.MakeGameObject("Canvas", false, false);
     RecordingComponent* recorder = AddRecorder(scope, go);
-    FakeTransform* plain = scope.Make<FakeTransform>();
-    FakeRectTransform* rect = scope.Make<FakeRectTransform>();
+    Transform* plain = scope.Make<Transform>();
+    TestRectTransform* rect = scope.Make<TestRectTransform>();
     go->AppendComponentEntry(*plain);
     go->AppendComponentEntry(*rect);
     const int32_t plainID = plain->GetInstanceID();
@@ -449,9 +448,9 @@ TEST(GameObjectLoading, DuplicateRepairsFollowClassAndCaller)
         MergeLog merges;
         ObjectScope scope;
         GameObject* go = scope.MakeGameObject(c.name, false, false);
-        FakeTransform* first = c.rectFirst ? scope.Make<FakeRectTransform>() : scope.Make<FakeTransform>();
-        FakeTransform* second = scope.Make<FakeTransform>();
-        FakeTransform* third = scope.Make<FakeTransform>();
+        Transform* first = c.rectFirst ? scope.Make<TestRectTransform>() : scope.Make<Transform>();
+        Transform* second = scope.Make<Transform>();
+        Transform* third = scope.Make<Transform>();
         go->AppendComponentEntry(*first);
         go->AppendComponentEntry(*second);
         go->AppendComponentEntry(*third);
@@ -470,8 +469,8 @@ TEST(GameObjectLoading, PersistentDuplicatesAreLeftAloneUnlessRepairIsForced)
     GameObject* go = scope.MakeGameObject("Prefab", false, false);
     go->SetIsPersistent(true);
     RecordingComponent* recorder = AddRecorder(scope, go);
-    go->AppendComponentEntry(*scope.Make<FakeTransform>());
-    go->AppendComponentEntry(*scope.Make<FakeTransform>());
+    go->AppendComponentEntry(*scope.Make<Transform>());
+    go->AppendComponentEntry(*scope.Make<Transform>());
     go->EnsureSingleTransform(false, false);
     EXPECT_EQ(go->GetComponentCount(), 3);
     EXPECT_EQ(go->GetComponentAt(0), recorder);
@@ -486,6 +485,7 @@ TEST(GameObjectLoading, MissingTransformIsReportedAndAddedThroughTheRulesSlot)
     ObjectScope scope;
     static ObjectScope* s_Scope = nullptr;
     s_Scope = &scope;
+    const auto realSlot = GetSceneHooks().addComponentUnchecked;
     for (bool hooked : {false, true})
     {
         GameObject* go = scope.MakeGameObject("Bare", false, false);
@@ -501,7 +501,7 @@ TEST(GameObjectLoading, MissingTransformIsReportedAndAddedThroughTheRulesSlot)
         ErrorContext context;
         LogCapture capture;
         go->EnsureSingleTransform(false, false);
-        GetSceneHooks().addComponentUnchecked = nullptr;
+        GetSceneHooks().addComponentUnchecked = realSlot;
         EXPECT_EQ(capture.Count("Transform component could not be found on game object. Adding one!"), 1);
         EXPECT_EQ(context.ContextOf("Transform component could not be found"), go->GetInstanceID());
         EXPECT_EQ(go->GetComponentCount(), hooked ? 2 : 1);

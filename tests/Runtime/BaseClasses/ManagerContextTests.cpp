@@ -2,6 +2,7 @@
 #include "tests/Runtime/BaseClasses/ObjectModelTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "tests/support/LogCapture.h"
@@ -15,7 +16,7 @@ protected:
     void TearDown() override
     {
         FakePersistentManager::Uninstall();
-        GetSceneHooks().destroyObjectHighLevel = nullptr;
+        InstallObjectDestructionHooks();
         DestroyAllManagers();
     }
 

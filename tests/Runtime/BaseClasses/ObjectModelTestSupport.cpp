@@ -1,5 +1,6 @@
 #include "tests/Runtime/BaseClasses/ObjectModelTestSupport.h"
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
@@ -28,7 +29,12 @@ void Record(Object* receiver, int32_t messageID, MessageData& data, const char* 
 void BaseTransformChanged(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "base"); }
 void BaseMeshDelete(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "base-mesh"); }
 void OverrideTransformChanged(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "override"); }
-void GeneralHandler(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "general"); }
+void GeneralHandler(Object* r, int32_t id, MessageData& d)
+{
+    Record(r, id, d, "general");
+    if (ScriptLikeComponent::onMessage)
+        ScriptLikeComponent::onMessage(*static_cast<ScriptLikeComponent*>(r));
+}
 void WrongParameterHandler(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "wrong"); }
 void LayersChanged(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "layers"); }
 void DidAddComponent(Object* r, int32_t id, MessageData& d) { Record(r, id, d, "added"); }
@@ -57,23 +63,42 @@ void InitializeHandlerClasses()
     RegisterMessageHandler(kTestHandlerBase, kOnDestroyedComponent, &BaseTransformChanged, 0);
 }
 
-Zozez::Component* FakeGetParent(Zozez::Component& transform)
-{
-    return static_cast<FakeTransform&>(transform).parent;
-}
-int FakeGetChildCount(Zozez::Component& transform)
-{
-    return static_cast<int>(static_cast<FakeTransform&>(transform).children.size());
-}
-Zozez::Component* FakeGetChild(Zozez::Component& transform, int index)
-{
-    return static_cast<FakeTransform&>(transform).children[index];
-}
-
 template <class T>
 void RegisterTestClass()
 {
     RegisterClassCallbacks(T::kClassID, &T::RegisterClass);
+}
+
+void RegisterEngineComponentDoubles()
+{
+    RegisterTestClass<TestRenderer>();
+    RegisterTestClass<TestMeshRenderer>();
+    RegisterTestClass<TestMeshFilter>();
+    RegisterTestClass<TestSpriteRenderer>();
+    RegisterTestClass<TestTextMesh>();
+    RegisterTestClass<TestRigidbody>();
+    RegisterTestClass<TestCollider>();
+    RegisterTestClass<TestBoxCollider>();
+    RegisterTestClass<TestJoint>();
+    RegisterTestClass<TestHingeJoint>();
+    RegisterTestClass<TestRigidbody2D>();
+    RegisterTestClass<TestCollider2D>();
+    RegisterTestClass<TestCircleCollider2D>();
+    RegisterTestClass<TestJoint2D>();
+    RegisterTestClass<TestAnchoredJoint2D>();
+    RegisterTestClass<TestHingeJoint2D>();
+    RegisterTestClass<TestAudioBehaviour>();
+    RegisterTestClass<TestAudioListener>();
+    RegisterTestClass<TestAudioSource>();
+    RegisterTestClass<TestAudioFilter>();
+    RegisterTestClass<TestAudioLowPassFilter>();
+    RegisterTestClass<TestCamera>();
+    RegisterClassCallbacks(kTestCursorTexture, [] {
+        EnsureClassRegistered(kClassIDTexture2D);
+        RegisterClassRTTI(kTestCursorTexture, kClassIDTexture2D, "TestCursorTexture", sizeof(TestCursorTexture),
+                          &ProduceObjectOfClass<TestCursorTexture>, false);
+    });
+    RegisterTestClass<TestAssetBundle>();
 }
 
 template <int32_t... IDs>
@@ -96,10 +121,10 @@ public:
         SetObjectModelMainThread();
 
         RegisterBaseClasses();
-        RegisterTestClass<FakeTransform>();
-        RegisterTestClass<FakeRectTransform>();
-        RegisterTestClass<FakeBehaviour>();
-        RegisterTestClass<FakeMonoBehaviour>();
+        RegisterTestClass<TestRectTransform>();
+        RegisterTestClass<TestScriptBehaviour>();
+        RegisterTestClass<TestPlainBehaviour>();
+        RegisterEngineComponentDoubles();
         RegisterClassCallbacks(kTestHandlerBase, &RecordingComponent::RegisterClass, &InitializeHandlerClasses);
         RegisterTestClass<InheritingComponent>();
         RegisterTestClass<OverridingComponent>();
@@ -110,9 +135,8 @@ public:
         RegisterTestClass<TestAsset>();
         RegisterTestClass<AwakeRecordingManager>();
         RegisterTestClass<MutatingComponent>();
-        GlobalManagers<kClassIDPlayerSettings, kClassIDInputManager, kClassIDAudioManager, kClassIDScriptMapper,
-                       kClassIDMonoManager, kClassIDGraphicsSettings, kClassIDTimeManager, kClassIDDelayedCallManager,
-                       kClassIDPhysicsManager, kClassIDBuildSettings, kClassIDQualitySettings,
+        GlobalManagers<kClassIDInputManager, kClassIDAudioManager, kClassIDScriptMapper, kClassIDMonoManager,
+                       kClassIDGraphicsSettings, kClassIDTimeManager, kClassIDPhysicsManager, kClassIDBuildSettings,
                        kClassIDResourceManager, kClassIDNetworkManager, kClassIDMasterServerInterface,
                        kClassIDNavMeshLayers, kClassIDPhysics2DSettings>::Register();
         LevelManagers<kClassIDSceneSettings, kClassIDRenderSettings, kClassIDHaloManager, kClassIDLightmapSettings,
@@ -121,11 +145,6 @@ public:
         AddEngineMessageIdentifiers();
         AddMessageIdentifier(s_ConflictFirst);
         AddMessageIdentifier(s_ConflictSecond);
-
-        SceneHooks& scene = GetSceneHooks();
-        scene.getParentTransform = &FakeGetParent;
-        scene.getChildCount = &FakeGetChildCount;
-        scene.getChild = &FakeGetChild;
 
         LogCapture capture;
         RunClassRegisterCallbacks();
@@ -233,13 +252,31 @@ std::vector<ReceivedMessage>& ReceivedMessages()
     return s_Received;
 }
 
-void FakeTransform::SetParent(FakeTransform* newParent)
+void TestScriptBehaviour::AddToManager()
 {
-    if (parent)
-        parent->children.erase(std::find(parent->children.begin(), parent->children.end(), this));
-    parent = newParent;
-    if (parent)
-        parent->children.push_back(this);
+    ++addCalls;
+    GetBehaviourManager().AddBehaviour(node, executionOrder);
+}
+
+void TestScriptBehaviour::RemoveFromManager()
+{
+    ++removeCalls;
+    BaseBehaviourManager::RemoveBehaviour(node);
+}
+
+void TestScriptBehaviour::Update()
+{
+    ++updateCalls;
+    if (onUpdate)
+        onUpdate(*this);
+}
+
+void TestScriptBehaviour::OnOwnerDestroying()
+{
+    // Like a script: the flag is set before the destruction message runs.
+    destroying = true;
+    if (onDestroying)
+        onDestroying(*this);
 }
 
 void RecordingComponent::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -261,10 +298,10 @@ void RecordingComponent::SetHideFlags(int flags)
     hideFlagCalls.push_back(flags);
 }
 
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeTransform, false)
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeRectTransform, false)
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeBehaviour, false)
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeMonoBehaviour, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(TestRectTransform, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(TestScriptBehaviour, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(TestPlainBehaviour, false)
+void TestCursorTexture::RegisterClass() {}
 ZZ_IMPLEMENT_OBJECT_CLASS(RecordingComponent, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(InheritingComponent, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(OverridingComponent, false)
@@ -328,10 +365,49 @@ Zozez::GameObject* ObjectScope::MakeGameObject(const char* name, bool withTransf
     go->SetName(name);
     go->AwakeFromLoad(kAwakeCreatedFromCode);
     if (withTransform)
-        go->AttachComponentEntry(*Make<FakeTransform>());
+        Attach<Transform>(go);
     if (activate)
         go->Activate();
     return go;
+}
+
+Zozez::GameObject* ObjectScope::MakeChild(const char* name, Zozez::GameObject* parent, bool activate)
+{
+    Zozez::GameObject* go = MakeGameObject(name, true, activate);
+    TransformOf(go)->SetParent(TransformOf(parent), kLocalPositionStays);
+    return go;
+}
+
+Transform* TransformOf(Zozez::GameObject* go)
+{
+    return static_cast<Transform*>(go->GetTransform());
+}
+
+namespace
+{
+double ManualClockTime()
+{
+    return ManualDelayedCallClock::time;
+}
+int32_t ManualClockFrame()
+{
+    return ManualDelayedCallClock::frame;
+}
+} // namespace
+
+ManualDelayedCallClock::ManualDelayedCallClock()
+{
+    time = 0.0;
+    frame = 0;
+    DelayedCallClock clock;
+    clock.currentTime = &ManualClockTime;
+    clock.frameCount = &ManualClockFrame;
+    SetDelayedCallClock(clock);
+}
+
+ManualDelayedCallClock::~ManualDelayedCallClock()
+{
+    SetDelayedCallClock(DelayedCallClock());
 }
 
 void DestroyAllManagers()

@@ -1,8 +1,11 @@
 #pragma once
 // Shared fixtures of the object-model tests: test classes registered at start-up
-// (transform doubles, manager doubles, message-handling components), a stand-in
-// persistent manager, and helpers that make and destroy objects.
+// (a rect transform, a script component, engine component doubles, manager doubles,
+// message-handling components), a stand-in persistent manager, a manual clock for the
+// delayed calls, and helpers that make and destroy objects.
 
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -10,6 +13,9 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <functional>
 
 #include <map>
 #include <string>
@@ -28,6 +34,8 @@ enum TestClassID : int32_t
     kTestAsset = 251,           // a concrete NamedObject
     kTestRecordingManager = 252, // a level manager outside the context that records its awakening
     kTestMutating = 253,        // its OnTransformChanged handler runs a test's function
+    kTestPlainBehaviour = 254,  // a behaviour that registers nowhere
+    kTestCursorTexture = 255,   // derives from Texture2D
 };
 
 // Everything the tests' start-up did, for tests that check start-up itself.
@@ -51,23 +59,12 @@ struct ReceivedMessage
 };
 std::vector<ReceivedMessage>& ReceivedMessages();
 
-// Transform doubles: parent and children as plain pointers, filled into the scene hooks.
-class FakeTransform : public Zozez::Component
+// A rect transform double: the real Transform under the interface class's identifier.
+class TestRectTransform : public Transform
 {
-    ZZ_OBJECT_CLASS_WITH_ID("Transform", kClassIDTransform, Zozez::Component)
+    ZZ_OBJECT_CLASS_WITH_ID("RectTransform", kClassIDRectTransform, Transform)
 public:
-    explicit FakeTransform(MemoryLabel label) : Zozez::Component(label) {}
-    void SetParent(FakeTransform* parent);
-    FakeTransform* parent = nullptr;
-    std::vector<FakeTransform*> children;
-    int mergedInto = 0;
-};
-
-class FakeRectTransform : public FakeTransform
-{
-    ZZ_OBJECT_CLASS_WITH_ID("RectTransform", kClassIDRectTransform, FakeTransform)
-public:
-    explicit FakeRectTransform(MemoryLabel label) : FakeTransform(label) {}
+    explicit TestRectTransform(MemoryLabel label) : Transform(label) {}
 };
 
 // A component that records what the game object tells it.
@@ -113,6 +110,8 @@ class ScriptLikeComponent : public Zozez::Component
 public:
     explicit ScriptLikeComponent(MemoryLabel label) : Zozez::Component(label) {}
     bool implementsMethods = true;
+    // Called by the general handler after recording, when set.
+    static inline void (*onMessage)(ScriptLikeComponent&) = nullptr;
 };
 
 class MutatingComponent : public Zozez::Component
@@ -151,20 +150,92 @@ public:
     explicit TestAsset(MemoryLabel label) : NamedObject(label) {}
 };
 
-// Behaviour and script component doubles (classes 8 and 114), for script-object comparisons.
-class FakeBehaviour : public Zozez::Component
+// A script component double (class 114): registers with the behaviour manager under its
+// execution order, records its calls and can run a test's function from Update.
+class TestScriptBehaviour : public Behaviour
 {
-    ZZ_OBJECT_CLASS_WITH_ID("Behaviour", kClassIDBehaviour, Zozez::Component)
+    ZZ_OBJECT_CLASS_WITH_ID("MonoBehaviour", kClassIDMonoBehaviour, Behaviour)
 public:
-    explicit FakeBehaviour(MemoryLabel label) : Zozez::Component(label) {}
+    explicit TestScriptBehaviour(MemoryLabel label) : Behaviour(label), node(this) {}
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void Update() override;
+    void OnOwnerDestroying() override;
+
+    BehaviourListNode node;
+    int32_t executionOrder = 0;
+    int addCalls = 0;
+    int removeCalls = 0;
+    int updateCalls = 0;
+    bool destroying = false;
+    void* scriptClass = nullptr;
+    std::function<void(TestScriptBehaviour&)> onUpdate;
+    std::function<void(TestScriptBehaviour&)> onDestroying;
 };
 
-class FakeMonoBehaviour : public FakeBehaviour
+// Engine component doubles under their engine identifiers and names, for the component
+// rules, queries and destruction tests.
+template <int32_t ID, class Base, bool Abstract = false>
+class TestEngineComponent : public Base
 {
-    ZZ_OBJECT_CLASS_WITH_ID("MonoBehaviour", kClassIDMonoBehaviour, FakeBehaviour)
+    ZZ_OBJECT_CLASS_WITH_ID(FindDeclaredClass(ID)->name, ID, Base)
 public:
-    explicit FakeMonoBehaviour(MemoryLabel label) : FakeBehaviour(label) {}
+    explicit TestEngineComponent(MemoryLabel label) : Base(label) {}
 };
+
+// Registered under the declared base, which may sit between the C++ base and the class.
+template <int32_t ID, class Base, bool Abstract>
+void TestEngineComponent<ID, Base, Abstract>::RegisterClass()
+{
+    const int32_t declaredBase = FindDeclaredClass(ID)->baseClassID;
+    EnsureClassRegistered(declaredBase);
+    RegisterClassRTTI(ID, declaredBase, GetClassStringStatic(), sizeof(TestEngineComponent),
+                      Abstract ? &ProduceNothing : &ProduceObjectOfClass<TestEngineComponent>, Abstract);
+}
+
+// A texture for cursor tests: a test class below the unbuilt Texture2D record.
+class TestCursorTexture : public NamedObject
+{
+    ZZ_OBJECT_CLASS_WITH_ID("TestCursorTexture", kTestCursorTexture, NamedObject)
+public:
+    explicit TestCursorTexture(MemoryLabel label) : NamedObject(label) {}
+};
+
+// A behaviour double that registers nowhere (cameras, audio components).
+class TestPlainBehaviour : public Behaviour
+{
+    ZZ_OBJECT_CLASS_WITH_ID("TestPlainBehaviour", kTestPlainBehaviour, Behaviour)
+public:
+    explicit TestPlainBehaviour(MemoryLabel label) : Behaviour(label) {}
+    void AddToManager() override { ++addCalls; }
+    void RemoveFromManager() override { ++removeCalls; }
+    int addCalls = 0;
+    int removeCalls = 0;
+};
+
+using TestRenderer = TestEngineComponent<kClassIDRenderer, Zozez::Component, true>;
+using TestMeshRenderer = TestEngineComponent<kClassIDMeshRenderer, TestRenderer>;
+using TestMeshFilter = TestEngineComponent<kClassIDMeshFilter, Zozez::Component>;
+using TestSpriteRenderer = TestEngineComponent<kClassIDSpriteRenderer, TestRenderer>;
+using TestTextMesh = TestEngineComponent<kClassIDTextMesh, Zozez::Component>;
+using TestRigidbody = TestEngineComponent<kClassIDRigidbody, Zozez::Component>;
+using TestCollider = TestEngineComponent<kClassIDCollider, Zozez::Component, true>;
+using TestBoxCollider = TestEngineComponent<kClassIDBoxCollider, TestCollider>;
+using TestJoint = TestEngineComponent<kClassIDJoint, Zozez::Component, true>;
+using TestHingeJoint = TestEngineComponent<kClassIDHingeJoint, TestJoint>;
+using TestRigidbody2D = TestEngineComponent<kClassIDRigidbody2D, Zozez::Component>;
+using TestCollider2D = TestEngineComponent<kClassIDCollider2D, TestPlainBehaviour, true>;
+using TestCircleCollider2D = TestEngineComponent<kClassIDCircleCollider2D, TestCollider2D>;
+using TestJoint2D = TestEngineComponent<kClassIDJoint2D, TestPlainBehaviour, true>;
+using TestAnchoredJoint2D = TestEngineComponent<kClassIDAnchoredJoint2D, TestJoint2D, true>;
+using TestHingeJoint2D = TestEngineComponent<kClassIDHingeJoint2D, TestAnchoredJoint2D>;
+using TestAudioBehaviour = TestEngineComponent<kClassIDAudioBehaviour, TestPlainBehaviour, true>;
+using TestAudioListener = TestEngineComponent<kClassIDAudioListener, TestAudioBehaviour>;
+using TestAudioSource = TestEngineComponent<kClassIDAudioSource, TestAudioBehaviour>;
+using TestAudioFilter = TestEngineComponent<kClassIDAudioFilter, TestPlainBehaviour, true>;
+using TestAudioLowPassFilter = TestEngineComponent<kClassIDAudioLowPassFilter, TestAudioFilter>;
+using TestCamera = TestEngineComponent<kClassIDCamera, TestPlainBehaviour>;
+using TestAssetBundle = TestEngineComponent<kClassIDAssetBundle, NamedObject>;
 
 // Manager doubles with the engine's identifiers and names.
 template <int32_t ID, class Base>
@@ -191,7 +262,6 @@ public:
 };
 
 using FakeRenderSettings = FakeManager<kClassIDRenderSettings, LevelGameManager>;
-using FakePlayerSettings = FakeManager<kClassIDPlayerSettings, GlobalGameManager>;
 
 // Stand-in persistent manager: objects "in files" by identifier, produced on load.
 struct FakePersistentManager
@@ -224,6 +294,16 @@ public:
         return static_cast<T*>(Track(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
     }
     Zozez::GameObject* MakeGameObject(const char* name, bool withTransform = true, bool activate = true);
+    // A game object with a transform under the parent's transform (local values kept).
+    Zozez::GameObject* MakeChild(const char* name, Zozez::GameObject* parent, bool activate = true);
+    template <class T>
+    T* Attach(Zozez::GameObject* go)
+    {
+        T* component = Make<T>();
+        component->Reset();
+        go->AttachComponentEntry(*component);
+        return component;
+    }
     Object* Track(Object* object);
     // Forget an object destroyed by the test itself.
     void Forget(Object* object);
@@ -234,3 +314,14 @@ private:
 
 // Destroys every live manager (and clears the context).
 void DestroyAllManagers();
+
+Transform* TransformOf(Zozez::GameObject* go);
+
+// The delayed calls' clock while in scope: time and frame set by the test.
+struct ManualDelayedCallClock
+{
+    static inline double time = 0.0;
+    static inline int32_t frame = 0;
+    ManualDelayedCallClock();
+    ~ManualDelayedCallClock();
+};

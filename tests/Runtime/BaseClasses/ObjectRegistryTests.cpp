@@ -1,6 +1,8 @@
 // Instance identifiers, the object registry, deletion, event lists, the flag word and script wrappers.
 #include "tests/Runtime/BaseClasses/ObjectModelTestSupport.h"
 
+#include "Runtime/BaseClasses/PlayerSettings.h"
+
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -117,7 +119,7 @@ TEST(ObjectRegistry, FindAllDerivedObjectsCountsOrCollectsSorted)
 {
     ObjectScope scope;
     DestroyAllManagers();
-    Object* player = scope.Make<FakePlayerSettings>();
+    Object* player = scope.Make<PlayerSettings>();
     Object* tags = scope.Make<TagManager>();
     Object* render = scope.Make<FakeRenderSettings>();
     scope.Make<EditorExtension>();
@@ -287,7 +289,7 @@ TEST(ScriptWrapper, CompareBaseObjectsTreatsDeadSidesAsEqualToNull)
     ScriptingHooksScope hooks;
     ObjectScope scope;
     Object* live = scope.Make<EditorExtension>();
-    Object* script = scope.Make<FakeMonoBehaviour>();
+    Object* script = scope.Make<TestScriptBehaviour>();
     Object* doomed = Produce(kClassIDEditorExtension, 0, kMemBaseObject, kCreateObjectDefault);
     FakeWrapper liveByPointer{live->GetInstanceID(), live};
     FakeWrapper liveByID{live->GetInstanceID(), nullptr};

@@ -1,0 +1,1 @@
+zz_add_benchmark(NAME objectmodel_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ObjectModelBench.cpp DEPS runtime_baseclasses)
