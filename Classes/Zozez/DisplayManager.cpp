@@ -1,0 +1,328 @@
+#include "Classes/Zozez/DisplayManager.h"
+
+#include "Classes/Zozez/ZozezView.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/egl/GLESContext.h"
+#include "platform/egl/GLESLayer.h"
+#include "platform/uikit/Layer.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/Window.h"
+
+namespace
+{
+std::unique_ptr<DisplayManager>& Singleton()
+{
+    static std::unique_ptr<DisplayManager> instance;
+    return instance;
+}
+
+RequestResolutionFunction g_RequestResolution = nullptr;
+
+float GetScreenScale(UIKit::Screen* screen)
+{
+    return screen != nullptr ? screen->GetNativeScale() : 1.0f;
+}
+} // namespace
+
+// --- DisplayConnection ------------------------------------------------------------------
+
+DisplayConnection::DisplayConnection(UIKit::Screen* screen) : m_Screen(screen)
+{
+    if (screen != nullptr)
+        m_ScreenSize = screen->GetCurrentModeSize();
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    if (m_Surface)
+    {
+        ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+        DestroySystemSurfaceGLES(surface);
+        DestroyTargetSurfaceGLES(surface);
+        DestroyDepthSurfaceGLES(surface);
+        DestroyEngineBuffersGLES(surface);
+        if (GLES::Context::GetCurrent() == surface->context)
+            GLES::Context::SetCurrent(nullptr);
+        surface->context = nullptr;
+        surface->layer = nullptr;
+        m_Surface.reset();
+    }
+    m_OwnedView.reset();
+    m_Window.reset();
+}
+
+ZozezDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
+{
+    if (m_Surface)
+        ZZ_ASSERT(m_Surface->api != apiMetal);
+    return m_Surface.get();
+}
+
+void DisplayConnection::CreateView(bool useForRendering, bool showRightAway)
+{
+    if (m_View != nullptr)
+        return;
+    const UIKit::Rect bounds = m_Screen != nullptr ? m_Screen->GetBounds() : UIKit::Rect{};
+    m_Window.reset(new UIKit::Window(bounds));
+    m_Window->SetScreen(m_Screen);
+    const bool mainScreen = m_Screen == UIKit::Screen::Main();
+    if (mainScreen && DisplayManager::Instance().GetMainViewFactory())
+    {
+        m_OwnedView = DisplayManager::Instance().GetMainViewFactory()();
+        if (dynamic_cast<ZozezView*>(m_OwnedView.get()) == nullptr)
+            ReportAssertFailure("You MUST use ZozezView subclass as zozez view", __FILE__, __LINE__);
+    }
+    else if (useForRendering)
+        m_OwnedView.reset(new ZozezRenderingView(bounds));
+    else
+        m_OwnedView.reset(new UIKit::View(bounds));
+    m_View = m_OwnedView.get();
+    if (m_View == nullptr)
+        return;
+    m_View->SetContentScaleFactor(GetScreenScale(m_Screen));
+    UpdateScreenSize();
+    if (showRightAway)
+    {
+        m_Window->AddSubview(m_View);
+        m_Window->MakeKeyAndVisible();
+    }
+}
+
+void DisplayConnection::ShouldShowWindow(bool show)
+{
+    if (!m_Window)
+        return;
+    m_Window->SetHidden(!show);
+    m_Window->SetScreen(show ? m_Screen : nullptr);
+}
+
+void DisplayConnection::UpdateScreenSize()
+{
+    if (m_View == nullptr)
+        return;
+    const UIKit::Rect bounds = m_View->GetBounds();
+    const float scale = GetScreenScale(m_Screen);
+    m_ScreenSize = UIKit::Size{bounds.size.width * scale, bounds.size.height * scale};
+}
+
+void DisplayConnection::InitRendering()
+{
+    if (m_Surface)
+        return;
+    m_Surface.reset(new ZozezDisplaySurfaceGLES());
+    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    UIKit::Layer* layer = m_View != nullptr ? m_View->GetLayer() : nullptr;
+    surface->layer = dynamic_cast<GLES::DrawableLayer*>(layer);
+    surface->ownedContext = CreateContextEAGL(GetMainGLESContext());
+    surface->context = surface->ownedContext.get();
+    surface->api = ZozezSelectedRenderingAPI();
+}
+
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    if (!m_Surface)
+        InitRendering();
+    UpdateScreenSize();
+    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    if (surface->layer == nullptr || surface->context == nullptr)
+    {
+        ZZ_LOG_ERROR("The display has no OpenGL ES layer or context; its surface is not built");
+        return;
+    }
+    RecreateSurfaceGLES(surface, params, uint32_t(m_ScreenSize.width), uint32_t(m_ScreenSize.height));
+}
+
+void DisplayConnection::Present()
+{
+    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    if (surface == nullptr)
+        return;
+    PreparePresentGLES(surface);
+    PresentGLES(surface);
+    if (m_NeedRecreateSurface)
+    {
+        RenderingSurfaceParams params;
+        params.sampleCount = surface->sampleCount;
+        params.renderWidth = int32_t(m_RequestedRenderingSize.width);
+        params.renderHeight = int32_t(m_RequestedRenderingSize.height);
+        params.use32BitColor = surface->use32BitColor != 0;
+        params.use24BitDepth = surface->use24BitDepth != 0;
+        params.useVideoTextureCache = surface->videoTextureCache != nullptr;
+        RecreateSurface(params);
+        m_NeedRecreateSurface = false;
+        m_RequestedRenderingSize = UIKit::Size{float(surface->renderWidth), float(surface->renderHeight)};
+    }
+}
+
+void DisplayConnection::RequestRenderingResolution(UIKit::Size size)
+{
+    m_RequestedRenderingSize = size;
+    m_NeedRecreateSurface = true;
+}
+
+// --- DisplayManager --------------------------------------------------------------------------
+
+DisplayManager::DisplayManager()
+{
+    for (UIKit::Screen* screen : UIKit::Screen::GetScreens())
+        RegisterScreen(screen);
+    if (m_Connections.empty())
+        RegisterScreen(UIKit::Screen::Main());
+    m_MainDisplay = Display(UIKit::Screen::Main());
+    if (m_MainDisplay == nullptr)
+        m_MainDisplay = m_Connections.begin()->second.get();
+}
+
+void DisplayManager::Initialize()
+{
+    if (Singleton())
+    {
+        ReportAssertFailure("[DisplayManager Initialize] called after creating handler", __FILE__, __LINE__);
+        return;
+    }
+    Singleton().reset(new DisplayManager());
+}
+
+DisplayManager& DisplayManager::Instance()
+{
+    if (!Singleton())
+        Singleton().reset(new DisplayManager());
+    return *Singleton();
+}
+
+void DisplayManager::Destroy()
+{
+    Singleton().reset();
+}
+
+void DisplayManager::RegisterScreen(UIKit::Screen* screen)
+{
+    m_Connections[screen].reset(new DisplayConnection(screen));
+}
+
+DisplayConnection* DisplayManager::Display(UIKit::Screen* screen)
+{
+    auto it = m_Connections.find(screen);
+    return it == m_Connections.end() ? nullptr : it->second.get();
+}
+
+void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnection&)>& block)
+{
+    for (auto& entry : m_Connections)
+        if (entry.second->GetSurface() != nullptr)
+            block(*entry.second);
+}
+
+void DisplayManager::PrepareFrameRendering()
+{
+    BindMainTargetGLES();
+}
+
+void DisplayManager::StartFrameRendering()
+{
+    EnumerateDisplays([](DisplayConnection& c) { StartFrameGLES(c.GetSurfaceGLES()); });
+}
+
+void DisplayManager::Present()
+{
+    EnumerateDisplays([](DisplayConnection& c) { c.Present(); });
+}
+
+void DisplayManager::TeardownRendering()
+{
+    EnumerateDisplays([](DisplayConnection& c) { EndFrameGLES(c.GetSurfaceGLES()); });
+    TeardownFrameGLES(m_MainDisplay->GetSurfaceGLES());
+}
+
+// --- Engine-facing functions --------------------------------------------------------------------
+
+namespace
+{
+DisplayConnection* EnsureDisplayReady(UIKit::Screen* screen)
+{
+    DisplayConnection* connection = DisplayManager::Instance().Display(screen);
+    if (connection == nullptr)
+        return nullptr;
+    if (connection->GetView() == nullptr)
+        connection->CreateView(true);
+    const ZozezDisplaySurfaceGLES* surface = connection->GetSurfaceGLES();
+    if (surface != nullptr && surface->systemFramebuffer != 0)
+        return connection;
+    RenderingSurfaceParams params;
+    params.sampleCount = 0;
+    params.renderWidth = -1;
+    params.renderHeight = -1;
+    const ZozezViewEngineHooks& hooks = GetZozezViewEngineHooks();
+    params.use32BitColor = hooks.use32BitColor == nullptr || hooks.use32BitColor();
+    params.use24BitDepth = hooks.use24BitDepth == nullptr || hooks.use24BitDepth();
+    params.useVideoTextureCache = false;
+    connection->RecreateSurface(params);
+    MakeCurrentContextEAGL(GetMainDisplayContextGLES());
+    StartFrameGLES(DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES());
+    return connection;
+}
+} // namespace
+
+int GetDisplayCount()
+{
+    return DisplayManager::Instance().DisplayCount();
+}
+
+bool IsDisplayAvailable(UIKit::Screen* screen)
+{
+    return DisplayManager::Instance().DisplayAvailable(screen);
+}
+
+void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* height)
+{
+    DisplayConnection* connection = EnsureDisplayReady(screen);
+    const ZozezDisplaySurfaceGLES* surface = connection != nullptr ? connection->GetSurfaceGLES() : nullptr;
+    if (width != nullptr)
+        *width = surface != nullptr ? surface->systemWidth : 0;
+    if (height != nullptr)
+        *height = surface != nullptr ? surface->systemHeight : 0;
+}
+
+void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceGLES2** color, RenderSurfaceGLES2** depth)
+{
+    DisplayConnection* connection = EnsureDisplayReady(screen);
+    const ZozezDisplaySurfaceGLES* surface = connection != nullptr ? connection->GetSurfaceGLES() : nullptr;
+    if (color != nullptr)
+        *color = surface != nullptr ? surface->renderColorBuffer : nullptr;
+    if (depth != nullptr)
+        *depth = surface != nullptr ? surface->renderDepthBuffer : nullptr;
+}
+
+void SetRequestResolutionFunction(RequestResolutionFunction function)
+{
+    g_RequestResolution = function;
+}
+
+void RequestResolution(uint32_t width, uint32_t height)
+{
+    ConsolePrintf("Requesting Resolution: %ux%u\n", width, height);
+    if (g_RequestResolution != nullptr)
+        g_RequestResolution(width, height);
+}
+
+void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32_t height)
+{
+    DisplayConnection* connection = EnsureDisplayReady(screen);
+    if (connection == nullptr)
+        return;
+    if (connection == &DisplayManager::Instance().GetMainDisplay())
+        RequestResolution(width, height);
+    else
+        connection->RequestRenderingResolution(UIKit::Size{float(width), float(height)});
+}
+
+GLES::Context* GetMainDisplayContextGLES()
+{
+    const ZozezDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
+    return surface != nullptr ? surface->context : nullptr;
+}
+
+void StartDisplaysFrame()
+{
+    DisplayManager::Instance().StartFrameRendering();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// One display connection per screen: the screen's window, the view showing the game and
+// the rendering surface; the manager drives every connection through the frame and
+// answers the engine's display questions. These hosts have one screen, the main one.
+// Main thread.
+
+#include "Classes/Zozez/GlesHelper.h"
+#include "platform/uikit/Geometry.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace UIKit
+{
+class Screen;
+class View;
+class Window;
+} // namespace UIKit
+class ZozezRenderingView;
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(UIKit::Screen* screen);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    void CreateView(bool useForRendering, bool showRightAway = true);
+    void ShouldShowWindow(bool show);
+    void UpdateScreenSize();
+    // Allocates the surface record with a context sharing the base context.
+    void InitRendering();
+    void RecreateSurface(const RenderingSurfaceParams& params);
+    void Present();
+    void RequestRenderingResolution(UIKit::Size size);
+
+    UIKit::Screen* GetScreen() const { return m_Screen; }
+    UIKit::Window* GetWindow() const { return m_Window.get(); }
+    UIKit::View* GetView() const { return m_View; }
+    UIKit::Size GetScreenSize() const { return m_ScreenSize; }
+    ZozezDisplaySurfaceBase* GetSurface() const { return m_Surface.get(); }
+    // The surface as its OpenGL ES record (null before rendering starts).
+    ZozezDisplaySurfaceGLES* GetSurfaceGLES() const;
+    bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
+    UIKit::Size GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
+
+private:
+    UIKit::Screen* m_Screen;
+    std::unique_ptr<UIKit::Window> m_Window;
+    UIKit::View* m_View = nullptr;
+    std::unique_ptr<UIKit::View> m_OwnedView;
+    UIKit::Size m_ScreenSize;
+    std::unique_ptr<ZozezDisplaySurfaceGLES> m_Surface;
+    bool m_NeedRecreateSurface = false;
+    UIKit::Size m_RequestedRenderingSize{-1.0f, -1.0f};
+};
+
+class DisplayManager
+{
+public:
+    // Creates the singleton; a second call reports "[DisplayManager Initialize] called
+    // after creating handler" and keeps the existing one.
+    static void Initialize();
+    static DisplayManager& Instance();
+    // Destroys the singleton (shutdown, tests).
+    static void Destroy();
+
+    // The application's factory of the main screen's view (its initZozezView); the view
+    // must be a ZozezView. The connection owns what the factory returns.
+    using MainViewFactory = std::function<std::unique_ptr<UIKit::View>()>;
+    void SetMainViewFactory(MainViewFactory factory) { m_MainViewFactory = std::move(factory); }
+    const MainViewFactory& GetMainViewFactory() const { return m_MainViewFactory; }
+
+    DisplayConnection& GetMainDisplay() { return *m_MainDisplay; }
+    int DisplayCount() const { return int(m_Connections.size()); }
+    DisplayConnection* Display(UIKit::Screen* screen);
+    bool DisplayAvailable(UIKit::Screen* screen) { return Display(screen) != nullptr; }
+    void EnumerateDisplays(const std::function<void(DisplayConnection&)>& block);
+
+    void PrepareFrameRendering();
+    void StartFrameRendering();
+    void Present();
+    void TeardownRendering();
+
+private:
+    DisplayManager();
+    void RegisterScreen(UIKit::Screen* screen);
+
+    std::map<UIKit::Screen*, std::unique_ptr<DisplayConnection>> m_Connections;
+    DisplayConnection* m_MainDisplay = nullptr;
+    MainViewFactory m_MainViewFactory;
+};
+
+// Engine-facing display queries.
+int GetDisplayCount();
+bool IsDisplayAvailable(UIKit::Screen* screen);
+void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* height);
+void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceGLES2** color, RenderSurfaceGLES2** depth);
+void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32_t height);
+GLES::Context* GetMainDisplayContextGLES();
+void StartDisplaysFrame();
+
+// The engine's side of the main display's resolution (the screen manager fills it).
+using RequestResolutionFunction = void (*)(uint32_t width, uint32_t height);
+void SetRequestResolutionFunction(RequestResolutionFunction function);
+// Prints "Requesting Resolution: %ux%u\n" and hands the size to the screen manager.
+void RequestResolution(uint32_t width, uint32_t height);
+
+// The rendering API chosen at start-up (0 before), and its base context.
+int ZozezSelectedRenderingAPI();
+GLES::Context* GetMainGLESContext();

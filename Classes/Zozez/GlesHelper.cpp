@@ -1,0 +1,440 @@
+#include "Classes/Zozez/GlesHelper.h"
+
+#include "Classes/Zozez/DisplayManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "platform/egl/GLESApi.h"
+#include "platform/egl/GLESContext.h"
+#include "platform/egl/GLESDisplay.h"
+#include "platform/egl/GLESLayer.h"
+
+#include <algorithm>
+
+namespace
+{
+RenderingAPIAllowedQuery g_APIAllowed = nullptr;
+SurfaceFeaturesGLES g_Features;
+
+bool IsGLES3Context(const ZozezDisplaySurfaceGLES* surface)
+{
+    return surface->context != nullptr && surface->context->GetMajorVersion() >= 3;
+}
+
+void StorageMultisample(const ZozezDisplaySurfaceGLES* surface, GLenum format, int samples, int width, int height)
+{
+    if (IsGLES3Context(surface))
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    ZZ_GLES_CHECK();
+}
+
+void Discard(const ZozezDisplaySurfaceGLES* surface, GLenum target, int count, const GLenum* attachments)
+{
+    if (IsGLES3Context(surface))
+        glInvalidateFramebuffer(target, count, attachments);
+    else if (g_Features.supportsDiscard)
+    {
+        auto discard = reinterpret_cast<PFNGLDISCARDFRAMEBUFFEREXTPROC>(GLES::GetProcAddress("glDiscardFramebufferEXT"));
+        if (discard != nullptr)
+            discard(target, count, attachments);
+    }
+    ZZ_GLES_CHECK();
+}
+} // namespace
+
+bool CheckGLError(const char* file, int line)
+{
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return true;
+    ConsolePrintf("OpenGLES error 0x%04X in %s:%i\n", unsigned(error), file, line);
+    return false;
+}
+
+// --- Context utilities ------------------------------------------------------------------
+
+void SetRenderingAPIAllowedQuery(RenderingAPIAllowedQuery query)
+{
+    g_APIAllowed = query;
+}
+
+bool IsRenderingAPIAllowed(int api)
+{
+    return g_APIAllowed == nullptr || g_APIAllowed(api);
+}
+
+std::unique_ptr<GLES::Context> CreateContextEAGL(GLES::Context* share)
+{
+    if (share != nullptr)
+        return GLES::Context::Create(share->GetApi(), share);
+    // Every system this player runs on here has OpenGL ES 3 contexts available.
+    for (int api = GLES::kContextApiGLES3; api >= GLES::kContextApiGLES2; --api)
+    {
+        if (!IsRenderingAPIAllowed(api))
+            continue;
+        if (std::unique_ptr<GLES::Context> context = GLES::Context::Create(api))
+            return context;
+    }
+    return nullptr;
+}
+
+bool MakeCurrentContextEAGL(GLES::Context* context)
+{
+    return GLES::Context::SetCurrent(context);
+}
+
+bool AllocateRenderbufferStorageEAGL(GLES::Context* context, GLES::DrawableLayer* layer)
+{
+    return context != nullptr && context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, layer);
+}
+
+bool DeallocateRenderbufferStorageEAGL(GLES::Context* context)
+{
+    return context != nullptr && context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr);
+}
+
+ContextSwitchScope::ContextSwitchScope(GLES::Context* context)
+    : m_Previous(GLES::Context::GetCurrent()), m_Requested(context)
+{
+    if (m_Requested != m_Previous)
+        GLES::Context::SetCurrent(m_Requested);
+}
+
+ContextSwitchScope::~ContextSwitchScope()
+{
+    if (m_Requested != m_Previous)
+        GLES::Context::SetCurrent(m_Previous);
+}
+
+// --- Surfaces -------------------------------------------------------------------------------
+
+const SurfaceFeaturesGLES& GetSurfaceFeaturesGLES()
+{
+    return g_Features;
+}
+
+void InitRenderingGLES()
+{
+    const int api = ZozezSelectedRenderingAPI();
+    ZZ_ASSERT(api == apiOpenGLES2 || api == apiOpenGLES3);
+    if (api == apiOpenGLES3)
+    {
+        g_Features = SurfaceFeaturesGLES{true, true, true};
+        return;
+    }
+    g_Features.supportsDiscard = QueryGLExtension("GL_EXT_discard_framebuffer");
+    g_Features.supportsMSAA = QueryGLExtension("GL_APPLE_framebuffer_multisample");
+    g_Features.supportsPackedDepthStencil = QueryGLExtension("GL_OES_packed_depth_stencil");
+}
+
+void CreateSystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    DestroySystemSurfaceGLES(surface);
+    ContextSwitchScope scope(surface->context);
+    surface->layer->SetOpaque(true);
+    surface->layer->SetDrawableProperties(false, surface->use32BitColor ? GLES::DrawableColorFormat::kRGBA8
+                                                                        : GLES::DrawableColorFormat::kRGB565);
+    surface->colorFormat = surface->use32BitColor ? 0x8058 : 0x8D62;
+    glGenRenderbuffers(1, &surface->systemColorRenderbuffer);
+    ZZ_GLES_CHECK();
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    ZZ_GLES_CHECK();
+    AllocateRenderbufferStorageEAGL(surface->context, surface->layer);
+    ZZ_GLES_CHECK();
+    glGenFramebuffers(1, &surface->systemFramebuffer);
+    ZZ_GLES_CHECK();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+    ZZ_GLES_CHECK();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    ZZ_GLES_CHECK();
+}
+
+void DestroySystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    ContextSwitchScope scope(surface->context);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ZZ_GLES_CHECK();
+    if (surface->systemColorRenderbuffer != 0)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+        DeallocateRenderbufferStorageEAGL(surface->context);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &surface->systemColorRenderbuffer);
+        ZZ_GLES_CHECK();
+        surface->systemColorRenderbuffer = 0;
+    }
+    if (surface->targetFramebuffer == 0 && surface->msaaFramebuffer == 0 && surface->depthRenderbuffer != 0)
+    {
+        glDeleteRenderbuffers(1, &surface->depthRenderbuffer);
+        ZZ_GLES_CHECK();
+        surface->depthRenderbuffer = 0;
+    }
+    if (surface->systemFramebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &surface->systemFramebuffer);
+        ZZ_GLES_CHECK();
+        surface->systemFramebuffer = 0;
+    }
+}
+
+void CreateTargetSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    DestroyTargetSurfaceGLES(surface);
+    ContextSwitchScope scope(surface->context);
+    if (surface->renderWidth != surface->systemWidth || surface->renderHeight != surface->systemHeight ||
+        surface->useVideoTextureCache)
+    {
+        // No video texture cache on this platform: the target is always a plain texture.
+        glGenTextures(1, &surface->targetColorTexture);
+        glBindTexture(GL_TEXTURE_2D, surface->targetColorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ZZ_GLES_CHECK();
+        if (surface->use32BitColor)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->renderWidth), GLsizei(surface->renderHeight), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(surface->renderWidth), GLsizei(surface->renderHeight), 0,
+                         GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+        ZZ_GLES_CHECK();
+        glGenFramebuffers(1, &surface->targetFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorTexture, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ZZ_GLES_CHECK();
+    }
+    if (g_Features.supportsMSAA && surface->sampleCount >= 2)
+    {
+        glGenRenderbuffers(1, &surface->msaaColorRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRenderbuffer);
+        glGenFramebuffers(1, &surface->msaaFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->msaaFramebuffer);
+        StorageMultisample(surface, surface->colorFormat, surface->sampleCount, int(surface->renderWidth),
+                           int(surface->renderHeight));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->msaaColorRenderbuffer);
+        ZZ_GLES_CHECK();
+    }
+}
+
+void DestroyTargetSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    ContextSwitchScope scope(surface->context);
+    if (surface->targetColorTexture != 0)
+        glDeleteTextures(1, &surface->targetColorTexture);
+    surface->targetColorTexture = 0;
+    surface->videoCacheTexture = surface->videoPixelBuffer = surface->videoTextureCache = nullptr;
+    if (surface->targetFramebuffer != 0)
+        glDeleteFramebuffers(1, &surface->targetFramebuffer);
+    if (surface->msaaColorRenderbuffer != 0)
+        glDeleteRenderbuffers(1, &surface->msaaColorRenderbuffer);
+    if (surface->msaaFramebuffer != 0)
+        glDeleteFramebuffers(1, &surface->msaaFramebuffer);
+    ZZ_GLES_CHECK();
+    surface->targetFramebuffer = surface->msaaColorRenderbuffer = surface->msaaFramebuffer = 0;
+}
+
+void CreateDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    DestroyDepthSurfaceGLES(surface);
+    ContextSwitchScope scope(surface->context);
+    if (!surface->use24BitDepth)
+        surface->depthFormat = 0x81A5;
+    else
+        surface->depthFormat = g_Features.supportsPackedDepthStencil ? 0x88F0 : 0x81A6;
+    glGenRenderbuffers(1, &surface->depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRenderbuffer);
+    ZZ_GLES_CHECK();
+    if (g_Features.supportsMSAA && surface->sampleCount >= 2)
+        StorageMultisample(surface, surface->depthFormat, surface->sampleCount, int(surface->renderWidth),
+                           int(surface->renderHeight));
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->renderWidth),
+                              GLsizei(surface->renderHeight));
+    ZZ_GLES_CHECK();
+    const GLuint framebuffer = surface->msaaFramebuffer != 0 ? surface->msaaFramebuffer
+                               : surface->targetFramebuffer != 0 ? surface->targetFramebuffer
+                                                                 : surface->systemFramebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRenderbuffer);
+    if (g_Features.supportsPackedDepthStencil && surface->use24BitDepth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->depthRenderbuffer);
+    ZZ_GLES_CHECK();
+}
+
+void DestroyDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    if (surface->depthRenderbuffer == 0)
+        return;
+    ContextSwitchScope scope(surface->context);
+    glDeleteRenderbuffers(1, &surface->depthRenderbuffer);
+    ZZ_GLES_CHECK();
+    surface->depthRenderbuffer = 0;
+}
+
+void CreateEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    ContextSwitchScope scope(surface->context);
+    GLuint framebuffer = surface->systemFramebuffer;
+    GLuint texture = 0;
+    GLuint renderbuffer = surface->systemColorRenderbuffer;
+    if (surface->msaaFramebuffer != 0)
+    {
+        framebuffer = surface->msaaFramebuffer;
+        renderbuffer = surface->msaaColorRenderbuffer;
+    }
+    else if (surface->targetFramebuffer != 0)
+    {
+        framebuffer = surface->targetFramebuffer;
+        texture = surface->targetColorTexture;
+        renderbuffer = 0;
+    }
+    const int width = int(surface->renderWidth);
+    const int height = int(surface->renderHeight);
+    surface->renderColorBuffer = CreateExternalColorSurfaceGLES2(surface->renderColorBuffer, texture, renderbuffer, width,
+                                                                 height, surface->use32BitColor != 0,
+                                                                 surface->sampleCount, true);
+    surface->renderDepthBuffer =
+        CreateExternalDepthSurfaceGLES2(surface->renderDepthBuffer, 0, surface->depthRenderbuffer, width, height,
+                                        surface->use24BitDepth != 0, surface->sampleCount, true);
+    RegisterExternalFramebufferGLES2(surface->renderColorBuffer, surface->renderDepthBuffer, framebuffer);
+    if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
+    {
+        surface->systemColorBuffer = CreateExternalColorSurfaceGLES2(
+            surface->systemColorBuffer, 0, surface->systemColorRenderbuffer, int(surface->systemWidth),
+            int(surface->systemHeight), surface->use32BitColor != 0, 1, true);
+        surface->systemDepthBuffer =
+            CreateExternalDepthSurfaceGLES2(surface->systemDepthBuffer, 0, 0, int(surface->systemWidth),
+                                            int(surface->systemHeight), surface->use24BitDepth != 0, 1, true);
+        RegisterExternalFramebufferGLES2(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
+    }
+    else
+    {
+        DestroyExternalSurfaceGLES2(surface->systemColorBuffer);
+        DestroyExternalSurfaceGLES2(surface->systemDepthBuffer);
+        surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
+    }
+}
+
+void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    DestroyExternalSurfaceGLES2(surface->renderColorBuffer);
+    DestroyExternalSurfaceGLES2(surface->systemColorBuffer);
+    surface->renderColorBuffer = surface->systemColorBuffer = nullptr;
+    DestroyExternalSurfaceGLES2(surface->renderDepthBuffer);
+    DestroyExternalSurfaceGLES2(surface->systemDepthBuffer);
+    surface->renderDepthBuffer = surface->systemDepthBuffer = nullptr;
+}
+
+void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    {
+        ContextSwitchScope scope(surface->context);
+        if (surface->sampleCount >= 2 && g_Features.supportsMSAA && surface->msaaFramebuffer != 0)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
+                              surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer);
+            const GLenum depthStencil[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+            Discard(surface, GL_READ_FRAMEBUFFER, 2, depthStencil);
+            glBlitFramebuffer(0, 0, GLint(surface->renderWidth), GLint(surface->renderHeight), 0, 0,
+                              GLint(surface->renderWidth), GLint(surface->renderHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            ZZ_GLES_CHECK();
+        }
+    }
+    if (surface->targetColorTexture != 0)
+    {
+        ZZ_ASSERT(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0);
+        // The rendered target is scaled onto the layer's buffer by the GL blit (OpenGL ES 3
+        // core, which every context here offers).
+        ContextSwitchScope scope(surface->context);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->targetFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFramebuffer);
+        glBlitFramebuffer(0, 0, GLint(surface->renderWidth), GLint(surface->renderHeight), 0, 0,
+                          GLint(surface->systemWidth), GLint(surface->systemHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        ZZ_GLES_CHECK();
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+    }
+    if (g_Features.supportsDiscard)
+    {
+        ContextSwitchScope scope(surface->context);
+        const GLenum all[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        if (surface->msaaFramebuffer != 0)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, surface->msaaFramebuffer);
+            Discard(surface, GL_FRAMEBUFFER, 3, all);
+        }
+        if (surface->targetFramebuffer != 0)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
+            Discard(surface, GL_FRAMEBUFFER, 3, all);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+        Discard(surface, GL_FRAMEBUFFER, 2, all + 1);
+    }
+    // The device binds lazily; it must bind again after the framebuffer changes above.
+    if (GfxDeviceGLES20* device = GetGLES20Device())
+        device->ForgetBoundRenderTarget();
+}
+
+void PresentGLES(ZozezDisplaySurfaceGLES* surface)
+{
+    if (surface->context == nullptr || surface->systemColorRenderbuffer == 0)
+        return;
+    ContextSwitchScope scope(surface->context);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    surface->context->PresentRenderbuffer(GL_RENDERBUFFER);
+    ZZ_GLES_CHECK();
+}
+
+void StartFrameGLES(ZozezDisplaySurfaceGLES*) {}
+void EndFrameGLES(ZozezDisplaySurfaceGLES*) {}
+void TeardownFrameGLES(ZozezDisplaySurfaceGLES*) {}
+
+void BindMainTargetGLES()
+{
+    ZozezDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
+    GfxDeviceGLES20* device = GetGLES20Device();
+    if (surface == nullptr || device == nullptr || surface->renderColorBuffer == nullptr)
+        return;
+    SetDefaultFramebufferSurfacesGLES2(surface->renderColorBuffer, surface->renderDepthBuffer);
+    RenderSurfaceHandle color = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &color, device->GetBackBufferDepthSurface(), 0, -1);
+}
+
+void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
+                         uint32_t screenHeight)
+{
+    const bool systemChanged = surface->systemWidth != screenWidth || surface->systemHeight != screenHeight;
+    const bool renderChanged = (params.renderWidth > 0 && surface->renderWidth != uint32_t(params.renderWidth)) ||
+                               (params.renderHeight > 0 && surface->renderHeight != uint32_t(params.renderHeight)) ||
+                               (params.renderWidth <= 0 && surface->renderWidth != surface->systemWidth) ||
+                               (params.renderHeight <= 0 && surface->renderHeight != surface->systemHeight);
+    const bool msaaChanged = g_Features.supportsMSAA && params.sampleCount != surface->sampleCount;
+    const bool depthChanged = int32_t(params.use24BitDepth) != surface->use24BitDepth;
+    const bool cacheChanged = int32_t(params.useVideoTextureCache) != surface->useVideoTextureCache;
+    const bool rebuildTarget = systemChanged || renderChanged || msaaChanged || cacheChanged;
+    const bool rebuildDepth = systemChanged || renderChanged || msaaChanged || depthChanged;
+
+    surface->useVideoTextureCache = params.useVideoTextureCache;
+    surface->use32BitColor = params.use32BitColor;
+    surface->use24BitDepth = params.use24BitDepth;
+    surface->systemWidth = screenWidth;
+    surface->systemHeight = screenHeight;
+    surface->renderWidth = params.renderWidth > 0 ? uint32_t(params.renderWidth) : surface->systemWidth;
+    surface->renderHeight = params.renderHeight > 0 ? uint32_t(params.renderHeight) : surface->systemHeight;
+    surface->sampleCount = g_Features.supportsMSAA ? params.sampleCount : 0;
+    const bool rebuildSystem = systemChanged || surface->systemFramebuffer == 0;
+
+    if (rebuildSystem)
+        CreateSystemSurfaceGLES(surface);
+    if (rebuildTarget)
+        CreateTargetSurfaceGLES(surface);
+    if (rebuildDepth)
+        CreateDepthSurfaceGLES(surface);
+    if (rebuildSystem || rebuildTarget)
+        CreateEngineBuffersGLES(surface);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The OpenGL ES side of a display's rendering surface: the surface record shared with
+// the display connection, the context utilities the surface code uses, and the
+// operations that build, rebuild, present and tear down the GL objects of a surface
+// and hand its buffers to the graphics device. Main thread (present: where the device
+// presents).
+
+#include <cstdint>
+#include <memory>
+
+namespace GLES
+{
+class Context;
+class DrawableLayer;
+} // namespace GLES
+struct RenderSurfaceGLES2;
+
+enum RenderingAPI : int32_t
+{
+    apiNone = 0,
+    apiOpenGLES2 = 2,
+    apiOpenGLES3 = 3,
+    apiMetal = 4,
+};
+
+// The head every display surface has, whatever the rendering API.
+struct ZozezDisplaySurfaceBase
+{
+    RenderSurfaceGLES2* renderColorBuffer = nullptr;
+    RenderSurfaceGLES2* renderDepthBuffer = nullptr;
+    RenderSurfaceGLES2* systemColorBuffer = nullptr;
+    RenderSurfaceGLES2* systemDepthBuffer = nullptr;
+    void* videoTextureCache = nullptr;
+    void* videoCacheTexture = nullptr;
+    void* videoPixelBuffer = nullptr;
+    uint32_t renderWidth = 0;
+    uint32_t renderHeight = 0;
+    uint32_t systemWidth = 0;
+    uint32_t systemHeight = 0;
+    int32_t sampleCount = 0;
+    int32_t useVideoTextureCache = 0;
+    int32_t use32BitColor = 0;
+    int32_t use24BitDepth = 0;
+    int32_t screenshotEnabled = 0;
+    int32_t api = apiNone;
+};
+
+struct ZozezDisplaySurfaceGLES : ZozezDisplaySurfaceBase
+{
+    GLES::DrawableLayer* layer = nullptr;
+    GLES::Context* context = nullptr;
+    uint32_t systemFramebuffer = 0;
+    uint32_t systemColorRenderbuffer = 0;
+    uint32_t targetFramebuffer = 0;
+    uint32_t targetColorTexture = 0;
+    uint32_t msaaFramebuffer = 0;
+    uint32_t msaaColorRenderbuffer = 0;
+    uint32_t depthRenderbuffer = 0;
+    uint32_t colorFormat = 0;
+    uint32_t depthFormat = 0;
+    // The context this record made for itself (released with the record).
+    std::unique_ptr<GLES::Context> ownedContext;
+};
+
+struct RenderingSurfaceParams
+{
+    int32_t sampleCount = 0;
+    int32_t renderWidth = -1;
+    int32_t renderHeight = -1;
+    bool use32BitColor = true;
+    bool use24BitDepth = true;
+    bool useVideoTextureCache = false;
+};
+
+// --- Context utilities ---------------------------------------------------------------
+// A new context sharing share's objects and API, or (without share) the newest allowed
+// API from 3 down to 2; null when none could be made. The caller owns it.
+std::unique_ptr<GLES::Context> CreateContextEAGL(GLES::Context* share);
+bool MakeCurrentContextEAGL(GLES::Context* context);
+bool AllocateRenderbufferStorageEAGL(GLES::Context* context, GLES::DrawableLayer* layer);
+bool DeallocateRenderbufferStorageEAGL(GLES::Context* context);
+// Which APIs the player settings allow ("targetIOSGraphics": -1 all, else at least the
+// API number); filled by the settings code, all allowed without it.
+using RenderingAPIAllowedQuery = bool (*)(int api);
+void SetRenderingAPIAllowedQuery(RenderingAPIAllowedQuery query);
+bool IsRenderingAPIAllowed(int api);
+
+// Switches the current context for a scope and restores the previous one on exit.
+class ContextSwitchScope
+{
+public:
+    explicit ContextSwitchScope(GLES::Context* context);
+    ~ContextSwitchScope();
+    ContextSwitchScope(const ContextSwitchScope&) = delete;
+    ContextSwitchScope& operator=(const ContextSwitchScope&) = delete;
+
+private:
+    GLES::Context* m_Previous;
+    GLES::Context* m_Requested;
+};
+
+// --- Surface operations ----------------------------------------------------------------
+struct SurfaceFeaturesGLES
+{
+    bool supportsDiscard = false;
+    bool supportsMSAA = false;
+    bool supportsPackedDepthStencil = false;
+};
+const SurfaceFeaturesGLES& GetSurfaceFeaturesGLES();
+void InitRenderingGLES();
+void CreateSystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void DestroySystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void CreateTargetSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void DestroyTargetSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void CreateDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void DestroyDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
+void CreateEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface);
+void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface);
+void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface);
+void PresentGLES(ZozezDisplaySurfaceGLES* surface);
+void StartFrameGLES(ZozezDisplaySurfaceGLES* surface);
+void EndFrameGLES(ZozezDisplaySurfaceGLES* surface);
+void TeardownFrameGLES(ZozezDisplaySurfaceGLES* surface);
+void BindMainTargetGLES();
+// Applies the re-creation rules to a surface whose system size is screenWidth x screenHeight.
+void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
+                         uint32_t screenHeight);
+// Prints "OpenGLES error 0x%04X in %s:%i\n" when GL reports an error; true when none.
+bool CheckGLError(const char* file, int line);
+#define ZZ_GLES_CHECK() CheckGLError(__FILE__, __LINE__)

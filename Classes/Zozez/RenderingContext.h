@@ -1,0 +1,43 @@
+#pragma once
+// The rendering API choice and the OpenGL ES context hand-over the graphics devices use
+// when they start and when a thread takes or gives back the context; graphics start-up
+// of the player. Main thread unless stated.
+
+#include <cstdint>
+
+namespace GLES
+{
+class Context;
+}
+
+// Chooses the rendering API once (OpenGL ES 3, then 2; Metal reports no device here) and
+// makes its base context. 0 when none could be made.
+int SelectRenderingAPI();
+// Forgets the choice and releases the base context (shutdown, tests).
+void ResetRenderingAPI();
+
+// Called by the OpenGL ES devices when they are created: starts the main display's
+// rendering and makes its context current. True when a main context exists.
+bool InitGLESContextForDevice();
+void AcquireGLESContext();
+void ReleaseGLESContext();
+bool IsGfxDeviceStateValid();
+bool HandleGfxDeviceInvalidState(bool* outResetNeeded);
+
+// The main display's rendering size the device starts with (its surface's render size).
+void StartMainDisplayRendering(int* width, int* height);
+
+// Registers the back ends the player can create and the platform hooks they call.
+void RegisterGraphicsBackends();
+
+enum class GraphicsStartResult
+{
+    kDevice,      // a real device draws
+    kNoRendering, // batch mode without EGL: the null device, nothing is drawn
+    kFailed,      // no device could be made (not batch mode)
+};
+// Graphics start-up of the player: selects the API, creates the device through
+// InitializeGfxDevice, and in batch mode falls back to running without rendering when
+// EGL cannot start, saying so on the console.
+GraphicsStartResult StartGraphics(bool batchMode);
+void StopGraphics();

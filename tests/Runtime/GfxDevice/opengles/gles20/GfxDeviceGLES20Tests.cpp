@@ -1,0 +1,369 @@
+// The OpenGL ES 2 device on Mesa in a surfaceless context: clearing, indexed meshes
+// with a GLSL programme and a texture, fixed-function and immediate drawing, texture
+// format fallbacks, render textures and the binary programme cache, checked by reading
+// pixels back and by GL's error state after each step.
+#include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
+
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxPropertySource.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace
+{
+const char* const kTexturedProgram =
+    "!!GLES"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "attribute vec4 _glesMultiTexCoord0;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "varying vec2 uv;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  uv = _glesMultiTexCoord0.xy;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D _MainTex;\n"
+    "uniform vec4 _Color;\n"
+    "varying vec2 uv;\n"
+    "void main() {\n"
+    "  gl_FragColor = texture2D(_MainTex, uv) * _Color;\n"
+    "}\n"
+    "#endif\n";
+
+// A quad over the whole viewport: position, then texture coordinate.
+const float kQuadVertices[] = {
+    -1, -1, 0, 0, 0, //
+    1,  -1, 0, 1, 0, //
+    1,  1,  0, 1, 1, //
+    -1, 1,  0, 0, 1, //
+};
+const uint16_t kQuadIndices[] = {0, 1, 2, 0, 2, 3};
+
+// 2 x 2 texels, bottom row first: red, green / blue, white.
+const uint8_t kCheckerRGBA[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+
+VertexBufferData MakeQuadData()
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    data.streams[0].stride = 20;
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(kQuadVertices));
+    data.bufferSize = sizeof(kQuadVertices);
+    data.vertexCount = 4;
+    return data;
+}
+
+bool NearColor(const uint8_t* pixel, int r, int g, int b, int a, int tolerance = 2)
+{
+    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
+           std::abs(pixel[2] - b) <= tolerance && std::abs(pixel[3] - a) <= tolerance;
+}
+
+std::string Describe(const uint8_t* p)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%d, %d, %d, %d)", p[0], p[1], p[2], p[3]);
+    return text;
+}
+
+class GfxDeviceGLES20Test : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_CacheFolder = MakeTestTempDir("gles20-cache");
+        std::string whyNot;
+        if (!m_Gles.Start(32, 32, m_CacheFolder, whyNot))
+            GTEST_SKIP() << "EGL could not start, so the OpenGL ES 2 device is not tested: " << whyNot;
+        ExpectNoGLError("device creation");
+    }
+    void TearDown() override { m_Gles.Stop(); }
+
+    void ExpectNoGLError(const char* step)
+    {
+        const GLenum error = glGetError();
+        EXPECT_EQ(error, GLenum(GL_NO_ERROR)) << "GL error 0x" << std::hex << error << " after " << step;
+    }
+
+    TextureID UploadChecker(int format, const uint8_t* data, int dataSize)
+    {
+        GfxDevice& device = m_Gles.Device();
+        const TextureID texture = device.CreateTextureID();
+        device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
+        device.UploadTexture2D(texture, kTexDim2D, data, dataSize, 2, 2, format, 1, 0, 0, 0, 0);
+        return texture;
+    }
+
+    struct Program
+    {
+        GpuProgram* program = nullptr;
+        GpuProgramParameters* params = nullptr;
+        ChannelAssigns channels;
+    };
+
+    Program CreateProgram(const char* text)
+    {
+        Program result;
+        CreateGpuProgramOutput output;
+        result.program = m_Gles.Device().CreateGpuProgram(text, output);
+        if (output.channels != nullptr)
+            result.channels = *output.channels;
+        result.params = output.TakeParams();
+        return result;
+    }
+
+    void Destroy(Program& p)
+    {
+        m_Gles.Device().DestroyGpuProgram(p.program);
+        m_Gles.Device().DestroyGpuProgramParameters(p.params);
+        p = Program();
+    }
+
+    // Draws the textured quad with the programme and the given colour multiplier.
+    void DrawTexturedQuad(Program& p, TextureID texture, const float color[4])
+    {
+        GfxDeviceGLES20& device = m_Gles.Device();
+        GfxPropertyMap props;
+        props.SetVector(PropertyNameToID("_Color"), color);
+        TexEnvData env;
+        env.textureID = texture;
+        env.flags = TexEnvData::MakeFlags(kTexDim2D, 0, true);
+        props.SetTexture(PropertyNameToID("_MainTex"), env);
+        std::vector<uint8_t> buffer(size_t(p.params->GetValuesSize()));
+        p.params->PrepareValues(props, buffer.data(), buffer.data(), nullptr, nullptr);
+        GpuProgram* programs[kShaderTypeCount] = {p.program};
+        const GpuProgramParameters* params[kShaderTypeCount] = {p.params};
+        const uint8_t* buffers[kShaderTypeCount] = {buffer.data()};
+        device.SetShadersThreadable(programs, params, buffers);
+
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(MakeQuadData());
+        vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
+        vbo->DrawVBO(p.channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        device.DeleteVBO(vbo);
+    }
+
+    std::string m_CacheFolder;
+    GLES20TestContext m_Gles;
+};
+
+TEST_F(GfxDeviceGLES20Test, ClearsAndDrawsIndexedTexturedMeshWithGlslProgram)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    device.BeginFrame();
+    const float blue[4] = {0, 0, 1, 1};
+    device.Clear(kClearColor | kClearDepth, blue, 1.0f, 0);
+    ExpectNoGLError("Clear");
+    std::vector<uint8_t> pixels = m_Gles.ReadBack();
+    EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 5, 5), 0, 0, 255, 255)) << Describe(m_Gles.Pixel(pixels, 5, 5));
+
+    const TextureID texture = UploadChecker(4, kCheckerRGBA, sizeof(kCheckerRGBA));
+    ExpectNoGLError("UploadTexture2D");
+    Program program = CreateProgram(kTexturedProgram);
+    ASSERT_NE(program.program, nullptr);
+    ASSERT_TRUE(program.program->IsSupported());
+    ExpectNoGLError("CreateGpuProgram");
+
+    const float half[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    DrawTexturedQuad(program, texture, half);
+    ExpectNoGLError("DrawVBO");
+    pixels = m_Gles.ReadBack();
+    struct Expected
+    {
+        int x, y, r, g, b;
+    };
+    // Texel colours times (1, 0.5, 1, 1), by quadrant; rows read back bottom first.
+    const Expected expected[] = {{8, 8, 255, 0, 0}, {24, 8, 0, 128, 0}, {8, 24, 0, 0, 255}, {24, 24, 255, 128, 255}};
+    for (const Expected& e : expected)
+        EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, e.x, e.y), e.r, e.g, e.b, 255))
+            << "at " << e.x << "," << e.y << ": " << Describe(m_Gles.Pixel(pixels, e.x, e.y));
+    EXPECT_EQ(device.GetFrameStats().draw.calls, 1);
+    EXPECT_EQ(device.GetFrameStats().draw.triangles, 2);
+    device.EndFrame();
+    ExpectNoGLError("EndFrame");
+    Destroy(program);
+    device.DeleteTexture(texture);
+}
+
+TEST_F(GfxDeviceGLES20Test, FixedFunctionImmediateQuadUsesConstantColour)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kClearColor, black, 1.0f, 0);
+    const float yellow[4] = {1, 1, 0, 1};
+    device.ImmediateColor(1, 1, 0, 1);
+    device.SetColor(yellow);
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateVertex(-1, -1, 0);
+    device.ImmediateVertex(0, -1, 0);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(-1, 0, 0);
+    device.ImmediateEnd();
+    ExpectNoGLError("ImmediateEnd");
+    const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+    EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 4, 4), 255, 255, 0, 255)) << Describe(m_Gles.Pixel(pixels, 4, 4));
+    EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 28, 28), 0, 0, 0, 255)) << Describe(m_Gles.Pixel(pixels, 28, 28));
+}
+
+TEST_F(GfxDeviceGLES20Test, FormatsGLCannotTakeAreConvertedInSoftware)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    Program program = CreateProgram(kTexturedProgram);
+    ASSERT_NE(program.program, nullptr);
+    const float white[4] = {1, 1, 1, 1};
+    // ARGB32: alpha first in memory; BGR24: blue first. Both must look like the checker.
+    uint8_t argb[16];
+    uint8_t bgr[12];
+    for (int i = 0; i < 4; ++i)
+    {
+        argb[i * 4 + 0] = kCheckerRGBA[i * 4 + 3];
+        argb[i * 4 + 1] = kCheckerRGBA[i * 4 + 0];
+        argb[i * 4 + 2] = kCheckerRGBA[i * 4 + 1];
+        argb[i * 4 + 3] = kCheckerRGBA[i * 4 + 2];
+        bgr[i * 3 + 0] = kCheckerRGBA[i * 4 + 2];
+        bgr[i * 3 + 1] = kCheckerRGBA[i * 4 + 1];
+        bgr[i * 3 + 2] = kCheckerRGBA[i * 4 + 0];
+    }
+    const struct
+    {
+        int format;
+        const uint8_t* data;
+        int size;
+    } cases[] = {{5, argb, 16}, {8, bgr, 12}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const TextureID texture = UploadChecker(c.format, c.data, c.size);
+        ExpectNoGLError("upload with conversion");
+        DrawTexturedQuad(program, texture, white);
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 8, 8), 255, 0, 0, 255)) << Describe(m_Gles.Pixel(pixels, 8, 8));
+        EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 24, 8), 0, 255, 0, 255)) << Describe(m_Gles.Pixel(pixels, 24, 8));
+        EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 8, 24), 0, 0, 255, 255)) << Describe(m_Gles.Pixel(pixels, 8, 24));
+        device.DeleteTexture(texture);
+    }
+    Destroy(program);
+}
+
+TEST_F(GfxDeviceGLES20Test, UnusableTextureDataIsRefusedWithAMessage)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    struct Case
+    {
+        int format;
+        int size;
+        const char* message;
+    };
+    uint8_t bytes[64] = {};
+    // A PVRTC texture on a GPU without PVRTC and without a decompressor; RGBA32 data
+    // shorter than its size.
+    const Case cases[] = {{30, 64, "cannot be decompressed"}, {4, 8, "Texture data is 8 bytes, 16 needed"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        LogCapture log;
+        const TextureID texture = device.CreateTextureID();
+        device.UploadTexture2D(texture, kTexDim2D, bytes, c.size, 2, 2, c.format, 1, 0, 0, 0, 0);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        ExpectNoGLError("refused upload");
+        device.DeleteTexture(texture);
+    }
+}
+
+TEST_F(GfxDeviceGLES20Test, RenderTextureReceivesDrawingAndDestroyingItFallsBackToScreen)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 1, 0);
+    ASSERT_NE(color, nullptr);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    device.SetViewport(0, 0, 16, 16);
+    const float green[4] = {0, 1, 0, 1};
+    device.Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+    ExpectNoGLError("Clear render texture");
+    uint8_t pixel[4] = {};
+    device.CaptureScreenshot(3, 3, 1, 1, pixel);
+    EXPECT_TRUE(NearColor(pixel, 0, 255, 0, 255)) << Describe(pixel);
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), color);
+
+    LogCapture log;
+    device.DestroyRenderSurface(color);
+    EXPECT_TRUE(log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
+    device.DestroyRenderSurface(depth);
+    ExpectNoGLError("DestroyRenderSurface");
+}
+
+TEST_F(GfxDeviceGLES20Test, BinaryCacheIsWrittenReusedAndSurvivesCorruptFiles)
+{
+    ASSERT_TRUE(IsBinaryProgramCacheUsable()) << "Mesa offers GL_OES_get_program_binary";
+    EXPECT_EQ(GetBinaryProgramCacheFolder(), m_CacheFolder + "/ZozezShaderCache/");
+
+    Program first = CreateProgram(kTexturedProgram);
+    ASSERT_NE(first.program, nullptr);
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(first.program);
+    EXPECT_FALSE(glsl->WasLoadedFromCache());
+    const std::string path = GetBinaryProgramCachePath(glsl->GetVertexSource(), glsl->GetFragmentSource(), 0);
+    ASSERT_TRUE(IsFileCreated(path));
+    const uint64_t goodLength = GetFileLength(path);
+    EXPECT_GT(goodLength, 4u);
+    Destroy(first);
+
+    Program second = CreateProgram(kTexturedProgram);
+    ASSERT_NE(second.program, nullptr);
+    EXPECT_TRUE(static_cast<GlslGpuProgramGLES*>(second.program)->WasLoadedFromCache());
+    Destroy(second);
+
+    // Truncated to a few bytes, then garbage of the right size: both recompile, draw, and
+    // leave a good file behind.
+    std::vector<uint8_t> garbage(size_t(goodLength), 0xA5);
+    const struct
+    {
+        size_t length;
+    } corruptions[] = {{3}, {size_t(goodLength)}};
+    const TextureID texture = UploadChecker(4, kCheckerRGBA, sizeof(kCheckerRGBA));
+    for (const auto& corruption : corruptions)
+    {
+        SCOPED_TRACE(corruption.length);
+        ASSERT_TRUE(WriteBytesToFile(garbage.data(), corruption.length, path));
+        Program again = CreateProgram(kTexturedProgram);
+        ASSERT_NE(again.program, nullptr);
+        EXPECT_TRUE(again.program->IsSupported());
+        EXPECT_FALSE(static_cast<GlslGpuProgramGLES*>(again.program)->WasLoadedFromCache());
+        const float white[4] = {1, 1, 1, 1};
+        DrawTexturedQuad(again, texture, white);
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 8, 8), 255, 0, 0, 255)) << Describe(m_Gles.Pixel(pixels, 8, 8));
+        EXPECT_EQ(GetFileLength(path), goodLength);
+        Destroy(again);
+        glGetError();
+    }
+    m_Gles.Device().DeleteTexture(texture);
+}
+
+TEST_F(GfxDeviceGLES20Test, BrokenProgramIsLoggedAndUnsupported)
+{
+    LogCapture log;
+    Program p = CreateProgram("!!GLES#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n");
+    ASSERT_NE(p.program, nullptr);
+    EXPECT_FALSE(p.program->IsSupported());
+    EXPECT_TRUE(log.Contains("Warning: Creation of shader '")) << log.Text();
+    Destroy(p);
+}
+} // namespace
