@@ -1,0 +1,35 @@
+#pragma once
+// Turning a render mesh into a kit collision mesh: the triangles are extracted (strips
+// unrolled, degenerate triangles dropped), equal vertices welded, then the kit's
+// cooking writes a cooked stream from which the kit makes a triangle or convex mesh.
+// Main thread (the mesh data is read without locks).
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+#include <vector>
+
+class MemoryStream;
+class Object;
+
+struct CollisionMeshData
+{
+    std::vector<Vector3f> vertices;
+    std::vector<uint16_t> indices; // three per triangle
+    std::vector<uint16_t> remap;   // old vertex -> welded vertex
+};
+
+// False for a mesh without vertices (silently), unreadable data or a non-triangle sub-mesh (logged).
+bool ExtractCollisionData(Object& mesh, CollisionMeshData& out);
+// Merges vertices of exactly equal position (the first survives, order kept) and rewrites
+// the indices through the remap table.
+void WeldCollisionVertices(CollisionMeshData& data);
+// Cooks into the stream; transformType 0 means the matrix is not applied, bit 2 (mirrored)
+// flips the triangles' normals.
+bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType, MemoryStream& stream);
+// A kit mesh (opaque: triangle or convex by the flag) cooked from the mesh; null on failure.
+void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType);
+// A new owning stream with the untransformed mesh cooked into it; null, with the error
+// "Failed to cook collision mesh of '%s'." logged, when cooking fails.
+MemoryStream* CookMeshToStream(Object& mesh, bool convex);

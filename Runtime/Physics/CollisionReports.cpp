@@ -1,0 +1,205 @@
+#include "Runtime/Physics/CollisionReports.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+namespace
+{
+ClearBrokenKitJointFunction s_ClearBrokenKitJoint = nullptr;
+
+Collider* ColliderOfShape(const KitShape* shape)
+{
+    return shape ? static_cast<Collider*>(shape->GetUserData()) : nullptr;
+}
+
+Collider* FirstColliderOf(const KitActor* actor)
+{
+    return actor && actor->GetNbShapes() > 0 ? ColliderOfShape(actor->GetShape(0)) : nullptr;
+}
+
+Vector3f DynamicVelocity(const KitActor* actor)
+{
+    return actor && actor->IsDynamic() ? FromKit(actor->GetLinearVelocity()) : Vector3f::zero;
+}
+
+void SendToGameObject(Zozez::GameObject* gameObject, const MessageIdentifier& message, MessageData& data)
+{
+    if (gameObject)
+        gameObject->SendMessageAny(message, data);
+}
+
+Zozez::GameObject* OwnerOf(Rigidbody* body, Collider* collider)
+{
+    if (body)
+        return body->GetGameObjectPtr();
+    return collider ? collider->GetGameObjectPtr() : nullptr;
+}
+
+void DispatchTrigger(const TriggerRecord& record)
+{
+    Collider* trigger = record.trigger;
+    Collider* other = record.other;
+    if (trigger == nullptr || other == nullptr)
+        return;
+    const MessageIdentifier& message =
+        record.status == 1 ? kOnTriggerEnter : (record.status == 2 ? kOnTriggerExit : kOnTriggerStay);
+    Rigidbody* otherBody = other->GetRigidbody();
+    Rigidbody* triggerBody = trigger->GetRigidbody();
+
+    MessageData withOther;
+    withOther.SetObject(other, kClassIDCollider);
+    MessageData withTrigger;
+    withTrigger.SetObject(trigger, kClassIDCollider);
+
+    SendToGameObject(trigger->GetGameObjectPtr(), message, withOther);
+    SendToGameObject(OwnerOf(otherBody, other), message, withTrigger);
+    if (otherBody && otherBody->GetGameObjectPtr() != other->GetGameObjectPtr() && other->GetIsTrigger())
+        SendToGameObject(other->GetGameObjectPtr(), message, withTrigger);
+    if (triggerBody && triggerBody->GetGameObjectPtr() != trigger->GetGameObjectPtr())
+        SendToGameObject(triggerBody->GetGameObjectPtr(), message, withOther);
+}
+
+void DispatchContact(ContactRecord& record)
+{
+    static const uint32_t kEvents[] = {Kit::kNotifyOnStartTouch, Kit::kNotifyOnEndTouch, Kit::kNotifyOnTouch};
+    const MessageIdentifier* messages[] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
+    for (int i = 0; i < 3; ++i)
+    {
+        if ((record.events & kEvents[i]) == 0)
+            continue;
+        MessageData data;
+        data.SetPointer(&record, kMessageCollision);
+        record.receiverSide = 0;
+        SendToGameObject(OwnerOf(record.rigidbodyA, record.colliderA), *messages[i], data);
+        record.receiverSide = 1;
+        SendToGameObject(OwnerOf(record.rigidbodyB, record.colliderB), *messages[i], data);
+    }
+}
+
+Zozez::Component* LiveJoint(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    if (object == nullptr || !object->IsDerivedFromClass(kClassIDComponent))
+        return nullptr;
+    return static_cast<Zozez::Component*>(object);
+}
+
+void DispatchJointBreak(const JointBreakRecord& record)
+{
+    if (Zozez::Component* joint = LiveJoint(record.jointInstanceID))
+    {
+        Zozez::GameObject* gameObject = joint->GetGameObjectPtr();
+        if (gameObject && gameObject->IsActive())
+        {
+            MessageData data;
+            data.SetFloat(record.breakImpulse);
+            gameObject->SendMessageAny(kOnJointBreak, data);
+        }
+    }
+    // A script may have destroyed the joint (or its game object) from its handler.
+    if (Zozez::Component* joint = LiveJoint(record.jointInstanceID))
+    {
+        if (joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDisableImmediateDestruction(0);
+            DestroyObjectHighLevel(joint, true);
+            SetDisableImmediateDestruction(1);
+        }
+    }
+}
+} // namespace
+
+void SetClearBrokenKitJointFunction(ClearBrokenKitJointFunction function)
+{
+    s_ClearBrokenKitJoint = function;
+}
+
+void TriggerMessage::OnTrigger(KitShape& triggerShape, KitShape& otherShape, KitTriggerStatus status)
+{
+    m_Records->push_back({static_cast<uint32_t>(status), ColliderOfShape(&triggerShape), ColliderOfShape(&otherShape)});
+}
+
+void ContactMessage::OnContactNotify(const KitContactPair& pair, uint32_t events)
+{
+    const KitActor* actorA = pair.actors[0];
+    const KitActor* actorB = pair.actors[1];
+    ContactRecord record;
+    record.events = events;
+    record.receiverSide = 0;
+    record.rigidbodyA = actorA ? static_cast<Rigidbody*>(actorA->GetUserData()) : nullptr;
+    record.rigidbodyB = actorB ? static_cast<Rigidbody*>(actorB->GetUserData()) : nullptr;
+    record.colliderA = FirstColliderOf(actorA);
+    record.colliderB = FirstColliderOf(actorB);
+    record.normalForce = FromKit(pair.sumNormalForce);
+    record.frictionForce = FromKit(pair.sumFrictionForce);
+    record.relativeVelocity = DynamicVelocity(actorA) - DynamicVelocity(actorB);
+    record.firstPoint = static_cast<uint32_t>(m_Points->size());
+    record.pointCount = pair.pointCount;
+    record.points = nullptr;
+    // Points come grouped by shape pair, in the kit's contact order.
+    for (uint32_t i = 0; i < pair.pointCount; ++i)
+    {
+        const KitContactPoint& point = pair.points[i];
+        m_Points->push_back({ColliderOfShape(point.shapes[0]), ColliderOfShape(point.shapes[1]), FromKit(point.point),
+                             FromKit(point.normal)});
+    }
+    m_Records->push_back(record);
+}
+
+bool BrokenJointMessage::OnJointBreak(float breakingForce, KitJoint& joint)
+{
+    Object* component = static_cast<Object*>(joint.GetUserData());
+    if (component && s_ClearBrokenKitJoint)
+        s_ClearBrokenKitJoint(*component);
+    m_Records->push_back({breakingForce, component ? component->GetInstanceID() : 0});
+    // The kit releases the broken joint itself.
+    return true;
+}
+
+void PhysicsManager::ProcessReports()
+{
+    SetDisableImmediateDestruction(1);
+
+    for (const TriggerRecord& record : m_TriggerRecords)
+        DispatchTrigger(record);
+    m_TriggerRecords.clear();
+
+    for (ContactRecord& record : m_ContactRecords)
+        record.points = record.pointCount ? m_ContactPoints.data() + record.firstPoint : nullptr;
+    for (ContactRecord& record : m_ContactRecords)
+        DispatchContact(record);
+    m_ContactRecords.clear();
+    m_ContactPoints.clear();
+
+    for (const JointBreakRecord& record : m_JointBreakRecords)
+        DispatchJointBreak(record);
+    m_JointBreakRecords.clear();
+
+    SetDisableImmediateDestruction(0);
+}
+
+void ConvertContactRecord(const ContactRecord& record, Collision& out)
+{
+    const bool sideB = record.receiverSide == 1;
+    out.otherRigidbody = sideB ? record.rigidbodyA : record.rigidbodyB;
+    out.otherCollider = sideB ? record.colliderA : record.colliderB;
+    out.relativeVelocity = sideB ? record.relativeVelocity : -record.relativeVelocity;
+    out.contacts.clear();
+    out.contacts.reserve(record.pointCount);
+    for (uint32_t i = 0; i < record.pointCount && record.points; ++i)
+    {
+        const ContactPointRecord& point = record.points[i];
+        CollisionContact contact;
+        contact.point = point.point;
+        contact.normal = sideB ? -point.normal : point.normal;
+        contact.thisCollider = sideB ? point.colliderB : point.colliderA;
+        contact.otherCollider = sideB ? point.colliderA : point.colliderB;
+        out.contacts.push_back(contact);
+    }
+}

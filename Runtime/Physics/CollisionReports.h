@@ -1,0 +1,115 @@
+#pragma once
+// What a physics step reports: the records the kit's callbacks fill during the fetch
+// (triggers, contacts with their points, broken joints), the handlers that fill them,
+// and the collision value a receiver of a collision message sees. Records live from
+// the fetch until the dispatch at the end of the step; nothing reaches scripts from
+// inside the kit's callbacks. Main thread.
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics/PhysicsKitInterface.h"
+
+#include <cstdint>
+#include <vector>
+
+class Collider;
+class Object;
+class Rigidbody;
+
+struct TriggerRecord
+{
+    uint32_t status; // 1 enter, 2 leave, 4 stay
+    Collider* trigger;
+    Collider* other;
+};
+
+struct ContactPointRecord
+{
+    Collider* colliderA; // null for a shape released before the report
+    Collider* colliderB;
+    Vector3f point;
+    Vector3f normal; // points from side B towards side A
+};
+
+struct ContactRecord
+{
+    uint32_t events;      // 2 start of touch, 4 end of touch, 8 touching
+    uint8_t receiverSide; // 0 while the message goes to side A, 1 to side B
+    Rigidbody* rigidbodyA; // null for a static actor
+    Rigidbody* rigidbodyB;
+    Collider* colliderA;  // the first collider of each actor
+    Collider* colliderB;
+    Vector3f normalForce;
+    Vector3f frictionForce;
+    Vector3f relativeVelocity; // velocity of A minus velocity of B
+    // The record's points: a range of the manager's point buffer, and its address once
+    // recording is over (the buffer may move while it grows).
+    uint32_t firstPoint;
+    uint32_t pointCount;
+    const ContactPointRecord* points;
+};
+
+struct JointBreakRecord
+{
+    float breakImpulse;
+    int32_t jointInstanceID; // 0 when the kit joint had no component
+};
+
+// A contact point as its receiver sees it.
+struct CollisionContact
+{
+    Vector3f point;
+    Vector3f normal;
+    Collider* thisCollider;
+    Collider* otherCollider;
+};
+
+// The collision value of a collision message, from the receiver's side.
+struct Collision
+{
+    Vector3f relativeVelocity;
+    Rigidbody* otherRigidbody;
+    Collider* otherCollider;
+    std::vector<CollisionContact> contacts;
+};
+
+// Builds the receiver's collision value from a record whose receiver side is set.
+void ConvertContactRecord(const ContactRecord& record, Collision& out);
+
+// Filled by the joint library: clears a joint component's pointer to its kit joint when
+// the kit breaks (and releases) that joint. Empty: nothing is cleared.
+using ClearBrokenKitJointFunction = void (*)(Object& jointComponent);
+void SetClearBrokenKitJointFunction(ClearBrokenKitJointFunction function);
+
+class TriggerMessage final : public KitTriggerReport
+{
+public:
+    explicit TriggerMessage(std::vector<TriggerRecord>& records) : m_Records(&records) {}
+    void OnTrigger(KitShape& triggerShape, KitShape& otherShape, KitTriggerStatus status) override;
+
+private:
+    std::vector<TriggerRecord>* m_Records;
+};
+
+class ContactMessage final : public KitContactReport
+{
+public:
+    ContactMessage(std::vector<ContactRecord>& records, std::vector<ContactPointRecord>& points)
+        : m_Records(&records), m_Points(&points)
+    {
+    }
+    void OnContactNotify(const KitContactPair& pair, uint32_t events) override;
+
+private:
+    std::vector<ContactRecord>* m_Records;
+    std::vector<ContactPointRecord>* m_Points;
+};
+
+class BrokenJointMessage final : public KitUserNotify
+{
+public:
+    explicit BrokenJointMessage(std::vector<JointBreakRecord>& records) : m_Records(&records) {}
+    bool OnJointBreak(float breakingForce, KitJoint& joint) override;
+
+private:
+    std::vector<JointBreakRecord>* m_Records;
+};

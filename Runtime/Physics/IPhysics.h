@@ -1,0 +1,55 @@
+#pragma once
+// IPhysics: how engine code outside physics reaches the 3D physics. The physics module
+// fills the slot (GetIPhysics, Runtime/Utilities/ModuleInterfaces.h) when the kit starts
+// and empties it at shut-down, so callers test for null and skip physics work. Kit
+// meshes are opaque pointers here. Main thread.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+class MemoryStream;
+class Object;
+struct Collision;
+struct ContactRecord;
+
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+class IPhysics
+{
+public:
+    // Rigid bodies are passed as the Rigidbody component; other objects are ignored.
+    virtual void SetRigidbodyState(Object& rigidbody, const RigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Object& rigidbody, RigidbodyState& state) = 0;
+    virtual Vector3f GetRigidbodyVelocity(Object& rigidbody) = 0;
+    virtual Vector3f GetGravity() = 0;
+    virtual void* CreateKitMesh(bool convex, MemoryStream& stream) = 0;
+    virtual void ReleaseKitTriangleMesh(void* mesh) = 0;
+    virtual void ReleaseKitConvexMesh(void* mesh) = 0;
+    virtual void SetCapsuleHeight(Object& capsuleCollider, float height) = 0;
+    // The receiver's collision value of a collision message's record.
+    virtual void ConvertCollision(const ContactRecord& record, Collision& out) = 0;
+    // Instance identifiers of the referenced material and mesh (0 for none).
+    virtual int32_t GetColliderMaterial(Object& collider) = 0;
+    virtual int32_t GetMeshColliderMesh(Object& meshCollider) = 0;
+    virtual bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType,
+                          MemoryStream& stream) = 0;
+    virtual void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType) = 0;
+    // A new stream owned by the caller (free it with ReleaseStream); null when cooking fails.
+    virtual MemoryStream* CookMeshToStream(Object& mesh, bool convex) = 0;
+    virtual void ReleaseStream(MemoryStream* stream) = 0;
+    // Height fields: the kit has none; creation answers null.
+    virtual void* CreateHeightField(const void* description) = 0;
+    virtual void ReleaseHeightField(void* heightField) = 0;
+
+protected:
+    ~IPhysics() = default;
+};

@@ -1,0 +1,183 @@
+#pragma once
+// PhysicsManager: the process-wide owner of the 3D simulation (global manager, class 55,
+// context slot 9). It holds the global settings, the layer collision matrix, the depth
+// and interpolation lists of rigid bodies and the step's report records; it steps the
+// main scene, writes simulated poses back into transforms, dispatches the reports and
+// answers scene queries. The kit itself (SDK, main and inactive scene) is created by
+// the class's initialise callback and outlives manager objects.
+//
+// Main thread only. Every operation does nothing without a kit.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics/CollisionReports.h"
+#include "Runtime/Physics/PhysicsKitInterface.h"
+#include "Runtime/Physics/detail/PhysicsList.h"
+
+#include <cstdint>
+#include <vector>
+
+class Collider;
+class PhysicMaterial;
+class Rigidbody;
+
+// The hit of a ray or sweep; the same layout as the script-side RaycastHit.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    uint32_t faceID = 0;
+    float distance = 0.0F;
+    Vector2f barycentricCoordinate;
+    Collider* collider = nullptr;
+};
+
+// One interpolated rigid body: its pose before the last step.
+struct InterpolationNode
+{
+    PhysicsListNode<InterpolationNode> link{this};
+    Vector3f previousPosition;
+    Quaternionf previousRotation = Quaternionf::identity();
+    Rigidbody* body = nullptr;
+    int32_t interpolationSuspended = 1;
+};
+
+class PhysicsManager : public GlobalGameManager
+{
+    ZZ_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
+public:
+    static constexpr int kDepthListCount = 64;
+    static constexpr int kLayerCount = 32;
+
+    explicit PhysicsManager(MemoryLabel label);
+    // Detaches and deletes the report handlers.
+    ~PhysicsManager() override;
+
+    // Class callbacks: the kit's start-up and shut-down.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    // The kit objects; null when the kit failed to load.
+    static KitSdk* GetSdk();
+    static KitScene* GetMainScene();
+    static KitScene* GetInactiveScene();
+
+    // --- Settings ---
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    // Stores the gravity and applies it to the main scene.
+    void SetGravity(const Vector3f& gravity);
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
+    int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
+    void SetSolverIterationCount(int32_t count);
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // Stores the rows (as a settings file would) and applies them to the kit.
+    void SetLayerCollisionMatrix(const std::vector<uint32_t>& rows);
+    // Whether two layers collide, as the matrix's row of the lower layer says.
+    bool GetLayerCollision(int layerA, int layerB) const;
+    // Sets both rows and the kit's group pair; layers outside 0..31 are refused with an error.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    const PPtr<PhysicMaterial>& GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PhysicMaterial* material);
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
+    // Resolves the default material and copies it (or the built-in values) into kit material 0.
+    void ApplyDefaultMaterial();
+    // Re-creates the scenes after a scene load when the main scene is empty.
+    void RecreateScene();
+
+    // --- Fixed step and interpolation ---
+
+    // The player loop's forms: the times come from the time manager; nothing without one.
+    void Simulate();
+    void Interpolate();
+    void SimulateCloth();
+
+    // One fixed step of fixedDeltaTime seconds: simulate, write poses back, dispatch reports.
+    void Simulate(float fixedDeltaTime);
+    // Restores the simulated pose of every awake interpolated body, silently.
+    void ResetInterpolations();
+    // Shows interpolated or extrapolated poses: frameTime is the current frame's time,
+    // lastFixedStepTime the time of the last fixed step, both in seconds.
+    void Interpolate(double frameTime, double lastFixedStepTime, float fixedDeltaTime);
+    // Zero-second step of a paused game: reports contacts and triggers, moves nothing.
+    void SimulateZeroTime();
+    // The frame's cloth work: keeps the smoothed frame time and releases idle cloth scenes.
+    void SimulateCloth(float frameDeltaTime);
+    float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
+
+    // While false, colliders ignore transform changes and dynamic awake bodies do too.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    // Cleared while interpolated poses are shown: rigid bodies ignore transform changes.
+    bool GetRigidbodyTransformMessagesEnabled() const { return m_RigidbodyTransformMessagesEnabled; }
+    // Moves the body into depth list min(depth, 63); deeper than 62 is logged.
+    void SetRigidbodyDepth(int depth, Rigidbody& body);
+    // Links a new interpolation node for the body at the head of the list.
+    InterpolationNode* AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(InterpolationNode* node);
+
+    // Sends the recorded reports as messages and empties the records.
+    void ProcessReports();
+
+    // --- Scene queries (main scene; mask = layers to test; valid until the next query) ---
+
+    bool Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, RaycastHit& hit,
+                 uint32_t layerMask);
+    const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& unitDirection,
+                                              float maxDistance, uint32_t layerMask);
+    bool CapsuleCast(const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& unitDirection,
+                     float maxDistance, RaycastHit& hit, uint32_t layerMask);
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask);
+    bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask);
+    // Both colliders need a shape; otherwise an error is logged and nothing changes.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // Every non-abstract class derived from Collider.
+    const std::vector<int32_t>& GetColliderClassList() const { return m_ColliderClassList; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    void ApplyLayerMatrixToKit();
+    void AttachReportHandlers();
+    void DetachReportHandlers();
+    void WriteBackPoses();
+
+    Vector3f m_Gravity;
+    bool m_RaycastsHitTriggers;
+    bool m_TransformMessagesEnabled;
+    bool m_RigidbodyTransformMessagesEnabled;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_CachedDefaultMaterial;
+    std::vector<Collider*> m_OverlapBuffer;
+    std::vector<TriggerRecord> m_TriggerRecords;
+    std::vector<ContactRecord> m_ContactRecords;
+    std::vector<ContactPointRecord> m_ContactPoints;
+    std::vector<JointBreakRecord> m_JointBreakRecords;
+    int32_t m_SolverIterationCount;
+    std::vector<int32_t> m_ColliderClassList;
+    PhysicsList<InterpolationNode> m_InterpolationList;
+    float m_SmoothedFrameTime;
+    PhysicsList<Rigidbody> m_DepthLists[kDepthListCount];
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+
+    TriggerMessage* m_TriggerHandler;
+    ContactMessage* m_ContactHandler;
+    BrokenJointMessage* m_JointHandler;
+};
+
+// The manager in slot 9 of the manager context; the pointer form answers null without one.
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerPtr();
+
+// The kit's message sink: kit errors become engine errors (kit warnings are dropped),
+// prints become log lines. Exposed for the cooking code, which reports through it.
+KitOutputStream& GetPhysicsErrorStream();

@@ -1,0 +1,206 @@
+// The time-driven half of PhysicsManager: the fixed step with its pose write-back, the
+// interpolation between fixed steps, the zero-time step of a paused game and the
+// per-frame cloth bookkeeping.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/detail/PhysicsKitState.h"
+#include "Runtime/Time/TimeManager.h"
+
+#include <cmath>
+
+namespace
+{
+// Game-object message-mask bit: a component wants "OnDidVelocityChange".
+constexpr uint32_t kVelocityChangeMessageBit = 0x20;
+
+Transform* BodyTransform(Rigidbody& body)
+{
+    Zozez::GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    Zozez::Component* transform = gameObject->GetTransform();
+    if (transform == nullptr || !transform->IsDerivedFromClass(kClassIDTransform))
+        return nullptr;
+    return static_cast<Transform*>(transform);
+}
+
+Quaternionf ExtrapolatedRotation(const Vector3f& angularVelocity, float deltaTime, const Quaternionf& orientation)
+{
+    const float speed = Magnitude(angularVelocity);
+    if (speed <= 1e-5F)
+        return orientation;
+    const float halfAngle = deltaTime * speed * 0.5F;
+    const Vector3f axis = angularVelocity / speed * std::sin(halfAngle);
+    Quaternionf delta(axis.x, axis.y, axis.z, std::cos(halfAngle));
+    const float length = Magnitude(delta);
+    delta = length < 1e-5F ? Quaternionf::identity() : delta / length;
+    return delta * orientation;
+}
+} // namespace
+
+void PhysicsManager::Simulate()
+{
+    if (const TimeManager* time = GetTimeManagerPtr())
+        Simulate(time->GetFixedDeltaTime());
+}
+
+void PhysicsManager::Interpolate()
+{
+    if (const TimeManager* time = GetTimeManagerPtr())
+        Interpolate(time->GetDynamicTime().curFrameTime, time->GetFixedTime().curFrameTime,
+                    time->GetFixedDeltaTime());
+}
+
+void PhysicsManager::SimulateCloth()
+{
+    if (const TimeManager* time = GetTimeManagerPtr())
+        SimulateCloth(time->GetDynamicTime().deltaTime);
+}
+
+void PhysicsManager::Simulate(float fixedDeltaTime)
+{
+    KitScene* scene = GetMainScene();
+    if (scene == nullptr)
+        return;
+
+    m_InterpolationList.ForEach([](InterpolationNode& node) {
+        node.interpolationSuspended = 0;
+        KitActor* actor = node.body ? node.body->GetActor() : nullptr;
+        if (actor && node.body->GetInterpolation() == RigidbodyInterpolation::Interpolate)
+        {
+            const KitPose pose = actor->GetGlobalPose();
+            node.previousPosition = FromKit(pose.p);
+            node.previousRotation = FromKit(pose.q);
+        }
+    });
+
+    if (KitScene* inactive = GetInactiveScene())
+        inactive->FlushCaches();
+    scene->Simulate(fixedDeltaTime);
+    scene->FlushStream();
+    scene->FetchResults(true);
+
+    SetTransformMessagesEnabled(false);
+    WriteBackPoses();
+    SetTransformMessagesEnabled(true);
+
+    ProcessReports();
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    // Parents before children: a parent's move then never displaces a written child.
+    for (PhysicsList<Rigidbody>& list : m_DepthLists)
+    {
+        list.ForEach([](Rigidbody& body) {
+            KitActor* actor = body.GetActor();
+            if (actor == nullptr || actor->IsSleeping() || (actor->IsKinematic() && body.IsDrivenByTransform()))
+                return;
+            Transform* transform = BodyTransform(body);
+            if (transform == nullptr)
+                return;
+            const KitPose pose = actor->GetGlobalPose();
+            transform->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+            Zozez::GameObject* gameObject = body.GetGameObjectPtr();
+            if (gameObject && (gameObject->GetMessageMaskBits() & kVelocityChangeMessageBit) != 0)
+            {
+                Vector3f velocity = FromKit(actor->GetLinearVelocity());
+                MessageData data;
+                data.SetPointer(&velocity, kMessageVelocityChange);
+                gameObject->SendMessageAny(kOnDidVelocityChange, data);
+            }
+        });
+    }
+}
+
+void PhysicsManager::ResetInterpolations()
+{
+    if (GetSdk() == nullptr)
+        return;
+    m_InterpolationList.ForEach([](InterpolationNode& node) {
+        KitActor* actor = node.body ? node.body->GetActor() : nullptr;
+        if (actor == nullptr || actor->IsSleeping())
+            return;
+        Transform* transform = BodyTransform(*node.body);
+        if (transform == nullptr)
+            return;
+        const KitPose pose = actor->GetGlobalPose();
+        transform->SetPositionAndRotationSilently(FromKit(pose.p), FromKit(pose.q));
+        transform->InvalidateTransformCache();
+    });
+}
+
+void PhysicsManager::Interpolate(double frameTime, double lastFixedStepTime, float fixedDeltaTime)
+{
+    if (GetSdk() == nullptr)
+        return;
+    SetTransformMessagesEnabled(false);
+    m_RigidbodyTransformMessagesEnabled = false;
+
+    const float deltaTime = static_cast<float>(frameTime - lastFixedStepTime);
+    float t = fixedDeltaTime > 0.0F ? deltaTime / fixedDeltaTime : 0.0F;
+    if (!(t > 0.0F))
+        t = 0.0F;
+    if (t > 1.0F)
+        t = 1.0F;
+
+    m_InterpolationList.ForEach([deltaTime, t](InterpolationNode& node) {
+        KitActor* actor = node.body ? node.body->GetActor() : nullptr;
+        if (node.interpolationSuspended != 0 || actor == nullptr || actor->IsSleeping())
+            return;
+        Transform* transform = BodyTransform(*node.body);
+        if (transform == nullptr)
+            return;
+        const KitPose pose = actor->GetGlobalPose();
+        const Vector3f position = FromKit(pose.p);
+        const Quaternionf orientation = FromKit(pose.q);
+        if (node.body->GetInterpolation() == RigidbodyInterpolation::Extrapolate)
+        {
+            const Vector3f shown = position + FromKit(actor->GetLinearVelocity()) * deltaTime;
+            const Quaternionf rotation = ExtrapolatedRotation(FromKit(actor->GetAngularVelocity()), deltaTime, orientation);
+            transform->SetPositionAndRotation(shown, rotation);
+        }
+        else if (node.body->GetInterpolation() == RigidbodyInterpolation::Interpolate)
+        {
+            const Vector3f shown = position * t + node.previousPosition * (1.0F - t);
+            transform->SetPositionAndRotation(shown, QuaternionSlerp(node.previousRotation, orientation, t));
+        }
+    });
+
+    m_RigidbodyTransformMessagesEnabled = true;
+    SetTransformMessagesEnabled(true);
+}
+
+void PhysicsManager::SimulateZeroTime()
+{
+    KitScene* scene = GetMainScene();
+    if (scene == nullptr)
+        return;
+    scene->Simulate(0.0F);
+    scene->FlushCaches();
+    scene->FlushStream();
+    scene->FetchResults(true);
+    ProcessReports();
+}
+
+void PhysicsManager::SimulateCloth(float frameDeltaTime)
+{
+    KitSdk* sdk = GetSdk();
+    if (sdk == nullptr)
+        return;
+    m_SmoothedFrameTime =
+        m_SmoothedFrameTime == 0.0F ? frameDeltaTime : 0.99F * m_SmoothedFrameTime + 0.01F * frameDeltaTime;
+    // Cloth scenes without actors are handed back; the kit simulates no cloth of its own.
+    for (KitScene*& scene : GetPhysicsKitState().clothScenes)
+    {
+        if (scene != nullptr && scene->GetNbActors() == 0)
+        {
+            sdk->ReleaseScene(*scene);
+            scene = nullptr;
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/SceneHooks.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+ScriptExecutionOrderQuery s_ScriptExecutionOrderQuery = nullptr;
+
+int ScriptExecutionOrderOf(int32_t instanceID)
+{
+    Object* object = PPtrToObject(instanceID);
+    if (object == nullptr || !object->IsDerivedFromClass(kClassIDMonoBehaviour) || s_ScriptExecutionOrderQuery == nullptr)
+        return 0;
+    return s_ScriptExecutionOrderQuery(*object);
+}
+
+void AwakeInstanceIDsInOrder(const int32_t* instanceIDs, size_t count, AwakeFromLoadMode mode)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (Object* object = Object::IDToPointer(instanceIDs[i]))
+            queue.Add(*object);
+    queue.AwakeInOrder(mode);
+}
+} // namespace
+
+void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query)
+{
+    s_ScriptExecutionOrderQuery = query;
+}
+
+void InstallAwakeFromLoadQueueHooks()
+{
+    GetSceneHooks().awakeInOrder = &AwakeInstanceIDsInOrder;
+}
+
+int AwakeFromLoadQueue::DetermineBucket(int32_t classID)
+{
+    switch (classID)
+    {
+    case kClassIDAnimator:
+        return 5;
+    case kClassIDMonoBehaviour:
+        return 7;
+    case kClassIDTerrainData:
+        return 6;
+    case kClassIDRigidbody2D:
+    case kClassIDRigidbody:
+        return 2;
+    case kClassIDGameObject:
+        return 4;
+    case kClassIDCanvas:
+        return 3;
+    default:
+        break;
+    }
+    if (IsDerivedFrom(classID, kClassIDComponent))
+        return 4;
+    if (IsDerivedFrom(classID, kClassIDGameManager))
+        return 0;
+    return 1;
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    for (int bucket = 1; bucket < kBucketCount; ++bucket)
+        m_Buckets[bucket].reserve(count);
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    const int32_t classID = object.GetClassID();
+    m_Buckets[DetermineBucket(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void AwakeFromLoadQueue::RegisterObjects()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetObjectRegistryLock());
+    for (auto& bucket : m_Buckets)
+        for (Item& item : bucket)
+            RegisterObjectUnlocked(item.object);
+}
+
+void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
+{
+    for (const Item& item : m_Buckets[bucket])
+        if (Object* object = PPtrToObject(item.instanceID))
+            object->AwakeFromLoad(mode);
+}
+
+void AwakeFromLoadQueue::AwakeBucketSortedByID(int bucket, AwakeFromLoadMode mode)
+{
+    std::sort(m_Buckets[bucket].begin(), m_Buckets[bucket].end(),
+              [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    AwakeBucket(bucket, mode);
+}
+
+void AwakeFromLoadQueue::AwakeSortedByID(AwakeFromLoadMode mode)
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        AwakeBucketSortedByID(bucket, mode);
+}
+
+void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        if (bucket == kScriptBucket)
+        {
+            struct Keyed
+            {
+                int order;
+                Item item;
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(m_Buckets[bucket].size());
+            for (const Item& item : m_Buckets[bucket])
+                keyed.push_back(Keyed{ScriptExecutionOrderOf(item.instanceID), item});
+            std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                if (a.order != b.order)
+                    return a.order < b.order;
+                return a.item.instanceID > b.item.instanceID;
+            });
+            for (size_t i = 0; i < keyed.size(); ++i)
+                m_Buckets[bucket][i] = keyed[i].item;
+        }
+        AwakeBucket(bucket, mode);
+    }
+}
+
+void AwakeFromLoadQueue::ClearBucket(int bucket)
+{
+    std::vector<Item>().swap(m_Buckets[bucket]);
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        ClearBucket(bucket);
+}

@@ -1,0 +1,236 @@
+#include "Runtime/Serialize/CloneObject.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/TransferFunctions/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr const char* kCloneSuffix = "(Clone)";
+
+bool PairSourceLess(const TempRemapTable::Pair& pair, int32_t source)
+{
+    return pair.first < source;
+}
+
+void AppendCloneSuffix(Object& clone)
+{
+    const std::string name = std::string(clone.GetName()) + kCloneSuffix;
+    clone.SetName(name.c_str());
+}
+
+// The transform a placed clone moves: its game object's for a component or a game object.
+Transform* TransformToPlace(Object& clone)
+{
+    Zozez::GameObject* gameObject = nullptr;
+    if (clone.IsDerivedFromClass(kClassIDGameObject))
+        gameObject = static_cast<Zozez::GameObject*>(&clone);
+    else if (clone.IsDerivedFromClass(kClassIDComponent))
+        gameObject = static_cast<Zozez::Component&>(clone).GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    Zozez::Component* transform = gameObject->GetTransform();
+    return transform != nullptr ? static_cast<Transform*>(transform) : nullptr;
+}
+
+// Writes the source's state into the block stream and reads it into the clone.
+void CopyStateThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& blocks)
+{
+    StreamedBinaryWrite write(kCopyWithinMemory);
+    write.SetTargetPlatform(StreamedBinaryWrite::kTargetRunningProgram);
+    CachedWriter& writer = write.Init(blocks);
+    source.TransferWrite(write);
+    const uint32_t length = writer.GetPosition();
+    writer.Finish();
+
+    MemoryCacherReadBlocks reader(blocks.GetBlocks(), length, BlockMemoryCacheWriter::kBlockSize);
+    StreamedBinaryRead read(kCopyWithinMemory);
+    CachedReader& cache = read.GetCachedReader();
+    cache.InitRead(reader, 0, length);
+    clone.TransferRead(read);
+    cache.EndRead();
+}
+} // namespace
+
+void TempRemapTable::Insert(int32_t source, int32_t clone)
+{
+    auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, &PairSourceLess);
+    if (it == m_Pairs.end() || it->first != source)
+        m_Pairs.insert(it, Pair(source, clone));
+}
+
+int32_t TempRemapTable::Find(int32_t source) const
+{
+    auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, &PairSourceLess);
+    return it != m_Pairs.end() && it->first == source ? it->second : 0;
+}
+
+void TempRemapTable::Sort()
+{
+    std::sort(m_Pairs.begin(), m_Pairs.end());
+}
+
+int32_t RemapFunctorTempRemapTable::VisitReference(int32_t instanceID, uint32_t)
+{
+    const int32_t clone = m_Table.Find(instanceID);
+    return clone != 0 ? clone : instanceID;
+}
+
+Object* ProduceClone(Object& object)
+{
+    Object* clone = Produce(object.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+    if (clone == nullptr || !clone->IsDerivedFromClass(kClassIDMonoBehaviour))
+        return clone;
+    // The copy needs its managed instance before the script fields can be read into it.
+    const ScriptingHooks& hooks = GetScriptingHooks();
+    auto& source = static_cast<Zozez::Component&>(object);
+    auto& copy = static_cast<Zozez::Component&>(*clone);
+    void* scriptClass = hooks.getComponentScriptClass ? hooks.getComponentScriptClass(source) : nullptr;
+    void* script = scriptClass && hooks.findScriptForClass ? hooks.findScriptForClass(scriptClass) : nullptr;
+    if (script != nullptr && hooks.setComponentScript)
+        hooks.setComponentScript(copy, script);
+    else if (hooks.setComponentClass)
+        hooks.setComponentClass(copy, hooks.getComponentInstanceClass ? hooks.getComponentInstanceClass(source) : nullptr);
+    return clone;
+}
+
+Transform* ProduceGameObjectHierarchyClones(Zozez::GameObject& gameObject, Transform* transform, TempRemapTable& table)
+{
+    auto* copy = static_cast<Zozez::GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    if (copy == nullptr)
+        return nullptr;
+    table.Insert(gameObject.GetInstanceID(), copy->GetInstanceID());
+
+    // A component that no longer resolves, or whose class cannot be produced, is left out.
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zozez::Component* component = gameObject.GetComponentAt(i);
+        if (component == nullptr)
+            continue;
+        Object* componentCopy = ProduceClone(*component);
+        if (componentCopy == nullptr || !componentCopy->IsDerivedFromClass(kClassIDComponent))
+            continue;
+        copy->AppendComponentEntry(static_cast<Zozez::Component&>(*componentCopy));
+        table.Insert(component->GetInstanceID(), componentCopy->GetInstanceID());
+    }
+    if (transform == nullptr)
+        return nullptr;
+
+    Zozez::Component* copyTransformComponent = copy->GetTransform();
+    if (copyTransformComponent == nullptr)
+        return nullptr;
+    auto* copyTransform = static_cast<Transform*>(copyTransformComponent);
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        Zozez::GameObject* childObject = child ? child->GetGameObjectPtr() : nullptr;
+        if (childObject == nullptr)
+            continue;
+        Transform* childCopy = ProduceGameObjectHierarchyClones(*childObject, child, table);
+        if (childCopy != nullptr)
+            childCopy->SetParent(copyTransform, kDisableTransformNotifications);
+    }
+    return copyTransform;
+}
+
+void ProduceClonesForObject(Object& object, TempRemapTable& table)
+{
+    table.Reserve(64);
+    Zozez::GameObject* root = nullptr;
+    if (object.IsDerivedFromClass(kClassIDGameObject))
+        root = static_cast<Zozez::GameObject*>(&object);
+    else if (object.IsDerivedFromClass(kClassIDComponent))
+        root = static_cast<Zozez::Component&>(object).GetGameObjectPtr();
+
+    if (root != nullptr)
+    {
+        Zozez::Component* transform = root->GetTransform();
+        ProduceGameObjectHierarchyClones(*root, transform ? static_cast<Transform*>(transform) : nullptr, table);
+    }
+    else if (Object* clone = ProduceClone(object))
+    {
+        table.Insert(object.GetInstanceID(), clone->GetInstanceID());
+    }
+    table.Sort();
+}
+
+Object* CloneObjectUnawakened(Object& object, TempRemapTable& table)
+{
+    ProduceClonesForObject(object, table);
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    RemapFunctorTempRemapTable functor(table);
+    RemapPPtrTransfer remap(kCopyWithinMemory, true);
+    remap.SetGenerateIDFunctor(&functor);
+    for (const TempRemapTable::Pair& pair : table.GetPairs())
+    {
+        Object* source = PPtrToObject(pair.first);
+        Object* clone = PPtrToObject(pair.second);
+        if (source == nullptr || clone == nullptr)
+            continue;
+        CopyStateThroughBlocks(*source, *clone, blocks);
+        clone->RemapPPtrs(remap);
+    }
+    return PPtrToObject(table.Find(object.GetInstanceID()));
+}
+
+Object* CloneObjectAtUnawakened(Object& object, const Vector3f& position, const Quaternionf& rotation,
+                                TempRemapTable& table)
+{
+    Object* clone = CloneObjectUnawakened(object, table);
+    if (clone == nullptr)
+        return nullptr;
+    Transform* transform = TransformToPlace(*clone);
+    AppendCloneSuffix(*clone);
+    if (transform != nullptr)
+    {
+        if (transform->GetClassID() == kClassIDRectTransform)
+            transform->AwakeFromLoad(kAwakeCreatedFromCode);
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    return clone;
+}
+
+void AwakeClonedObjects(const TempRemapTable& table)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.Size());
+    for (const TempRemapTable::Pair& pair : table.GetPairs())
+    {
+        Object* clone = PPtrToObject(pair.second);
+        if (clone == nullptr)
+            continue;
+        clone->SetHideFlags(kHideFlagsNone);
+        queue.Add(*clone);
+    }
+    queue.AwakeInOrder(kAwakeAfterCopy);
+}
+
+Object* CloneObject(Object& object)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectUnawakened(object, table);
+    if (clone != nullptr)
+        AppendCloneSuffix(*clone);
+    AwakeClonedObjects(table);
+    return clone;
+}
+
+Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation)
+{
+    TempRemapTable table;
+    Object* clone = CloneObjectAtUnawakened(object, position, rotation, table);
+    AwakeClonedObjects(table);
+    return clone;
+}

@@ -1,0 +1,25 @@
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include "Runtime/Serialize/detail/AsciiPath.h"
+
+int32_t PathNamePersistentManager::FileIndexForPath(const std::string& path, bool create)
+{
+    const std::string key = serialize_detail::ToLowerAscii(path);
+    auto it = m_PathToIndex.find(key);
+    if (it != m_PathToIndex.end())
+        return it->second;
+    if (!create)
+        return -1;
+    const int32_t index = static_cast<int32_t>(m_IndexToPath.size());
+    m_IndexToPath.push_back(path);
+    AddFileSlot();
+    m_PathToIndex.emplace(key, index);
+    return index;
+}
+
+std::string PathNamePersistentManager::PathForFileIndex(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_IndexToPath.size())
+        return std::string();
+    return m_IndexToPath[index];
+}

@@ -1,0 +1,273 @@
+#include "Runtime/Serialize/PreloadManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/LoadingHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadManagerOperation.h"
+
+#include <atomic>
+
+namespace
+{
+PreloadManager* s_PreloadManager = nullptr;
+
+// Polling intervals of the main thread and of the stop.
+constexpr double kWaitForAllSleep = 0.020;
+constexpr double kLockPreloadingSleep = 0.004;
+constexpr double kStopSleep = 0.010;
+constexpr double kSlowDeviceSleep = 0.001;
+} // namespace
+
+PreloadManager::PreloadManager() : m_WakeSemaphore(std::make_unique<Semaphore>())
+{
+    m_Thread.SetName(kThreadName);
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+double PreloadManager::IntegrationTimeLimit(ThreadPriority priority)
+{
+    switch (priority)
+    {
+    case ThreadPriority::Low:
+        return 0.002;
+    case ThreadPriority::BelowNormal:
+        return 0.004;
+    case ThreadPriority::Normal:
+        return 0.010;
+    case ThreadPriority::High:
+        return 0.050;
+    }
+    return 0.004;
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_Queue.push_back(operation);
+    m_WakeSemaphore->Post();
+}
+
+PreloadManagerOperation* PreloadManager::SelectNextOperation()
+{
+    size_t best = 0;
+    for (size_t i = 1; i < m_Queue.size(); ++i)
+        if (m_Queue[i]->GetPriority() > m_Queue[best]->GetPriority())
+            best = i;
+    PreloadManagerOperation* operation = m_Queue[best];
+    m_Queue.erase(m_Queue.begin() + static_cast<std::ptrdiff_t>(best));
+    return operation;
+}
+
+int32_t PreloadManager::ThreadEntry(void* userData)
+{
+    static_cast<PreloadManager*>(userData)->Run();
+    return 0;
+}
+
+bool PreloadManager::ThreadShouldQuit() const
+{
+    return m_QuitRequested.load(std::memory_order_acquire) || m_Thread.IsQuitRequested();
+}
+
+void PreloadManager::Run()
+{
+    GetMemoryManager().SetTempAllocatorSize(kThreadTempAllocatorSize);
+    const LoadingHooks& hooks = GetLoadingHooks();
+    void* domain = m_ScriptingDomain.exchange(nullptr);
+    if (hooks.attachThreadToScriptingDomain && domain)
+        hooks.attachThreadToScriptingDomain(domain);
+
+    while (!ThreadShouldQuit())
+    {
+        m_QueueMutex.Lock();
+        if (m_Queue.empty())
+        {
+            // A fresh semaphore forgets the wake-ups counted while the thread was busy.
+            m_WakeSemaphore = std::make_unique<Semaphore>();
+            Semaphore* wake = m_WakeSemaphore.get();
+            m_QueueMutex.Unlock();
+            wake->Wait();
+            continue;
+        }
+        PreloadManagerOperation* operation = SelectNextOperation();
+        m_Current = operation;
+        m_QueueMutex.Unlock();
+
+        m_LoadingMutex.Lock();
+        operation->Perform();
+        if (operation->NeedsMainThreadCompletion())
+        {
+            m_AwaitingMainThread.store(operation, std::memory_order_seq_cst);
+            m_LoadingMutex.Unlock();
+            m_CompletionSemaphore.Wait();
+            m_LoadingMutex.Lock();
+        }
+        m_QueueMutex.Lock();
+        m_Finished.push_back(operation);
+        m_Current = nullptr;
+        m_QueueMutex.Unlock();
+        m_LoadingMutex.Unlock();
+    }
+}
+
+void PreloadManager::Update(bool mustComplete)
+{
+    const LoadingHooks& hooks = GetLoadingHooks();
+    if (hooks.getDeviceGeneration)
+    {
+        const int generation = hooks.getDeviceGeneration();
+        if (generation == 8 || generation == 3)
+            Thread::Sleep(kSlowDeviceSleep);
+    }
+
+    if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
+    {
+        bool queued;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            queued = !m_Queue.empty();
+        }
+        if (queued)
+        {
+            m_ScriptingDomain.store(hooks.captureScriptingDomain ? hooks.captureScriptingDomain() : nullptr);
+            m_Thread.Run(&PreloadManager::ThreadEntry, this, kThreadStackSize);
+        }
+    }
+
+    if (hooks.processTextureUploadQueue)
+        hooks.processTextureUploadQueue();
+    if (HasProceduralQueue() && !hooks.proceduralIsLoadIdle())
+        hooks.proceduralProcessOnMainThread(mustComplete);
+
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->IntegrateThreadLoadedObjects(IntegrationTimeLimit(m_Thread.GetPriority()));
+
+    PreloadManagerOperation* awaiting = m_AwaitingMainThread.load(std::memory_order_seq_cst);
+    if (awaiting != nullptr && (awaiting->GetActivationAllowed() || mustComplete))
+    {
+        m_AwaitingMainThread.store(nullptr, std::memory_order_seq_cst);
+        awaiting->CompleteOnMainThread();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_CompletionSemaphore.Post();
+    }
+
+    CompleteFinishedOperations();
+}
+
+void PreloadManager::CompleteFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_Finished);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
+        operation->InvokeCompletion();
+        operation->Release();
+    }
+}
+
+void PreloadManager::FrameStep()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = operation->MustCompleteNextFrame() || mustComplete;
+        if (m_Current != nullptr)
+            mustComplete = m_Current->MustCompleteNextFrame() || mustComplete;
+    }
+    if (mustComplete)
+        WaitForAll();
+    else
+        Update(false);
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (m_LoadingMutex.IsLocked())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_Current != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::WaitForAll()
+{
+    while (IsLoadingOrQueued())
+    {
+        Update(false);
+        PersistentManager* manager = GetPersistentManager();
+        if (manager == nullptr || !manager->HasThreadLoadedObjects())
+            Thread::Sleep(kWaitForAllSleep);
+    }
+    // The last operation may have finished between the pump and the test.
+    CompleteFinishedOperations();
+}
+
+void PreloadManager::LockPreloading()
+{
+    while (!m_LoadingMutex.TryLock())
+    {
+        Update(false);
+        Thread::Sleep(kLockPreloadingSleep);
+    }
+}
+
+void PreloadManager::UnlockPreloading()
+{
+    m_LoadingMutex.Unlock();
+}
+
+void PreloadManager::Stop()
+{
+    m_QuitRequested.store(true, std::memory_order_release);
+    while (m_Thread.IsRunning())
+    {
+        Update(true);
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_WakeSemaphore->Post();
+        }
+        Thread::Sleep(kStopSleep);
+    }
+    m_Thread.WaitForExit(true);
+    CompleteFinishedOperations();
+
+    std::vector<PreloadManagerOperation*> cancelled;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        cancelled.swap(m_Queue);
+        m_Finished.clear();
+    }
+    for (PreloadManagerOperation* operation : cancelled)
+    {
+        operation->CancelCompletion();
+        operation->Release();
+    }
+    m_ScriptingDomain.store(nullptr);
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (s_PreloadManager == nullptr)
+        s_PreloadManager = new PreloadManager();
+    return *s_PreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->Stop();
+}
+
+void ReleasePreloadManager()
+{
+    delete s_PreloadManager;
+    s_PreloadManager = nullptr;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The preload queue: operations queued from the main thread run one at a time on the
+// loading thread "ZozezPreload" (highest priority first, equal priorities in queue
+// order); the main thread pumps it once per frame, integrating what the thread loaded
+// within a time budget, completing operations that need the main thread, and invoking
+// completion callbacks. One per process (GetPreloadManager).
+//
+// Locks: the loading lock (held by the loading thread while it performs), then the queue
+// lock. The main thread never blocks on the loading lock and never holds the queue lock
+// while taking it.
+
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class PreloadManagerOperation;
+
+class PreloadManager
+{
+public:
+    static constexpr const char* kThreadName = "ZozezPreload";
+    static constexpr size_t kThreadStackSize = 512 * 1024;
+    static constexpr size_t kThreadTempAllocatorSize = 256 * 1024;
+
+    PreloadManager();
+    // Stops first.
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Any thread: retains the operation and queues it.
+    void AddToQueue(PreloadManagerOperation* operation);
+    // Main thread, once per frame: waits for everything when an operation must complete
+    // next frame, else one Update.
+    void FrameStep();
+    // Main thread: starts the thread when needed, integrates loaded objects within the
+    // budget of the thread's priority, completes an operation waiting for the main
+    // thread (when its activation is allowed, or always with mustComplete), and invokes
+    // the completions of finished operations.
+    void Update(bool mustComplete);
+    // Main thread: pumps until nothing is queued, current or being performed.
+    void WaitForAll();
+    bool IsLoadingOrQueued();
+    // Main thread: keeps the loading thread out (pumping Update while it finishes).
+    void LockPreloading();
+    void UnlockPreloading();
+    // Main thread: ends the thread, completing an operation that waits for the main
+    // thread; operations never started are cancelled and released.
+    void Stop();
+
+    // The per-frame integration budget, in seconds, for a loading thread priority.
+    static double IntegrationTimeLimit(ThreadPriority priority);
+    Thread& GetThread() { return m_Thread; }
+
+private:
+    static int32_t ThreadEntry(void* userData);
+    void Run();
+    PreloadManagerOperation* SelectNextOperation();
+    void CompleteFinishedOperations();
+    bool ThreadShouldQuit() const;
+
+    Thread m_Thread;
+    Semaphore m_CompletionSemaphore;
+    std::unique_ptr<Semaphore> m_WakeSemaphore;
+    Mutex m_QueueMutex;
+    Mutex m_LoadingMutex;
+    std::vector<PreloadManagerOperation*> m_Queue;
+    std::vector<PreloadManagerOperation*> m_Finished;
+    PreloadManagerOperation* m_Current = nullptr;
+    std::atomic<PreloadManagerOperation*> m_AwaitingMainThread{nullptr};
+    std::atomic<void*> m_ScriptingDomain{nullptr};
+    std::atomic<bool> m_QuitRequested{false};
+};
+
+// Constructed on first call. Main thread.
+PreloadManager& GetPreloadManager();
+// Stops the manager when it exists; ReleasePreloadManager destroys and forgets it.
+void StopPreloadManager();
+void ReleasePreloadManager();

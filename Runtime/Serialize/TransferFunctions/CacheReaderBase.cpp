@@ -1,0 +1,9 @@
+#include "Runtime/Serialize/TransferFunctions/CacheReaderBase.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+const void* CacheReaderBase::GetAddressOfMemory()
+{
+    ZZ_LOG_ERROR("GetAddressOfMemory called on CacheReaderBase which does not support it");
+    return nullptr;
+}

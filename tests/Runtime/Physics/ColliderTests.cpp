@@ -1,0 +1,234 @@
+// Colliders: where the shape lives (a body's actor or a static actor of its own), how the
+// transform's scale reaches the kit's dimensions, in-place updates, triggers, layers,
+// groups and bounds.
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include "tests/support/LogCapture.h"
+
+#include <limits>
+#include <string>
+
+namespace
+{
+class ColliderTest : public PhysicsTest
+{
+};
+
+bool Near(const KitVec3& a, const Vector3f& b, float tolerance = 1e-5F)
+{
+    return CompareApproximately(FromKit(a), b, tolerance);
+}
+
+TEST_F(ColliderTest, ChildColliderJoinsTheParentsBodyWithAnUnscaledLocalPose)
+{
+    Zozez::GameObject* parent = MakeCrate(Vector3f(1.0F, 2.0F, 3.0F));
+    TransformOf(*parent).SetLocalScale(Vector3f(2.0F, 2.0F, 2.0F));
+    Zozez::GameObject* child = MakeChild("child", *parent, Vector3f(1.0F, 0.0F, 0.0F));
+    SphereCollider* sphere = Add<SphereCollider>(*child);
+    Rigidbody* body = parent->QueryComponent<Rigidbody>();
+
+    ASSERT_EQ(sphere->GetRigidbody(), body);
+    // One local unit under a scale of 2 is two world units from the body's origin.
+    EXPECT_TRUE(Near(sphere->GetShape()->GetLocalPose().p, Vector3f(2.0F, 0.0F, 0.0F)));
+    EXPECT_FLOAT_EQ(sphere->GetShape()->GetRadius(), 1.0F);
+
+    // Under a parent without a body the shape moves to a static actor of its own.
+    Zozez::GameObject* holder = MakeObject("holder", Vector3f(10.0F, 0.0F, 0.0F));
+    TransformOf(*child).SetParent(&TransformOf(*holder));
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetRigidbody(), nullptr);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 1u);
+    EXPECT_TRUE(Near(sphere->GetShape()->GetGlobalPose().p, TransformOf(*child).GetPosition()));
+}
+
+struct ScaleCase
+{
+    const char* name;
+    int32_t classID;
+    Vector3f scale;
+    // Box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction).
+    Vector3f dimensions;
+    // Box: half extents; sphere and capsule: (radius, height, 0).
+    Vector3f expected;
+};
+
+class ColliderScaleTest : public PhysicsTest, public testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(ColliderScaleTest, ScaleIsFoldedIntoTheKitDimensions)
+{
+    const ScaleCase& c = GetParam();
+    Zozez::GameObject* object = MakeObject(c.name);
+    TransformOf(*object).SetLocalScale(c.scale);
+    Collider* collider = static_cast<Collider*>(AddComponentOfClass(*object, c.classID));
+    if (auto* box = dynamic_cast<BoxCollider*>(collider))
+        box->SetSize(c.dimensions);
+    else if (auto* sphere = dynamic_cast<SphereCollider*>(collider))
+        sphere->SetRadius(c.dimensions.x);
+    else if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider))
+    {
+        capsule->SetRadius(c.dimensions.x);
+        capsule->SetHeight(c.dimensions.y);
+        capsule->SetDirection(static_cast<int32_t>(c.dimensions.z));
+    }
+    KitShape* shape = collider->GetShape();
+    ASSERT_NE(shape, nullptr);
+    if (c.classID == kClassIDBoxCollider)
+    {
+        EXPECT_TRUE(Near(shape->GetDimensions(), c.expected));
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ(shape->GetRadius(), c.expected.x);
+        if (c.classID == kClassIDCapsuleCollider)
+        {
+            EXPECT_FLOAT_EQ(shape->GetHeight(), c.expected.y);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ColliderScaleTest,
+    testing::Values(
+        ScaleCase{"mirrored box", kClassIDBoxCollider, {-1, 3, 1}, {2, 1, 1}, {1, 1.5F, 0.5F}},
+        ScaleCase{"sphere takes the largest axis", kClassIDSphereCollider, {1, -3, 2}, {0.5F, 0, 0}, {1.5F, 0, 0}},
+        ScaleCase{"flat sphere", kClassIDSphereCollider, {0, 0, 0}, {0.5F, 0, 0}, {1e-5F, 0, 0}},
+        // Lying along x, the capsule still takes y for its height and x or z for its radius.
+        ScaleCase{"capsule along x", kClassIDCapsuleCollider, {4, 1, 1}, {0.5F, 6, 0}, {2.0F, 2.0F, 0}},
+        ScaleCase{"capsule shorter than wide", kClassIDCapsuleCollider, {1, 1, 1}, {1, 1, 1}, {1, 1e-5F, 0}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+TEST_F(ColliderTest, ScaleChangesUpdateTheShapeInPlace)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    BoxCollider* box = crate->QueryComponent<BoxCollider>();
+    crate->QueryComponent<Rigidbody>()->SetCollisionDetectionMode(1);
+    KitShape* shape = box->GetShape();
+    KitCcdSkeleton* skeleton = shape->GetCcdSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    TransformOf(*crate).SetLocalScale(Vector3f(2.0F, 2.0F, 2.0F));
+    EXPECT_EQ(box->GetShape(), shape);
+    EXPECT_TRUE(Near(shape->GetDimensions(), Vector3f(1.0F, 1.0F, 1.0F)));
+    EXPECT_NE(shape->GetCcdSkeleton(), nullptr);
+    EXPECT_FLOAT_EQ(shape->GetCcdSkeleton()->GetBounds().max.x, 0.5F);
+}
+
+// A centre change moves the shape in place: a local pose on a body (whose mass centre
+// follows), a global pose on a static actor.
+TEST_F(ColliderTest, CentreChangeMovesTheShapeInPlace)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    BoxCollider* box = crate->QueryComponent<BoxCollider>();
+    KitShape* shape = box->GetShape();
+    box->SetCenter(Vector3f(0.0F, 0.0F, 2.0F));
+    EXPECT_EQ(box->GetShape(), shape);
+    EXPECT_TRUE(Near(shape->GetLocalPose().p, Vector3f(0.0F, 0.0F, 2.0F)));
+    EXPECT_NEAR(crate->QueryComponent<Rigidbody>()->GetActor()->GetCMassLocalPose().p.z, 2.0F, 1e-5F);
+
+    Zozez::GameObject* wall = MakeObject("wall", Vector3f(10.0F, 0.0F, 0.0F));
+    BoxCollider* fixed = Add<BoxCollider>(*wall);
+    fixed->SetCenter(Vector3f(0.0F, 1.0F, 0.0F));
+    EXPECT_TRUE(Near(fixed->GetShape()->GetGlobalPose().p, Vector3f(10.0F, 1.0F, 0.0F)));
+}
+
+TEST_F(ColliderTest, DisabledColliderKeepsNoShape)
+{
+    Zozez::GameObject* wall = MakeObject("wall");
+    BoxCollider* box = Add<BoxCollider>(*wall);
+    box->SetEnabled(false);
+    EXPECT_EQ(box->GetShape(), nullptr);
+    EXPECT_EQ(MainScene().GetNbActors(), 0u);
+    box->AwakeFromLoad(kAwakeCreatedFromCode);
+    EXPECT_EQ(box->GetShape(), nullptr);
+    box->SetEnabled(true);
+    EXPECT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(MainScene().GetNbActors(), 1u);
+}
+
+TEST_F(ColliderTest, TriggersSkipRaycastsOnlyWhenTheManagerSaysSo)
+{
+    Zozez::GameObject* zone = MakeObject("zone");
+    BoxCollider* box = Add<BoxCollider>(*zone);
+    box->SetIsTrigger(true);
+    EXPECT_TRUE(box->GetShape()->IsTrigger());
+    EXPECT_FALSE(box->GetShape()->GetFlag(Kit::kShapeDisableRaycasting));
+    Manager().SetRaycastsHitTriggers(false);
+    box->SetIsTrigger(true);
+    EXPECT_TRUE(box->GetShape()->GetFlag(Kit::kShapeDisableRaycasting));
+    box->ReCreate();
+    EXPECT_TRUE(box->GetShape()->GetFlag(Kit::kShapeDisableRaycasting));
+    box->SetIsTrigger(false);
+    EXPECT_FALSE(box->GetShape()->IsTrigger());
+    EXPECT_FALSE(box->GetShape()->GetFlag(Kit::kShapeDisableRaycasting));
+}
+
+TEST_F(ColliderTest, StaticActorGroupFollowsTheMessageMask)
+{
+    Zozez::GameObject* wall = MakeObject("wall");
+    BoxCollider* box = Add<BoxCollider>(*wall);
+    EXPECT_EQ(box->GetShape()->GetActor().GetGroup(), 0);
+    ContactRecorder* recorder = Add<ContactRecorder>(*wall);
+    EXPECT_EQ(box->GetShape()->GetActor().GetGroup(), 2);
+    recorder->messageMask = 2;
+    wall->RefreshMessageMask();
+    EXPECT_EQ(box->GetShape()->GetActor().GetGroup(), 1);
+}
+
+TEST_F(ColliderTest, ShapeGroupFollowsTheLayer)
+{
+    Zozez::GameObject* wall = MakeObject("wall");
+    BoxCollider* box = Add<BoxCollider>(*wall);
+    wall->SetLayer(7);
+    EXPECT_EQ(box->GetShape()->GetGroup(), 7);
+}
+
+TEST_F(ColliderTest, BoundsOfTheShapeOrAPointWithoutOne)
+{
+    Zozez::GameObject* wall = MakeObject("wall", Vector3f(1.0F, 2.0F, 3.0F));
+    BoxCollider* box = Add<BoxCollider>(*wall);
+    box->SetSize(Vector3f(2.0F, 4.0F, 6.0F));
+    const AABB bounds = box->GetBounds();
+    EXPECT_TRUE(CompareApproximately(bounds.m_Center, Vector3f(1.0F, 2.0F, 3.0F), 1e-4F));
+    EXPECT_TRUE(CompareApproximately(bounds.m_Extent, Vector3f(1.0F, 2.0F, 3.0F), 0.05F));
+
+    box->SetEnabled(false);
+    const AABB point = box->GetBounds();
+    EXPECT_EQ(point.m_Center, Vector3f(1.0F, 2.0F, 3.0F));
+    EXPECT_EQ(point.m_Extent, Vector3f::zero);
+
+    Zozez::GameObject* pill = MakeObject("pill", Vector3f(0.0F, 0.0F, 0.0F));
+    CapsuleCollider* capsule = Add<CapsuleCollider>(*pill);
+    capsule->SetHeight(4.0F);
+    capsule->SetDirection(2);
+    EXPECT_TRUE(CompareApproximately(capsule->GetBounds().m_Extent, Vector3f(0.5F, 0.5F, 2.0F), 1e-5F));
+}
+
+TEST_F(ColliderTest, MaterialIndexReachesTheShape)
+{
+    PhysicMaterial* ice = MakeMaterial(0.0F, 0.0F);
+    Zozez::GameObject* wall = MakeObject("wall");
+    BoxCollider* box = Add<BoxCollider>(*wall);
+    EXPECT_EQ(box->GetShape()->GetMaterial(), 0);
+    box->SetMaterial(ice);
+    EXPECT_EQ(box->GetShape()->GetMaterial(), ice->GetMaterialIndex());
+    EXPECT_GT(ice->GetMaterialIndex(), 0);
+}
+
+TEST_F(ColliderTest, NonFinitePoseIsRefusedWithTheKitsMessage)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Zozez::GameObject* child = MakeChild("child", *crate, Vector3f::zero);
+    LogCapture capture;
+    TransformOf(*child).SetLocalPosition(Vector3f(std::numeric_limits<float>::infinity(), 0.0F, 0.0F));
+    SphereCollider* sphere = Add<SphereCollider>(*child);
+    EXPECT_EQ(sphere->GetShape(), nullptr);
+    EXPECT_TRUE(capture.Contains("Invalid parameter because it was infinity or nan."));
+}
+} // namespace

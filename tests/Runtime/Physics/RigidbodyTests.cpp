@@ -1,0 +1,158 @@
+// Rigidbody: one actor per body through every re-creation path, state kept across
+// deactivation, mass properties, constraints, and what removing a body leaves behind.
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+
+namespace
+{
+class RigidbodyTest : public PhysicsTest
+{
+protected:
+    uint32_t MainActors() { return MainScene().GetNbActors(); }
+    uint32_t InactiveActors() { return PhysicsManager::GetInactiveScene()->GetNbActors(); }
+};
+
+TEST_F(RigidbodyTest, DeactivationMovesTheActorAndKeepsItsVelocity)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 10.0F, 0.0F));
+    Zozez::GameObject* child = MakeChild("child", *crate, Vector3f(0.0F, 1.0F, 0.0F));
+    Add<SphereCollider>(*child);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity(Vector3f(2.0F, 0.0F, 0.0F));
+    ASSERT_EQ(MainActors(), 1u);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 2u);
+
+    crate->Deactivate(0);
+    EXPECT_EQ(MainActors(), 0u);
+    EXPECT_EQ(InactiveActors(), 1u);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 0u);
+
+    crate->Activate();
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_EQ(InactiveActors(), 0u);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 2u);
+    EXPECT_TRUE(CompareApproximately(body->GetVelocity(), Vector3f(2.0F, 0.0F, 0.0F)));
+}
+
+// Every path that rebuilds a body's actor or its shapes ends with exactly one actor.
+TEST_F(RigidbodyTest, RecreationPathsLeaveOneActorPerBody)
+{
+    Zozez::GameObject* crate = MakeObject("crate", Vector3f(0.0F, 5.0F, 0.0F));
+    // The collider comes first and stands alone until the body arrives.
+    BoxCollider* box = Add<BoxCollider>(*crate);
+    ASSERT_EQ(MainActors(), 1u);
+    EXPECT_EQ(box->GetRigidbody(), nullptr);
+    Rigidbody* body = Add<Rigidbody>(*crate);
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_EQ(box->GetRigidbody(), body);
+
+    body->SetCollisionDetectionMode(1);
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_NE(box->GetShape()->GetCcdSkeleton(), nullptr);
+    body->SetCollisionDetectionMode(2);
+    EXPECT_TRUE(box->GetShape()->GetFlag(Kit::kShapeDynamicDynamicCcd));
+
+    body->AwakeFromLoad(kAwakeActivated);
+    body->CreateActor(true);
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 1u);
+
+    crate->Deactivate(0);
+    crate->Activate();
+    crate->Deactivate(0);
+    crate->Activate();
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_EQ(InactiveActors(), 0u);
+    EXPECT_EQ(body->GetActor()->GetNbShapes(), 1u);
+}
+
+TEST_F(RigidbodyTest, DestroyingTheBodyLeavesItsCollidersStatic)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    BoxCollider* box = crate->QueryComponent<BoxCollider>();
+    DestroyObjectHighLevel(crate->QueryComponent<Rigidbody>(), true);
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetRigidbody(), nullptr);
+    EXPECT_EQ(MainActors(), 1u);
+    EXPECT_EQ(MainScene().GetNbStaticShapes(), 1u);
+}
+
+TEST_F(RigidbodyTest, BodyWithOnlyATriggerUsesItsPlainMass)
+{
+    Zozez::GameObject* crate = MakeObject("crate");
+    Rigidbody* body = Add<Rigidbody>(*crate);
+    BoxCollider* box = Add<BoxCollider>(*crate);
+    box->SetCenter(Vector3f(1.0F, 0.0F, 0.0F));
+    box->SetIsTrigger(true);
+    body->SetMass(3.0F);
+    KitActor* actor = body->GetActor();
+    EXPECT_FLOAT_EQ(actor->GetMass(), 3.0F);
+    EXPECT_EQ(actor->GetCMassLocalPose().p, KitVec3());
+    EXPECT_EQ(actor->GetMassSpaceInertiaTensor(), KitVec3(1.0F, 1.0F, 1.0F));
+
+    // A solid collider then moves the centre of mass onto itself and keeps the mass.
+    box->SetIsTrigger(false);
+    EXPECT_FLOAT_EQ(actor->GetMass(), 3.0F);
+    EXPECT_NEAR(actor->GetCMassLocalPose().p.x, 1.0F, 1e-5F);
+}
+
+TEST_F(RigidbodyTest, MassIsKeptAboveTheMinimum)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetMass(0.0F);
+    body->CheckConsistency();
+    EXPECT_FLOAT_EQ(body->GetStoredMass(), 1e-7F);
+}
+
+TEST_F(RigidbodyTest, ConstraintsFreezeAxesAndReleasingWakesTheBody)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetConstraints(126 | 0x81);
+    EXPECT_EQ(body->GetConstraints(), 126);
+    Step(10);
+    EXPECT_FLOAT_EQ(TransformOf(*crate).GetPosition().y, 5.0F);
+
+    body->Sleep();
+    ASSERT_TRUE(body->IsSleeping());
+    body->SetConstraints(0);
+    EXPECT_FALSE(body->IsSleeping());
+    Step(10);
+    EXPECT_LT(TransformOf(*crate).GetPosition().y, 5.0F);
+}
+
+TEST_F(RigidbodyTest, ForcesMoveDynamicBodiesOnly)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->AddForce(Vector3f(0.0F, 0.0F, 2.0F), 2);
+    EXPECT_TRUE(CompareApproximately(body->GetVelocity(), Vector3f(0.0F, 0.0F, 2.0F)));
+
+    // In the body's frame: a quarter turn about y maps local +z onto world +x.
+    body->SetVelocity(Vector3f::zero);
+    body->SetRotation(AxisAngleToQuaternion(Vector3f::yAxis, 1.5707964F));
+    body->AddRelativeForce(Vector3f(0.0F, 0.0F, 1.0F), 2);
+    EXPECT_TRUE(CompareApproximately(body->GetVelocity(), Vector3f(1.0F, 0.0F, 0.0F), 1e-5F));
+
+    body->SetIsKinematic(true);
+    body->SetVelocity(Vector3f::zero);
+    body->AddForce(Vector3f(5.0F, 0.0F, 0.0F), 2);
+    EXPECT_EQ(body->GetVelocity(), Vector3f::zero);
+}
+
+TEST_F(RigidbodyTest, BodyRoutesContactNotificationsByItsMessageMask)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    EXPECT_EQ(body->GetActor()->GetGroup(), 0);
+    ContactRecorder* recorder = Add<ContactRecorder>(*crate);
+    EXPECT_EQ(body->GetActor()->GetGroup(), 2);
+    recorder->messageMask = 2;
+    crate->RefreshMessageMask();
+    EXPECT_EQ(body->GetActor()->GetGroup(), 1);
+}
+} // namespace

@@ -1,0 +1,127 @@
+// The awake queue: bucket order by kind, script execution order, identifier sorts and
+// objects destroyed while queued.
+
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
+
+#include <gtest/gtest.h>
+
+class AwakeFromLoadQueueTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartSerializeTestEngine(); }
+    void SetUp() override
+    {
+        AwakeLog().clear();
+        SetScriptExecutionOrderQuery([](Object& behaviour) { return static_cast<TestScript&>(behaviour).m_ExecutionOrder; });
+    }
+    void TearDown() override
+    {
+        SetScriptExecutionOrderQuery(nullptr);
+        DestroyTestObjects(m_Made);
+    }
+    template <class T>
+    T* Make()
+    {
+        T* object = MakeTestObject<T>();
+        m_Made.push_back(object);
+        return object;
+    }
+    static std::vector<int32_t> AwakenedIDs()
+    {
+        std::vector<int32_t> ids;
+        for (const AwakeRecord& record : AwakeLog())
+            ids.push_back(record.instanceID);
+        return ids;
+    }
+    std::vector<Object*> m_Made;
+};
+
+TEST_F(AwakeFromLoadQueueTest, BucketsOfEngineClasses)
+{
+    struct Case
+    {
+        int32_t classID;
+        int bucket;
+    };
+    const Case cases[] = {
+        {kClassIDAnimator, 5},      {kClassIDMonoBehaviour, 7}, {kClassIDTerrainData, 6}, {kClassIDRigidbody, 2},
+        {kClassIDRigidbody2D, 2},   {kClassIDGameObject, 4},    {kClassIDCanvas, 3},      {kTestClassBehaviour, 4},
+        {kTestClassManager, 0},     {kClassIDTagManager, 0},    {kTestClassAllFields, 1}, {kClassIDNamedObject, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bucket, AwakeFromLoadQueue::DetermineBucket(c.classID)) << c.classID;
+}
+
+TEST_F(AwakeFromLoadQueueTest, AwakensManagersAssetsComponentsThenScripts)
+{
+    TestScript* script = Make<TestScript>();
+    TestBehaviour* component = Make<TestBehaviour>();
+    TestAllFields* asset = Make<TestAllFields>();
+    TestManager* manager = Make<TestManager>();
+    for (bool inOrder : {false, true})
+    {
+        AwakeLog().clear();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (Object* object : std::vector<Object*>{script, component, asset, manager})
+            queue.Add(*object);
+        if (inOrder)
+            queue.AwakeInOrder(kAwakeAfterCopy);
+        else
+            queue.AwakeSortedByID(kAwakeLoadedThreaded);
+        EXPECT_EQ((std::vector<int32_t>{manager->GetInstanceID(), asset->GetInstanceID(), component->GetInstanceID(),
+                                        script->GetInstanceID()}),
+                  AwakenedIDs());
+        EXPECT_EQ(inOrder ? kAwakeAfterCopy : kAwakeLoadedThreaded, AwakeLog()[0].mode);
+    }
+}
+
+TEST_F(AwakeFromLoadQueueTest, ScriptsGoByExecutionOrderThenDescendingIdentifier)
+{
+    TestScript* first = Make<TestScript>();   // higher (less negative) identifier
+    TestScript* second = Make<TestScript>();
+    TestScript* early = Make<TestScript>();
+    early->m_ExecutionOrder = -5;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*second);
+    queue.Add(*first);
+    queue.Add(*early);
+    queue.AwakeInOrder(kAwakeActivated);
+    EXPECT_EQ((std::vector<int32_t>{early->GetInstanceID(), first->GetInstanceID(), second->GetInstanceID()}),
+              AwakenedIDs());
+    AwakeLog().clear();
+    queue.AwakeSortedByID(kAwakeActivated);
+    EXPECT_EQ((std::vector<int32_t>{early->GetInstanceID(), second->GetInstanceID(), first->GetInstanceID()}),
+              AwakenedIDs());
+}
+
+TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutReserve)
+{
+    TestAllFields* kept = Make<TestAllFields>();
+    TestAllFields* destroyed = MakeTestObject<TestAllFields>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(8);
+    EXPECT_EQ(0u, queue.GetBucket(0).capacity());
+    EXPECT_GE(queue.GetBucket(1).capacity(), 8u);
+    queue.Add(*destroyed);
+    queue.Add(*kept);
+    queue.Add(*Make<TestManager>());
+    Object::UnregisterObject(destroyed);
+    queue.AwakeInOrder(kAwakeLoadedFromDisk);
+    ASSERT_EQ(2u, AwakeLog().size());
+    EXPECT_EQ(kept->GetInstanceID(), AwakeLog()[1].instanceID);
+    queue.Clear();
+    EXPECT_TRUE(queue.GetBucket(1).empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, RegisterObjectsEntersObjectsMadeOffTheRegistry)
+{
+    Object* object = Produce(kTestClassNode, 5000, kMemBaseObject, kCreateObjectFromLoadingThread);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(nullptr, Object::IDToPointer(5000));
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*object);
+    queue.RegisterObjects();
+    EXPECT_EQ(object, Object::IDToPointer(5000));
+    m_Made.push_back(object);
+}
