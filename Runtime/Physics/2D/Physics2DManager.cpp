@@ -1,0 +1,276 @@
+#include "Runtime/Physics/2D/Physics2DManager.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/2D/Collider2D.h"
+#include "Runtime/Physics/2D/CollisionListener2D.h"
+#include "Runtime/Physics/2D/Physics2DSettings.h"
+#include "Runtime/Physics/2D/Physics2DWorld.h"
+#include "Runtime/Physics/2D/Rigidbody2D.h"
+#include "Runtime/Physics/2D/detail/Physics2DMath.h"
+#include "Runtime/Time/TimeManager.h"
+#include "platform/box2d/Body.h"
+#include "platform/box2d/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDefaultFixedDeltaTime = 0.02F;
+
+Transform* TransformOfBody(Rigidbody2D& body)
+{
+    Zozez::GameObject* owner = body.GetGameObjectPtr();
+    return owner != nullptr ? static_cast<Transform*>(owner->GetTransform()) : nullptr;
+}
+
+bool HasActiveBody(const Rigidbody2D& body)
+{
+    return body.GetBody() != nullptr && body.IsBodyActive();
+}
+} // namespace
+
+Physics2DManager::Physics2DManager()
+{
+    FindAllDerivedClasses(kClassIDCollider2D, m_ColliderClasses, true);
+}
+
+Physics2DManager::~Physics2DManager()
+{
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+        list.Clear();
+    m_Interpolated.Clear();
+}
+
+void Physics2DManager::Simulate()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    SimulateStep(time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedDeltaTime);
+}
+
+void Physics2DManager::Interpolate()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    InterpolateAt(time->GetCurTime(), time->GetFixedTime().curFrameTime, time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::SimulateStep(float deltaTime)
+{
+    Box2D::World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+
+    for (auto* node = m_Interpolated.Begin(); node != m_Interpolated.End(); node = node->next)
+    {
+        Rigidbody2DPose& pose = *node->owner;
+        if (!HasActiveBody(*pose.owner))
+            continue;
+        if (pose.owner->GetInterpolate() != Rigidbody2D::kInterpolateNone)
+        {
+            pose.previousPosition = pose.simulatedPosition;
+            pose.previousRotation = pose.simulatedRotation;
+            pose.hasPrevious = true;
+        }
+        else
+            pose.hasPrevious = false;
+    }
+
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    Box2D::WorldStep(world, deltaTime, settings != nullptr ? settings->GetVelocityIterations() : 8,
+                     settings != nullptr ? settings->GetPositionIterations() : 3);
+
+    SetTransformMessagesEnabled(false);
+    const bool rebuild = m_ListsChanged;
+    if (rebuild)
+        m_Interpolated.Clear();
+
+    // Parents before children: a child's pose is written after its parent moved it.
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    {
+        for (auto* node = list.Begin(); node != list.End();)
+        {
+            auto* next = node->next;
+            Rigidbody2D& body = *node->owner;
+            if (HasActiveBody(body))
+            {
+                body.EndAngularOverride();
+                if (rebuild && body.GetInterpolate() != Rigidbody2D::kInterpolateNone)
+                    m_Interpolated.PushBack(body.GetPose().link);
+                if (!body.IsSleeping() && body.GetBody() != nullptr)
+                    WriteBackBody(body);
+            }
+            node = next;
+        }
+    }
+
+    m_ListsChanged = false;
+    SetTransformMessagesEnabled(true);
+
+    // Scripts may destroy objects from their callbacks, but not immediately.
+    const int previous = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(1);
+    if (CollisionListener2D* listener = GetPhysics2DWorldRecord().listener)
+        listener->ReportContacts();
+    SetDisableImmediateDestruction(previous);
+}
+
+void Physics2DManager::WriteBackBody(Rigidbody2D& body)
+{
+    Box2D::Body* box = body.GetBody();
+    Box2D::Vec2 position = Box2D::BodyGetPosition(box);
+    float angle = Box2D::BodyGetAngle(box);
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
+    {
+        body.ResetNonFinitePose();
+        position = Box2D::BodyGetPosition(box);
+        angle = Box2D::BodyGetAngle(box);
+    }
+    Transform* transform = TransformOfBody(body);
+    if (transform == nullptr)
+        return;
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    transform->GetPositionAndRotation(worldPosition, worldRotation);
+    const Vector3f newPosition(position.x, position.y, worldPosition.z);
+    // Only the rotation about the world z axis is the body's; the other axes stay.
+    const Quaternionf newRotation = RotationAboutZ(angle - ZAngleOf(worldRotation)) * worldRotation;
+
+    Rigidbody2DPose& pose = body.GetPose();
+    pose.writing = true;
+    transform->SetPositionAndRotation(newPosition, newRotation);
+    pose.simulatedPosition = pose.writtenPosition = newPosition;
+    pose.simulatedRotation = pose.writtenRotation = newRotation;
+    pose.writing = false;
+}
+
+void Physics2DManager::InterpolateAt(double currentTime, double lastFixedTime, float fixedDeltaTime)
+{
+    if (m_Interpolated.Empty())
+        return;
+    SetTransformMessagesEnabled(false);
+    m_RigidbodyTransformMessagesEnabled = false;
+
+    const float elapsed = static_cast<float>(currentTime) - static_cast<float>(lastFixedTime);
+    const float t = std::min(elapsed / fixedDeltaTime, 1.0F);
+
+    for (auto* node = m_Interpolated.Begin(); node != m_Interpolated.End(); node = node->next)
+    {
+        Rigidbody2DPose& pose = *node->owner;
+        Rigidbody2D& body = *pose.owner;
+        if (!HasActiveBody(body) || body.GetInterpolate() == Rigidbody2D::kInterpolateNone || !pose.hasPrevious ||
+            body.IsSleeping())
+            continue;
+        Transform* transform = TransformOfBody(body);
+        if (transform == nullptr)
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        if (body.GetInterpolate() == Rigidbody2D::kInterpolate)
+        {
+            const float s = std::max(t, 0.0F);
+            position = pose.previousPosition + (pose.simulatedPosition - pose.previousPosition) * s;
+            rotation = QuaternionSlerp(pose.previousRotation, pose.simulatedRotation, s);
+        }
+        else
+        {
+            const Vector2f velocity = body.GetVelocity();
+            position = pose.simulatedPosition + Vector3f(velocity.x * elapsed, velocity.y * elapsed, 0.0F);
+            const float omega = Box2D::BodyGetAngularVelocity(body.GetBody());
+            if (std::fabs(omega * kPhysics2DRad2Deg) < 1e-6F)
+                rotation = pose.simulatedRotation;
+            else
+            {
+                Quaternionf step = RotationAboutZ(omega * elapsed);
+                const float norm = Magnitude(step);
+                step = norm < 1e-5F ? Quaternionf::identity() : step / norm;
+                rotation = step * pose.simulatedRotation;
+            }
+        }
+        pose.writing = true;
+        transform->SetPositionAndRotation(position, rotation);
+        pose.writtenPosition = position;
+        pose.writtenRotation = rotation;
+        pose.writing = false;
+    }
+
+    m_RigidbodyTransformMessagesEnabled = true;
+    SetTransformMessagesEnabled(true);
+}
+
+void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
+{
+    // The colliders' transform handler reads this flag first (the message registry keeps
+    // its class-by-message bits fixed once built).
+    m_TransformMessagesEnabled = enabled;
+}
+
+void Physics2DManager::AddRigidbody(Rigidbody2D& body)
+{
+    int depth = 0;
+    if (Transform* transform = TransformOfBody(body))
+        depth = std::min(transform->GetDepth(), kDepthListCount - 1);
+    m_DepthLists[depth].PushBack(body.GetDepthLink());
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
+{
+    body.GetDepthLink().Unlink();
+    body.GetPose().link.Unlink();
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::GetBodiesInDepthOrder(std::vector<Rigidbody2D*>& output) const
+{
+    output.clear();
+    for (const Physics2DList<Rigidbody2D>& list : m_DepthLists)
+        for (auto* node = list.Begin(); node != list.End(); node = node->next)
+            output.push_back(node->owner);
+}
+
+void Physics2DManager::IgnorePair(const Collider2D& a, const Collider2D& b)
+{
+    if (&a == &b)
+        return;
+    m_IgnoredPairs.Insert(ColliderPairKey::Make(a.GetInstanceID(), b.GetInstanceID()));
+}
+
+bool Physics2DManager::IsIgnored(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b || m_IgnoredPairs.Empty())
+        return false;
+    return const_cast<ColliderPairTable<Empty>&>(m_IgnoredPairs).Find(
+               ColliderPairKey::Make(a->GetInstanceID(), b->GetInstanceID())) != nullptr;
+}
+
+void Physics2DManager::RemoveIgnoredPairs(const Collider2D& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    for (size_t i = 0; i < m_IgnoredPairs.BucketCount(); ++i)
+        if (m_IgnoredPairs.IsLive(i) && m_IgnoredPairs.At(i).key.Contains(id))
+            m_IgnoredPairs.EraseAt(i);
+}
+
+void Physics2DManager::SetContactsState(const Collider2D& collider, int32_t state)
+{
+    if (CollisionListener2D* listener = GetPhysics2DWorldRecord().listener)
+        listener->SetContactsState(collider, state);
+}
+
+void Physics2DManager::RemoveContacts(const Collider2D& collider)
+{
+    if (CollisionListener2D* listener = GetPhysics2DWorldRecord().listener)
+        listener->RemoveContacts(collider);
+}
+
+void Physics2DManager::RemoveBodyContacts(const Rigidbody2D& body)
+{
+    if (CollisionListener2D* listener = GetPhysics2DWorldRecord().listener)
+        listener->RemoveBodyContacts(body);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Polygon2D: an ordered list of closed paths of 2D points (the last point of a path
+// connects to its first), as polygon colliders and sprite outlines hold them.
+
+#include "Runtime/BaseClasses/LabelAllocator.h"
+#include "Runtime/Math/Vector2.h"
+
+#include <cstddef>
+#include <vector>
+
+class Polygon2D
+{
+public:
+    using Path = std::vector<Vector2f, LabelAllocator<Vector2f, kMemDynamicArray>>;
+
+    size_t GetPathCount() const { return m_Paths.size(); }
+    // Keeps existing paths; new ones are empty.
+    void SetPathCount(size_t count) { m_Paths.resize(count); }
+    const Path& GetPath(size_t index) const { return m_Paths[index]; }
+    void SetPath(size_t index, const Vector2f* points, size_t count) { m_Paths[index].assign(points, points + count); }
+    void AppendPoint(size_t index, const Vector2f& point) { m_Paths[index].push_back(point); }
+    bool IsEmpty() const { return m_Paths.empty(); }
+    void Clear() { m_Paths.clear(); }
+
+    static const char* GetTypeString() { return "Polygon2D"; }
+    // "m_Paths": a vector of vectors of "Vector2f".
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    std::vector<Path>& GetPaths() { return m_Paths; }
+
+private:
+    std::vector<Path> m_Paths;
+};
