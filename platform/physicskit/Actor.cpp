@@ -12,6 +12,7 @@
 #include "platform/physicskit/PhysicsSdk.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/Shape.h"
+#include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -163,7 +164,7 @@ Actor::~Actor()
 Shape* Actor::FirstCollidingShape() const
 {
     for (Shape* shape : m_Shapes)
-        if (!shape->UsesAuxObject())
+        if (shape->InRoot())
             return shape;
     return nullptr;
 }
@@ -237,12 +238,13 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         m_Scene->GetSdk().Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Actor::CreateShape: the shape description is invalid");
         return nullptr;
     }
-    Shape* shape = new Shape(*this, desc, m_Scene->m_NextId++);
+    const uint32_t id = m_Scene->m_NextId++;
+    Shape* shape = desc.type == ShapeType::Wheel ? new WheelShape(*this, desc, id) : new Shape(*this, desc, id);
     shape->m_Slot = static_cast<uint32_t>(m_Shapes.size());
     m_Shapes.push_back(shape);
     if (shape->UsesAuxObject())
         CreateAux(*shape);
-    else
+    else if (shape->InRoot())
         RebuildRoot();
     return shape;
 }
@@ -320,7 +322,7 @@ void Actor::RebuildRoot()
     for (Shape* shape : m_Shapes)
     {
         shape->m_ChildIndex = -1;
-        if (!shape->UsesAuxObject())
+        if (shape->InRoot())
         {
             single = shape;
             ++count;
@@ -335,7 +337,7 @@ void Actor::RebuildRoot()
         compound = new btCompoundShape(count > 8, static_cast<int>(count));
         for (Shape* shape : m_Shapes)
         {
-            if (shape->UsesAuxObject())
+            if (!shape->InRoot())
                 continue;
             shape->m_ChildIndex = compound->getNumChildShapes();
             compound->addChildShape(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
@@ -379,7 +381,7 @@ void Actor::UpdateCollisionGroups()
 {
     uint32_t groups = 0;
     for (const Shape* shape : m_Shapes)
-        if (!shape->UsesAuxObject())
+        if (shape->InRoot())
             groups |= 1u << (shape->m_Group & 31u);
     m_CollisionGroups = groups;
 }
@@ -486,7 +488,7 @@ void Actor::ApplyCcd()
     {
         radius = kMaxReal;
         for (const Shape* shape : m_Shapes)
-            if (!shape->UsesAuxObject() && shape->m_Skeleton)
+            if (shape->InRoot() && shape->m_Skeleton)
                 radius = std::min(radius, shape->m_Skeleton->GetSweptRadius());
         if (radius == kMaxReal)
             radius = 0.0f;
@@ -552,7 +554,7 @@ bool Actor::UpdateMassFromShapes(float density, float totalMass)
     btMatrix3x3 originInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (const Shape* shape : m_Shapes)
     {
-        if (shape->UsesAuxObject())
+        if (!shape->InRoot())
             continue;
         float v = 0.0f;
         btVector3 c;

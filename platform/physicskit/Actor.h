@@ -130,6 +130,7 @@ private:
     friend struct detail::SceneQuery;
     friend class Shape;
     friend class Joint;
+    friend class WheelShape;
     Actor(Scene& scene, const ActorDesc& desc, uint32_t id);
     ~Actor();
     Actor(const Actor&) = delete;

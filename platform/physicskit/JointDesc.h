@@ -136,13 +136,6 @@ struct MotorDesc
     bool freeSpin = false;
 };
 
-struct SpringDesc
-{
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetValue = 0.0f;
-};
-
 // Revolute flags.
 constexpr uint32_t kRevoluteLimitEnabled = 1u << 0;
 constexpr uint32_t kRevoluteMotorEnabled = 1u << 1;

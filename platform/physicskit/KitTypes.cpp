@@ -69,8 +69,41 @@ bool ShapeDesc::IsValid() const
         return triangleMesh != nullptr;
     case ShapeType::Convex:
         return convexMesh != nullptr;
+    case ShapeType::Wheel:
+        return TypesFinite(radius) && radius > 0.0f && TypesFinite(suspensionTravel) && suspensionTravel >= 0.0f &&
+               TypesFinite(suspension.spring) && TypesFinite(suspension.damper) && TypesFinite(suspension.targetValue) &&
+               suspension.spring >= 0.0f && suspension.damper >= 0.0f && longitudalTireForceFunction.IsValid() &&
+               lateralTireForceFunction.IsValid() && TypesFinite(inverseWheelMass) && inverseWheelMass > 0.0f &&
+               TypesFinite(motorTorque) && TypesFinite(brakeTorque) && brakeTorque >= 0.0f && TypesFinite(steerAngle);
     }
     return false;
+}
+
+bool TireFunctionDesc::IsValid() const
+{
+    return TypesFinite(extremumSlip) && TypesFinite(extremumValue) && TypesFinite(asymptoteSlip) && TypesFinite(asymptoteValue) &&
+           TypesFinite(stiffnessFactor) && extremumSlip > 0.0f && asymptoteSlip > extremumSlip && extremumValue >= 0.0f &&
+           asymptoteValue >= 0.0f && stiffnessFactor >= 0.0f;
+}
+
+float TireFunctionDesc::Evaluate(float slip) const
+{
+    const float s = std::fabs(slip);
+    float value;
+    if (s < extremumSlip)
+    {
+        // Rises with slope 1.5 * value / slip at zero and flattens at the extremum.
+        const float t = s / extremumSlip;
+        value = extremumValue * (1.5f * t - 0.5f * t * t * t);
+    }
+    else if (s < asymptoteSlip)
+    {
+        const float u = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        value = extremumValue + (asymptoteValue - extremumValue) * (u * u * (3.0f - 2.0f * u));
+    }
+    else
+        value = asymptoteValue;
+    return value * stiffnessFactor;
 }
 
 bool ActorDesc::IsValid() const

@@ -54,6 +54,7 @@ enum class ShapeType
     Capsule,
     TriangleMesh,
     Convex,
+    Wheel,
 };
 
 // Shape flags.
@@ -139,6 +140,36 @@ enum class TimeStepMethod
     Variable, // the elapsed time in equal sub-steps no longer than maxTimestep
 };
 
+struct SpringDesc
+{
+    float spring = 0.0f;
+    float damper = 0.0f;
+    float targetValue = 0.0f;
+};
+
+// A tyre force curve: force = stiffnessFactor * f(|slip|), with f rising smoothly from
+// 0 to extremumValue at extremumSlip, falling smoothly to asymptoteValue at
+// asymptoteSlip and staying there.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+
+    bool IsValid() const;
+    // The force for a slip of either sign; always >= 0.
+    float Evaluate(float slip) const;
+};
+
+// Wheel flags. Without the slip-velocity bits the tyre curves take the slip ratio
+// (longitudinal) and the slip angle in radians (lateral).
+constexpr uint32_t kWheelInputLatSlipVelocity = 1u << 1;
+constexpr uint32_t kWheelInputLngSlipVelocity = 1u << 2;
+// The axle speed stays as set by the user instead of following torques and the road.
+constexpr uint32_t kWheelAxleSpeedOverride = 1u << 4;
+
 struct MaterialDesc
 {
     float dynamicFriction = 0.0f;
@@ -195,11 +226,26 @@ struct ShapeDesc
     ConvexMesh* convexMesh = nullptr;
     uint32_t meshFlags = 0;
 
+    // Wheel: a ray cast down the local -y axis from the shape's origin; the wheel's
+    // centre travels between the origin (fully compressed) and suspensionTravel below
+    // it. The axle is local x; positive axle speed rolls towards local +z. radius is
+    // the wheel's radius.
+    float suspensionTravel = 1.0f;
+    SpringDesc suspension; // targetValue: the compression, as a fraction of the travel, without force
+    TireFunctionDesc longitudalTireForceFunction;
+    TireFunctionDesc lateralTireForceFunction;
+    float inverseWheelMass = 1.0f;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0f;
+    float brakeTorque = 0.0f;
+    float steerAngle = 0.0f; // radians about local y
+
     static ShapeDesc MakeBox(const Vec3& halfExtents) { ShapeDesc d; d.type = ShapeType::Box; d.dimensions = halfExtents; return d; }
     static ShapeDesc MakeSphere(float r) { ShapeDesc d; d.type = ShapeType::Sphere; d.radius = r; return d; }
     static ShapeDesc MakeCapsule(float r, float h) { ShapeDesc d; d.type = ShapeType::Capsule; d.radius = r; d.height = h; return d; }
     static ShapeDesc MakeTriangleMesh(TriangleMesh* m) { ShapeDesc d; d.type = ShapeType::TriangleMesh; d.triangleMesh = m; return d; }
     static ShapeDesc MakeConvex(ConvexMesh* m) { ShapeDesc d; d.type = ShapeType::Convex; d.convexMesh = m; return d; }
+    static ShapeDesc MakeWheel(float r, float travel) { ShapeDesc d; d.type = ShapeType::Wheel; d.radius = r; d.suspensionTravel = travel; return d; }
 
     // The kit's validity test: finite pose, finite non-negative sizes, radius above zero, a mesh.
     bool IsValid() const;

@@ -13,6 +13,7 @@
 #include "platform/physicskit/PhysicsSdk.h"
 #include "platform/physicskit/RevoluteJoint.h"
 #include "platform/physicskit/Shape.h"
+#include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -297,7 +298,7 @@ void Scene::PostTickThunk(btDynamicsWorld* world, float timeStep)
     static_cast<Scene*>(world->getWorldUserInfo())->PostSubstep(timeStep);
 }
 
-void Scene::PreSubstep(float)
+void Scene::PreSubstep(float timeStep)
 {
     // Bullet clears forces after every step; forces last for the whole Simulate.
     for (Actor* actor : m_ForceActors)
@@ -309,6 +310,8 @@ void Scene::PreSubstep(float)
     }
     for (Actor* actor : m_AuxActors)
         actor->SyncAuxObjects();
+    if (!m_Wheels.empty())
+        WheelShape::SimulateAll(m_Wheels, timeStep);
 }
 
 void Scene::PostSubstep(float timeStep)
@@ -334,6 +337,9 @@ void Scene::PostSubstep(float timeStep)
     }
     for (Actor* actor : m_AuxActors)
         actor->SyncAuxObjects();
+    // The wheels' rays of the next sub-step need the bounds where this one left the bodies.
+    if (!m_Wheels.empty())
+        m_AabbsStale = true;
 }
 
 void Scene::CollectReports(float lastSubstep)
@@ -906,10 +912,13 @@ void Scene::RefreshAllProxies()
 
 void Scene::RefreshAabbsForQuery()
 {
-    if (!m_AabbsStale)
+    if (!m_AabbsStale.load(std::memory_order_acquire))
         return;
-    m_AabbsStale = false;
+    std::lock_guard<std::mutex> lock(m_AabbMutex);
+    if (!m_AabbsStale.load(std::memory_order_relaxed))
+        return;
     m_World->updateAabbs();
+    m_AabbsStale.store(false, std::memory_order_release);
 }
 
 void Scene::UpdateSolverIterations()
@@ -954,6 +963,8 @@ void Scene::PurgeShape(Shape& shape)
                 s = nullptr;
     for (auto it = m_ShapePairFlags.begin(); it != m_ShapePairFlags.end();)
         it = ((it->first >> 32) == shape.m_Id || (it->first & 0xFFFFFFFFu) == shape.m_Id) ? m_ShapePairFlags.erase(it) : std::next(it);
+    for (WheelShape* wheel : m_Wheels)
+        wheel->ForgetRoad(shape);
 }
 
 void Scene::PurgeJoint(Joint& joint)

@@ -3,9 +3,12 @@
 // 32 shape groups and ignored pairs, the contact, trigger and joint-break reports,
 // and the scene queries. Main thread only. Simulate() advances the world at once;
 // FetchResults() then calls the report handlers on the calling thread. Handlers must
-// not release kit objects; they record and act after the fetch.
+// not release kit objects; they record and act after the fetch. Between steps, the
+// bounds overlap query and single-shape rays may also run on other threads at once.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +36,7 @@ class Joint;
 class Material;
 class PhysicsSdk;
 class RevoluteJoint;
+class WheelShape;
 
 namespace detail
 {
@@ -136,6 +140,7 @@ private:
     friend class D6Joint;
     friend class RevoluteJoint;
     friend class DistanceJoint;
+    friend class WheelShape;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
 
@@ -224,7 +229,9 @@ private:
     TimeStepMethod m_TimeStepMethod;
     float m_Accumulator = 0.0f;
     bool m_Simulating = false;
-    bool m_AabbsStale = false;
+    // Queries refresh stale bounds first; other threads may query between steps.
+    std::atomic<bool> m_AabbsStale{false};
+    std::mutex m_AabbMutex;
     bool m_Delivering = false;
     bool m_FilterDirty = false;
     uint32_t m_NextId = 1;
@@ -241,6 +248,7 @@ private:
     std::vector<Actor*> m_TargetActors;
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
+    std::vector<WheelShape*> m_Wheels;
     uint32_t m_IterationHistogram[256] = {};
 
     TriggerReport* m_TriggerReport = nullptr;

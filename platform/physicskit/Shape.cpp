@@ -12,6 +12,7 @@
 #include "platform/physicskit/PhysicsSdk.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/TriangleMesh.h"
+#include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
 #include "platform/physicskit/detail/SceneQuery.h"
 
@@ -26,6 +27,8 @@ using detail::ToBt;
 // Bullet rounds convex shapes by their margin; boxes keep their size inside it.
 constexpr float kBoxMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
+// Flags that would give a shape collisions of its own; wheels never take them.
+constexpr uint32_t kShapeNotForWheels = kShapeTriggerEnable | kShapeDisableCollision;
 
 } // namespace
 
@@ -41,6 +44,8 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
         m_TriangleMesh->m_References++;
     if (m_ConvexMesh)
         m_ConvexMesh->m_References++;
+    if (m_Type == ShapeType::Wheel)
+        m_Flags &= ~kShapeNotForWheels;
     BuildCollisionShape();
 }
 
@@ -82,6 +87,10 @@ void Shape::BuildCollisionShape()
         shape = hull;
         break;
     }
+    case ShapeType::Wheel:
+        // Never added to the world; only gives the wheel the same shape bookkeeping.
+        shape = new btSphereShape(m_Radius);
+        break;
     }
     shape->setUserPointer(this);
     m_BtShape = shape;
@@ -97,7 +106,7 @@ void Shape::GeometryChanged()
         if (m_Aux->getBroadphaseHandle())
             m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
     }
-    else
+    else if (m_Type != ShapeType::Wheel)
         m_Actor->RebuildRoot();
     delete old;
 }
@@ -108,6 +117,8 @@ void Shape::SetGroup(uint16_t group)
     if (group == m_Group)
         return;
     m_Group = group;
+    if (m_Type == ShapeType::Wheel)
+        return;
     m_Actor->UpdateCollisionGroups();
     if (m_Aux)
     {
@@ -123,6 +134,11 @@ void Shape::SetFlag(uint32_t flag, bool value)
     const bool wasAux = UsesAuxObject();
     const uint32_t old = m_Flags;
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    if (m_Type == ShapeType::Wheel)
+    {
+        m_Flags &= ~kShapeNotForWheels;
+        return;
+    }
     const bool aux = UsesAuxObject();
     if (wasAux != aux)
     {
@@ -140,6 +156,8 @@ void Shape::SetLocalPose(const Pose& pose)
 {
     ZZ_FAIL_COND(!pose.IsFinite(), "Shape::SetLocalPose: the pose must be finite");
     m_LocalPose = {pose.p, detail::Normalized(pose.q)};
+    if (m_Type == ShapeType::Wheel)
+        return;
     if (m_Aux)
     {
         m_Actor->SyncAuxObjects();
@@ -176,11 +194,27 @@ Pose Shape::GetGlobalPose() const
     return m_Actor->GetGlobalPose() * m_LocalPose;
 }
 
+WheelShape* Shape::IsWheel()
+{
+    return m_Type == ShapeType::Wheel ? static_cast<WheelShape*>(this) : nullptr;
+}
+
 Bounds3 Shape::GetWorldBounds() const
 {
     btVector3 lo;
     btVector3 hi;
-    m_BtShape->getAabb(ToBt(GetGlobalPose()), lo, hi);
+    const Pose pose = GetGlobalPose();
+    m_BtShape->getAabb(ToBt(pose), lo, hi);
+    if (m_Type == ShapeType::Wheel)
+    {
+        // The wheel anywhere along its travel.
+        btVector3 lo1;
+        btVector3 hi1;
+        const float travel = static_cast<const WheelShape*>(this)->GetSuspensionTravel();
+        m_BtShape->getAabb(ToBt(Pose{pose.Transform({0.0f, -travel, 0.0f}), pose.q}), lo1, hi1);
+        lo.setMin(lo1);
+        hi.setMax(hi1);
+    }
     return {FromBt(lo), FromBt(hi)};
 }
 
@@ -197,12 +231,12 @@ void Shape::SetCcdSkeleton(CcdSkeleton* skeleton)
 
 bool Shape::Raycast(const Ray& ray, float maxDist, RaycastHit& hit) const
 {
-    return detail::SceneQuery::RaycastShape(*this, ray, maxDist, hit);
+    return m_Type != ShapeType::Wheel && detail::SceneQuery::RaycastShape(*this, ray, maxDist, hit);
 }
 
 bool Shape::CheckOverlapSphere(const Sphere& sphere) const
 {
-    return detail::SceneQuery::ShapeOverlapsSphere(*this, sphere);
+    return m_Type != ShapeType::Wheel && detail::SceneQuery::ShapeOverlapsSphere(*this, sphere);
 }
 
 void Shape::SetDimensions(const Vec3& halfExtents)
@@ -217,7 +251,7 @@ void Shape::SetDimensions(const Vec3& halfExtents)
 
 void Shape::SetRadius(float radius)
 {
-    if (m_Type != ShapeType::Sphere && m_Type != ShapeType::Capsule)
+    if (m_Type != ShapeType::Sphere && m_Type != ShapeType::Capsule && m_Type != ShapeType::Wheel)
         return;
     ZZ_FAIL_COND(!(radius > 0.0f) || !std::isfinite(radius), "Shape::SetRadius: the radius must be positive and finite");
     m_Radius = radius;
@@ -250,6 +284,8 @@ void Shape::SaveToDesc(ShapeDesc& desc) const
     desc.triangleMesh = m_TriangleMesh;
     desc.convexMesh = m_ConvexMesh;
     desc.meshFlags = m_MeshFlags;
+    if (m_Type == ShapeType::Wheel)
+        static_cast<const WheelShape*>(this)->SaveWheelToDesc(desc);
 }
 
 } // namespace PhysicsKit

@@ -1,7 +1,8 @@
 #pragma once
-// A collision shape of an actor: a box, sphere, capsule, triangle mesh or convex
-// mesh at a local pose in the actor's frame, with a collision group (0..31), a
+// A collision shape of an actor: a box, sphere, capsule, triangle mesh, convex mesh
+// or wheel at a local pose in the actor's frame, with a collision group (0..31), a
 // material index and flags. Created and released through its Actor; main thread.
+// Wheels (WheelShape) never collide, are never triggers and are not seen by queries.
 
 #include <cstdint>
 
@@ -20,11 +21,13 @@ struct SceneQuery;
 }
 
 class Scene;
+class WheelShape;
 
 class Shape
 {
 public:
     ShapeType GetType() const { return m_Type; }
+    WheelShape* IsWheel();
     Actor& GetActor() const { return *m_Actor; }
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* data) { m_UserData = data; }
@@ -53,13 +56,14 @@ public:
     void SetCcdSkeleton(CcdSkeleton* skeleton);
     CcdSkeleton* GetCcdSkeleton() const { return m_Skeleton; }
 
-    // Ray against this shape alone, ignoring groups and flags.
+    // Ray against this shape alone, ignoring groups and flags; wheels are never hit.
     bool Raycast(const Ray& ray, float maxDist, RaycastHit& hit) const;
     bool CheckOverlapSphere(const Sphere& sphere) const;
 
     // Geometry; each setter ignores shapes of another type and invalid values.
     void SetDimensions(const Vec3& halfExtents);
     Vec3 GetDimensions() const { return m_Dimensions; }
+    // Spheres, capsules and wheels.
     void SetRadius(float radius);
     float GetRadius() const { return m_Radius; }
     void SetHeight(float height);
@@ -69,13 +73,13 @@ public:
     uint32_t GetMeshFlags() const { return m_MeshFlags; }
     void SaveToDesc(ShapeDesc& desc) const;
 
-private:
+protected:
     friend class Actor;
     friend class Scene;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id);
-    ~Shape();
+    virtual ~Shape();
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
 
@@ -83,6 +87,8 @@ private:
     void GeometryChanged();
     // Triggers and shapes that do not collide live in an object of their own.
     bool UsesAuxObject() const { return (m_Flags & (kShapeTriggerEnable | kShapeDisableCollision)) != 0; }
+    // Part of the body's own collision shape.
+    bool InRoot() const { return m_Type != ShapeType::Wheel && !UsesAuxObject(); }
 
     Actor* m_Actor;
     uint32_t m_Id;

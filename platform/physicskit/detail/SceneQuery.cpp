@@ -64,6 +64,25 @@ struct QueryOverlap final : btCollisionWorld::ContactResultCallback
     }
 };
 
+struct QueryDeepest final : btCollisionWorld::ContactResultCallback
+{
+    const btCollisionObject* query;
+    btVector3 pushOut{0, 0, 0};
+    float depth = 0.0f;
+    explicit QueryDeepest(const btCollisionObject* q) : query(q) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper*, int,
+                             int) override
+    {
+        if (-cp.getDistance() > depth)
+        {
+            depth = -cp.getDistance();
+            // The normal points from the second object towards the first.
+            pushOut = w0->getCollisionObject() == query ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
 struct QueryClosestSweep final : btCollisionWorld::ClosestConvexResultCallback
 {
     int triangleIndex = -1;
@@ -101,7 +120,8 @@ void QueryShapesOf(const btCollisionObject* object, ShapesType type, uint32_t gr
     for (uint32_t i = 0; i < actor->GetNbShapes(); ++i)
     {
         Shape* shape = actor->GetShape(i);
-        if (!shape->GetFlag(kShapeTriggerEnable | kShapeDisableCollision) && QueryPassesFilter(*shape, type, groups, raycastOnly))
+        if (shape->GetType() != ShapeType::Wheel && !shape->GetFlag(kShapeTriggerEnable | kShapeDisableCollision) &&
+            QueryPassesFilter(*shape, type, groups, raycastOnly))
             out.push_back(shape);
     }
 }
@@ -277,6 +297,24 @@ bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query
     QueryOverlap callback;
     shape.GetActor().GetScene().m_World->contactPairTest(&queryObject, &shapeObject, callback);
     return callback.hit;
+}
+
+bool SceneQuery::Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& queryPose, btVector3& pushOut,
+                             float& depth)
+{
+    btCollisionObject queryObject;
+    queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
+    queryObject.setWorldTransform(queryPose);
+    btCollisionObject shapeObject;
+    shapeObject.setCollisionShape(shape.m_BtShape);
+    shapeObject.setWorldTransform(ToBt(shape.GetGlobalPose()));
+    QueryDeepest callback(&queryObject);
+    shape.GetActor().GetScene().m_World->contactPairTest(&queryObject, &shapeObject, callback);
+    if (!(callback.depth > 0.0f) || callback.pushOut.length2() < 1e-12f)
+        return false;
+    pushOut = callback.pushOut.normalized();
+    depth = callback.depth;
+    return true;
 }
 
 bool SceneQuery::ShapeOverlapsSphere(const Shape& shape, const Sphere& sphere)

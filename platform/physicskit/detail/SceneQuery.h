@@ -30,6 +30,10 @@ struct SceneQuery
     static bool RaycastShape(const Shape& shape, const Ray& ray, float maxDist, RaycastHit& hit);
     static bool ShapeOverlaps(const Shape& shape, const btCollisionShape& query, const btTransform& queryPose);
     static bool ShapeOverlapsSphere(const Shape& shape, const Sphere& sphere);
+    // The deepest overlap of the query volume with the shape: the unit direction that
+    // pushes the query out and the depth; false when they do not overlap.
+    static bool Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& queryPose, btVector3& pushOut,
+                            float& depth);
     static bool SweepShape(const Shape& shape, const btConvexShape& cast, const btTransform& from, const btTransform& to,
                            SweepHit& hit);
     // Length of the ray inside the world's bounds, at most maxDist; negative when it misses them.

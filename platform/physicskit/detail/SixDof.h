@@ -32,24 +32,35 @@ inline void SixDofMotion(btGeneric6DofSpring2Constraint& c, int axis, D6Motion m
 }
 
 // A drive: a spring towards the target with the position bit, a motor at the target
-// velocity (capped by the force limit) with only the velocity bit.
+// velocity (capped by the force limit) with only the velocity bit. With both bits the
+// spring also pulls towards the target velocity: k (x_t - x) + d (v_t - v) is a spring
+// of the same damping about x_t + d v_t / k.
 inline void SixDofDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDriveDesc& drive, float target, float targetVelocity)
 {
     c.enableSpring(axis, false);
     c.enableMotor(axis, false);
-    if ((drive.driveType & kDrivePosition) && (drive.spring > 0.0f || drive.damping > 0.0f))
+    const bool position = (drive.driveType & kDrivePosition) != 0;
+    const bool velocity = (drive.driveType & kDriveVelocity) != 0;
+    if (position && drive.spring > 0.0f)
     {
         c.enableSpring(axis, true);
         // Bullet would cap the stiffness by the body's own inertia, ignoring the lever to the joint.
         c.setStiffness(axis, drive.spring, false);
         c.setDamping(axis, drive.damping);
-        c.setEquilibriumPoint(axis, target);
+        c.setEquilibriumPoint(axis, velocity ? target + drive.damping * targetVelocity / drive.spring : target);
     }
-    else if ((drive.driveType & kDriveVelocity) && drive.damping > 0.0f)
+    else if (velocity && drive.damping > 0.0f)
     {
         c.enableMotor(axis, true);
         c.setTargetVelocity(axis, targetVelocity);
         c.setMaxMotorForce(axis, drive.forceLimit < 1e30f ? drive.forceLimit : 1e30f);
+    }
+    else if (position && drive.damping > 0.0f)
+    {
+        c.enableSpring(axis, true);
+        c.setStiffness(axis, 0.0f, false);
+        c.setDamping(axis, drive.damping);
+        c.setEquilibriumPoint(axis, target);
     }
 }
 

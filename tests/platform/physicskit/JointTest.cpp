@@ -212,6 +212,94 @@ TEST(KitJoint, D6PositionDriveMovesTheBodyToTheTarget)
     EXPECT_NEAR(box->GetGlobalPosition().x, 0.0f, 0.02f);
 }
 
+struct DriveCase
+{
+    uint32_t type;
+    float spring;
+    float damping;
+    float targetVelocity;
+    float restingOffset; // where it rests, or NAN while it keeps moving
+    float speed;         // its speed then
+};
+
+class KitD6Drive : public ::testing::TestWithParam<DriveCase>
+{
+};
+
+TEST_P(KitD6Drive, FollowsTheTargetVelocityAsTheDriveTypeSays)
+{
+    const DriveCase c = GetParam();
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({0.0f, 0.0f, 0.0f});
+    D6JointDesc desc;
+    desc.actor[1] = box;
+    desc.yMotion = desc.zMotion = D6Motion::Locked;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+    desc.xDrive = {c.type, c.spring, c.damping, kMaxReal};
+    desc.driveLinearVelocity = {c.targetVelocity, 0.0f, 0.0f};
+    ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+    box->SetSleepLinearVelocity(0.0f);
+    world.Step(0.02f, 150);
+    EXPECT_NEAR(std::fabs(box->GetLinearVelocity().x), c.speed, 0.02f);
+    if (!std::isnan(c.restingOffset))
+    {
+        EXPECT_NEAR(std::fabs(box->GetGlobalPosition().x), c.restingOffset, 0.01f);
+    }
+}
+
+// A velocity drive runs at the target; a position drive with the velocity bit rests where
+// spring and damper balance, d v / k past the target; without the bit the velocity is ignored.
+INSTANTIATE_TEST_SUITE_P(Types, KitD6Drive,
+                         ::testing::Values(DriveCase{kDriveVelocity, 0.0f, 50.0f, 1.0f, NAN, 1.0f},
+                                           DriveCase{kDrivePosition | kDriveVelocity, 50.0f, 10.0f, 0.5f, 0.1f, 0.0f},
+                                           DriveCase{kDrivePosition, 50.0f, 10.0f, 0.5f, 0.0f, 0.0f}));
+
+struct SwingTwistCase
+{
+    Vec3 axis;
+    float torque;
+    float degrees; // where the body stops, about the axis
+};
+
+class KitSwingTwist : public ::testing::TestWithParam<SwingTwistCase>
+{
+};
+
+// A ball-and-socket with an uneven twist range and a swing limit about one axis only,
+// its body on actor[0] and the world on actor[1]: the body turns within the limits.
+TEST_P(KitSwingTwist, LimitsHoldUnderSteadyTorque)
+{
+    const SwingTwistCase c = GetParam();
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* box = world.AddBox({0.0f, 0.0f, 0.0f}, {0.2f, 0.5f, 0.2f});
+    D6JointDesc desc;
+    desc.actor[0] = box;
+    desc.localAnchor[0] = {0.0f, 0.5f, 0.0f};
+    desc.localAnchor[1] = {0.0f, 0.5f, 0.0f};
+    desc.xMotion = desc.yMotion = desc.zMotion = D6Motion::Locked;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Limited;
+    desc.twistLimit.low.value = -20.0f * 0.017453292f;
+    desc.twistLimit.high.value = 70.0f * 0.017453292f;
+    desc.swing1Limit.value = 40.0f * 0.017453292f;
+    desc.swing2Limit.value = 0.0f;
+    ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+    for (int i = 0; i < 100; ++i)
+    {
+        box->AddTorque(c.axis * c.torque);
+        world.Step();
+    }
+    const Quat q = box->GetGlobalOrientation();
+    const float angle = 2.0f * std::atan2(Vec3(q.x, q.y, q.z).Dot(c.axis), q.w) * 57.29578f;
+    EXPECT_NEAR(angle, c.degrees, 2.0f);
+    // The anchor stays put.
+    EXPECT_LT((box->GetGlobalPose().Transform({0.0f, 0.5f, 0.0f}) - Vec3(0.0f, 0.5f, 0.0f)).Magnitude(), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, KitSwingTwist,
+                         ::testing::Values(SwingTwistCase{{1.0f, 0.0f, 0.0f}, 2.0f, 70.0f}, SwingTwistCase{{1.0f, 0.0f, 0.0f}, -2.0f, -20.0f},
+                                           SwingTwistCase{{0.0f, 1.0f, 0.0f}, 2.0f, 40.0f}, SwingTwistCase{{0.0f, 1.0f, 0.0f}, -2.0f, -40.0f},
+                                           SwingTwistCase{{0.0f, 0.0f, 1.0f}, 2.0f, 0.0f}));
+
 TEST(KitJoint, ReleasingAnActorUnbindsItsJoints)
 {
     KitWorld world;
