@@ -1,32 +1,47 @@
-// Process entry of the player.
+// Process entry of the player: prepares the process, starts the engine's statics and
+// command line, and hands control to the application loop with ZozezAppController.
+
+#include "Classes/PlayerOptions.h"
+#include "Classes/ZozezAppController.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Utilities/Argv.h"
+#include "platform/uikit/Application.h"
 
 #include <csignal>
-#include <cstring>
 
 namespace
 {
-void PrintHelp()
-{
-    ConsolePrintf("Usage: zozez [options]\n"
-                  "  -batchmode          run headless: no window, no audio output\n"
-                  "  -automated          play the built-in demonstration without input\n"
-                  "  --help              print this text\n");
-}
+const int kModuleMarker = 0;
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    if (IsHelpRequested(argc, argv))
     {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0)
-        {
-            PrintHelp();
-            return 0;
-        }
+        ConsolePrintf("%s", PlayerHelpText().c_str());
+        return 0;
     }
-    ConsolePrintf("-> registered mono modules %p\n", (void*)nullptr);
+    SetupArgv(argc, argv);
+    AppOptions options;
+    std::string error;
+    if (!ReadPlayerOptions(options, error))
+    {
+        ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
+        return 1;
+    }
+    ApplySaveFolder();
+    PrepareProcessEnvironment();
+    PreInitializeEngine(argc, argv);
+    GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
+    RegisterScriptModules();
+    ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleMarker));
     std::signal(SIGPIPE, SIG_IGN);
-    ConsolePrintf("-> applicationDidFinishLaunching()\n");
-    return 0;
+
+    UIKit::HostOptions host;
+    host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kAuto;
+    ZozezAppController controller(options);
+    const int status = UIKit::Application::Main(argc, argv, controller, host);
+    return status;
 }

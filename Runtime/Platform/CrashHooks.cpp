@@ -188,7 +188,3 @@ void InstallUncaughtExceptionLogger()
         ::sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
 }
 
-void NativeUnhandledExceptionHandler()
-{
-    std::abort();
-}

@@ -12,5 +12,3 @@ void InstallUncaughtExceptionLogger();
 // Writes one report (async-signal-safe: fixed buffers and write(2) only).
 void LogUncaughtException(const char* name, const char* reason);
 
-// The native end of the scripts' unhandled-exception handler: ends the process at once.
-[[noreturn]] void NativeUnhandledExceptionHandler();

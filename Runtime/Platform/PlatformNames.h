@@ -34,8 +34,6 @@ constexpr const char* kReplyToUserAuthorizationRequestCall =
     "ZozezEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)";
 constexpr const char* kGetUserAuthorizationRequestModeCall =
     "ZozezEngine.Application::GetUserAuthorizationRequestMode_Internal()";
-constexpr const char* kNativeUnhandledExceptionHandlerCall =
-    "ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler";
 
 // The user-authorization dialog object.
 constexpr const char* kUserAuthorizationDialogComponents[] = {"Transform", "UserAuthorizationDialog", nullptr};

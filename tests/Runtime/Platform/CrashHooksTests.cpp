@@ -132,10 +132,4 @@ TEST(CrashHooks, PreviousSignalHandlerStillRuns)
     EXPECT_EQ(WEXITSTATUS(child.status), 9);
 }
 
-TEST(CrashHooks, NativeUnhandledExceptionHandlerEndsTheProcessAbnormally)
-{
-    const ChildResult child = RunInChild([] { NativeUnhandledExceptionHandler(); });
-    ASSERT_TRUE(WIFSIGNALED(child.status));
-    EXPECT_EQ(WTERMSIG(child.status), SIGABRT);
-}
 } // namespace

@@ -1,0 +1,100 @@
+#include "Classes/PlayerOptions.h"
+
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PrefsStore.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+struct OptionRow
+{
+    const char* name;
+    const char* value;
+    const char* text;
+};
+
+const OptionRow kOptionRows[] = {
+    {kArgDataFolder, "<folder>", "data folder to start from (default: Data beside the program)"},
+    {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
+    {kArgAutomated, nullptr, "automated: play the built-in demonstration without input"},
+    {kArgFrames, "<count>", "frame count: quit after that many frames"},
+    {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
+};
+} // namespace
+
+bool IsHelpRequested(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr &&
+            (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "-h") == 0))
+            return true;
+    return false;
+}
+
+std::string PlayerHelpText()
+{
+    std::string text = "Usage: zozez [options]\n";
+    for (const OptionRow& row : kOptionRows)
+    {
+        std::string left = std::string("  -") + row.name;
+        if (row.value != nullptr)
+            left += std::string(" ") + row.value;
+        left.resize(std::max<size_t>(left.size() + 1, 26), ' ');
+        text += left + row.text + "\n";
+    }
+    text += "  --help                  print this text\n";
+    return text;
+}
+
+bool ReadPlayerOptions(AppOptions& options, std::string& error)
+{
+    if (HasArg(kArgDataFolder))
+    {
+        options.dataFolder = GetFirstValueForArg(kArgDataFolder);
+        if (options.dataFolder.empty())
+        {
+            error = "-datafolder needs a folder";
+            return false;
+        }
+    }
+    if (HasArg(kArgFrames))
+    {
+        const std::string value = GetFirstValueForArg(kArgFrames);
+        errno = 0;
+        char* end = nullptr;
+        const long long frames = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0 || frames < 0)
+        {
+            error = "-frames needs a count of 0 or more";
+            return false;
+        }
+        options.frameCount = frames;
+    }
+    if (HasArg(kArgSaveFolder) && GetFirstValueForArg(kArgSaveFolder).empty())
+    {
+        error = "-savefolder needs a folder";
+        return false;
+    }
+    return true;
+}
+
+void ApplySaveFolder()
+{
+    const std::string save = HasArg(kArgSaveFolder) ? GetFirstValueForArg(kArgSaveFolder) : std::string();
+    if (save.empty())
+    {
+        // Read before start-up points the configuration variable elsewhere.
+        PrefsStoreSetFolder(GetUserConfigFolder());
+        return;
+    }
+    SetDocumentsPathOverride(AppendPathName(save, "Documents"));
+    SetLibraryPathOverride(AppendPathName(save, "Library"));
+    SetCachesPathOverride(AppendPathName(save, "Caches"));
+    PrefsStoreSetFolder(AppendPathName(save, "Preferences"));
+}

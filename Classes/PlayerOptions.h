@@ -1,0 +1,21 @@
+#pragma once
+// The player's command-line options, in one table: what `zozez --help` lists and how
+// each is read. Options are "-" and a name in any letter case; a value follows its name.
+
+#include "Classes/ZozezAppController.h"
+
+#include <string>
+
+constexpr const char* kArgDataFolder = "datafolder";
+constexpr const char* kArgFrames = "frames";
+constexpr const char* kArgSaveFolder = "savefolder";
+
+// True when the arguments ask for the help text ("--help", "-help", "-h").
+bool IsHelpRequested(int argc, const char* const* argv);
+// The help text.
+std::string PlayerHelpText();
+// Reads the options from the stored command line; false with a message for a bad value.
+bool ReadPlayerOptions(AppOptions& options, std::string& error);
+// Points the documents, library, caches and preferences folders under the save folder
+// (when one was given) or the preferences at the user's configuration folder.
+void ApplySaveFolder();

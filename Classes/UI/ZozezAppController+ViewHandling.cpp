@@ -1,0 +1,162 @@
+// The view-handling part of the application delegate: the window's view hierarchy, the
+// root view controller and keeping the interface orientation in step with the one the
+// engine requests.
+
+#include "Classes/ZozezAppController.h"
+
+#include "Classes/UI/PlayerGameView.h"
+#include "Classes/UI/ZozezViewController.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+namespace
+{
+constexpr uint32_t kFlexibleSize = UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight;
+
+float MainScreenScale()
+{
+    UIKit::Screen* screen = UIKit::Screen::Main();
+    return screen != nullptr ? screen->GetScale() : 1.0F;
+}
+} // namespace
+
+void ZozezAppController::InitZozezView()
+{
+    const AppDisplayHooks& hooks = GetAppDisplayHooks();
+    m_ZozezView = hooks.createGameView != nullptr ? hooks.createGameView() : PlayerGameView::CreateFromMainScreen();
+    m_ZozezView->GetView().SetContentScaleFactor(MainScreenScale());
+    m_ZozezView->GetView().SetAutoresizingMask(kFlexibleSize);
+}
+
+void ZozezAppController::CreateViewHierarchy()
+{
+    ZZ_FAIL_COND(!m_ZozezView, "_zozezView should be inited at this point");
+    ZZ_FAIL_COND(!m_Window, "_window should be inited at this point");
+    m_RootView = &m_ZozezView->GetView();
+    m_RootController.reset(CreateRootViewController());
+    m_RootView->SetContentScaleFactor(MainScreenScale());
+    m_RootView->SetAutoresizingMask(kFlexibleSize);
+    m_RootController->SetView(m_RootView);
+    m_Window->MakeKeyAndVisible();
+    // Animations stay off until the game is on screen.
+    UIKit::View::SetAnimationsEnabled(false);
+}
+
+UIKit::ViewController* ZozezAppController::CreateRootViewController()
+{
+    const int requested = GetRequestedOrientation();
+    ZozezViewControllerBase* controller = nullptr;
+    if (!IsSystemVersionAtLeast(8, 0) || requested == kAutoRotation)
+        controller = new ZozezDefaultViewController();
+    else if (requested >= 1 && requested <= 4)
+        controller = new ZozezFixedOrientationViewController(requested);
+    else
+    {
+        ZZ_LOG_ERROR("bad ScreenOrientation provided");
+        controller = new ZozezDefaultViewController();
+    }
+    controller->AssignZozezView(m_ZozezView.get());
+    return controller;
+}
+
+void ZozezAppController::TransitionToViewController(UIKit::ViewController* controller)
+{
+    if (m_RootController)
+        m_RootController->SetView(nullptr);
+    controller->SetView(m_RootView);
+    // The window still points at the old controller until it takes the new one.
+    m_RetiredController = std::move(m_RootController);
+    m_RootController.reset(controller);
+    if (m_Window)
+        m_Window->SetRootViewController(controller);
+    m_RetiredController.reset();
+    if (m_RootView != nullptr)
+        m_RootView->LayoutSubviews();
+}
+
+void ZozezAppController::ReleaseViewHierarchy()
+{
+    if (m_Window)
+        m_Window->SetRootViewController(nullptr);
+    if (m_RootController)
+        m_RootController->SetView(nullptr);
+    m_RootController.reset();
+    m_RootView = nullptr;
+    m_ZozezView.reset();
+    m_Window.reset();
+}
+
+void ZozezAppController::ShowGameUI()
+{
+    UpdateOrientationFromController(m_RootController.get());
+    if (m_ZozezView)
+        m_ZozezView->RecreateSurface();
+    if (m_Window && m_RootView != nullptr)
+    {
+        m_Window->AddSubview(m_RootView);
+        m_Window->SetRootViewController(m_RootController.get());
+        m_Window->BringSubviewToFront(m_RootView);
+    }
+    AppControllerFlags& flags = GetAppControllerFlags();
+    flags.applicationReady = true;
+    flags.skipPresent = true;
+    // The first frame is rendered but not shown; the second is presented.
+    if (!IsApplicationPaused())
+        RunFrameStep(false);
+    flags.skipPresent = false;
+    Repaint();
+    UIKit::View::SetAnimationsEnabled(true);
+}
+
+void ZozezAppController::CheckOrientationRequest()
+{
+    AppControllerFlags& flags = GetAppControllerFlags();
+    const int requested = GetRequestedOrientation();
+    if (requested == kAutoRotation)
+    {
+        if (!flags.autorotationSetUp)
+        {
+            TransitionToViewController(CreateRootViewController());
+            UIKit::ViewController::AttemptRotationToDeviceOrientation();
+        }
+        flags.autorotationSetUp = true;
+        return;
+    }
+    if (requested >= 1 && requested <= 4 && m_ZozezView && m_ZozezView->GetContentOrientation() != requested)
+        OrientZozez(requested);
+    flags.autorotationSetUp = false;
+}
+
+void ZozezAppController::OrientZozez(int orientation)
+{
+    if (GetAppControllerFlags().applicationReady)
+        if (auto finish = GetPlayerServices().finishRendering)
+            finish();
+    OnForcedOrientation(orientation);
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->SetStatusBarOrientation(ConvertToInterfaceOrientation(orientation));
+}
+
+void ZozezAppController::OnForcedOrientation(int orientation)
+{
+    if (m_ZozezView)
+        m_ZozezView->WillRotateTo(orientation);
+    TransitionToViewController(CreateRootViewController());
+    if (m_ZozezView)
+        m_ZozezView->DidRotate();
+}
+
+void ZozezAppController::UpdateOrientationFromController(UIKit::ViewController* controller)
+{
+    if (controller == nullptr)
+        return;
+    OrientZozez(ConvertToEngineOrientation(controller->GetInterfaceOrientation(), nullptr));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The root view controllers of the player's window: the auto-rotating default one, whose
+// allowed orientations follow the engine's requested orientation and auto-rotation set,
+// and four that allow exactly one orientation each. All of them tell the game view about
+// rotations and post the main view's appearance notifications. Main thread.
+
+#include "platform/uikit/ViewController.h"
+
+#include <cstdint>
+
+class AppGameView;
+
+// Names of the main view's appearance notifications.
+extern const char* const kZozezMainViewWillAppear;
+extern const char* const kZozezMainViewDidAppear;
+extern const char* const kZozezMainViewWillDisappear;
+extern const char* const kZozezMainViewDidDisappear;
+
+// Interface-orientation mask of an engine orientation 1...4 (2, 4, 8, 16).
+uint32_t OrientationMaskForEngineOrientation(int orientation);
+// What the default controller allows: requested orientation 5 gives the masks of the
+// allowed auto-rotation bits, 1...4 that orientation's mask, anything else 2.
+uint32_t SupportedOrientationsForRequest(int requestedOrientation, int allowedAutorotationBits);
+
+class ZozezViewControllerBase : public UIKit::ViewController
+{
+public:
+    void AssignZozezView(AppGameView* view) { m_ZozezView = view; }
+    AppGameView* GetZozezView() const { return m_ZozezView; }
+
+    // No status bar on this host's information: hidden, default style.
+    bool PrefersStatusBarHidden() const override { return true; }
+    int PreferredStatusBarStyle() const override { return 0; }
+    bool ShouldAutorotate() const override { return true; }
+
+    void WillRotateToInterfaceOrientation(int orientation, double duration) override;
+    void DidRotateFromInterfaceOrientation(int from) override;
+    void ViewWillAppear(bool animated) override;
+    void ViewDidAppear(bool animated) override;
+    void ViewWillDisappear(bool animated) override;
+    void ViewDidDisappear(bool animated) override;
+
+private:
+    AppGameView* m_ZozezView = nullptr;
+};
+
+class ZozezDefaultViewController : public ZozezViewControllerBase
+{
+public:
+    uint32_t SupportedInterfaceOrientations() const override;
+};
+
+// A controller that allows one engine orientation (1...4).
+class ZozezFixedOrientationViewController : public ZozezViewControllerBase
+{
+public:
+    explicit ZozezFixedOrientationViewController(int orientation) : m_Orientation(orientation) {}
+    uint32_t SupportedInterfaceOrientations() const override { return OrientationMaskForEngineOrientation(m_Orientation); }
+    int GetFixedOrientation() const { return m_Orientation; }
+
+private:
+    int m_Orientation;
+};
+
+// Posts a main-view notification with the root view controller as the object.
+void PostMainViewNotification(const char* name);

@@ -1,0 +1,258 @@
+#include "Classes/ZozezAppController.h"
+
+#include "Classes/UI/PlayerGameView.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Platform/CrashHooks.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/TouchInput.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <syslog.h>
+
+namespace
+{
+// This host answers the system-version questions as the newest system the player knows.
+constexpr int kHostSystemVersion[2] = {9, 0};
+
+struct VersionFlag
+{
+    int major;
+    int minor;
+};
+constexpr VersionFlag kVersionFlags[] = {{6, 0}, {7, 0}, {8, 0}, {8, 1}, {8, 2}, {9, 0}};
+bool s_VersionFlags[6] = {};
+bool s_CompatibilityFlags[3] = {};
+
+ZozezAppController* s_Controller = nullptr;
+
+// This system's font folders and the families tried when a glyph is missing.
+const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/local/share/fonts", nullptr};
+const char* const kFallbackFontNames[] = {"Noto Sans CJK JP", "Noto Sans CJK TC", "Noto Sans CJK SC",
+                                          "Noto Sans CJK KR", "Noto Sans Thai", "Noto Sans Yi",
+                                          "DejaVu Sans", "Liberation Sans", nullptr};
+
+int LogToSystemLogHandler(int, const char* format, va_list args)
+{
+    vsyslog(LOG_NOTICE, format, args);
+    return 0;
+}
+} // namespace
+
+AppDisplayHooks& GetAppDisplayHooks()
+{
+    static AppDisplayHooks hooks;
+    return hooks;
+}
+
+AppControllerFlags& GetAppControllerFlags()
+{
+    static AppControllerFlags flags;
+    return flags;
+}
+
+bool IsSystemVersionAtLeast(int major, int minor)
+{
+    return kHostSystemVersion[0] > major || (kHostSystemVersion[0] == major && kHostSystemVersion[1] >= minor);
+}
+
+void PrepareProcessEnvironment()
+{
+    InstallUncaughtExceptionLogger();
+    for (bool& flag : s_CompatibilityFlags)
+        flag = true;
+    for (size_t i = 0; i < std::size(kVersionFlags); ++i)
+        s_VersionFlags[i] = IsSystemVersionAtLeast(kVersionFlags[i].major, kVersionFlags[i].minor);
+    // Output that cannot be written (no terminal, closed descriptor) goes to the system log.
+    std::fputc('\n', stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        SetConsolePrintHook(&LogToSystemLogHandler);
+    setenv("XDG_CONFIG_HOME", GetDocumentsPath().c_str(), 1);
+    RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+}
+
+const char* const* GetFontFolders()
+{
+    return kFontFolders;
+}
+
+const char* const* GetFallbackFontNames()
+{
+    return kFallbackFontNames;
+}
+
+void RegisterScriptModules() {}
+
+ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move(options))
+{
+    s_Controller = this;
+    PlayerPlatformCallbacks& callbacks = GetPlayerPlatformCallbacks();
+    callbacks.notifyGfxInited = &NotifyGfxInited;
+    callbacks.notifyPresent = &NotifyPresent;
+    callbacks.notifyFramerateChange = &NotifyFramerateChange;
+    callbacks.selectedRenderingInterface = [] { return s_Controller != nullptr ? s_Controller->RenderingAPI() : 0; };
+}
+
+ZozezAppController::~ZozezAppController()
+{
+    if (m_DisplayLink)
+        m_DisplayLink->Invalidate();
+    m_DisplayLink.reset();
+    ReleaseViewHierarchy();
+    if (s_Controller == this)
+        s_Controller = nullptr;
+}
+
+ZozezAppController* GetAppController()
+{
+    return s_Controller;
+}
+
+bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions&)
+{
+    ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    if (!app.IsGeneratingDeviceOrientationNotifications())
+        app.BeginGeneratingDeviceOrientationNotifications();
+    const std::string bundle = GetBundlePath();
+    if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
+        return false;
+    SelectRenderingAPI();
+    m_Window = std::make_unique<UIKit::Window>();
+    InitZozezView();
+    CreateViewHierarchy();
+    PreStartZozez();
+    return true;
+}
+
+void ZozezAppController::DidBecomeActive(UIKit::Application& app)
+{
+    ConsolePrintf("-> applicationDidBecomeActive()\n");
+    AppControllerFlags& flags = GetAppControllerFlags();
+    if (flags.applicationReady)
+    {
+        if (flags.didResignActive)
+            ApplicationSetPause(false);
+        ApplicationSetFocus(true);
+    }
+    else if (!flags.startScheduled)
+    {
+        flags.startScheduled = true;
+        // Start-up goes on in the next pass of the run loop.
+        app.GetMainRunLoop().AddTimer(0.0, 0.0, [this] { StartZozez(); });
+    }
+    flags.didResignActive = false;
+}
+
+void ZozezAppController::StartZozez()
+{
+    ZZ_FAIL_COND(GetAppControllerFlags().applicationReady,
+                 "[ZozezAppController startZozez:] called after Zozez has been initialized");
+    if (!InitApplicationGraphics())
+        return;
+    if (auto update = GetAppDisplayHooks().updateDisplayList)
+        update();
+    UpdateOrientationFromController(m_RootController.get());
+    LoadApplication();
+    ShowGameUI();
+    CreateDisplayLink();
+    ApplicationSetFocus(true);
+}
+
+void ZozezAppController::WillResignActive(UIKit::Application&)
+{
+    ConsolePrintf("-> applicationWillResignActive()\n");
+    AppControllerFlags& flags = GetAppControllerFlags();
+    if (flags.applicationReady)
+    {
+        ApplicationSetFocus(false);
+        ApplicationSetPause(true);
+        // Scripts see the pause in one more rendered frame before the application goes inactive.
+        RunFrameStep(true);
+    }
+    flags.didResignActive = true;
+}
+
+void ZozezAppController::DidEnterBackground(UIKit::Application&)
+{
+    ConsolePrintf("-> applicationDidEnterBackground()\n");
+}
+
+void ZozezAppController::WillEnterForeground(UIKit::Application&)
+{
+    ConsolePrintf("-> applicationWillEnterForeground()\n");
+    if (GetAppControllerFlags().applicationReady && m_ZozezView)
+        m_ZozezView->RecreateSurfaceIfNeeded();
+}
+
+void ZozezAppController::DidReceiveMemoryWarning(UIKit::Application&)
+{
+    ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void ZozezAppController::WillTerminate(UIKit::Application&)
+{
+    ConsolePrintf("-> applicationWillTerminate()\n");
+    // The link belongs to the run loop that goes away with the application.
+    if (m_DisplayLink)
+        m_DisplayLink->Invalidate();
+    m_DisplayLink.reset();
+    CleanupApplication();
+}
+
+uint32_t ZozezAppController::SupportedInterfaceOrientationsForWindow(UIKit::Application&, UIKit::Window*)
+{
+    return 30;
+}
+
+void ZozezAppController::RunFrameStep(bool resign)
+{
+    if (GetPlayerPause() == kPlayerRunning)
+        AdvanceTouchFrame(); // no motion sensors to read on this host
+    const AppDisplayHooks& hooks = GetAppDisplayHooks();
+    if (hooks.prepareFrameRendering != nullptr)
+        hooks.prepareFrameRendering();
+    if (resign)
+        RunPlayerLoopOnce();
+    else
+        RunPlayerLoop();
+    if (hooks.teardownRendering != nullptr)
+        hooks.teardownRendering();
+    ++m_FramesRun;
+    if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
+    {
+        // Terminated from the next pass: this frame's caller still holds the display link.
+        if (UIKit::Application* app = UIKit::Application::Shared())
+            app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(0); });
+    }
+}
+
+UIKit::ViewController* AppRootViewController()
+{
+    return s_Controller != nullptr ? s_Controller->GetRootViewController() : nullptr;
+}
+
+AppGameView* AppGameViewOf()
+{
+    return s_Controller != nullptr ? s_Controller->GetZozezView() : nullptr;
+}
+
+UIKit::View* AppRootView()
+{
+    return s_Controller != nullptr ? s_Controller->GetRootView() : nullptr;
+}
+
+int ZozezCurrentOrientation()
+{
+    const AppGameView* view = AppGameViewOf();
+    return view != nullptr ? view->GetContentOrientation() : 1;
+}

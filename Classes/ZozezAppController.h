@@ -1,0 +1,167 @@
+#pragma once
+// The application delegate of the player: it starts the engine without graphics when
+// launching finishes, builds the window and the game view, starts graphics and the
+// first level on the first activation, drives one frame per display-link tick, and
+// turns every life-cycle event into the matching engine call. Its rendering and
+// view-handling parts live in ZozezAppController+Rendering.cpp and
+// UI/ZozezAppController+ViewHandling.cpp. One per process; main thread only.
+
+#include "platform/uikit/ApplicationDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace UIKit
+{
+class DisplayLink;
+class View;
+class ViewController;
+class Window;
+} // namespace UIKit
+
+// What the controller needs of the game view; the player's own view answers it until
+// the graphics layer's view replaces it through AppDisplayHooks.
+class AppGameView
+{
+public:
+    virtual ~AppGameView() = default;
+    virtual UIKit::View& GetView() = 0;
+    // The engine orientation of the content (1...4).
+    virtual int GetContentOrientation() const = 0;
+    virtual void WillRotateTo(int orientation) = 0;
+    virtual void DidRotate() = 0;
+    virtual void RecreateSurfaceIfNeeded() {}
+    virtual void RecreateSurface() {}
+};
+
+// What the graphics layer adds to the controller; empty slots mean no rendering
+// (batch mode before the graphics device lands).
+struct AppDisplayHooks
+{
+    // Chooses and creates the rendering interface; its number (0 none).
+    int (*selectRenderingAPI)() = nullptr;
+    // The game view for the main screen; null slot: the player's plain view.
+    std::unique_ptr<AppGameView> (*createGameView)() = nullptr;
+    void (*renderingSetup)(int renderingInterface) = nullptr;
+    void (*prepareFrameRendering)() = nullptr;
+    void (*teardownRendering)() = nullptr;
+    void (*present)() = nullptr;
+    void (*updateDisplayList)() = nullptr;
+};
+AppDisplayHooks& GetAppDisplayHooks();
+
+// Player options read from the command line.
+struct AppOptions
+{
+    std::string dataFolder;      // empty: the bundle's Data folder
+    int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
+};
+
+class ZozezAppController : public UIKit::ApplicationDelegate
+{
+public:
+    explicit ZozezAppController(AppOptions options = {});
+    ~ZozezAppController() override;
+
+    bool DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions& options) override;
+    void DidBecomeActive(UIKit::Application& app) override;
+    void WillResignActive(UIKit::Application& app) override;
+    void DidEnterBackground(UIKit::Application& app) override;
+    void WillEnterForeground(UIKit::Application& app) override;
+    void DidReceiveMemoryWarning(UIKit::Application& app) override;
+    void WillTerminate(UIKit::Application& app) override;
+    uint32_t SupportedInterfaceOrientationsForWindow(UIKit::Application& app, UIKit::Window* window) override;
+
+    // Second half of start-up, scheduled by the first activation.
+    void StartZozez();
+    // Empty hooks for subclasses: end of launching, graphics ready.
+    virtual void PreStartZozez() {}
+    virtual void ShouldAttachRenderDelegate() {}
+
+    // --- Rendering (ZozezAppController+Rendering.cpp) ---
+    void SelectRenderingAPI();
+    int RenderingAPI() const;
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    void Repaint();
+    bool Paused() const;
+    void SetPaused(bool paused);
+    void CallbackGfxInited();
+    void CallbackPresent();
+    void CallbackFramerateChange(int framesPerSecond);
+
+    // --- View handling (UI/ZozezAppController+ViewHandling.cpp) ---
+    void InitZozezView();
+    void CreateViewHierarchy();
+    UIKit::ViewController* CreateRootViewController();
+    void TransitionToViewController(UIKit::ViewController* controller);
+    void ReleaseViewHierarchy();
+    void ShowGameUI();
+    void CheckOrientationRequest();
+    void OrientZozez(int orientation);
+    void OnForcedOrientation(int orientation);
+    void UpdateOrientationFromController(UIKit::ViewController* controller);
+
+    UIKit::Window* GetWindow() const { return m_Window.get(); }
+    AppGameView* GetZozezView() const { return m_ZozezView.get(); }
+    UIKit::View* GetRootView() const { return m_RootView; }
+    UIKit::ViewController* GetRootViewController() const { return m_RootController.get(); }
+    UIKit::DisplayLink* GetZozezDisplayLink() const { return m_DisplayLink.get(); }
+    const AppOptions& GetOptions() const { return m_Options; }
+    int64_t GetFramesRun() const { return m_FramesRun; }
+
+    // One frame step: input, display preparation, a player-loop pass, tear-down.
+    void RunFrameStep(bool resign);
+
+private:
+    AppOptions m_Options;
+    std::unique_ptr<AppGameView> m_ZozezView;
+    std::unique_ptr<UIKit::DisplayLink> m_DisplayLink;
+    std::unique_ptr<UIKit::Window> m_Window;
+    UIKit::View* m_RootView = nullptr;
+    std::unique_ptr<UIKit::ViewController> m_RootController;
+    std::unique_ptr<UIKit::ViewController> m_RetiredController;
+    int m_RenderingAPI = -1;
+    int64_t m_FramesRun = 0;
+};
+
+// Process-wide state of the delegate.
+struct AppControllerFlags
+{
+    bool applicationReady = false;
+    bool skipPresent = false;
+    bool didResignActive = false;
+    bool startScheduled = false;
+    bool autorotationSetUp = false;
+};
+AppControllerFlags& GetAppControllerFlags();
+
+// The delegate of the running application, or null.
+ZozezAppController* GetAppController();
+UIKit::ViewController* AppRootViewController();
+AppGameView* AppGameViewOf();
+UIKit::View* AppRootView();
+int ZozezCurrentOrientation();
+
+// Plain entries the engine reaches the delegate through.
+void NotifyGfxInited();
+void NotifyPresent();
+void NotifyFramerateChange(int framesPerSecond);
+void RepaintFrame();
+void RunResignFrame();
+// Refreshes between frames after a script changed the target rate: 60 / fps, at least 1
+// (so -1 and 0 run at every refresh, unlike the 30 frames a second at creation).
+int FrameIntervalForTargetRate(int framesPerSecond);
+// Set once the graphics layer's rendering set-up ran.
+bool IsRenderingInitialised();
+
+// The process entry's preparation: crash hook, console fall-back, configuration folder.
+void PrepareProcessEnvironment();
+// The platform's font folders and fallback font names (null-terminated).
+const char* const* GetFontFolders();
+const char* const* GetFallbackFontNames();
+// Where compiled script code would register native modules; nothing here.
+void RegisterScriptModules();
+// Whether the system counts as at least a version (the six compatibility flags).
+bool IsSystemVersionAtLeast(int major, int minor);

@@ -1,0 +1,143 @@
+#include "Runtime/Player/PlayerEntryPoints.h"
+
+#include "Runtime/BaseClasses/PlayerSettings.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/SensorInput.h"
+
+#include <algorithm>
+
+namespace
+{
+int32_t ScaleSide(int32_t side, float factor)
+{
+    return static_cast<int32_t>(static_cast<float>(side) * factor);
+}
+} // namespace
+
+bool IsRenderingAPIAllowed(int renderingInterface)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings == nullptr || settings->IsGraphicsLevelAllowed(renderingInterface);
+}
+
+bool GetUse32BitDisplayBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->use32BitDisplayBuffer;
+}
+
+bool GetUse24BitDepthBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->use24BitDepthBuffer;
+}
+
+bool GetUseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->useOSAutorotation;
+}
+
+int32_t GetTargetResolution()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->targetResolution : 0;
+}
+
+int32_t GetAccelerometerFrequency()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
+}
+
+int32_t GetMSAASamples(int32_t defaultSamples)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int32_t samples = quality != nullptr ? quality->GetCurrent().antiAliasing : defaultSamples;
+    return std::clamp(samples, 0, 4);
+}
+
+int32_t GetRequestedOrientation()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetRequestedOrientation() : 0;
+}
+
+bool IsAutorotationAllowed(int32_t bit)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsAutorotationAllowed(bit);
+}
+
+int32_t GetFallbackDisplayCount()
+{
+    return 0;
+}
+
+void RequestScreenResolution(uint32_t width, uint32_t height)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetRequestedResolution(static_cast<int32_t>(width), static_cast<int32_t>(height), true, -1);
+}
+
+void ReportKeyState(int32_t keyCode, bool down)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, down);
+}
+
+void SetJoystickAxis(int32_t row, int32_t axis, float value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetJoystickPosition(row, axis, value);
+}
+
+int32_t GetKeyCodeForName(const char* name)
+{
+    return StringToKey(name);
+}
+
+void ReportAcceleration(float x, float y, float z, double timestamp)
+{
+    QueueAcceleration(x, y, z, timestamp);
+}
+
+void RequestedRenderingSizeFor(int32_t targetResolution, int32_t generation, int32_t displayWidth,
+                               int32_t displayHeight, int32_t* width, int32_t* height)
+{
+    float factor = 1.0F;
+    switch (targetResolution)
+    {
+    case 3:
+        factor = generation == 8 ? 0.6F : generation == 7 ? 0.5F : 0.75F;
+        break;
+    case 4:
+        factor = generation == 8 ? 0.8F : generation == 7 ? 0.75F : 1.0F;
+        break;
+    case 5:
+        *width = 320;
+        *height = 480;
+        return;
+    case 6:
+        *width = 640;
+        *height = 960;
+        return;
+    case 7:
+        *width = 768;
+        *height = 1024;
+        return;
+    default:
+        break;
+    }
+    *width = ScaleSide(displayWidth, factor);
+    *height = ScaleSide(displayHeight, factor);
+}
+
+void GetRequestedRenderingSize(int32_t displayWidth, int32_t displayHeight, int32_t* width, int32_t* height)
+{
+    RequestedRenderingSizeFor(GetTargetResolution(), GetDeviceGeneration(), displayWidth, displayHeight, width,
+                              height);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The plain entry points through which the platform layer reaches the engine: player
+// settings it needs, input and sensor reports, and the requested rendering size. Thin
+// forwarders; what each target does is documented at the target. Main thread.
+
+#include <cstdint>
+
+bool IsRenderingAPIAllowed(int renderingInterface);
+bool GetUse32BitDisplayBuffer();
+bool GetUse24BitDepthBuffer();
+bool GetUseOSAutorotation();
+int32_t GetTargetResolution();
+int32_t GetAccelerometerFrequency();
+// The current quality level's anti-aliasing samples, else the default; within 0...4.
+int32_t GetMSAASamples(int32_t defaultSamples);
+int32_t GetRequestedOrientation();
+bool IsAutorotationAllowed(int32_t bit);
+// No second display can be activated on this player.
+int32_t GetFallbackDisplayCount();
+
+// Asks the screen manager for a full-screen resolution with no preferred refresh rate
+// (the main display's rendering size at graphics start-up).
+void RequestScreenResolution(uint32_t width, uint32_t height);
+
+void ReportKeyState(int32_t keyCode, bool down);
+void SetJoystickAxis(int32_t row, int32_t axis, float value);
+int32_t GetKeyCodeForName(const char* name);
+void ReportAcceleration(float x, float y, float z, double timestamp);
+
+// The rendering size the player settings' target resolution asks for: 3 and 4 scale the
+// main display's pixel size by generation, 5 to 7 are fixed sizes, anything else the
+// display's own size. Scaled sides truncate toward zero.
+void GetRequestedRenderingSize(int32_t displayWidth, int32_t displayHeight, int32_t* width, int32_t* height);
+// The same for an explicit setting and generation (the table itself).
+void RequestedRenderingSizeFor(int32_t targetResolution, int32_t generation, int32_t displayWidth,
+                               int32_t displayHeight, int32_t* width, int32_t* height);

@@ -1,0 +1,7 @@
+#include "Runtime/Player/PlayerServices.h"
+
+PlayerServices& GetPlayerServices()
+{
+    static PlayerServices services;
+    return services;
+}

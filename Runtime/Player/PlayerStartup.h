@@ -1,0 +1,85 @@
+#pragma once
+// Engine start-up and shutdown of the player, its pause, focus and quit states, and the
+// per-tick entries the platform's frame step calls. Start-up runs in stages: the
+// statics and command line (PreInitializeEngine), the engine without graphics from the
+// data folder (InitApplicationNoGraphics), graphics (InitApplicationGraphics), the first
+// level (LoadApplication). A failed stage prints its line and ends the process with
+// status 1; a script's quit ends it with status 0. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+enum PlayerPauseState : int32_t
+{
+    kPlayerRunning = 0,
+    kPlayerPausedByEngine = 1,
+    kPlayerPausedByPlatform = 2,
+};
+
+// Engine version text, printed once at graphics start-up.
+constexpr const char* kZozezEngineVersion = "4.6.9f1 (44099fd26189)";
+
+// What the engine calls back in the platform layer; the application controller fills
+// them. Empty slots do nothing.
+struct PlayerPlatformCallbacks
+{
+    void (*notifyGfxInited)() = nullptr;
+    void (*notifyPresent)() = nullptr;
+    void (*notifyFramerateChange)(int framesPerSecond) = nullptr;
+    void (*startMotionSensors)() = nullptr;
+    // The selected rendering interface (0 none, 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal).
+    int (*selectedRenderingInterface)() = nullptr;
+    // Every engine class's registration (the generated list).
+    void (*registerAllClasses)() = nullptr;
+};
+PlayerPlatformCallbacks& GetPlayerPlatformCallbacks();
+
+// Ends the process; tests put a function here that records the status instead.
+using PlayerExitFunction = void (*)(int status);
+void SetPlayerExitFunction(PlayerExitFunction exitFunction);
+void PlayerExit(int status);
+
+// Statics and the command line; always 1.
+int PreInitializeEngine(int argc, const char* const* argv);
+void InitializeRuntimeStatics();
+void CleanupRuntimeStatics();
+
+// The engine without graphics from the bundle (data folder bundle/Data unless given).
+// False after PlayerExit(1) when a step failed.
+bool InitApplicationNoGraphics(const char* bundlePath, const char* dataFolder = nullptr);
+// The screen manager's orientation for the player setting "defaultScreenOrientation".
+int32_t RequestedOrientationForSetting(int32_t defaultScreenOrientation);
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath);
+bool InitializeEngineNoGraphics();
+void RegisterDefaultResources(const std::string& bundlePath, const std::string& dataFolder);
+bool InitApplicationGraphics();
+bool PlayerInitEngineGraphics();
+bool InitializeEngineGraphics();
+void LoadApplication();
+void LoadFirstLevel();
+
+void ApplicationSetPause(bool pause);
+void ApplicationSetFocus(bool focus);
+// Returns the current state unchanged for a repeated state or 1 while in 2; -3 for an
+// unknown state (stored anyway); else 0.
+int SetPlayerPause(int32_t state);
+int32_t GetPlayerPause();
+void SetPlayerFocus(bool focus);
+bool IsApplicationPaused();
+// False when a script cancelled a non-forced quit.
+bool PlayerQuit(bool forced);
+bool PlayerCleanup(bool cleanEngine, bool forced);
+void CleanupEngine();
+void CleanupApplication();
+
+// One player-loop pass unless paused; ends the process with status 0 after a quit request.
+void RunPlayerLoop();
+// One pass whatever the pause state.
+void RunPlayerLoopOnce();
+
+// Target frame rate scripts set (initially -1); setting it tells the platform.
+int GetTargetFrameRate();
+void SetTargetFrameRate(int framesPerSecond);
+// The target within 1...60; below 1 gives 30.
+int ClampedTargetFrameRate();
+

@@ -1,0 +1,3 @@
+include(${ZZ_ROOT}/tests/Runtime/Player/Fixtures/CMakeLists.txt)
+zz_add_benchmark(NAME player_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerBench.cpp
+  DEPS player_test_fixtures runtime_player)

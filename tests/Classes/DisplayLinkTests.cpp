@@ -1,0 +1,105 @@
+// The display-link drive of the application controller in the headless host: one frame
+// step per tick, never more than one queued, none while resigned, and the frame interval
+// of the target frame rate.
+
+#include "Classes/ZozezAppController.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/HeadlessHost.h"
+#include "platform/uikit/RunLoop.h"
+#include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_FrameSteps;
+
+} // namespace
+
+class DisplayLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartPlayerTestEngine();
+        SetPlayerPause(kPlayerRunning);
+        UIKit::HostOptions options;
+        options.kind = UIKit::HostKind::kHeadless;
+        m_Controller = std::make_unique<ZozezAppController>();
+        m_App = UIKit::Application::Create(options, m_Controller.get());
+        ASSERT_NE(nullptr, m_App);
+        m_SavedHooks = GetAppDisplayHooks();
+        GetAppDisplayHooks().prepareFrameRendering = [] { s_FrameSteps.push_back("prepare"); };
+        GetAppDisplayHooks().teardownRendering = [] { s_FrameSteps.push_back("teardown"); };
+        s_FrameSteps.clear();
+        GetAppControllerFlags() = AppControllerFlags();
+    }
+    void TearDown() override
+    {
+        GetAppDisplayHooks() = m_SavedHooks;
+        GetAppControllerFlags() = AppControllerFlags();
+        SetTargetFrameRate(-1);
+        m_Controller.reset(); // before the run loop its display link belongs to
+        UIKit::Application::Destroy();
+    }
+
+    std::unique_ptr<ZozezAppController> m_Controller;
+    UIKit::Application* m_App = nullptr;
+    AppDisplayHooks m_SavedHooks;
+};
+
+
+TEST_F(DisplayLinkTest, EachTickRunsOneFrameStepAndQueuesAtMostOne)
+{
+    m_Controller->CreateDisplayLink();
+    UIKit::DisplayLink* link = m_Controller->GetZozezDisplayLink();
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(2, link->GetFrameInterval()); // target -1: 30 frames a second
+
+    m_App->GetMainRunLoop().RunUntil([&] { return m_Controller->GetFramesRun() >= 3; }, 1000);
+    EXPECT_EQ(3, m_Controller->GetFramesRun());
+    EXPECT_EQ(3u, link->GetTickCount());
+    for (size_t i = 0; i < s_FrameSteps.size(); i += 2)
+    {
+        EXPECT_EQ("prepare", s_FrameSteps[i]);
+        EXPECT_EQ("teardown", s_FrameSteps[i + 1]);
+    }
+
+    // A tick pauses the link until its queued frame ran: the link does not fire meanwhile.
+    const int64_t before = m_Controller->GetFramesRun();
+    const uint64_t ticks = link->GetTickCount();
+    m_Controller->RepaintDisplayLink();
+    EXPECT_TRUE(link->IsPaused());
+    m_App->GetHeadlessHost()->AdvanceTime(1.0);
+    m_App->GetMainRunLoop().RunOnce(false);
+    EXPECT_EQ(ticks, link->GetTickCount());
+    EXPECT_EQ(before + 1, m_Controller->GetFramesRun());
+    EXPECT_FALSE(link->IsPaused());
+}
+
+TEST_F(DisplayLinkTest, ResignedApplicationTicksWithoutFramesAndScriptsChangeTheInterval)
+{
+    m_Controller->CreateDisplayLink();
+    UIKit::DisplayLink* link = m_Controller->GetZozezDisplayLink();
+    GetAppControllerFlags().didResignActive = true;
+    m_App->GetMainRunLoop().RunUntil([&] { return link->GetTickCount() >= 3; }, 1000);
+    m_App->GetMainRunLoop().RunOnce(false);
+    EXPECT_EQ(0, m_Controller->GetFramesRun());
+
+    struct Case
+    {
+        int rate;
+        int interval;
+    };
+    for (const Case& c : {Case{60, 1}, Case{-1, 1}, Case{0, 1}, Case{45, 1}, Case{25, 2}, Case{20, 3}, Case{120, 1}})
+    {
+        SetTargetFrameRate(c.rate); // reaches the controller through the engine's callback
+        EXPECT_EQ(c.interval, link->GetFrameInterval()) << c.rate;
+    }
+}

@@ -1,0 +1,87 @@
+// The player program end to end: started in batch mode on a data folder written by the
+// serialized-file writer, it prints its start-up lines, runs the asked frames and exits
+// with 0; start-up failures print their lines and exit with 1.
+
+#include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+struct PlayerRun
+{
+    int status = -1;
+    std::string output;
+};
+
+PlayerRun RunPlayer(const std::string& arguments)
+{
+    PlayerRun run;
+    const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// Each fragment appears, in this order.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& fragments)
+{
+    size_t from = 0;
+    for (const std::string& fragment : fragments)
+    {
+        const size_t at = text.find(fragment, from);
+        ASSERT_NE(std::string::npos, at) << "missing after offset " << from << ": " << fragment << "\n" << text;
+        from = at + fragment.size();
+    }
+}
+} // namespace
+
+TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
+{
+    StartPlayerTestEngine();
+    const std::string data = MakeTestTempDir("player-data");
+    const std::string save = MakeTestTempDir("player-save");
+    ASSERT_TRUE(WritePlayerDataFolder(data, {}));
+    const PlayerRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 5");
+    EXPECT_EQ(0, run.status) << run.output;
+    ExpectInOrder(run.output, {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()\n",
+                               "-> applicationDidBecomeActive()\n",
+                               "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
+                               "-> applicationWillTerminate()\n"});
+    EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
+}
+
+TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
+{
+    const std::string empty = MakeTestTempDir("player-empty");
+    const std::string save = MakeTestTempDir("player-save-empty");
+    const PlayerRun run = RunPlayer("-batchmode -datafolder '" + empty + "' -savefolder '" + save + "' -frames 1");
+    EXPECT_EQ(1, run.status) << run.output;
+    ExpectInOrder(run.output, {"No mainData file was found, quitting player!\n", "   engine intialization failed\n"});
+    EXPECT_EQ(std::string::npos, run.output.find("applicationDidBecomeActive")) << run.output;
+
+    const PlayerRun bad = RunPlayer("-batchmode -frames many");
+    EXPECT_EQ(1, bad.status) << bad.output;
+    EXPECT_NE(std::string::npos, bad.output.find("-frames needs a count")) << bad.output;
+}
+
+TEST(PlayerRunTest, HelpListsEveryFlag)
+{
+    const PlayerRun run = RunPlayer("--help");
+    EXPECT_EQ(0, run.status);
+    for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder"})
+        EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
+}

@@ -1,0 +1,53 @@
+#include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+
+#include <algorithm>
+
+void StartPlayerTestEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
+    InitializeRuntimeStatics();
+    CreatePersistentManager();
+    InitializeEngineNoGraphics();
+    InitializeEngineGraphics();
+    // No such file: every global manager is created from code.
+    std::string error;
+    PlayerLoadGlobalManagers("no managers file", error);
+    ZZ_ALWAYS(error.empty());
+}
+
+bool WritePlayerDataFolder(const std::string& folder, const std::vector<std::string>& levels,
+                           const std::vector<std::string>& levelFiles)
+{
+    BuildSettings& build = GetBuildSettings();
+    const std::vector<std::string> savedLevels = build.levels;
+    build.levels = levels;
+    SerializedFileWriter writer("mainData");
+    int32_t localIdentifier = 1;
+    bool added = true;
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+        if (Object* manager = GetManagerFromContext(slot))
+            added = writer.AddObject(*manager, localIdentifier++) && added;
+    const bool written = added && writer.WriteToFile(folder + "/mainData");
+    build.levels = savedLevels;
+    if (!written)
+        return false;
+    for (const std::string& name : levelFiles)
+    {
+        SerializedFileWriter empty(name);
+        if (!empty.WriteToFile(folder + "/" + name))
+            return false;
+    }
+    return true;
+}

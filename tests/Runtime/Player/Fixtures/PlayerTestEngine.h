@@ -1,0 +1,17 @@
+#pragma once
+// The player's engine brought up in a test or benchmark process (classes, messages,
+// persistent manager, every global manager created from code), and a data folder
+// written with the serialized-file writer: "mainData" holding the global managers and
+// an empty first scene, plus optional empty level files.
+
+#include <string>
+#include <vector>
+
+// Idempotent; main thread.
+void StartPlayerTestEngine();
+
+// Writes folder/mainData with the live global managers; the build settings list the
+// given scene paths while writing. Each name in levelFiles gets an empty file written
+// beside it (for example "level0"). False when a file could not be written.
+bool WritePlayerDataFolder(const std::string& folder, const std::vector<std::string>& levels,
+                           const std::vector<std::string>& levelFiles = {});

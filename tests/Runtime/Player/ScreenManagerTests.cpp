@@ -1,0 +1,108 @@
+// The player's screen manager: requests kept in the orientation's shape, reported
+// surfaces, orientation conversions and the sleep timeout.
+
+#include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+
+class ScreenManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetScreenState(); }
+    void TearDown() override
+    {
+        ResetScreenState();
+        SetScreenSleepEnabled(true);
+    }
+    ScreenManagerLinux m_Screen;
+};
+
+
+TEST_F(ScreenManagerTest, RequestsTakeTheShapeOfTheOrientation)
+{
+    m_Screen.SetRequestedOrientation(kPortrait);
+    m_Screen.SetRequestedResolution(1024, 768, true, -1);
+    EXPECT_EQ(768, GetScreenState().requestedWidth);
+    EXPECT_EQ(1024, GetScreenState().requestedHeight);
+    EXPECT_TRUE(m_Screen.HasPendingResolution());
+    EXPECT_TRUE(m_Screen.ApplyPendingResolution());
+    EXPECT_FALSE(m_Screen.ApplyPendingResolution());
+
+    // Automatic rotation keeps the request in the shape of the current orientation.
+    ReportSurfaceSize(1024, 768, kLandscapeLeft);
+    m_Screen.SetRequestedOrientation(kAutoRotation);
+    m_Screen.SetRequestedResolution(1024, 768, true, -1);
+    EXPECT_EQ(1024, GetScreenState().requestedWidth);
+
+    // A later portrait request turns the stored request.
+    m_Screen.SetRequestedOrientation(kPortraitUpsideDown);
+    EXPECT_EQ(768, GetScreenState().requestedWidth);
+}
+
+TEST_F(ScreenManagerTest, ReportedSurfacesCorrectTheOrientationAndSetTheSize)
+{
+    struct Case
+    {
+        int32_t width, height, reported, expected;
+    };
+    const Case cases[] = {
+        {1136, 640, kPortrait, kLandscapeLeft},
+        {1136, 640, kPortraitUpsideDown, kLandscapeRight},
+        {750, 1334, kLandscapeRight, kPortrait},
+        {750, 1334, kLandscapeLeft, kPortraitUpsideDown},
+        {750, 1334, kPortrait, kPortrait},
+        {1136, 640, kLandscapeRight, kLandscapeRight},
+    };
+    for (const Case& c : cases)
+    {
+        ReportSurfaceSize(c.width, c.height, c.reported);
+        EXPECT_EQ(c.expected, m_Screen.GetScreenOrientation()) << c.width << "x" << c.height << " " << c.reported;
+    }
+
+    ResetScreenState();
+    m_Screen.SetRequestedResolution(640, 1136, true, -1);
+    ReportSurfaceSize(1136, 640, kPortrait);
+    EXPECT_EQ(1136, GetScreenState().requestedWidth);
+    EXPECT_EQ(1136, m_Screen.GetWidth());
+    EXPECT_EQ(640, m_Screen.GetHeight());
+
+    // Requesting 0 x 0 cancels: the next report decides the size.
+    m_Screen.SetRequestedResolution(0, 0, true, -1);
+    ReportSurfaceSize(2048, 1536, kLandscapeLeft);
+    EXPECT_EQ(2048, m_Screen.GetWidth());
+    int32_t width = 0;
+    int32_t height = 0;
+    GetRenderingResolution(&width, &height);
+    EXPECT_EQ(2048, width);
+    EXPECT_EQ(1536, height);
+    SetScreenSize(320, 240);
+    EXPECT_EQ(320, m_Screen.GetCurrentResolution().width);
+    EXPECT_EQ(60, m_Screen.GetCurrentResolution().refreshRate);
+}
+
+TEST_F(ScreenManagerTest, OrientationConversionsSleepTimeoutAndForbiddenCall)
+{
+    int32_t bit = 0;
+    const int32_t expectedBits[] = {1, 2, 4, 8};
+    for (int32_t o = 1; o <= 4; ++o)
+    {
+        EXPECT_EQ(o, ConvertToEngineOrientation(o, &bit));
+        EXPECT_EQ(expectedBits[o - 1], bit);
+        EXPECT_EQ(o, ConvertToInterfaceOrientation(o));
+    }
+    EXPECT_EQ(1, ConvertToEngineOrientation(7, &bit));
+    EXPECT_EQ(1, bit);
+    EXPECT_EQ(1, ConvertToInterfaceOrientation(5));
+
+    m_Screen.SetSleepTimeout(30);
+    EXPECT_EQ(15, m_Screen.GetSleepTimeout());
+    m_Screen.SetSleepTimeout(-1);
+    EXPECT_EQ(-1, m_Screen.GetSleepTimeout());
+
+    LogCapture log;
+    m_Screen.SetScreenOrientation(kPortrait);
+    EXPECT_EQ("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n", log.Text());
+}
