@@ -389,13 +389,15 @@ void MemoryManager::ThreadInitialize(size_t blockSize)
     if (blockSize == 0)
         blockSize = defaultSize;
     // After shutdown there is no temp allocator; a thread that already has a stack keeps it.
-    if (m_TempAllocator == nullptr || m_TempAllocator->IsAssigned())
+    // Read once: the main thread may shut the manager down while a late thread starts.
+    TLSAllocator<StackAllocator>* temp = m_TempAllocator;
+    if (temp == nullptr || temp->IsAssigned())
         return;
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     StackAllocator* stack = new (memory) StackAllocator(blockSize, kAllocTempThreadName, this);
-    m_TempAllocator->ThreadInitialize(stack);
+    temp->ThreadInitialize(stack);
 }
 
 void MemoryManager::ThreadCleanup()

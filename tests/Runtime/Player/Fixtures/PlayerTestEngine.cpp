@@ -8,7 +8,22 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 
+#include "Runtime/Threads/JobScheduler.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
+
+namespace
+{
+// Engine graphics start-up creates the job scheduler; its workers must be gone before
+// the test process shuts the memory manager down.
+class PlayerTestEngineEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { DestroyJobScheduler(); }
+};
+} // namespace
 
 void StartPlayerTestEngine()
 {
@@ -16,6 +31,7 @@ void StartPlayerTestEngine()
     if (started)
         return;
     started = true;
+    ::testing::AddGlobalTestEnvironment(new PlayerTestEngineEnvironment);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
     InitializeRuntimeStatics();
     CreatePersistentManager();
