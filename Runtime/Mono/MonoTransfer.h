@@ -3,6 +3,7 @@
 // transfer kind (see TransferKinds.h). Included where a transfer kind instantiates them.
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -43,4 +44,47 @@ template <class TransferFunction> void MonoManager::Transfer(TransferFunction& t
     transfer.SetVersion(2);
     TransferScripts(transfer);
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+
+// The script's own fields go through the managed-field serialization's slots.
+inline void TransferScriptFields(MonoBehaviour& behaviour, StreamedBinaryWrite& transfer)
+{
+    if (auto transferFields = GetMonoBehaviourHooks().transferFieldsWrite)
+        transferFields(behaviour, transfer);
+}
+inline void TransferScriptFields(MonoBehaviour& behaviour, StreamedBinaryRead& transfer)
+{
+    if (auto transferFields = GetMonoBehaviourHooks().transferFieldsRead)
+        transferFields(behaviour, transfer);
+}
+inline void TransferScriptFields(MonoBehaviour& behaviour, RemapPPtrTransfer& transfer)
+{
+    if (auto remapFields = GetMonoBehaviourHooks().remapFieldPPtrs)
+        remapFields(behaviour, transfer);
+}
+inline void TransferScriptFields(MonoBehaviour& behaviour, TypeTreeGenerator& transfer)
+{
+    if (auto transferFields = GetMonoBehaviourHooks().transferFieldsTypeTree)
+        transferFields(behaviour, transfer);
+}
+
+template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        SetScript(script);
+    }
+    else if constexpr (TransferFunction::kIsRemapping)
+    {
+        if (transfer.WritesBack())
+            SetScript(script);
+    }
+    // Present in the type tree, the write and the read only while an instance exists.
+    if (GetInstance() != nullptr)
+        TransferScriptFields(*this, transfer);
 }

@@ -1,6 +1,10 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingCallStack.h"
+#include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Runtime.h"
@@ -19,6 +23,8 @@ bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDire
         hooks.registerAllInternalCalls();
     if (hooks.runModuleInitializers != nullptr)
         hooks.runModuleInitializers();
+    // The runtime's own stack-trace service: the managed stack trace reads the script frames.
+    scripting_add_internal_call(kScriptingCallFrameInternalCall, &ScriptingCallFrameInternal);
 
     Managed::SetCommandLine(argc, argv);
     Managed::SetDirectories(assemblyDirectory, configDirectory);
@@ -30,5 +36,7 @@ bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDire
         return false;
     }
     InstallScriptingHooks();
+    InstallScriptComponentHooks();
+    InstallScriptingExceptionLogging();
     return true;
 }

@@ -17,6 +17,7 @@ ScriptingStartupHooks& GetScriptingStartupHooks();
 
 // Registers the internal calls, passes the command line, sets the runtime's assembly and
 // configuration folders and initialises the root domain; then fills the object model's
-// scripting slots. False (logged) when the runtime could not start.
+// scripting slots and installs the exception logging with managed stack traces. False
+// (logged) when the runtime could not start.
 bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDirectory, int argc,
                            const char* const* argv, const char* domainName = kScriptingRootDomainName);

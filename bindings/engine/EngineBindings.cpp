@@ -4,7 +4,9 @@
 
 // X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
 // The areas of the managed engine API join this list as they are built.
-#define ZZ_ENGINE_BINDING_AREAS(X)
+#define ZZ_ENGINE_BINDING_AREAS(X)                                                                                     \
+    X(Math)                                                                                                            \
+    X(Random)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)

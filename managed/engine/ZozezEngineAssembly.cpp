@@ -5,10 +5,14 @@
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineExceptions.h"
+#include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/SetupCoroutine.h"
+#include "managed/engine/StackTrace.h"
+#include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/YieldInstruction.h"
 
 #include <mutex>
 
@@ -44,6 +48,16 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<MissingObjectException>(image);
                        Managed::RegisterClass<AttributeHelperEngine>(image);
                        Managed::RegisterClass<SetupCoroutine>(image);
+                       Managed::RegisterClass<YieldInstruction>(image);
+                       Managed::RegisterClass<WaitForSeconds>(image);
+                       Managed::RegisterClass<WaitForFixedUpdate>(image);
+                       Managed::RegisterClass<WaitForEndOfFrame>(image);
+                       Managed::RegisterClass<ZozezEngine::Coroutine>(image);
+                       Managed::RegisterClass<StackTraceUtility>(image);
+                       // The runtime's core library has no stack-trace classes; they live here.
+                       Managed::RegisterClass<System::Diagnostics::StackFrame>(image);
+                       Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
+                       RegisterMathClasses(image);
                        s_Image = image;
                    });
     return s_Image;

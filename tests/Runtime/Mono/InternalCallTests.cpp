@@ -60,7 +60,7 @@ struct FrameGuard
 int32_t Probe_CUSTOM_Touch(ScriptingObjectPtr self, int32_t amount)
 {
     FrameGuard guard;
-    FakeTransform& transform = ScriptingObjectToNativeChecked<FakeTransform>(self);
+    Transform& transform = ScriptingObjectToNativeChecked<Transform>(self);
     if (amount < 0)
         RaiseArgumentException("Amount %d is negative", amount);
     ++s_Touches;
@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override
     {
-        m_Transform = m_Objects.Make<FakeTransform>();
+        m_Transform = m_Objects.Make<Transform>();
         m_Probe = static_cast<ICallTests::Probe*>(
             BindScriptingWrapper(scripting_object_new(Managed::ClassOf<ICallTests::Probe>()), m_Transform));
         s_Touches = 0;
@@ -94,7 +94,7 @@ protected:
     }
 
     NativeObjects m_Objects;
-    FakeTransform* m_Transform = nullptr;
+    Transform* m_Transform = nullptr;
     ICallTests::Probe* m_Probe = nullptr;
 };
 

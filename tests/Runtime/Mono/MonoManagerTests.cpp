@@ -132,6 +132,8 @@ TEST_F(MonoManagerTest, ScriptLookupsDropDestroyedScripts)
     dropped->Init("Overloads", "MonoTests", "MonoTests.dll");
     manager.AddScriptAsset(kept);
     manager.AddScriptAsset(dropped);
+    // Scripts other tests destroyed leave with this walk, before the count is taken.
+    manager.FindScriptByClassName("");
     const size_t count = manager.GetScripts().size();
 
     EXPECT_EQ(manager.FindScriptByClassName("Overloads"), dropped);

@@ -5,16 +5,18 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Mono/RegisterMonoClasses.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Time/RegisterTimeClasses.h"
+#include "tests/Runtime/Mono/ScriptTestSupport.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <mutex>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeTransform, false)
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeBehaviour, false)
-ZZ_IMPLEMENT_OBJECT_CLASS(FakeMonoBehaviour, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(FakeMaterial, false)
 
 namespace MonoTests
@@ -57,9 +59,7 @@ public:
         SetObjectModelMainThread();
         RegisterBaseClasses();
         RegisterMonoClasses();
-        RegisterTestClass<FakeTransform>();
-        RegisterTestClass<FakeBehaviour>();
-        RegisterTestClass<FakeMonoBehaviour>();
+        RegisterTimeClasses();
         RegisterTestClass<FakeMaterial>();
         AddEngineMessageIdentifiers();
         RunClassRegisterCallbacks();
@@ -68,12 +68,27 @@ public:
         RunClassInitializeCallbacks();
         RunClassPostInitializeCallbacks();
         FinishMessageRegistry();
+        for (int slot : {ManagerContext::kTimeManager, ManagerContext::kDelayedCallManager})
+        {
+            const int32_t classID = slot == ManagerContext::kTimeManager ? kClassIDTimeManager
+                                                                         : kClassIDDelayedCallManager;
+            Object* manager = Produce(classID, 0, kMemManager, kCreateObjectDefault);
+            SetManagerInContext(slot, manager);
+            manager->AwakeFromLoad(kAwakeCreatedFromCode);
+        }
+        SetForwardScriptExceptions(false);
     }
 
     void TearDown() override
     {
-        if (Object* manager = GetManagerFromContext(ManagerContext::kMonoManager))
-            Object::UnregisterObject(manager);
+        for (int slot : {ManagerContext::kMonoManager, ManagerContext::kDelayedCallManager, ManagerContext::kTimeManager})
+        {
+            if (Object* manager = GetManagerFromContext(slot))
+            {
+                SetManagerInContext(slot, nullptr);
+                Object::UnregisterObject(manager);
+            }
+        }
         RunClassCleanupCallbacks();
         CleanupMessageIdentifierList();
         CleanupBaseClassesRuntime();
@@ -102,6 +117,11 @@ void StartBridge()
     Managed::RegisterClass<MonoTests::PlainClass>(s_TestImage);
     Managed::RegisterClass<MonoTests::Settings>(s_TestImage);
     Managed::RegisterClass<MonoTests::Fragile>(s_TestImage);
+    RegisterScriptTestClasses(s_TestImage);
+    // The bindings register these in the player.
+    scripting_add_internal_call("ZozezEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutineInternalCall);
+    scripting_add_internal_call("ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+                                &NativeUnhandledExceptionHandler);
 
     auto* manager = static_cast<MonoManager*>(Produce(kClassIDMonoManager, 0, kMemManager, kCreateObjectDefault));
     ASSERT_NE(manager, nullptr);

@@ -1,11 +1,14 @@
 #pragma once
-// Shared fixtures of the scripting-bridge tests: native doubles of a few engine classes,
-// a test assembly ("MonoTests.dll") with script classes and engine-named managed classes,
-// and the bridge start-up (object model, runtime, engine assembly, script manager).
+// Shared fixtures of the scripting-bridge tests: a native double of an engine class, a test
+// assembly ("MonoTests.dll") with script classes and engine-named managed classes, and the
+// bridge start-up (object model with the time and delayed-call managers, runtime, engine
+// assembly, script manager). Script exceptions are not forwarded unless a test asks.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -18,27 +21,6 @@
 #include <vector>
 
 // Native doubles with the engine's identifiers.
-class FakeTransform : public Zozez::Component
-{
-    ZZ_OBJECT_CLASS_WITH_ID("Transform", kClassIDTransform, Zozez::Component)
-public:
-    explicit FakeTransform(MemoryLabel label) : Zozez::Component(label) {}
-};
-
-class FakeBehaviour : public Zozez::Component
-{
-    ZZ_OBJECT_CLASS_WITH_ID("Behaviour", kClassIDBehaviour, Zozez::Component)
-public:
-    explicit FakeBehaviour(MemoryLabel label) : Zozez::Component(label) {}
-};
-
-class FakeMonoBehaviour : public FakeBehaviour
-{
-    ZZ_OBJECT_CLASS_WITH_ID("MonoBehaviour", kClassIDMonoBehaviour, FakeBehaviour)
-public:
-    explicit FakeMonoBehaviour(MemoryLabel label) : FakeBehaviour(label) {}
-};
-
 class FakeMaterial : public NamedObject
 {
     ZZ_OBJECT_CLASS_WITH_ID("Material", kClassIDMaterial, NamedObject)

@@ -191,6 +191,6 @@ TEST_F(ScriptingAPITest, DefaultConstructorRunsAndItsFailureIsLogged)
     LogCapture capture;
     InvokeDefaultConstructorLogged(scripting_object_new(TestClass("Fragile")));
     InvokeDefaultConstructorLogged(nullptr);
-    EXPECT_EQ(capture.Count("System.InvalidOperationException: fragile"), 1);
+    EXPECT_EQ(capture.Count("InvalidOperationException: fragile"), 1);
 }
 } // namespace

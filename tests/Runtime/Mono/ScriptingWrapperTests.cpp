@@ -32,7 +32,7 @@ System::Object* CatchRaised(void (*body)(ScriptingObjectPtr), ScriptingObjectPtr
 TEST_F(ScriptingWrapperTest, WrapperIsMadeOnceAndCutWhenTheObjectDies)
 {
     NativeObjects objects;
-    FakeTransform* transform = objects.Make<FakeTransform>();
+    Transform* transform = objects.Make<Transform>();
     const int32_t instanceID = transform->GetInstanceID();
 
     ScriptingObjectPtr wrapper = ScriptingWrapperFor(transform);
@@ -58,7 +58,7 @@ TEST_F(ScriptingWrapperTest, WrapperIsMadeOnceAndCutWhenTheObjectDies)
 TEST_F(ScriptingWrapperTest, NativeLookupRules)
 {
     NativeObjects objects;
-    FakeTransform* transform = objects.Make<FakeTransform>();
+    Transform* transform = objects.Make<Transform>();
     FakeMaterial* material = objects.Make<FakeMaterial>();
     ScriptingClassPtr engineObject = GetMonoManager().GetCommonClasses().engineObject;
 
@@ -104,7 +104,7 @@ TEST_F(ScriptingWrapperTest, CheckedFormRaisesNullReferenceWithEmptyMessage)
 TEST_F(ScriptingWrapperTest, ScriptComponentWithoutInstanceGetsNoWrapper)
 {
     NativeObjects objects;
-    FakeMonoBehaviour* behaviour = objects.Make<FakeMonoBehaviour>();
+    MonoBehaviour* behaviour = objects.Make<MonoBehaviour>();
     const int handles = Managed::GetGCHandleCount();
     EXPECT_EQ(ScriptingWrapperFor(behaviour), nullptr);
     EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
@@ -114,7 +114,7 @@ TEST_F(ScriptingWrapperTest, ScriptComponentWithoutInstanceGetsNoWrapper)
 TEST_F(ScriptingWrapperTest, BindingKeepsTheFirstWrapper)
 {
     NativeObjects objects;
-    FakeTransform* transform = objects.Make<FakeTransform>();
+    Transform* transform = objects.Make<Transform>();
     ScriptingClassPtr klass = GetMonoManager().GetScriptingClassForClassID(kClassIDTransform);
     ScriptingObjectPtr first = BindScriptingWrapper(scripting_object_new(klass), transform);
     ScriptingObjectPtr loser = scripting_object_new(klass);
@@ -126,15 +126,15 @@ TEST_F(ScriptingWrapperTest, BindingKeepsTheFirstWrapper)
 TEST_F(ScriptingWrapperTest, IdentifierLookupWithoutLoadingUsesPreallocation)
 {
     NativeObjects objects;
-    FakeTransform* transform = objects.Make<FakeTransform>();
+    Transform* transform = objects.Make<Transform>();
     EXPECT_EQ(InstanceIDToScriptingObject(transform->GetInstanceID(), 0), ScriptingWrapperFor(transform));
     EXPECT_EQ(InstanceIDToScriptingObject(transform->GetInstanceID(), kInstanceIDToScriptingObjectNoLoad),
               ScriptingWrapperFor(transform));
     EXPECT_EQ(InstanceIDToScriptingObject(0, kInstanceIDToScriptingObjectNoLoad), nullptr);
 
-    static FakeTransform* s_Preallocated = nullptr;
+    static Transform* s_Preallocated = nullptr;
     static int32_t s_Asked = 0;
-    s_Preallocated = objects.Make<FakeTransform>();
+    s_Preallocated = objects.Make<Transform>();
     SetPreallocateObjectFunction(
         [](int32_t instanceID) -> Object*
         {
@@ -176,7 +176,7 @@ __attribute__((noinline)) void MakeWrappedObjects(NativeObjects& objects, std::v
 {
     for (int i = 0; i < count; ++i)
     {
-        FakeTransform* transform = objects.Make<FakeTransform>();
+        Transform* transform = objects.Make<Transform>();
         out.push_back({transform->GetInstanceID(),
                        Managed::NewGCHandle(ScriptingWrapperFor(transform), Managed::GCHandleKind::Weak)});
     }

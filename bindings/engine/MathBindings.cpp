@@ -1,0 +1,359 @@
+// Internal calls of the math value types (Vector3, Quaternion, Matrix4x4, Bounds, Mathf):
+// the operations the managed side does not compute itself. Structures arrive by address
+// with the layouts of Runtime/Math; structure results return by value. No state.
+
+#include "bindings/engine/BindingConventions.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace
+{
+// The scripts' Ray as the engine reads it: origin, then direction.
+struct MathBindingsRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+static_assert(sizeof(MathBindingsRay) == 2 * sizeof(Vector3f) && offsetof(MathBindingsRay, direction) == 12,
+              "a ray is two packed Vector3f");
+
+// ---- Box tests (the math library keeps only the layouts of boxes) ------------------------
+
+bool AABBContains(const AABB& box, const Vector3f& point)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(box.m_Center[i] - box.m_Extent[i] <= point[i] && point[i] <= box.m_Center[i] + box.m_Extent[i]))
+            return false;
+    }
+    return true;
+}
+
+float AABBSqrDistance(const AABB& box, const Vector3f& point)
+{
+    float sum = 0.0F;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float offset = point[i] - box.m_Center[i];
+        if (offset < -box.m_Extent[i])
+        {
+            const float outside = offset + box.m_Extent[i];
+            sum += outside * outside;
+        }
+        else if (offset > box.m_Extent[i])
+        {
+            const float outside = offset - box.m_Extent[i];
+            sum += outside * outside;
+        }
+    }
+    return sum;
+}
+
+// Slab test. The distance is where the ray enters the box, 0 when it starts inside; a
+// direction component of 0 constrains nothing unless the origin lies outside that slab.
+bool IntersectRayAABB(const MathBindingsRay& ray, const AABB& box, float* outDistance)
+{
+    float enter = -std::numeric_limits<float>::infinity();
+    float leave = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i)
+    {
+        const float low = box.m_Center[i] - box.m_Extent[i];
+        const float high = box.m_Center[i] + box.m_Extent[i];
+        const float origin = ray.origin[i];
+        const float direction = ray.direction[i];
+        if (direction == 0.0F)
+        {
+            if (!(origin >= low && origin <= high))
+                return false;
+            continue;
+        }
+        float t0 = (low - origin) / direction;
+        float t1 = (high - origin) / direction;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = t0 > enter ? t0 : enter;
+        leave = t1 < leave ? t1 : leave;
+        if (!(enter <= leave))
+            return false;
+    }
+    if (leave < 0.0F)
+        return false;
+    *outDistance = enter > 0.0F ? enter : 0.0F;
+    return true;
+}
+
+// ---- Gradient noise ----------------------------------------------------------------------
+
+// The reference permutation of improved gradient noise.
+constexpr std::array<uint8_t, 256> kNoisePermutation = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+constexpr bool IsPermutation(const std::array<uint8_t, 256>& table)
+{
+    std::array<bool, 256> seen{};
+    for (uint8_t value : table)
+    {
+        if (seen[value])
+            return false;
+        seen[value] = true;
+    }
+    return true;
+}
+static_assert(IsPermutation(kNoisePermutation), "the noise table must be a permutation of 0..255");
+
+int NoiseHash(int i)
+{
+    return kNoisePermutation[static_cast<size_t>(i & 255)];
+}
+
+float NoiseFade(float t)
+{
+    return t * t * t * (t * (t * 6.0F - 15.0F) + 10.0F);
+}
+
+float NoiseLerp(float t, float a, float b)
+{
+    return a + t * (b - a);
+}
+
+// The gradient of the lattice point picked by the hash's low four bits, dotted with (x, y).
+float NoiseGradient(int hash, float x, float y)
+{
+    const int h = hash & 15;
+    const float u = h < 8 ? x : y;
+    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0F);
+    return ((h & 1) != 0 ? -u : u) + ((h & 2) != 0 ? -v : v);
+}
+
+// Two-dimensional gradient noise: 0 on every lattice point, roughly -0.7 to 0.8 between.
+// Infinite or NaN coordinates give NaN.
+float PerlinNoise2D(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::numeric_limits<float>::quiet_NaN();
+    const float floorX = std::floor(x);
+    const float floorY = std::floor(y);
+    // The lattice repeats every 256 cells; fmod keeps huge coordinates in integer range.
+    const int xi = static_cast<int>(std::fmod(floorX, 256.0F)) & 255;
+    const int yi = static_cast<int>(std::fmod(floorY, 256.0F)) & 255;
+    x -= floorX;
+    y -= floorY;
+    const float u = NoiseFade(x);
+    const float v = NoiseFade(y);
+    const int a = NoiseHash(xi) + yi;
+    const int b = NoiseHash(xi + 1) + yi;
+    return NoiseLerp(v, NoiseLerp(u, NoiseGradient(NoiseHash(a), x, y), NoiseGradient(NoiseHash(b), x - 1.0F, y)),
+                     NoiseLerp(u, NoiseGradient(NoiseHash(a + 1), x, y - 1.0F),
+                               NoiseGradient(NoiseHash(b + 1), x - 1.0F, y - 1.0F)));
+}
+
+uint32_t NextPowerOfTwo32(uint32_t v)
+{
+    v -= 1;
+    v |= v >> 16;
+    v |= v >> 8;
+    v |= v >> 4;
+    v |= v >> 2;
+    v |= v >> 1;
+    return v + 1;
+}
+
+// ---- Implementations ---------------------------------------------------------------------
+
+Vector3f Vector3_CUSTOM_INTERNAL_CALL_Slerp(const Vector3f* from, const Vector3f* to, float t)
+{
+    t = t < 0.0F ? 0.0F : t;
+    t = t < 1.0F ? t : 1.0F;
+    return Vector3Slerp(*from, *to, t);
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float angle, const Vector3f* axis)
+{
+    const float length = Magnitude(*axis);
+    if (!(length > 0.000001F))
+        return Quaternionf::identity();
+    const float half = ((angle / 360.0F) * 2.0F) * 3.1415927F * 0.5F;
+    const float s = std::sin(half) / length;
+    return Quaternionf(axis->x * s, axis->y * s, axis->z * s, std::cos(half));
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(const Vector3f* from, const Vector3f* to)
+{
+    return FromToRotation(*from, *to);
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* up)
+{
+    Quaternionf result = Quaternionf::identity();
+    if (LookRotationToQuaternion(*forward, *up, &result))
+        return result;
+    const float length = Magnitude(*forward);
+    if (length > 0.00001F)
+    {
+        Matrix3x3f m;
+        m.SetFromToRotation(Vector3f::zAxis, *forward / length);
+        MatrixToQuaternion(m, result);
+        return result;
+    }
+    ZZ_LOG("%s", "Look rotation viewing vector is zero");
+    return Quaternionf::identity();
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp(const Quaternionf* from, const Quaternionf* to, float t)
+{
+    return QuaternionSlerp(*from, *to, t);
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf* rotation)
+{
+    return Conjugate(*rotation);
+}
+
+Vector3f Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotation)
+{
+    const float length = Magnitude(*rotation);
+    const Quaternionf unit = length < 0.00001F ? Quaternionf::identity() : *rotation / length;
+    return QuaternionToEuler(unit);
+}
+
+Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler)
+{
+    return EulerToQuaternion(*euler);
+}
+
+Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse(const Matrix4x4f* m)
+{
+    Matrix4x4f copy = *m;
+    Matrix4x4f::Invert(copy, copy);
+    return copy;
+}
+
+Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose(const Matrix4x4f* m)
+{
+    Matrix4x4f result;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            result.Get(r, c) = m->Get(c, r);
+    return result;
+}
+
+bool Matrix4x4_CUSTOM_INTERNAL_CALL_Invert(const Matrix4x4f* m, Matrix4x4f* result)
+{
+    return Matrix4x4f::Invert(*m, *result);
+}
+
+bool Matrix4x4_Get_Custom_PropIsIdentity(const Matrix4x4f* self)
+{
+    return self->IsIdentity(0.00001F);
+}
+
+Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
+                                              const Vector3f* scale)
+{
+    Matrix4x4f result;
+    result.SetTRS(*position, *rotation, *scale);
+    return result;
+}
+
+Matrix4x4f Matrix4x4_CUSTOM_Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    Matrix4x4f m;
+    m.Get(0, 0) = 2.0F / (right - left);
+    m.Get(1, 1) = 2.0F / (top - bottom);
+    m.Get(2, 2) = -2.0F / (zFar - zNear);
+    m.Get(0, 3) = -(left + right) / (right - left);
+    m.Get(1, 3) = -(bottom + top) / (top - bottom);
+    m.Get(2, 3) = -(zNear + zFar) / (zFar - zNear);
+    m.Get(3, 3) = 1.0F;
+    return m;
+}
+
+Matrix4x4f Matrix4x4_CUSTOM_Perspective(float fov, float aspect, float zNear, float zFar)
+{
+    Matrix4x4f m;
+    m.SetPerspective(fov, aspect, zNear, zFar);
+    return m;
+}
+
+bool Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains(const AABB* bounds, const Vector3f* point)
+{
+    return AABBContains(*bounds, *point);
+}
+
+float Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance(const AABB* bounds, const Vector3f* point)
+{
+    return AABBSqrDistance(*bounds, *point);
+}
+
+bool Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay(const MathBindingsRay* ray, const AABB* bounds, float* distance)
+{
+    return IntersectRayAABB(*ray, *bounds, distance);
+}
+
+int32_t Mathf_CUSTOM_ClosestPowerOfTwo(int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    const uint32_t next = NextPowerOfTwo32(v);
+    const uint32_t previous = next / 2;
+    return static_cast<int32_t>(v - previous < next - v ? previous : next);
+}
+
+int32_t Mathf_CUSTOM_NextPowerOfTwo(int32_t value)
+{
+    return static_cast<int32_t>(NextPowerOfTwo32(static_cast<uint32_t>(value)));
+}
+
+float Mathf_CUSTOM_PerlinNoise(float x, float y)
+{
+    return (PerlinNoise2D(x, y) + 0.69F) / 1.483F;
+}
+} // namespace
+
+#define ZZ_MATH_INTERNAL_CALLS(X)                                                                                      \
+    X("ZozezEngine.Vector3::INTERNAL_CALL_Slerp", Vector3_CUSTOM_INTERNAL_CALL_Slerp)                                  \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)                    \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_FromToRotation", Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation)          \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_LookRotation", Quaternion_CUSTOM_INTERNAL_CALL_LookRotation)              \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp", Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp)          \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_Inverse", Quaternion_CUSTOM_INTERNAL_CALL_Inverse)                        \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",                                                     \
+      Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)                                                             \
+    X("ZozezEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",                                                   \
+      Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)                                                           \
+    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse)                          \
+    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose)                      \
+    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4_CUSTOM_INTERNAL_CALL_Invert)                            \
+    X("ZozezEngine.Matrix4x4::get_isIdentity", Matrix4x4_Get_Custom_PropIsIdentity)                                    \
+    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)                                  \
+    X("ZozezEngine.Matrix4x4::Ortho", Matrix4x4_CUSTOM_Ortho)                                                          \
+    X("ZozezEngine.Matrix4x4::Perspective", Matrix4x4_CUSTOM_Perspective)                                              \
+    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_Contains", Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains)            \
+    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance)      \
+    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay)    \
+    X("ZozezEngine.Mathf::ClosestPowerOfTwo", Mathf_CUSTOM_ClosestPowerOfTwo)                                          \
+    X("ZozezEngine.Mathf::NextPowerOfTwo", Mathf_CUSTOM_NextPowerOfTwo)                                                \
+    X("ZozezEngine.Mathf::PerlinNoise", Mathf_CUSTOM_PerlinNoise)
+ZZ_INTERNAL_CALL_AREA(Math, ZZ_MATH_INTERNAL_CALLS)
