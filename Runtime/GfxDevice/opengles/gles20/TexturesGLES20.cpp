@@ -44,7 +44,6 @@ bool UploadLevels(GLenum target, int sourceFormat, const UploadFormatGLES2& uplo
     const int maxSize = target == GL_TEXTURE_2D ? caps.maxTextureSize : caps.maxCubeMapSize;
     const int skip = std::min(skipLevels, std::max(mipCount - 1, 0));
     int dropped = 0;
-    bool swapWarned = false;
     const uint8_t* source = data;
     for (int level = 0; level < mipCount; ++level)
     {
@@ -84,18 +83,6 @@ bool UploadLevels(GLenum target, int sourceFormat, const UploadFormatGLES2& uplo
                 for (int y = 0; y < h; ++y)
                     std::memmove(scratch.data() + size_t(y) * size_t(w) * 4, scratch.data() + size_t(y) * size_t(dw) * 4,
                                  size_t(w) * 4);
-            if (sourceFormat == 11 || sourceFormat == 12)
-            {
-                if (!swapWarned)
-                    ConsolePrintf("swapping DXT channels\n");
-                swapWarned = true;
-                for (size_t p = 0; p < size_t(w) * size_t(h); ++p)
-                {
-                    uint8_t* px = scratch.data() + p * 4;
-                    std::swap(px[0], px[3]);
-                    std::swap(px[1], px[2]);
-                }
-            }
             pixels = scratch.data();
         }
         else if (upload.format != sourceFormat)

@@ -2,11 +2,15 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/BlitterImage.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/ImageSize.h"
+#include "Runtime/Image/SoftwareDecompression.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -56,7 +60,23 @@ const FormatTable& Table()
     return table;
 }
 
-TextureDecompressorGLES2 g_Decompressor = nullptr;
+// The image decoders (PVRTC, ETC2, S3TC) with the source checked against the blocks the
+// level needs, so a short level is refused instead of read past.
+bool DecompressWithImageDecoders(int format, int width, int height, const uint8_t* source, int sourceSize,
+                                 uint8_t* rgba)
+{
+    if (source == nullptr || rgba == nullptr || width <= 0 || height <= 0 || !CanDecompressTextureFormat(format))
+        return false;
+    const int blockBytes = GetTextureFormatBlockBytes(format);
+    const int64_t needed = blockBytes != 0 ? int64_t((width + 3) / 4) * ((height + 3) / 4) * blockBytes
+                                           : CalculateImageSize64(width, height, format);
+    if (needed <= 0 || int64_t(sourceSize) < needed)
+        return false;
+    std::memset(rgba, 0, size_t(width) * size_t(height) * 4);
+    return DecompressPVRTCImage(format, width, height, source, width, height, rgba);
+}
+
+TextureDecompressorGLES2 g_Decompressor = &DecompressWithImageDecoders;
 
 int BlockBytes(int format)
 {
@@ -78,105 +98,6 @@ int AstcBlockSize(int format)
     return 0;
 }
 
-float HalfToFloat(uint16_t h)
-{
-    const int sign = (h >> 15) & 1;
-    const int exponent = (h >> 10) & 31;
-    const int mantissa = h & 1023;
-    float value;
-    if (exponent == 0)
-        value = std::ldexp(float(mantissa), -24);
-    else if (exponent == 31)
-        value = mantissa ? 0.0f : 65504.0f;
-    else
-        value = std::ldexp(float(mantissa | 1024), exponent - 25);
-    return sign ? -value : value;
-}
-
-uint8_t FloatToByte(float f)
-{
-    return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// Reads one pixel of a source format as RGBA bytes.
-bool ReadPixelRGBA(const uint8_t* p, int format, uint8_t out[4])
-{
-    switch (format)
-    {
-    case 1: out[0] = out[1] = out[2] = 255; out[3] = p[0]; return true;
-    case 2: // ARGB4444, 16-bit word A high
-    {
-        const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-        out[3] = uint8_t(((v >> 12) & 15) * 17);
-        out[0] = uint8_t(((v >> 8) & 15) * 17);
-        out[1] = uint8_t(((v >> 4) & 15) * 17);
-        out[2] = uint8_t((v & 15) * 17);
-        return true;
-    }
-    case 3: out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = 255; return true;
-    case 4: std::memcpy(out, p, 4); return true;
-    case 5: out[0] = p[1]; out[1] = p[2]; out[2] = p[3]; out[3] = p[0]; return true;
-    case 6: // ARGB, four floats
-    {
-        float f[4];
-        std::memcpy(f, p, 16);
-        out[0] = FloatToByte(f[1]);
-        out[1] = FloatToByte(f[2]);
-        out[2] = FloatToByte(f[3]);
-        out[3] = FloatToByte(f[0]);
-        return true;
-    }
-    case 7:
-    {
-        const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-        out[0] = uint8_t(((v >> 11) & 31) * 255 / 31);
-        out[1] = uint8_t(((v >> 5) & 63) * 255 / 63);
-        out[2] = uint8_t((v & 31) * 255 / 31);
-        out[3] = 255;
-        return true;
-    }
-    case 8: out[0] = p[2]; out[1] = p[1]; out[2] = p[0]; out[3] = 255; return true;
-    case 9: out[0] = out[1] = out[2] = p[0]; out[3] = p[1]; return true;
-    case 13:
-    {
-        const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-        out[0] = uint8_t(((v >> 12) & 15) * 17);
-        out[1] = uint8_t(((v >> 8) & 15) * 17);
-        out[2] = uint8_t(((v >> 4) & 15) * 17);
-        out[3] = uint8_t((v & 15) * 17);
-        return true;
-    }
-    case 14: out[0] = p[2]; out[1] = p[1]; out[2] = p[0]; out[3] = p[3]; return true;
-    case 17: // RGBA half
-    {
-        uint16_t h[4];
-        std::memcpy(h, p, 8);
-        for (int i = 0; i < 4; ++i)
-            out[i] = FloatToByte(HalfToFloat(h[i]));
-        return true;
-    }
-    default: return false;
-    }
-}
-
-bool WritePixelRGBA(const uint8_t in[4], int format, uint8_t* p)
-{
-    switch (format)
-    {
-    case 1: p[0] = in[3]; return true;
-    case 3: p[0] = in[0]; p[1] = in[1]; p[2] = in[2]; return true;
-    case 4: std::memcpy(p, in, 4); return true;
-    case 5: p[0] = in[3]; p[1] = in[0]; p[2] = in[1]; p[3] = in[2]; return true;
-    case 7:
-    {
-        const uint16_t v = uint16_t(((in[0] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[2] >> 3));
-        p[0] = uint8_t(v & 255);
-        p[1] = uint8_t(v >> 8);
-        return true;
-    }
-    default: return false;
-    }
-}
 } // namespace
 
 const TextureFormatGLES2& GetTextureFormatGLES2(int format)
@@ -256,19 +177,23 @@ int GetLevelSizeGLES2(int format, int width, int height)
 bool ConvertPixelsGLES2(const uint8_t* source, int sourceFormat, int width, int height, uint8_t* destination,
                         int destinationFormat)
 {
-    const int sourceBytes = GetPixelBytesGLES2(sourceFormat);
-    const int destinationBytes = GetPixelBytesGLES2(destinationFormat);
-    uint8_t probe[4] = {};
-    if (sourceBytes == 0 || destinationBytes == 0 || !WritePixelRGBA(probe, destinationFormat, probe) ||
-        !ReadPixelRGBA(source, sourceFormat, probe))
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0)
         return false;
-    const size_t count = size_t(width) * size_t(height);
-    for (size_t i = 0; i < count; ++i)
+    // LumAlpha16 has no blitter descriptor; its only fallback is Alpha8, which keeps the alpha byte.
+    if (sourceFormat == LumAlpha16 && destinationFormat == Alpha8)
     {
-        uint8_t rgba[4];
-        ReadPixelRGBA(source + i * size_t(sourceBytes), sourceFormat, rgba);
-        WritePixelRGBA(rgba, destinationFormat, destination + i * size_t(destinationBytes));
+        const size_t count = size_t(width) * size_t(height);
+        for (size_t i = 0; i < count; ++i)
+            destination[i] = source[i * 2 + 1];
+        return true;
     }
+    if (!HasPixelFormatDescriptor(sourceFormat) || !HasPixelFormatDescriptor(destinationFormat))
+        return false;
+    const ImageReference from(width, height, GetTextureFormatRowBytes(width, sourceFormat), sourceFormat,
+                              const_cast<uint8_t*>(source));
+    ImageReference to(width, height, GetTextureFormatRowBytes(width, destinationFormat), destinationFormat,
+                      destination);
+    to.BlitImage(from, kBlitModeNoScale);
     return true;
 }
 
@@ -290,14 +215,12 @@ bool IsReadbackFormatGLES2(int format)
 bool ConvertRGBA32Rows(const uint8_t* rgba, int width, int height, GfxReadbackImage& image, int destX, int destY)
 {
     const int bytes = GetPixelBytesGLES2(image.format);
-    if (!IsReadbackFormatGLES2(image.format) || bytes == 0)
+    if (!IsReadbackFormatGLES2(image.format) || bytes == 0 || rgba == nullptr || image.data == nullptr)
         return false;
     const int rowBytes = image.rowBytes > 0 ? image.rowBytes : image.width * bytes;
-    for (int y = 0; y < height; ++y)
-    {
-        uint8_t* row = image.data + size_t(destY + y) * size_t(rowBytes) + size_t(destX) * size_t(bytes);
-        for (int x = 0; x < width; ++x)
-            WritePixelRGBA(rgba + (size_t(y) * size_t(width) + size_t(x)) * 4, image.format, row + size_t(x) * size_t(bytes));
-    }
+    const ImageReference from(width, height, width * 4, RGBA32, const_cast<uint8_t*>(rgba));
+    ImageReference to(width, height, rowBytes, image.format,
+                      image.data + size_t(destY) * size_t(rowBytes) + size_t(destX) * size_t(bytes));
+    to.BlitImage(from, kBlitModeNoScale);
     return true;
 }

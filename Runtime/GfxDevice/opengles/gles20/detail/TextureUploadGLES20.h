@@ -36,13 +36,14 @@ int GetLevelSizeGLES2(int format, int width, int height);
 // Bytes per pixel of an uncompressed format; 0 for compressed or unknown formats.
 int GetPixelBytesGLES2(int format);
 
-// Converts width x height pixels of one uncompressed format into another; false when the
-// pair is not supported (nothing written).
+// Converts width x height pixels of one uncompressed format into another through the image
+// blitter; false when the pair is not supported (nothing written).
 bool ConvertPixelsGLES2(const uint8_t* source, int sourceFormat, int width, int height, uint8_t* destination,
                         int destinationFormat);
 
 // Decompresses one level of a compressed format to RGBA32 (width x height, rows bottom
-// first). The image code installs it; without one compressed fallbacks are refused.
+// first). The image decoders (PVRTC, ETC2, S3TC) are installed from the start; another
+// decompressor may replace them, and with none compressed fallbacks are refused.
 using TextureDecompressorGLES2 = bool (*)(int format, int width, int height, const uint8_t* source, int sourceSize,
                                           uint8_t* rgba);
 void SetTextureDecompressorGLES2(TextureDecompressorGLES2 decompressor);

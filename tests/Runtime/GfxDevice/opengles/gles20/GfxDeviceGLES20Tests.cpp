@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
+#include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -51,6 +53,12 @@ const float kQuadVertices[] = {
     -1, 1,  0, 0, 1, //
 };
 const uint16_t kQuadIndices[] = {0, 1, 2, 0, 2, 3};
+
+// An ETC2 RGB block in individual mode: sub-block colours (15, 0, 0) and (0, 0, 15) as
+// 4-bit values, table 0, split into left and right halves; every pixel index 0 (+2).
+const uint8_t kEtc2RedBlueBlock[8] = {0xF0, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00};
+// A DXT1 block: colour 0 red (0xF800), colour 1 blue (0x001F); row 0 indices 0, 1.
+const uint8_t kDxt1RedBlueBlock[8] = {0x00, 0xF8, 0x1F, 0x00, 0x04, 0x00, 0x00, 0x00};
 
 // 2 x 2 texels, bottom row first: red, green / blue, white.
 const uint8_t kCheckerRGBA[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
@@ -267,22 +275,48 @@ TEST_F(GfxDeviceGLES20Test, UnusableTextureDataIsRefusedWithAMessage)
     {
         int format;
         int size;
+        bool withoutDecompressor;
         const char* message;
     };
     uint8_t bytes[64] = {};
-    // A PVRTC texture on a GPU without PVRTC and without a decompressor; RGBA32 data
-    // shorter than its size.
-    const Case cases[] = {{30, 64, "cannot be decompressed"}, {4, 8, "Texture data is 8 bytes, 16 needed"}};
+    // A PVRTC texture on a GPU without PVRTC once the decompressor is removed; an ATC texture
+    // the decoders cannot read; RGBA32 data shorter than its size.
+    const Case cases[] = {{30, 64, true, "cannot be decompressed"},
+                          {35, 64, false, "could not be decompressed"},
+                          {4, 8, false, "Texture data is 8 bytes, 16 needed"}};
+    const TextureDecompressorGLES2 installed = GetTextureDecompressorGLES2();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.format);
+        if (c.withoutDecompressor)
+            SetTextureDecompressorGLES2(nullptr);
         LogCapture log;
         const TextureID texture = device.CreateTextureID();
         device.UploadTexture2D(texture, kTexDim2D, bytes, c.size, 2, 2, c.format, 1, 0, 0, 0, 0);
+        SetTextureDecompressorGLES2(installed);
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         ExpectNoGLError("refused upload");
         device.DeleteTexture(texture);
     }
+}
+
+TEST_F(GfxDeviceGLES20Test, CompressedFormatsGLCannotTakeAreDecodedInSoftware)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    Program program = CreateProgram(kTexturedProgram);
+    ASSERT_NE(program.program, nullptr);
+    const float white[4] = {1, 1, 1, 1};
+    // One 4 x 4 ETC2 block (GLES2 has no ETC2 format): left half red, right half blue.
+    const TextureID texture = device.CreateTextureID();
+    device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
+    device.UploadTexture2D(texture, kTexDim2D, kEtc2RedBlueBlock, 8, 4, 4, 45, 1, 0, 0, 0, 0);
+    ExpectNoGLError("upload with decoding");
+    DrawTexturedQuad(program, texture, white);
+    const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+    EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 4, 4), 255, 0, 0, 255)) << Describe(m_Gles.Pixel(pixels, 4, 4));
+    EXPECT_TRUE(NearColor(m_Gles.Pixel(pixels, 28, 4), 0, 0, 255, 255)) << Describe(m_Gles.Pixel(pixels, 28, 4));
+    device.DeleteTexture(texture);
+    Destroy(program);
 }
 
 TEST_F(GfxDeviceGLES20Test, RenderTextureReceivesDrawingAndDestroyingItFallsBackToScreen)
@@ -367,3 +401,35 @@ TEST_F(GfxDeviceGLES20Test, BrokenProgramIsLoggedAndUnsupported)
     Destroy(p);
 }
 } // namespace
+
+// The decompressor installed in the device decodes the image library's formats and refuses
+// levels whose data is shorter than their blocks; no GL context is needed for it.
+TEST(TextureDecompressorGLES2, DecodesImageFormatsAndRefusesShortLevels)
+{
+    const TextureDecompressorGLES2 decompress = GetTextureDecompressorGLES2();
+    ASSERT_NE(decompress, nullptr);
+    uint8_t rgba[4 * 4 * 4];
+    ASSERT_TRUE(decompress(45, 4, 4, kEtc2RedBlueBlock, 8, rgba));
+    EXPECT_EQ(std::vector<int>(rgba, rgba + 4), (std::vector<int>{255, 2, 2, 255}));
+    EXPECT_EQ(std::vector<int>(rgba + 12, rgba + 16), (std::vector<int>{2, 2, 255, 255}));
+    ASSERT_TRUE(decompress(10, 4, 4, kDxt1RedBlueBlock, 8, rgba));
+    EXPECT_EQ(std::vector<int>(rgba, rgba + 4), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<int>(rgba + 4, rgba + 8), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_FALSE(decompress(10, 8, 4, kDxt1RedBlueBlock, 8, rgba)) << "two blocks needed, one given";
+    EXPECT_FALSE(decompress(35, 4, 4, kDxt1RedBlueBlock, 8, rgba)) << "ATC has no decoder";
+}
+
+// Conversions to the formats GL takes go through the image blitter.
+TEST(TextureDecompressorGLES2, ConvertsThroughTheBlitter)
+{
+    const uint8_t argb[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    uint8_t rgba[8] = {};
+    ASSERT_TRUE(ConvertPixelsGLES2(argb, 5, 2, 1, rgba, 4));
+    EXPECT_EQ(std::vector<int>(rgba, rgba + 8), (std::vector<int>{20, 30, 40, 10, 60, 70, 80, 50}));
+    const uint8_t lumAlpha[4] = {200, 7, 100, 9};
+    uint8_t alpha[2] = {};
+    ASSERT_TRUE(ConvertPixelsGLES2(lumAlpha, 9, 2, 1, alpha, 1));
+    EXPECT_EQ(alpha[0], 7);
+    EXPECT_EQ(alpha[1], 9);
+    EXPECT_FALSE(ConvertPixelsGLES2(argb, 10, 2, 1, rgba, 4)) << "compressed data is not converted";
+}
