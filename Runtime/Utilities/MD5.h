@@ -2,8 +2,11 @@
 // MD5 (RFC 1321), incremental and one-shot. Used for report authentication hashes,
 // never for security.
 
+#include "Runtime/Utilities/detail/DigestBlockBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
+
 
 class MD5
 {
@@ -20,9 +23,7 @@ private:
     void ProcessBlock(const uint8_t* block);
 
     uint32_t m_State[4];
-    uint64_t m_Length; // bytes fed so far
-    uint8_t m_Buffer[64];
-    size_t m_Buffered;
+    DigestBlockBuffer m_Blocks;
 };
 
 // The digest of the bytes into out (16 bytes); returns 1.

@@ -16,8 +16,7 @@ void SHA1::Reset()
     m_State[2] = 0x98BADCFEu;
     m_State[3] = 0x10325476u;
     m_State[4] = 0xC3D2E1F0u;
-    m_Length = 0;
-    m_Buffered = 0;
+    m_Blocks.Reset();
 }
 
 void SHA1::ProcessBlock(const uint8_t* block)
@@ -70,35 +69,12 @@ void SHA1::ProcessBlock(const uint8_t* block)
 
 void SHA1::Update(const void* data, size_t length)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    m_Length += length;
-    while (length > 0)
-    {
-        const size_t take = length < 64 - m_Buffered ? length : 64 - m_Buffered;
-        std::memcpy(m_Buffer + m_Buffered, bytes, take);
-        m_Buffered += take;
-        bytes += take;
-        length -= take;
-        if (m_Buffered == 64)
-        {
-            ProcessBlock(m_Buffer);
-            m_Buffered = 0;
-        }
-    }
+    m_Blocks.Append(data, length, [this](const uint8_t* block) { ProcessBlock(block); });
 }
 
 void SHA1::Final(uint8_t out[kDigestSize])
 {
-    const uint64_t bitLength = m_Length * 8;
-    const uint8_t pad = 0x80;
-    Update(&pad, 1);
-    const uint8_t zero = 0;
-    while (m_Buffered != 56)
-        Update(&zero, 1);
-    uint8_t lengthBytes[8];
-    for (int i = 0; i < 8; ++i)
-        lengthBytes[i] = static_cast<uint8_t>(bitLength >> (56 - 8 * i));
-    Update(lengthBytes, sizeof(lengthBytes));
+    m_Blocks.Finish(true, [this](const uint8_t* block) { ProcessBlock(block); });
     for (int i = 0; i < 5; ++i)
     {
         out[4 * i] = static_cast<uint8_t>(m_State[i] >> 24);

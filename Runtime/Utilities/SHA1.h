@@ -1,8 +1,11 @@
 #pragma once
 // SHA-1 (FIPS 180-4), incremental and one-shot.
 
+#include "Runtime/Utilities/detail/DigestBlockBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
+
 #include <string>
 
 class SHA1
@@ -20,9 +23,7 @@ private:
     void ProcessBlock(const uint8_t* block);
 
     uint32_t m_State[5];
-    uint64_t m_Length; // bytes fed so far
-    uint8_t m_Buffer[64];
-    size_t m_Buffered;
+    DigestBlockBuffer m_Blocks;
 };
 
 // The digest of the bytes as 40 lowercase hexadecimal characters; out is replaced.
