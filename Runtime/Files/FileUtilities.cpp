@@ -2,7 +2,7 @@
 
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Files/detail/AsciiCase.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>
@@ -42,9 +42,9 @@ bool IsIgnoredFolderEntry(const char* name)
     const size_t length = std::strlen(name);
     if (length == 0 || name[0] == '.' || name[length - 1] == '~')
         return true;
-    if (length == 3 && detail::AsciiEqualNoCase(name, "cvs", 3))
+    if (length == 3 && StrNICmp(name, "cvs", 3) == 0)
         return true;
-    return length >= 4 && detail::AsciiEqualNoCase(name + length - 4, ".tmp", 4);
+    return length >= 4 && StrNICmp(name + length - 4, ".tmp", 4) == 0;
 }
 
 bool DeleteRecursive(const std::string& path)

@@ -1,6 +1,6 @@
 #include "Runtime/Files/PathNameUtility.h"
 
-#include "Runtime/Files/detail/AsciiCase.h"
+#include "Runtime/Utilities/Word.h"
 
 std::string AppendPathName(const std::string& directory, const std::string& name)
 {
@@ -99,7 +99,7 @@ bool PathBeginsWithFolder(const std::string& path, const std::string& folder)
 {
     if (path.size() < folder.size())
         return false;
-    if (!detail::AsciiEqualNoCase(path.data(), folder.data(), folder.size()))
+    if (StrNICmp(path.data(), folder.data(), folder.size()) != 0)
         return false;
     return folder.empty() || path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
 }

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Serialize/detail/AsciiPath.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <mutex>
@@ -191,7 +191,7 @@ bool AssetBundle::CheckCompatibility(const std::string& name, std::string& error
 
 AssetBundle::Range AssetBundle::FindAssetRange(const std::string& name) const
 {
-    return m_Container.equal_range(serialize_detail::ToLowerAscii(name));
+    return m_Container.equal_range(ToLowerAscii(name));
 }
 
 Object* AssetBundle::LoadAsset(const std::string& name, const AssetTypeFilter& type)

@@ -1,10 +1,10 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
-#include "Runtime/Serialize/detail/AsciiPath.h"
+#include "Runtime/Utilities/Word.h"
 
 int32_t PathNamePersistentManager::FileIndexForPath(const std::string& path, bool create)
 {
-    const std::string key = serialize_detail::ToLowerAscii(path);
+    const std::string key = ToLowerAscii(path);
     auto it = m_PathToIndex.find(key);
     if (it != m_PathToIndex.end())
         return it->second;

@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedFileReader.h"
-#include "Runtime/Serialize/detail/AsciiPath.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +32,7 @@ constexpr auto kIntegrationPollInterval = std::chrono::milliseconds(100);
 
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& path)
 {
-    return serialize_detail::ToLowerAscii(entry.first) < serialize_detail::ToLowerAscii(path);
+    return ToLowerAscii(entry.first) < ToLowerAscii(path);
 }
 
 void DestroyResourceImages(ResourceImageGroup& images)
@@ -107,7 +107,7 @@ void HookReservePositiveInstanceIDs(int32_t minimum)
 
 bool IsBuiltinResourceFile(const std::string& path)
 {
-    const std::string lower = serialize_detail::ToLowerAscii(path);
+    const std::string lower = ToLowerAscii(path);
     for (const char* builtin : SerializedFileFormat::kBuiltinResourceFiles)
         if (lower == builtin)
             return true;
@@ -178,7 +178,7 @@ void PersistentManager::CloseSlot(int32_t index)
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
-    if (it != m_RemappedPaths.end() && serialize_detail::ToLowerAscii(it->first) == serialize_detail::ToLowerAscii(path))
+    if (it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path))
         return it->second;
     return ResolveFilePath(path);
 }
@@ -188,7 +188,7 @@ void PersistentManager::RemapPathName(const std::string& path, const std::string
     LockGuard lock(m_Mutex);
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
     const bool found =
-        it != m_RemappedPaths.end() && serialize_detail::ToLowerAscii(it->first) == serialize_detail::ToLowerAscii(path);
+        it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path);
     if (replacement.empty())
     {
         if (found)

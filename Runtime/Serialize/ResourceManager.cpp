@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Serialize/detail/AsciiPath.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <set>
@@ -56,7 +56,7 @@ void ResourceManager::SortDependentAssets()
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    return m_Container.equal_range(serialize_detail::ToLowerAscii(path));
+    return m_Container.equal_range(ToLowerAscii(path));
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID)

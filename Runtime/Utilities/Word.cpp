@@ -248,3 +248,25 @@ uint32_t VersionStringToNumber(const char* text)
            (DecimalDigit(fix) << 16) | (type << 13) | (DecimalDigit(revision / 100) << 8) |
            (DecimalDigit(revision / 10) << 4) | DecimalDigit(revision);
 }
+
+int StrNICmp(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char ca = FoldAsciiCase(a[i]);
+        const char cb = FoldAsciiCase(b[i]);
+        if (ca != cb)
+            return static_cast<signed char>(ca) - static_cast<signed char>(cb);
+        if (ca == 0)
+            return 0;
+    }
+    return 0;
+}
+
+std::string ToLowerAscii(const std::string& text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = FoldAsciiCase(c);
+    return lower;
+}

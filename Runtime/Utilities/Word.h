@@ -14,6 +14,10 @@
 int StrICmp(const char* a, const char* b);
 int StrCmp(const char* a, const char* b);
 bool BeginsWith(const char* text, const char* prefix);
+// The first length bytes compared with A-Z folded; 0 when equal.
+int StrNICmp(const char* a, const char* b, size_t length);
+// A copy with only A-Z folded to lower case, as path lookups compare names.
+std::string ToLowerAscii(const std::string& text);
 
 // Decimal conversion like atoi (leading space and sign, stops at the first other
 // character, 0 without digits); values beyond the int range are clamped.
