@@ -118,8 +118,20 @@ void GameObject::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsReading)
         m_Name.Assign(name.c_str(), GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
-    // One byte, type "bool"; kept as uint8_t because data may hold other values.
-    transfer.Transfer(m_IsActive, "m_IsActive");
+    // One byte of type "bool", kept as uint8_t because data may hold other values: it is
+    // moved through a bool so that reads store 0 or 1 and writes emit 0 or 1.
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting || TransferFunction::kIsRemapping)
+    {
+        bool active = m_IsActive != 0;
+        transfer.Transfer(active, "m_IsActive");
+        if constexpr (TransferFunction::kIsReading)
+            m_IsActive = active ? 1 : 0;
+    }
+    else
+    {
+        // Describing the field only takes its address, so the node can point at the member.
+        transfer.Transfer(reinterpret_cast<bool&>(m_IsActive), "m_IsActive");
+    }
 }
 
 template <class TransferFunction>

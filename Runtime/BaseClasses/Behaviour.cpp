@@ -1,10 +1,13 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Behaviour, true)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
 Behaviour::Behaviour(MemoryLabel label) : Zozez::Component(label), m_Enabled(1), m_IsAdded(0)
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 
@@ -38,6 +39,7 @@ public:
     // Registered exactly when active and enabled; the flag changes before the call.
     void UpdateEnabledState(bool active);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Enabled" (UInt8, meta flags 0x101), then alignment.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -1,12 +1,15 @@
 #include "Runtime/BaseClasses/Component.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 namespace Zozez
 {
 ZZ_IMPLEMENT_OBJECT_CLASS(Component, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 {

@@ -5,15 +5,16 @@
 // operations. Main thread.
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+// The owner accessors below resolve their reference inline and need the complete class.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 struct MessageIdentifier;
 struct MessageData;
 
 namespace Zozez
 {
-class GameObject;
-
 class Component : public EditorExtension
 {
     ZZ_OBJECT_CLASS(Component, EditorExtension)
@@ -45,6 +46,7 @@ public:
     // Sends a message to every component of the owner (this one included).
     void SendMessageToGameObject(const MessageIdentifier& message, MessageData& data);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_GameObject" (meta flags 0x10041), left out of copies within memory.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

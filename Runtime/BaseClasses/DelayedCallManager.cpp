@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Utilities/PoolAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <mutex>
 
@@ -52,6 +53,7 @@ void FreeNode(void* node, size_t size)
 } // namespace delayed_call_detail
 
 ZZ_IMPLEMENT_OBJECT_CLASS(DelayedCallManager, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(DelayedCallManager)
 
 void SetDelayedCallClock(const DelayedCallClock& clock)
 {

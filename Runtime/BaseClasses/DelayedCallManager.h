@@ -5,6 +5,7 @@
 // Main thread only; the queue is not locked.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,6 +88,9 @@ public:
     void ClearAll();
 
     const Container& GetQueue() const { return m_CallQueue; }
+
+    // The queue is never stored: only the manager base is transferred.
+    ZZ_DECLARE_OBJECT_SERIALIZE()
 
 private:
     void RemoveNode(Container::iterator it);

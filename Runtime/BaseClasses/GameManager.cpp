@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(GameManager, true)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(GameManager)
 ZZ_IMPLEMENT_OBJECT_CLASS(GlobalGameManager, true)
 ZZ_IMPLEMENT_OBJECT_CLASS(LevelGameManager, true)
 

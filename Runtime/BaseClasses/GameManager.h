@@ -3,6 +3,7 @@
 // live, reached through the manager context. Main thread.
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 class GameManager : public Object
 {
@@ -17,6 +18,8 @@ public:
     // Per-frame network work (the player loop calls it on slots 13 and 14).
     virtual void NetworkUpdate();
 
+    // Managers without fields of their own transfer through these (nothing beyond Object's).
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

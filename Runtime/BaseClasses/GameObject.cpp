@@ -1,10 +1,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cstring>
 #include <utility>
@@ -55,6 +57,7 @@ void DestroyRemovedTransform(Component& removed)
 } // namespace
 
 ZZ_IMPLEMENT_OBJECT_CLASS(GameObject, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 void ActiveGameObjectNode::Unlink()
 {
@@ -382,8 +385,8 @@ void GameObject::AttachComponentEntry(Component& component)
     component.AwakeFromLoad(IsActive() ? kAwakeActivated : kAwakeCreatedFromCode);
     MessageData data;
     data.SetObject(&component, kClassIDComponent);
-    SendMessageAny(kOnDidAddComponent, data);
-    RefreshMessageMask();
+    if (SendMessageAny(kOnDidAddComponent, data))
+        RefreshMessageMask();
 }
 
 void GameObject::AppendComponentEntry(Component& component)
@@ -448,12 +451,16 @@ bool GameObject::AnyComponentHandles(const MessageIdentifier& message)
     return false;
 }
 
-void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+bool GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     const MessageRegistry* registry = GetMessageRegistryPtr();
     if (registry == nullptr || m_Component.empty())
-        return;
+        return true;
     const int32_t messageID = message.messageID;
+    // A handler may destroy this game object immediately; identifiers are never reused, so
+    // the registry tells whether it still exists (objects outside the registry are trusted).
+    const int32_t selfID = GetInstanceID();
+    const bool registered = Object::IDToPointer(selfID) == this;
     // Index walk, re-reading the list: handlers may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -464,7 +471,10 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
         if (component == nullptr)
             continue;
         registry->HandleMessage(*registry->GetClassHandlers(classID), *component, messageID, data);
+        if (registered && Object::IDToPointer(selfID) == nullptr)
+            return false;
     }
+    return true;
 }
 
 // --- Repairs after loading ---

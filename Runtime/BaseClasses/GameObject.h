@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/InternedString.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/LabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <vector>
@@ -130,13 +131,15 @@ public:
     uint32_t GetMessageMaskBits() const { return m_MessageMask; }
     bool AnyComponentHandles(const MessageIdentifier& message);
     // Delivers to every component whose class can receive the message, in list order;
-    // entries appended by a handler are visited.
-    void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    // entries appended by a handler are visited. Stops when a handler destroys the game
+    // object and then answers false: the caller must not touch it any more.
+    bool SendMessageAny(const MessageIdentifier& message, MessageData& data);
 
     const ActiveGameObjectNode& GetActiveNode() const { return m_ActiveNode; }
     // Unlinks, then appends to the tagged or untagged list when active.
     void RelinkActiveNode();
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Component", "m_Layer", "m_Name", "m_Tag", "m_IsActive"; version 4.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/InternedString.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <string>
 
@@ -18,6 +19,7 @@ public:
     void SetName(const char* name) override;
     const InternedString& GetInternedName() const { return m_Name; }
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Name" (string, meta flags 1), then alignment.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -1,14 +1,17 @@
 #include "Runtime/BaseClasses/PlayerSettings.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SettingsHooks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(PlayerSettings, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemoryLabel label) : GlobalGameManager(label)
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,7 @@ public:
     // Whether a rendering interface of the level may be used ("targetIOSGraphics" -1 or >= level).
     bool IsGraphicsLevelAllowed(int level) const { return targetIOSGraphics == -1 || targetIOSGraphics >= level; }
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // Version 3; the fields in transfer order, with the migrations of "targetIOSGraphics"
     // (9000 -> 4) and "targetResolution" (2 -> 0, 1 -> 6) right after each.
     template <class TransferFunction>

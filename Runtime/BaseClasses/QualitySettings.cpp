@@ -1,9 +1,11 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SettingsHooks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +74,7 @@ void ClampQualityLevel(QualitySetting& level)
 } // namespace
 
 ZZ_IMPLEMENT_OBJECT_CLASS(QualitySettings, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 
 QualitySettings& GetQualitySettings()
 {

@@ -6,6 +6,7 @@
 // Main thread.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <string>
@@ -71,6 +72,7 @@ public:
     // The built-in level of a name ("Fastest" ... "Fantastic"); index 0 to 5.
     static QualitySetting GetDefaultLevel(int index);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // Version 5: "m_CurrentQuality", "m_QualitySettings", "m_StrippedMaximumLODLevel".
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -51,6 +51,9 @@ struct ScriptingHooks
     // --- Script components ---
     // The script class of a script component, or null.
     void* (*getComponentScriptClass)(Zozez::Component& component) = nullptr;
+    // The script asset a script component refers to, or null when the reference does not
+    // resolve to a script.
+    void* (*getComponentScript)(Zozez::Component& component) = nullptr;
     // The class of a script component's managed instance, or null when it has none.
     void* (*getComponentInstanceClass)(Zozez::Component& component) = nullptr;
     // Give a new script component its script, or its class; both may run script code.

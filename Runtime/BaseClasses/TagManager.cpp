@@ -1,13 +1,16 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cstdio>
 #include <map>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TagManager, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 namespace
 {

@@ -4,6 +4,7 @@
 // live in the TagManager itself. Main thread, no locks.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,7 @@ public:
     // The single "Default" layer.
     void ResetSortingLayers();
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "tags", 32 layer names, "m_SortingLayers".
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

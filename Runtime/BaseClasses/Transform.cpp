@@ -1,11 +1,13 @@
 #include "Runtime/BaseClasses/Transform.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,6 +83,7 @@ void HookMergeDuplicateTransform(Zozez::Component& removed, Zozez::Component& ke
 } // namespace
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Transform, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 Transform::Transform(MemoryLabel label)
     : Zozez::Component(label)

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <string_view>
@@ -176,6 +177,7 @@ public:
     // Rotation about a world axis by radians; nothing for a (near) zero axis.
     void RotateAroundInternal(const Vector3f& worldAxis, float radians);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_LocalRotation", "m_LocalPosition", "m_LocalScale", "m_Children", "m_Father".
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -95,8 +95,15 @@ Object* ProduceClone(Object& object)
     const ScriptingHooks& hooks = GetScriptingHooks();
     auto& source = static_cast<Zozez::Component&>(object);
     auto& copy = static_cast<Zozez::Component&>(*clone);
-    void* scriptClass = hooks.getComponentScriptClass ? hooks.getComponentScriptClass(source) : nullptr;
-    void* script = scriptClass && hooks.findScriptForClass ? hooks.findScriptForClass(scriptClass) : nullptr;
+    void* script = nullptr;
+    if (hooks.getComponentScript)
+        script = hooks.getComponentScript(source);
+    else
+    {
+        // Without the bridge's answer the script is looked up from the component's class.
+        void* scriptClass = hooks.getComponentScriptClass ? hooks.getComponentScriptClass(source) : nullptr;
+        script = scriptClass && hooks.findScriptForClass ? hooks.findScriptForClass(scriptClass) : nullptr;
+    }
     if (script != nullptr && hooks.setComponentScript)
         hooks.setComponentScript(copy, script);
     else if (hooks.setComponentClass)

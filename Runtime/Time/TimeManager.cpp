@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cmath>
 
@@ -52,6 +53,7 @@ float CalcInvDeltaTime(float dt)
 }
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TimeManager, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
 TimeManager& GetTimeManager()
 {

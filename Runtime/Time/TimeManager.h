@@ -7,6 +7,7 @@
 // Main thread only; no locks.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 
@@ -79,6 +80,7 @@ public:
     // Settings as they come from data (CheckConsistency bounds them).
     void SetSettingsForLoading(float fixedTimestep, float maximumTimestep, float timeScale);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale".
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -3,6 +3,7 @@
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "tests/support/LogCapture.h"
@@ -313,6 +314,36 @@ TEST(GameObject, SendMessageAnyFollowsListOrderAcrossChangesMadeByHandlers)
     ReceivedMessages().clear();
     empty->SendMessageAny(kOnTransformChanged, data);
     EXPECT_TRUE(ReceivedMessages().empty());
+}
+
+TEST(GameObject, SendMessageAnyStopsWhenAHandlerDestroysTheGameObject)
+{
+    ObjectScope scope;
+    GameObject* go = scope.MakeGameObject("Doomed");
+    MutatingComponent* destroyer = scope.Make<MutatingComponent>();
+    go->AttachComponentEntry(*destroyer);
+    RecordingComponent* after = AddRecorder(scope, go);
+    const int32_t goID = go->GetInstanceID();
+    const int32_t afterID = after->GetInstanceID();
+    MutatingComponent::onMessage = [](MutatingComponent& self) { DestroyObjectHighLevel(self.GetGameObjectPtr()); };
+    ReceivedMessages().clear();
+    MessageData data;
+    const bool survived = go->SendMessageAny(kOnTransformChanged, data);
+    MutatingComponent::onMessage = nullptr;
+
+    EXPECT_FALSE(survived);
+    EXPECT_EQ(Object::IDToPointer(goID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(afterID), nullptr);
+    for (const ReceivedMessage& m : ReceivedMessages())
+        EXPECT_NE(m.receiverID, afterID) << "a component destroyed with its game object gets nothing";
+
+    // Adding a component whose arrival destroys the game object: the add stops there too.
+    GameObject* second = scope.MakeGameObject("Doomed on add");
+    const int32_t secondID = second->GetInstanceID();
+    MutatingComponent::onMessage = [](MutatingComponent& self) { DestroyObjectHighLevel(self.GetGameObjectPtr()); };
+    second->AttachComponentEntry(*scope.Make<MutatingComponent>());
+    MutatingComponent::onMessage = nullptr;
+    EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
 }
 
 namespace

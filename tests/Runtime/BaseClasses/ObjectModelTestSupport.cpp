@@ -57,6 +57,7 @@ void InitializeHandlerClasses()
     RegisterMessageHandler(kTestHandlerBase, kOnDidAddComponent, &DidAddComponent, kClassIDComponent);
     RegisterMessageHandler(kTestHandlerOverrides, kOnTransformChanged, &OverrideTransformChanged, kMessageInt);
     RegisterMessageHandler(kTestMutating, kOnTransformChanged, &MutatingHandler, 0);
+    RegisterMessageHandler(kTestMutating, kOnDidAddComponent, &MutatingHandler, kClassIDComponent);
     RegisterAllMessagesHandler(kTestScriptLike, &GeneralHandler, &ScriptCanHandle);
     RegisterMessageHandler(kTestWrongParameter, kOnDidModifyMeshDelete, &WrongParameterHandler, kMessageInt);
     // A handler for a message left out of the registry is ignored.

@@ -33,7 +33,7 @@ enum TestClassID : int32_t
     kTestLateBase = 250,
     kTestAsset = 251,           // a concrete NamedObject
     kTestRecordingManager = 252, // a level manager outside the context that records its awakening
-    kTestMutating = 253,        // its OnTransformChanged handler runs a test's function
+    kTestMutating = 253,        // its OnTransformChanged and OnDidAddComponent handlers run a test's function
     kTestPlainBehaviour = 254,  // a behaviour that registers nowhere
     kTestCursorTexture = 255,   // derives from Texture2D
 };

@@ -178,7 +178,6 @@ TEST_F(AssetBundleTest, AssetsAreFoundByLowerCaseNameAndType)
 
 TEST_F(AssetBundleTest, AGameObjectAssetAnswersWithItsComponentOfTheType)
 {
-    ZZ_SKIP_UNLESS_OBJECT_MODEL_SERIALIZES();
     WebArchive* archive = Archive({{Name("g"), MakeBundleFile(Name("g"), BundleSpec())}});
     AssetBundle* bundle = Extract(archive);
     ASSERT_NE(nullptr, bundle);

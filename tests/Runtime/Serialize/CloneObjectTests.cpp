@@ -1,8 +1,10 @@
 // Instantiation: copies of assets and of whole game-object hierarchies, with every
 // reference inside the copied set pointing into the copy, names, placement, awakening,
-// and sources with components that do not resolve or cannot be produced.
+// and sources with components that do not resolve or cannot be produced; the script or
+// class a copied script component is given.
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/CloneObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -14,6 +16,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CloneObjectTest : public ::testing::Test
 {
@@ -128,7 +132,6 @@ TEST_F(CloneObjectTest, HierarchyReferencesPointIntoTheCopyAndOutsideReferencesS
 
 TEST_F(CloneObjectTest, NamesGetTheSuffixAndLocalValuesAreCopied)
 {
-    ZZ_SKIP_UNLESS_OBJECT_MODEL_SERIALIZES();
     Zozez::GameObject* root = MakeGameObject("Cube", nullptr);
     Zozez::GameObject* child = MakeGameObject("Child", TransformOf(root), {MakeTestObject<TestBehaviour>()});
     TransformOf(root)->SetLocalPosition(Vector3f(10, 0, 0));
@@ -211,7 +214,6 @@ TEST_F(CloneObjectTest, ComponentsThatCannotBeCopiedAreLeftOut)
 
 TEST_F(CloneObjectTest, ComponentReferencesThatDoNotResolveAreLeftOut)
 {
-    ZZ_SKIP_UNLESS_OBJECT_MODEL_SERIALIZES();
     // The component lives in a file that is gone: its entry stays unresolved.
     const std::string folder = MakeTestTempDir("clone");
     SetSerializeTestBaseFolder(folder);
@@ -253,4 +255,66 @@ TEST_F(CloneObjectTest, RemapTableKeepsOneSortedPairPerSource)
     EXPECT_EQ(-4, functor.VisitReference(10, 0));
     EXPECT_EQ(25, functor.VisitReference(25, 0));
     EXPECT_EQ(10, table.GetPairs().front().first);
+}
+
+namespace
+{
+// Scripting hooks that hand out fixed scripts and classes and record what the copy is given.
+struct CloneScriptHooks
+{
+    static inline int s_Script = 0;         // the script the component refers to
+    static inline int s_ClassScript = 0;    // the script registered for the component's class
+    static inline int s_ScriptClass = 0;
+    static inline int s_InstanceClass = 0;
+    static inline void* s_ComponentScript = nullptr;
+    static inline std::vector<std::pair<std::string, void*>> s_Given;
+
+    ScriptingHooks saved = GetScriptingHooks();
+    CloneScriptHooks()
+    {
+        s_Given.clear();
+        ScriptingHooks& hooks = GetScriptingHooks();
+        hooks.getComponentScriptClass = [](Zozez::Component&) -> void* { return &s_ScriptClass; };
+        hooks.findScriptForClass = [](void* scriptClass) -> void* {
+            return scriptClass == &s_ScriptClass ? &s_ClassScript : nullptr;
+        };
+        hooks.getComponentInstanceClass = [](Zozez::Component&) -> void* { return &s_InstanceClass; };
+        hooks.setComponentScript = [](Zozez::Component&, void* script) { s_Given.emplace_back("script", script); };
+        hooks.setComponentClass = [](Zozez::Component&, void* scriptClass) { s_Given.emplace_back("class", scriptClass); };
+    }
+    ~CloneScriptHooks() { GetScriptingHooks() = saved; }
+};
+} // namespace
+
+TEST_F(CloneObjectTest, AScriptComponentTakesItsSourcesScriptOrElseItsClass)
+{
+    using Given = std::vector<std::pair<std::string, void*>>;
+    struct Case
+    {
+        const char* label;
+        bool bridgeAnswers;     // the bridge fills the component-script slot
+        void* componentScript;  // its answer
+        Given expected;
+    };
+    const Case cases[] = {
+        {"the component's own script", true, &CloneScriptHooks::s_Script, {{"script", &CloneScriptHooks::s_Script}}},
+        {"a reference that is no script: the managed class", true, nullptr,
+         {{"class", &CloneScriptHooks::s_InstanceClass}}},
+        {"no answer from the bridge: the script of the class", false, nullptr,
+         {{"script", &CloneScriptHooks::s_ClassScript}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CloneScriptHooks hooks;
+        CloneScriptHooks::s_ComponentScript = c.componentScript;
+        if (c.bridgeAnswers)
+            GetScriptingHooks().getComponentScript = [](Zozez::Component&) { return CloneScriptHooks::s_ComponentScript; };
+        auto* script = MakeTestObject<TestScript>();
+        MakeGameObject("Scripted", nullptr, {script});
+        Zozez::GameObject* clone = Track(CloneObject(*script));
+        ASSERT_NE(nullptr, clone);
+        EXPECT_EQ(kClassIDMonoBehaviour, clone->GetComponentClassIDAt(1));
+        EXPECT_EQ(c.expected, CloneScriptHooks::s_Given);
+    }
 }

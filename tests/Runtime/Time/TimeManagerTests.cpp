@@ -1,9 +1,14 @@
 // The time manager on a manual process clock: frame advances (first frames, clamps, scaling,
-// unit scale), the fixed-step loop, settings bounds, the transfer and the delayed-call clock.
+// unit scale), the fixed-step loop, settings bounds, the transfer (generic and through the
+// object's entry points) and the delayed-call clock.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Time/TimeManager.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
@@ -12,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -278,6 +286,51 @@ TEST_F(TimeManagerTest, TransferMovesTheThreeSettings)
     EXPECT_EQ(other->GetFixedDeltaTime(), 0.01F);
     EXPECT_EQ(other->GetMaximumTimestep(), 0.25F);
     EXPECT_EQ(other->GetTimeScale(), 1.5F);
+    Object::UnregisterObject(other);
+}
+
+TEST_F(TimeManagerTest, EntryPointsStoreAndDescribeOnlyTheThreeSettings)
+{
+    time->SetSettingsForLoading(0.01F, 0.25F, 1.5F);
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWrite writer(kNoTransferFlags);
+        writer.Init(sink);
+        static_cast<Object*>(time)->TransferWrite(writer);
+        ASSERT_TRUE(writer.GetCachedWriter().Finish());
+    }
+    const float expected[3] = {0.01F, 0.25F, 1.5F};
+    ASSERT_EQ(bytes.size(), sizeof(expected));
+    EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof(expected)), 0);
+
+    TimeManager* other = static_cast<TimeManager*>(Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        MemoryCacheReader source(bytes);
+        StreamedBinaryRead reader(kNoTransferFlags);
+        reader.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
+        static_cast<Object*>(other)->TransferRead(reader);
+        EXPECT_EQ(reader.GetCachedReader().EndRead(), bytes.size());
+    }
+    EXPECT_EQ(other->GetFixedDeltaTime(), 0.01F);
+    EXPECT_EQ(other->GetMaximumTimestep(), 0.25F);
+    EXPECT_EQ(other->GetTimeScale(), 1.5F);
+
+    TypeTree tree;
+    TypeTreeGenerator generator(kNoTransferFlags, tree, other, static_cast<int32_t>(sizeof(TimeManager)));
+    static_cast<Object*>(other)->TransferTypeTree(generator);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "TimeManager");
+    EXPECT_EQ(tree.m_ByteSize, 12);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        names.push_back(child.m_Name);
+        EXPECT_EQ(child.m_Type, "float");
+        EXPECT_EQ(child.m_MetaFlag, 0x800u) << "no alignment between the settings";
+        EXPECT_GE(child.m_ByteOffset, 0);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}));
     Object::UnregisterObject(other);
 }
 

@@ -433,11 +433,3 @@ TestLevelFiles WriteTestLevel(const std::string& folder, const std::string& pref
     return files;
 }
 
-bool ObjectModelClassesSerialize()
-{
-    Object* gameObject = MakeTestObject<Zozez::GameObject>();
-    std::vector<uint8_t> bytes;
-    SerializeObjectToBytes(*gameObject, bytes, 0);
-    Object::UnregisterObject(gameObject);
-    return !bytes.empty();
-}

@@ -284,11 +284,3 @@ struct TestLevelFiles
 };
 constexpr int32_t kTestLevelFirstNodeLocalID = 10;
 TestLevelFiles WriteTestLevel(const std::string& folder, const std::string& prefix, int sceneNodes, int sharedNodes);
-
-// Whether the object model's own classes (game objects, transforms) carry their transfer
-// entry points; until they do, their state (names, local values, component lists) is
-// neither written, read nor copied, and tests of that state skip.
-bool ObjectModelClassesSerialize();
-#define ZZ_SKIP_UNLESS_OBJECT_MODEL_SERIALIZES()                                                             \
-    if (!ObjectModelClassesSerialize())                                                                    \
-    GTEST_SKIP() << "game objects and transforms have no transfer entry points yet"
