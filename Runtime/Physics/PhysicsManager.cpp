@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
@@ -204,11 +206,15 @@ void PhysicsManager::InitializeClass()
     }
     s_PhysicsKit.sdk->SetParameter(KitParameter::ImprovedSpringSolver, 0.0F);
     CreatePhysicsScenes();
+    CreateRaycastModule();
+    CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
 {
     DestroyPhysicsModule();
+    DestroyControllerManager();
+    DestroyRaycastModule();
     if (s_PhysicsKit.sdk == nullptr)
         return;
     CollectMaterials();

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ Rigidbody::Rigidbody(MemoryLabel label)
 
 Rigidbody::~Rigidbody()
 {
+    // Joints elsewhere that hold this body drop the reference before its actor goes.
+    Zozez::Joint::ForgetConnectedBody(GetInstanceID());
     ReleaseActor(false);
 }
 
@@ -258,19 +261,8 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateInterpolationMembership();
 
     Transform* transform = OwnTransform(*this);
-    if (active && m_Actor && transform)
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        transform->GetPositionAndRotation(position, rotation);
-        const KitPose pose = MakeKitPose(position, rotation);
-        m_Actor->SetGlobalPose(pose);
-        if (m_Actor->IsKinematic())
-        {
-            m_Actor->MoveGlobalPose(pose);
-            m_DrivenByTransform = 1;
-        }
-    }
+    if (active)
+        CopyTransformPoseToActor();
     if (m_Actor && !m_Actor->IsKinematic())
         m_DrivenByTransform = 0;
 
@@ -282,6 +274,23 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateDepth();
 }
 
+void Rigidbody::CopyTransformPoseToActor()
+{
+    Transform* transform = OwnTransform(*this);
+    if (m_Actor == nullptr || transform == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    const KitPose pose = MakeKitPose(position, rotation);
+    m_Actor->SetGlobalPose(pose);
+    if (m_Actor->IsKinematic())
+    {
+        m_Actor->MoveGlobalPose(pose);
+        m_DrivenByTransform = 1;
+    }
+}
+
 void Rigidbody::OnMessageMaskChanged(uint32_t mask)
 {
     Super::OnMessageMaskChanged(mask);
@@ -291,6 +300,8 @@ void Rigidbody::OnMessageMaskChanged(uint32_t mask)
 void Rigidbody::Deactivate(int mode)
 {
     Super::Deactivate(mode);
+    if (mode == 2 || mode == 3)
+        Zozez::Joint::ForgetConnectedBody(GetInstanceID());
     if (mode == 2)
     {
         // This component alone is being destroyed: its colliders stay and must not attach to

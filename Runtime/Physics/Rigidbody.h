@@ -61,6 +61,9 @@ public:
     // Releases the actor; its colliders drop their shapes and, when asked, make them again.
     void ReleaseActor(bool recreateColliders);
     KitActor* GetActor() const { return m_Actor; }
+    // Puts the transform's world pose into the actor, as at load completion; a kinematic
+    // actor also takes it as its target and becomes driven by its transform.
+    void CopyTransformPoseToActor();
     bool IsInMainScene() const { return m_InMainScene; }
 
     // --- Settings ---

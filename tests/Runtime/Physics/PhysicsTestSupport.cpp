@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -32,6 +33,10 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData& data)
         GetIPhysics()->ConvertCollision(*data.GetPointer<ContactRecord>(), entry.collision);
         entry.otherCollider = entry.collision.otherCollider;
     }
+    else if (data.type == kMessageScriptObject)
+    {
+        entry.otherCollider = data.GetPointer<ControllerColliderHit>()->collider;
+    }
     else if (data.type == kMessageFloat)
     {
         entry.jointBreakForce = data.GetFloat();
@@ -43,43 +48,6 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData& data)
     s_Recorded.push_back(entry);
     if (recorder.onMessage)
         recorder.onMessage(recorder, entry.message);
-}
-
-bool MeshData(Object& object, PhysicsMeshData& out)
-{
-    TestMesh& mesh = static_cast<TestMesh&>(object);
-    out.vertices = mesh.vertices.data();
-    out.vertexCount = static_cast<uint32_t>(mesh.vertices.size());
-    out.readable = mesh.readable;
-    out.subMeshes.clear();
-    for (const TestMesh::SubMesh& subMesh : mesh.subMeshes)
-        out.subMeshes.push_back({subMesh.topology, subMesh.indices.data(), static_cast<uint32_t>(subMesh.indices.size())});
-    return true;
-}
-
-bool MeshWantsPrivate(Object& object)
-{
-    return static_cast<TestMesh&>(object).wantsPrivateColliderMeshes;
-}
-
-void* MeshSharedKitMesh(Object& object, bool convex)
-{
-    TestMesh& mesh = static_cast<TestMesh&>(object);
-    void*& slot = mesh.sharedKitMesh[convex ? 1 : 0];
-    if (slot == nullptr)
-        slot = GetIPhysics()->CreateKitMeshFromMesh(mesh, convex, Matrix4x4f::identity, 0);
-    return slot;
-}
-
-void MeshLinkUser(Object& mesh, Object& user)
-{
-    static_cast<TestMesh&>(mesh).users.push_back(&user);
-}
-
-void MeshUnlinkUser(Object& object, Object& user)
-{
-    std::vector<Object*>& users = static_cast<TestMesh&>(object).users;
-    users.erase(std::remove(users.begin(), users.end(), &user), users.end());
 }
 
 class PhysicsEnvironment : public testing::Environment
@@ -94,7 +62,7 @@ public:
         RegisterBaseClasses();
         RegisterTimeClasses();
         RegisterPhysicsClasses();
-        RegisterClassCallbacks(kClassIDMesh, &TestMesh::RegisterClass);
+        RegisterTestMeshClass();
         RegisterClassCallbacks(kTestContactRecorder, &ContactRecorder::RegisterClass, &ContactRecorder::InitializeClass);
         AddEngineMessageIdentifiers();
         RunClassRegisterCallbacks();
@@ -104,12 +72,7 @@ public:
         RunClassPostInitializeCallbacks();
         FinishMessageRegistry();
 
-        PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
-        hooks.getMeshData = &MeshData;
-        hooks.wantsPrivateColliderMeshes = &MeshWantsPrivate;
-        hooks.getSharedKitMesh = &MeshSharedKitMesh;
-        hooks.linkUser = &MeshLinkUser;
-        hooks.unlinkUser = &MeshUnlinkUser;
+        InstallTestMeshHooks();
 
         Object* manager = Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault);
         SetManagerInContext(ManagerContext::kPhysicsManager, manager);
@@ -132,50 +95,13 @@ public:
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new PhysicsEnvironment);
 } // namespace
 
-ZZ_IMPLEMENT_OBJECT_CLASS(TestMesh, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(ContactRecorder, false)
-
-TestMesh::~TestMesh()
-{
-    // Users unlink themselves while they hear about it.
-    const std::vector<Object*> listeners = users;
-    for (Object* user : listeners)
-    {
-        MessageData data;
-        data.SetObject(this, kClassIDMesh);
-        SendMessageToObject(*user, kOnDidModifyMeshDelete, data);
-    }
-    if (IPhysics* physics = GetIPhysics())
-    {
-        physics->ReleaseKitTriangleMesh(sharedKitMesh[0]);
-        physics->ReleaseKitConvexMesh(sharedKitMesh[1]);
-    }
-}
-
-void TestMesh::MakeCube(float h)
-{
-    static const float kCorners[6][4][3] = {
-        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
-        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
-    };
-    vertices.clear();
-    subMeshes.assign(1, SubMesh());
-    for (int face = 0; face < 6; ++face)
-    {
-        const uint16_t base = static_cast<uint16_t>(vertices.size());
-        for (int corner = 0; corner < 4; ++corner)
-            vertices.emplace_back(kCorners[face][corner][0] * h, kCorners[face][corner][1] * h, kCorners[face][corner][2] * h);
-        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
-                                  static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
-        subMeshes[0].indices.insert(subMeshes[0].indices.end(), quad, quad + 6);
-    }
-}
 
 void ContactRecorder::InitializeClass()
 {
     const MessageIdentifier* messages[] = {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter,
-                                           &kOnTriggerStay,    &kOnTriggerExit,   &kOnJointBreak};
+                                           &kOnTriggerStay,    &kOnTriggerExit,   &kOnJointBreak,
+                                           &kOnControllerColliderHit};
     for (const MessageIdentifier* message : messages)
         RegisterMessageHandler(kTestContactRecorder, *message, &RecordMessage, 0);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "tests/Runtime/Physics/PhysicsTestMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -32,31 +33,6 @@ constexpr float kTestStep = 0.02F;
 enum PhysicsTestClassID : int32_t
 {
     kTestContactRecorder = 240,
-};
-
-// A mesh as the physics sees one: positions, sub-meshes, and the mesh's own kit meshes.
-class TestMesh : public NamedObject
-{
-    ZZ_OBJECT_CLASS_WITH_ID("Mesh", kClassIDMesh, NamedObject)
-public:
-    explicit TestMesh(MemoryLabel label) : NamedObject(label) {}
-    // Tells its users it goes away and releases its own kit meshes.
-    ~TestMesh() override;
-
-    struct SubMesh
-    {
-        int32_t topology = kMeshTopologyTriangles;
-        std::vector<uint16_t> indices;
-    };
-    std::vector<Vector3f> vertices;
-    std::vector<SubMesh> subMeshes;
-    bool readable = true;
-    bool wantsPrivateColliderMeshes = false;
-    void* sharedKitMesh[2] = {nullptr, nullptr}; // triangle, convex
-    std::vector<Object*> users;
-
-    // A cube of 24 vertices (four per face) and 12 triangles, half size h.
-    void MakeCube(float h);
 };
 
 // One message a recorder's game object received.

@@ -1,0 +1,101 @@
+// Wheel colliders: the kit wheel they build on a body, scaling, their setters, and a
+// body carried by four wheels.
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include "Runtime/Physics/WheelCollider.h"
+#include "platform/physicskit/WheelShape.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+class WheelColliderTest : public PhysicsTest
+{
+protected:
+    WheelCollider* WheelOn(Zozez::GameObject& object)
+    {
+        WheelCollider* wheel = Add<WheelCollider>(object);
+        wheel->SetRadius(0.5F);
+        wheel->SetSuspensionDistance(0.2F);
+        return wheel;
+    }
+};
+
+TEST_F(WheelColliderTest, NeedsABodyAndScalesWithYOnly)
+{
+    Zozez::GameObject* loose = MakeObject("loose");
+    LogCapture log;
+    WheelCollider* orphan = Add<WheelCollider>(*loose);
+    EXPECT_EQ(orphan->GetShape(), nullptr);
+    EXPECT_TRUE(log.Contains("WheelCollider requires an attached Rigidbody to function.")) << log.Text();
+
+    struct Case
+    {
+        Vector3f scale;
+        float factor;
+    };
+    for (const Case& c : {Case{Vector3f(1.0F, 2.0F, 1.0F), 2.0F}, Case{Vector3f(5.0F, 1.0F, 5.0F), 1.0F}})
+    {
+        Zozez::GameObject* car = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+        Zozez::GameObject* axle = MakeChild("axle", *car, Vector3f(0.0F, -0.5F, 0.0F));
+        TransformOf(*axle).SetLocalScale(c.scale);
+        WheelCollider* wheel = WheelOn(*axle);
+        Kit::WheelShape* shape = wheel->GetWheelShape();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(wheel->GetRigidbody(), car->QueryComponent<Rigidbody>());
+        EXPECT_FLOAT_EQ(shape->GetRadius(), 0.5F * c.factor);
+        EXPECT_FLOAT_EQ(shape->GetSuspensionTravel(), 0.2F * c.factor);
+        EXPECT_FALSE(wheel->GetIsTrigger());
+    }
+}
+
+TEST_F(WheelColliderTest, DefaultsSettersAndWaking)
+{
+    Zozez::GameObject* car = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    WheelCollider fresh(kMemBaseObject);
+    EXPECT_FLOAT_EQ(fresh.GetForwardFriction().extremumValue, 0.02F);
+    EXPECT_FLOAT_EQ(fresh.GetForwardFriction().stiffnessFactor, 1000000.0F);
+    WheelCollider* wheel = WheelOn(*car);
+    EXPECT_FLOAT_EQ(wheel->GetForwardFriction().extremumValue, 20000.0F);
+    EXPECT_FLOAT_EQ(wheel->GetSidewaysFriction().stiffnessFactor, 1.0F);
+    Kit::WheelShape* shape = wheel->GetWheelShape();
+    ASSERT_NE(shape, nullptr);
+
+    wheel->SetMass(-3.0F);
+    EXPECT_FLOAT_EQ(wheel->GetMass(), 1e-5F);
+    EXPECT_FLOAT_EQ(shape->GetInverseWheelMass(), 1e5F);
+    JointSpring spring{3000.0F, 100.0F, 0.5F};
+    WheelFrictionCurve curve{0.5F, 2.0F, 1.0F, 1.0F, 3.0F};
+    Rigidbody* body = car->QueryComponent<Rigidbody>();
+    body->Sleep();
+    ASSERT_TRUE(body->IsSleeping());
+    wheel->SetSuspensionSpring(spring);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_FLOAT_EQ(shape->GetSuspension().spring, 3000.0F);
+    EXPECT_FLOAT_EQ(shape->GetSuspension().targetValue, 0.5F);
+    body->Sleep();
+    wheel->SetSidewaysFriction(curve);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_FLOAT_EQ(shape->GetLateralTireForceFunction().stiffnessFactor, 3.0F);
+}
+
+// Four wheels with stiff springs hold a box of 10 kg above the ground, near full extension.
+TEST_F(WheelColliderTest, WheelsCarryTheirBody)
+{
+    MakeGround();
+    Zozez::GameObject* car = MakeCrate(Vector3f(0.0F, 1.0F, 0.0F), Vector3f(2.0F, 0.5F, 3.0F));
+    car->QueryComponent<Rigidbody>()->SetMass(10.0F);
+    car->QueryComponent<Rigidbody>()->SetConstraints(0x70); // suspension only: no rotation
+    for (float x : {-0.9F, 0.9F})
+        for (float z : {-1.4F, 1.4F})
+        {
+            Zozez::GameObject* corner = MakeChild("wheel", *car, Vector3f(x, -0.25F, z));
+            WheelCollider* wheel = WheelOn(*corner);
+            wheel->SetSuspensionSpring(JointSpring{2000.0F, 200.0F, 0.0F});
+        }
+    Step(150);
+    const float y = TransformOf(*car).GetPosition().y;
+    // Box bottom 0.25 below the centre and wheel radius 0.5 with up to 0.2 of travel.
+    EXPECT_GT(y, 0.25F + 0.5F + 0.1F);
+    EXPECT_LT(y, 0.25F + 0.5F + 0.2F + 0.01F);
+}
+} // namespace
