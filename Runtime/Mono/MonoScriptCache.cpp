@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include "Runtime/Mono/ScriptFieldSerialization.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -273,6 +275,7 @@ void FillMethodTable(const BuildContext& context)
 
 void DestroyScriptCache(MonoScriptCache* cache)
 {
+    FreeScriptFieldCommandCache(cache->fieldCommandCache);
     delete cache;
 }
 } // namespace

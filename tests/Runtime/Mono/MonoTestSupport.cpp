@@ -118,6 +118,7 @@ void StartBridge()
     Managed::RegisterClass<MonoTests::Settings>(s_TestImage);
     Managed::RegisterClass<MonoTests::Fragile>(s_TestImage);
     RegisterScriptTestClasses(s_TestImage);
+    RegisterFieldSerializationTestClasses(s_TestImage);
     // The bindings register these in the player.
     scripting_add_internal_call("ZozezEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutineInternalCall);
     scripting_add_internal_call("ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",

@@ -172,6 +172,8 @@ class Settings : public ZozezEngine::ScriptableObject
 
 // Starts the runtime, registers the assemblies and loads the script manager, once per process.
 void EnsureScriptingBridge();
+// Registers the field serialization tests' script classes.
+void RegisterFieldSerializationTestClasses(Managed::Image* image);
 // The test assembly's image.
 Managed::Image* TestImage();
 // What the script manager's load completion logged.

@@ -1,0 +1,62 @@
+#include "Runtime/Mono/ScriptFieldSerialization.h"
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/detail/ScriptFieldCommands.h"
+
+namespace
+{
+template <class Transfer>
+void RunScriptFieldsOfKind(Transfer& transfer, ScriptTransferKey key, ScriptingObjectPtr instance,
+                           ScriptingClassPtr klass, MonoScriptCache* record)
+{
+    bool reported = false;
+    const ScriptFieldTarget target{1, instance, klass};
+    if (const std::vector<ScriptFieldCommand>* commands = GetScriptFieldCommands(record, key, reported))
+    {
+        RunScriptFieldCommands(commands->data(), commands->size(), &transfer, target);
+        return;
+    }
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, key}, list, false);
+    RunScriptFieldCommands(list.commands.data(), list.commands.size(), &transfer, target);
+}
+
+template <class Transfer> void TransferBehaviourFields(MonoBehaviour& behaviour, Transfer& transfer)
+{
+    if (ScriptingObjectPtr instance = behaviour.GetInstance())
+        TransferScriptFields(transfer, instance, behaviour.GetClass(), behaviour.GetScriptCache());
+}
+} // namespace
+
+void TransferScriptFields(StreamedBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* record)
+{
+    RunScriptFieldsOfKind(transfer, {ScriptTransferKind::Read, 0}, instance, klass, record);
+}
+
+void TransferScriptFields(StreamedBinaryWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* record)
+{
+    RunScriptFieldsOfKind(transfer, {ScriptTransferKind::Write, 0}, instance, klass, record);
+}
+
+void TransferScriptFields(RemapPPtrTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* record)
+{
+    RunScriptFieldsOfKind(transfer, {ScriptTransferKind::Remap, 1}, instance, klass, record);
+}
+
+void TransferScriptFields(TypeTreeGenerator& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* record)
+{
+    RunScriptFieldsOfKind(transfer, {ScriptTransferKind::TypeTree, 0}, instance, klass, record);
+}
+
+void InstallScriptFieldSerializationHooks()
+{
+    MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    hooks.transferFieldsRead = &TransferBehaviourFields<StreamedBinaryRead>;
+    hooks.transferFieldsWrite = &TransferBehaviourFields<StreamedBinaryWrite>;
+    hooks.remapFieldPPtrs = &TransferBehaviourFields<RemapPPtrTransfer>;
+    hooks.transferFieldsTypeTree = &TransferBehaviourFields<TypeTreeGenerator>;
+}
