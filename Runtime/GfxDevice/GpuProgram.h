@@ -44,6 +44,8 @@ public:
     virtual bool IsSupported() const { return !m_NotSupported; }
 
     int GetProgramType() const { return m_ProgramType; }
+    // Marks a programme the device cannot run (more textures than it has units, say).
+    void SetNotSupported(bool notSupported) { m_NotSupported = notSupported; }
 
 protected:
     int32_t m_ProgramType = kGpuProgramUnknown;

@@ -1,0 +1,429 @@
+#include "Runtime/Shaders/Shader.h"
+
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoTransfer.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+
+#include <algorithm>
+#include <cstdio>
+
+ZZ_IMPLEMENT_OBJECT_CLASS(Shader, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Shader)
+
+namespace
+{
+Shader* g_DefaultShader = nullptr;
+Shader* g_ClearShader = nullptr;
+ShaderLang::RuntimeShader* g_DefaultRuntimeShader = nullptr;
+std::vector<int32_t> g_BrokenShaders;
+// The shader whose text is being built: name lookups use its dependency rules.
+Shader* g_ShaderBeingBuilt = nullptr;
+
+ShaderLang::RuntimeShader* LookupForBuild(const char* name, void*)
+{
+    if (g_ShaderBeingBuilt == nullptr)
+        return nullptr;
+    Shader* found = ShaderLang::FindShaderByName(name, g_ShaderBeingBuilt->GetDependencies(),
+                                                 g_ShaderBeingBuilt->IsBaked());
+    return found != nullptr ? found->GetRuntimeShader() : nullptr;
+}
+
+void MarkBrokenFromPass(Shader* shader)
+{
+    Shader::MarkBroken(shader);
+}
+
+void ConnectShaderLookups()
+{
+    ShaderLang::SetShaderByNameLookup(&LookupForBuild, nullptr);
+    ShaderLang::SetMarkShaderBrokenCallback(&MarkBrokenFromPass);
+}
+
+void ClearAllMaterialDisplayLists()
+{
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjects(Material::kClassID, &materials, false);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->ClearDisplayLists();
+}
+} // namespace
+
+Shader::Shader(MemoryLabel label) : TextAsset(label)
+{
+    if (g_DefaultRuntimeShader == nullptr)
+        ShaderLang::InitializeShaderLangGlobals();
+    ConnectShaderLookups();
+    m_RuntimeShader = g_DefaultRuntimeShader;
+}
+
+Shader::~Shader()
+{
+    DropOwnedRuntimeShader();
+    if (g_DefaultShader == this)
+        g_DefaultShader = nullptr;
+    if (g_ClearShader == this)
+        g_ClearShader = nullptr;
+}
+
+void Shader::DropOwnedRuntimeShader()
+{
+    if (m_RuntimeShader != nullptr && m_RuntimeShader != g_DefaultRuntimeShader)
+        delete m_RuntimeShader;
+    m_RuntimeShader = nullptr;
+}
+
+bool Shader::CleanupBeforeUnload()
+{
+    if (m_RuntimeShader != nullptr && m_RuntimeShader != g_DefaultRuntimeShader)
+        m_RuntimeShader->ReleaseDeviceResources();
+    return true;
+}
+
+void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    TextAsset::AwakeFromLoad(mode);
+    Parse(m_Script);
+    PostParse();
+}
+
+void Shader::AwakeFromLoadThreaded()
+{
+    if (m_RuntimeShader == g_DefaultRuntimeShader)
+    {
+        m_RuntimeShader = nullptr;
+        m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+        m_NeedsParsing = true;
+    }
+}
+
+bool Shader::SetScript(const std::string& text)
+{
+    m_Script = text;
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+    Parse(m_Script);
+    PostParse();
+    return m_RuntimeShader != g_DefaultRuntimeShader;
+}
+
+void Shader::ParseIfNeeded()
+{
+    if (!m_NeedsParsing)
+        return;
+    const std::string savedName = ShaderLang::GetCurrentShaderName();
+    Parse(m_Script);
+    PostParse();
+    ShaderLang::SetCurrentShaderName(savedName);
+}
+
+void Shader::Parse(const std::string& text)
+{
+    m_NeedsParsing = false;
+    DropOwnedRuntimeShader();
+    ConnectShaderLookups();
+
+    ShaderErrors errors;
+    std::unique_ptr<ShaderLang::ParserShader> parsed;
+    const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : 0;
+    Shader* outerShader = g_ShaderBeingBuilt;
+    g_ShaderBeingBuilt = this;
+    if (!m_ShaderIsBaked)
+        m_Dependencies.clear();
+    std::unique_ptr<ShaderLang::RuntimeShader> built =
+        ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
+    g_ShaderBeingBuilt = outerShader;
+    parsed.reset();
+    if (!errors.Empty())
+        errors.LogAll(ShaderLang::GetCurrentShaderName());
+
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+    m_ShaderName = ShaderLang::GetCurrentShaderName();
+
+    if (built && !ShaderLang::DeviceAcceptsAnyProgram() && g_DefaultRuntimeShader != nullptr &&
+        built->GetSubShaderCount() > 0)
+    {
+        ShaderLang::SubShader& active = built->GetSubShader(0);
+        if (active.m_OnlyShadowPassesLeft && g_DefaultRuntimeShader->GetSubShaderCount() > 0 &&
+            g_DefaultRuntimeShader->GetActiveSubShader().GetTotalPassCount() > 0)
+        {
+            ConsolePrintf("WARNING: Shader ");
+            ConsolePrintf("Unsupported: '%s' - Inserting default pass.\n", m_ShaderName.c_str());
+            active.InsertDefaultPass(g_DefaultRuntimeShader->GetActiveSubShader().GetPass(0));
+        }
+    }
+    if (!built)
+    {
+        ConsolePrintf("WARNING: Shader ");
+        ConsolePrintf("Unsupported: '%s' - Setting to default shader.\n", m_ShaderName.c_str());
+        m_RuntimeShader = g_DefaultRuntimeShader;
+        return;
+    }
+    if (built->GetSubShaderCount() == 0)
+    {
+        ConsolePrintf("ERROR: Shader ");
+        ConsolePrintf("%s - Has No SubShaders - Setting to default shader.\n", m_ShaderName.c_str());
+        char message[256];
+        std::snprintf(message, sizeof(message), "No valid subshaders in '%s'.shader", m_ShaderName.c_str());
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "%s", message);
+        m_RuntimeShader = g_DefaultRuntimeShader;
+        return;
+    }
+    m_RuntimeShader = built.release();
+}
+
+void Shader::PostParse()
+{
+    if (m_RuntimeShader == nullptr)
+    {
+        m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+        return;
+    }
+    m_RuntimeShader->PostLoad();
+    m_ShadowCasterPass = m_RuntimeShader->FindPassWithLightMode(ShaderLang::kLightModeShadowCaster);
+    m_ShadowCollectorPass = m_RuntimeShader->FindPassWithLightMode(ShaderLang::kLightModeShadowCollector);
+}
+
+bool Shader::IsSupported() const
+{
+    return m_RuntimeShader != g_DefaultRuntimeShader;
+}
+
+int Shader::GetActiveSubShaderIndex() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->m_ActiveSubShaderIndex : 0;
+}
+
+ShaderLang::PropertySheet* Shader::MakeProperties() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->CreatePropertySheet() : new ShaderLang::PropertySheet();
+}
+
+const ChannelAssigns* Shader::ApplyPass(int subShaderIndex, int passIndex, int32_t key,
+                                        const ShaderLang::PropertySheet* sheet)
+{
+    if (m_RuntimeShader == nullptr || subShaderIndex < 0 || subShaderIndex >= m_RuntimeShader->GetSubShaderCount())
+        return nullptr;
+    ShaderLang::SubShader& subShader = m_RuntimeShader->GetSubShader(subShaderIndex);
+    if (passIndex < 0 || passIndex >= subShader.GetTotalPassCount())
+        return nullptr;
+    return subShader.GetPass(passIndex)->ApplyPass(key, sheet, this);
+}
+
+ShaderLang::Pass* Shader::GetShadowCasterPassToUse(int subShaderIndex) const
+{
+    if (m_RuntimeShader == nullptr || subShaderIndex < 0 || subShaderIndex >= m_RuntimeShader->GetSubShaderCount())
+        return nullptr;
+    const ShaderLang::SubShader& subShader = m_RuntimeShader->GetSubShader(subShaderIndex);
+    if (!subShader.m_CastsShadows)
+        return nullptr;
+    if (subShader.m_ShadowCasterPassIndex != -1)
+        return subShader.GetPass(subShader.m_ShadowCasterPassIndex);
+    return m_ShadowCasterPass;
+}
+
+ShaderLang::Pass* Shader::GetShadowCollectorPassToUse(int subShaderIndex) const
+{
+    if (m_RuntimeShader == nullptr || subShaderIndex < 0 || subShaderIndex >= m_RuntimeShader->GetSubShaderCount())
+        return nullptr;
+    const ShaderLang::SubShader& subShader = m_RuntimeShader->GetSubShader(subShaderIndex);
+    if (subShader.m_ShadowCollectorPassIndex != -1)
+        return subShader.GetPass(subShader.m_ShadowCollectorPassIndex);
+    return m_ShadowCollectorPass;
+}
+
+int Shader::GetSubShaderWithTagValue(int tagID, int valueID) const
+{
+    if (m_RuntimeShader == nullptr)
+        return -1;
+    for (int i = 0; i < m_RuntimeShader->GetSubShaderCount(); ++i)
+    {
+        const auto& tags = m_RuntimeShader->GetSubShader(i).m_Tags;
+        auto it = tags.find(tagID);
+        if (it != tags.end() && it->second == valueID)
+            return i;
+    }
+    return -1;
+}
+
+Shader* Shader::GetDependency(const std::string& name)
+{
+    if (m_RuntimeShader == nullptr)
+        return nullptr;
+    const std::string* shaderName = m_RuntimeShader->GetDependencyName(name);
+    if (shaderName == nullptr || shaderName->empty())
+        return nullptr;
+    return ShaderLang::FindShaderByName(*shaderName, m_Dependencies, m_ShaderIsBaked != 0);
+}
+
+Shader* Shader::GetDefault()
+{
+    if (g_DefaultShader != nullptr)
+        return g_DefaultShader;
+    Object* found = GetBuiltinResourceRegistry().GetResource(kClassID, kDefaultShaderResourceName);
+    if (found == nullptr)
+        return nullptr;
+    g_DefaultShader = static_cast<Shader*>(found);
+    g_DefaultRuntimeShader = g_DefaultShader->m_RuntimeShader;
+    ShaderLang::SetDefaultRuntimeShader(g_DefaultRuntimeShader);
+    return g_DefaultShader;
+}
+
+Shader* Shader::GetClear()
+{
+    if (g_ClearShader == nullptr)
+        g_ClearShader = static_cast<Shader*>(GetBuiltinResourceRegistry().GetResource(kClassID, kClearShaderResourceName));
+    return g_ClearShader;
+}
+
+ShaderLang::RuntimeShader* Shader::GetDefaultRuntimeShader()
+{
+    return g_DefaultRuntimeShader;
+}
+
+void Shader::MarkBroken(Shader* shader)
+{
+    if (shader != nullptr)
+        g_BrokenShaders.push_back(shader->GetInstanceID());
+}
+
+void Shader::ReplaceBrokenShaders()
+{
+    if (g_BrokenShaders.empty())
+        return;
+    for (int32_t instanceID : g_BrokenShaders)
+    {
+        PPtr<Shader> reference;
+        reference.SetInstanceID(instanceID);
+        Shader* shader = reference.Get();
+        if (shader == nullptr || shader->m_RuntimeShader == g_DefaultRuntimeShader)
+            continue;
+        shader->DropOwnedRuntimeShader();
+        shader->m_RuntimeShader = g_DefaultRuntimeShader;
+        shader->m_ShadowCasterPass = shader->m_ShadowCollectorPass = nullptr;
+    }
+    std::vector<int32_t>().swap(g_BrokenShaders);
+    ClearAllMaterialDisplayLists();
+}
+
+void Shader::UnloadAll(std::vector<int32_t>& outShaders)
+{
+    outShaders.clear();
+    Object::FindAllDerivedObjectIDs(kClassID, &outShaders, false);
+    for (int32_t instanceID : outShaders)
+    {
+        PPtr<Shader> reference;
+        reference.SetInstanceID(instanceID);
+        Shader* shader = reference.Get();
+        if (shader == nullptr || shader->m_RuntimeShader == g_DefaultRuntimeShader)
+            continue;
+        shader->DropOwnedRuntimeShader();
+        shader->m_ShadowCasterPass = shader->m_ShadowCollectorPass = nullptr;
+        shader->m_NeedsParsing = true;
+    }
+    ClearAllMaterialDisplayLists();
+}
+
+void Shader::ReparseAll(const std::vector<int32_t>& shaders)
+{
+    for (int32_t instanceID : shaders)
+    {
+        PPtr<Shader> reference;
+        reference.SetInstanceID(instanceID);
+        Shader* shader = reference.Get();
+        if (shader == nullptr || shader == g_DefaultShader)
+            continue;
+        shader->Parse(shader->m_Script);
+        shader->PostParse();
+    }
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjects(Material::kClassID, &materials, false);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->UpdateHashes(3);
+}
+
+void Shader::ReloadAll()
+{
+    std::vector<int32_t> shaders;
+    UnloadAll(shaders);
+    ReparseAll(shaders);
+}
+
+template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Dependencies, "m_Dependencies");
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
+    {
+        // Written shaders always carry their complete dependency list.
+        uint8_t baked = 1;
+        transfer.Transfer(baked, "m_ShaderIsBaked");
+    }
+    else
+        transfer.Transfer(m_ShaderIsBaked, "m_ShaderIsBaked");
+    transfer.Align();
+}
+
+namespace ShaderLang
+{
+Shader* FindShaderByName(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked)
+{
+    const std::string savedName = GetCurrentShaderName();
+    Shader* found = nullptr;
+    if (baked)
+    {
+        const char* alias = FindLegacyShaderAlias(name);
+        for (const PPtr<Shader>& reference : dependencies)
+        {
+            Shader* shader = reference.Get();
+            if (shader == nullptr)
+                continue;
+            shader->ParseIfNeeded();
+            if (shader->GetShaderName() == name || (alias != nullptr && shader->GetShaderName() == alias))
+            {
+                found = shader;
+                break;
+            }
+        }
+    }
+    else if (ScriptMapper* mapper = GetScriptMapper())
+        found = mapper->FindShader(name);
+    SetCurrentShaderName(savedName);
+    if (found == nullptr)
+        return nullptr;
+    found->ParseIfNeeded();
+    if (!baked)
+    {
+        const bool present = std::any_of(dependencies.begin(), dependencies.end(), [found](const PPtr<Shader>& r) {
+            return r.GetInstanceID() == found->GetInstanceID();
+        });
+        if (!present)
+            dependencies.emplace_back(found);
+    }
+    return found;
+}
+} // namespace ShaderLang
+
+void CleanupShaders()
+{
+    delete g_DefaultRuntimeShader;
+    if (g_DefaultShader != nullptr)
+        g_DefaultShader->m_RuntimeShader = nullptr;
+    g_DefaultRuntimeShader = nullptr;
+    ShaderLang::SetDefaultRuntimeShader(nullptr);
+    ShaderLang::SetShaderByNameLookup(nullptr, nullptr);
+    ShaderLang::SetMarkShaderBrokenCallback(nullptr);
+    ShaderLang::CleanupShaderLangGlobals();
+}

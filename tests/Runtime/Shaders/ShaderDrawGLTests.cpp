@@ -1,0 +1,104 @@
+// A shader text built on the real OpenGL ES 2 device: its program compiles, and applying
+// its pass draws with the material's colour (pixels read back).
+#include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace ShaderLang;
+
+namespace
+{
+const char* const kColorShader = R"(Shader "Test/Flat" {
+  Properties { _Color ("Color", Color) = (0, 1, 0, 1) }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always
+      Program "vp" { SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" } }
+      Program "fp" { SubProgram "gles " { "!!GLES" } }
+    }
+  }
+})";
+
+const float kFullQuad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+const uint16_t kFullQuadIndices[] = {0, 1, 2, 0, 2, 3};
+
+bool Near(const uint8_t* p, int r, int g, int b)
+{
+    return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+}
+} // namespace
+
+TEST(ShaderDrawGL, BuiltShaderCompilesAndDrawsWithMaterialColour)
+{
+    GLES20TestContext gles;
+    std::string whyNot;
+    if (!gles.Start(16, 16, MakeTestTempDir("shader-gl-cache"), whyNot))
+        GTEST_SKIP() << "EGL could not start: " << whyNot;
+    {
+        ShaderGlobalsScope globals;
+        ShaderErrors errors;
+        std::unique_ptr<ParserShader> parsed;
+        const std::string text = kColorShader;
+        auto shader = ParseAndBuildShader(text.data(), text.size(), gles.Device().GetRenderer(), errors, parsed);
+        ASSERT_TRUE(shader) << (errors.Empty() ? "" : errors.begin()->message);
+        shader->PostLoad();
+        Pass& pass = *shader->GetActiveSubShader().GetPass(0);
+        Program* program = pass.m_State.programs[1];
+        ASSERT_NE(program, nullptr);
+        ASSERT_EQ(program->GetSubProgramCount(), 1);
+        ASSERT_NE(program->GetSubProgram(0)->GetGpuProgram(), nullptr);
+        EXPECT_TRUE(program->GetSubProgram(0)->GetGpuProgram()->IsSupported());
+
+        PropertySheet* sheet = shader->CreatePropertySheet();
+        sheet->SetVector(PropertyNameToID("_Color"), 1, 0, 0, 1);
+        GfxDevice& device = gles.Device();
+        device.BeginFrame();
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+        const ChannelAssigns* channels = pass.ApplyPass(0, sheet, nullptr);
+        ASSERT_NE(channels, nullptr);
+
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(kFullQuad));
+        data.bufferSize = sizeof(kFullQuad);
+        data.vertexCount = 4;
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(IndexBufferData{kFullQuadIndices, 6});
+        vbo->DrawVBO(*channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        device.DeleteVBO(vbo);
+        std::vector<uint8_t> pixels = gles.ReadBack();
+        EXPECT_TRUE(Near(gles.Pixel(pixels, 8, 8), 255, 0, 0));
+        device.EndFrame();
+        sheet->Release();
+        shader.reset();
+    }
+    gles.Stop();
+}

@@ -1,0 +1,233 @@
+// Shader, Material and ScriptMapper as engine objects: building from text, falling back
+// to the default shader, finding shaders by name, material property values and their
+// saved form.
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class ShaderObjectEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeBaseClassesRuntime();
+        SetObjectModelMainThread();
+        RegisterBaseClasses();
+        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+        RegisterShaderClasses();
+        RunClassRegisterCallbacks();
+        RunClassInitializeCallbacks();
+    }
+    void TearDown() override
+    {
+        RunClassCleanupCallbacks();
+        CleanupBaseClassesRuntime();
+    }
+};
+testing::Environment* const s_ShaderObjectEnvironment =
+    testing::AddGlobalTestEnvironment(new ShaderObjectEnvironment);
+} // namespace
+
+class ShaderObjectTest : public testing::Test
+{
+protected:
+    ~ShaderObjectTest() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = Object::IDToPointer(*it))
+                Object::UnregisterObject(object);
+        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
+        SetPlayerSettingsColorSpaceFunc(nullptr);
+        SetColorSpaceCapabilityFunc(nullptr);
+    }
+
+    template <class T> T* Make()
+    {
+        auto* object = static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        object->Reset();
+        m_Objects.push_back(object->GetInstanceID());
+        return object;
+    }
+
+    Shader* MakeShader(const char* text)
+    {
+        Shader* shader = Make<Shader>();
+        shader->SetScript(text);
+        return shader;
+    }
+
+    ScopedRecordingGfxDevice m_Device;
+    std::vector<int32_t> m_Objects;
+};
+
+namespace
+{
+
+std::vector<uint8_t> WriteBytes(Object& object)
+{
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite transfer(0);
+    transfer.Init(sink);
+    object.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
+    return bytes;
+}
+
+void ReadBytes(Object& object, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead transfer(0);
+    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
+    object.TransferRead(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+bool LinearSpace(int* out)
+{
+    *out = kColorSpaceLinear;
+    return true;
+}
+bool Capable()
+{
+    return true;
+}
+
+const char* kColorShader = "Shader \"Test/Color\" { Properties { _Color (\"C\", Color) = (1,1,1,1)"
+                           " _Offset (\"O\", Vector) = (0,0,0,0) _Cutoff (\"A\", Float) = 0.5 }"
+                           " SubShader { Tags { \"Queue\" = \"AlphaTest\" } Pass { Color [_Color] } } }";
+} // namespace
+
+TEST_F(ShaderObjectTest, ShaderBuildsOrFallsBackToTheDefault)
+{
+    Shader* good = MakeShader(kColorShader);
+    EXPECT_STREQ(good->GetName(), "Test/Color");
+    ASSERT_NE(good->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(good->GetRuntimeShader()->m_Queue, 2450);
+
+    LogCapture log;
+    Shader* broken = Make<Shader>();
+    EXPECT_FALSE(broken->SetScript("Shader \"Test/Broken\" { SubShader { Pass { ZTest Sideways } } }"));
+    EXPECT_TRUE(log.Contains("Unsupported: 'Test/Broken' - Setting to default shader."));
+    EXPECT_EQ(broken->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    EXPECT_EQ(broken->GetScript(), "Shader \"Test/Broken\" { SubShader { Pass { ZTest Sideways } } }");
+
+    // The saved form always marks the dependency list complete.
+    const std::vector<uint8_t> bytes = WriteBytes(*good);
+    ASSERT_GE(bytes.size(), 4u);
+    Shader* copy = Make<Shader>();
+    ReadBytes(*copy, bytes);
+    EXPECT_TRUE(copy->IsBaked());
+    EXPECT_EQ(copy->GetScript(), good->GetScript());
+}
+
+TEST_F(ShaderObjectTest, ScriptMapperFindsByNameAliasAndSkipsHiddenDuplicates)
+{
+    auto* mapper = Make<ScriptMapper>();
+    SetManagerInContext(ManagerContext::kScriptMapper, mapper);
+    Shader* diffuse = MakeShader("Shader \"Diffuse\" { SubShader { Pass { } } }");
+    Shader* hidden = MakeShader("Shader \"Diffuse\" { SubShader { Pass { } } }");
+    hidden->SetHideFlags(13);
+    mapper->AddShader("Diffuse", diffuse->GetInstanceID());
+    mapper->AddShader("Diffuse", hidden->GetInstanceID());
+    EXPECT_EQ(mapper->FindShader("Diffuse"), diffuse);
+    EXPECT_EQ(mapper->FindShader(" Diffuse"), diffuse);
+    EXPECT_EQ(mapper->FindShader(" Glossy"), nullptr);
+    EXPECT_EQ(mapper->FindShader("diffuse"), nullptr);
+
+    // A shader text naming another shader finds it through the mapper and records it once.
+    Shader* user = MakeShader("Shader \"User\" { SubShader { UsePass \"Diffuse/\" } Fallback \"Diffuse\" }");
+    EXPECT_TRUE(user->IsSupported());
+    ASSERT_EQ(user->GetDependencies().size(), 1u);
+    EXPECT_EQ(user->GetDependencies()[0].GetInstanceID(), diffuse->GetInstanceID());
+
+    // Baked: only the dependency list counts.
+    std::vector<PPtr<Shader>> none;
+    EXPECT_EQ(ShaderLang::FindShaderByName("Diffuse", none, true), nullptr);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShader)
+{
+    Shader* shader = MakeShader(kColorShader);
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetActualRenderQueue(), 2450);
+    material->SetCustomRenderQueue(0);
+    EXPECT_EQ(material->GetActualRenderQueue(), 0);
+
+    SetPlayerSettingsColorSpaceFunc(&LinearSpace);
+    SetColorSpaceCapabilityFunc(&Capable);
+    const int color = PropertyNameToID("_Color");
+    material->SetColor(color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_NEAR(material->GetProperties()->GetVector(color)->x, 0.214f, 0.001f);
+    EXPECT_EQ(material->GetProperties()->GetVector(color)->w, 0.5f);
+    EXPECT_EQ(material->GetSavedProperties().colors.at(color).r, 0.5f);
+    EXPECT_NEAR(material->GetColor(color).r, 0.5f, 0.001f);
+    material->SetColorComponent(color, 0, 2.0f);
+    EXPECT_NEAR(material->GetProperties()->GetVector(color)->x, 5.278f, 0.001f);
+    const int offset = PropertyNameToID("_Offset");
+    material->SetColor(offset, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(material->GetProperties()->GetVector(offset)->x, 0.5f);
+
+    // Keywords beyond the registry's capacity leave no bit.
+    material->SetShaderKeywords({"SPOT", "NOT_A_BUILTIN"});
+    EXPECT_TRUE(material->GetShaderKeywordSet().IsEnabled(0));
+
+    // A copy keeps values but not keywords or queue.
+    Material* copy = Material::CreateCopy(*material, 0);
+    m_Objects.push_back(copy->GetInstanceID());
+    EXPECT_EQ(copy->GetCustomRenderQueue(), -1);
+    EXPECT_TRUE(copy->GetShaderKeywords().empty());
+
+    // SetPass merges the material's keywords only for the pass.
+    m_Device.Device().ClearCalls();
+    GlobalShaderKeywords().Reset();
+    EXPECT_NE(material->SetPass(0, 0), nullptr);
+    EXPECT_EQ(GlobalShaderKeywords().GetMask(), 0u);
+    EXPECT_EQ(m_Device.Device().CountCalls("SetBlendState"), 1);
+}
+
+TEST_F(ShaderObjectTest, MaterialSavedFormIsOrderedByNameTextAndReadsFirstDuplicate)
+{
+    Shader* shader = MakeShader(kColorShader);
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material->GetInstanceID());
+    // Ids handed out in the other order than the names sort.
+    material->SetFloat(PropertyNameToID("_Cutoff"), 0.25f);
+    const std::vector<uint8_t> bytes = WriteBytes(*material);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t colorPos = text.find("_Color");
+    const size_t offsetPos = text.find("_Offset");
+    ASSERT_NE(colorPos, std::string::npos);
+    ASSERT_NE(offsetPos, std::string::npos);
+    EXPECT_LT(colorPos, offsetPos);
+
+    Material* loaded = Make<Material>();
+    ReadBytes(*loaded, bytes);
+    EXPECT_EQ(loaded->GetSavedProperties().floats.at(PropertyNameToID("_Cutoff")), 0.25f);
+    EXPECT_EQ(loaded->GetSavedProperties().colors.size(), material->GetSavedProperties().colors.size());
+    loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+    EXPECT_EQ(loaded->GetFloat(PropertyNameToID("_Cutoff")), 0.25f);
+}
