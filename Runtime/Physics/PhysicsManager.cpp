@@ -266,7 +266,7 @@ PhysicsManager::~PhysicsManager()
             node->body->ClearInterpolationNode();
         DestroyInterpolationNode(node);
     }
-    for (PhysicsList<Rigidbody>& list : m_DepthLists)
+    for (IntrusiveList<Rigidbody>& list : m_DepthLists)
         list.Clear();
 }
 

@@ -15,7 +15,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/PhysicsKitInterface.h"
-#include "Runtime/Physics/detail/PhysicsList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +38,7 @@ struct RaycastHit
 // One interpolated rigid body: its pose before the last step.
 struct InterpolationNode
 {
-    PhysicsListNode<InterpolationNode> link{this};
+    IntrusiveListNode<InterpolationNode> link{this};
     Vector3f previousPosition;
     Quaternionf previousRotation = Quaternionf::identity();
     Rigidbody* body = nullptr;
@@ -164,9 +164,9 @@ private:
     std::vector<JointBreakRecord> m_JointBreakRecords;
     int32_t m_SolverIterationCount;
     std::vector<int32_t> m_ColliderClassList;
-    PhysicsList<InterpolationNode> m_InterpolationList;
+    IntrusiveList<InterpolationNode> m_InterpolationList;
     float m_SmoothedFrameTime;
-    PhysicsList<Rigidbody> m_DepthLists[kDepthListCount];
+    IntrusiveList<Rigidbody> m_DepthLists[kDepthListCount];
     std::vector<uint32_t> m_LayerCollisionMatrix;
 
     TriggerMessage* m_TriggerHandler;

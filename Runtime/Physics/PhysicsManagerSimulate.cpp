@@ -94,7 +94,7 @@ void PhysicsManager::Simulate(float fixedDeltaTime)
 void PhysicsManager::WriteBackPoses()
 {
     // Parents before children: a parent's move then never displaces a written child.
-    for (PhysicsList<Rigidbody>& list : m_DepthLists)
+    for (IntrusiveList<Rigidbody>& list : m_DepthLists)
     {
         list.ForEach([](Rigidbody& body) {
             KitActor* actor = body.GetActor();

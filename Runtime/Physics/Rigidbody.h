@@ -14,7 +14,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsKitInterface.h"
-#include "Runtime/Physics/detail/PhysicsList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
 #include <vector>
@@ -128,7 +128,7 @@ public:
     void ClearInterpolationNode() { m_InterpolationNode = nullptr; }
     // Re-enters the manager's depth list by the transform's depth.
     void UpdateDepth();
-    PhysicsListNode<Rigidbody>& GetDepthHook() { return m_DepthHook; }
+    IntrusiveListNode<Rigidbody>& GetDepthHook() { return m_DepthHook; }
 
     // Serialized: "m_Mass", "m_Drag", "m_AngularDrag", "m_UseGravity", "m_IsKinematic",
     // "m_Interpolate", "m_Constraints", "m_CollisionDetection"; version 2.
@@ -142,7 +142,7 @@ private:
     void CollectShapeColliders(std::vector<Collider*>& out) const;
     void PushSettingsToActor();
 
-    PhysicsListNode<Rigidbody> m_DepthHook{this};
+    IntrusiveListNode<Rigidbody> m_DepthHook{this};
     KitActor* m_Actor;
     float m_Mass;
     float m_Drag;

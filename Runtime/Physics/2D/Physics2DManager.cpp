@@ -41,7 +41,7 @@ Physics2DManager::Physics2DManager()
 
 Physics2DManager::~Physics2DManager()
 {
-    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    for (IntrusiveList<Rigidbody2D>& list : m_DepthLists)
         list.Clear();
     m_Interpolated.Clear();
 }
@@ -91,7 +91,7 @@ void Physics2DManager::SimulateStep(float deltaTime)
         m_Interpolated.Clear();
 
     // Parents before children: a child's pose is written after its parent moved it.
-    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    for (IntrusiveList<Rigidbody2D>& list : m_DepthLists)
     {
         for (auto* node = list.Begin(); node != list.End();)
         {
@@ -229,7 +229,7 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
 void Physics2DManager::GetBodiesInDepthOrder(std::vector<Rigidbody2D*>& output) const
 {
     output.clear();
-    for (const Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    for (const IntrusiveList<Rigidbody2D>& list : m_DepthLists)
         for (auto* node = list.Begin(); node != list.End(); node = node->next)
             output.push_back(node->owner);
 }

@@ -10,7 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/2D/IPhysics2D.h"
 #include "Runtime/Physics/2D/detail/ColliderPairTable.h"
-#include "Runtime/Physics/2D/detail/Physics2DList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +42,7 @@ struct Ray2DQuery
 // last step, last written and last simulated, and the one-step angular override.
 struct Rigidbody2DPose
 {
-    Physics2DListNode<Rigidbody2DPose> link;
+    IntrusiveListNode<Rigidbody2DPose> link;
     Rigidbody2D* owner = nullptr;
     Vector3f previousPosition;
     Quaternionf previousRotation = Quaternionf::identity();
@@ -124,8 +124,8 @@ private:
     void WriteBackBody(Rigidbody2D& body);
 
     ColliderPairTable<Empty> m_IgnoredPairs;
-    Physics2DList<Rigidbody2D> m_DepthLists[kDepthListCount];
-    Physics2DList<Rigidbody2DPose> m_Interpolated;
+    IntrusiveList<Rigidbody2D> m_DepthLists[kDepthListCount];
+    IntrusiveList<Rigidbody2DPose> m_Interpolated;
     std::vector<int32_t> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_ListsChanged = true;

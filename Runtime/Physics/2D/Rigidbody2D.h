@@ -95,7 +95,7 @@ public:
 
     Rigidbody2DPose& GetPose() { return m_Pose; }
     const Rigidbody2DPose& GetPose() const { return m_Pose; }
-    Physics2DListNode<Rigidbody2D>& GetDepthLink() { return m_DepthLink; }
+    IntrusiveListNode<Rigidbody2D>& GetDepthLink() { return m_DepthLink; }
 
     float GetMass() const { return m_Mass; }
     float GetLinearDrag() const { return m_LinearDrag; }
@@ -126,6 +126,6 @@ private:
     uint8_t m_SleepingMode;
     uint8_t m_CollisionDetection;
     Box2D::Body* m_Body;
-    Physics2DListNode<Rigidbody2D> m_DepthLink;
+    IntrusiveListNode<Rigidbody2D> m_DepthLink;
     Rigidbody2DPose m_Pose;
 };

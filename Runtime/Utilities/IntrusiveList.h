@@ -1,20 +1,22 @@
 #pragma once
-// A small intrusive doubly linked list for the physics manager's depth and
-// interpolation lists: members carry their node, linking and unlinking never
-// allocate. Main thread.
+// A small intrusive doubly linked list: members carry their node, so linking and
+// unlinking never allocate (the physics managers' depth and interpolation lists).
+// Not thread-safe.
+
+#include <cstddef>
 
 template <class T>
-struct PhysicsListNode
+struct IntrusiveListNode
 {
-    PhysicsListNode* prev = nullptr;
-    PhysicsListNode* next = nullptr;
+    IntrusiveListNode* prev = nullptr;
+    IntrusiveListNode* next = nullptr;
     T* owner = nullptr;
 
-    PhysicsListNode() = default;
-    explicit PhysicsListNode(T* value) : owner(value) {}
-    PhysicsListNode(const PhysicsListNode&) = delete;
-    PhysicsListNode& operator=(const PhysicsListNode&) = delete;
-    ~PhysicsListNode() { Unlink(); }
+    IntrusiveListNode() = default;
+    explicit IntrusiveListNode(T* value) : owner(value) {}
+    IntrusiveListNode(const IntrusiveListNode&) = delete;
+    IntrusiveListNode& operator=(const IntrusiveListNode&) = delete;
+    ~IntrusiveListNode() { Unlink(); }
 
     bool IsLinked() const { return prev != nullptr; }
     void Unlink()
@@ -28,15 +30,15 @@ struct PhysicsListNode
 };
 
 template <class T>
-class PhysicsList
+class IntrusiveList
 {
 public:
-    using Node = PhysicsListNode<T>;
+    using Node = IntrusiveListNode<T>;
 
-    PhysicsList() { m_Head.prev = m_Head.next = &m_Head; }
-    PhysicsList(const PhysicsList&) = delete;
-    PhysicsList& operator=(const PhysicsList&) = delete;
-    ~PhysicsList() { Clear(); }
+    IntrusiveList() { m_Head.prev = m_Head.next = &m_Head; }
+    IntrusiveList(const IntrusiveList&) = delete;
+    IntrusiveList& operator=(const IntrusiveList&) = delete;
+    ~IntrusiveList() { Clear(); }
 
     bool Empty() const { return m_Head.next == &m_Head; }
     T* Front() const { return Empty() ? nullptr : m_Head.next->owner; }
@@ -56,6 +58,17 @@ public:
     {
         while (!Empty())
             m_Head.next->Unlink();
+    }
+
+    // Raw traversal: for (Node* n = list.Begin(); n != list.End(); n = n->next).
+    Node* Begin() const { return m_Head.next; }
+    const Node* End() const { return &m_Head; }
+    size_t Size() const
+    {
+        size_t count = 0;
+        for (const Node* n = m_Head.next; n != &m_Head; n = n->next)
+            ++count;
+        return count;
     }
 
     // Calls visit(T&) for every member; the visited member may unlink itself.
@@ -80,5 +93,5 @@ private:
         where.next = &node;
     }
 
-    Node m_Head;
+    mutable Node m_Head;
 };
