@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/Physics/PhysicsTestMesh.h"
+#include "bench/RawBulletBoxWorld.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace
@@ -107,47 +108,6 @@ private:
     std::vector<Zozez::GameObject*> m_Objects;
 };
 
-// The same world in Bullet's own objects with the settings the kit gives its bodies.
-struct RawWorld
-{
-    explicit RawWorld(const std::vector<KitTest::Vec3>& positions)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), ground(btVector3(50, 0.5F, 50)),
-          box(btVector3(0.5F, 0.5F, 0.5F))
-    {
-        world.setGravity(btVector3(0, -9.81F, 0));
-        world.getSolverInfo().m_numIterations = kBenchIterations;
-        btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0F, nullptr, &ground);
-        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5F, 0));
-        bodies.push_back(std::make_unique<btRigidBody>(groundInfo));
-        world.addRigidBody(bodies.back().get());
-        btVector3 inertia;
-        box.calculateLocalInertia(1.0F, inertia);
-        for (const KitTest::Vec3& p : positions)
-        {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0F, nullptr, &box, inertia);
-            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-            info.m_angularDamping = 1.0F - std::exp(-0.05F);
-            info.m_linearSleepingThreshold = 0.15F;
-            info.m_angularSleepingThreshold = 0.14F;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        }
-    }
-    ~RawWorld()
-    {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
-    }
-
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    btBoxShape ground;
-    btBoxShape box;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-};
 
 // The contraption: parts of 1 x 0.5 x 1 m on a square lattice, each held to its left and
 // rear neighbours by a joint with every motion locked that breaks past kPartBreakForce,
@@ -362,7 +322,7 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
     for (auto _ : state)
     {
         {
-            RawWorld raw(positions);
+            RawBulletBoxWorld raw(positions, kBenchIterations);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBenchSteps; ++i)
                 raw.world.stepSimulation(kBenchStep, 0, kBenchStep);

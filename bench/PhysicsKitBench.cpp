@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/RawBulletBoxWorld.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace
@@ -24,47 +25,6 @@ std::vector<Vec3> BenchScene(int kind, int count)
     return kind == 0 ? StackPositions(count, 10) : PilePositions(count);
 }
 
-// The same world the kit builds, with Bullet's own objects and defaults.
-struct RawWorld
-{
-    explicit RawWorld(const std::vector<Vec3>& positions)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), ground(btVector3(50, 0.5f, 50)),
-          box(btVector3(0.5f, 0.5f, 0.5f))
-    {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = kBenchIterations;
-        btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0f, nullptr, &ground);
-        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
-        bodies.push_back(std::make_unique<btRigidBody>(groundInfo));
-        world.addRigidBody(bodies.back().get());
-        btVector3 inertia;
-        box.calculateLocalInertia(1.0f, inertia);
-        for (const Vec3& p : positions)
-        {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
-            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-            info.m_angularDamping = 1.0f - std::exp(-0.05f);
-            info.m_linearSleepingThreshold = 0.15f;
-            info.m_angularSleepingThreshold = 0.14f;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        }
-    }
-    ~RawWorld()
-    {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
-    }
-
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
-    btBoxShape ground;
-    btBoxShape box;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-};
 
 std::unique_ptr<KitWorld> BuildKitWorld(const std::vector<Vec3>& positions)
 {
@@ -92,7 +52,7 @@ void BM_KitStepAgainstBullet(benchmark::State& state)
     {
         double iteration = 0.0;
         {
-            RawWorld raw(positions);
+            RawBulletBoxWorld raw(positions, kBenchIterations);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBenchSteps; ++i)
                 raw.world.stepSimulation(kBenchStep, 0, kBenchStep);
