@@ -1,7 +1,9 @@
 // Process entry of the player: prepares the process, starts the engine's statics and
 // command line, and hands control to the application loop with ZozezAppController.
 
+#include "Classes/PlayerGraphics.h"
 #include "Classes/PlayerOptions.h"
+#include "Classes/PlayerScripting.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
+    InstallPlayerScripting();
+    InstallPlayerGraphics();
     RegisterScriptModules();
     ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleMarker));
     std::signal(SIGPIPE, SIG_IGN);

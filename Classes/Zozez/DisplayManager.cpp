@@ -283,7 +283,7 @@ void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* heig
         *height = surface != nullptr ? surface->systemHeight : 0;
 }
 
-void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceGLES2** color, RenderSurfaceGLES2** depth)
+void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
 {
     DisplayConnection* connection = EnsureDisplayReady(screen);
     const ZozezDisplaySurfaceGLES* surface = connection != nullptr ? connection->GetSurfaceGLES() : nullptr;

@@ -97,7 +97,7 @@ private:
 int GetDisplayCount();
 bool IsDisplayAvailable(UIKit::Screen* screen);
 void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* height);
-void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceGLES2** color, RenderSurfaceGLES2** depth);
+void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32_t height);
 GLES::Context* GetMainDisplayContextGLES();
 void StartDisplaysFrame();

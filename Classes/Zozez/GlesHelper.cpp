@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 #include "platform/egl/GLESContext.h"
@@ -40,6 +42,53 @@ void Discard(const ZozezDisplaySurfaceGLES* surface, GLenum target, int count, c
             discard(target, count, attachments);
     }
     ZZ_GLES_CHECK();
+}
+
+// The devices' entry points for the screen's buffers, one set per OpenGL ES device.
+struct DeviceSurfaceEntryPoints
+{
+    RenderSurfaceBase* (*createColor)(RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer, int width,
+                                      int height, bool is32Bit, int samples, bool backBuffer);
+    RenderSurfaceBase* (*createDepth)(RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer, int width,
+                                      int height, bool is24Bit, int samples, bool backBuffer);
+    void (*destroy)(RenderSurfaceBase* surface);
+    void (*registerFramebuffer)(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+    void (*setDefault)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+};
+
+RenderSurfaceGLES2* AsGLES2(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceGLES2*>(surface);
+}
+
+const DeviceSurfaceEntryPoints kGLES2SurfaceEntryPoints = {
+    [](RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer, int width, int height, bool is32Bit,
+       int samples, bool backBuffer) -> RenderSurfaceBase* {
+        return CreateExternalColorSurfaceGLES2(AsGLES2(previous), texture, renderbuffer, width, height, is32Bit,
+                                               samples, backBuffer);
+    },
+    [](RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer, int width, int height, bool is24Bit,
+       int samples, bool backBuffer) -> RenderSurfaceBase* {
+        return CreateExternalDepthSurfaceGLES2(AsGLES2(previous), texture, renderbuffer, width, height, is24Bit,
+                                               samples, backBuffer);
+    },
+    [](RenderSurfaceBase* surface) { DestroyExternalSurfaceGLES2(AsGLES2(surface)); },
+    [](RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer) {
+        RegisterExternalFramebufferGLES2(AsGLES2(color), AsGLES2(depth), framebuffer);
+    },
+    [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+        SetDefaultFramebufferSurfacesGLES2(AsGLES2(color), AsGLES2(depth));
+    },
+};
+
+const DeviceSurfaceEntryPoints kGLES3SurfaceEntryPoints = {
+    &CreateExternalColorSurfaceGLES30, &CreateExternalDepthSurfaceGLES30, &DestroyExternalSurfaceGLES30,
+    &RegisterExternalFramebufferGLES30, &SetDefaultFramebufferSurfacesGLES30,
+};
+
+const DeviceSurfaceEntryPoints& SurfaceEntryPoints(int api)
+{
+    return api == apiOpenGLES3 ? kGLES3SurfaceEntryPoints : kGLES2SurfaceEntryPoints;
 }
 } // namespace
 
@@ -294,39 +343,43 @@ void CreateEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
     }
     const int width = int(surface->renderWidth);
     const int height = int(surface->renderHeight);
-    surface->renderColorBuffer = CreateExternalColorSurfaceGLES2(surface->renderColorBuffer, texture, renderbuffer, width,
-                                                                 height, surface->use32BitColor != 0,
-                                                                 surface->sampleCount, true);
-    surface->renderDepthBuffer =
-        CreateExternalDepthSurfaceGLES2(surface->renderDepthBuffer, 0, surface->depthRenderbuffer, width, height,
-                                        surface->use24BitDepth != 0, surface->sampleCount, true);
-    RegisterExternalFramebufferGLES2(surface->renderColorBuffer, surface->renderDepthBuffer, framebuffer);
+    const DeviceSurfaceEntryPoints& device = SurfaceEntryPoints(surface->api);
+    surface->renderColorBuffer = device.createColor(surface->renderColorBuffer, texture, renderbuffer, width, height,
+                                                    surface->use32BitColor != 0, surface->sampleCount, true);
+    surface->renderDepthBuffer = device.createDepth(surface->renderDepthBuffer, 0, surface->depthRenderbuffer, width,
+                                                    height, surface->use24BitDepth != 0, surface->sampleCount, true);
+    device.registerFramebuffer(surface->renderColorBuffer, surface->renderDepthBuffer, framebuffer);
     if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
     {
-        surface->systemColorBuffer = CreateExternalColorSurfaceGLES2(
-            surface->systemColorBuffer, 0, surface->systemColorRenderbuffer, int(surface->systemWidth),
-            int(surface->systemHeight), surface->use32BitColor != 0, 1, true);
-        surface->systemDepthBuffer =
-            CreateExternalDepthSurfaceGLES2(surface->systemDepthBuffer, 0, 0, int(surface->systemWidth),
-                                            int(surface->systemHeight), surface->use24BitDepth != 0, 1, true);
-        RegisterExternalFramebufferGLES2(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
+        surface->systemColorBuffer =
+            device.createColor(surface->systemColorBuffer, 0, surface->systemColorRenderbuffer, int(surface->systemWidth),
+                               int(surface->systemHeight), surface->use32BitColor != 0, 1, true);
+        surface->systemDepthBuffer = device.createDepth(surface->systemDepthBuffer, 0, 0, int(surface->systemWidth),
+                                                        int(surface->systemHeight), surface->use24BitDepth != 0, 1, true);
+        device.registerFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
     }
     else
     {
-        DestroyExternalSurfaceGLES2(surface->systemColorBuffer);
-        DestroyExternalSurfaceGLES2(surface->systemDepthBuffer);
+        device.destroy(surface->systemColorBuffer);
+        device.destroy(surface->systemDepthBuffer);
         surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
     }
 }
 
 void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
 {
-    DestroyExternalSurfaceGLES2(surface->renderColorBuffer);
-    DestroyExternalSurfaceGLES2(surface->systemColorBuffer);
+    const DeviceSurfaceEntryPoints& device = SurfaceEntryPoints(surface->api);
+    device.destroy(surface->renderColorBuffer);
+    device.destroy(surface->systemColorBuffer);
     surface->renderColorBuffer = surface->systemColorBuffer = nullptr;
-    DestroyExternalSurfaceGLES2(surface->renderDepthBuffer);
-    DestroyExternalSurfaceGLES2(surface->systemDepthBuffer);
+    device.destroy(surface->renderDepthBuffer);
+    device.destroy(surface->systemDepthBuffer);
     surface->renderDepthBuffer = surface->systemDepthBuffer = nullptr;
+}
+
+void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SurfaceEntryPoints(ZozezSelectedRenderingAPI()).setDefault(color, depth);
 }
 
 void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
@@ -375,9 +428,12 @@ void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
         glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
         Discard(surface, GL_FRAMEBUFFER, 2, all + 1);
     }
-    // The device binds lazily; it must bind again after the framebuffer changes above.
+    // The devices must bind their target again after the framebuffer changes above: the
+    // OpenGL ES 2 device lazily before its next use, the OpenGL ES 3 device at once.
     if (GfxDeviceGLES20* device = GetGLES20Device())
         device->ForgetBoundRenderTarget();
+    if (GfxDeviceGLES30* device = GetGLES30Device())
+        device->RebindActiveFramebuffer();
 }
 
 void PresentGLES(ZozezDisplaySurfaceGLES* surface)
@@ -397,10 +453,12 @@ void TeardownFrameGLES(ZozezDisplaySurfaceGLES*) {}
 void BindMainTargetGLES()
 {
     ZozezDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
-    GfxDeviceGLES20* device = GetGLES20Device();
+    GfxDevice* device = GetGLES20Device();
+    if (device == nullptr)
+        device = GetGLES30Device();
     if (surface == nullptr || device == nullptr || surface->renderColorBuffer == nullptr)
         return;
-    SetDefaultFramebufferSurfacesGLES2(surface->renderColorBuffer, surface->renderDepthBuffer);
+    SetDefaultFramebufferSurfacesForAPI(surface->renderColorBuffer, surface->renderDepthBuffer);
     RenderSurfaceHandle color = device->GetBackBufferColorSurface();
     device->SetRenderTargets(1, &color, device->GetBackBufferDepthSurface(), 0, -1);
 }

@@ -13,7 +13,7 @@ namespace GLES
 class Context;
 class DrawableLayer;
 } // namespace GLES
-struct RenderSurfaceGLES2;
+struct RenderSurfaceBase;
 
 enum RenderingAPI : int32_t
 {
@@ -26,10 +26,11 @@ enum RenderingAPI : int32_t
 // The head every display surface has, whatever the rendering API.
 struct ZozezDisplaySurfaceBase
 {
-    RenderSurfaceGLES2* renderColorBuffer = nullptr;
-    RenderSurfaceGLES2* renderDepthBuffer = nullptr;
-    RenderSurfaceGLES2* systemColorBuffer = nullptr;
-    RenderSurfaceGLES2* systemDepthBuffer = nullptr;
+    // Surfaces of the device of the selected API (OpenGL ES 2 or 3).
+    RenderSurfaceBase* renderColorBuffer = nullptr;
+    RenderSurfaceBase* renderDepthBuffer = nullptr;
+    RenderSurfaceBase* systemColorBuffer = nullptr;
+    RenderSurfaceBase* systemDepthBuffer = nullptr;
     void* videoTextureCache = nullptr;
     void* videoCacheTexture = nullptr;
     void* videoPixelBuffer = nullptr;
@@ -122,6 +123,8 @@ void StartFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void EndFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void TeardownFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void BindMainTargetGLES();
+// Hands a display's rendering buffers to the device of the selected API as its back buffer.
+void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Applies the re-creation rules to a surface whose system size is screenWidth x screenHeight.
 void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
                          uint32_t screenHeight);

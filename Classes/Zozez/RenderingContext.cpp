@@ -7,13 +7,18 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 int g_SelectedAPI = apiNone;
+bool g_ForceGLES2 = false;
 std::unique_ptr<GLES::Context> g_MainContext;
 GLES::Context* g_MainDisplayContext = nullptr;
 
@@ -48,7 +53,7 @@ int SelectRenderingAPI()
     // Metal cannot create a device on this platform, so the walk starts at OpenGL ES 3.
     for (int api = apiOpenGLES3; api >= apiOpenGLES2; --api)
     {
-        if (!IsRenderingAPIAllowed(api))
+        if (!IsRenderingAPIAllowed(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
             continue;
         g_MainContext = GLES::Context::Create(api);
         if (g_MainContext)
@@ -59,6 +64,17 @@ int SelectRenderingAPI()
     }
     ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
     return g_SelectedAPI;
+}
+
+void SetForceOpenGLES2(bool force)
+{
+    g_ForceGLES2 = force;
+}
+
+bool IsOpenGLES2Forced()
+{
+    const char* variable = std::getenv("ZOZEZ_FORCE_GLES2");
+    return g_ForceGLES2 || (variable != nullptr && variable[0] != '\0' && std::strcmp(variable, "0") != 0);
 }
 
 void ResetRenderingAPI()
@@ -132,6 +148,7 @@ void RegisterGraphicsBackends()
     RegisterBuiltinShaderPropertyNames();
     RegisterGfxDeviceNull();
     RegisterGfxDeviceGLES20();
+    RegisterGfxDeviceGLES30();
     GLES20PlatformHooks hooks;
     hooks.initContextForDevice = &InitGLESContextForDevice;
     hooks.acquireContext = &AcquireGLESContext;
@@ -139,6 +156,13 @@ void RegisterGraphicsBackends()
     hooks.present = &PresentMainDisplay;
     hooks.handleInvalidState = &HandleGfxDeviceInvalidState;
     SetGLES20PlatformHooks(hooks);
+    GLES30PlatformHooks hooks3;
+    hooks3.prepareRendering = &InitGLESContextForDevice;
+    hooks3.acquireContext = &AcquireGLESContext;
+    hooks3.releaseContext = &ReleaseGLESContext;
+    hooks3.present = &PresentMainDisplay;
+    hooks3.handleInvalidState = &HandleGfxDeviceInvalidState;
+    SetGLES30PlatformHooks(hooks3);
     SetSelectedRenderingAPIQuery(&SelectedAPIForDevice);
 }
 
@@ -149,12 +173,19 @@ GraphicsStartResult StartGraphics(bool batchMode)
     {
         if (g_SelectedAPI == apiNone)
             SelectRenderingAPI();
-        // The OpenGL ES 3 device is not part of this player: a GLES 3 choice runs on the
-        // OpenGL ES 2 device, whose programmes a GLES 3 context also runs.
-        if (g_SelectedAPI == apiOpenGLES3)
-            g_SelectedAPI = apiOpenGLES2;
         if (g_SelectedAPI != apiNone && InitializeGfxDevice())
             return GraphicsStartResult::kDevice;
+        // An OpenGL ES 3 context whose device does not start: run on OpenGL ES 2 instead.
+        if (g_SelectedAPI == apiOpenGLES3)
+        {
+            ResetRenderingAPI();
+            const bool forced = g_ForceGLES2;
+            g_ForceGLES2 = true;
+            SelectRenderingAPI();
+            g_ForceGLES2 = forced;
+            if (g_SelectedAPI == apiOpenGLES2 && InitializeGfxDevice())
+                return GraphicsStartResult::kDevice;
+        }
     }
     if (!batchMode)
     {

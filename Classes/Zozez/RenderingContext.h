@@ -13,6 +13,11 @@ class Context;
 // Chooses the rendering API once (OpenGL ES 3, then 2; Metal reports no device here) and
 // makes its base context. 0 when none could be made.
 int SelectRenderingAPI();
+// Makes the next selection skip OpenGL ES 3, so the OpenGL ES 2 device runs even where
+// OpenGL ES 3 is offered (tests). The environment variable "ZOZEZ_FORCE_GLES2" set to a
+// value other than "0" does the same for a whole run.
+void SetForceOpenGLES2(bool force);
+bool IsOpenGLES2Forced();
 // Forgets the choice and releases the base context (shutdown, tests).
 void ResetRenderingAPI();
 

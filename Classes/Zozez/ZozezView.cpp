@@ -1,7 +1,6 @@
 #include "Classes/Zozez/ZozezView.h"
 
 #include "Classes/Zozez/DisplayManager.h"
-#include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "platform/egl/GLESLayer.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
@@ -136,7 +135,7 @@ void ZozezView::RecreateGLESSurface()
         if (g_Hooks.setBackBuffers != nullptr)
             g_Hooks.setBackBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);
         else
-            SetDefaultFramebufferSurfacesGLES2(surface->renderColorBuffer, surface->renderDepthBuffer);
+            SetDefaultFramebufferSurfacesForAPI(surface->renderColorBuffer, surface->renderDepthBuffer);
         const bool ready = g_Hooks.isApplicationReady != nullptr && g_Hooks.isApplicationReady();
         if (ready)
         {

@@ -19,7 +19,7 @@ struct ZozezViewEngineHooks
     bool (*use32BitColor)() = nullptr;
     bool (*use24BitDepth)() = nullptr;
     // Hands the main surface's buffers to the engine as its back buffer.
-    void (*setBackBuffers)(RenderSurfaceGLES2* color, RenderSurfaceGLES2* depth) = nullptr;
+    void (*setBackBuffers)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
     bool (*isRenderingInitialised)() = nullptr;
     bool (*isApplicationReady)() = nullptr;
     bool (*isPaused)() = nullptr;

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
 
@@ -13,6 +15,7 @@
 #include <cstring>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(MonoManager, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <map>
@@ -95,6 +96,7 @@ private:
 class MonoManager : public ScriptingManager
 {
     ZZ_OBJECT_CLASS(MonoManager, ScriptingManager)
+    ZZ_DECLARE_OBJECT_SERIALIZE()
 public:
     explicit MonoManager(MemoryLabel label);
     ~MonoManager() override;

@@ -17,7 +17,7 @@ int32_t ScaleSide(int32_t side, float factor)
 }
 } // namespace
 
-bool IsRenderingAPIAllowed(int renderingInterface)
+bool IsRenderingAPIAllowedBySettings(int renderingInterface)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings == nullptr || settings->IsGraphicsLevelAllowed(renderingInterface);

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-bool IsRenderingAPIAllowed(int renderingInterface);
+// Whether the player settings allow a rendering interface ("targetIOSGraphics").
+bool IsRenderingAPIAllowedBySettings(int renderingInterface);
 bool GetUse32BitDisplayBuffer();
 bool GetUse24BitDepthBuffer();
 bool GetUseOSAutorotation();

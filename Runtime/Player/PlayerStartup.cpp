@@ -17,6 +17,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -92,6 +93,12 @@ void CleanupRuntimeStaticsAtExit()
 int PrefsGetIntForSettings(const char* key, int defaultValue)
 {
     return PrefsStoreGetInt(key, defaultValue);
+}
+
+// The preferences reach the disk before a script exception ends the process.
+void FlushPrefsStore()
+{
+    PrefsStoreSync();
 }
 
 std::string PrefsGetStringForUtilities(const char* key, const char* defaultValue)
@@ -259,6 +266,8 @@ bool InitApplicationNoGraphics(const char* bundlePath, const char* dataFolder)
         PlayerExit(1);
         return false;
     }
+    if (auto registerAssemblies = GetPlayerPlatformCallbacks().registerManagedAssemblies)
+        registerAssemblies();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         PrintStartupFailure("engine intialization failed");
@@ -345,6 +354,7 @@ bool InitializeEngineNoGraphics()
     InstallAsyncOperationHooks();
     InstallLevelLoadingHooks();
     GetSettingsHooks().getIntPreference = &PrefsGetIntForSettings;
+    SetPersistentStoreFlush(&FlushPrefsStore);
     SetPrefsStoreStringFunctions(&PrefsGetStringForUtilities, &PrefsSetStringForUtilities);
     const PlayerServices& services = GetPlayerServices();
     if (services.createRenderTexturePool != nullptr)

@@ -31,6 +31,9 @@ struct PlayerPlatformCallbacks
     int (*selectedRenderingInterface)() = nullptr;
     // Every engine class's registration (the generated list).
     void (*registerAllClasses)() = nullptr;
+    // Registers the managed assemblies the scripts bind to; runs once the managed runtime
+    // has started and before the global managers (and their script types) are read.
+    void (*registerManagedAssemblies)() = nullptr;
 };
 PlayerPlatformCallbacks& GetPlayerPlatformCallbacks();
 

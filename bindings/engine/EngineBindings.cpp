@@ -6,7 +6,8 @@
 // The areas of the managed engine API join this list as they are built.
 #define ZZ_ENGINE_BINDING_AREAS(X)                                                                                     \
     X(Math)                                                                                                            \
-    X(Random)
+    X(Random)                                                                                                          \
+    X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)

@@ -1,6 +1,7 @@
 // The player program end to end: started in batch mode on a data folder written by the
-// serialized-file writer, it prints its start-up lines, runs the asked frames and exits
-// with 0; start-up failures print their lines and exit with 1.
+// serialized-file writer, it creates its graphics device (or, without EGL, runs on the
+// null device), resolves the engine's script types, prints its start-up lines, runs the
+// asked frames and exits with 0; start-up failures print their lines and exit with 1.
 
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,10 +21,11 @@ struct PlayerRun
     std::string output;
 };
 
-PlayerRun RunPlayer(const std::string& arguments)
+// environment: assignments put before the program on the shell's command line.
+PlayerRun RunPlayer(const std::string& arguments, const std::string& environment = "")
 {
     PlayerRun run;
-    const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -49,19 +51,57 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& frag
 }
 } // namespace
 
-TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
+std::string WriteBatchData(const char* name)
 {
     StartPlayerTestEngine();
-    const std::string data = MakeTestTempDir("player-data");
+    const std::string data = MakeTestTempDir(name);
+    EXPECT_TRUE(WritePlayerDataFolder(data, {}));
+    return data;
+}
+
+TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
+{
+    const std::string data = WriteBatchData("player-data");
     const std::string save = MakeTestTempDir("player-save");
-    ASSERT_TRUE(WritePlayerDataFolder(data, {}));
     const PlayerRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 5");
     EXPECT_EQ(0, run.status) << run.output;
+    // The OpenGL ES device starts between the version line and the first level.
     ExpectInOrder(run.output, {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()\n",
-                               "-> applicationDidBecomeActive()\n",
+                               "-> applicationDidBecomeActive()\n", "Creating OpenGL",
                                "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
                                "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("running without rendering")) << run.output;
+    // The engine assembly's classes resolve from the data's script assembly list.
+    for (const char* type : {"Object", "Component", "MonoBehaviour", "ScriptableObject", "Vector3", "Quaternion",
+                             "Coroutine", "WaitForSeconds", "SerializeField"})
+    {
+        const std::string missing = std::string("Unable to find type [ZozezEngine.dll]ZozezEngine.") + type + "\n";
+        EXPECT_EQ(std::string::npos, run.output.find(missing)) << run.output;
+    }
+}
+
+TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFails)
+{
+    const std::string data = WriteBatchData("player-data-noegl");
+    const std::string save = MakeTestTempDir("player-save-noegl");
+    const std::string arguments = "-datafolder '" + data + "' -savefolder '" + save + "' -frames 3";
+    // The EGL loader finds no vendor, so EGL cannot start in the player.
+    const std::string noEGL = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json";
+
+    const PlayerRun batch = RunPlayer("-batchmode " + arguments, noEGL);
+    EXPECT_EQ(0, batch.status) << batch.output;
+    ExpectInOrder(batch.output, {"-> applicationDidBecomeActive()\n", "Batch mode: EGL could not start (",
+                                 "); running without rendering.\n",
+                                 "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
+                                 "-> applicationWillTerminate()\n"});
+    EXPECT_EQ(std::string::npos, batch.output.find("Creating OpenGL")) << batch.output;
+    EXPECT_EQ(std::string::npos, batch.output.find("intialization failed")) << batch.output;
+
+    const PlayerRun windowed = RunPlayer(arguments, noEGL);
+    EXPECT_EQ(1, windowed.status) << windowed.output;
+    ExpectInOrder(windowed.output, {"-> applicationDidBecomeActive()\n", "   gfx device intialization failed\n"});
+    EXPECT_EQ(std::string::npos, windowed.output.find("Initialize engine version")) << windowed.output;
 }
 
 TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderFogPatchGLES.h"
+#include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/MD5.h"
@@ -213,34 +214,48 @@ int MapLocation(int location, const std::vector<int>* locationMap)
     return size_t(location) < locationMap->size() ? (*locationMap)[size_t(location)] : -1;
 }
 
-void UploadValueParameter(UniformCacheGLES& cache, const GpuProgramParameters::ValueParameter& param,
-                          const BuiltinShaderValues& builtins, const uint8_t*& stream,
-                          const std::vector<int>* locationMap)
+// Reads one parameter's value from the stream (advancing it) or the built-in values:
+// four floats for a vector, sixteen for a matrix. True for matrices.
+bool ReadValueParameter(const GpuProgramParameters::ValueParameter& param, const BuiltinShaderValues& builtins,
+                        const uint8_t*& stream, float out[16])
 {
-    const int location = MapLocation(param.index, locationMap);
     if (param.rowCount == 1 && param.arraySize <= 1)
     {
-        float values[4] = {0, 0, 0, 0};
+        std::fill(out, out + 4, 0.0f);
         if (stream != nullptr)
         {
-            std::memcpy(values, stream, 16);
+            std::memcpy(out, stream, 16);
             stream += 16;
         }
-        ReadBuiltinVector(param.nameID, builtins, values);
-        cache.SetUniform(param.type != kShaderParamFloat, location, values, param.colCount);
-        return;
+        ReadBuiltinVector(param.nameID, builtins, out);
+        return false;
     }
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(out, kIdentity, sizeof(kIdentity));
     if (stream != nullptr)
     {
         int32_t count = 0;
         std::memcpy(&count, stream, 4);
         count = std::clamp(count, 0, 4096);
-        std::memcpy(matrix, stream + 4, size_t(std::min(count, 16)) * 4);
+        std::memcpy(out, stream + 4, size_t(std::min(count, 16)) * 4);
         stream += 4 + size_t(count) * 4;
     }
     if (const float* builtin = ReadBuiltinMatrix(param.nameID, builtins))
-        std::memcpy(matrix, builtin, sizeof(matrix));
+        std::memcpy(out, builtin, 16 * sizeof(float));
+    return true;
+}
+
+void UploadValueParameter(UniformCacheGLES& cache, const GpuProgramParameters::ValueParameter& param,
+                          const BuiltinShaderValues& builtins, const uint8_t*& stream,
+                          const std::vector<int>* locationMap)
+{
+    const int location = MapLocation(param.index, locationMap);
+    float matrix[16];
+    if (!ReadValueParameter(param, builtins, stream, matrix))
+    {
+        cache.SetUniform(param.type != kShaderParamFloat, location, matrix, param.colCount);
+        return;
+    }
     if (param.rowCount == 3 && param.colCount == 3)
     {
         float m3[9];
@@ -254,6 +269,25 @@ void UploadValueParameter(UniformCacheGLES& cache, const GpuProgramParameters::V
     {
         glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
     }
+}
+
+// A parameter inside a uniform block goes into the block's buffer at its offset (the
+// parameter's index); matrices as columns of four floats (three for 3x3).
+void WriteBlockValueParameter(UniformBuffersGLES* buffers, int entry, const GpuProgramParameters::ValueParameter& param,
+                              const BuiltinShaderValues& builtins, const uint8_t*& stream)
+{
+    float value[16];
+    const bool matrix = ReadValueParameter(param, builtins, stream, value);
+    if (buffers == nullptr || entry < 0)
+        return;
+    if (!matrix)
+    {
+        buffers->WriteUniformBufferValue(entry, param.index, value, int(std::clamp<int>(param.colCount, 1, 4)) * 4);
+        return;
+    }
+    const int columns = param.rowCount == 3 && param.colCount == 3 ? 3 : 4;
+    for (int c = 0; c < columns; ++c)
+        buffers->WriteUniformBufferValue(entry, param.index + c * 16, value + c * 4, (columns == 3 ? 3 : 4) * 4);
 }
 } // namespace
 
@@ -442,8 +476,34 @@ bool CompileShaderGLES(uint32_t shader, bool vertex, const std::string& source)
     return true;
 }
 
+namespace
+{
+// Every active uniform block becomes a constant buffer whose binding index is its block
+// index (so members find their buffer by block index).
+void DeclareUniformBlocks(uint32_t program, GpuProgramParameters& params)
+{
+    params.ClearConstantBuffers();
+    GLint blockCount = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
+    for (GLint block = 0; block < blockCount; ++block)
+    {
+        char blockName[256];
+        GLsizei length = 0;
+        glGetActiveUniformBlockName(program, GLuint(block), sizeof(blockName), &length, blockName);
+        blockName[std::clamp<GLsizei>(length, 0, sizeof(blockName) - 1)] = '\0';
+        GLint size = 0;
+        glGetActiveUniformBlockiv(program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        params.AddConstantBuffer(PropertyNameToID(blockName), size, block);
+        glUniformBlockBinding(program, GLuint(block), GLuint(block));
+    }
+}
+} // namespace
+
 void EnumerateUniforms(uint32_t program, GpuProgramParameters& params, bool assignSamplers)
 {
+    const bool blocks = GetGraphicsCaps().gles.useUniformBlocks;
+    if (blocks)
+        DeclareUniformBlocks(program, params);
     GLint count = 0;
     glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i)
@@ -459,9 +519,19 @@ void EnumerateUniforms(uint32_t program, GpuProgramParameters& params, bool assi
         std::string name = MapBuiltinUniformName(rawName);
         if (name.compare(0, 3, "gl_") == 0)
             continue;
-        const GLint location = glGetUniformLocation(program, rawName);
+        GLint location = glGetUniformLocation(program, rawName);
+        GLint blockIndex = -1;
         if (location < 0)
-            continue;
+        {
+            // A member of a uniform block: its offset in the block stands for the location.
+            if (!blocks)
+                continue;
+            const GLuint index = GLuint(i);
+            glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+            glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
+            if (blockIndex < 0 || location < 0)
+                continue;
+        }
         bool endsWithZero = false;
         if (IsArrayUniformName(name.c_str(), name.size(), size, &endsWithZero) && endsWithZero)
             name.resize(name.size() - 3);
@@ -508,6 +578,12 @@ void EnumerateUniforms(uint32_t program, GpuProgramParameters& params, bool assi
             params.AddTextureParam(name.c_str(), unit, unit, dimension, nullptr);
             continue;
         }
+        GLint arrayStride = 0;
+        if (blockIndex >= 0)
+        {
+            const GLuint index = GLuint(i);
+            glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_ARRAY_STRIDE, &arrayStride);
+        }
         const int elements = std::max(size, 1);
         for (int element = 0; element < elements; ++element)
         {
@@ -518,15 +594,16 @@ void EnumerateUniforms(uint32_t program, GpuProgramParameters& params, bool assi
                 char suffix[16];
                 std::snprintf(suffix, sizeof(suffix), "[%d]", element);
                 elementName += suffix;
-                elementLocation = glGetUniformLocation(program, elementName.c_str());
+                elementLocation = blockIndex >= 0 ? location + element * arrayStride
+                                                  : glGetUniformLocation(program, elementName.c_str());
                 if (elementLocation < 0)
                     continue;
             }
             if (matrixSize != 0)
-                params.AddMatrixParam(elementLocation, valueType, elementName.c_str(), matrixSize, matrixSize, -1,
-                                      nullptr);
+                params.AddMatrixParam(elementLocation, valueType, elementName.c_str(), matrixSize, matrixSize,
+                                      blockIndex, nullptr);
             else
-                params.AddVectorParam(elementLocation, valueType, columns, elementName.c_str(), -1, nullptr);
+                params.AddVectorParam(elementLocation, valueType, columns, elementName.c_str(), blockIndex, nullptr);
         }
     }
 }
@@ -548,9 +625,13 @@ void SetProgramParameters(UniformCacheGLES& cache, const GpuProgramParameters& p
 {
     for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
         UploadValueParameter(cache, param, builtins, stream, locationMap);
+    UniformBuffersGLES* buffers = GetUniformBufferSinkGLES();
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+    {
+        const int entry = buffers != nullptr ? buffers->FindUniformBuffer(cb.nameID, cb.size) : -1;
         for (const GpuProgramParameters::ValueParameter& param : cb.valueParams)
-            UploadValueParameter(cache, param, builtins, stream, locationMap);
+            WriteBlockValueParameter(buffers, entry, param, builtins, stream);
+    }
 }
 
 void UseProgramGLES(uint32_t program)
@@ -651,6 +732,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     Variant& variant = m_Variants[0];
     UseProgramGLES(variant.program);
     EnumerateUniforms(variant.program, params, true);
+    if (!params.GetConstantBuffers().empty() && (IsGfxDevice() || IsRealGfxDeviceRegistered()))
+        for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+            GetRealGfxDevice().SetConstantBufferInfo(cb.nameID, cb.size);
     params.MakeReady();
     variant.uniformCache.Create(GetUniformCacheSize(params, -1, -1));
     if (int(params.GetTextureParams().size()) > GetGraphicsCaps().maxTexImageUnits)
@@ -887,4 +971,9 @@ void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& params, con
 void RegisterGlslGpuProgramGLES()
 {
     SetGpuProgramFactory(kGpuProgramFamilyGLES2, &CreateGlslProgramFromText);
+}
+
+void RegisterGlslGpuProgramGLES3()
+{
+    SetGpuProgramFactory(kGpuProgramFamilyGLES3, &CreateGlslProgramFromText);
 }

@@ -124,3 +124,5 @@ std::string GetBinaryProgramCachePath(const std::string& vertex, const std::stri
 
 // Registers the GLSL programme constructor for "!!GLES" texts.
 void RegisterGlslGpuProgramGLES();
+// The same for "!!GLES3" texts (the OpenGL ES 3 device).
+void RegisterGlslGpuProgramGLES3();

@@ -8,6 +8,8 @@
 
 namespace
 {
+UniformBuffersGLES* g_UniformBufferSink = nullptr;
+
 // Memory-tracker keys of GL objects: the name with the object kind in the high bits.
 const void* UniformBufferMemoryKey(uint32_t name)
 {
@@ -110,4 +112,25 @@ void UniformBuffersGLES::ClearUniformBuffers()
     }
     m_Entries.clear();
     m_Keys.clear();
+}
+
+void UniformBuffersGLES::ForgetBoundBuffers()
+{
+    std::fill(std::begin(m_Bound), std::end(m_Bound), 0u);
+}
+
+int UniformBuffersGLES::FindUniformBuffer(int nameID, int size) const
+{
+    auto it = std::find(m_Keys.begin(), m_Keys.end(), MakeKey(nameID, size));
+    return it == m_Keys.end() ? -1 : int(it - m_Keys.begin());
+}
+
+void SetUniformBufferSinkGLES(UniformBuffersGLES* buffers)
+{
+    g_UniformBufferSink = buffers;
+}
+
+UniformBuffersGLES* GetUniformBufferSinkGLES()
+{
+    return g_UniformBufferSink;
 }

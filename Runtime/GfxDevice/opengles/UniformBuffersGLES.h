@@ -27,6 +27,10 @@ public:
     // Uploads dirty entries and binds entries with a binding index.
     void FlushUniformBuffers();
     void ClearUniformBuffers();
+    // Forgets which buffers the binding points hold (someone else bound buffers there).
+    void ForgetBoundBuffers();
+    // The entry index of (name, size), or -1.
+    int FindUniformBuffer(int nameID, int size) const;
 
     int GetCount() const { return int(m_Keys.size()); }
     bool IsDirty(int entry) const { return m_Entries[size_t(entry)].dirty; }
@@ -44,3 +48,8 @@ private:
     std::vector<Entry> m_Entries;
     uint32_t m_Bound[16] = {};
 };
+
+// The uniform buffers that programme parameters inside uniform blocks are written to: the
+// OpenGL ES 3 device installs its own while it exists (null: block values are dropped).
+void SetUniformBufferSinkGLES(UniformBuffersGLES* buffers);
+UniformBuffersGLES* GetUniformBufferSinkGLES();

@@ -49,11 +49,16 @@ void ReportSurfaceSize(uint32_t width, uint32_t height, int)
     ++g_HookLog.reports;
 }
 
-class DisplaySurfaceTest : public testing::Test
+// Each test runs on the device the player selects (OpenGL ES 3 on Mesa) and on the
+// OpenGL ES 2 device the force flag selects.
+class DisplaySurfaceTest : public testing::TestWithParam<bool>
 {
 protected:
+    bool ForcedGLES2() const { return GetParam(); }
+
     void SetUp() override
     {
+        SetForceOpenGLES2(ForcedGLES2());
         g_HookLog = HookLog();
         ZozezViewEngineHooks hooks;
         hooks.getRenderingSize = &GetRenderingSize;
@@ -74,6 +79,7 @@ protected:
 
     void TearDown() override
     {
+        SetForceOpenGLES2(false);
         StopGraphics();
         SetZozezViewEngineHooks(ZozezViewEngineHooks());
         UIKit::Application::Destroy();
@@ -106,9 +112,10 @@ protected:
     UIKit::Application* m_App = nullptr;
 };
 
-TEST_F(DisplaySurfaceTest, FramesDrawnThroughTheDeviceReachTheLayer)
+TEST_P(DisplaySurfaceTest, FramesDrawnThroughTheDeviceReachTheLayer)
 {
-    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES20);
+    EXPECT_EQ(ZozezSelectedRenderingAPI(), ForcedGLES2() ? apiOpenGLES2 : apiOpenGLES3);
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), ForcedGLES2() ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES30);
     View().RecreateGLESSurface();
     ZozezDisplaySurfaceGLES& surface = Surface();
     EXPECT_EQ(surface.systemWidth, 64u);
@@ -131,7 +138,7 @@ TEST_F(DisplaySurfaceTest, FramesDrawnThroughTheDeviceReachTheLayer)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(DisplaySurfaceTest, SmallerRenderingSizeIsBlittedToTheLayer)
+TEST_P(DisplaySurfaceTest, SmallerRenderingSizeIsBlittedToTheLayer)
 {
     g_HookLog.renderWidth = 32;
     g_HookLog.renderHeight = 24;
@@ -152,7 +159,7 @@ TEST_F(DisplaySurfaceTest, SmallerRenderingSizeIsBlittedToTheLayer)
     EXPECT_EQ(pixels[corner + 0], 0);
 }
 
-TEST_F(DisplaySurfaceTest, RecreationRebuildsOnlyWhatChanged)
+TEST_P(DisplaySurfaceTest, RecreationRebuildsOnlyWhatChanged)
 {
     View().RecreateGLESSurface();
     ZozezDisplaySurfaceGLES& surface = Surface();
@@ -181,7 +188,28 @@ TEST_F(DisplaySurfaceTest, RecreationRebuildsOnlyWhatChanged)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(DisplaySurfaceTest, GameViewReportsTruncatedPixelSizes)
+TEST_P(DisplaySurfaceTest, MultisampledSurfaceIsResolvedIntoTheLayer)
+{
+    View().RecreateGLESSurface();
+    ZozezDisplaySurfaceGLES& surface = Surface();
+    RenderingSurfaceParams multisampled;
+    multisampled.sampleCount = 4;
+    RecreateSurfaceGLES(&surface, multisampled, surface.systemWidth, surface.systemHeight);
+    SetDefaultFramebufferSurfacesForAPI(surface.renderColorBuffer, surface.renderDepthBuffer);
+    if (!GetSurfaceFeaturesGLES().supportsMSAA)
+        GTEST_SKIP() << "no multisampled surfaces on this device";
+    ASSERT_NE(surface.msaaFramebuffer, 0u);
+    const float blue[4] = {0, 0, 1, 1};
+    DrawFrame(blue);
+    const std::vector<uint8_t> pixels = LayerPixels();
+    ASSERT_EQ(pixels.size(), size_t(64 * 48 * 4));
+    const size_t middle = size_t(64 * 24 + 32) * 4;
+    EXPECT_EQ(pixels[middle + 2], 255);
+    EXPECT_EQ(pixels[middle + 0], 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_P(DisplaySurfaceTest, GameViewReportsTruncatedPixelSizes)
 {
     ZozezView& view = View();
     struct Case
@@ -210,6 +238,9 @@ TEST_F(DisplaySurfaceTest, GameViewReportsTruncatedPixelSizes)
     EXPECT_FALSE(view.NeedsRecreate());
     EXPECT_EQ(Surface().systemWidth, 60u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SelectedAndForcedDevice, DisplaySurfaceTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "GLES2" : "GLES3"; });
 
 TEST(GraphicsStartupDeathTest, BatchModeWithoutEGLRunsWithoutRendering)
 {

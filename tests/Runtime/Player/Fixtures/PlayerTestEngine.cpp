@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -49,6 +51,11 @@ bool WritePlayerDataFolder(const std::string& folder, const std::vector<std::str
     BuildSettings& build = GetBuildSettings();
     const std::vector<std::string> savedLevels = build.levels;
     build.levels = levels;
+    // As in every built game, the engine assembly is the first script assembly.
+    MonoManager* mono = GetMonoManagerPtr();
+    const std::vector<std::string> savedAssemblies = mono != nullptr ? mono->GetAssemblyNames() : std::vector<std::string>();
+    if (mono != nullptr)
+        mono->SetAssemblyNames({kEngineAssemblyFileName});
     SerializedFileWriter writer("mainData");
     int32_t localIdentifier = 1;
     bool added = true;
@@ -57,6 +64,8 @@ bool WritePlayerDataFolder(const std::string& folder, const std::vector<std::str
             added = writer.AddObject(*manager, localIdentifier++) && added;
     const bool written = added && writer.WriteToFile(folder + "/mainData");
     build.levels = savedLevels;
+    if (mono != nullptr)
+        mono->SetAssemblyNames(savedAssemblies);
     if (!written)
         return false;
     for (const std::string& name : levelFiles)

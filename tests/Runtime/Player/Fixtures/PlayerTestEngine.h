@@ -11,7 +11,7 @@
 void StartPlayerTestEngine();
 
 // Writes folder/mainData with the live global managers; the build settings list the
-// given scene paths while writing. Each name in levelFiles gets an empty file written
+// given scene paths and the script assemblies the engine assembly while writing. Each name in levelFiles gets an empty file written
 // beside it (for example "level0"). False when a file could not be written.
 bool WritePlayerDataFolder(const std::string& folder, const std::vector<std::string>& levels,
                            const std::vector<std::string>& levelFiles = {});

@@ -1,0 +1,19 @@
+#include "Classes/PlayerScripting.h"
+
+#include "Runtime/Player/PlayerStartup.h"
+#include "bindings/engine/EngineBindings.h"
+#include "managed/engine/ZozezEngineAssembly.h"
+
+namespace
+{
+void RegisterPlayerManagedAssemblies()
+{
+    RegisterZozezEngineAssembly();
+}
+} // namespace
+
+void InstallPlayerScripting()
+{
+    InstallEngineBindings();
+    GetPlayerPlatformCallbacks().registerManagedAssemblies = &RegisterPlayerManagedAssemblies;
+}

@@ -1,0 +1,337 @@
+#pragma once
+// The graphics device that renders through OpenGL ES 3 on one GL context (renderer kind
+// 11). Like the OpenGL ES 2 device it changes GL state only through cached values and
+// builds render-state objects once per descriptor, and it draws with GLSL programmes or
+// generated fixed-function ones. Beyond it: framebuffers are bound at once from a cache
+// of framebuffer objects, GPU buffers come from a frame-aware pool, textures use the
+// sized OpenGL ES 3 formats (3D included), skinned meshes can be deformed by transform
+// feedback, built-in matrices may live in uniform blocks and contents are invalidated
+// rather than discarded. GL errors are not polled. Every operation runs on the thread
+// that owns the context.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
+#include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <memory>
+#include <vector>
+
+class DataBufferGLES30;
+class DynamicGLES3VBO;
+class FramebufferCacheGLES30;
+class GlslGpuProgramGLES;
+class RenderSurfaceGLES30;
+struct FramebufferGLES30;
+
+constexpr int kMaxTextureUnitsGLES30 = 32;
+constexpr int kMaxImmediateTexCoordsGLES30 = 32;
+
+// The immediate-mode vertex (412 bytes): position, normal, colour bytes and 32 texture
+// coordinates.
+struct ImmediateVertexGLES30
+{
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[kMaxImmediateTexCoordsGLES30][3];
+};
+static_assert(sizeof(ImmediateVertexGLES30) == 412, "immediate vertices are 412 bytes");
+
+// Kinds of the material property block entries (SetMaterialProperties): each entry is
+// three ints (property id, kind, value index) over the block's vectors.
+enum MaterialPropertyKindGLES30 : int32_t
+{
+    kMaterialPropertyVector = 0,
+    kMaterialPropertyMatrix = 1,  // four vectors from the index on
+    kMaterialPropertyTexture = 2, // the texture id is the x of the vector at the index
+};
+
+class GfxDeviceGLES30 : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES30();
+    ~GfxDeviceGLES30() override;
+
+    // --- State ---------------------------------------------------------------------------
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetInvertProjectionMatrix(bool) override {}
+
+    // --- Transforms ----------------------------------------------------------------------
+    void SetWorldMatrix(const float matrix[16]) override;
+    void SetViewMatrix(const float matrix[16]) override;
+    void SetProjectionMatrix(const float matrix[16]) override;
+    void GetWorldViewMatrix(float out[16]) override;
+    const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
+    const float* GetViewMatrix() const override { return m_View.GetPtr(); }
+    const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
+    const float* GetDeviceProjectionMatrix() const override { return m_Projection.GetPtr(); }
+    void SetNormalizationBackface(int32_t normalization, bool backface) override;
+
+    // --- Fixed-function values, viewport ---------------------------------------------------
+    void SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
+                     float shininess) override;
+    void SetColor(const float color[4]) override;
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void GetViewport(int32_t out[4]) const override;
+    void SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    void GetScissorRect(int32_t out[4]) const override;
+
+    // --- Textures --------------------------------------------------------------------------
+    TextureCombinersHandle CreateTextureCombiners(int32_t count, const TextureCombinerStage* stages,
+                                                  const GfxPropertySource* props, bool hasVertexColor,
+                                                  bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const GfxPropertySource* props) override;
+    void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
+                    float bias) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override;
+    void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
+                             const float matrix[16]) override;
+    void SetTextureName(TextureID, const char*) override {}
+
+    // --- Programmes, lights, fog -------------------------------------------------------------
+    bool IsShaderActive(int32_t shaderType) const override;
+    void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
+    void SetConstantBufferInfo(int32_t id, int32_t size) override;
+    void DisableLights(int32_t startLight) override;
+    void SetLight(int32_t light, const GfxVertexLight& data) override;
+    void SetAmbient(const float color[4]) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+
+    // --- Geometry and skinning ---------------------------------------------------------------
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin, bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int32_t boneCount, const float (*poses)[16]) override;
+
+    // --- Render surfaces -----------------------------------------------------------------------
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t depth, int32_t dimension, int32_t format,
+                                                 uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t dimension, int32_t depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int32_t mipLevel,
+                          int32_t face) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+
+    // --- Texture uploads ------------------------------------------------------------------------
+    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t skipMipLevels,
+                         int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    intptr_t GetNativeTextureID(TextureID texture) override;
+
+    // --- Frames ----------------------------------------------------------------------------------
+    bool IsRenderingAllowed() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    // --- Immediate mode ----------------------------------------------------------------------------
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t primitiveType) override;
+    void ImmediateEnd() override;
+
+    // --- Read-back, draw preparation -----------------------------------------------------------------
+    bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
+    bool ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+                       int32_t destX, int32_t destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    void BeforeDrawCall(bool immediateMode) override;
+    bool IsPositionRequiredForTexGen(int32_t unit) const override;
+    bool IsNormalRequiredForTexGen(int32_t unit) const override;
+    bool IsPositionRequiredForTexGenAny() const override;
+    bool IsNormalRequiredForTexGenAny() const override;
+    void ReloadResources() override;
+
+    // --- Threadable device -------------------------------------------------------------------------
+    bool IsCombineModeSupported(uint32_t) override { return true; }
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const float (*texColors)[4]) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
+    int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override;
+
+    // --- For the buffers, surfaces, skinning and platform entry points ---------------------------
+    void SetVertexColorFlag(bool hasVertexColor) { m_FF.hasVertexColor = hasVertexColor; }
+    void SetPrimitiveType(int type) { m_FF.primitiveType = type; }
+    uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
+    uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
+    // Selects a texture unit through the cache.
+    void SetActiveTextureUnit(int unit);
+    // The bound texture of unit 0 changed behind the cache (skinning textures).
+    void ForgetTextureUnit(int unit);
+    FramebufferCacheGLES30& GetFramebufferCache();
+    const FramebufferGLES30* GetActiveFramebuffer() const { return m_ActiveFramebuffer; }
+    const FramebufferGLES30* GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
+    void SetDefaultFramebuffer(const FramebufferGLES30* framebuffer);
+    // Binds the default framebuffer and makes it the active target.
+    void BindDefaultAsActive();
+    // Binds the active target again (someone else bound framebuffers).
+    void RebindActiveFramebuffer();
+    // A surface is going away outside DestroyRenderSurface: forget every record using it.
+    void ForgetSurface(RenderSurfaceGLES30* surface);
+    RenderSurfaceGLES30* GetBackBufferColorDummy() const { return m_BackBufferColorDummy; }
+    RenderSurfaceGLES30* GetBackBufferDepthDummy() const { return m_BackBufferDepthDummy; }
+    UniformBuffersGLES& GetUniformBuffers() { return m_UniformBuffers; }
+    bool IsFrameInProgress() const { return m_FrameInProgress; }
+    size_t GetImmediateVertexCount() const { return m_ImmediateVertices.size(); }
+    // Whether the last immediate draw went through a pooled buffer (else client memory).
+    bool LastImmediateUsedBuffer() const { return m_LastImmediateUsedBuffer; }
+
+private:
+    void ApplyFrontFace();
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, const std::vector<int>* locationMap,
+                              const GpuProgramParameters* params);
+    void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
+                                 const Matrix4x4f& value);
+    void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params);
+    void BindUniformBlocksOf(const GpuProgramParameters* params);
+    void UpdateFixedFunctionBuiltins();
+    void DrawImmediate();
+    bool CaptureFromActive(int x, int y, int width, int height, uint8_t* rgba);
+    void ReleaseImmediateBuffers();
+    void SetTexGenBits(int unit, int texGen);
+
+    // Transforms.
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldView;
+    bool m_WorldViewDirty = true;
+    int32_t m_TransformType = 0;
+    bool m_Mirrored = false;
+    bool m_UserBackface = false;
+    int32_t m_FrontFaceApplied = -1;
+
+    // Fixed-function values.
+    float m_MatAmbient[4] = {1, 1, 1, 1};
+    float m_MatDiffuse[4] = {1, 1, 1, 1};
+    float m_MatSpecular[4] = {1, 1, 1, 1};
+    float m_MatEmissive[4] = {1, 1, 1, 1};
+    float m_MatShininess = 0.0f;
+    float m_Ambient[4] = {0, 0, 0, 0};
+    float m_AlphaRef = 0.0f;
+    FixedFunctionInputsGLES m_FF;
+    uint32_t m_PositionTexGenMask = 0;
+    uint32_t m_NormalTexGenMask = 0;
+
+    // GL state cache ("unknown" is -1).
+    RenderStateObjectsGLES m_StateObjects;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    int32_t m_ColorMask = -1;
+    int32_t m_BlendEnabled = -1;
+    uint32_t m_BlendFactors[4] = {};
+    uint32_t m_BlendEquations[2] = {};
+    bool m_BlendFuncKnown = false;
+    int32_t m_AlphaFunc = -1;
+    float m_AlphaValue = -1.0f;
+    int32_t m_Culling = -1;
+    float m_OffsetFactor = -1.0f;
+    float m_OffsetUnits = -1.0f;
+    int32_t m_StencilRef = -1;
+    int32_t m_DepthFunc = -1;
+    int32_t m_DepthWrite = -1;
+    int32_t m_ScissorEnabled = -1;
+    int32_t m_Viewport[4] = {};
+    int32_t m_Scissor[4] = {};
+    int32_t m_ActiveTextureUnit = -1;
+    struct UnitBinding
+    {
+        int32_t texture = -1; // GL name, -1 unknown
+        int32_t dimension = -1;
+        float bias = 0.0f;
+    };
+    UnitBinding m_Units[kMaxTextureUnitsGLES30];
+
+    // Programmes.
+    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
+    const GpuProgramParameters* m_ActiveParams = nullptr;
+    std::vector<uint8_t> m_ActiveParamsBuffer;
+    UniformBuffersGLES m_UniformBuffers;
+
+    // Geometry.
+    std::unique_ptr<DynamicGLES3VBO> m_DynamicVBO;
+    std::vector<ImmediateVertexGLES30> m_ImmediateVertices;
+    ImmediateVertexGLES30 m_ImmediateCurrent{};
+    int32_t m_ImmediateMode = kPrimitiveTriangles;
+    DataBufferGLES30* m_ImmediateQuadBuffer = nullptr;
+    bool m_LastImmediateUsedBuffer = false;
+
+    // Render targets.
+    std::unique_ptr<FramebufferCacheGLES30> m_FramebufferCache;
+    const FramebufferGLES30* m_ActiveFramebuffer = nullptr;
+    const FramebufferGLES30* m_DefaultFramebuffer = nullptr;
+    RenderSurfaceGLES30* m_BackBufferColorDummy = nullptr;
+    RenderSurfaceGLES30* m_BackBufferDepthDummy = nullptr;
+    bool m_FrameInProgress = false;
+};
+
+// Creates the device on the current context (platform set-up and capability probe
+// first); null when no OpenGL ES 3 context is current.
+GfxDevice* CreateGfxDeviceGLES30();
+// Registers the creator for renderer kind 11 and the "!!GLES3" programme constructor.
+void RegisterGfxDeviceGLES30();
+// The real device when it is an OpenGL ES 3 device, else null.
+GfxDeviceGLES30* GetGLES30Device();
+
+// Platform hooks the device calls (filled by the platform classes; each may be null).
+struct GLES30PlatformHooks
+{
+    bool (*prepareRendering)() = nullptr;
+    void (*acquireContext)() = nullptr;
+    void (*releaseContext)() = nullptr;
+    void (*present)() = nullptr;
+    bool (*handleInvalidState)(bool* outResetNeeded) = nullptr;
+};
+void SetGLES30PlatformHooks(const GLES30PlatformHooks& hooks);

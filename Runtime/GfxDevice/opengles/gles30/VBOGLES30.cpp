@@ -1,0 +1,653 @@
+#include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Platform/PlatformClock.h"
+#include "platform/egl/GLESApi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Channel-assignment entry each attribute location reads (entry 4 is never bound).
+const int kAttributeInputs[kMaxVertexAttributesGLES30] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+const GLenum kChannelFormatTypes[4] = {GL_FLOAT, GL_HALF_FLOAT, GL_UNSIGNED_BYTE, GL_BYTE};
+const GLenum kTopologyModes[6] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+
+uint32_t g_EnabledAttributes = 0;
+
+constexpr GLbitfield kStreamMapAccess = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+constexpr GLbitfield kChunkMapAccess =
+    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+// Chunks below this many bytes are drawn from client memory.
+constexpr uint32_t kClientMemoryLimit = 1024;
+
+int AttributeLimit()
+{
+    return std::min(GetGraphicsCaps().gles.maxVertexAttribs, kMaxVertexAttributesGLES30);
+}
+
+uint32_t RoundUp64(uint32_t value)
+{
+    return (value + 63u) & ~63u;
+}
+
+GLenum TopologyMode(int topology)
+{
+    return topology >= 0 && topology < 6 ? kTopologyModes[topology] : GL_TRIANGLES;
+}
+
+int PrimitiveTypeForTopology(int topology)
+{
+    return topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+}
+
+void ReleaseToPool(DataBufferGLES30*& buffer)
+{
+    if (buffer != nullptr)
+        buffer->Release();
+    buffer = nullptr;
+}
+
+// For buffers of a lost context: the names belong to nobody any more.
+void DropForgotten(DataBufferGLES30*& buffer)
+{
+    if (buffer != nullptr)
+    {
+        buffer->ForgetName();
+        delete buffer;
+    }
+    buffer = nullptr;
+}
+
+// Texture units that generate coordinates from positions or normals read them on their
+// texture-coordinate attribute.
+void AddTexGenInputs(const GfxDeviceGLES30& device, VertexAttributeSetupGLES30& setup,
+                     const VertexAttributeSetupGLES30::Attribute* position,
+                     const VertexAttributeSetupGLES30::Attribute* normal)
+{
+    const int units = std::min(GetGraphicsCaps().maxTexUnits, 8);
+    const uint32_t positionMask = position != nullptr ? device.GetPositionTexGenMask() : 0u;
+    const uint32_t normalMask = normal != nullptr ? device.GetNormalTexGenMask() : 0u;
+    for (int unit = 0; unit < units; ++unit)
+    {
+        const VertexAttributeSetupGLES30::Attribute* source = nullptr;
+        if (positionMask & (1u << unit))
+            source = position;
+        else if (normalMask & (1u << unit))
+            source = normal;
+        if (source != nullptr)
+            setup.Set(3 + unit, source->buffer, source->offset, source->stride, source->format, source->dimension);
+    }
+}
+
+void AddDrawStats(GfxDeviceGLES30& device, int primitives, int vertices, double start)
+{
+    device.GetFrameStats().AddDrawCall(primitives, vertices, GetTimeSinceStartup() - start);
+}
+} // namespace
+
+// --- Attribute set-up -----------------------------------------------------------------------------
+
+void VertexAttributeSetupGLES30::Set(int attribute, uint32_t buffer, uintptr_t offset, int stride, int format,
+                                     int dimension)
+{
+    if (attribute < 0 || attribute >= kMaxVertexAttributesGLES30)
+        return;
+    attributes[attribute] = Attribute{buffer, offset, stride, format, format == kChannelFormatColor ? 4 : dimension};
+    enabledMask |= 1u << attribute;
+}
+
+void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uint32_t bound = 0;
+    const int limit = AttributeLimit();
+    uint32_t enabled = 0;
+    for (int i = 0; i < kMaxVertexAttributesGLES30; ++i)
+    {
+        const uint32_t bit = 1u << i;
+        if ((setup.enabledMask & bit) && i < limit)
+        {
+            const VertexAttributeSetupGLES30::Attribute& a = setup.attributes[i];
+            if (!(g_EnabledAttributes & bit))
+                glEnableVertexAttribArray(GLuint(i));
+            if (a.buffer != bound)
+            {
+                glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+                bound = a.buffer;
+            }
+            const bool normalized = (a.format == kChannelFormatColor || a.format == kChannelFormatByte) && i != 0;
+            glVertexAttribPointer(GLuint(i), a.dimension, kChannelFormatTypes[std::clamp(a.format, 0, 3)],
+                                  normalized ? GL_TRUE : GL_FALSE, a.stride, reinterpret_cast<const void*>(a.offset));
+            enabled |= bit;
+        }
+        else if (g_EnabledAttributes & bit)
+        {
+            glDisableVertexAttribArray(GLuint(i));
+        }
+    }
+    g_EnabledAttributes = enabled;
+}
+
+void DisableAllVertexAttributes()
+{
+    for (int i = 0; i < AttributeLimit(); ++i)
+        glDisableVertexAttribArray(GLuint(i));
+    g_EnabledAttributes = 0;
+}
+
+uint32_t GetEnabledVertexAttributeMask()
+{
+    return g_EnabledAttributes;
+}
+
+int GetAttributeInputGLES30(int attribute)
+{
+    return attribute >= 0 && attribute < kMaxVertexAttributesGLES30 ? kAttributeInputs[attribute] : -1;
+}
+
+void BuildQuadIndicesGLES30(uint16_t* dest, int quadCount)
+{
+    for (int q = 0; q < quadCount; ++q)
+    {
+        const uint16_t b = uint16_t(q * 4);
+        const uint16_t quad[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
+        std::memcpy(dest + q * 6, quad, sizeof(quad));
+    }
+}
+
+// --- GLES3VBO ---------------------------------------------------------------------------------------
+
+GLES3VBO::~GLES3VBO()
+{
+    DeleteBuffers();
+}
+
+int GLES3VBO::StreamUsage(unsigned stream) const
+{
+    return m_StreamModes[stream] == kStreamModeStreamed ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
+}
+
+DataBufferGLES30* GLES3VBO::GetCurrentStreamBuffer(unsigned stream) const
+{
+    const StreamBuffers& s = m_StreamBuffers[stream];
+    return s.slots[s.ring];
+}
+
+void GLES3VBO::ReleaseStreams()
+{
+    for (StreamBuffers& s : m_StreamBuffers)
+    {
+        for (DataBufferGLES30*& slot : s.slots)
+            ReleaseToPool(slot);
+        if (s.cpuCopy != nullptr)
+            FreeWithLabel(s.cpuCopy, kMemVertexData);
+        s = StreamBuffers();
+    }
+}
+
+void GLES3VBO::DeleteBuffers()
+{
+    ReleaseToPool(m_IndexBuffer);
+    ReleaseStreams();
+    m_Indices.clear();
+}
+
+void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
+{
+    ReleaseStreams();
+    for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
+    {
+        const StreamInfo& info = data.streams[stream];
+        m_Streams[stream] = info;
+        if (info.channelMask == 0)
+            continue;
+        StreamBuffers& s = m_StreamBuffers[stream];
+        const int size = data.vertexCount * int(info.stride);
+        const uint8_t* source = data.buffer != nullptr ? data.buffer + info.offset : nullptr;
+        if (source != nullptr && int64_t(info.offset) + size > int64_t(data.bufferSize))
+        {
+            ZZ_LOG_ERROR("Vertex stream %u needs %d bytes at %u, the data has %d", stream, size, info.offset,
+                         data.bufferSize);
+            source = nullptr;
+        }
+        s.channelMask = info.channelMask;
+        s.stride = info.stride;
+        s.size = size;
+        DataBufferGLES30* buffer = GetDataBufferPool().AcquireBuffer(size, StreamUsage(stream));
+        s.slots[s.ring] = buffer;
+        if (source != nullptr)
+            buffer->RecreateWithData(size, source);
+        else
+            buffer->RecreateStorage(size);
+        s.cpuCopy = static_cast<uint8_t*>(MallocWithLabel(size_t(std::max(size, 1)), 16, kMemVertexData, 0, __FILE__, __LINE__));
+        if (source != nullptr)
+            std::memcpy(s.cpuCopy, source, size_t(size));
+        else
+            std::memset(s.cpuCopy, 0, size_t(std::max(size, 1)));
+    }
+    m_VertexCount = data.vertexCount;
+    std::memcpy(m_Channels, data.channels, sizeof(m_Channels));
+}
+
+void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
+{
+    const int count = data.indices != nullptr ? std::max(data.count, 0) : 0;
+    const int size = count * 2;
+    const int usage = m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex;
+    if (m_IndexBuffer != nullptr && m_IndexBuffer->IsInUseByGpu())
+        ReleaseToPool(m_IndexBuffer);
+    if (m_IndexBuffer == nullptr)
+        m_IndexBuffer = GetDataBufferPool().AcquireBuffer(size, usage);
+    m_IndexBuffer->RecreateWithData(size, data.indices);
+    m_Indices.assign(data.indices, data.indices + count);
+}
+
+bool GLES3VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
+{
+    if (stream >= kMaxVertexStreams)
+        return false;
+    StreamBuffers& s = m_StreamBuffers[stream];
+    const int size = m_VertexCount * s.stride;
+    DataBufferGLES30* current = s.slots[s.ring];
+    if (current != nullptr && current->IsInUseByGpu())
+    {
+        s.ring = (s.ring + 1) % 3;
+        if (s.slots[s.ring] == nullptr)
+            s.slots[s.ring] = GetDataBufferPool().AcquireBuffer(size, StreamUsage(stream));
+    }
+    if (s.slots[s.ring] == nullptr)
+        s.slots[s.ring] = GetDataBufferPool().AcquireBuffer(size, StreamUsage(stream));
+    if (GetGraphicsCapsGLES30().mapBuffersForWriting)
+        out.buffer = static_cast<uint8_t*>(s.slots[s.ring]->Map(0, size, kStreamMapAccess));
+    else
+        out.buffer = s.cpuCopy;
+    out.channelMask = s.channelMask;
+    out.stride = s.stride;
+    out.vertexCount = m_VertexCount;
+    m_IsStreamMapped[stream] = true;
+    return true;
+}
+
+void GLES3VBO::UnmapVertexStream(unsigned stream)
+{
+    if (stream >= kMaxVertexStreams || !m_IsStreamMapped[stream])
+        return;
+    StreamBuffers& s = m_StreamBuffers[stream];
+    DataBufferGLES30* current = s.slots[s.ring];
+    if (GetGraphicsCapsGLES30().mapBuffersForWriting)
+        current->Unmap();
+    else
+        current->RecreateWithData(m_VertexCount * s.stride, s.cpuCopy);
+    m_IsStreamMapped[stream] = false;
+}
+
+void GLES3VBO::BuildAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const
+{
+    setup = VertexAttributeSetupGLES30();
+    auto channelAttribute = [this](int channel, VertexAttributeSetupGLES30::Attribute& out) {
+        if (channel < 0 || channel >= kShaderChannelCount || !m_Channels[channel].IsValid())
+            return false;
+        const ChannelInfo& info = m_Channels[channel];
+        const StreamBuffers& s = m_StreamBuffers[info.stream & 3];
+        const DataBufferGLES30* buffer = s.slots[s.ring];
+        if (buffer == nullptr)
+            return false;
+        out = VertexAttributeSetupGLES30::Attribute{buffer->GetName(), info.offset, s.stride, info.format,
+                                                    info.format == kChannelFormatColor ? 4 : info.dimension};
+        return true;
+    };
+    VertexAttributeSetupGLES30::Attribute a;
+    for (int i = 0; i < kMaxVertexAttributesGLES30; ++i)
+    {
+        if (channelAttribute(channels.GetSourceForTarget(kAttributeInputs[i]), a))
+            setup.Set(i, a.buffer, a.offset, a.stride, a.format, a.dimension);
+    }
+    VertexAttributeSetupGLES30::Attribute position;
+    VertexAttributeSetupGLES30::Attribute normal;
+    const bool hasPosition = channelAttribute(kShaderChannelVertex, position);
+    const bool hasNormal = channelAttribute(kShaderChannelNormal, normal);
+    if (hasPosition)
+        AddTexGenInputs(m_Device, setup, &position, hasNormal ? &normal : nullptr);
+}
+
+void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& channels, int topology,
+                           uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount)
+{
+    const int colorSource = channels.GetSourceForTarget(kVertexCompColor);
+    m_Device.SetVertexColorFlag(colorSource == kShaderChannelColor && m_Channels[kShaderChannelColor].IsValid());
+    m_Device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
+    m_Device.BeforeDrawCall(false);
+    VertexAttributeSetupGLES30 setup;
+    BuildAttributeSetup(channels, setup);
+    ApplyVertexAttributeSetup(setup);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
+    const double start = GetTimeSinceStartup();
+    glDrawElements(TopologyMode(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
+    AddDrawStats(m_Device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
+                 start);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
+        if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
+            buffer->RecordRender();
+    if (indexBuffer != nullptr)
+        indexBuffer->RecordRender();
+}
+
+void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16_t* indices, uint32_t indexCount,
+                                    int topology, uint32_t vertexCount)
+{
+    std::vector<uint16_t> triangles;
+    if (topology == kPrimitiveQuads)
+    {
+        const int quads = int(indexCount / 4);
+        triangles.resize(size_t(quads) * 6);
+        ConvertQuadIndices(triangles.data(), int(triangles.size() * 2), indices, quads);
+        indices = triangles.data();
+        indexCount = uint32_t(triangles.size());
+        topology = kPrimitiveTriangles;
+    }
+    DataBufferGLES30* buffer = GetDataBufferPool().AcquireBuffer(int(indexCount * 2), kDataBufferDynamicIndex);
+    buffer->UploadSubData(0, int(indexCount * 2), indices);
+    DrawIndexed(buffer, channels, topology, indexCount, 0, vertexCount);
+    buffer->Release();
+}
+
+void GLES3VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
+                       uint32_t, uint32_t vertexCount)
+{
+    ZZ_FAIL_COND(uint64_t(firstIndexByte) / 2 + indexCount > m_Indices.size(),
+                 "the index range lies beyond the VBO's indices");
+    if (topology != kPrimitiveQuads)
+    {
+        DrawIndexed(m_IndexBuffer, channels, topology, indexCount, firstIndexByte, vertexCount);
+        return;
+    }
+    DrawTemporaryIndices(channels, m_Indices.data() + firstIndexByte / 2, indexCount, topology, vertexCount);
+}
+
+void GLES3VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount,
+                                 int topology, uint32_t vertexRangeBegin, uint32_t vertexRangeEnd, uint32_t)
+{
+    if (indices == nullptr || indexCount == 0)
+        return;
+    DrawTemporaryIndices(channels, static_cast<const uint16_t*>(indices), indexCount, topology,
+                         vertexRangeEnd - vertexRangeBegin);
+}
+
+void GLES3VBO::Recreate()
+{
+    DropForgotten(m_IndexBuffer);
+    const int indexBytes = int(m_Indices.size() * 2);
+    m_IndexBuffer = GetDataBufferPool().AcquireBuffer(indexBytes,
+                                                      m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex);
+    m_IndexBuffer->RecreateWithData(indexBytes, m_Indices.empty() ? nullptr : m_Indices.data());
+    for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
+    {
+        StreamBuffers& s = m_StreamBuffers[stream];
+        for (DataBufferGLES30*& slot : s.slots)
+            DropForgotten(slot);
+        s.ring = 0;
+        if (s.cpuCopy == nullptr)
+            continue;
+        s.slots[0] = GetDataBufferPool().AcquireBuffer(s.size, StreamUsage(stream));
+        s.slots[0]->RecreateWithData(s.size, s.cpuCopy);
+    }
+}
+
+int GLES3VBO::GetRuntimeMemorySize() const
+{
+    int total = m_IndexBuffer != nullptr ? m_IndexBuffer->GetCapacity() : 0;
+    for (const StreamBuffers& s : m_StreamBuffers)
+        for (const DataBufferGLES30* slot : s.slots)
+            if (slot != nullptr)
+                total += slot->GetCapacity();
+    return total;
+}
+
+uint32_t GLES3VBO::GetTransformFeedbackDestination()
+{
+    StreamBuffers& s = m_StreamBuffers[0];
+    const int size = m_VertexCount * s.stride;
+    auto takeFeedbackBuffer = [size](DataBufferGLES30*& slot) {
+        if (slot != nullptr && slot->GetUsage() == kDataBufferTransformFeedback)
+            return;
+        ReleaseToPool(slot);
+        slot = GetDataBufferPool().AcquireBuffer(size, kDataBufferTransformFeedback);
+        slot->EnsureStorage(size);
+    };
+    takeFeedbackBuffer(s.slots[s.ring]);
+    if (s.slots[s.ring]->IsInUseByGpu())
+    {
+        s.ring = (s.ring + 1) % 3;
+        takeFeedbackBuffer(s.slots[s.ring]);
+    }
+    s.slots[s.ring]->MarkWritten();
+    return s.slots[s.ring]->GetName();
+}
+
+// --- DynamicGLES3VBO ----------------------------------------------------------------------------------
+
+DynamicGLES3VBO::~DynamicGLES3VBO()
+{
+    ResetDynamicChunk();
+    ReleaseToPool(m_QuadIndexBuffer);
+}
+
+void DynamicGLES3VBO::ResetDynamicChunk()
+{
+    if (m_VerticesMapped && m_ChunkVertexBuffer != nullptr)
+        m_ChunkVertexBuffer->Unmap();
+    if (m_IndicesMapped && m_ChunkIndexBuffer != nullptr)
+        m_ChunkIndexBuffer->Unmap();
+    m_VerticesMapped = m_IndicesMapped = false;
+    ReleaseToPool(m_ChunkVertexBuffer);
+    ReleaseToPool(m_ChunkIndexBuffer);
+    m_VertexCount = m_IndexCount = 0;
+}
+
+bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, int topology,
+                               void** outVertices, uint16_t** outIndices)
+{
+    ResetDynamicChunk();
+    m_Stride = GetDefaultVertexStride(channelMask);
+    const uint32_t vertexBytes = RoundUp64(maxVertices * m_Stride);
+    const uint32_t indexBytes = RoundUp64(maxIndices * 2);
+    const GraphicsCapsGLES30& caps = GetGraphicsCapsGLES30();
+    const bool mapping = caps.mapBuffersForWriting && !GetGraphicsCaps().gles.noGLBuffersForDynamicGeometry;
+    const bool orphan = caps.orphanBuffersOnUpdate;
+    if (mapping && (vertexBytes >= kClientMemoryLimit || orphan))
+    {
+        m_ChunkVertexBuffer = GetDataBufferPool().AcquireBuffer(int(vertexBytes), kDataBufferDynamicVertex);
+        *outVertices = m_ChunkVertexBuffer->Map(0, int(vertexBytes), kChunkMapAccess);
+        m_VerticesMapped = true;
+    }
+    else
+    {
+        if (m_CPUVertices.size() < vertexBytes)
+            m_CPUVertices.resize(vertexBytes);
+        *outVertices = m_CPUVertices.data();
+    }
+    if (mapping && (indexBytes >= kClientMemoryLimit || (indexBytes > 0 && orphan)))
+    {
+        m_ChunkIndexBuffer = GetDataBufferPool().AcquireBuffer(int(indexBytes), kDataBufferDynamicIndex);
+        *outIndices = static_cast<uint16_t*>(m_ChunkIndexBuffer->Map(0, int(indexBytes), kChunkMapAccess));
+        m_IndicesMapped = true;
+    }
+    else
+    {
+        if (m_CPUIndices.size() * 2 < indexBytes)
+            m_CPUIndices.resize(indexBytes / 2);
+        *outIndices = m_CPUIndices.empty() ? nullptr : m_CPUIndices.data();
+    }
+    m_Topology = topology;
+    m_ChannelMask = channelMask;
+    m_MaxVertices = maxVertices;
+    m_MaxIndices = maxIndices;
+    m_ChunkInUse = 1;
+    return true;
+}
+
+void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    ZZ_FAIL_COND(!m_ChunkInUse, "ReleaseChunk without GetChunk");
+    actualVertices = std::min(actualVertices, m_MaxVertices);
+    actualIndices = std::min(actualIndices, m_MaxIndices);
+    const uint32_t vertexBytes = actualVertices * m_Stride;
+    if (m_VerticesMapped)
+    {
+        m_ChunkVertexBuffer->FlushMappedRange(0, int(RoundUp64(vertexBytes)));
+        m_ChunkVertexBuffer->Unmap();
+        m_VerticesMapped = false;
+    }
+    else if (vertexBytes >= kClientMemoryLimit)
+    {
+        m_ChunkVertexBuffer = GetDataBufferPool().AcquireBuffer(int(RoundUp64(vertexBytes)), kDataBufferDynamicVertex);
+        m_ChunkVertexBuffer->UploadSubData(0, int(RoundUp64(vertexBytes)), m_CPUVertices.data());
+    }
+    const uint32_t indexBytes = actualIndices * 2;
+    if (m_IndicesMapped)
+    {
+        m_ChunkIndexBuffer->FlushMappedRange(0, int(RoundUp64(indexBytes)));
+        m_ChunkIndexBuffer->Unmap();
+        m_IndicesMapped = false;
+    }
+    else if (indexBytes >= kClientMemoryLimit)
+    {
+        m_ChunkIndexBuffer = GetDataBufferPool().AcquireBuffer(int(RoundUp64(indexBytes)), kDataBufferDynamicIndex);
+        m_ChunkIndexBuffer->UploadSubData(0, int(RoundUp64(indexBytes)), m_CPUIndices.data());
+    }
+    m_VertexCount = actualVertices;
+    m_IndexCount = actualIndices;
+    m_ChunkInUse = 0;
+}
+
+DataBufferGLES30* DynamicGLES3VBO::GetQuadIndexBuffer(uint32_t vertexCount)
+{
+    const int quads = int(vertexCount / 4);
+    const int needed = quads * 12;
+    if (m_QuadIndexBuffer != nullptr && m_QuadIndexBuffer->IsAllocated() && m_QuadIndexBuffer->GetCapacity() >= needed)
+        return m_QuadIndexBuffer;
+    std::vector<uint16_t> indices(size_t(quads) * 6);
+    BuildQuadIndicesGLES30(indices.data(), quads);
+    if (m_QuadIndexBuffer != nullptr && m_QuadIndexBuffer->IsInUseByGpu())
+        ReleaseToPool(m_QuadIndexBuffer);
+    if (m_QuadIndexBuffer == nullptr)
+        m_QuadIndexBuffer = GetDataBufferPool().AcquireBuffer(needed, kDataBufferStaticIndex);
+    m_QuadIndexBuffer->RecreateWithData(needed, indices.data());
+    return m_QuadIndexBuffer;
+}
+
+void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
+{
+    if (m_VertexCount == 0)
+        return;
+    VertexAttributeSetupGLES30 setup;
+    const uint32_t vertexBuffer = m_ChunkVertexBuffer != nullptr ? m_ChunkVertexBuffer->GetName() : 0;
+    const uintptr_t base = vertexBuffer != 0 ? 0 : reinterpret_cast<uintptr_t>(m_CPUVertices.data());
+    VertexAttributeSetupGLES30::Attribute byChannel[kShaderChannelCount];
+    bool present[kShaderChannelCount] = {};
+    uintptr_t offset = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if (!(m_ChannelMask & (1u << channel)))
+            continue;
+        byChannel[channel] = VertexAttributeSetupGLES30::Attribute{vertexBuffer, base + offset, int32_t(m_Stride),
+                                                                   GetDefaultChannelFormat(channel),
+                                                                   GetDefaultChannelDimension(channel)};
+        present[channel] = true;
+        offset += uintptr_t(GetDefaultChannelSize(channel));
+    }
+    for (int i = 0; i < kMaxVertexAttributesGLES30; ++i)
+    {
+        const int channel = channels.GetSourceForTarget(kAttributeInputs[i]);
+        if (channel >= 0 && channel < kShaderChannelCount && present[channel])
+        {
+            const VertexAttributeSetupGLES30::Attribute& a = byChannel[channel];
+            setup.Set(i, a.buffer, a.offset, a.stride, a.format, a.dimension);
+        }
+    }
+    if (present[kShaderChannelVertex])
+        AddTexGenInputs(m_Device, setup, &byChannel[kShaderChannelVertex],
+                        present[kShaderChannelNormal] ? &byChannel[kShaderChannelNormal] : nullptr);
+
+    int primitiveType = kPrimitiveTriangles;
+    if (m_Topology == kDrawTriangleStrip || m_Topology == kDrawIndexedTriangleStrip)
+        primitiveType = kPrimitiveTriangleStrip;
+    else if (m_Topology == kDrawIndexedLines)
+        primitiveType = kPrimitiveLines;
+    else if (m_Topology == kDrawIndexedPoints)
+        primitiveType = kPrimitivePoints;
+    m_Device.SetPrimitiveType(primitiveType);
+    m_Device.SetVertexColorFlag(present[kShaderChannelColor] &&
+                                channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
+    m_Device.BeforeDrawCall(false);
+    ApplyVertexAttributeSetup(setup);
+
+    const void* indices = nullptr;
+    if (m_ChunkIndexBuffer != nullptr)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ChunkIndexBuffer->GetName());
+    else
+        indices = m_CPUIndices.empty() ? nullptr : m_CPUIndices.data();
+    const GLsizei vertices = GLsizei(m_VertexCount);
+    const GLsizei indexCount = GLsizei(m_IndexCount);
+    const double start = GetTimeSinceStartup();
+    int primitives = 0;
+    DataBufferGLES30* quadBuffer = nullptr;
+    switch (m_Topology)
+    {
+    case kDrawTriangleStrip:
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+        primitives = vertices - 2;
+        break;
+    case kDrawQuads:
+        quadBuffer = GetQuadIndexBuffer(m_VertexCount);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadBuffer->GetName());
+        glDrawElements(GL_TRIANGLES, vertices / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        primitives = vertices / 2;
+        quadBuffer->RecordRender();
+        break;
+    case kDrawIndexedTriangleStrip:
+        glDrawElements(GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indices);
+        primitives = indexCount < 3 ? 0 : indexCount - 2;
+        break;
+    case kDrawIndexedLines:
+        glDrawElements(GL_LINES, indexCount, GL_UNSIGNED_SHORT, indices);
+        primitives = indexCount;
+        break;
+    case kDrawIndexedPoints:
+        glDrawElements(GL_POINTS, indexCount, GL_UNSIGNED_SHORT, indices);
+        primitives = indexCount * 2;
+        break;
+    case kDrawTriangles:
+    case kDrawIndexedQuads:
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+        primitives = indexCount / 3;
+        break;
+    default: break;
+    }
+    if (m_ChunkVertexBuffer != nullptr)
+        m_ChunkVertexBuffer->RecordRender();
+    if (m_ChunkIndexBuffer != nullptr)
+        m_ChunkIndexBuffer->RecordRender();
+    if (m_ChunkIndexBuffer != nullptr || quadBuffer != nullptr)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    AddDrawStats(m_Device, primitives, int(m_VertexCount), start);
+}
+
+void DynamicGLES3VBO::Recreate()
+{
+    // The pool forgot its buffers already; these must not re-enter it with dead names.
+    m_VerticesMapped = m_IndicesMapped = false;
+    DropForgotten(m_ChunkVertexBuffer);
+    DropForgotten(m_ChunkIndexBuffer);
+    DropForgotten(m_QuadIndexBuffer);
+    m_VertexCount = m_IndexCount = 0;
+}

@@ -1,0 +1,2 @@
+zz_add_benchmark(NAME gfxdevice_gles30_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/GfxDeviceGLES30Bench.cpp
+  DEPS runtime_gfxdevice_opengles_gles30 runtime_platform runtime_utilities)

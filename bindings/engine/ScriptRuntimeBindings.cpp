@@ -1,0 +1,13 @@
+// Internal calls the script runtime's own managed classes need: releasing a coroutine's
+// native side when its managed object goes away, and the native end of the catcher of
+// unhandled script exceptions. Both implementations live with the script runtime.
+
+#include "bindings/engine/BindingConventions.h"
+
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+
+#define ZZ_SCRIPTRUNTIME_INTERNAL_CALLS(X)                                                                             \
+    X("ZozezEngine.Coroutine::ReleaseCoroutine", ReleaseCoroutineInternalCall)                                         \
+    X("ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", NativeUnhandledExceptionHandler)
+ZZ_INTERNAL_CALL_AREA(ScriptRuntime, ZZ_SCRIPTRUNTIME_INTERNAL_CALLS)

@@ -1,0 +1,257 @@
+// Vertex buffers of the OpenGL ES 3 device: quads drawn as triangles, stream buffers
+// cycling while recent draws may read them, per-frame chunks in client memory or mapped
+// buffers, the shared quad index buffer, and the attribute formats, checked through
+// pixels, statistics and GL's attribute state.
+#include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
+
+#include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+class VBOGLES30Test : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        if (!m_Gles.Start(16, 16, MakeTestTempDir("gles30-vbo"), whyNot))
+            GTEST_SKIP() << "EGL could not start: " << whyNot;
+        m_SavedCaps = GetGraphicsCapsGLES30();
+        const float black[4] = {0, 0, 0, 1};
+        Device().Clear(kClearColor, black, 1.0f, 0);
+        const float red[4] = {1, 0, 0, 1};
+        Device().SetColor(red);
+        // Fixed-function drawing with the constant colour: positions only.
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    void TearDown() override
+    {
+        GetGraphicsCapsGLES30() = m_SavedCaps;
+        m_Gles.Stop();
+    }
+
+    GfxDeviceGLES30& Device() { return m_Gles.Device(); }
+
+    // Two quads: the left half and the right half of the screen.
+    static VertexBufferData TwoQuads(std::vector<float>& positions)
+    {
+        positions = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0, 0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+        data.bufferSize = int(positions.size() * 4);
+        data.vertexCount = 8;
+        return data;
+    }
+
+    bool PixelIsRed(int x, int y)
+    {
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        const uint8_t* p = m_Gles.Pixel(pixels, x, y);
+        return p[0] > 250 && p[1] < 5;
+    }
+
+    GLES30TestContext m_Gles;
+    GraphicsCapsGLES30 m_SavedCaps;
+    ChannelAssigns m_Channels;
+};
+
+TEST_F(VBOGLES30Test, QuadTopologyIsDrawnAsTrianglesFromATemporaryBuffer)
+{
+    std::vector<float> positions;
+    VBO* vbo = Device().CreateVBO();
+    vbo->UpdateVertexData(TwoQuads(positions));
+    const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    vbo->UpdateIndexData(IndexBufferData{quads, 8});
+    const int calls = Device().GetFrameStats().draw.calls;
+    vbo->DrawVBO(m_Channels, 0, 8, kPrimitiveQuads, 0, 8);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(Device().GetFrameStats().draw.calls, calls + 1);
+    EXPECT_EQ(Device().GetFrameStats().draw.triangles, 4) << "12 indices drawn as triangles";
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_TRUE(PixelIsRed(12, 8));
+    // Only the second quad, through custom indices.
+    const float black[4] = {0, 0, 0, 1};
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    vbo->DrawCustomIndexed(m_Channels, quads + 4, 4, kPrimitiveQuads, 4, 8, 4);
+    EXPECT_FALSE(PixelIsRed(3, 8));
+    EXPECT_TRUE(PixelIsRed(12, 8));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(VBOGLES30Test, MappingAStreamDrawnThisFrameMovesToTheNextRingSlot)
+{
+    std::vector<float> positions;
+    VBO* vbo = Device().CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeStreamed);
+    vbo->UpdateVertexData(TwoQuads(positions));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferData{triangles, 6});
+    auto* gles3 = static_cast<GLES3VBO*>(vbo);
+    for (int expectedRing : {1, 2, 0})
+    {
+        vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_EQ(gles3->GetRingIndex(0), expectedRing);
+        ASSERT_NE(stream.buffer, nullptr);
+        EXPECT_EQ(stream.stride, 12);
+        EXPECT_EQ(stream.vertexCount, 8);
+        std::memcpy(stream.buffer, positions.data(), positions.size() * 4);
+        vbo->UnmapVertexStream(0);
+    }
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+    EXPECT_GT(vbo->GetRuntimeMemorySize(), 3 * 96);
+    // Idle (two frames later) the current slot is written in place.
+    Device().EndFrame();
+    Device().EndFrame();
+    VertexStreamData stream;
+    vbo->MapVertexStream(stream, 0);
+    EXPECT_EQ(gles3->GetRingIndex(0), 0);
+    std::memcpy(stream.buffer, positions.data(), positions.size() * 4);
+    vbo->UnmapVertexStream(0);
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(VBOGLES30Test, SmallChunksStayInClientMemoryAndLargeOnesAreMapped)
+{
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    auto& gles3 = static_cast<DynamicGLES3VBO&>(dynamic);
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    struct Case
+    {
+        uint32_t vertices;
+        bool mapping;
+        bool inBuffer;
+    };
+    // Stride 16: 40 vertices are 640 bytes, 100 are 1,600.
+    const Case cases[] = {{40, true, false}, {100, true, true}, {100, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.vertices << " vertices, mapping " << c.mapping);
+        GetGraphicsCapsGLES30().mapBuffersForWriting = c.mapping;
+        const float black[4] = {0, 0, 0, 1};
+        Device().Clear(kClearColor, black, 1.0f, 0);
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, c.vertices, 6, kDrawTriangles, &vertices, &indices));
+        // One full-screen pair of triangles in green; the rest of the chunk unused.
+        const float corners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        uint8_t* out = static_cast<uint8_t*>(vertices);
+        for (int v = 0; v < 4; ++v)
+        {
+            std::memcpy(out + v * 16, corners[v], 12);
+            const uint8_t green[4] = {0, 255, 0, 255};
+            std::memcpy(out + v * 16 + 12, green, 4);
+        }
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(indices, triangles, sizeof(triangles));
+        dynamic.ReleaseChunk(c.vertices, 6);
+        EXPECT_EQ(gles3.ChunkVerticesInBuffer(), c.inBuffer);
+        EXPECT_FALSE(gles3.ChunkIndicesInBuffer()) << "12 index bytes stay in client memory";
+        dynamic.DrawChunk(channels);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        const uint8_t* p = m_Gles.Pixel(pixels, 8, 8);
+        EXPECT_TRUE(p[1] > 250 && p[0] < 5) << int(p[0]) << "," << int(p[1]);
+    }
+}
+
+TEST_F(VBOGLES30Test, QuadChunksUseTheSharedQuadIndexBufferGrownOnDemand)
+{
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    auto& gles3 = static_cast<DynamicGLES3VBO&>(dynamic);
+    for (const uint32_t count : {400u, 800u})
+    {
+        SCOPED_TRACE(count);
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        dynamic.GetChunk(1u << kShaderChannelVertex, count, 0, kDrawQuads, &vertices, &indices);
+        std::memset(vertices, 0, count * 12);
+        dynamic.ReleaseChunk(count, 0);
+        const int triangles = Device().GetFrameStats().draw.triangles;
+        dynamic.DrawChunk(m_Channels);
+        EXPECT_EQ(Device().GetFrameStats().draw.triangles - triangles, int(count / 2));
+        EXPECT_EQ(gles3.GetQuadIndexBuffer(count)->GetCapacity(), int(count / 4 * 12)) << count / 4 * 6 << " indices";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    std::vector<uint16_t> expected(6);
+    BuildQuadIndicesGLES30(expected.data(), 1);
+    EXPECT_EQ(expected, (std::vector<uint16_t>{1, 2, 0, 2, 3, 0}));
+}
+
+TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
+{
+    // Positions as signed bytes, colours as four unsigned bytes, in one stream.
+    const int8_t vertices[4][8] = {{-1, -1, 0, 0, 255 - 256, 0, 0, -1}, {1, -1, 0, 0, -1, 0, 0, -1},
+                                   {1, 1, 0, 0, -1, 0, 0, -1},           {-1, 1, 0, 0, -1, 0, 0, -1}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatByte, 3};
+    data.channels[kShaderChannelColor] = ChannelInfo{0, 4, kChannelFormatColor, 1};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = 8;
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<int8_t*>(&vertices[0][0]));
+    data.bufferSize = sizeof(vertices);
+    data.vertexCount = 4;
+    VBO* vbo = Device().CreateVBO();
+    vbo->UpdateVertexData(data);
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferData{triangles, 6});
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    auto attribute = [](GLuint index, GLenum name) {
+        GLint value = -1;
+        glGetVertexAttribiv(index, name, &value);
+        return value;
+    };
+    EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_FALSE);
+    EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_TYPE), GL_BYTE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_TRUE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_SIZE), 4);
+    EXPECT_EQ(GetEnabledVertexAttributeMask(), 3u);
+    // Red from the vertex colours over the whole screen.
+    EXPECT_TRUE(PixelIsRed(8, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(vbo);
+}
+TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
+{
+    std::vector<float> positions;
+    VBO* vbo = Device().CreateVBO();
+    vbo->UpdateVertexData(TwoQuads(positions));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferData{triangles, 6});
+    auto* gles3 = static_cast<GLES3VBO*>(vbo);
+    const DataBufferGLES30* before = gles3->GetCurrentStreamBuffer(0);
+    Device().ReloadResources();
+    EXPECT_EQ(Device().GetDefaultFramebuffer(), nullptr) << "the lost context's framebuffers are forgotten";
+    EXPECT_NE(gles3->GetCurrentStreamBuffer(0), before);
+    // The platform hands its buffers over again, as after a real loss.
+    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
+    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
+    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
+    Device().SetViewport(0, 0, 16, 16);
+    const float red[4] = {1, 0, 0, 1};
+    Device().SetColor(red);
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(vbo);
+}
+} // namespace
