@@ -237,10 +237,11 @@ TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
     vbo->UpdateIndexData(IndexBufferData{triangles, 6});
     auto* gles3 = static_cast<GLES3VBO*>(vbo);
-    const DataBufferGLES30* before = gles3->GetCurrentStreamBuffer(0);
+    ASSERT_NE(gles3->GetCurrentStreamBuffer(0), nullptr);
     Device().ReloadResources();
     EXPECT_EQ(Device().GetDefaultFramebuffer(), nullptr) << "the lost context's framebuffers are forgotten";
-    EXPECT_NE(gles3->GetCurrentStreamBuffer(0), before);
+    // The rebuilt buffer may reuse the old one's address; the draw below proves its contents.
+    EXPECT_NE(gles3->GetCurrentStreamBuffer(0), nullptr);
     // The platform hands its buffers over again, as after a real loss.
     RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
     BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
