@@ -6,6 +6,9 @@
 // (plain invocation, allocation and collection) are in runtime_bench. Script behaviours:
 // one update pass over 10^3 and 10^4 behaviours against a plain virtual-call loop, and one
 // frame of 10^4 coroutines that yield every frame against resuming their enumerators directly.
+// Script fields: write, read and remap of a 30-field script, cold (command lists built on every
+// call) and warm (cached on the class record), against copying the same bytes (write, read)
+// or visiting the same references directly (remap).
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -20,17 +23,27 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/RegisterMonoClasses.h"
+#include "Runtime/Mono/ScriptFieldSerialization.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Vector3.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,6 +77,46 @@ public:
         }
     }
     ZZ_METHOD(Loop);
+};
+
+using BenchInts = Managed::Array<int32_t>;
+
+// A representative script: 30 serialized fields of the common kinds.
+class Fields30 : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Fields30, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, m_I0);
+    ZZ_FIELD(int32_t, m_I1);
+    ZZ_FIELD(int32_t, m_I2);
+    ZZ_FIELD(int32_t, m_I3);
+    ZZ_FIELD(int32_t, m_I4);
+    ZZ_FIELD(int32_t, m_I5);
+    ZZ_FIELD(int32_t, m_I6);
+    ZZ_FIELD(int32_t, m_I7);
+    ZZ_FIELD(int32_t, m_I8);
+    ZZ_FIELD(int32_t, m_I9);
+    ZZ_FIELD(float, m_F0);
+    ZZ_FIELD(float, m_F1);
+    ZZ_FIELD(float, m_F2);
+    ZZ_FIELD(float, m_F3);
+    ZZ_FIELD(float, m_F4);
+    ZZ_FIELD(float, m_F5);
+    ZZ_FIELD(bool, m_B0);
+    ZZ_FIELD(bool, m_B1);
+    ZZ_FIELD(ZozezEngine::Vector3, m_V0);
+    ZZ_FIELD(ZozezEngine::Vector3, m_V1);
+    ZZ_FIELD(ZozezEngine::Vector3, m_V2);
+    ZZ_FIELD(ZozezEngine::Vector3, m_V3);
+    ZZ_FIELD(System::String*, m_S0);
+    ZZ_FIELD(System::String*, m_S1);
+    ZZ_FIELD(ZozezEngine::MonoBehaviour*, m_R0);
+    ZZ_FIELD(ZozezEngine::MonoBehaviour*, m_R1);
+    ZZ_FIELD(BenchInts*, m_A0);
+    ZZ_FIELD(BenchInts*, m_A1);
+    ZZ_FIELD(ZozezEngine::Color, m_Tint);
+    ZZ_FIELD(ZozezEngine::Quaternion, m_Turn);
 };
 
 class TextProbe : public ZozezEngine::Object
@@ -112,6 +165,7 @@ void EnsureBridge()
     Managed::RegisterClass<Spinner>(image);
     Managed::RegisterClass<TextProbe>(image);
     Managed::RegisterClass<Yielder>(image);
+    Managed::RegisterClass<Fields30>(image);
     auto* manager = static_cast<MonoManager*>(Produce(kClassIDMonoManager, 0, kMemManager, kCreateObjectDefault));
     SetManagerInContext(ManagerContext::kMonoManager, manager);
     manager->SetAssemblyNames({"ZozezEngine.dll", "Bench.dll"});
@@ -287,4 +341,112 @@ void BM_CoroutinesYieldingEachFrame(benchmark::State& state)
     SetDelayedCallClock(DelayedCallClock());
 }
 BENCHMARK(BM_CoroutinesYieldingEachFrame)->Arg(10000);
+
+class IdentityIDFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t VisitReference(int32_t instanceID, uint32_t) override { return instanceID; }
+};
+
+enum class FieldBenchKind : int64_t
+{
+    Write = 0,
+    Read = 1,
+    Remap = 2,
+};
+
+// range(0): FieldBenchKind; range(1): 1 warm (cached commands), 0 cold.
+void BM_ScriptFields30(benchmark::State& state)
+{
+    EnsureBridge();
+    const auto kind = static_cast<FieldBenchKind>(state.range(0));
+    const bool warm = state.range(1) != 0;
+    const std::vector<Zozez::GameObject*> objects = MakeScriptedObjects(1, Managed::ClassOf<Fields30>());
+    auto* behaviour = static_cast<MonoBehaviour*>(objects[0]->GetComponentAt(1));
+    auto* script = static_cast<Fields30*>(behaviour->GetInstance());
+    auto* self = static_cast<ZozezEngine::MonoBehaviour*>(behaviour->GetInstance());
+    script->m_I3 = 3;
+    script->m_F2 = 2.5F;
+    script->m_B1 = true;
+    script->m_V2 = ZozezEngine::Vector3{1.0F, 2.0F, 3.0F};
+    script->m_S0 = Managed::NewString("a representative name");
+    script->m_S1 = Managed::NewString("");
+    script->m_R0 = self;
+    script->m_R1 = self;
+    script->m_A0 = BenchInts::New(16);
+    script->m_A1 = BenchInts::New(4);
+    Managed::Class* klass = Managed::ClassOf<Fields30>();
+    MonoScriptCache* record = warm ? behaviour->GetScriptCache() : nullptr;
+
+    std::vector<uint8_t> stored;
+    {
+        MemoryCacheWriter sink(stored);
+        StreamedBinaryWrite transfer;
+        transfer.Init(sink);
+        TransferScriptFields(transfer, script, klass, nullptr);
+        transfer.GetCachedWriter().Finish();
+    }
+    IdentityIDFunctor functor;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(stored.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        switch (kind)
+        {
+        case FieldBenchKind::Write:
+        {
+            bytes.clear();
+            MemoryCacheWriter sink(bytes);
+            StreamedBinaryWrite transfer;
+            transfer.Init(sink);
+            TransferScriptFields(transfer, script, klass, record);
+            transfer.GetCachedWriter().Finish();
+            break;
+        }
+        case FieldBenchKind::Read:
+        {
+            MemoryCacheReader source(stored);
+            StreamedBinaryRead transfer;
+            transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(stored.size()));
+            TransferScriptFields(transfer, script, klass, record);
+            transfer.GetCachedReader().EndRead();
+            break;
+        }
+        case FieldBenchKind::Remap:
+        {
+            RemapPPtrTransfer transfer(0, true);
+            transfer.SetGenerateIDFunctor(&functor);
+            TransferScriptFields(transfer, script, klass, record);
+            break;
+        }
+        }
+        benchmark::ClobberMemory();
+    }
+    const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetBytesProcessed(static_cast<int64_t>(stored.size()) * state.iterations());
+    state.counters["bytes"] = static_cast<double>(stored.size());
+    std::vector<uint8_t> copy(stored.size());
+    const int32_t references[] = {GetInstanceIDFromScriptingWrapper(script->m_R0),
+                                  GetInstanceIDFromScriptingWrapper(script->m_R1)};
+    ReportRatio(state, engine,
+                [&](int64_t n)
+                {
+                    for (int64_t i = 0; i < n; ++i)
+                    {
+                        if (kind == FieldBenchKind::Remap)
+                        {
+                            for (int32_t id : references)
+                                benchmark::DoNotOptimize(functor.VisitReference(id, 0));
+                        }
+                        else
+                        {
+                            std::memcpy(copy.data(), stored.data(), stored.size());
+                        }
+                        benchmark::ClobberMemory();
+                    }
+                });
+    DestroyObjects(objects);
+}
+BENCHMARK(BM_ScriptFields30)->ArgNames({"kind", "warm"})->ArgsProduct({{0, 1, 2}, {0, 1}});
 } // namespace BenchMono

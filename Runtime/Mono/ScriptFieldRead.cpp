@@ -79,6 +79,10 @@ void ReadOneValue(StreamedBinaryRead& transfer, const FieldCommandData& data, vo
             std::memcpy(address, m, sizeof(m));
         return;
     }
+    case ScriptValueKind::AnimationCurve:
+    case ScriptValueKind::Gradient:
+        ReadWrappedEngineValue(transfer, data.valueKind, data.transferredClass, address);
+        return;
     default:
     {
         uint8_t buffer[64] = {};
@@ -114,6 +118,8 @@ uint64_t MinStoredElementBytes(ScriptValueKind kind)
     {
     case ScriptValueKind::String: return 4;
     case ScriptValueKind::ObjectReference: return 8;
+    case ScriptValueKind::AnimationCurve:
+    case ScriptValueKind::Gradient: return MinStoredWrappedEngineValueBytes(kind);
     default: return ScriptValueKindSize(kind);
     }
 }

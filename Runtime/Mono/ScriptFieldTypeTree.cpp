@@ -122,6 +122,8 @@ void ValueNode(TypeTreeGenerator& generator, const FieldCommandData& data, const
         Leaf(generator, "m_PathID", "int", nullptr, 4, 1);
         generator.EndTransfer();
         return;
+    case ScriptValueKind::AnimationCurve:
+    case ScriptValueKind::Gradient: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
     case ScriptValueKind::None:
     case ScriptValueKind::Count: return;
     }

@@ -59,6 +59,8 @@ void WriteOneValue(StreamedBinaryWrite& transfer, const FieldCommandData& data, 
         }
         return;
     }
+    case ScriptValueKind::AnimationCurve:
+    case ScriptValueKind::Gradient: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
     default:
     {
         const size_t size = ScriptValueKindSize(data.valueKind);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptFieldSerialization.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingCallStack.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
@@ -37,6 +38,7 @@ bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDire
     }
     InstallScriptingHooks();
     InstallScriptComponentHooks();
+    InstallScriptFieldSerializationHooks();
     InstallScriptingExceptionLogging();
     return true;
 }

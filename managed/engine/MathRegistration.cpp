@@ -1,8 +1,11 @@
 #include "managed/engine/MathRegistration.h"
 
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Color32.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Matrix4x4.h"
 #include "managed/engine/Plane.h"
@@ -28,6 +31,9 @@ void RegisterMathClasses(Managed::Image* image)
     Managed::RegisterClass<Plane>(image);
     Managed::RegisterClass<Color>(image);
     Managed::RegisterClass<Color32>(image);
+    Managed::RegisterClass<LayerMask>(image);
+    Managed::RegisterClass<AnimationCurve>(image);
+    Managed::RegisterClass<ZozezEngine::Gradient>(image);
     Managed::RegisterClass<Mathf>(image);
     Managed::RegisterClass<ZozezEngine::Random>(image);
 }

@@ -38,6 +38,9 @@ enum class ScriptValueKind : uint8_t
     Color32,
     LayerMask,
     ObjectReference,
+    // Managed wrappers of native engine values.
+    AnimationCurve,
+    Gradient,
     Count,
 };
 
@@ -182,6 +185,17 @@ template <class Visit> void ForEachNestedClassElement(ArraySlot& slot, Scripting
     for (int32_t i = 0; i < slot.count; ++i)
         visit(NestedClassElementTarget(slot, elementClass, i));
 }
+
+// --- Engine values held by managed wrappers (curves, gradients) ----------------------------
+// The wrapper at address (null address or null wrapper: the default value) written as its value.
+void WriteWrappedEngineValue(StreamedBinaryWrite& transfer, ScriptValueKind kind, const void* address);
+// A value read into the wrapper at address, which is created first when null; null address:
+// consumed only.
+void ReadWrappedEngineValue(StreamedBinaryRead& transfer, ScriptValueKind kind, ScriptingClassPtr klass, void* address);
+void DescribeWrappedEngineValue(TypeTreeGenerator& generator, ScriptValueKind kind, const char* name,
+                                uint32_t metaFlags);
+// The fewest stored bytes one value of the kind takes.
+uint64_t MinStoredWrappedEngineValueBytes(ScriptValueKind kind);
 
 // The object wrapper of an identifier when it is of the expected class; null otherwise.
 ScriptingObjectPtr ScriptFieldReferenceFromID(int32_t instanceID, uint32_t transferFlags,

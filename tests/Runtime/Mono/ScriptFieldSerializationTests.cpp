@@ -1,13 +1,22 @@
 // Script fields written to bytes, read back and remapped through the compiled field commands.
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldSerialization.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/CloneObject.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Rect.h"
 #include "managed/engine/Vector3.h"
 #include "platform/runtime/List.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
@@ -36,11 +45,57 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, m_Private);
     ZZ_FIELD(ZozezEngine::MonoBehaviour*, m_Other);
 };
+
+class Item : public System::Object
+{
+    ZZ_CLASS_EX(Item, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD(int32_t, m_Value);
+    ZZ_FIELD(System::String*, m_Label);
+};
+using ItemList = System::Collections::Generic::List<Item*>;
+using ByteArray = Managed::Array<uint8_t>;
+using SByteArray = Managed::Array<int8_t>;
+
+class Described : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Described, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(bool, m_On);
+    ZZ_FIELD(uint8_t, m_Byte);
+    ZZ_FIELD(ZozezEngine::Rect, m_Area);
+    ZZ_FIELD(ZozezEngine::Vector3, m_Position);
+    ZZ_FIELD(ByteArray*, m_Bytes);
+    ZZ_FIELD(SByteArray*, m_SBytes);
+    ZZ_FIELD(IntArray*, m_Ints);
+    ZZ_FIELD(Item*, m_Item);
+    ZZ_FIELD(ItemList*, m_Items);
+    ZZ_FIELD(Layout*, m_Layout);
+    ZZ_FIELD(ZozezEngine::LayerMask, m_Layers);
+};
+
+using GradientArray = Managed::Array<ZozezEngine::Gradient*>;
+
+class Valued : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Valued, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::AnimationCurve*, m_Curve);
+    ZZ_FIELD(ZozezEngine::Gradient*, m_Gradient);
+    ZZ_FIELD(GradientArray*, m_Gradients);
+    ZZ_FIELD(int32_t, m_After);
+};
 } // namespace FieldTests
 
 void RegisterFieldSerializationTestClasses(Managed::Image* image)
 {
     Managed::RegisterClass<FieldTests::Layout>(image);
+    Managed::RegisterClass<FieldTests::Item>(image);
+    Managed::RegisterClass<FieldTests::Described>(image);
+    Managed::RegisterClass<FieldTests::Valued>(image);
 }
 
 namespace
@@ -54,23 +109,23 @@ protected:
         return object;
     }
 
-    static std::vector<uint8_t> Write(FieldTests::Layout* layout)
+    template <class T> static std::vector<uint8_t> Write(T* layout)
     {
         std::vector<uint8_t> bytes;
         MemoryCacheWriter sink(bytes);
         StreamedBinaryWrite transfer;
         transfer.Init(sink);
-        TransferScriptFields(transfer, layout, Managed::ClassOf<FieldTests::Layout>(), nullptr);
+        TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr);
         transfer.GetCachedWriter().Finish();
         return bytes;
     }
 
-    static void Read(FieldTests::Layout* layout, const std::vector<uint8_t>& bytes)
+    template <class T> static void Read(T* layout, const std::vector<uint8_t>& bytes)
     {
         MemoryCacheReader source(bytes);
         StreamedBinaryRead transfer;
         transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-        TransferScriptFields(transfer, layout, Managed::ClassOf<FieldTests::Layout>(), nullptr);
+        TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr);
         transfer.GetCachedReader().EndRead();
     }
 };
@@ -91,9 +146,8 @@ TEST_F(ScriptFieldSerializationTest, WriteProducesTheFieldLayout)
     const std::vector<uint8_t> bytes = Write(layout);
 
     std::vector<uint8_t> expected = {2, 0, 0, 0, 4, 3, 2, 1, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0, 0, 0};
-    auto put = [&](const void* p, size_t n) {
-        expected.insert(expected.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
-    };
+    auto put = [&](const void* p, size_t n)
+    { expected.insert(expected.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
     const float xyz[] = {1.0F, 2.0F, 3.0F};
     put(xyz, sizeof(xyz));
     const uint8_t shorts[] = {3, 0, 0, 0, 10, 0, 11, 0, 12, 0, 0, 0};
@@ -200,5 +254,303 @@ TEST_F(ScriptFieldSerializationTest, RemapVisitsReferencesAndWritesBackOnlyWhenA
     EXPECT_EQ(functor.seen.size(), 2U);
     DestroyNow(first);
     DestroyNow(second);
+}
+
+TEST_F(ScriptFieldSerializationTest, CloneRemapsReferencesIntoTheCopiedHierarchy)
+{
+    Zozez::GameObject* root = MakeGameObject("root");
+    Zozez::GameObject* child = MakeGameObject("child");
+    Zozez::GameObject* outside = MakeGameObject("outside");
+    child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>(), kDisableTransformNotifications);
+    MonoBehaviour* rootScript = AddScript<FieldTests::Layout>(*root);
+    MonoBehaviour* childScript = AddScript<FieldTests::Layout>(*child);
+    MonoBehaviour* outsideScript = AddScript<FieldTests::Layout>(*outside);
+    auto* rootLayout = static_cast<FieldTests::Layout*>(rootScript->GetInstance());
+    auto* childLayout = static_cast<FieldTests::Layout*>(childScript->GetInstance());
+    rootLayout->m_Other = static_cast<ZozezEngine::MonoBehaviour*>(childScript->GetInstance());
+    rootLayout->m_Count = 42;
+    rootLayout->m_Name = Managed::NewString("kept");
+    childLayout->m_Other = static_cast<ZozezEngine::MonoBehaviour*>(outsideScript->GetInstance());
+
+    auto* clone = dynamic_cast<Zozez::GameObject*>(CloneObject(*root));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, root);
+    auto* cloneScript = clone->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(cloneScript, nullptr);
+    auto* cloneLayout = static_cast<FieldTests::Layout*>(cloneScript->GetInstance());
+    ASSERT_NE(cloneLayout, nullptr);
+    ASSERT_NE(cloneLayout, rootLayout);
+    EXPECT_EQ(cloneLayout->m_Count, 42);
+    EXPECT_EQ(Managed::ToUtf8(cloneLayout->m_Name), "kept");
+
+    Transform* cloneTransform = clone->QueryComponent<Transform>();
+    ASSERT_NE(cloneTransform, nullptr);
+    ASSERT_EQ(cloneTransform->GetChildrenCount(), 1);
+    Zozez::GameObject* cloneChild = cloneTransform->GetChild(0)->GetGameObjectPtr();
+    ASSERT_NE(cloneChild, child);
+    MonoBehaviour* cloneChildScript = cloneChild->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(cloneChildScript, nullptr);
+    // Inside the hierarchy: the copy's child; outside: the same object.
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(cloneLayout->m_Other), cloneChildScript->GetInstance());
+    auto* cloneChildLayout = static_cast<FieldTests::Layout*>(cloneChildScript->GetInstance());
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(cloneChildLayout->m_Other), outsideScript->GetInstance());
+    // The source keeps its own reference.
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(rootLayout->m_Other), childScript->GetInstance());
+    DestroyNow(clone);
+    DestroyNow(root);
+    DestroyNow(outside);
+}
+
+constexpr uint32_t kAlignAfter = 0x4000;
+
+const TypeTree& Node(const TypeTree& root, const char* path)
+{
+    const TypeTree* found = FindTypeTreeChild(root, path);
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no node " << path;
+        static const TypeTree kMissing;
+        return kMissing;
+    }
+    return *found;
+}
+
+TEST_F(ScriptFieldSerializationTest, TypeTreeNamesTypesFlagsAndAlignment)
+{
+    auto* described =
+        static_cast<FieldTests::Described*>(scripting_object_new(Managed::ClassOf<FieldTests::Described>()));
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree, described, 0);
+    generator.BeginTransfer("Base", "MonoBehaviour", described, 0);
+    TransferScriptFields(generator, described, Managed::ClassOf<FieldTests::Described>(), nullptr);
+    generator.EndTransfer();
+
+    struct Expected
+    {
+        const char* path;
+        const char* type;
+        uint32_t metaFlags; // including the align-after bit
+        int version;
+    };
+    const Expected cases[] = {
+        {"m_On", "UInt8", 0x900 | kAlignAfter, 1},
+        {"m_Byte", "UInt8", 0x800 | kAlignAfter, 1},
+        {"m_Area", "Rectf", 0x800, 2},
+        {"m_Area.height", "float", 0x800, 1},
+        {"m_Position", "Vector3f", 0x800 | 0x200000, 1},
+        // Byte arrays align after the inner array and after the vector; sbyte only after the vector.
+        {"m_Bytes", "vector", 0x800 | kAlignAfter, 1},
+        {"m_Bytes.Array", "Array", 0x800 | kAlignAfter, 1},
+        {"m_Bytes.Array.data", "UInt8", 0x800, 1},
+        {"m_SBytes", "vector", 0x800 | kAlignAfter, 1},
+        {"m_SBytes.Array", "Array", 0x800, 1},
+        {"m_Ints", "vector", 0x800, 1},
+        {"m_Ints.Array.size", "int", 0x800, 1},
+        {"m_Ints.Array.data", "int", 0x800, 1},
+        {"m_Item", "Item", 0x800, 1},
+        {"m_Item.m_Value", "int", 0x800, 1},
+        {"m_Item.m_Label", "string", 0x800, 1},
+        {"m_Item.m_Label.Array", "Array", 0x801 | kAlignAfter, 1},
+        // A list of a nested class: the element class as the field's type, no "vector".
+        {"m_Items", "Item", 0x800, 1},
+        {"m_Items.Array", "Array", 0x800, 1},
+        {"m_Items.Array.data", "Generic Mono", 0x800, 1},
+        {"m_Items.Array.data.m_Value", "int", 0x800, 1},
+        {"m_Layout", "PPtr<$Layout>", 0x800, 1},
+        {"m_Layout.m_FileID", "int", 0x801, 1},
+        {"m_Layout.m_PathID", "int", 0x801, 1},
+        {"m_Layers", "BitField", 0x800, 2},
+        {"m_Layers.m_Bits", "unsigned int", 0x400801, 1},
+    };
+    for (const Expected& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const TypeTree& node = Node(tree, c.path);
+        EXPECT_EQ(node.m_Type, c.type);
+        // The bit a node sets when one of its children aligns is not under test.
+        EXPECT_EQ(node.m_MetaFlag & ~0x8000u, c.metaFlags);
+        EXPECT_EQ(node.m_Version, c.version);
+    }
+    // Field order: the class's serialized fields in declaration order.
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name);
+    const std::vector<std::string> expectedNames = {"m_On",   "m_Byte", "m_Area",  "m_Position", "m_Bytes", "m_SBytes",
+                                                    "m_Ints", "m_Item", "m_Items", "m_Layout",   "m_Layers"};
+    EXPECT_EQ(names, expectedNames);
+}
+
+TEST_F(ScriptFieldSerializationTest, NestedClassesAndListsOfThemRoundTrip)
+{
+    auto* source = static_cast<FieldTests::Described*>(scripting_object_new(Managed::ClassOf<FieldTests::Described>()));
+    source->m_On = true;
+    source->m_Layers.set_value(static_cast<int32_t>(0x80000401));
+    source->m_Item = Managed::New<FieldTests::Item>();
+    source->m_Item->m_Value = 7;
+    source->m_Item->m_Label = Managed::NewString("single");
+    source->m_Items = FieldTests::ItemList::New();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* item = Managed::New<FieldTests::Item>();
+        item->m_Value = 100 + i;
+        item->m_Label = Managed::NewString(std::string(static_cast<size_t>(i + 1), 'x').c_str());
+        source->m_Items->Add(item);
+    }
+    // A null element is written as a default-constructed one.
+    source->m_Items->Add(nullptr);
+    const std::vector<uint8_t> bytes = Write(source);
+
+    auto* target = static_cast<FieldTests::Described*>(scripting_object_new(Managed::ClassOf<FieldTests::Described>()));
+    Read(target, bytes);
+    EXPECT_EQ(target->m_Layers.get_value(), static_cast<int32_t>(0x80000401));
+    ASSERT_NE(target->m_Item, nullptr);
+    EXPECT_NE(target->m_Item, source->m_Item);
+    EXPECT_EQ(target->m_Item->m_Value, 7);
+    EXPECT_EQ(Managed::ToUtf8(target->m_Item->m_Label), "single");
+    ASSERT_NE(target->m_Items, nullptr);
+    ASSERT_EQ(target->m_Items->Count(), 4);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        FieldTests::Item* item = target->m_Items->Get(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_Value, 100 + i);
+        EXPECT_EQ(Managed::ToUtf8(item->m_Label), std::string(static_cast<size_t>(i + 1), 'x'));
+    }
+    ASSERT_NE(target->m_Items->Get(3), nullptr);
+    EXPECT_EQ(target->m_Items->Get(3)->m_Value, 0);
+    EXPECT_EQ(Write(target), bytes);
+}
+
+ZozezEngine::Gradient* NewGradient()
+{
+    auto* gradient =
+        static_cast<ZozezEngine::Gradient*>(scripting_object_new(Managed::ClassOf<ZozezEngine::Gradient>()));
+    gradient->Ctor();
+    return gradient;
+}
+
+TEST_F(ScriptFieldSerializationTest, CurvesAndGradientsTravelAsTheirNativeValues)
+{
+    auto* source = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    source->m_Curve = static_cast<ZozezEngine::AnimationCurve*>(
+        scripting_object_new(Managed::ClassOf<ZozezEngine::AnimationCurve>()));
+    source->m_Curve->Ctor();
+    AnimationCurve& curve = *source->m_Curve->GetNative();
+    curve.AddKey(Keyframe(0.0F, 1.0F));
+    curve.AddKey(Keyframe(2.0F, 5.0F));
+    curve.m_PostInfinity = kInternalWrapModeRepeat;
+    source->m_Gradient = NewGradient();
+    Gradient& gradient = *source->m_Gradient->GetNative();
+    gradient.m_Keys[0] = ColorRGBA32(255, 0, 0, 255);
+    gradient.m_Keys[1] = ColorRGBA32(0, 0, 255, 128);
+    gradient.m_ColorTimes[1] = 40000;
+    source->m_Gradients = FieldTests::GradientArray::New(2);
+    source->m_Gradients->Data()[0] = NewGradient();
+    source->m_Gradients->Data()[0]->GetNative()->m_AlphaTimes[1] = 123;
+    source->m_After = 77;
+    const std::vector<uint8_t> bytes = Write(source);
+
+    // curve: count, two keys, modes; gradient: 68 bytes; array: count and two gradients.
+    ASSERT_EQ(bytes.size(), 4 + 2 * 16 + 8 + 68 + 4 + 2 * 68 + 4U);
+    const uint8_t firstKeyBytes[] = {255, 0, 0, 255};
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 44, firstKeyBytes, 4));
+
+    auto* target = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    target->m_Gradient = NewGradient();
+    ZozezEngine::Gradient* kept = target->m_Gradient;
+    Read(target, bytes);
+    // Null fields get new wrappers; an existing wrapper is filled in place.
+    ASSERT_NE(target->m_Curve, nullptr);
+    EXPECT_NE(target->m_Curve, source->m_Curve);
+    EXPECT_EQ(target->m_Curve->GetNative()->GetKeyCount(), 2);
+    EXPECT_EQ(target->m_Curve->GetNative()->GetKey(1).time, 2.0F);
+    EXPECT_EQ(target->m_Curve->Evaluate(1.0F), source->m_Curve->Evaluate(1.0F));
+    EXPECT_EQ(target->m_Curve->GetNative()->m_PostInfinity, kInternalWrapModeRepeat);
+    EXPECT_EQ(target->m_Gradient, kept);
+    EXPECT_EQ(target->m_Gradient->GetNative()->m_Keys[1].a, 128);
+    EXPECT_EQ(target->m_Gradient->GetNative()->m_ColorTimes[1], 40000);
+    ASSERT_NE(target->m_Gradients, nullptr);
+    ASSERT_EQ(target->m_Gradients->Length(), 2);
+    EXPECT_EQ(target->m_Gradients->Data()[0]->GetNative()->m_AlphaTimes[1], 123);
+    // A null element is written as a default gradient and reads back as one.
+    ASSERT_NE(target->m_Gradients->Data()[1], nullptr);
+    EXPECT_EQ(target->m_Gradients->Data()[1]->GetNative()->m_AlphaTimes[1], 65535);
+    EXPECT_EQ(target->m_After, 77);
+    EXPECT_EQ(Write(target), bytes);
+}
+
+TEST_F(ScriptFieldSerializationTest, StoredCurvesAndGradientsAreCheckedOnRead)
+{
+    auto* source = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    source->m_After = 5;
+    // Null wrappers are written as default values and stay null.
+    std::vector<uint8_t> bytes = Write(source);
+    EXPECT_EQ(source->m_Curve, nullptr);
+    EXPECT_EQ(source->m_Gradient, nullptr);
+    ASSERT_EQ(bytes.size(), 12 + 68 + 4 + 4U);
+
+    // A gradient stored with one colour key reads back with two of key 0's colour.
+    std::vector<uint8_t> repairedBytes = bytes;
+    repairedBytes[12 + 64] = 1;
+    std::memset(repairedBytes.data() + 12 + 4, 0x40, 3);
+    auto* target = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    Read(target, repairedBytes);
+    ASSERT_NE(target->m_Gradient, nullptr);
+    const Gradient& repaired = *target->m_Gradient->GetNative();
+    EXPECT_EQ(repaired.m_NumColorKeys, 2);
+    EXPECT_EQ(repaired.m_Keys[1].r, repaired.m_Keys[0].r);
+    EXPECT_EQ(repaired.m_ColorTimes[1], 65535);
+    EXPECT_EQ(target->m_After, 5);
+
+    // A key count beyond the data reads as no keys.
+    std::vector<uint8_t> hugeCount = bytes;
+    const int32_t huge = 0x10000000;
+    std::memcpy(hugeCount.data(), &huge, sizeof(huge));
+    auto* truncated = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    Read(truncated, hugeCount);
+    ASSERT_NE(truncated->m_Curve, nullptr);
+    EXPECT_EQ(truncated->m_Curve->GetNative()->GetKeyCount(), 0);
+}
+
+TEST_F(ScriptFieldSerializationTest, CurveAndGradientTypeTrees)
+{
+    auto* valued = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree, valued, 0);
+    generator.BeginTransfer("Base", "MonoBehaviour", valued, 0);
+    TransferScriptFields(generator, valued, Managed::ClassOf<FieldTests::Valued>(), nullptr);
+    generator.EndTransfer();
+    struct Expected
+    {
+        const char* path;
+        const char* type;
+        uint32_t metaFlags;
+        int version;
+    };
+    const Expected cases[] = {
+        {"m_Curve", "AnimationCurve", 0x800, 2},
+        {"m_Curve.m_Curve", "vector", 0x801, 1},
+        {"m_Curve.m_Curve.Array.data", "Keyframe", 0x801, 1},
+        {"m_Curve.m_Curve.Array.data.outSlope", "float", 0x801, 1},
+        {"m_Curve.m_PostInfinity", "int", 0x801, 1},
+        {"m_Gradient", "GradientNEW", 0x800, 1},
+        {"m_Gradient.key7", "ColorRGBA", 0x801, 1},
+        {"m_Gradient.key7.rgba", "unsigned int", 0x801, 1},
+        {"m_Gradient.atime7", "UInt16", 0x801, 1},
+        {"m_Gradient.m_NumAlphaKeys", "UInt8", 0x801 | kAlignAfter, 1},
+        {"m_Gradients", "vector", 0x800, 1},
+        {"m_Gradients.Array.data", "GradientNEW", 0x800, 1},
+        {"m_Gradients.Array.data.ctime0", "UInt16", 0x801, 1},
+    };
+    for (const Expected& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const TypeTree& node = Node(tree, c.path);
+        EXPECT_EQ(node.m_Type, c.type);
+        EXPECT_EQ(node.m_MetaFlag & ~0x8000u, c.metaFlags);
+        EXPECT_EQ(node.m_Version, c.version);
+    }
+    // Leaves only: 8 keys of 4 bytes, 16 times of 2, two counts (the padding is not counted).
+    EXPECT_EQ(Node(tree, "m_Gradient").m_ByteSize, 66);
 }
 } // namespace
