@@ -3,10 +3,11 @@
 // creation (before the device is constructed); rendering code reads its flags and
 // limits. Written on the main thread at start-up, read-only afterwards.
 
+#include "Runtime/Image/TextureFormat.h"
+
 #include <cstdint>
 #include <string>
 
-constexpr int kTexFormatTableSize = 60;
 constexpr int kRTFormatCount = 17;
 
 enum NPOTSupport : int32_t
@@ -103,7 +104,7 @@ struct GraphicsCaps
     int32_t maxCubeMapSize = 64;
     int32_t maxRenderTextureSize = 128;
     int32_t maxMRTs = 1;
-    bool supportsTextureFormat[kTexFormatTableSize] = {};
+    bool supportsTextureFormat[kTexFormatCount] = {};
     bool supportsRenderTextureFormat[kRTFormatCount] = {};
     int32_t npot = kNPOTNone;
     int32_t npotRT = kNPOTNone;

@@ -495,7 +495,7 @@ int Texture2D::GetMaxTextureSize() const
 
 bool Texture2D::IsTextureFormatSupported(int format) const
 {
-    return format >= 0 && format < kTexFormatTableSize && GetGraphicsCaps().supportsTextureFormat[format];
+    return format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
 }
 
 void Texture2D::FinishPackedAtlas(bool rebuildMipMaps, bool makeNoLongerReadable)

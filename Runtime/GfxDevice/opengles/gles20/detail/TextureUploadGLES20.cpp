@@ -116,7 +116,7 @@ UploadFormatGLES2 GetUploadFormatGLES2(int format)
     UploadFormatGLES2 result;
     const TextureFormatGLES2& row = GetTextureFormatGLES2(format);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (row.glFormat != 0 && format >= 0 && format < kTexFormatTableSize && caps.supportsTextureFormat[format])
+    if (row.glFormat != 0 && format >= 0 && format < kTexFormatCount && caps.supportsTextureFormat[format])
     {
         result.format = format;
         result.compressed = IsCompressedFormatGLES2(format);

@@ -56,7 +56,7 @@ void PrintDecompressionWarning(int format)
 
 bool IsCompressedSupported(int format)
 {
-    return format >= 0 && format < kTexFormatTableSize && GetGraphicsCaps().supportsTextureFormat[format];
+    return format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
 }
 
 // Picks the path of a 2D or cube upload and prints its warning once.

@@ -85,7 +85,7 @@ protected:
     }
 
     GLES30TestContext m_Gles;
-    bool m_SavedSupport[kTexFormatTableSize] = {};
+    bool m_SavedSupport[kTexFormatCount] = {};
 };
 
 TEST_F(TextureUploadGLES30Test, UnsupportedPvrtcIsDecompressedAfterSkippedLevels)
