@@ -37,11 +37,11 @@ public:
     // Unlocks the block and returns the final position.
     uint32_t EndRead();
 
-    // Inline read of one fixed-size value.
+    // Inline read of one fixed-size value; after a failed range test it yields zeros like Read.
     template <class T>
     void ReadValue(T& value)
     {
-        if (m_Cursor + sizeof(T) <= m_BlockEnd)
+        if (m_OutOfBounds == 0 && m_Cursor + sizeof(T) <= m_BlockEnd)
         {
             std::memcpy(&value, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);

@@ -63,6 +63,22 @@ TEST(CachedReader, ReadPastRangeReportsOnceAndYieldsZeros)
     EXPECT_TRUE(reader.IsOutOfBounds());
 }
 
+TEST(CachedReader, AfterAFailedCountCheckInlineReadsYieldZerosLikeTheOthers)
+{
+    const std::vector<uint8_t> bytes = Sequence(64);
+    MemoryCacheReader source(bytes);
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(source, 0, 64);
+    EXPECT_FALSE(reader.CanRead(1000)); // a count from the data that does not fit
+    uint32_t inlineValue = 0xFFFFFFFF;
+    reader.ReadValue(inlineValue); // still inside the current block
+    uint32_t plainValue = 0xFFFFFFFF;
+    reader.Read(&plainValue, sizeof(plainValue));
+    EXPECT_EQ(0u, inlineValue);
+    EXPECT_EQ(0u, plainValue);
+}
+
 TEST(CachedReader, RangeEndingInsideFirstBlockClipsTheInlinePath)
 {
     const std::vector<uint8_t> bytes = Sequence(64);
