@@ -1,0 +1,92 @@
+#include "Runtime/Meshes/RegisterMeshClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/Skinning.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Physics/PhysicsMeshAccess.h"
+
+namespace
+{
+Mesh* AsMesh(Object& object)
+{
+    return object.GetClassID() == kClassIDMesh ? static_cast<Mesh*>(&object) : nullptr;
+}
+
+bool MeshDataForPhysics(Object& object, PhysicsMeshData& out)
+{
+    Mesh* mesh = AsMesh(object);
+    if (mesh == nullptr)
+        return false;
+    const std::vector<Vector3f>& positions = mesh->GetPhysicsPositions();
+    out.vertices = positions.data();
+    out.vertexCount = uint32_t(positions.size());
+    out.readable = mesh->HasVertexData();
+    out.subMeshes.clear();
+    for (int i = 0; i < mesh->GetSubMeshCount(); ++i)
+    {
+        const SubMesh& sub = mesh->GetSubMeshFast(i);
+        out.subMeshes.push_back({sub.topology, mesh->GetSubMeshIndexPointer(i), sub.indexCount});
+    }
+    return true;
+}
+
+bool MeshWantsPrivateColliderMeshes(Object& object)
+{
+    Mesh* mesh = AsMesh(object);
+    return mesh != nullptr && mesh->IsCollisionMeshDirty();
+}
+
+void* MeshSharedKitMesh(Object& object, bool convex)
+{
+    Mesh* mesh = AsMesh(object);
+    if (mesh == nullptr)
+        return nullptr;
+    return convex ? mesh->GetSharedConvexMesh() : mesh->GetSharedTriangleMesh();
+}
+
+void MeshLinkUser(Object& object, Object& user)
+{
+    if (Mesh* mesh = AsMesh(object))
+        mesh->AddPlainUser(user);
+}
+
+void MeshUnlinkUser(Object& object, Object& user)
+{
+    if (Mesh* mesh = AsMesh(object))
+        mesh->RemovePlainUser(user);
+}
+
+int32_t MeshFilterMesh(Object& object)
+{
+    if (object.GetClassID() != kClassIDMeshFilter)
+        return 0;
+    return static_cast<MeshFilter&>(object).GetSharedMesh().GetInstanceID();
+}
+
+void InitializeMeshLibrary()
+{
+    PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
+    hooks.getMeshData = &MeshDataForPhysics;
+    hooks.wantsPrivateColliderMeshes = &MeshWantsPrivateColliderMeshes;
+    hooks.getSharedKitMesh = &MeshSharedKitMesh;
+    hooks.linkUser = &MeshLinkUser;
+    hooks.unlinkUser = &MeshUnlinkUser;
+    hooks.getMeshFilterMesh = &MeshFilterMesh;
+    InstallSkinMeshRoutines();
+}
+
+void CleanupMeshLibrary()
+{
+    GetPhysicsMeshHooks() = PhysicsMeshHooks();
+    ClearMeshFilterTargets();
+}
+} // namespace
+
+void RegisterMeshClasses()
+{
+    RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClass, &InitializeMeshLibrary, nullptr, &CleanupMeshLibrary);
+    RegisterClassCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClass, &MeshFilter::InitializeClass);
+    RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClass);
+}

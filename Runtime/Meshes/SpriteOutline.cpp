@@ -1,0 +1,91 @@
+#include "Runtime/Meshes/SpriteOutline.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Meshes/OutlineTracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+SpritePixelRect ComputeSpritePixelRect(int textureWidth, int textureHeight, const Rectf& rect)
+{
+    SpritePixelRect r;
+    r.x0 = int(std::floor(rect.x));
+    r.y0 = int(std::floor(rect.y));
+    r.x1 = int(std::ceil(rect.x + rect.width));
+    r.y1 = int(std::ceil(rect.y + rect.height));
+    r.x1 = std::min(textureWidth, r.x1);
+    r.y1 = std::min(textureHeight, r.y1);
+    // A rect reaching left of or below the image is cut there too.
+    r.x0 = std::max(0, r.x0);
+    r.y0 = std::max(0, r.y0);
+    r.x1 = std::max(r.x0, r.x1);
+    r.y1 = std::max(r.y0, r.y1);
+    return r;
+}
+
+float SpriteOutlineTolerance(float detail)
+{
+    return detail >= 0.0F ? 1.0F - std::min(1.0F, detail) : detail;
+}
+
+uint32_t SpriteOutlineExtrusion(uint32_t extrude)
+{
+    return extrude == 0 ? 1 : std::min<uint32_t>(extrude, 32);
+}
+
+void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
+                           float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
+                           std::vector<std::vector<Vector2f>>& paths)
+{
+    Texture2D* texture = textureRef.Get();
+    if (texture == nullptr)
+        return;
+    if (!(pixelsPerUnit > 0.0F) || !std::isfinite(pixelsPerUnit))
+    {
+        // No scale from pixels to units: nothing has a size.
+        paths.clear();
+        return;
+    }
+    const int width = texture->GetDataWidth();
+    const int height = texture->GetDataHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const SpritePixelRect pixelRect = ComputeSpritePixelRect(width, height, rect);
+    const int bw = pixelRect.x1 - pixelRect.x0;
+    const int bh = pixelRect.y1 - pixelRect.y0;
+
+    // Compressed formats decode in whole blocks: leave room for one past the edges.
+    const size_t imageBytes = size_t(std::max(width, 8) + 8) * size_t(std::max(height, 8) + 8) * 4;
+    uint8_t* image = static_cast<uint8_t*>(MallocWithLabel(imageBytes, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    if (!texture->ReadMipAsRGBA32(0, image))
+    {
+        ZZ_LOG_ERROR("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the "
+                     "texture readable?");
+        FreeWithLabel(image, kMemTempAlloc);
+        return;
+    }
+    std::vector<uint32_t> block(size_t(bw) * size_t(bh));
+    for (int row = 0; row < bh; ++row)
+        std::memcpy(block.data() + size_t(row) * size_t(bw),
+                    image + (size_t(pixelRect.y0 + row) * size_t(width) + size_t(pixelRect.x0)) * 4, size_t(bw) * 4);
+    FreeWithLabel(image, kMemTempAlloc);
+
+    OutlineTraceResult traced;
+    OutlineTracer::Trace(traced, block.data(), bw, bh, SpriteOutlineTolerance(detail), alphaTolerance, holeDetection,
+                         SpriteOutlineExtrusion(extrude), 1.0F, mode);
+
+    const float px = float(bw) / 2.0F + offset.x - (rect.x - float(pixelRect.x0));
+    const float py = float(bh) / 2.0F + offset.y - (rect.y - float(pixelRect.y0));
+    paths.resize(traced.paths.size());
+    for (size_t i = 0; i < traced.paths.size(); ++i)
+    {
+        std::vector<Vector2f> points;
+        OutlineTracer::GetPath(points, traced, int(i));
+        for (Vector2f& p : points)
+            p = Vector2f((p.x - px) / pixelsPerUnit, (p.y - py) / pixelsPerUnit);
+        paths[i] = std::move(points);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Outlines of a sprite's opaque pixels as closed paths in sprite units (origin at the
+// rect centre plus the pivot offset, one unit per pixels-to-units pixels). Main thread.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+
+#include <cstdint>
+#include <vector>
+
+class Texture2D;
+
+struct SpritePixelRect
+{
+    int x0, y0, x1, y1;
+};
+
+// The whole pixels a sprite rect covers, cut to the texture (also at its left and bottom).
+SpritePixelRect ComputeSpritePixelRect(int textureWidth, int textureHeight, const Rectf& rect);
+
+// Tracer tolerance for a detail: 1 - min(1, detail) for detail >= 0, detail itself (automatic) below.
+float SpriteOutlineTolerance(float detail);
+// Extrusion handed to the tracer: 1 for 0, else at most 32.
+uint32_t SpriteOutlineExtrusion(uint32_t extrude);
+
+// Leaves paths as they were when there is no texture or its pixels cannot be read (logged).
+void GenerateSpriteOutline(PPtr<Texture2D> texture, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
+                           float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
+                           std::vector<std::vector<Vector2f>>& paths);
