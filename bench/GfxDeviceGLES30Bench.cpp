@@ -9,7 +9,7 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/SkinningFixtureGLES30.h"
 
 #include "Runtime/GfxDevice/GfxPropertySource.h"
-#include "Runtime/GfxDevice/opengles/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/PropertyNames.h"

@@ -69,6 +69,7 @@ struct GfxPresentRect
 };
 
 class GfxDisplayList;
+class RenderTexture;
 
 enum GfxThreadingMode : int32_t
 {
@@ -365,6 +366,21 @@ public:
     const std::vector<int32_t>& GetMaterialInts() const { return m_MaterialInts; }
     const BuiltinShaderParamIndices* GetActiveBuiltinTable(int shaderType) const { return m_ActiveBuiltinTables[shaderType]; }
 
+    // The render textures bound as colour targets (written by the render-texture code
+    // when it switches targets; entry 0 is the active render texture) and the bytes all
+    // created render textures take.
+    static constexpr int kMaxActiveRenderTextures = 4;
+    RenderTexture* GetActiveRenderTexture(int index) const { return m_ActiveRenderTextures[index]; }
+    int32_t GetActiveRenderTextureCount() const { return m_ActiveRenderTextureCount; }
+    void SetActiveRenderTextures(int32_t count, RenderTexture* const* textures)
+    {
+        for (int i = 0; i < kMaxActiveRenderTextures; ++i)
+            m_ActiveRenderTextures[i] = textures != nullptr && i < count ? textures[i] : nullptr;
+        m_ActiveRenderTextureCount = count;
+    }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+    void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
+
     // The projection this device's clip space needs for a given projection.
     void CalculateDeviceProjectionMatrix(float m[16]) const;
 
@@ -409,6 +425,9 @@ protected:
     RenderSurfaceHandle m_BackBufferDepth = nullptr;
     VBOListNode m_VBOList;
     std::set<intptr_t> m_Registry;
+    RenderTexture* m_ActiveRenderTextures[kMaxActiveRenderTextures] = {};
+    int32_t m_ActiveRenderTextureCount = 1;
+    int64_t m_RenderTextureBytes = 0;
 };
 
 // A real device that can run on the render thread.

@@ -135,6 +135,11 @@ struct GraphicsCaps
     bool hasShaderFeatureB = true;
     bool hasShaderFeatureC = true;
     bool hasInstancingFeatures = false; // the derived flag (FinalizeGraphicsCaps)
+    // Shadow restrictions: no soft shadows, and no native shadow-map comparison for
+    // screen-space shadows or for spot lights.
+    bool noSoftShadows = false;
+    bool noNativeShadowMapScreenSpace = false;
+    bool noNativeShadowMapSpot = false;
     GraphicsCapsGLES gles;
 };
 

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGLES.h"
@@ -102,7 +103,7 @@ void RegisterGfxDeviceGLES20()
     RegisterGlslGpuProgramGLES();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES(g_PlatformHooks)
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     std::memcpy(m_World, Matrix4x4f::identity.GetPtr(), 64);
@@ -534,13 +535,6 @@ void GfxDeviceGLES20::SetNormalizationBackface(int32_t normalization, bool backf
 
 // --- Fixed-function values ----------------------------------------------------------------
 
-void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial)
-{
-    m_FF.lighting = on;
-    m_FF.separateSpecular = separateSpecular;
-    m_FF.colorMaterial = colorMaterial;
-}
-
 void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                                   const float emissive[4], float shininess)
 {
@@ -578,11 +572,6 @@ void GfxDeviceGLES20::SetViewport(int32_t x, int32_t y, int32_t width, int32_t h
         glViewport(x, y, width, height);
 }
 
-void GfxDeviceGLES20::GetViewport(int32_t out[4]) const
-{
-    std::memcpy(out, m_Viewport, 16);
-}
-
 void GfxDeviceGLES20::SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     m_Scissor[0] = x;
@@ -605,11 +594,6 @@ void GfxDeviceGLES20::DisableScissor()
         glDisable(GL_SCISSOR_TEST);
         m_ScissorEnabled = 0;
     }
-}
-
-void GfxDeviceGLES20::GetScissorRect(int32_t out[4]) const
-{
-    std::memcpy(out, m_Scissor, 16);
 }
 
 // --- Textures and combiners ------------------------------------------------------------------
@@ -737,12 +721,7 @@ void GfxDeviceGLES20::BindTextureUnit0(uint32_t glTexture, int dimension)
 void GfxDeviceGLES20::SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
                                        int32_t anisoLevel, bool hasMipMap, int32_t)
 {
-    GLuint name = GetGLTextureForID(texture);
-    if (name == 0)
-    {
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+    const GLuint name = GetOrCreateGLTextureForID(texture);
     const GLenum target = dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     BindTextureUnit0(name, dimension);
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -807,11 +786,6 @@ bool GfxDeviceGLES20::IsNormalRequiredForTexGenAny() const
 
 // --- Programmes ------------------------------------------------------------------------------
 
-bool GfxDeviceGLES20::IsShaderActive(int32_t) const
-{
-    return m_ActiveProgram != nullptr;
-}
-
 void GfxDeviceGLES20::DestroyGpuProgramParameters(GpuProgramParameters* params)
 {
     if (m_ActiveParams == params)
@@ -843,13 +817,6 @@ void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
     m_ActiveParamsBuffer.clear();
 }
 
-int GfxDeviceGLES20::CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
-{
-    if (program == nullptr || params == nullptr || program->GetProgramType() != kGpuProgramGLSL)
-        return 0;
-    return static_cast<GlslGpuProgramGLES*>(program)->CreateFogVariant(fogMode, *params);
-}
-
 // --- Lights and fog ----------------------------------------------------------------------------
 
 void GfxDeviceGLES20::DisableLights(int32_t startLight)
@@ -861,30 +828,6 @@ void GfxDeviceGLES20::DisableLights(int32_t startLight)
         m_BuiltinValues.Vec(kShaderVecLight0Position + i) = BuiltinVector{0, 0, 1, 0};
         m_BuiltinValues.Vec(kShaderVecLight0Diffuse + i) = BuiltinVector{0, 0, 0, 0};
     }
-}
-
-void GfxDeviceGLES20::SetLight(int32_t light, const GfxVertexLight& data)
-{
-    if (light < 0 || light >= kMaxEmulatedVertexLights)
-        return;
-    SetupVertexLightParams(*this, light, data);
-    m_FF.lightTypes[light] = data.type;
-}
-
-void GfxDeviceGLES20::SetAmbient(const float color[4])
-{
-    std::memcpy(m_Ambient, color, 16);
-}
-
-void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
-{
-    m_FogCache = fog;
-}
-
-void GfxDeviceGLES20::DisableFog()
-{
-    m_FogCache.mode = kFogDisabled;
-    m_FogCache.density = 0.0f;
 }
 
 // --- Geometry -------------------------------------------------------------------------------
@@ -932,40 +875,6 @@ void GfxDeviceGLES20::EndFrame()
     if (gles.oldDriver)
         m_ReuploadFlag = false;
     m_InsideFrame = false;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    if (g_PlatformHooks.present != nullptr)
-        g_PlatformHooks.present();
-}
-
-bool GfxDeviceGLES20::HandleInvalidState()
-{
-    bool resetNeeded = false;
-    if (g_PlatformHooks.handleInvalidState != nullptr)
-        g_PlatformHooks.handleInvalidState(&resetNeeded);
-    if (resetNeeded)
-        ReloadResources();
-    InvalidateState();
-    return true;
-}
-
-void GfxDeviceGLES20::FinishRendering()
-{
-    glFinish();
-}
-
-void GfxDeviceGLES20::AcquireThreadOwnership()
-{
-    if (g_PlatformHooks.acquireContext != nullptr)
-        g_PlatformHooks.acquireContext();
-}
-
-void GfxDeviceGLES20::ReleaseThreadOwnership()
-{
-    if (g_PlatformHooks.releaseContext != nullptr)
-        g_PlatformHooks.releaseContext();
 }
 
 void GfxDeviceGLES20::ReloadResources()
@@ -1284,17 +1193,7 @@ void GfxDeviceGLES20::FlushImmediate()
         if (m_ImmediateQuadIndices.empty())
         {
             m_ImmediateQuadIndices.resize(2048 * 6);
-            for (int q = 0; q < 2048; ++q)
-            {
-                uint16_t* d = &m_ImmediateQuadIndices[size_t(q) * 6];
-                const uint16_t b = uint16_t(q * 4);
-                d[0] = uint16_t(b + 1);
-                d[1] = uint16_t(b + 2);
-                d[2] = b;
-                d[3] = uint16_t(b + 2);
-                d[4] = uint16_t(b + 3);
-                d[5] = b;
-            }
+            BuildQuadIndicesGLES(m_ImmediateQuadIndices.data(), 2048);
         }
         if (m_ImmediateQuadBuffer == 0)
         {

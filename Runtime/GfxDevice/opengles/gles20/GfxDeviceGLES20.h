@@ -6,7 +6,7 @@
 // the thread that owns the context.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 
 #include <map>
@@ -44,7 +44,7 @@ struct ImmediateVertexGLES
 };
 static_assert(sizeof(ImmediateVertexGLES) == 124, "immediate vertices are 124 bytes");
 
-class GfxDeviceGLES20 : public GfxThreadableDevice
+class GfxDeviceGLES20 : public GfxDeviceGLES
 {
 public:
     GfxDeviceGLES20();
@@ -60,12 +60,7 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
     void SetUserBackfaceMode(bool enable) override;
-    void SetWireframe(bool) override {}
-    bool GetWireframe() const override { return false; }
-    void SetInvertProjectionMatrix(bool) override {}
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
@@ -77,16 +72,12 @@ public:
     const float* GetDeviceProjectionMatrix() const override { return m_Projection; }
     void SetNormalizationBackface(int32_t normalization, bool backface) override;
 
-    void SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
                      float shininess) override;
     void SetColor(const float color[4]) override;
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    void GetViewport(int32_t out[4]) const override;
     void SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int32_t out[4]) const override;
 
     TextureCombinersHandle CreateTextureCombiners(int32_t count, const TextureCombinerStage* stages,
                                                   const GfxPropertySource* props, bool hasVertexColor,
@@ -99,16 +90,10 @@ public:
                           bool hasMipMap, int32_t colorSpace) override;
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
-    void SetTextureName(TextureID, const char*) override {}
 
-    bool IsShaderActive(int32_t shaderType) const override;
     void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
 
     void DisableLights(int32_t startLight) override;
-    void SetLight(int32_t light, const GfxVertexLight& data) override;
-    void SetAmbient(const float color[4]) override;
-    void EnableFog(const GfxFogParams& fog) override;
-    void DisableFog() override;
 
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
@@ -132,7 +117,6 @@ public:
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
-    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
     void RegisterNativeTexture(TextureID texture, intptr_t native) override;
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
@@ -147,17 +131,9 @@ public:
                          uint32_t) override;
     void DeleteTexture(TextureID texture) override;
     void* GetNativeTexturePointer(TextureID texture) override;
-    intptr_t GetNativeTextureID(TextureID texture) override;
 
-    bool IsRenderingAllowed() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override;
-    bool IsValidState() override { return true; }
-    bool HandleInvalidState() override;
-    void FinishRendering() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
 
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateNormal(float x, float y, float z) override;
@@ -181,17 +157,13 @@ public:
     int32_t GetDefaultRTFormat() const override;
     int32_t GetDefaultHDRRTFormat() const override;
 
-    bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
-    int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override;
 
     // --- For the vertex buffers, surfaces and platform entry points. ---------------------
-    void SetVertexColorFlag(bool hasVertexColor) { m_FF.hasVertexColor = hasVertexColor; }
-    void SetPrimitiveType(int type) { m_FF.primitiveType = type; }
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     int GetActiveTextureUnitCount() const { return m_FF.textureCount; }
@@ -231,51 +203,21 @@ private:
     float m_WorldView[16];
     float m_ViewProjection[16];
     uint32_t m_MatrixDirty = 7; // world 1, view 2, projection 4
-    int32_t m_TransformType = 0;
-    bool m_Mirrored = false;
-    bool m_UserBackface = false;
-    int32_t m_FrontFaceApplied = -1;
 
     // Fixed-function values.
-    float m_MatAmbient[4] = {1, 1, 1, 1};
-    float m_MatDiffuse[4] = {1, 1, 1, 1};
-    float m_MatSpecular[4] = {1, 1, 1, 1};
-    float m_MatEmissive[4] = {1, 1, 1, 1};
-    float m_MatShininess = 0.0f;
-    float m_Ambient[4] = {0, 0, 0, 0};
     float m_FFColor[4] = {1, 1, 1, 1};
-    float m_AlphaRef = 0.0f;
-    FixedFunctionInputsGLES m_FF;
-    uint32_t m_PositionTexGenMask = 0;
-    uint32_t m_NormalTexGenMask = 0;
 
     // Render state cache.
     const DeviceBlendStateGLES2* m_CurrentBlend = nullptr;
     const DeviceDepthStateGLES2* m_CurrentDepth = nullptr;
     const DeviceStencilStateGLES2* m_CurrentStencil = nullptr;
     const DeviceRasterStateGLES2* m_CurrentRaster = nullptr;
-    int32_t m_ColorMask = -1;
-    int32_t m_BlendEnabled = -1;
     int32_t m_BlendFactors[4] = {-1, -1, -1, -1};
     int32_t m_BlendEquations[2] = {-1, -1};
-    int32_t m_AlphaFunc = -1;
-    float m_AlphaValue = -1.0f;
-    int32_t m_Culling = -1;
-    float m_OffsetFactor = -1.0f;
-    float m_OffsetUnits = -1.0f;
-    int32_t m_StencilRef = -1;
     int32_t m_DepthFuncIndex = -1;
-    int32_t m_DepthWrite = -1;
-    int32_t m_ScissorEnabled = -1;
-    int32_t m_Viewport[4] = {};
-    int32_t m_Scissor[4] = {};
-    int32_t m_ActiveTextureUnit = -1;
     DeviceDepthStateGLES2* m_DefaultDepthState = nullptr;
 
     // Programmes.
-    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
-    const GpuProgramParameters* m_ActiveParams = nullptr;
-    std::vector<uint8_t> m_ActiveParamsBuffer;
 
     // State object caches, keyed by descriptor bytes.
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceBlendStateGLES2>> m_BlendCache;
@@ -314,12 +256,8 @@ GfxDeviceGLES20* GetGLES20Device();
 
 // Platform hooks the device calls: the context hand-over and present (filled by the
 // platform classes; without them present does nothing and the context is left as is).
-struct GLES20PlatformHooks
+struct GLES20PlatformHooks : GLESContextHooks
 {
     bool (*initContextForDevice)() = nullptr;
-    void (*acquireContext)() = nullptr;
-    void (*releaseContext)() = nullptr;
-    void (*present)() = nullptr;
-    bool (*handleInvalidState)(bool* outResetNeeded) = nullptr;
 };
 void SetGLES20PlatformHooks(const GLES20PlatformHooks& hooks);

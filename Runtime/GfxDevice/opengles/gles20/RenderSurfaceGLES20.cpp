@@ -1,6 +1,7 @@
 // Render surfaces, render-target sets, framebuffers and read-back of the OpenGL ES 2 device.
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
@@ -10,23 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace
 {
-struct TextureIdMap
-{
-    std::mutex mutex;
-    std::unordered_map<TextureID, uint32_t> map;
-};
-TextureIdMap& TextureIds()
-{
-    static TextureIdMap ids;
-    return ids;
-}
-
 RenderSurfaceGLES2* AsGLES(RenderSurfaceHandle handle)
 {
     return static_cast<RenderSurfaceGLES2*>(handle);
@@ -135,30 +123,6 @@ bool RenderTargetSetLessGLES2::operator()(const RenderTargetSetGLES2& a, const R
     return a.face < b.face;
 }
 
-// --- Texture ids --------------------------------------------------------------------------------
-
-uint32_t GetGLTextureForID(TextureID id)
-{
-    TextureIdMap& ids = TextureIds();
-    std::lock_guard<std::mutex> lock(ids.mutex);
-    auto it = ids.map.find(id);
-    return it == ids.map.end() ? 0u : it->second;
-}
-
-void SetGLTextureForID(TextureID id, uint32_t glName)
-{
-    TextureIdMap& ids = TextureIds();
-    std::lock_guard<std::mutex> lock(ids.mutex);
-    ids.map[id] = glName;
-}
-
-void RemoveGLTextureForID(TextureID id)
-{
-    TextureIdMap& ids = TextureIds();
-    std::lock_guard<std::mutex> lock(ids.mutex);
-    ids.map.erase(id);
-}
-
 // --- Device: surfaces -----------------------------------------------------------------------------
 
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
@@ -193,12 +157,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture,
         surface->renderbuffer = CreateRenderbufferStorage(storage, width, height, multisample ? surface->samples : 1);
         return surface;
     }
-    GLuint name = GetGLTextureForID(texture);
-    if (name == 0)
-    {
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+    const GLuint name = GetOrCreateGLTextureForID(texture);
     if (dimension == kTexDimCUBE)
     {
         BindTextureUnit0(name, kTexDimCUBE);

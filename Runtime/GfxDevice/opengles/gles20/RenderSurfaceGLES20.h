@@ -35,11 +35,6 @@ struct RenderTargetSetLessGLES2
 
 using FramebufferCacheGLES2 = std::map<RenderTargetSetGLES2, uint32_t, RenderTargetSetLessGLES2>;
 
-// The process-wide map from engine texture ids to GL texture names.
-uint32_t GetGLTextureForID(TextureID id);
-void SetGLTextureForID(TextureID id, uint32_t glName);
-void RemoveGLTextureForID(TextureID id);
-
 // Platform entry points: surfaces over GL objects the platform made for the screen.
 // The surface is created when surface is null, else refilled; returns it.
 RenderSurfaceGLES2* CreateExternalColorSurfaceGLES2(RenderSurfaceGLES2* surface, uint32_t glTexture,

@@ -2,6 +2,7 @@
 // decompression, mip levels beyond the size limit, and memory reporting.
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
@@ -135,11 +136,6 @@ void* GfxDeviceGLES20::GetNativeTexturePointer(TextureID texture)
     return reinterpret_cast<void*>(uintptr_t(GetGLTextureForID(texture)));
 }
 
-intptr_t GfxDeviceGLES20::GetNativeTextureID(TextureID texture)
-{
-    return intptr_t(GetGLTextureForID(texture));
-}
-
 void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 {
     GLuint name = GetGLTextureForID(texture);
@@ -195,10 +191,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int32_t dimension, cons
     const UploadFormatGLES2 upload = GetUploadFormatGLES2(format);
     UnregisterExternalAllocation(TextureMemoryKey(texture));
     if (name == 0)
-    {
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+        name = GetOrCreateGLTextureForID(texture);
     SetTexture(kShaderTypeFragment, 0, 0, texture, kTexDim2D, 0.0f);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (GetGraphicsCaps().hasMipMaxLevel)
@@ -261,10 +254,7 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, 
     }
     const UploadFormatGLES2 upload = GetUploadFormatGLES2(format);
     if (name == 0)
-    {
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+        name = GetOrCreateGLTextureForID(texture);
     SetTexture(kShaderTypeFragment, 0, 0, texture, kTexDimCUBE, 0.0f);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> scratch;

@@ -530,17 +530,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         if (m_QuadIndices.empty())
         {
             m_QuadIndices.resize(16380 * 6);
-            for (uint32_t q = 0; q < 16380; ++q)
-            {
-                uint16_t* d = &m_QuadIndices[size_t(q) * 6];
-                const uint16_t b = uint16_t(q * 4);
-                d[0] = uint16_t(b + 1);
-                d[1] = uint16_t(b + 2);
-                d[2] = b;
-                d[3] = uint16_t(b + 2);
-                d[4] = uint16_t(b + 3);
-                d[5] = b;
-            }
+            BuildQuadIndicesGLES(m_QuadIndices.data(), 16380);
         }
         if (m_QuadIndexBuffer == 0)
         {
@@ -558,14 +548,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    int fixedFunctionType = kPrimitiveTriangles;
-    if (m_Topology == kDrawTriangleStrip || m_Topology == kDrawIndexedTriangleStrip)
-        fixedFunctionType = kPrimitiveTriangleStrip;
-    else if (m_Topology == kDrawIndexedLines)
-        fixedFunctionType = kPrimitiveLines;
-    else if (m_Topology == kDrawIndexedPoints)
-        fixedFunctionType = kPrimitivePoints;
-    m_Device.SetPrimitiveType(fixedFunctionType);
+    m_Device.SetPrimitiveType(FixedFunctionPrimitiveForTopology(m_Topology));
     m_Device.SetVertexColorFlag((m_ChannelMask & (1u << kShaderChannelColor)) != 0);
     m_Device.BeforeDrawCall(false);
 

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -8,7 +9,6 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
-#include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
@@ -110,7 +110,7 @@ void RegisterGfxDeviceGLES30()
     RegisterGlslGpuProgramGLES3();
 }
 
-GfxDeviceGLES30::GfxDeviceGLES30() : m_StateObjects(GL_NEVER)
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(g_GLES30Hooks), m_StateObjects(GL_NEVER)
 {
     m_World = m_View = m_Projection = m_WorldView = Matrix4x4f::identity;
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
@@ -448,13 +448,6 @@ void GfxDeviceGLES30::SetNormalizationBackface(int32_t normalization, bool backf
 
 // --- Fixed-function values, viewport ---------------------------------------------------------------
 
-void GfxDeviceGLES30::SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial)
-{
-    m_FF.lighting = on;
-    m_FF.separateSpecular = separateSpecular;
-    m_FF.colorMaterial = colorMaterial;
-}
-
 void GfxDeviceGLES30::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                                   const float emissive[4], float shininess)
 {
@@ -483,11 +476,6 @@ void GfxDeviceGLES30::SetViewport(int32_t x, int32_t y, int32_t width, int32_t h
     glViewport(x, y, width, height);
 }
 
-void GfxDeviceGLES30::GetViewport(int32_t out[4]) const
-{
-    std::memcpy(out, m_Viewport, sizeof(m_Viewport));
-}
-
 void GfxDeviceGLES30::SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     const int32_t scissor[4] = {x, y, width, height};
@@ -503,11 +491,6 @@ void GfxDeviceGLES30::DisableScissor()
     if (m_ScissorEnabled != 0)
         glDisable(GL_SCISSOR_TEST);
     m_ScissorEnabled = 0;
-}
-
-void GfxDeviceGLES30::GetScissorRect(int32_t out[4]) const
-{
-    std::memcpy(out, m_Scissor, sizeof(m_Scissor));
 }
 
 // --- Textures ------------------------------------------------------------------------------------
@@ -648,12 +631,7 @@ void GfxDeviceGLES30::SetTextureParams(TextureID texture, int32_t dimension, int
     const GLenum target = TextureTarget(dimension);
     if (target == 0)
         return;
-    if (GetGLTextureForID(texture) == 0)
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+    GetOrCreateGLTextureForID(texture);
     SetTexture(kShaderTypeFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasAnisoFilter)
@@ -709,11 +687,6 @@ bool GfxDeviceGLES30::IsNormalRequiredForTexGenAny() const
 
 // --- Programmes, lights, fog --------------------------------------------------------------------------
 
-bool GfxDeviceGLES30::IsShaderActive(int32_t) const
-{
-    return m_ActiveProgram != nullptr;
-}
-
 void GfxDeviceGLES30::DestroyGpuProgramParameters(GpuProgramParameters* params)
 {
     if (params != nullptr && params == m_ActiveParams)
@@ -743,13 +716,6 @@ void GfxDeviceGLES30::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
         m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
 }
 
-int GfxDeviceGLES30::CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
-{
-    if (program == nullptr || params == nullptr || program->GetProgramType() != kGpuProgramGLSL)
-        return 0;
-    return static_cast<GlslGpuProgramGLES*>(program)->CreateFogVariant(fogMode, *params);
-}
-
 void GfxDeviceGLES30::DisableLights(int32_t startLight)
 {
     m_FF.lightCount = std::clamp(startLight, 0, kMaxEmulatedVertexLights);
@@ -758,30 +724,6 @@ void GfxDeviceGLES30::DisableLights(int32_t startLight)
         m_BuiltinValues.Vec(kShaderVecLight0Position + i) = BuiltinVector{0, 0, 1, 0};
         m_BuiltinValues.Vec(kShaderVecLight0Diffuse + i) = BuiltinVector{0, 0, 0, 0};
     }
-}
-
-void GfxDeviceGLES30::SetLight(int32_t light, const GfxVertexLight& data)
-{
-    if (light < 0 || light >= kMaxEmulatedVertexLights)
-        return;
-    SetupVertexLightParams(*this, light, data);
-    m_FF.lightTypes[light] = data.type;
-}
-
-void GfxDeviceGLES30::SetAmbient(const float color[4])
-{
-    std::memcpy(m_Ambient, color, sizeof(m_Ambient));
-}
-
-void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
-{
-    m_FogCache = fog;
-}
-
-void GfxDeviceGLES30::DisableFog()
-{
-    m_FogCache.mode = kFogDisabled;
-    m_FogCache.density = 0.0f;
 }
 
 // --- Geometry and skinning -----------------------------------------------------------------------------
@@ -1067,11 +1009,6 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
     }
 }
 
-intptr_t GfxDeviceGLES30::GetNativeTextureID(TextureID texture)
-{
-    return intptr_t(GetGLTextureForID(texture));
-}
-
 // --- Frames -------------------------------------------------------------------------------------------------
 
 void GfxDeviceGLES30::BeginFrame()
@@ -1116,40 +1053,6 @@ void GfxDeviceGLES30::EndFrame()
     GetDataBufferPool().AdvanceFrame();
     m_FrameInProgress = false;
     m_InsideFrame = false;
-}
-
-void GfxDeviceGLES30::PresentFrame()
-{
-    if (g_GLES30Hooks.present != nullptr)
-        g_GLES30Hooks.present();
-}
-
-bool GfxDeviceGLES30::HandleInvalidState()
-{
-    bool resetNeeded = false;
-    if (g_GLES30Hooks.handleInvalidState != nullptr)
-        g_GLES30Hooks.handleInvalidState(&resetNeeded);
-    if (resetNeeded)
-        ReloadResources();
-    InvalidateState();
-    return true;
-}
-
-void GfxDeviceGLES30::FinishRendering()
-{
-    glFinish();
-}
-
-void GfxDeviceGLES30::AcquireThreadOwnership()
-{
-    if (g_GLES30Hooks.acquireContext != nullptr)
-        g_GLES30Hooks.acquireContext();
-}
-
-void GfxDeviceGLES30::ReleaseThreadOwnership()
-{
-    if (g_GLES30Hooks.releaseContext != nullptr)
-        g_GLES30Hooks.releaseContext();
 }
 
 void GfxDeviceGLES30::ReloadResources()
@@ -1453,7 +1356,7 @@ void GfxDeviceGLES30::DrawImmediate()
     if (m_ImmediateMode == kPrimitiveQuads && m_ImmediateQuadBuffer == nullptr)
     {
         std::vector<uint16_t> indices(size_t(kImmediateQuadCount) * 6);
-        BuildQuadIndicesGLES30(indices.data(), kImmediateQuadCount);
+        BuildQuadIndicesGLES(indices.data(), kImmediateQuadCount);
         m_ImmediateQuadBuffer =
             GetDataBufferPool().AcquireBuffer(int(indices.size() * 2), kDataBufferStaticIndex);
         m_ImmediateQuadBuffer->RecreateWithData(int(indices.size() * 2), indices.data());

@@ -10,7 +10,7 @@
 // that owns the context.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -48,7 +48,7 @@ enum MaterialPropertyKindGLES30 : int32_t
     kMaterialPropertyTexture = 2, // the texture id is the x of the vector at the index
 };
 
-class GfxDeviceGLES30 : public GfxThreadableDevice
+class GfxDeviceGLES30 : public GfxDeviceGLES
 {
 public:
     GfxDeviceGLES30();
@@ -65,12 +65,7 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
     void SetUserBackfaceMode(bool enable) override;
-    void SetWireframe(bool) override {}
-    bool GetWireframe() const override { return false; }
-    void SetInvertProjectionMatrix(bool) override {}
 
     // --- Transforms ----------------------------------------------------------------------
     void SetWorldMatrix(const float matrix[16]) override;
@@ -84,16 +79,12 @@ public:
     void SetNormalizationBackface(int32_t normalization, bool backface) override;
 
     // --- Fixed-function values, viewport ---------------------------------------------------
-    void SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial) override;
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
                      float shininess) override;
     void SetColor(const float color[4]) override;
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    void GetViewport(int32_t out[4]) const override;
     void SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int32_t out[4]) const override;
 
     // --- Textures --------------------------------------------------------------------------
     TextureCombinersHandle CreateTextureCombiners(int32_t count, const TextureCombinerStage* stages,
@@ -107,17 +98,11 @@ public:
                           bool hasMipMap, int32_t colorSpace) override;
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
-    void SetTextureName(TextureID, const char*) override {}
 
     // --- Programmes, lights, fog -------------------------------------------------------------
-    bool IsShaderActive(int32_t shaderType) const override;
     void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
     void SetConstantBufferInfo(int32_t id, int32_t size) override;
     void DisableLights(int32_t startLight) override;
-    void SetLight(int32_t light, const GfxVertexLight& data) override;
-    void SetAmbient(const float color[4]) override;
-    void EnableFog(const GfxFogParams& fog) override;
-    void DisableFog() override;
 
     // --- Geometry and skinning ---------------------------------------------------------------
     VBO* CreateVBO() override;
@@ -143,7 +128,6 @@ public:
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
-    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
     // --- Texture uploads ------------------------------------------------------------------------
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
@@ -157,18 +141,10 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
                          int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
-    intptr_t GetNativeTextureID(TextureID texture) override;
 
     // --- Frames ----------------------------------------------------------------------------------
-    bool IsRenderingAllowed() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override;
-    bool IsValidState() override { return true; }
-    bool HandleInvalidState() override;
-    void FinishRendering() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
 
     // --- Immediate mode ----------------------------------------------------------------------------
     void ImmediateVertex(float x, float y, float z) override;
@@ -193,17 +169,13 @@ public:
     void ReloadResources() override;
 
     // --- Threadable device -------------------------------------------------------------------------
-    bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
-    int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override;
 
     // --- For the buffers, surfaces, skinning and platform entry points ---------------------------
-    void SetVertexColorFlag(bool hasVertexColor) { m_FF.hasVertexColor = hasVertexColor; }
-    void SetPrimitiveType(int type) { m_FF.primitiveType = type; }
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     // Selects a texture unit through the cache.
@@ -248,44 +220,17 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     bool m_WorldViewDirty = true;
-    int32_t m_TransformType = 0;
-    bool m_Mirrored = false;
-    bool m_UserBackface = false;
-    int32_t m_FrontFaceApplied = -1;
 
     // Fixed-function values.
-    float m_MatAmbient[4] = {1, 1, 1, 1};
-    float m_MatDiffuse[4] = {1, 1, 1, 1};
-    float m_MatSpecular[4] = {1, 1, 1, 1};
-    float m_MatEmissive[4] = {1, 1, 1, 1};
-    float m_MatShininess = 0.0f;
-    float m_Ambient[4] = {0, 0, 0, 0};
-    float m_AlphaRef = 0.0f;
-    FixedFunctionInputsGLES m_FF;
-    uint32_t m_PositionTexGenMask = 0;
-    uint32_t m_NormalTexGenMask = 0;
 
     // GL state cache ("unknown" is -1).
     RenderStateObjectsGLES m_StateObjects;
     const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
     const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
-    int32_t m_ColorMask = -1;
-    int32_t m_BlendEnabled = -1;
     uint32_t m_BlendFactors[4] = {};
     uint32_t m_BlendEquations[2] = {};
     bool m_BlendFuncKnown = false;
-    int32_t m_AlphaFunc = -1;
-    float m_AlphaValue = -1.0f;
-    int32_t m_Culling = -1;
-    float m_OffsetFactor = -1.0f;
-    float m_OffsetUnits = -1.0f;
-    int32_t m_StencilRef = -1;
     int32_t m_DepthFunc = -1;
-    int32_t m_DepthWrite = -1;
-    int32_t m_ScissorEnabled = -1;
-    int32_t m_Viewport[4] = {};
-    int32_t m_Scissor[4] = {};
-    int32_t m_ActiveTextureUnit = -1;
     struct UnitBinding
     {
         int32_t texture = -1; // GL name, -1 unknown
@@ -295,9 +240,6 @@ private:
     UnitBinding m_Units[kMaxTextureUnitsGLES30];
 
     // Programmes.
-    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
-    const GpuProgramParameters* m_ActiveParams = nullptr;
-    std::vector<uint8_t> m_ActiveParamsBuffer;
     UniformBuffersGLES m_UniformBuffers;
 
     // Geometry.
@@ -326,12 +268,8 @@ void RegisterGfxDeviceGLES30();
 GfxDeviceGLES30* GetGLES30Device();
 
 // Platform hooks the device calls (filled by the platform classes; each may be null).
-struct GLES30PlatformHooks
+struct GLES30PlatformHooks : GLESContextHooks
 {
     bool (*prepareRendering)() = nullptr;
-    void (*acquireContext)() = nullptr;
-    void (*releaseContext)() = nullptr;
-    void (*present)() = nullptr;
-    bool (*handleInvalidState)(bool* outResetNeeded) = nullptr;
 };
 void SetGLES30PlatformHooks(const GLES30PlatformHooks& hooks);

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
 
-#include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
@@ -20,17 +20,6 @@ void BindOnUnit0(TextureID texture, int dimension)
 {
     if (GfxDeviceGLES30* device = GetGLES30Device())
         device->SetTexture(kShaderTypeFragment, 0, 0, texture, dimension, kKeepBias);
-}
-
-GLuint TextureNameForID(TextureID texture)
-{
-    GLuint name = GetGLTextureForID(texture);
-    if (name == 0)
-    {
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
-    return name;
 }
 
 bool HasStencilPart(uint32_t format)
@@ -153,7 +142,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(TextureID texture, uint32_t interna
     textureID = texture;
     if (adopt)
         return;
-    TextureNameForID(texture);
+    GetOrCreateGLTextureForID(texture);
     BindOnUnit0(texture, kTexDim2D);
     GLenum format = 0;
     GLenum type = 0;
@@ -185,7 +174,7 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(TextureID texture, uint32_t int
     : RenderSurfaceGLES30(RenderSurfaceKind::kTextureCube, internalFormat, width, height, 1)
 {
     textureID = texture;
-    TextureNameForID(texture);
+    GetOrCreateGLTextureForID(texture);
     BindOnUnit0(texture, kTexDimCUBE);
     GLenum format = 0;
     GLenum type = 0;

@@ -6,7 +6,7 @@
 // whichever fits. Requests are queued and dispatched together, sorted by programme.
 // The queue, programme cache and scratch arrays are process-wide; render thread only.
 
-#include "Runtime/GfxDevice/opengles/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 
 #include <cstdint>
 #include <string>

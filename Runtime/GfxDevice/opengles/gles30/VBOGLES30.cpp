@@ -152,16 +152,6 @@ int GetAttributeInputGLES30(int attribute)
     return attribute >= 0 && attribute < kMaxVertexAttributesGLES30 ? kAttributeInputs[attribute] : -1;
 }
 
-void BuildQuadIndicesGLES30(uint16_t* dest, int quadCount)
-{
-    for (int q = 0; q < quadCount; ++q)
-    {
-        const uint16_t b = uint16_t(q * 4);
-        const uint16_t quad[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
-        std::memcpy(dest + q * 6, quad, sizeof(quad));
-    }
-}
-
 // --- GLES3VBO ---------------------------------------------------------------------------------------
 
 GLES3VBO::~GLES3VBO()
@@ -536,7 +526,7 @@ DataBufferGLES30* DynamicGLES3VBO::GetQuadIndexBuffer(uint32_t vertexCount)
     if (m_QuadIndexBuffer != nullptr && m_QuadIndexBuffer->IsAllocated() && m_QuadIndexBuffer->GetCapacity() >= needed)
         return m_QuadIndexBuffer;
     std::vector<uint16_t> indices(size_t(quads) * 6);
-    BuildQuadIndicesGLES30(indices.data(), quads);
+    BuildQuadIndicesGLES(indices.data(), quads);
     if (m_QuadIndexBuffer != nullptr && m_QuadIndexBuffer->IsInUseByGpu())
         ReleaseToPool(m_QuadIndexBuffer);
     if (m_QuadIndexBuffer == nullptr)
@@ -578,14 +568,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         AddTexGenInputs(m_Device, setup, &byChannel[kShaderChannelVertex],
                         present[kShaderChannelNormal] ? &byChannel[kShaderChannelNormal] : nullptr);
 
-    int primitiveType = kPrimitiveTriangles;
-    if (m_Topology == kDrawTriangleStrip || m_Topology == kDrawIndexedTriangleStrip)
-        primitiveType = kPrimitiveTriangleStrip;
-    else if (m_Topology == kDrawIndexedLines)
-        primitiveType = kPrimitiveLines;
-    else if (m_Topology == kDrawIndexedPoints)
-        primitiveType = kPrimitivePoints;
-    m_Device.SetPrimitiveType(primitiveType);
+    m_Device.SetPrimitiveType(FixedFunctionPrimitiveForTopology(m_Topology));
     m_Device.SetVertexColorFlag(present[kShaderChannelColor] &&
                                 channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
     m_Device.BeforeDrawCall(false);

@@ -131,5 +131,3 @@ private:
     DataBufferGLES30* m_QuadIndexBuffer = nullptr;
 };
 
-// Writes the six-index triangle pairs of quadCount quads (1, 2, 0, 2, 3, 0 from each 4q).
-void BuildQuadIndicesGLES30(uint16_t* dest, int quadCount);

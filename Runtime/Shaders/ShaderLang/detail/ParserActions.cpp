@@ -15,11 +15,20 @@ struct PlatformName
     const char* name;
 };
 
+constexpr int kApiOpenGLES30 = 11;
+
 // Renderer numbers of the graphics layer and the platform names their sub-programs carry.
+// "gles " keeps its blank so that it matches neither "gles3" nor "glesdesktop".
 const PlatformName kPlatformNames[] = {
-    {0, "opengl"}, {1, "d3d9"},          {2, "d3d11"}, {3, "ps3"},  {6, "xbox360"},  {8, "gles "},
-    {9, "flash"},  {10, "glesdesktop "}, {12, "psp2"}, {13, "ps4"}, {14, "xboxone"},
+    {0, "opengl"}, {1, "d3d9"},          {2, "d3d11"},
+    {3, "ps3"},    {6, "xbox360"},       {8, "gles "},
+    {9, "flash"},  {10, "glesdesktop "}, {kApiOpenGLES30, "gles3"},
+    {12, "psp2"},  {13, "ps4"},          {14, "xboxone"},
 };
+
+// Program headers of the two GLSL ES families, as the graphics layer tells them apart.
+constexpr std::string_view kGLES2Header = "!!GLES";
+constexpr std::string_view kGLES3Header = "!!GLES3";
 } // namespace
 
 void SetDefaultParserState(ParserState& state)
@@ -44,6 +53,16 @@ bool SubProgramPlatformMismatch(int graphicsApi, const std::string_view* platfor
         if (entry.api == graphicsApi)
             return platformText->find(entry.name) == std::string_view::npos;
     return false;
+}
+
+std::string SubProgramTextForApi(int graphicsApi, std::string_view text)
+{
+    if (graphicsApi != kApiOpenGLES30 || text.substr(0, kGLES2Header.size()) != kGLES2Header ||
+        text.substr(0, kGLES3Header.size()) == kGLES3Header)
+        return std::string(text);
+    std::string result(kGLES3Header);
+    result.append(text.substr(kGLES2Header.size()));
+    return result;
 }
 
 std::string UpperCaseAscii(std::string_view text)

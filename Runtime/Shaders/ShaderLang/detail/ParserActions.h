@@ -42,6 +42,12 @@ struct TextureDefault
 // contain it (byte-exact); false without a text and for APIs without a name.
 bool SubProgramPlatformMismatch(int graphicsApi, const std::string_view* platformText);
 
+// The text a sub-program that entered the parse keeps. OpenGL ES 3 contexts compile GLSL ES
+// 1.00 unchanged, so on that API a program written once under the OpenGL ES 2 header and
+// filed for gles3 (or for every platform) takes the OpenGL ES 3 header; other texts and
+// other APIs keep the text as written.
+std::string SubProgramTextForApi(int graphicsApi, std::string_view text);
+
 // ASCII a-z raised; other bytes unchanged.
 std::string UpperCaseAscii(std::string_view text);
 

@@ -1054,7 +1054,7 @@ private:
             case Token::STRING:
                 Advance();
                 if (subProgram)
-                    subProgram->text = std::string(m_LookValue.text);
+                    subProgram->text = SubProgramTextForApi(m_Context.graphicsApi, m_LookValue.text);
                 break;
             case Token::BIND:
             {

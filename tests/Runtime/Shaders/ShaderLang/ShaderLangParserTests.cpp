@@ -383,6 +383,8 @@ TEST_F(ShaderLangParserTest, ProgramsKeepSubProgramsOfTheCurrentPlatform)
         Program "vp" {
           SubProgram "gles " { "!!GLES one" }
           SubProgram "glesdesktop " { "!!GLES desktop" }
+          SubProgram "gles3 " { "!!GLES3 three" }
+          SubProgram "gles gles3 " { "!!GLES shared" }
           SubProgram "d3d9 " { "vs_2_0" }
           SubProgram { "!!GLES any" }
         }
@@ -392,10 +394,13 @@ TEST_F(ShaderLangParserTest, ProgramsKeepSubProgramsOfTheCurrentPlatform)
         int api;
         std::vector<std::string> texts;
     };
+    // On OpenGL ES 3 (11) a GLSL ES program under the ES 2 header that entered the parse
+    // is kept under the ES 3 header; API 5 has no platform name and filters nothing.
     const Case cases[] = {
-        {8, {"!!GLES one", "!!GLES any"}},
+        {8, {"!!GLES one", "!!GLES shared", "!!GLES any"}},
         {10, {"!!GLES desktop", "!!GLES any"}},
-        {11, {"!!GLES one", "!!GLES desktop", "vs_2_0", "!!GLES any"}},
+        {11, {"!!GLES3 three", "!!GLES3 shared", "!!GLES3 any"}},
+        {5, {"!!GLES one", "!!GLES desktop", "!!GLES3 three", "!!GLES shared", "vs_2_0", "!!GLES any"}},
     };
     for (const Case& c : cases)
     {

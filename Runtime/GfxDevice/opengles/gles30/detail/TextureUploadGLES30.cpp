@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
 
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/TextureFormatTableGLES30.h"
 #include "Runtime/Image/ImageReference.h"
@@ -94,12 +94,7 @@ int RunLevelUploader(UploadPath path, GLenum target, int format, bool srgb, int 
 // Looks the texture up (creating its GL name), binds it on unit 0 and sets byte unpacking.
 void PrepareTexture(GfxDeviceGLES30& device, TextureID texture, int dimension)
 {
-    if (GetGLTextureForID(texture) == 0)
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        SetGLTextureForID(texture, name);
-    }
+    GetOrCreateGLTextureForID(texture);
     device.SetTexture(kShaderTypeFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }

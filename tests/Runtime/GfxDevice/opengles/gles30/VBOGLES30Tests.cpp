@@ -189,7 +189,7 @@ TEST_F(VBOGLES30Test, QuadChunksUseTheSharedQuadIndexBufferGrownOnDemand)
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     std::vector<uint16_t> expected(6);
-    BuildQuadIndicesGLES30(expected.data(), 1);
+    BuildQuadIndicesGLES(expected.data(), 1);
     EXPECT_EQ(expected, (std::vector<uint16_t>{1, 2, 0, 2, 3, 0}));
 }
 
