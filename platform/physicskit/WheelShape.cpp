@@ -24,7 +24,8 @@ using detail::ToBt;
 btVector3 WheelPendingVelocity(const btRigidBody& body, const btVector3& point, float timeStep)
 {
     const btVector3 linear = body.getTotalForce() * body.getLinearFactor() * (body.getInvMass() * timeStep);
-    const btVector3 angular = (body.getInvInertiaTensorWorld() * body.getTotalTorque()) * body.getAngularFactor() * timeStep;
+    const btVector3 angular =
+        (body.getInvInertiaTensorWorld() * body.getTotalTorque()) * body.getAngularFactor() * timeStep;
     return linear + angular.cross(point - body.getCenterOfMassPosition());
 }
 
@@ -32,7 +33,10 @@ constexpr float kWheelPi = 3.14159265f;
 // Below this speed the slip ratio and angle are taken against it, so a wheel at rest
 // does not divide by zero, m/s.
 constexpr float kWheelMinSpeed = 0.1f;
-// Sequential passes over brake, rolling and side friction of one wheel per sub-step.
+// The smallest cosine between the suspension axis and the road's normal that the
+// suspension's speed is measured against.
+constexpr float kWheelMinAxisCosine = 0.1f;
+// Sequential passes over suspension, brake, rolling and side friction per sub-step.
 constexpr int kWheelIterations = 8;
 
 } // namespace
@@ -67,7 +71,8 @@ void WheelShape::SaveWheelToDesc(ShapeDesc& desc) const
 
 void WheelShape::SetSuspensionTravel(float travel)
 {
-    ZZ_FAIL_COND(!(travel >= 0.0f) || !std::isfinite(travel), "WheelShape::SetSuspensionTravel: the travel must be finite and not negative");
+    ZZ_FAIL_COND(!(travel >= 0.0f) || !std::isfinite(travel),
+                 "WheelShape::SetSuspensionTravel: the travel must be finite and not negative");
     m_Travel = travel;
 }
 
@@ -81,19 +86,22 @@ void WheelShape::SetSuspension(const SpringDesc& spring)
 
 void WheelShape::SetLongitudalTireForceFunction(const TireFunctionDesc& function)
 {
-    ZZ_FAIL_COND(!function.IsValid(), "WheelShape::SetLongitudalTireForceFunction: slips must rise from above zero, values not be negative");
+    ZZ_FAIL_COND(!function.IsValid(),
+                 "WheelShape::SetLongitudalTireForceFunction: slips must rise from above zero, values not be negative");
     m_Longitudal = function;
 }
 
 void WheelShape::SetLateralTireForceFunction(const TireFunctionDesc& function)
 {
-    ZZ_FAIL_COND(!function.IsValid(), "WheelShape::SetLateralTireForceFunction: slips must rise from above zero, values not be negative");
+    ZZ_FAIL_COND(!function.IsValid(),
+                 "WheelShape::SetLateralTireForceFunction: slips must rise from above zero, values not be negative");
     m_Lateral = function;
 }
 
 void WheelShape::SetInverseWheelMass(float inverseMass)
 {
-    ZZ_FAIL_COND(!(inverseMass > 0.0f) || !std::isfinite(inverseMass), "WheelShape::SetInverseWheelMass: give a positive, finite value");
+    ZZ_FAIL_COND(!(inverseMass > 0.0f) || !std::isfinite(inverseMass),
+                 "WheelShape::SetInverseWheelMass: give a positive, finite value");
     m_InverseMass = inverseMass;
 }
 
@@ -107,7 +115,8 @@ void WheelShape::SetMotorTorque(float torque)
 
 void WheelShape::SetBrakeTorque(float torque)
 {
-    ZZ_FAIL_COND(!(torque >= 0.0f) || !std::isfinite(torque), "WheelShape::SetBrakeTorque: the torque must be finite and not negative");
+    ZZ_FAIL_COND(!(torque >= 0.0f) || !std::isfinite(torque),
+                 "WheelShape::SetBrakeTorque: the torque must be finite and not negative");
     m_BrakeTorque = torque;
 }
 
@@ -196,14 +205,19 @@ void WheelShape::SimulateAll(const std::vector<WheelShape*>& wheels, float timeS
         wheel->m_Rolling = wheel->FindRoad(timeStep);
     for (WheelShape* wheel : wheels)
         if (wheel->m_Rolling)
-            wheel->PushSuspension(timeStep);
-    for (WheelShape* wheel : wheels)
-        if (wheel->m_Rolling)
+        {
+            wheel->PrepareSuspension(timeStep);
             wheel->PrepareTyres(timeStep);
+        }
+    // Suspension and tyres in one loop: the tyres' pushes at the road tilt the body, and a
+    // suspension solved before them would take that tilt for a steady closing speed.
     for (int i = 0; i < kWheelIterations; ++i)
         for (WheelShape* wheel : wheels)
             if (wheel->m_Rolling)
+            {
+                wheel->SolveSuspension();
                 wheel->SolveTyres();
+            }
     for (WheelShape* wheel : wheels)
         if (wheel->m_Rolling)
             wheel->Finish(timeStep);
@@ -230,7 +244,8 @@ bool WheelShape::FindRoad(float timeStep)
     lo.setMin(ToBt(pose.p + ray.dir * reach));
     hi.setMax(ToBt(pose.p + ray.dir * reach));
     std::vector<Shape*> candidates;
-    detail::SceneQuery::Candidates(scene, lo, hi, ShapesType::All, scene.CollidesWith(1u << (m_Group & 31u)), false, candidates);
+    detail::SceneQuery::Candidates(scene, lo, hi, ShapesType::All, scene.CollidesWith(1u << (m_Group & 31u)), false,
+                                   candidates);
     bool found = false;
     for (Shape* road : candidates)
     {
@@ -240,7 +255,8 @@ bool WheelShape::FindRoad(float timeStep)
             (scene.GetActorPairFlags(actor, other) & kPairIgnore) || !scene.ShapesMayCollide(*this, *road))
             continue;
         RaycastHit candidate;
-        if (detail::SceneQuery::RaycastShape(*road, ray, reach, candidate) && (!found || candidate.distance < m_Work.hit.distance))
+        if (detail::SceneQuery::RaycastShape(*road, ray, reach, candidate) &&
+            (!found || candidate.distance < m_Work.hit.distance))
         {
             m_Work.hit = candidate;
             found = true;
@@ -256,13 +272,7 @@ bool WheelShape::FindRoad(float timeStep)
     Actor& roadActor = m_Work.hit.shape->GetActor();
     m_Work.other = roadActor.IsSimulatedDynamic() ? &roadActor : nullptr;
     m_Work.up = pose.q.Rotate({0.0f, 1.0f, 0.0f});
-    // The spring and damper act on the compression and only push.
     m_Work.centre = std::clamp(m_Work.hit.distance - m_Radius, 0.0f, m_Travel);
-    const float compression = m_Travel - m_Work.centre;
-    const float closing = -RelativeVelocity().Dot(m_Work.up);
-    const float force = m_Suspension.spring * (compression - m_Suspension.targetValue * m_Travel) + m_Suspension.damper * closing;
-    m_Work.force = std::max(0.0f, force);
-    m_Work.bump = 0.0f;
     const Vec3 axle = (pose.q * Quat::FromAxisAngle({0.0f, 1.0f, 0.0f}, m_SteerAngle)).Rotate({1.0f, 0.0f, 0.0f});
     const Vec3 normal = m_Work.hit.worldNormal;
     Vec3 lateral = axle - normal * axle.Dot(normal);
@@ -272,18 +282,55 @@ bool WheelShape::FindRoad(float timeStep)
     return true;
 }
 
-void WheelShape::PushSuspension(float timeStep)
+void WheelShape::PrepareSuspension(float timeStep)
 {
-    Push(m_Work.up * (m_Work.force * timeStep));
-    if (m_Work.hit.distance <= m_Radius)
+    // Both the suspension and the tyres aim at the velocity at the end of the sub-step, so
+    // that a steady push (gravity, a slope, a side force) is held instead of being let
+    // through one step at a time.
+    const btVector3 point = ToBt(m_Work.hit.worldImpact);
+    btVector3 external = WheelPendingVelocity(*m_Actor->m_Body, point, timeStep);
+    if (m_Work.other)
+        external -= WheelPendingVelocity(*m_Work.other->m_Body, point, timeStep);
+    m_Work.external = FromBt(external);
+    // The spring and damper are integrated implicitly: force = k x' + c v' with the
+    // compression x' = x + v' dt and the closing speed v' at the end of the sub-step. An
+    // explicit damper overshoots, and then diverges, as soon as c dt exceeds twice the
+    // mass the wheel sees, which a light body's pitch and roll easily do.
+    const float compression = m_Travel - m_Work.centre;
+    const float stretch = compression - m_Suspension.targetValue * m_Travel;
+    m_Work.springBias = m_Suspension.spring * stretch * timeStep;
+    m_Work.springGain = (m_Suspension.damper + m_Suspension.spring * timeStep) * timeStep;
+    // The compression changes at the contact point's speed into the road over the cosine
+    // between the suspension and the road's normal (kept from vanishing on steep walls):
+    // the speed along the tilted suspension axis would count a tilted body rolling along
+    // the road as closing in.
+    m_Work.upDotNormal = std::max(kWheelMinAxisCosine, m_Work.up.Dot(m_Work.hit.worldNormal));
+    m_Work.normalMass = Denominator(m_Work.hit.worldNormal);
+    m_Work.bottomed = m_Work.hit.distance <= m_Radius;
+    m_Work.springSum = 0.0f;
+    m_Work.bumpSum = 0.0f;
+}
+
+void WheelShape::SolveSuspension()
+{
+    // The suspension and the end stop press the road along its normal at the contact, and
+    // only push.
+    Work& w = m_Work;
+    if (!(w.normalMass > 0.0f))
+        return;
+    const Vec3& normal = w.hit.worldNormal;
+    const float closing = -RelativeVelocity(true).Dot(normal) / w.upDotNormal;
+    const float spring = std::max(0.0f, w.springSum + (w.springBias + w.springGain * closing - w.springSum) /
+                                                          (1.0f + w.springGain * w.normalMass / w.upDotNormal));
+    Push(normal * (spring - w.springSum));
+    w.springSum = spring;
+    if (w.bottomed)
     {
-        // Fully compressed: the suspension stops the approach like a contact.
-        const float approach = -RelativeVelocity().Dot(m_Work.up);
-        if (approach > 0.0f)
-        {
-            m_Work.bump = approach / Denominator(m_Work.up);
-            Push(m_Work.up * m_Work.bump);
-        }
+        // Fully compressed: the end stop stops the rest of the approach like a contact.
+        const float approach = -RelativeVelocity(true).Dot(normal);
+        const float bump = std::max(0.0f, w.bumpSum + approach / w.normalMass);
+        Push(normal * (bump - w.bumpSum));
+        w.bumpSum = bump;
     }
 }
 
@@ -294,13 +341,6 @@ void WheelShape::PrepareTyres(float timeStep)
     if (!axleFixed)
         m_AxleSpeed += m_MotorTorque * timeStep / inertia;
     const bool grips = m_Work.lateral.Dot(m_Work.lateral) > 0.0f;
-    // The tyres aim at the velocity at the end of the sub-step, so that a steady push (a
-    // slope, a side force) is held instead of being let through one step at a time.
-    const btVector3 point = ToBt(m_Work.hit.worldImpact);
-    btVector3 external = WheelPendingVelocity(*m_Actor->m_Body, point, timeStep);
-    if (m_Work.other)
-        external -= WheelPendingVelocity(*m_Work.other->m_Body, point, timeStep);
-    m_Work.external = FromBt(external);
     const Vec3 v = RelativeVelocity(true);
     const float rollingSpeed = v.Dot(m_Work.longitudal);
     const float sideSpeed = v.Dot(m_Work.lateral);
@@ -358,7 +398,7 @@ void WheelShape::Finish(float timeStep)
     m_Contact.contactNormal = w.hit.worldNormal;
     m_Contact.longitudalDirection = w.longitudal;
     m_Contact.lateralDirection = w.lateral;
-    m_Contact.contactForce = w.force + w.bump / timeStep;
+    m_Contact.contactForce = (w.springSum + w.bumpSum) / timeStep;
     m_Contact.longitudalSlip = w.lngSlip;
     m_Contact.lateralSlip = w.latSlip;
     m_Contact.longitudalImpulse = w.lngSum;

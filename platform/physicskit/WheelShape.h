@@ -1,9 +1,10 @@
 #pragma once
 // A ray-cast wheel on a dynamic actor. Each sub-step it casts a ray down its local -y
-// axis, presses the road with its suspension spring and damper, and couples its own
-// spin (wheel inertia 0.5 * mass * radius^2, driven by the motor and held by the
-// brake) to the road through the two tyre force curves, solved as bounded impulses so
-// that stiff curves stay stable. Roads are the colliding, non-trigger shapes of other
+// axis, presses the road along the road's normal with its suspension spring and damper
+// (integrated implicitly, so that stiff dampers on light bodies stay stable), and couples
+// its own spin (wheel inertia 0.5 * mass * radius^2, driven by the motor and held by the
+// brake) to the road through the two tyre force curves; suspension and tyres are solved
+// together as bounded impulses so that stiff curves stay stable. Roads are the colliding, non-trigger shapes of other
 // actors in groups the wheel's group collides with. The wheel's own material takes no
 // part. Created through Actor::CreateShape with a ShapeType::Wheel description;
 // main thread.
@@ -18,11 +19,11 @@ namespace PhysicsKit
 
 struct WheelContactData
 {
-    Vec3 contactPoint;         // where the ray met the road
-    Vec3 contactNormal;        // the road's normal there
-    Vec3 longitudalDirection;  // rolling direction in the road plane
-    Vec3 lateralDirection;     // axle direction in the road plane
-    float contactForce = 0.0f; // suspension force on the road, N
+    Vec3 contactPoint;           // where the ray met the road
+    Vec3 contactNormal;          // the road's normal there
+    Vec3 longitudalDirection;    // rolling direction in the road plane
+    Vec3 lateralDirection;       // axle direction in the road plane
+    float contactForce = 0.0f;   // suspension force on the road, N
     float longitudalSlip = 0.0f; // the inputs the tyre curves saw (see the wheel flags)
     float lateralSlip = 0.0f;
     float longitudalImpulse = 0.0f; // tyre impulses of the last sub-step, N s
@@ -77,7 +78,8 @@ private:
     static void SimulateAll(const std::vector<WheelShape*>& wheels, float timeStep);
     void SaveWheelToDesc(ShapeDesc& desc) const;
     bool FindRoad(float timeStep);
-    void PushSuspension(float timeStep);
+    void PrepareSuspension(float timeStep);
+    void SolveSuspension();
     void PrepareTyres(float timeStep);
     void SolveTyres();
     void Finish(float timeStep);
@@ -100,8 +102,13 @@ private:
         Vec3 lateral;
         Vec3 external; // relative point velocity the sub-step's forces and gravity will add
         float centre = 0.0f;
-        float force = 0.0f;
-        float bump = 0.0f;
+        float springBias = 0.0f;  // k x dt
+        float springGain = 0.0f;  // (c + k dt) dt
+        float upDotNormal = 0.0f; // suspension axis against the road's normal
+        float normalMass = 0.0f;  // impulse denominator along the road's normal
+        float springSum = 0.0f;   // suspension impulse of the sub-step, N s
+        float bumpSum = 0.0f;     // end-stop impulse of the sub-step, N s
+        bool bottomed = false;
         float lngSlip = 0.0f;
         float latSlip = 0.0f;
         float maxLng = 0.0f;

@@ -6,6 +6,9 @@
 #include "platform/physicskit/WheelShape.h"
 #include "tests/support/LogCapture.h"
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 class WheelColliderTest : public PhysicsTest
@@ -81,21 +84,44 @@ TEST_F(WheelColliderTest, DefaultsSettersAndWaking)
 // Four wheels with stiff springs hold a box of 10 kg above the ground, near full extension.
 TEST_F(WheelColliderTest, WheelsCarryTheirBody)
 {
+    // A light body, free to turn, on dampers stiff for its size: it settles level where the
+    // springs carry it and stays there.
     MakeGround();
     Zozez::GameObject* car = MakeCrate(Vector3f(0.0F, 1.0F, 0.0F), Vector3f(2.0F, 0.5F, 3.0F));
-    car->QueryComponent<Rigidbody>()->SetMass(10.0F);
-    car->QueryComponent<Rigidbody>()->SetConstraints(0x70); // suspension only: no rotation
+    Rigidbody* body = car->QueryComponent<Rigidbody>();
+    body->SetMass(10.0F);
+    const JointSpring spring{2000.0F, 200.0F, 0.0F};
+    std::vector<WheelCollider*> wheels;
     for (float x : {-0.9F, 0.9F})
         for (float z : {-1.4F, 1.4F})
         {
             Zozez::GameObject* corner = MakeChild("wheel", *car, Vector3f(x, -0.25F, z));
             WheelCollider* wheel = WheelOn(*corner);
-            wheel->SetSuspensionSpring(JointSpring{2000.0F, 200.0F, 0.0F});
+            wheel->SetSuspensionSpring(spring);
+            wheels.push_back(wheel);
         }
     Step(150);
-    const float y = TransformOf(*car).GetPosition().y;
-    // Box bottom 0.25 below the centre and wheel radius 0.5 with up to 0.2 of travel.
-    EXPECT_GT(y, 0.25F + 0.5F + 0.1F);
-    EXPECT_LT(y, 0.25F + 0.5F + 0.2F + 0.01F);
+    // Each spring carries a quarter of the weight: the wheel's centre sits the travel less
+    // that compression below its mount (0.25 under the body's centre), a radius above ground.
+    const float compression = 10.0F * 9.81F / 4.0F / spring.spring;
+    const float rest = 0.25F + 0.2F - compression + 0.5F;
+    const Vector3f position = TransformOf(*car).GetPosition();
+    EXPECT_NEAR(position.y, rest, 0.005F);
+    EXPECT_NEAR(position.x, 0.0F, 1e-3F);
+    EXPECT_NEAR(position.z, 0.0F, 1e-3F);
+    const Quaternionf rotation = TransformOf(*car).GetRotation();
+    EXPECT_NEAR(std::fabs(rotation.w), 1.0F, 1e-5F);
+    EXPECT_LT(Magnitude(body->GetAngularVelocity()), 1e-3F);
+    EXPECT_LT(Magnitude(body->GetVelocity()), 1e-3F);
+    for (WheelCollider* wheel : wheels)
+    {
+        ASSERT_NE(wheel->GetWheelShape(), nullptr);
+        EXPECT_NEAR(wheel->GetWheelShape()->GetAxleSpeed(), 0.0F, 1e-2F);
+    }
+    // Later steps change nothing.
+    Step(100);
+    EXPECT_NEAR(TransformOf(*car).GetPosition().y, position.y, 1e-4F);
+    EXPECT_NEAR(TransformOf(*car).GetPosition().x, position.x, 1e-4F);
+    EXPECT_NEAR(TransformOf(*car).GetPosition().z, position.z, 1e-4F);
 }
 } // namespace

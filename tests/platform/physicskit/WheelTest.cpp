@@ -1,6 +1,7 @@
 // Ray-cast wheels: suspension equilibrium, driving and braking through the tyre
 // curves, the contact they report, and wheels in the air.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -19,14 +20,18 @@ constexpr float kChassisMass = 400.0f;
 // The wheels' origins sit this far below the chassis centre.
 constexpr float kMountDrop = 0.25f;
 
-// A 400 kg box on four wheels at its corners, wheels' local +z forward along world +z.
+// A box (400 kg unless told) on four wheels at its corners, wheels' local +z forward
+// along world +z.
 struct Car
 {
-    Car(KitWorld& world, const SpringDesc& spring, float height)
+    Car(KitWorld& world, const SpringDesc& spring, float height, float mass = kChassisMass)
     {
         ShapeDesc shapes[5];
         shapes[0] = ShapeDesc::MakeBox({1.0f, 0.25f, 2.0f});
-        const Vec3 corners[4] = {{-0.9f, -kMountDrop, 1.5f}, {0.9f, -kMountDrop, 1.5f}, {-0.9f, -kMountDrop, -1.5f}, {0.9f, -kMountDrop, -1.5f}};
+        const Vec3 corners[4] = {{-0.9f, -kMountDrop, 1.5f},
+                                 {0.9f, -kMountDrop, 1.5f},
+                                 {-0.9f, -kMountDrop, -1.5f},
+                                 {0.9f, -kMountDrop, -1.5f}};
         for (int i = 0; i < 4; ++i)
         {
             ShapeDesc& wheel = shapes[i + 1];
@@ -39,7 +44,7 @@ struct Car
             wheel.lateralTireForceFunction = {1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
         }
         BodyDesc body;
-        body.mass = kChassisMass;
+        body.mass = mass;
         body.angularDamping = 0.0f;
         ActorDesc desc;
         desc.globalPose.p = {0.0f, height, 0.0f};
@@ -66,6 +71,7 @@ struct SuspensionCase
     float spring;
     float damper;
     float target;
+    float mass;
 };
 
 class KitWheelSuspension : public ::testing::TestWithParam<SuspensionCase>
@@ -80,19 +86,21 @@ TEST_P(KitWheelSuspension, RestsAtTheSpringEquilibrium)
     asphalt.dynamicFriction = asphalt.staticFriction = 0.9f;
     const uint16_t road = world.scene->CreateMaterial(asphalt)->GetMaterialIndex();
     world.AddGround(0.0f, road);
-    Car car(world, {c.spring, c.damper, c.target}, 1.0f);
+    Car car(world, {c.spring, c.damper, c.target}, 1.0f, c.mass);
     ASSERT_NE(car.actor, nullptr);
     ASSERT_NE(car.wheels[3], nullptr);
     world.Step(0.02f, 200);
 
     // Each wheel carries a quarter of the weight: k (c - target * travel) = m g / 4.
-    const float load = kChassisMass * 9.81f / 4.0f;
+    const float load = c.mass * 9.81f / 4.0f;
     const float compression = load / c.spring + c.target * kTravel;
+    // The light car falls asleep while it still creeps by a fraction of a millimetre.
+    const float tolerance = std::max(0.03f * compression, 1e-3f);
     for (WheelShape* wheel : car.wheels)
     {
         WheelContactData contact;
         ASSERT_NE(wheel->GetContact(contact), nullptr);
-        EXPECT_NEAR(kTravel - contact.contactPosition, compression, 0.03f * compression);
+        EXPECT_NEAR(kTravel - contact.contactPosition, compression, tolerance);
         EXPECT_NEAR(contact.contactForce, load, 0.02f * load);
         EXPECT_NEAR(contact.contactPoint.y, 0.0f, 1e-3f);
         EXPECT_NEAR(contact.contactNormal.y, 1.0f, 1e-4f);
@@ -101,7 +109,14 @@ TEST_P(KitWheelSuspension, RestsAtTheSpringEquilibrium)
         EXPECT_EQ(contact.otherShapeMaterialIndex, road);
     }
     const float height = kMountDrop + kTravel - compression + kWheelRadius;
-    EXPECT_NEAR(car.actor->GetGlobalPosition().y, height, 0.03f * compression);
+    EXPECT_NEAR(car.actor->GetGlobalPosition().y, height, tolerance);
+    // Level and still: no spin of the body or the wheels, no creeping.
+    EXPECT_LT(car.actor->GetAngularVelocity().Magnitude(), 1e-3f);
+    EXPECT_LT(car.actor->GetLinearVelocity().Magnitude(), 1e-3f);
+    EXPECT_NEAR(car.actor->GetGlobalPosition().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(car.actor->GetGlobalPosition().z, 0.0f, 1e-3f);
+    for (WheelShape* wheel : car.wheels)
+        EXPECT_NEAR(wheel->GetAxleSpeed(), 0.0f, 1e-2f);
     // Wheels stop no rays: a ray from under the chassis down through a wheel meets the ground.
     RaycastHit hit;
     const Vec3 below{0.9f, car.actor->GetGlobalPosition().y - 0.3f, 1.5f};
@@ -110,9 +125,13 @@ TEST_P(KitWheelSuspension, RestsAtTheSpringEquilibrium)
     EXPECT_NEAR(hit.worldImpact.y, 0.0f, 1e-3f);
 }
 
+// The 20 kg car's dampers are too stiff for its pitch and roll inertia to be stepped
+// explicitly (c dt over the mass its roll puts on a wheel is above 2).
 INSTANTIATE_TEST_SUITE_P(Springs, KitWheelSuspension,
-                         ::testing::Values(SuspensionCase{20000.0f, 3000.0f, 0.0f}, SuspensionCase{40000.0f, 4000.0f, 0.0f},
-                                           SuspensionCase{20000.0f, 3000.0f, 0.25f}));
+                         ::testing::Values(SuspensionCase{20000.0f, 3000.0f, 0.0f, kChassisMass},
+                                           SuspensionCase{40000.0f, 4000.0f, 0.0f, kChassisMass},
+                                           SuspensionCase{20000.0f, 3000.0f, 0.25f, kChassisMass},
+                                           SuspensionCase{4000.0f, 500.0f, 0.0f, 20.0f}));
 
 TEST(KitWheel, MotorTorqueDrivesForwardAndBrakeTorqueStops)
 {
@@ -121,11 +140,21 @@ TEST(KitWheel, MotorTorqueDrivesForwardAndBrakeTorqueStops)
     Car car(world, {20000.0f, 3000.0f, 0.0f}, 0.9f);
     world.Step(0.02f, 50);
     const float start = car.actor->GetGlobalPosition().z;
+    const float restHeight = car.actor->GetGlobalPosition().y;
 
     // 4 x 200 N m over a 0.3 m radius push 400 kg at about 6.7 m/s^2.
     car.ForEach(&WheelShape::SetMotorTorque, 200.0f);
     world.Step(0.02f, 100);
     const Vec3 velocity = car.actor->GetLinearVelocity();
+    // Squatting on its rear wheels, the body tilts but neither lifts off its front wheels
+    // nor rides up on suspensions that count its speed along their tilted axes.
+    EXPECT_NEAR(car.actor->GetGlobalPosition().y, restHeight, 0.005f);
+    EXPECT_NEAR(velocity.y, 0.0f, 0.01f);
+    for (WheelShape* wheel : car.wheels)
+    {
+        WheelContactData contact;
+        EXPECT_NE(wheel->GetContact(contact), nullptr);
+    }
     const float expected = 4.0f * 200.0f / kWheelRadius / kChassisMass * 2.0f;
     EXPECT_GT(velocity.z, 0.85f * expected);
     EXPECT_LT(velocity.z, 1.05f * expected);
