@@ -6,13 +6,25 @@
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
 #include "Classes/ZozezAppController.h"
+#include "Classes/PlayerOptions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Utilities/Argv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -44,6 +56,72 @@ public:
 private:
     ZozezView& m_View;
 };
+
+// --- Rendering slots and screenshots ---
+std::string s_ScreenshotFolder;
+std::vector<int64_t> s_ScreenshotFrames;
+int64_t s_RenderedFrames = 0;
+
+void WriteScreenshot(int64_t frame)
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || !IsGfxDevice())
+        return;
+    const RectInt rect = RoundRectToPixels(manager->GetWindowRect());
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * 4);
+    std::error_code ignored;
+    std::filesystem::create_directories(s_ScreenshotFolder, ignored);
+    char name[64];
+    std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(frame));
+    const std::string path = s_ScreenshotFolder + "/" + name;
+    if (!GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, pixels.data()))
+    {
+        ZZ_LOG_ERROR("Failed to capture screen shot");
+        return;
+    }
+    // Read-back rows come bottom first, which is the order the PNG writer expects.
+    const ImageReference image(rect.width, rect.height, rect.width * 4, TextureFormat::RGBA32, pixels.data());
+    if (!ConvertImageToPNGFile(image, path))
+        ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+}
+
+void RenderPlayerCameras()
+{
+    RenderManager& manager = GetRenderManager();
+    // Headless surfaces never report a view size: the back buffer's size is the window.
+    if (IsGfxDevice())
+        if (RenderSurfaceHandle back = GetGfxDevice().GetBackBufferColorSurface(); back != nullptr && back->width > 0)
+        {
+            const Rectf rect(0.0F, 0.0F, float(back->width), float(back->height));
+            if (manager.GetWindowRect() != rect)
+                manager.SetWindowRect(rect);
+        }
+    manager.RenderOffscreenCameras();
+    manager.RenderCameras();
+    ++s_RenderedFrames;
+    if (!s_ScreenshotFolder.empty() &&
+        std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
+        WriteScreenshot(s_RenderedFrames);
+}
+
+void SetPlayerRenderWindowRect(float x, float y, float width, float height)
+{
+    GetRenderManager().SetWindowRect(Rectf(x, y, width, height));
+}
+
+void NotifyInvisibleRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->NotifyInvisible();
+}
+
+void ClearSceneIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers();
+}
 
 // --- Device slots of the engine ---
 bool CreatePlayerGfxDevice(int)
@@ -173,6 +251,11 @@ void InstallPlayerGraphics()
     services.restartFrameStatsClock = &CallPlayerGfxDevice<&GfxDevice::BeginFrameStats>;
     services.invalidateDeviceState = &CallPlayerGfxDevice<&GfxDevice::InvalidateState>;
     services.finishRendering = &CallPlayerGfxDevice<&GfxDevice::FinishRendering>;
+    services.renderAllCameras = &RenderPlayerCameras;
+    services.setRenderWindowRect = &SetPlayerRenderWindowRect;
+    services.updateRendererScene = &NotifyInvisibleRenderers;
+    services.updateDeferredRenderers = &UpdateAllRenderers;
+    services.clearIntermediateRenderers = &ClearSceneIntermediateRenderers;
 
     AppDisplayHooks& display = GetAppDisplayHooks();
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
@@ -198,4 +281,11 @@ void InstallPlayerGraphics()
 
     SetRequestResolutionFunction(&RequestScreenResolution);
     SetRenderingAPIAllowedQuery(&IsRenderingAPIAllowedBySettings);
+}
+
+void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames)
+{
+    s_ScreenshotFolder = folder;
+    s_ScreenshotFrames = frames;
+    s_RenderedFrames = 0;
 }

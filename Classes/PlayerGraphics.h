@@ -4,3 +4,10 @@
 // the settings the rendering interface choice reads. Main thread, once, before launching.
 
 void InstallPlayerGraphics();
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Rendered frames to read back and write as PNG files into the folder (empty: none).
+void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames);

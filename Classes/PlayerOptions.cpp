@@ -25,6 +25,8 @@ const OptionRow kOptionRows[] = {
     {kArgAutomated, nullptr, "automated: play the built-in demonstration without input"},
     {kArgFrames, "<count>", "frame count: quit after that many frames"},
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
+    {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
+    {kArgScreenshotFrames, "<list>", "comma-separated rendered frames to capture (1 = first; default 1)"},
 };
 } // namespace
 
@@ -75,6 +77,44 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             return false;
         }
         options.frameCount = frames;
+    }
+    if (HasArg(kArgScreenshot))
+    {
+        options.screenshotFolder = GetFirstValueForArg(kArgScreenshot);
+        if (options.screenshotFolder.empty())
+        {
+            error = "-screenshot needs a folder";
+            return false;
+        }
+        options.screenshotFrames = {1};
+    }
+    if (HasArg(kArgScreenshotFrames))
+    {
+        const std::string list = GetFirstValueForArg(kArgScreenshotFrames);
+        options.screenshotFrames.clear();
+        size_t start = 0;
+        while (start <= list.size())
+        {
+            const size_t comma = list.find(',', start);
+            const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            errno = 0;
+            char* end = nullptr;
+            const long long frame = std::strtoll(item.c_str(), &end, 10);
+            if (item.empty() || *end != '\0' || errno != 0 || frame < 1)
+            {
+                error = "-screenshot-frames needs frame numbers of 1 or more separated by commas";
+                return false;
+            }
+            options.screenshotFrames.push_back(frame);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        if (options.screenshotFolder.empty())
+        {
+            error = "-screenshot-frames needs -screenshot <folder>";
+            return false;
+        }
     }
     if (HasArg(kArgSaveFolder) && GetFirstValueForArg(kArgSaveFolder).empty())
     {

@@ -9,6 +9,10 @@
 constexpr const char* kArgDataFolder = "datafolder";
 constexpr const char* kArgFrames = "frames";
 constexpr const char* kArgSaveFolder = "savefolder";
+constexpr const char* kArgScreenshot = "screenshot";
+constexpr const char* kArgScreenshotFrames = "screenshot-frames";
+// The file each screenshot frame is written to, inside the screenshot folder.
+constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 
 // True when the arguments ask for the help text ("--help", "-help", "-h").
 bool IsHelpRequested(int argc, const char* const* argv);

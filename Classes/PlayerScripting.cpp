@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/PlayerStartup.h"
 #include "bindings/engine/EngineBindings.h"
+#include "game/Startup/GameStartupAssembly.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 
 namespace
@@ -9,6 +10,7 @@ namespace
 void RegisterPlayerManagedAssemblies()
 {
     RegisterZozezEngineAssembly();
+    RegisterGameStartupAssembly();
 }
 } // namespace
 

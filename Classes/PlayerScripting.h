@@ -1,6 +1,7 @@
 #pragma once
 // Joins the managed engine to the player: the engine's internal calls are registered
-// when the managed runtime starts, and the engine assembly right after it started.
+// when the managed runtime starts, and the engine's and the game's assemblies right
+// after it started.
 // Main thread, once, before launching.
 
 void InstallPlayerScripting();

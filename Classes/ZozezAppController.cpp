@@ -1,11 +1,13 @@
 #include "Classes/ZozezAppController.h"
 
+#include "Classes/AppSystemEvents.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "platform/uikit/Application.h"
@@ -118,9 +120,14 @@ ZozezAppController* GetAppController()
     return s_Controller;
 }
 
-bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions&)
+bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions& options)
 {
     ConsolePrintf("-> applicationDidFinishLaunching()\n");
+    // The store keeps them until scripts ask, even before the engine exists.
+    if (options.localNotification)
+        SendLocalNotification(*options.localNotification);
+    if (options.remoteNotification)
+        SendRemoteNotification(*options.remoteNotification);
     if (!app.IsGeneratingDeviceOrientationNotifications())
         app.BeginGeneratingDeviceOrientationNotifications();
     const std::string bundle = GetBundlePath();
@@ -207,6 +214,36 @@ void ZozezAppController::WillTerminate(UIKit::Application&)
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
     CleanupApplication();
+}
+
+void ZozezAppController::DidReceiveLocalNotification(UIKit::Application&, const UIKit::LocalNotification& notification)
+{
+    DeliverLocalNotification(this, notification);
+}
+
+void ZozezAppController::DidReceiveRemoteNotification(UIKit::Application&, const UIKit::PropertyValue& payload)
+{
+    DeliverRemoteNotification(this, payload);
+}
+
+void ZozezAppController::DidRegisterForRemoteNotifications(UIKit::Application&, const std::vector<uint8_t>& deviceToken)
+{
+    DeliverDeviceToken(this, deviceToken);
+}
+
+void ZozezAppController::DidFailToRegisterForRemoteNotifications(UIKit::Application&, const UIKit::SystemError& error)
+{
+    DeliverRemoteRegistrationError(this, error);
+}
+
+bool ZozezAppController::OpenURL(UIKit::Application&, const UIKit::OpenURLRequest& request)
+{
+    return DeliverOpenURL(this, request);
+}
+
+void ZozezAppController::HardwareKeyChanged(UIKit::Application&, const char* keyName, bool down)
+{
+    ForwardHardwareKey(keyName, down);
 }
 
 uint32_t ZozezAppController::SupportedInterfaceOrientationsForWindow(UIKit::Application&, UIKit::Window*)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UIKit
 {
@@ -56,6 +57,8 @@ struct AppOptions
 {
     std::string dataFolder;      // empty: the bundle's Data folder
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
+    std::string screenshotFolder;        // empty: no screenshots
+    std::vector<int64_t> screenshotFrames; // rendered frames (1 = first) written as PNG
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate
@@ -72,6 +75,12 @@ public:
     void DidReceiveMemoryWarning(UIKit::Application& app) override;
     void WillTerminate(UIKit::Application& app) override;
     uint32_t SupportedInterfaceOrientationsForWindow(UIKit::Application& app, UIKit::Window* window) override;
+    void DidReceiveLocalNotification(UIKit::Application& app, const UIKit::LocalNotification& notification) override;
+    void DidReceiveRemoteNotification(UIKit::Application& app, const UIKit::PropertyValue& payload) override;
+    void DidRegisterForRemoteNotifications(UIKit::Application& app, const std::vector<uint8_t>& deviceToken) override;
+    void DidFailToRegisterForRemoteNotifications(UIKit::Application& app, const UIKit::SystemError& error) override;
+    bool OpenURL(UIKit::Application& app, const UIKit::OpenURLRequest& request) override;
+    void HardwareKeyChanged(UIKit::Application& app, const char* keyName, bool down) override;
 
     // Second half of start-up, scheduled by the first activation.
     void StartZozez();

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         return 1;
     }
     ApplySaveFolder();
+    SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;

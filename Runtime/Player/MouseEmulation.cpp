@@ -2,7 +2,7 @@
 
 #include "Runtime/Player/GUIEventQueue.h"
 #include "Runtime/Player/InputManager.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/TouchInput.h"
 
 #include <algorithm>

@@ -4,7 +4,8 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/InputManager.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/NotificationIntake.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
 
 #include <algorithm>
@@ -140,4 +141,24 @@ void GetRequestedRenderingSize(int32_t displayWidth, int32_t displayHeight, int3
 {
     RequestedRenderingSizeFor(GetTargetResolution(), GetDeviceGeneration(), displayWidth, displayHeight, width,
                               height);
+}
+
+void SendLocalNotification(const UIKit::LocalNotification& notification)
+{
+    QueueLocalNotification(notification);
+}
+
+void SendRemoteNotification(const UIKit::PropertyValue& payload)
+{
+    QueueRemoteNotification(payload);
+}
+
+void SendDeviceToken(const std::vector<uint8_t>& token)
+{
+    SetDeviceToken(token);
+}
+
+void SendRemoteRegistrationError(const UIKit::SystemError& error)
+{
+    SetRemoteRegistrationError(error);
 }

@@ -4,6 +4,14 @@
 // forwarders; what each target does is documented at the target. Main thread.
 
 #include <cstdint>
+#include <vector>
+
+namespace UIKit
+{
+struct LocalNotification;
+struct PropertyValue;
+struct SystemError;
+} // namespace UIKit
 
 // Whether the player settings allow a rendering interface ("targetIOSGraphics").
 bool IsRenderingAPIAllowedBySettings(int renderingInterface);
@@ -27,6 +35,12 @@ void ReportKeyState(int32_t keyCode, bool down);
 void SetJoystickAxis(int32_t row, int32_t axis, float value);
 int32_t GetKeyCodeForName(const char* name);
 void ReportAcceleration(float x, float y, float z, double timestamp);
+
+// Notifications the system delivered, handed to the engine's notification store.
+void SendLocalNotification(const UIKit::LocalNotification& notification);
+void SendRemoteNotification(const UIKit::PropertyValue& payload);
+void SendDeviceToken(const std::vector<uint8_t>& token);
+void SendRemoteRegistrationError(const UIKit::SystemError& error);
 
 // The rendering size the player settings' target resolution asks for: 3 and 4 scale the
 // main display's pixel size by generation, 5 to 7 are fixed sizes, anything else the

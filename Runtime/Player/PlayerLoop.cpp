@@ -12,7 +12,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -88,7 +88,7 @@ void UpdateMouseInsideScreen()
     const float y = input->GetMousePosition()[1];
     const bool inside = x >= 0.0F && y >= 0.0F && x <= static_cast<float>(screen->GetWidth()) &&
                         y <= static_cast<float>(screen->GetHeight());
-    screen->SetPointerInside(inside);
+    screen->SetSecondFlag(inside);
 }
 
 void PresentFrameNow()
@@ -265,7 +265,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     }
     CallService(services.clearIntermediateRenderers);
     ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && screen->ApplyPendingResolution())
+    if (screen != nullptr && screen->ApplyRequestedChanges())
     {
         s_FrameRendered = false;
         s_PresentedOnce = false;

@@ -26,7 +26,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/RegisterPlayerClasses.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -276,11 +276,8 @@ bool InitApplicationNoGraphics(const char* bundlePath, const char* dataFolder)
     }
     ScreenManager& screen = GetScreenManager();
     const PlayerSettings& settings = GetPlayerSettings();
-    screen.SetAllowedAutorotationBit(1, settings.allowedAutorotateToPortrait);
-    screen.SetAllowedAutorotationBit(2, settings.allowedAutorotateToPortraitUpsideDown);
-    screen.SetAllowedAutorotationBit(8, settings.allowedAutorotateToLandscapeRight);
-    screen.SetAllowedAutorotationBit(4, settings.allowedAutorotateToLandscapeLeft);
-    screen.SetRequestedOrientation(RequestedOrientationForSetting(settings.defaultScreenOrientation));
+    screen.InitAutorotationFromPlayerSettings();
+    screen.RequestOrientation(RequestedOrientationForSetting(settings.defaultScreenOrientation));
     return true;
 }
 
@@ -359,7 +356,7 @@ bool InitializeEngineNoGraphics()
     const PlayerServices& services = GetPlayerServices();
     if (services.createRenderTexturePool != nullptr)
         services.createRenderTexturePool();
-    CreateScreenManager();
+    InitScreenManager();
     if (services.createGUIManager != nullptr)
         services.createGUIManager();
     RunClassPostInitializeCallbacks();
@@ -509,8 +506,8 @@ int TransitionPause(int32_t state)
     case kPlayerPausedByPlatform:
         if (ScreenManager* screen = GetScreenManagerPtr())
         {
-            screen->SetPointerInside(false);
-            screen->SetCursorLocked(false);
+            screen->SetLockFlag(false);
+            screen->SetSecondFlag(false);
         }
         s_Player.pause = kPlayerPausedByPlatform;
         break;
@@ -581,8 +578,8 @@ bool PlayerQuit(bool forced)
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
         screen->RequestExitFullScreen();
-        screen->SetPointerInside(false);
-        screen->SetCursorLocked(false);
+        screen->SetLockFlag(false);
+        screen->SetSecondFlag(false);
     }
     GetPreloadManager().WaitForAll();
     return true;
@@ -629,7 +626,7 @@ void CleanupEngine()
     RunClassCleanupCallbacks();
     DestroyMessageRegistry();
     CleanupMessageIdentifierList();
-    DestroyScreenManager();
+    ReleaseScreenManager();
     ClearLogListeners();
 }
 

@@ -81,9 +81,9 @@ float ScreenManagerLinux::GetDPI() const
     return GetDeviceDPI();
 }
 
-void ScreenManagerLinux::SetRequestedOrientation(int32_t orientation)
+void ScreenManagerLinux::RequestOrientation(int32_t orientation)
 {
-    ScreenManager::SetRequestedOrientation(orientation);
+    ScreenManager::RequestOrientation(orientation);
     s_Screen.requestedOrientation = orientation;
     ApplyShapeRule(s_Screen.requestedWidth, s_Screen.requestedHeight, orientation);
 }
@@ -96,6 +96,12 @@ int32_t ScreenManagerLinux::GetScreenOrientation() const
 void ScreenManagerLinux::SetScreenOrientation(int32_t)
 {
     ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+void InitScreenManager()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerLinux());
 }
 
 const ScreenState& GetScreenState()

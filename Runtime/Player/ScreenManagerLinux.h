@@ -6,7 +6,7 @@
 // than tall, landscape never taller than wide). The screen state is one process-wide
 // block that the plain functions below update. Main thread only.
 
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Rendering/ScreenManager.h"
 
 #include <cstdint>
 
@@ -35,7 +35,7 @@ public:
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;
     float GetDPI() const override;
-    void SetRequestedOrientation(int32_t orientation) override;
+    void RequestOrientation(int32_t orientation) override;
     int32_t GetScreenOrientation() const override;
     // Must not be called: prints a line and changes nothing.
     void SetScreenOrientation(int32_t orientation) override;
@@ -63,6 +63,9 @@ void SetScreenSize(int32_t width, int32_t height);
 // The requested size, each side replaced by the system size when 0 or less.
 void GetRenderingResolution(int32_t* width, int32_t* height);
 void GetSystemResolution(int32_t* width, int32_t* height);
+
+// Creates this player's screen manager as the process's one (ReleaseScreenManager deletes it).
+void InitScreenManager();
 
 // Interface orientation 1...4 to the engine's code with its auto-rotation bit (1, 2, 4,
 // 8); anything else gives 1 and bit 1. The bit pointer may be null.

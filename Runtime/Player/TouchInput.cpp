@@ -2,7 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/MouseEmulation.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
 
 #include <algorithm>

@@ -260,6 +260,14 @@ void Application::HandleHostEvent(HostEvent& event)
         case HostEvent::Kind::kDeviceOrientation:
             HandleDeviceOrientation(event.orientation);
             break;
+        case HostEvent::Kind::kKeyState:
+            if (m_Delegate && event.keyName)
+                m_Delegate->HardwareKeyChanged(*this, event.keyName, event.keyDown);
+            break;
+        case HostEvent::Kind::kSystemMessage:
+            if (event.message)
+                HandleSystemMessage(*event.message);
+            break;
         case HostEvent::Kind::kWindowResized:
         {
             RefreshScreenFromHost();
@@ -268,6 +276,30 @@ void Application::HandleHostEvent(HostEvent& event)
                 window->HostResized(event.size);
             break;
         }
+    }
+}
+
+void Application::HandleSystemMessage(const SystemMessage& message)
+{
+    if (m_Delegate == nullptr)
+        return;
+    switch (message.kind)
+    {
+        case SystemMessage::Kind::kLocalNotification:
+            m_Delegate->DidReceiveLocalNotification(*this, message.localNotification);
+            break;
+        case SystemMessage::Kind::kRemoteNotification:
+            m_Delegate->DidReceiveRemoteNotification(*this, message.remotePayload);
+            break;
+        case SystemMessage::Kind::kRegisteredForRemoteNotifications:
+            m_Delegate->DidRegisterForRemoteNotifications(*this, message.deviceToken);
+            break;
+        case SystemMessage::Kind::kFailedToRegisterForRemoteNotifications:
+            m_Delegate->DidFailToRegisterForRemoteNotifications(*this, message.error);
+            break;
+        case SystemMessage::Kind::kOpenURL:
+            m_Delegate->OpenURL(*this, message.openURL);
+            break;
     }
 }
 

@@ -95,6 +95,7 @@ private:
     void HandleHostEvent(HostEvent& event);
     void HandleTouch(const HostEvent& event);
     void HandleLifecycle(LifecycleEvent event);
+    void HandleSystemMessage(const SystemMessage& message);
     void HandleDeviceOrientation(int orientation);
     void CancelAllTouches();
     void DeliverTouches(const std::vector<Touch*>& changed, TouchPhase phase, double timestamp);

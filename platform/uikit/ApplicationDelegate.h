@@ -2,7 +2,10 @@
 // What the application tells its owner about its life. Every call comes on the
 // main thread from the run loop.
 
+#include "platform/uikit/SystemMessages.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ class Window;
 struct LaunchOptions
 {
     std::vector<std::string> arguments;
+    // The notification whose delivery launched the application, if one did.
+    std::optional<LocalNotification> localNotification;
+    std::optional<PropertyValue> remoteNotification;
 };
 
 class ApplicationDelegate
@@ -32,6 +38,33 @@ public:
     virtual void WillEnterForeground(Application& app) { (void)app; }
     virtual void DidReceiveMemoryWarning(Application& app) { (void)app; }
     virtual void WillTerminate(Application& app) { (void)app; }
+    virtual void DidReceiveLocalNotification(Application& app, const LocalNotification& notification)
+    {
+        (void)app; (void)notification;
+    }
+    virtual void DidReceiveRemoteNotification(Application& app, const PropertyValue& payload)
+    {
+        (void)app; (void)payload;
+    }
+    virtual void DidRegisterForRemoteNotifications(Application& app, const std::vector<uint8_t>& deviceToken)
+    {
+        (void)app; (void)deviceToken;
+    }
+    virtual void DidFailToRegisterForRemoteNotifications(Application& app, const SystemError& error)
+    {
+        (void)app; (void)error;
+    }
+    // Whether the application handled the URL.
+    virtual bool OpenURL(Application& app, const OpenURLRequest& request)
+    {
+        (void)app; (void)request;
+        return false;
+    }
+    // A hardware key went down or up; keyName is the engine key-name table's name.
+    virtual void HardwareKeyChanged(Application& app, const char* keyName, bool down)
+    {
+        (void)app; (void)keyName; (void)down;
+    }
     // Orientation masks the application allows for a window; controllers narrow them.
     virtual uint32_t SupportedInterfaceOrientationsForWindow(Application& app, Window* window)
     {

@@ -110,6 +110,65 @@ void HeadlessHost::InjectDeviceOrientation(int orientation)
     Push(std::move(e));
 }
 
+void HeadlessHost::InjectKeyState(const char* keyName, bool down)
+{
+    if (keyName == nullptr)
+        return;
+    HostEvent e;
+    e.kind = HostEvent::Kind::kKeyState;
+    e.keyName = keyName;
+    e.keyDown = down;
+    Push(std::move(e));
+}
+
+void HeadlessHost::PushMessage(std::shared_ptr<SystemMessage> message)
+{
+    HostEvent e;
+    e.kind = HostEvent::Kind::kSystemMessage;
+    e.message = std::move(message);
+    Push(std::move(e));
+}
+
+void HeadlessHost::InjectLocalNotification(const LocalNotification& notification)
+{
+    auto message = std::make_shared<SystemMessage>();
+    message->kind = SystemMessage::Kind::kLocalNotification;
+    message->localNotification = notification;
+    PushMessage(std::move(message));
+}
+
+void HeadlessHost::InjectRemoteNotification(const PropertyValue& payload)
+{
+    auto message = std::make_shared<SystemMessage>();
+    message->kind = SystemMessage::Kind::kRemoteNotification;
+    message->remotePayload = payload;
+    PushMessage(std::move(message));
+}
+
+void HeadlessHost::InjectDeviceToken(const std::vector<uint8_t>& token)
+{
+    auto message = std::make_shared<SystemMessage>();
+    message->kind = SystemMessage::Kind::kRegisteredForRemoteNotifications;
+    message->deviceToken = token;
+    PushMessage(std::move(message));
+}
+
+void HeadlessHost::InjectRemoteRegistrationError(const SystemError& error)
+{
+    auto message = std::make_shared<SystemMessage>();
+    message->kind = SystemMessage::Kind::kFailedToRegisterForRemoteNotifications;
+    message->error = error;
+    PushMessage(std::move(message));
+}
+
+void HeadlessHost::InjectOpenURL(const OpenURLRequest& request)
+{
+    auto message = std::make_shared<SystemMessage>();
+    message->kind = SystemMessage::Kind::kOpenURL;
+    message->openURL = request;
+    PushMessage(std::move(message));
+}
+
 void HeadlessHost::AdvanceTime(double seconds)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -38,6 +38,14 @@ public:
     void InjectText(const std::string& utf8);
     void InjectKey(KeyCommand key, bool commandModifier = false);
     void InjectDeviceOrientation(int orientation);
+    // A hardware key by its name in the engine's key-name table (a static string, such
+    // as the windowed host's key table gives).
+    void InjectKeyState(const char* keyName, bool down);
+    void InjectLocalNotification(const LocalNotification& notification);
+    void InjectRemoteNotification(const PropertyValue& payload);
+    void InjectDeviceToken(const std::vector<uint8_t>& token);
+    void InjectRemoteRegistrationError(const SystemError& error);
+    void InjectOpenURL(const OpenURLRequest& request);
     // Moves the virtual clock forward (it never goes back).
     void AdvanceTime(double seconds);
 
@@ -45,6 +53,7 @@ public:
 
 private:
     void Push(HostEvent event);
+    void PushMessage(std::shared_ptr<SystemMessage> message);
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;

@@ -3,6 +3,7 @@
 // from. One host per application, chosen at start; main thread only except Wake.
 
 #include "platform/uikit/Geometry.h"
+#include "platform/uikit/SystemMessages.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,8 @@ struct HostEvent
         kKey,
         kDeviceOrientation,
         kWindowResized,
+        kKeyState,
+        kSystemMessage,
     };
     Kind kind = Kind::kTouch;
     // Touches: a key unique among the host's fingers, phase and location in window points.
@@ -104,6 +107,12 @@ struct HostEvent
     bool commandModifier = false; // Ctrl or the system key held with the key
     int orientation = 0;
     Size size; // resized window size in points
+    // Key states: the key's name in the engine's key-name table (a static string) and
+    // whether it went down or up.
+    const char* keyName = nullptr;
+    bool keyDown = false;
+    // System messages (notifications, registration, opened URLs).
+    std::shared_ptr<const SystemMessage> message;
 };
 
 // What the GL layer needs to make a window surface on a native window.

@@ -2,6 +2,7 @@
 // touch screens as touches, focus and minimising as the life-cycle, the close
 // button as termination, and SDL text events as keyboard input.
 #include "platform/uikit/Host.h"
+#include "platform/uikit/SdlKeyNames.h"
 
 #include "platform/uikit/Window.h"
 
@@ -302,7 +303,22 @@ private:
                 break;
             }
             case SDL_KEYDOWN:
+            case SDL_KEYUP:
             {
+                // Every named key reaches the engine's key states; auto-repeats change nothing there.
+                const bool down = e.type == SDL_KEYDOWN;
+                if (e.key.repeat == 0)
+                    if (const char* name = SdlKeyName(e.key.keysym.sym))
+                    {
+                        HostEvent state;
+                        state.kind = HostEvent::Kind::kKeyState;
+                        state.keyName = name;
+                        state.keyDown = down;
+                        out.push_back(std::move(state));
+                    }
+                if (!down)
+                    break;
+                // Editing keys also go to the text responder, repeats included.
                 HostEvent key;
                 key.kind = HostEvent::Kind::kKey;
                 key.commandModifier = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;

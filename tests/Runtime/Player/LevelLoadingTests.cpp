@@ -1,5 +1,6 @@
 // The player's side of level loading: level files by index or name, the kept objects
-// across a level change, the scene teardown and the collection of unreferenced assets.
+// across a level change, the scene teardown, the collection of unreferenced assets, and
+// asset bundles and built-in resources across level changes.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -7,10 +8,15 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/WebArchive.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -54,6 +60,27 @@ namespace
 Object* MakeAsset()
 {
     return Produce(kClassIDTextAsset, 0, kMemBaseObject, kCreateObjectDefault);
+}
+
+// A bundle file: the bundle (local 1) listing one text asset "note" (local 2).
+std::vector<uint8_t> MakeBundleFile(const std::string& path)
+{
+    auto* bundle = static_cast<AssetBundle*>(Produce(kClassIDAssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* note = static_cast<TextAsset*>(MakeAsset());
+    note->SetName("note");
+    note->SetScriptText("remember");
+    AssetInfo info;
+    info.asset = note;
+    bundle->m_Container.emplace("note", info);
+    bundle->m_MainAsset = info;
+    SerializedFileWriter writer(path);
+    writer.AddObject(*bundle, 1);
+    writer.AddObject(*note, 2);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(writer.WriteToBytes(bytes));
+    Object::UnregisterObject(note);
+    Object::UnregisterObject(bundle);
+    return bytes;
 }
 } // namespace
 
@@ -152,4 +179,67 @@ TEST_F(LevelLoadingTest, UnreferencedAssetsAreUnloadedAndKeptOnesSurvive)
     EXPECT_FALSE(IsUnusedAssetLeafClass(21));
     Object::UnregisterObject(kept);
     DestroyObjectHighLevel(scene);
+}
+
+TEST_F(LevelLoadingTest, LevelChangesKeepBundlesAndBuiltinResourcesAndDropUnusedBundleAssets)
+{
+    std::vector<WebArchive*> archives;
+    auto extract = [&archives](const std::string& file) -> AssetBundle* {
+        const std::vector<uint8_t> bytes = BuildStoredWebArchive({{file, MakeBundleFile(file)}});
+        std::string error;
+        WebArchive* archive = WebArchive::CreateFromMemory(bytes.data(), bytes.size(), 0, error);
+        EXPECT_NE(nullptr, archive) << error;
+        if (archive == nullptr)
+            return nullptr;
+        archives.push_back(archive);
+        return ExtractAssetBundle(archive, "http://host/" + file, false);
+    };
+    AssetBundle* bundle = extract("CAB-levelchange");
+    ASSERT_NE(nullptr, bundle);
+    const int32_t bundleID = bundle->GetInstanceID();
+    Object* note = bundle->LoadAsset("note", AssetTypeFilter());
+    ASSERT_NE(nullptr, note);
+    const int32_t noteID = note->GetInstanceID();
+    // Built-in resources are read with every hide flag set; nothing in the scene uses this one.
+    Object* builtin = MakeAsset();
+    builtin->SetHideFlags(kHideAll);
+    const int32_t builtinID = builtin->GetInstanceID();
+
+    AwakeFromLoadQueue loaded(kMemTempAlloc);
+    CompleteLevelLoad(1, "level0", loaded);
+    // The bundle stays loaded; its asset that nothing uses is unloaded and comes back from
+    // the still open file under the same identifier.
+    ASSERT_EQ(bundle, Object::IDToPointer(bundleID));
+    EXPECT_EQ(nullptr, Object::IDToPointer(noteID));
+    EXPECT_EQ(builtin, Object::IDToPointer(builtinID));
+    note = bundle->LoadAsset("note", AssetTypeFilter());
+    ASSERT_NE(nullptr, note);
+    EXPECT_EQ(noteID, note->GetInstanceID());
+    EXPECT_EQ("remember", static_cast<TextAsset*>(note)->GetScript());
+
+    // Unloaded without its objects: the asset lives on without its file until a level
+    // change finds nothing using it.
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_EQ(nullptr, Object::IDToPointer(bundleID));
+    EXPECT_FALSE(GetPersistentManager()->IsFileOpen("CAB-levelchange"));
+    EXPECT_EQ(note, Object::IDToPointer(noteID));
+    CompleteLevelLoad(1, "level0", loaded);
+    EXPECT_EQ(nullptr, Object::IDToPointer(noteID));
+    EXPECT_EQ(builtin, Object::IDToPointer(builtinID));
+
+    // Unloaded with its objects: they go at once, the built-in resource stays.
+    AssetBundle* second = extract("CAB-levelchange-all");
+    ASSERT_NE(nullptr, second);
+    Object* secondNote = second->LoadAsset("note", AssetTypeFilter());
+    ASSERT_NE(nullptr, secondNote);
+    const int32_t secondNoteID = secondNote->GetInstanceID();
+    UnloadAssetBundle(*second, true);
+    EXPECT_EQ(nullptr, Object::IDToPointer(secondNoteID));
+    EXPECT_FALSE(GetPersistentManager()->IsFileOpen("CAB-levelchange-all"));
+    CompleteLevelLoad(1, "level0", loaded);
+    EXPECT_EQ(builtin, Object::IDToPointer(builtinID));
+
+    Object::UnregisterObject(builtin);
+    for (WebArchive* archive : archives)
+        archive->Release();
 }

@@ -23,22 +23,22 @@ protected:
 
 TEST_F(ScreenManagerTest, RequestsTakeTheShapeOfTheOrientation)
 {
-    m_Screen.SetRequestedOrientation(kPortrait);
+    m_Screen.RequestOrientation(kPortrait);
     m_Screen.SetRequestedResolution(1024, 768, true, -1);
     EXPECT_EQ(768, GetScreenState().requestedWidth);
     EXPECT_EQ(1024, GetScreenState().requestedHeight);
-    EXPECT_TRUE(m_Screen.HasPendingResolution());
-    EXPECT_TRUE(m_Screen.ApplyPendingResolution());
-    EXPECT_FALSE(m_Screen.ApplyPendingResolution());
+    EXPECT_TRUE(m_Screen.HasPendingRequest());
+    EXPECT_TRUE(m_Screen.ApplyRequestedChanges());
+    EXPECT_FALSE(m_Screen.ApplyRequestedChanges());
 
     // Automatic rotation keeps the request in the shape of the current orientation.
     ReportSurfaceSize(1024, 768, kLandscapeLeft);
-    m_Screen.SetRequestedOrientation(kAutoRotation);
+    m_Screen.RequestOrientation(kAutoRotation);
     m_Screen.SetRequestedResolution(1024, 768, true, -1);
     EXPECT_EQ(1024, GetScreenState().requestedWidth);
 
     // A later portrait request turns the stored request.
-    m_Screen.SetRequestedOrientation(kPortraitUpsideDown);
+    m_Screen.RequestOrientation(kPortraitUpsideDown);
     EXPECT_EQ(768, GetScreenState().requestedWidth);
 }
 

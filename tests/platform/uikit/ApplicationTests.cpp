@@ -16,7 +16,9 @@ class ApplicationLifecycle : public HeadlessAppTest
 
 TEST_F(ApplicationLifecycle, LaunchThenActivationOnTheFirstPass)
 {
-    m_App->Launch(UIKit::LaunchOptions{{"zozez", "-batchmode"}});
+    UIKit::LaunchOptions options;
+    options.arguments = {"zozez", "-batchmode"};
+    m_App->Launch(options);
     EXPECT_EQ(m_Delegate.calls, (std::vector<std::string>{"launch:2"}));
     EXPECT_EQ(m_App->GetState(), UIKit::ApplicationState::kInactive);
     Pump();

@@ -32,6 +32,33 @@ public:
     {
         return supportedMask;
     }
+    void DidReceiveLocalNotification(UIKit::Application&, const UIKit::LocalNotification& n) override
+    {
+        calls.push_back("local:" + n.alertBody);
+    }
+    void DidReceiveRemoteNotification(UIKit::Application&, const UIKit::PropertyValue& payload) override
+    {
+        const UIKit::PropertyValue* id = payload.Find("id");
+        calls.push_back("remote:" + (id && id->AsString() ? *id->AsString() : std::string()));
+    }
+    void DidRegisterForRemoteNotifications(UIKit::Application&, const std::vector<uint8_t>& token) override
+    {
+        calls.push_back("token:" + std::to_string(token.size()));
+    }
+    void DidFailToRegisterForRemoteNotifications(UIKit::Application&, const UIKit::SystemError& error) override
+    {
+        calls.push_back("error:" + error.localizedDescription.value_or("<none>"));
+    }
+    bool OpenURL(UIKit::Application&, const UIKit::OpenURLRequest& request) override
+    {
+        calls.push_back("url:" + request.url + "|" + request.sourceApplication.value_or("<none>") + "|" +
+                        (request.annotation ? "annotated" : "<none>"));
+        return true;
+    }
+    void HardwareKeyChanged(UIKit::Application&, const char* keyName, bool down) override
+    {
+        calls.push_back(std::string(down ? "down:" : "up:") + keyName);
+    }
 };
 
 class HeadlessAppTest : public testing::Test

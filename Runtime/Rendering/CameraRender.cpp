@@ -1,0 +1,501 @@
+// The camera render step: target set-up, the camera's built-in shader values, the hand-off
+// to the render loop, and the clear and skybox hooks the loops call.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ViewportClear.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
+#include "Runtime/Rendering/RenderLoopHooks.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
+#include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Utilities/PropertyNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kPi = 3.14159265358979F;
+
+struct CameraBuiltins
+{
+    int time = -1, sinTime = -1, cosTime = -1, piTime = -1, deltaTime = -1, colorSpaceGrey = -1;
+    int clipPlanes0 = -1;
+    int reflection = -1;
+    int softParticles = -1;
+    int depthTexture = -1, depthNormalsTexture = -1;
+};
+
+const CameraBuiltins& Builtins()
+{
+    static CameraBuiltins b = [] {
+        CameraBuiltins out;
+        GetBuiltinVectorParamIndex("_Time", out.time);
+        GetBuiltinVectorParamIndex("_SinTime", out.sinTime);
+        GetBuiltinVectorParamIndex("_CosTime", out.cosTime);
+        GetBuiltinVectorParamIndex("_PiTime", out.piTime);
+        GetBuiltinVectorParamIndex("zozez_DeltaTime", out.deltaTime);
+        GetBuiltinVectorParamIndex("zozez_ColorSpaceGrey", out.colorSpaceGrey);
+        GetBuiltinVectorParamIndex("zozez_CameraWorldClipPlanes0", out.clipPlanes0);
+        out.reflection = PropertyNameToID("_Reflection");
+        out.softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+        out.depthTexture = PropertyNameToID("_CameraDepthTexture");
+        out.depthNormalsTexture = PropertyNameToID("_CameraDepthNormalsTexture");
+        return out;
+    }();
+    return b;
+}
+
+void SetVector(GfxDevice& device, int index, float x, float y, float z, float w)
+{
+    if (index >= 0)
+        device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
+}
+
+ImageFilters* FiltersOf(RenderLoop* loop)
+{
+    if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
+        return nullptr;
+    return GetRenderLoopHooks().getImageFilters(*loop);
+}
+
+float LinearChannel(float c)
+{
+    if (c <= 0.04045F)
+        return c / 12.92F;
+    if (c < 1.0F)
+        return std::pow((c + 0.055F) / 1.055F, 2.4F);
+    return std::pow(c, 2.4F);
+}
+} // namespace
+
+void FlipViewportForDevice(RectInt& rect)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (RenderTexture::GetActive() != nullptr)
+        return;
+    if (device.UsesOpenGLClipSpace() && !device.GetInvertProjectionMatrix())
+        return;
+    int32_t height = 0;
+    const int renderer = device.GetRenderer();
+    if ((renderer == 1 || renderer == 2 || renderer == 16) && device.GetBackBufferColorSurface() != nullptr)
+        height = device.GetBackBufferColorSurface()->height;
+    else if (const RenderManager* manager = GetRenderManagerPtr())
+        height = int32_t(manager->GetWindowRect().height);
+    const int32_t bottom = std::max(0, std::min(height - rect.y - rect.height, height - rect.y));
+    const int32_t top = std::max(height - rect.y - rect.height, height - rect.y);
+    rect.y = bottom;
+    rect.height = top - bottom;
+}
+
+void SetViewportFromRect(const Rectf& rect)
+{
+    RectInt pixels;
+    pixels.x = int32_t(std::floor(rect.x + 0.5F));
+    pixels.y = int32_t(std::floor(rect.y + 0.5F));
+    pixels.width = int32_t(rect.width + 0.5F);
+    pixels.height = int32_t(rect.height + 0.5F);
+    FlipViewportForDevice(pixels);
+    GetGfxDevice().SetViewport(pixels.x, pixels.y, pixels.width, pixels.height);
+}
+
+void ClearWithScissor(uint32_t mask, const RectInt& rect, const ColorRGBAf& color)
+{
+    GfxDevice& device = GetGfxDevice();
+    RectInt flipped = rect;
+    FlipViewportForDevice(flipped);
+    device.SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
+    device.SetScissorRect(flipped.x, flipped.y, flipped.width, flipped.height);
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    int32_t targetWidth = 0, targetHeight = 0;
+    if (RenderTexture* active = RenderTexture::GetActive())
+        targetWidth = active->GetWidth(), targetHeight = active->GetHeight();
+    else if (RenderSurfaceHandle back = device.GetBackBufferColorSurface())
+        targetWidth = back->width, targetHeight = back->height;
+    const bool wholeTarget = flipped.x == 0 && flipped.y == 0 && flipped.width == targetWidth && flipped.height == targetHeight;
+    // OpenGL ES clears only inside the scissor set above, so a partial viewport needs no quad.
+    const int renderer = device.GetRenderer();
+    const bool scissoredClear = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
+                                renderer == kGfxRendererOpenGLES30;
+    if (wholeTarget || scissoredClear)
+        device.Clear(mask, values, 1.0F, 0);
+    else
+        ClearViewport(mask, values, 1.0F, 0);
+    device.DisableScissor();
+}
+
+SavedDeviceMatrices::SavedDeviceMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    std::copy(device.GetWorldMatrix(), device.GetWorldMatrix() + 16, m_World);
+    std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, m_View);
+    std::copy(device.GetProjectionMatrix(), device.GetProjectionMatrix() + 16, m_Projection);
+}
+
+SavedDeviceMatrices::~SavedDeviceMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(m_Projection);
+    device.SetViewMatrix(m_View);
+    device.SetWorldMatrix(m_World);
+    SetCameraClipPlanes(device);
+}
+
+void SetCameraClipPlanes(GfxDevice& device)
+{
+    const int first = Builtins().clipPlanes0;
+    if (first < 0)
+        return;
+    const Matrix4x4f projection(device.GetProjectionMatrix());
+    Matrix4x4f viewProjection = projection;
+    viewProjection *= Matrix4x4f(device.GetViewMatrix());
+    Plane planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    for (int i = 0; i < 6; ++i)
+        SetVector(device, first + i, planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
+}
+
+bool Camera::CalculateUsingHDR() const
+{
+    if (!m_HDR)
+        return false;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return false;
+    const int format = device->GetDefaultHDRRTFormat();
+    if (format < 0 || format >= kRTFormatCount || !GetGraphicsCaps().supportsRenderTextureFormat[format])
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    return antiAliasing == 0 || CalculateRenderingPath() == kRenderPathLightPrePass;
+}
+
+void Camera::CheckHDRSupport()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    if (antiAliasing > 0 && CalculateRenderingPath() == kRenderPathForward)
+        ZZ_LOG_WARNING_OBJECT(GetInstanceID(),
+                              "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
+                              "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
+                              "to use HDR.");
+    GfxDevice* device = GetGfxDevicePtr();
+    const int format = device != nullptr ? device->GetDefaultHDRRTFormat() : -1;
+    if (format < 0 || format >= kRTFormatCount || !GetGraphicsCaps().supportsRenderTextureFormat[format])
+        ZZ_LOG_WARNING_OBJECT(GetInstanceID(),
+                              "HDR RenderTexture format is not supported on this platform. This camera will render "
+                              "without HDR buffers.");
+}
+
+bool Camera::RendersToBackBufferDirectly(bool needsImageTexture) const
+{
+    if (needsImageTexture || GetTargetTexture() != nullptr)
+        return false;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (m_TargetColorSurfaces[0] != nullptr && device != nullptr && m_TargetColorSurfaces[0] != device->GetBackBufferColorSurface())
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    return (GetGraphicsCaps().hasMultiSample && antiAliasing > 1) ||
+           (m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor);
+}
+
+void Camera::Render(CullResults& results, uint32_t flags)
+{
+    if (!IsValidToRender() || !results.isCulled)
+        return;
+    if (m_IsRendering)
+    {
+        ZZ_LOG_WARNING_OBJECT(GetInstanceID(),
+                              "Attempting to render from a camera that is currently rendering. Create a copy of the "
+                              "camera (Camear.CopyFrom) if you wish to do this.");
+        return;
+    }
+    m_IsRendering = true;
+    const Vector3f position = GetCameraPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0F);
+    m_LastPosition = position;
+    GetRenderManager().SetCurrentCamera(this);
+    UpdateDepthTextures(results);
+    SetupRender(flags | kRenderFlagPrepareImageFilters);
+    DoRender(results, flags);
+    if ((flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled())
+    {
+        if (results.replacementShader == nullptr)
+            RenderAfterScene();
+        if (m_RenderLoop != nullptr && GetRenderLoopHooks().renderImageFilters != nullptr)
+            GetRenderLoopHooks().renderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
+    }
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    if ((flags & kRenderFlagNoCallbacks) == 0 && ((flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled()))
+        RenderGUILayer();
+    if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers->Clear(0);
+    if (m_RenderLoop != nullptr && GetRenderLoopHooks().releaseTempRenderTextures != nullptr)
+        GetRenderLoopHooks().releaseTempRenderTextures(*m_RenderLoop);
+    ReleaseDepthTextures();
+}
+
+void Camera::DoRender(CullResults& results, uint32_t flags)
+{
+    if (!IsValidToRender())
+        return;
+    MessageData data;
+    if ((flags & kRenderFlagNoCallbacks) == 0)
+        SendMessageToGameObject(kOnPreRender, data);
+    if (m_RenderLoop != nullptr && GetRenderLoopHooks().doRenderLoop != nullptr)
+        GetRenderLoopHooks().doRenderLoop(*m_RenderLoop, results.renderingPath, results, false);
+    if ((flags & kRenderFlagNoCallbacks) == 0)
+        SendMessageToGameObject(kOnPostRender, data);
+    GetGfxDevice().SetNormalizationBackface(0, false);
+}
+
+void Camera::SetupRender(uint32_t flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR();
+    const int path = CalculateRenderingPath();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    ImageFilters* filters = FiltersOf(m_RenderLoop);
+    bool needsImageTexture;
+    if (path == kRenderPathLightPrePass)
+        needsImageTexture = true;
+    else if (GetGraphicsCaps().hasMultiSample && antiAliasing > 1)
+        needsImageTexture = false;
+    else
+        needsImageTexture = filters != nullptr && filters->HasImageFilters();
+    RenderTexture* target = GetTargetTexture();
+    const int sampleCount =
+        (target != nullptr && GetGraphicsCaps().hasMultiSample && path != kRenderPathLightPrePass) ? target->GetAntiAliasing() : 1;
+    if ((flags & kRenderFlagPrepareImageFilters) != 0 && filters != nullptr)
+        filters->Prepare(needsImageTexture, m_UsingHDR, sampleCount);
+
+    m_CurrentTargetTexture = nullptr;
+    bool tookFilterTarget = false;
+    if (!RendersToBackBufferDirectly(needsImageTexture) && filters != nullptr)
+    {
+        RenderTexture* first = (flags & kRenderFlagFinalImageFilterTarget) != 0 ? filters->GetFinalTarget()
+                                                                                : filters->GetFirstTempTexture();
+        if (first != nullptr)
+        {
+            m_CurrentTargetTexture = first;
+            tookFilterTarget = true;
+            if (target != nullptr && (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing))
+                Blit(target, first);
+        }
+    }
+    if (!tookFilterTarget)
+        m_CurrentTargetTexture = target;
+
+    RenderManager& manager = GetRenderManager();
+    manager.SetCurrentViewport(RoundRectToPixels(GetRenderTargetRect(false)));
+    if ((flags & kRenderFlagSetupTarget) != 0)
+    {
+        m_CurrentTargetTexture = RenderTexture::EnsureCreated(m_CurrentTargetTexture);
+        if (m_CurrentTargetTexture != nullptr)
+            RenderTexture::SetActive(m_CurrentTargetTexture, 0,
+                                     m_CurrentTargetTexture->GetDimension() == kTexDimCUBE ? m_TargetCubeFace : -1);
+        else
+        {
+            RenderTexture* textures[kMaxTargets];
+            RenderSurfaceHandle colors[kMaxTargets];
+            for (int i = 0; i < kMaxTargets; ++i)
+            {
+                textures[i] = m_TargetBufferTextures[i].Get();
+                colors[i] = m_TargetColorSurfaces[i];
+            }
+            if (colors[0] == nullptr)
+                colors[0] = device.GetBackBufferColorSurface();
+            RenderSurfaceHandle depth = m_TargetDepthSurface != nullptr ? m_TargetDepthSurface : device.GetBackBufferDepthSurface();
+            if (colors[0] != nullptr)
+                RenderTexture::SetActive(m_TargetColorCount, colors, depth, textures, 0, -1, 0);
+            else
+                RenderTexture::SetActive(nullptr);
+        }
+        if (m_TargetDisplay == 0)
+        {
+            RectInt viewport = (m_CurrentTargetTexture == nullptr) ? manager.GetCurrentViewport()
+                                                                   : RoundRectToPixels(GetRenderRectangle());
+            FlipViewportForDevice(viewport);
+            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        }
+    }
+    device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetCameraShaderProps();
+}
+
+void Camera::SetCameraShaderProps()
+{
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderValues& values = device.GetBuiltinParamValues();
+    const CameraBuiltins& b = Builtins();
+    Matrix4x4f worldNoScale = Matrix4x4f::identity;
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    if (Zozez::GameObject* owner = GetGameObjectPtr())
+        if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
+        {
+            worldNoScale = transform->GetWorldMatrixNoScale();
+            worldToLocal = transform->GetWorldToLocalMatrixNoScale();
+        }
+    const Vector3f position = worldNoScale.GetPosition();
+    SetVector(device, kShaderVecWorldSpaceCameraPos, position.x, position.y, position.z, 0.0F);
+    std::copy(worldToLocal.GetPtr(), worldToLocal.GetPtr() + 16, values.Mat(kShaderMatWorldToCamera));
+    std::copy(worldNoScale.GetPtr(), worldNoScale.GetPtr() + 16, values.Mat(kShaderMatCameraToWorld));
+    if (ShaderLang::PropertySheet* global = ShaderLang::GetGlobalProperties())
+    {
+        Matrix4x4f reflection = worldNoScale;
+        reflection.SetPosition(Vector3f::zero);
+        reflection.Scale(Vector3f(1.0F, -1.0F, 1.0F));
+        global->SetFloatArray(b.reflection, 16, reflection.GetPtr());
+    }
+    SetCameraClipPlanes(device);
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
+    SetVector(device, b.time, t / 20.0F, t, t * 2.0F, t * 3.0F);
+    SetVector(device, b.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
+    SetVector(device, b.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+    SetVector(device, b.piTime, std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
+              std::fmod(4.0F * t, kPi));
+    const float d = std::clamp(time != nullptr ? time->GetDeltaTime() : 0.0F, 0.005F, 0.2F);
+    const float s = std::clamp(time != nullptr ? time->GetSmoothDeltaTime() : 0.0F, 0.005F, 0.2F);
+    SetVector(device, b.deltaTime, d, 1.0F / d, s, 1.0F / s);
+
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    SetVector(device, kShaderVecProjectionParams, device.GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearPlane, farPlane,
+              1.0F / farPlane);
+    const Rectf rect = GetRenderTargetRect(true);
+    SetVector(device, kShaderVecScreenParams, rect.width, rect.height, 1.0F + 1.0F / rect.width, 1.0F + 1.0F / rect.height);
+    const float ratio = farPlane / nearPlane;
+    SetVector(device, kShaderVecZBufferParams, 1.0F - ratio, ratio, (1.0F - ratio) / farPlane, ratio / farPlane);
+    const float grey = GetActiveColorSpace() == kColorSpaceLinear ? std::pow((0.5F + 0.055F) / 1.055F, 2.4F) : 0.5F;
+    SetVector(device, b.colorSpaceGrey, grey, grey, grey, 0.5F);
+}
+
+void Camera::UpdateDepthTextures(CullResults& results)
+{
+    const CameraBuiltins& b = Builtins();
+    GlobalShaderKeywords().Disable(b.softParticles);
+    uint32_t mode = m_DepthTextureMode;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality != nullptr && quality->GetCurrent().softParticles;
+    const int path = results.renderingPath;
+    if (soft && path == kRenderPathLightPrePass)
+        GlobalShaderKeywords().Enable(b.softParticles);
+    if (path == kRenderPathLightPrePass)
+    {
+        if (!GetGraphicsCaps().canSampleRenderTargetDepth)
+            mode |= 1;
+        else
+            mode &= ~1u;
+        mode &= ~2u;
+    }
+    if (mode == 0 || GetGraphicsCaps().shaderCaps < 20 || !RenderTexture::IsEnabled() ||
+        !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    if ((mode & 1) != 0 && soft)
+        GlobalShaderKeywords().Enable(b.softParticles);
+    // Depth and depth-normals textures are drawn by a replacement-shader pass of the render
+    // loop; this renderer has none, so the camera gets no such textures.
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    if (pool != nullptr)
+    {
+        if (m_DepthTexture != nullptr)
+            pool->ReleaseTempBuffer(m_DepthTexture);
+        if (m_DepthNormalsTexture != nullptr)
+            pool->ReleaseTempBuffer(m_DepthNormalsTexture);
+    }
+    m_DepthTexture = nullptr;
+    m_DepthNormalsTexture = nullptr;
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    uint32_t mask;
+    switch (m_ClearFlags)
+    {
+    case kClearSkybox:
+    case kClearSolidColor:
+        mask = 7;
+        break;
+    case kClearDepthOnly:
+        mask = 6;
+        break;
+    case kClearNothing:
+        mask = 0;
+        break;
+    default:
+        mask = 7;
+        break;
+    }
+    if (colorOnly)
+        mask &= 1;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == kColorSpaceLinear)
+        color = ColorRGBAf(LinearChannel(color.r), LinearChannel(color.g), LinearChannel(color.b), color.a);
+    ClearWithScissor(mask, RoundRectToPixels(GetRenderRectangle()), color);
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    Material* material = nullptr;
+    if (Zozez::GameObject* owner = GetGameObjectPtr())
+        if (auto* skybox = static_cast<Skybox*>(owner->QueryComponentDerived(Skybox::kClassID)))
+            if (skybox->GetEnabled())
+                material = skybox->GetMaterial();
+    if (material == nullptr)
+        material = rendering_settings::GetSkyboxMaterial();
+    ::RenderSkybox(material, *this);
+}
+
+void Camera::RenderAfterScene()
+{
+    // Lens flares are not part of this renderer; only the "OnRenderObject" scripts run.
+    GetRenderManager().InvokeOnRenderObject();
+}
+
+void Camera::RenderGUILayer()
+{
+    // GUI layers (GUI textures and texts) are drawn by the immediate-mode GUI, which has no
+    // per-camera layer in this player.
+}
+
+void Camera::RenderStereo(CullResults& results, uint32_t flags)
+{
+    // No display of this platform reports stereoscopic output: render once.
+    Cull(results);
+    if (GetEnabled())
+        Render(results, flags);
+}

@@ -1,0 +1,222 @@
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
+#include "Runtime/Rendering/RenderLoopHooks.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/ColorSpace.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kOpaqueQueueEnd = 2501;
+constexpr int kTransparentQueueEnd = 5000;
+
+RenderLoop* CreateRenderLoopSlot(Camera& camera)
+{
+    return CreateRenderLoop(camera);
+}
+
+void ReleaseTempTexturesSlot(RenderLoop& loop)
+{
+    loop.ReleaseTempRenderTextures();
+}
+
+void RenderImageFiltersSlot(RenderLoop& loop, RenderTexture* target, bool opaqueOnly)
+{
+    loop.RenderImageFilters(target, opaqueOnly);
+}
+
+ImageFilters* GetImageFiltersSlot(RenderLoop& loop)
+{
+    return &loop.GetImageFilters();
+}
+
+// Builds the opaque and transparent entries of every visible renderer.
+void BuildRenderObjects(RenderLoop& loop, CullResults& results)
+{
+    const Matrix4x4f& w = loop.worldToCamera;
+    Shader* replacement = results.replacementShader;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        if (!std::isfinite(node.invScale))
+            continue;
+        BaseRenderer* renderer = node.renderer;
+        const Vector3f& center = node.worldAABB.m_Center;
+        const float viewZ = w.Get(2, 0) * center.x + w.Get(2, 1) * center.y + w.Get(2, 2) * center.z + w.Get(2, 3);
+        float sortDistance = loop.sortOrthographic ? viewZ : -SqrMagnitude(loop.cameraPosition - center);
+        sortDistance -= renderer->GetSortingFudge();
+        const uint32_t sortingKey = renderer->GetSortingKey();
+        const int materialCount = renderer->GetMaterialCount();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            Material* material = renderer->GetMaterial(i).Get();
+            if (material == nullptr)
+                material = Material::GetDefaultMaterial();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
+                continue;
+            int subShader = -1;
+            int queue;
+            if (replacement != nullptr)
+            {
+                if (!results.hasReplacementTag)
+                    subShader = 0;
+                else
+                {
+                    const int value = shader->GetRuntimeShader()->GetTag(results.replacementTag, true);
+                    if (value == -1)
+                        continue;
+                    subShader = replacement->GetSubShaderWithTagValue(results.replacementTag, value);
+                    if (subShader == -1)
+                        continue;
+                }
+            }
+            if (material->GetCustomRenderQueue() >= 0)
+                queue = material->GetCustomRenderQueue();
+            else if (replacement != nullptr && replacement->GetRuntimeShader() != nullptr)
+                queue = replacement->GetRuntimeShader()->GetSubShaderQueue(subShader);
+            else
+                queue = shader->GetRuntimeShader()->m_Queue;
+            RenderObjectEntry entry;
+            entry.material = material;
+            entry.queue = int16_t(queue);
+            entry.subsetIndex = uint16_t(renderer->GetSubsetIndex(i));
+            entry.subShaderIndex = int16_t(subShader);
+            entry.materialIndex = uint16_t(i);
+            entry.lightmapIndex = renderer->GetLightmapIndexByte();
+            entry.distanceSortOrder = renderer->GetDistanceSortOrder();
+            entry.staticBatchKey = renderer->GetStaticBatchKey();
+            entry.sortDistance = sortDistance;
+            entry.viewDistance = -viewZ;
+            entry.node = &node;
+            entry.shader = replacement != nullptr ? replacement : shader;
+            entry.sortingLayer = int16_t(sortingKey & 0xFFFF);
+            entry.sortingOrder = int16_t(sortingKey >> 16);
+            (queue <= 2500 ? loop.opaqueObjects : loop.transparentObjects).push_back(entry);
+        }
+    }
+}
+} // namespace
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    RenderLoop* loop = new RenderLoop(camera);
+    loop->opaqueObjects.reserve(1);
+    return loop;
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    delete loop;
+}
+
+void RenderLoop::Prepare()
+{
+    worldToCamera = camera.GetWorldToCameraMatrix();
+    cameraPosition = Vector3f::zero;
+    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
+        if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
+            cameraPosition = transform->GetPosition();
+    cameraRect = camera.GetRenderRectangle();
+    const int mode = camera.GetTransparencySortMode();
+    sortOrthographic = mode == 2 ? true : (mode == 1 ? false : camera.GetOrthographic());
+    opaqueObjects.clear();
+    transparentObjects.clear();
+    tempTextureCount = 0;
+}
+
+void RenderLoop::AddTempRenderTexture(RenderTexture* texture)
+{
+    if (tempTextureCount < kMaxTempTextures)
+        tempTextures[tempTextureCount++] = texture;
+}
+
+void RenderLoop::ReleaseTempRenderTextures()
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    for (int i = 0; i < tempTextureCount; ++i)
+        if (pool != nullptr && tempTextures[i] != nullptr)
+            pool->ReleaseTempBuffer(tempTextures[i]);
+    tempTextureCount = 0;
+}
+
+void RenderLoop::RenderImageFilters(RenderTexture* target, bool opaqueOnly)
+{
+    if (!imageFilters.HasImageFilters())
+        return;
+    // The camera draws into the filters' first texture whenever it has filters, so no grab.
+    imageFilters.DoRender(target, false, opaqueOnly, false, camera.GetUsingHDR());
+    if (opaqueOnly)
+        camera.SetCurrentTargetTexture(imageFilters.GetTargetAfterOpaque(false, false));
+}
+
+void InvokeRenderQueueCallbacks(RenderLoop& loop, int32_t upTo)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || loop.cullResults == nullptr)
+        return;
+    const int32_t from = std::max(loop.lastQueueInvoked, loop.queueStart);
+    const int32_t to = std::min(upTo, loop.queueEnd - 1);
+    if (to < from)
+        return;
+    const RenderManager::QueueCallbacks& callbacks = manager->GetQueueCallbacks();
+    for (auto it = callbacks.lower_bound(from); it != callbacks.end() && it->first <= to; ++it)
+        if (it->first >= 0 && it->first < 5000)
+            it->second->RenderRenderable(*loop.cullResults);
+    loop.lastQueueInvoked = to + 1;
+}
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, bool)
+{
+    GfxDevice& device = GetGfxDevice();
+    loop.cullResults = &results;
+    loop.shadowCullData = results.shadowCullData.get();
+    const bool wireframe = device.GetWireframe();
+    loop.Prepare();
+    BuildRenderObjects(loop, results);
+    const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
+
+    // Only the forward loop is built: vertex-lit and light pre-pass cameras draw with it.
+    (void)renderingPath;
+    loop.queueStart = 0;
+    loop.queueEnd = kOpaqueQueueEnd;
+    loop.lastQueueInvoked = loop.queueStart;
+    DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
+
+    device.SetSRGBWrite(linear);
+    loop.camera.RenderSkybox();
+    device.SetSRGBWrite(false);
+    loop.RenderImageFilters(loop.camera.GetTargetTexture(), true);
+
+    loop.queueStart = kOpaqueQueueEnd;
+    loop.queueEnd = kTransparentQueueEnd;
+    loop.lastQueueInvoked = loop.queueStart;
+    DoForwardRenderLoop(loop, loop.transparentObjects, false, false, nullptr, results.activeLights, linear, false);
+
+    loop.cullResults = nullptr;
+    loop.shadowCullData = nullptr;
+    device.SetWireframe(wireframe);
+}
+
+void RegisterRenderLoops()
+{
+    RenderLoopHooks& hooks = GetRenderLoopHooks();
+    hooks.createRenderLoop = &CreateRenderLoopSlot;
+    hooks.deleteRenderLoop = &DeleteRenderLoop;
+    hooks.doRenderLoop = &DoRenderLoop;
+    hooks.releaseTempRenderTextures = &ReleaseTempTexturesSlot;
+    hooks.renderImageFilters = &RenderImageFiltersSlot;
+    hooks.getImageFilters = &GetImageFiltersSlot;
+}

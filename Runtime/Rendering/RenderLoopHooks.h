@@ -1,0 +1,23 @@
+#pragma once
+// The render loops live in the library above this one; the camera reaches them through
+// these slots, which that library fills at start-up. Empty slots: a camera has no render
+// loop and draws nothing after its callbacks. Main thread.
+
+class Camera;
+class ImageFilters;
+class RenderLoop;
+class RenderTexture;
+struct CullResults;
+
+struct RenderLoopHooks
+{
+    RenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
+    void (*deleteRenderLoop)(RenderLoop* loop) = nullptr;
+    // Draws the cull results through the loop of the rendering path.
+    void (*doRenderLoop)(RenderLoop& loop, int renderingPath, CullResults& results, bool renderDepthOnly) = nullptr;
+    void (*releaseTempRenderTextures)(RenderLoop& loop) = nullptr;
+    void (*renderImageFilters)(RenderLoop& loop, RenderTexture* target, bool opaqueOnly) = nullptr;
+    ImageFilters* (*getImageFilters)(RenderLoop& loop) = nullptr;
+};
+
+RenderLoopHooks& GetRenderLoopHooks();

@@ -1,0 +1,64 @@
+#include "Runtime/Rendering/SceneCulling.h"
+
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/Intersection.h"
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
+{
+    const SceneCullingParameters& p = results.cullingParameters;
+    if (node.layer < 0 || node.layer >= 32 || (p.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr ||
+        node.pendingRemoval)
+        return false;
+    if (node.lodMask != 0)
+    {
+        const uint8_t groupMask = node.lodGroupIndex < results.lodMaskCount ? results.lodMaskData[node.lodGroupIndex] : 0;
+        if ((node.lodMask & groupMask) == 0)
+            return false;
+    }
+    const float distance = p.layerFarCullDistances[node.layer];
+    if (p.layerCull == kLayerCullSpherical)
+    {
+        if (distance == 0.0F)
+            return true;
+        return SqrMagnitude(bounds.m_Center - p.position) <= distance * distance;
+    }
+    if (p.layerCull == kLayerCullPlanar)
+    {
+        const Plane plane(p.cullingPlanes[kPlaneFrustumFar].normal, distance);
+        return IntersectAABBPlaneBounds(bounds, &plane, 1);
+    }
+    return true;
+}
+
+void FilterVisibleNodes(std::vector<int32_t>& list, const SceneNode* nodes, const AABB* bounds,
+                        const CullResults& results)
+{
+    size_t kept = 0;
+    for (int32_t index : list)
+        if (IsNodeVisible(nodes[index], bounds[index], results))
+            list[kept++] = index;
+    list.resize(kept);
+}
+
+void CullNodesFrustum(CullResults& results)
+{
+    const SceneCullingParameters& p = results.cullingParameters;
+    for (int i = 0; i < kNodeListCount; ++i)
+    {
+        const NodeList& nodeList = results.nodeLists[i];
+        std::vector<int32_t>& visible = results.visibleIndices[i];
+        visible.clear();
+        for (size_t n = 0; n < nodeList.count; ++n)
+            if (IntersectAABBPlaneBounds(nodeList.bounds[n], p.cullingPlanes, p.cullingPlaneCount))
+                visible.push_back(int32_t(n));
+        FilterVisibleNodes(visible, nodeList.nodes, nodeList.bounds, results);
+    }
+}
+
+void CullNodesWithOcclusion(CullResults& results)
+{
+    // The occlusion kit of this platform loads no data; a camera is always "outside" it.
+    results.useOcclusionForStatic = false;
+    results.useOcclusionForDynamic = false;
+    CullNodesFrustum(results);
+}

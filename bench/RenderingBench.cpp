@@ -1,0 +1,255 @@
+// One camera frame (renderer updates, cull, sort, submit) of 100, 500 and 2,000 box
+// renderers on the recording device, against a baseline that tests the same boxes against
+// the frustum, sorts them by distance and issues the same draws directly; and the heap
+// allocations of a steady frame on the null device, counted at the labelled allocation entry points.
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/support/RecordingGfxDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+void RegisterRenderingClasses();
+
+// Every labelled allocation (operator new and the engine's containers go through these).
+extern "C" {
+void* __real__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options, const char* file,
+                                         int line);
+void* __real__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
+                                            const char* file, int line);
+void* __real__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file, int line);
+}
+namespace
+{
+std::atomic<long long> s_HeapAllocations{0};
+}
+extern "C" void* __wrap__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options,
+                                                   const char* file, int line)
+{
+    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __real__Z15MallocWithLabelmmiiPKci(size, alignment, label, options, file, line);
+}
+extern "C" void* __wrap__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
+                                                      const char* file, int line)
+{
+    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __real__Z16ReallocWithLabelPvmmiiPKci(p, size, alignment, label, options, file, line);
+}
+extern "C" void* __wrap__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
+                                                int line)
+{
+    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __real__Z12NewWithLabelmibmPKci(size, label, set, alignment, file, line);
+}
+
+namespace
+{
+class BenchBoxRenderer : public Renderer
+{
+    ZZ_OBJECT_CLASS_WITH_ID("BenchBoxRenderer", 302, Renderer)
+public:
+    explicit BenchBoxRenderer(MemoryLabel label) : Renderer(kRendererMesh, label) {}
+    void Render(int, const ChannelAssigns&) override { GetGfxDevice().DisableScissor(); }
+    void UpdateLocalAABB() override { m_TransformInfo.localAABB = AABB(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F)); }
+};
+ZZ_IMPLEMENT_OBJECT_CLASS(BenchBoxRenderer, false)
+
+void StartEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    InitializeBaseClassesRuntime();
+    SetObjectModelMainThread();
+    RegisterBaseClasses();
+    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+    RegisterGraphicsClasses();
+    RegisterShaderClasses();
+    RegisterRenderTextureClasses();
+    RegisterRenderingClasses();
+    RegisterRenderLoops();
+    RegisterClassCallbacks(BenchBoxRenderer::kClassID, &BenchBoxRenderer::RegisterClass);
+    AddEngineMessageIdentifiers();
+    RunClassRegisterCallbacks();
+    BuildMessageRegistry();
+    ManagerContext::InitializeClassIDs();
+    RunClassInitializeCallbacks();
+    RunClassPostInitializeCallbacks();
+    FinishMessageRegistry();
+    CreateRenderManager();
+    CreateRendererScene();
+    GetGraphicsHooks().partialClearSupported = true;
+}
+
+template <class T>
+T* Make()
+{
+    auto* object = static_cast<T*>(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    object->Reset();
+    return object;
+}
+
+Zozez::GameObject* MakeGameObject(const Vector3f& position)
+{
+    auto* go = Make<Zozez::GameObject>();
+    go->AwakeFromLoad(kAwakeCreatedFromCode);
+    auto* transform = Make<Transform>();
+    go->AttachComponentEntry(*transform);
+    transform->SetPosition(position);
+    go->Activate();
+    return go;
+}
+
+struct Scene
+{
+    Camera* camera = nullptr;
+    std::vector<BenchBoxRenderer*> renderers;
+    std::vector<Object*> objects;
+
+    explicit Scene(int count)
+    {
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 640, 480));
+        Zozez::GameObject* cameraObject = MakeGameObject(Vector3f(0, 0, -30));
+        camera = Make<Camera>();
+        cameraObject->AttachComponentEntry(*camera);
+        objects.push_back(cameraObject);
+        std::vector<Material*> materials;
+        for (int m = 0; m < 8; ++m)
+        {
+            auto* shader = Make<Shader>();
+            shader->SetScript(m < 6 ? "Shader \"Bench/Opaque\" { SubShader { Pass { Color (1,1,1,1) } } }"
+                                    : "Shader \"Bench/Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Color (1,1,1,0.5) } } }");
+            auto* material = Make<Material>();
+            material->SetShader(shader);
+            materials.push_back(material);
+            objects.push_back(material);
+            objects.push_back(shader);
+        }
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> spread(-40.0F, 40.0F);
+        for (int i = 0; i < count; ++i)
+        {
+            Zozez::GameObject* go = MakeGameObject(Vector3f(spread(random), spread(random), spread(random)));
+            auto* renderer = Make<BenchBoxRenderer>();
+            renderer->SetMaterial(materials[size_t(i) % materials.size()], 0);
+            go->AttachComponentEntry(*renderer);
+            renderers.push_back(renderer);
+            objects.push_back(go);
+        }
+        UpdateAllRenderers();
+    }
+    ~Scene()
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            DestroyObjectHighLevel(*it, true);
+        UpdateAllRenderers();
+    }
+};
+
+void Frame()
+{
+    GetRendererScene().NotifyInvisible();
+    UpdateAllRenderers();
+    GetRenderManager().RenderCameras();
+}
+
+void BM_CameraFrame(benchmark::State& state)
+{
+    StartEngine();
+    ScopedRecordingGfxDevice device;
+    Scene scene(int(state.range(0)));
+    // Baseline data: the same boxes, tested and sorted by hand, one draw call each.
+    Plane planes[6];
+    ExtractProjectionPlanes(scene.camera->GetWorldToClipMatrix(), planes);
+    std::vector<AABB> boxes;
+    for (BenchBoxRenderer* r : scene.renderers)
+        boxes.push_back(r->GetWorldAABB());
+    std::vector<std::pair<float, int>> order;
+    order.reserve(boxes.size());
+    double engineSeconds = 0.0;
+    double baselineSeconds = 0.0;
+    long long recordingAllocations = 0;
+    for (auto _ : state)
+    {
+        device.Device().ClearCalls();
+        const long long allocationsBefore = s_HeapAllocations.load();
+        auto start = std::chrono::steady_clock::now();
+        Frame();
+        auto middle = std::chrono::steady_clock::now();
+        recordingAllocations += s_HeapAllocations.load() - allocationsBefore;
+        order.clear();
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (IntersectAABBFrustum(boxes[i], planes))
+                order.emplace_back(boxes[i].m_Center.z, int(i));
+        std::sort(order.begin(), order.end());
+        GfxDevice& gfx = GetGfxDevice();
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            gfx.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+            gfx.DisableScissor();
+        }
+        auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        baselineSeconds += std::chrono::duration<double>(end - middle).count();
+        benchmark::DoNotOptimize(order.data());
+    }
+    const double frames = double(state.iterations());
+    state.counters["engine_us_per_frame"] = engineSeconds / frames * 1e6;
+    state.counters["baseline_us_per_frame"] = baselineSeconds / frames * 1e6;
+    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
+    // The recording device's call log allocates; this shows the counter sees allocations.
+    state.counters["recording_allocations_per_frame"] = double(recordingAllocations) / frames;
+}
+BENCHMARK(BM_CameraFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SteadyFrameHeapAllocations(benchmark::State& state)
+{
+    StartEngine();
+    GfxDevice* previous = GetGfxDevicePtr();
+    GfxDeviceNull nullDevice;
+    SetGfxDevice(&nullDevice);
+    {
+        Scene scene(int(state.range(0)));
+        for (int warm = 0; warm < 3; ++warm)
+            Frame();
+        long long allocations = 0;
+        for (auto _ : state)
+        {
+            const long long before = s_HeapAllocations.load();
+            Frame();
+            allocations += s_HeapAllocations.load() - before;
+        }
+        state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations());
+    }
+    SetGfxDevice(previous);
+}
+BENCHMARK(BM_SteadyFrameHeapAllocations)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,213 @@
+#include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+void RegisterRenderingClasses();
+
+ZZ_IMPLEMENT_OBJECT_CLASS(TestBoxRenderer, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(TestHookComponent, false)
+
+void TestHookComponent::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kOnPreCull, [](Object* o, int32_t, MessageData&) {
+        auto& hook = *static_cast<TestHookComponent*>(o);
+        if (hook.onPreCull)
+            hook.onPreCull(hook);
+    }, kMessageNoArgument);
+    RegisterMessageHandler(kClassID, kOnPreRender, [](Object* o, int32_t, MessageData&) {
+        auto& hook = *static_cast<TestHookComponent*>(o);
+        if (hook.onPreRender)
+            hook.onPreRender(hook);
+    }, kMessageNoArgument);
+    RegisterMessageHandler(kClassID, kOnWillRenderObject, [](Object* o, int32_t, MessageData&) {
+        auto& hook = *static_cast<TestHookComponent*>(o);
+        if (hook.onWillRenderObject)
+            hook.onWillRenderObject(hook);
+    }, kMessageNoArgument);
+    RegisterMessageHandler(kClassID, kOnBecameVisible, [](Object* o, int32_t, MessageData&) {
+        ++static_cast<TestHookComponent*>(o)->becameVisible;
+    }, kMessageNoArgument);
+    RegisterMessageHandler(kClassID, kOnBecameInvisible, [](Object* o, int32_t, MessageData&) {
+        ++static_cast<TestHookComponent*>(o)->becameInvisible;
+    }, kMessageNoArgument);
+}
+
+void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        if (auto* recording = dynamic_cast<RecordingGfxDevice*>(device))
+            recording->Log("Draw " + name + " " + std::to_string(subsetIndex));
+}
+
+namespace
+{
+class RenderingEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeBaseClassesRuntime();
+        SetObjectModelMainThread();
+        RegisterBaseClasses();
+        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+        RegisterGraphicsClasses();
+        RegisterShaderClasses();
+        RegisterRenderTextureClasses();
+        RegisterRenderingClasses();
+        RegisterRenderLoops();
+        RegisterClassCallbacks(TestBoxRenderer::kClassID, &TestBoxRenderer::RegisterClass);
+        RegisterClassCallbacks(TestHookComponent::kClassID, &TestHookComponent::RegisterClass,
+                               &TestHookComponent::InitializeClass);
+        AddEngineMessageIdentifiers();
+        RunClassRegisterCallbacks();
+        BuildMessageRegistry();
+        ManagerContext::InitializeClassIDs();
+        RunClassInitializeCallbacks();
+        RunClassPostInitializeCallbacks();
+        FinishMessageRegistry();
+        CreateRenderManager();
+        CreateRendererScene();
+        // The recording device clears any viewport itself.
+        GetGraphicsHooks().partialClearSupported = true;
+    }
+    void TearDown() override
+    {
+        RunClassCleanupCallbacks();
+        DestroyMessageRegistry();
+        CleanupMessageIdentifierList();
+        CleanupBaseClassesRuntime();
+    }
+};
+testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new RenderingEnvironment);
+
+const char* kUnlitShader = "Shader \"Test/Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
+const char* kQueuedShaderFormat = "Shader \"Test/Queued\" { SubShader { Tags { \"Queue\" = \"%s\" } Pass { Color (1,0,0,1) } } }";
+} // namespace
+
+RenderingScope::RenderingScope() = default;
+
+RenderingScope::~RenderingScope()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = Object::IDToPointer(*it))
+            DestroyObjectHighLevel(object, true);
+    if (RendererScene* scene = GetRendererScenePtr())
+    {
+        scene->ClearIntermediateRenderers();
+        scene->FlushPendingRemovals();
+    }
+    Renderer::ProcessUpdateList();
+}
+
+template <class T>
+T* RenderingScope::Make()
+{
+    auto* object = static_cast<T*>(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    object->Reset();
+    m_Objects.push_back(object->GetInstanceID());
+    return object;
+}
+
+Zozez::GameObject* RenderingScope::MakeGameObject(const char* name, const Vector3f& position)
+{
+    Zozez::GameObject* go = Make<Zozez::GameObject>();
+    go->SetName(name);
+    go->AwakeFromLoad(kAwakeCreatedFromCode);
+    Transform* transform = Make<Transform>();
+    go->AttachComponentEntry(*transform);
+    transform->SetPosition(position);
+    go->Activate();
+    return go;
+}
+
+Camera* RenderingScope::MakeCamera(const char* name, const Vector3f& position, float depth)
+{
+    Zozez::GameObject* go = MakeGameObject(name, position);
+    Camera* camera = Make<Camera>();
+    camera->SetDepth(depth);
+    go->AttachComponentEntry(*camera);
+    return camera;
+}
+
+TestBoxRenderer* RenderingScope::MakeRenderer(const char* name, const Vector3f& position, Material* material)
+{
+    Zozez::GameObject* go = MakeGameObject(name, position);
+    TestBoxRenderer* renderer = Make<TestBoxRenderer>();
+    renderer->name = name;
+    renderer->SetMaterial(material, 0);
+    go->AttachComponentEntry(*renderer);
+    return renderer;
+}
+
+Light* RenderingScope::MakeLight(int type, const Vector3f& position, float intensity)
+{
+    Zozez::GameObject* go = MakeGameObject("light", position);
+    Light* light = Make<Light>();
+    light->SetType(type);
+    light->SetIntensity(intensity);
+    go->AttachComponentEntry(*light);
+    return light;
+}
+
+Shader* RenderingScope::MakeShader(const char* text)
+{
+    Shader* shader = Make<Shader>();
+    shader->SetScript(text);
+    return shader;
+}
+
+Material* RenderingScope::MakeMaterial(const char* queue)
+{
+    std::string text = kUnlitShader;
+    if (queue != nullptr)
+    {
+        char buffer[256];
+        std::snprintf(buffer, sizeof(buffer), kQueuedShaderFormat, queue);
+        text = buffer;
+    }
+    Shader* shader = MakeShader(text.c_str());
+    Material* material = Make<Material>();
+    material->SetShader(shader);
+    return material;
+}
+
+TestHookComponent* RenderingScope::AttachHook(Zozez::GameObject* go)
+{
+    TestHookComponent* hook = Make<TestHookComponent>();
+    go->AttachComponentEntry(*hook);
+    return hook;
+}
+
+void RenderingScope::Destroy(Object* object)
+{
+    DestroyObjectHighLevel(object, true);
+}
+
+void RenderOneFrame()
+{
+    GetRendererScene().NotifyInvisible();
+    UpdateAllRenderers();
+    GetRenderManager().RenderOffscreenCameras();
+    GetRenderManager().RenderCameras();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Shared fixtures of the camera, renderer, culling and forward-loop tests: the object model
+// with the rendering classes started once per process, a renderer that records its draws,
+// and a scope that makes game objects, cameras, renderers and materials and destroys them.
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "tests/support/RecordingGfxDevice.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Light;
+class Material;
+class Shader;
+namespace Zozez
+{
+class GameObject;
+}
+
+// A scene renderer with fixed local bounds that logs "Draw <name> <subset>" to the device.
+class TestBoxRenderer : public Renderer
+{
+    ZZ_OBJECT_CLASS_WITH_ID("TestBoxRenderer", 300, Renderer)
+public:
+    explicit TestBoxRenderer(MemoryLabel label) : Renderer(kRendererMesh, label) {}
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBounds; }
+    AABB localBounds = AABB(Vector3f::zero, Vector3f(0.5F, 0.5F, 0.5F));
+    std::string name;
+};
+
+// A component whose engine-message handlers run a test's function.
+class TestHookComponent : public Zozez::Component
+{
+    ZZ_OBJECT_CLASS_WITH_ID("TestHookComponent", 301, Zozez::Component)
+public:
+    explicit TestHookComponent(MemoryLabel label) : Zozez::Component(label) {}
+    static void InitializeClass();
+    // Reports a receiver for "OnWillRenderObject" to its game object.
+    uint32_t GetMessageMask() override { return 16; }
+    std::function<void(TestHookComponent&)> onPreCull;
+    std::function<void(TestHookComponent&)> onPreRender;
+    std::function<void(TestHookComponent&)> onWillRenderObject;
+    int becameVisible = 0;
+    int becameInvisible = 0;
+};
+
+class RenderingScope
+{
+public:
+    RenderingScope();
+    ~RenderingScope();
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+
+    RecordingGfxDevice& Device() { return m_Device.Device(); }
+    Zozez::GameObject* MakeGameObject(const char* name, const Vector3f& position = Vector3f::zero);
+    Camera* MakeCamera(const char* name, const Vector3f& position, float depth = 0.0F);
+    TestBoxRenderer* MakeRenderer(const char* name, const Vector3f& position, Material* material);
+    Light* MakeLight(int type, const Vector3f& position, float intensity);
+    Shader* MakeShader(const char* text);
+    // A material with a one-pass unlit shader (queue from the text when given).
+    Material* MakeMaterial(const char* queue = nullptr);
+    TestHookComponent* AttachHook(Zozez::GameObject* go);
+    void Destroy(Object* object);
+
+private:
+    template <class T>
+    T* Make();
+    ScopedRecordingGfxDevice m_Device;
+    std::vector<int32_t> m_Objects;
+};
+
+// One frame of the render manager: renderer updates, then the camera loops.
+void RenderOneFrame();

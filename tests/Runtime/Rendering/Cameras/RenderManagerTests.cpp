@@ -1,0 +1,214 @@
+// The render manager's camera lists (depth order, deferral inside a camera loop, the
+// current camera's fallback), the bounds-checked camera array, and the camera's own rules.
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<int32_t> Ids(const RenderManager::CameraList& list)
+{
+    return std::vector<int32_t>(list.begin(), list.end());
+}
+} // namespace
+
+TEST(RenderManagerTest, CamerasAreOrderedByDepthWithTiesInAdditionOrder)
+{
+    RenderingScope scope;
+    Camera* a = scope.MakeCamera("a", Vector3f::zero, 1.0F);
+    Camera* b = scope.MakeCamera("b", Vector3f::zero, 1.0F);
+    Camera* c = scope.MakeCamera("c", Vector3f::zero, -1.0F);
+    EXPECT_EQ((std::vector<int32_t>{c->GetInstanceID(), a->GetInstanceID(), b->GetInstanceID()}),
+              Ids(GetRenderManager().GetOnscreenCameras()));
+}
+
+TEST(RenderManagerTest, ChangesDuringACameraLoopWaitForItsEnd)
+{
+    RenderingScope scope;
+    Camera* first = scope.MakeCamera("first", Vector3f::zero, 0.0F);
+    Camera* second = scope.MakeCamera("second", Vector3f::zero, 1.0F);
+    Camera* late = nullptr;
+    TestHookComponent* hook = scope.AttachHook(&first->GetGameObject());
+    hook->onPreRender = [&](TestHookComponent&) {
+        second->SetEnabled(false);
+        late = scope.MakeCamera("late", Vector3f::zero, 2.0F);
+    };
+    RenderManager& manager = GetRenderManager();
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    // Only the first camera cleared: the second was disabled before its turn, the late one
+    // was added during the loop.
+    EXPECT_EQ(1, scope.Device().CountCalls("Clear"));
+    ASSERT_NE(nullptr, late);
+    EXPECT_EQ((std::vector<int32_t>{first->GetInstanceID(), late->GetInstanceID()}), Ids(manager.GetOnscreenCameras()));
+    hook->onPreRender = nullptr;
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_EQ(2, scope.Device().CountCalls("Clear"));
+}
+
+TEST(RenderManagerTest, RemovingTheCurrentCameraFallsBackToTheFirstOnScreenCamera)
+{
+    RenderingScope scope;
+    Camera* a = scope.MakeCamera("a", Vector3f::zero, 0.0F);
+    Camera* b = scope.MakeCamera("b", Vector3f::zero, 1.0F);
+    RenderManager& manager = GetRenderManager();
+    manager.SetCurrentCamera(b);
+    b->SetEnabled(false);
+    EXPECT_EQ(a->GetInstanceID(), manager.GetCurrentCameraID());
+    a->SetEnabled(false);
+    EXPECT_EQ(0, manager.GetCurrentCameraID());
+}
+
+TEST(RenderManagerTest, WindowRectResetsOnlyImplicitAspects)
+{
+    RenderingScope scope;
+    Camera* implicit = scope.MakeCamera("implicit", Vector3f::zero);
+    Camera* fixed = scope.MakeCamera("fixed", Vector3f::zero);
+    fixed->SetAspect(2.0F);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 1024, 768));
+    EXPECT_FLOAT_EQ(1024.0F / 768.0F, implicit->GetAspect());
+    EXPECT_FLOAT_EQ(2.0F, fixed->GetAspect());
+}
+
+TEST(RenderManagerTest, GetAllCamerasNeverWritesPastTheArray)
+{
+    RenderingScope scope;
+    Camera* a = scope.MakeCamera("a", Vector3f::zero, 0.0F);
+    scope.MakeCamera("b", Vector3f::zero, 1.0F);
+    scope.MakeCamera("c", Vector3f::zero, 2.0F);
+    ASSERT_EQ(3, Camera::GetAllCamerasCount());
+    Camera* out[4] = {nullptr, nullptr, nullptr, reinterpret_cast<Camera*>(0x1)};
+    EXPECT_EQ(2, Camera::GetAllCameras(out, 2));
+    EXPECT_EQ(a, out[0]);
+    EXPECT_EQ(reinterpret_cast<Camera*>(0x1), out[3]);
+    Camera* wide[5];
+    EXPECT_EQ(3, Camera::GetAllCameras(wide, 5));
+    EXPECT_EQ(nullptr, wide[3]);
+    EXPECT_EQ(nullptr, wide[4]);
+    EXPECT_EQ(0, Camera::GetAllCameras(nullptr, 3));
+    EXPECT_EQ(0, Camera::GetAllCameras(out, -1));
+}
+
+TEST(CameraTest, ConsistencyCorrectsPlanesAndRenderingPath)
+{
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    struct Case
+    {
+        bool orthographic;
+        float nearClip, farClip;
+        int path;
+        float expectedNear, expectedFar;
+        int expectedPath;
+    };
+    const Case cases[] = {
+        {false, 0.001F, 0.005F, 7, 0.01F, 0.02F, 2},
+        {true, 0.001F, 100.0F, -5, 0.001F, 100.0F, -1},
+        {false, 1.0F, 0.5F, 1, 1.0F, 1.01F, 1},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        camera->SetRenderingPath(c.path);
+        camera->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expectedNear, camera->GetNear());
+        EXPECT_NEAR(c.expectedFar, camera->GetFar(), 1e-5F);
+        EXPECT_EQ(c.expectedPath, camera->GetRenderingPath());
+    }
+}
+
+TEST(CameraTest, ViewportRectsAndValidity)
+{
+    RenderingScope scope;
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 1024, 768));
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    camera->SetNormalizedViewportRect(Rectf(0.5F, 0, 0.5F, 1));
+    EXPECT_EQ((RectInt{512, 0, 512, 768}), RoundRectToPixels(camera->GetRenderTargetRect(false)));
+    EXPECT_TRUE(camera->IsValidToRender());
+    camera->SetNormalizedViewportRect(Rectf(1.2F, 0, 0.5F, 1));
+    EXPECT_FALSE(camera->IsValidToRender());
+}
+
+TEST(CameraTest, WorldToScreenOfAPointInTheCameraPlaneIsZero)
+{
+    RenderingScope scope;
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    bool ok = true;
+    EXPECT_EQ(Vector3f::zero, camera->WorldToScreenPoint(Vector3f(3, 0, 0), &ok));
+    EXPECT_FALSE(ok);
+    const Vector3f center = camera->WorldToScreenPoint(Vector3f(0, 0, 10), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(100.0F, center.x, 1e-3F);
+    EXPECT_NEAR(50.0F, center.y, 1e-3F);
+    EXPECT_NEAR(10.0F, center.z, 1e-4F);
+    const Vector3f back = camera->ScreenToWorldPoint(center);
+    EXPECT_TRUE(CompareApproximately(back, Vector3f(0, 0, 10), 1e-3F));
+}
+
+TEST(CameraTest, ObliqueProjectionKeepsThePreviousSkyboxProjection)
+{
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    Matrix4x4f plain;
+    plain.SetPerspective(40.0F, 1.0F, 1.0F, 100.0F);
+    camera->SetProjectionMatrix(plain);
+    Matrix4x4f oblique = plain;
+    oblique.Get(2, 0) = 0.25F;
+    camera->SetProjectionMatrix(oblique);
+    const Matrix4x4f sky = camera->GetSkyboxProjectionMatrix(0.5F);
+    EXPECT_FLOAT_EQ(plain.Get(0, 0), sky.Get(0, 0));
+    EXPECT_EQ(0.0F, sky.Get(2, 0));
+    // Rebuilt for the sky's near plane and the camera's far plane.
+    EXPECT_FLOAT_EQ(-(1000.0F + 0.5F) / (1000.0F - 0.5F), sky.Get(2, 2));
+}
+
+TEST(CameraTest, ClearUsesTheBackgroundColourOverTheCameraRect)
+{
+    RenderingScope scope;
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F));
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    bool found = false;
+    for (const std::string& call : scope.Device().Calls())
+        if (call.rfind("Clear", 0) == 0)
+        {
+            found = true;
+            EXPECT_NE(std::string::npos, call.find("0.25")) << call;
+            EXPECT_NE(std::string::npos, call.find("0.75")) << call;
+        }
+    EXPECT_TRUE(found);
+    camera->SetClearFlags(kClearNothing);
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_EQ(0, scope.Device().CountCalls("Clear"));
+}
+
+TEST(CameraTest, RecursiveCullIsRefusedWithAnError)
+{
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f(0, 0, 5), material);
+    TestHookComponent* hook = scope.AttachHook(&renderer->GetGameObject());
+    CullResults inner;
+    hook->onWillRenderObject = [&](TestHookComponent&) { camera->Cull(inner); };
+    UpdateAllRenderers();
+    LogCapture log;
+    CullResults outer;
+    camera->Cull(outer);
+    EXPECT_TRUE(outer.isCulled);
+    EXPECT_FALSE(inner.isCulled);
+    EXPECT_EQ(1, log.Count("Recursive culling with the same camera is not possible."));
+}

@@ -1,0 +1,203 @@
+// Renderers and the renderer scene: scene membership through the update list, node
+// removal and its deferral, visibility notifications, lightmap indices, sorting keys,
+// and property blocks (which never write the shared material and hash names with values).
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+TEST(RendererTest, DisableAndEnableBeforeTheUpdateGivesOneNode)
+{
+    RenderingScope scope;
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, material);
+    const size_t before = GetRendererScene().GetNodeCount();
+    renderer->SetEnabled(false);
+    renderer->SetEnabled(true);
+    UpdateAllRenderers();
+    EXPECT_EQ(before + 1, GetRendererScene().GetNodeCount());
+    EXPECT_NE(kInvalidSceneHandle, renderer->GetSceneHandle());
+    renderer->SetEnabled(false);
+    EXPECT_EQ(kInvalidSceneHandle, renderer->GetSceneHandle());
+    EXPECT_EQ(before, GetRendererScene().GetNodeCount());
+}
+
+TEST(RendererTest, RemovingANodeMovesTheLastOneAndUpdatesItsHandle)
+{
+    RenderingScope scope;
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* a = scope.MakeRenderer("a", Vector3f::zero, material);
+    TestBoxRenderer* b = scope.MakeRenderer("b", Vector3f::zero, material);
+    TestBoxRenderer* c = scope.MakeRenderer("c", Vector3f::zero, material);
+    UpdateAllRenderers();
+    const SceneHandle first = a->GetSceneHandle();
+    a->SetEnabled(false);
+    EXPECT_EQ(first, c->GetSceneHandle());
+    EXPECT_EQ(c, GetRendererScene().GetNode(first).renderer);
+    EXPECT_NE(kInvalidSceneHandle, b->GetSceneHandle());
+
+    LogCapture log;
+    EXPECT_EQ(nullptr, GetRendererScene().RemoveNode(-1));
+    EXPECT_EQ(nullptr, GetRendererScene().RemoveNode(SceneHandle(GetRendererScene().GetNodeCount())));
+    EXPECT_EQ(2, log.Count("Invalid SceneHandle"));
+}
+
+TEST(RendererTest, RemovalFromInsideWillRenderObjectWaitsForTheCameraLoop)
+{
+    RenderingScope scope;
+    scope.MakeCamera("camera", Vector3f::zero);
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f(0, 0, 5), material);
+    TestHookComponent* hook = scope.AttachHook(&renderer->GetGameObject());
+    size_t countInside = 0;
+    hook->onWillRenderObject = [&](TestHookComponent&) {
+        renderer->SetEnabled(false);
+        countInside = GetRendererScene().GetNodeCount();
+    };
+    UpdateAllRenderers();
+    const size_t before = GetRendererScene().GetNodeCount();
+    scope.Device().ClearCalls();
+    RenderOneFrame();
+    EXPECT_EQ(before, countInside);
+    EXPECT_EQ(before - 1, GetRendererScene().GetNodeCount());
+    // The renderer still drew in the frame it was culled in.
+    EXPECT_EQ(1, scope.Device().CountCalls("Draw box"));
+}
+
+TEST(RendererTest, VisibilityNotificationsAreSentOncePerChange)
+{
+    RenderingScope scope;
+    scope.MakeCamera("one", Vector3f::zero, 0.0F);
+    scope.MakeCamera("two", Vector3f::zero, 1.0F);
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f(0, 0, 5), material);
+    TestHookComponent* hook = scope.AttachHook(&renderer->GetGameObject());
+    RenderOneFrame();
+    EXPECT_EQ(1, hook->becameVisible);
+    EXPECT_TRUE(renderer->IsVisibleInAnyCamera());
+    RenderOneFrame();
+    EXPECT_EQ(1, hook->becameVisible);
+    renderer->GetGameObject().GetTransform();
+    static_cast<Transform*>(renderer->GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, -50));
+    RenderOneFrame(); // not seen in this frame
+    EXPECT_EQ(0, hook->becameInvisible);
+    RenderOneFrame(); // the start of the next frame reports it
+    EXPECT_EQ(1, hook->becameInvisible);
+    EXPECT_FALSE(renderer->IsVisibleInAnyCamera());
+
+    static_cast<Transform*>(renderer->GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 5));
+    RenderOneFrame();
+    EXPECT_EQ(2, hook->becameVisible);
+    renderer->SetEnabled(false);
+    EXPECT_EQ(2, hook->becameInvisible);
+}
+
+TEST(RendererTest, LightmapIndexAndSortingKey)
+{
+    RenderingScope scope;
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, nullptr);
+    LogCapture log;
+    renderer->SetLightmapIndex(256);
+    EXPECT_EQ(-1, renderer->GetLightmapIndex());
+    EXPECT_TRUE(log.Contains("Lightmap index must be less than 256"));
+    renderer->SetLightmapIndex(254);
+    EXPECT_TRUE(renderer->HasLightmapIndex());
+    EXPECT_FALSE(renderer->IsLightmapped());
+    renderer->SetLightmapIndex(3);
+    EXPECT_TRUE(renderer->IsLightmapped());
+    renderer->SetSortingOrder(-1);
+    EXPECT_EQ(0xFFFF0000u, renderer->GetSortingKey());
+}
+
+TEST(RendererTest, PropertyBlocksNeverChangeTheSharedMaterial)
+{
+    RenderingScope scope;
+    Shader* shader = scope.MakeShader(
+        "Shader \"Test/Tint\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Pass { Color [_Color] } } }");
+    Material* material = scope.MakeMaterial();
+    material->SetShader(shader);
+    const int color = PropertyNameToID("_Color");
+    TestBoxRenderer* a = scope.MakeRenderer("a", Vector3f::zero, material);
+    TestBoxRenderer* b = scope.MakeRenderer("b", Vector3f::zero, material);
+    a->GetPropertyBlock().SetVector(color, Vector4f(1, 0, 0, 1));
+    a->PropertyBlockChanged();
+    const uint32_t hashBefore = material->GetPropertiesHash();
+
+    const ShaderLang::PropertySheet* perDraw = a->ApplyCustomProperties(*material, shader, 0);
+    ASSERT_NE(nullptr, perDraw);
+    EXPECT_EQ(Vector4f(1, 0, 0, 1), *perDraw->GetVector(color));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), *material->GetOrBuildProperties().GetVector(color));
+    EXPECT_EQ(hashBefore, material->GetPropertiesHash());
+    EXPECT_EQ(nullptr, b->ApplyCustomProperties(*material, shader, 0));
+    // A pass applied for a renderer with a block leaves the material as it was.
+    scope.Device().ClearCalls();
+    EXPECT_NE(nullptr, a->SetPassWithCustomProperties(*material, 0, shader, 0));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), *material->GetOrBuildProperties().GetVector(color));
+}
+
+TEST(RendererTest, PropertyBlockHashCoversNamesAndValues)
+{
+    RenderingScope scope;
+    TestBoxRenderer* a = scope.MakeRenderer("a", Vector3f::zero, nullptr);
+    TestBoxRenderer* b = scope.MakeRenderer("b", Vector3f::zero, nullptr);
+    TestBoxRenderer* c = scope.MakeRenderer("c", Vector3f::zero, nullptr);
+    EXPECT_EQ(0u, a->GetCustomPropertiesHash());
+    a->GetPropertyBlock().SetFloat(PropertyNameToID("_First"), 2.0F);
+    a->PropertyBlockChanged();
+    b->GetPropertyBlock().SetFloat(PropertyNameToID("_Second"), 2.0F);
+    b->PropertyBlockChanged();
+    c->GetPropertyBlock().SetFloat(PropertyNameToID("_First"), 2.0F);
+    c->PropertyBlockChanged();
+    EXPECT_NE(a->GetCustomPropertiesHash(), b->GetCustomPropertiesHash());
+    EXPECT_EQ(a->GetCustomPropertiesHash(), c->GetCustomPropertiesHash());
+    c->GetPropertyBlock().SetFloat(PropertyNameToID("_First"), 3.0F);
+    c->PropertyBlockChanged();
+    EXPECT_NE(a->GetCustomPropertiesHash(), c->GetCustomPropertiesHash());
+    a->ClearPropertyBlock();
+    EXPECT_EQ(0u, a->GetCustomPropertiesHash());
+}
+
+TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
+{
+    class TwoSubmeshMesh : public IntermediateRendererMesh
+    {
+    public:
+        VBO* GetSharedVBO(uint32_t) override { return nullptr; }
+        int GetSubMeshCount() const override { return 2; }
+        SubMeshRange GetSubMesh(int) const override { return {}; }
+        AABB GetLocalBounds() const override { return AABB(Vector3f::zero, Vector3f(1, 1, 1)); }
+    };
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    TwoSubmeshMesh mesh;
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 5));
+    MeshIntermediateRenderer* clamped = DrawMeshIntermediate(matrix, &mesh, 0, 40, false, false, 2, camera);
+    EXPECT_EQ(0, clamped->GetSubMeshIndex());
+    EXPECT_EQ(0, clamped->GetLayer());
+    EXPECT_EQ(1u, clamped->GetLayerMask());
+    MeshIntermediateRenderer* negative = DrawMeshIntermediate(matrix, &mesh, 0, 3, false, false, -1, camera);
+    EXPECT_EQ(0, negative->GetSubMeshIndex());
+    EXPECT_EQ(2u, camera->GetIntermediateRenderers().GetRendererCount());
+    EXPECT_EQ(2u, mesh.GetIntermediateUsers().Size());
+
+    CullResults results;
+    camera->Cull(results);
+    EXPECT_EQ(2u, results.visibleIndices[kNodeListCameraIntermediate].size());
+    camera->Render(results, kRenderFlagSetupTarget | kRenderFlagKeepIntermediateRenderers);
+    EXPECT_EQ(2u, camera->GetIntermediateRenderers().GetRendererCount());
+    CullResults again;
+    camera->Cull(again);
+    camera->Render(again, kRenderFlagSetupTarget);
+    EXPECT_EQ(0u, camera->GetIntermediateRenderers().GetRendererCount());
+    EXPECT_EQ(0u, mesh.GetIntermediateUsers().Size());
+}
