@@ -38,6 +38,7 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Vector3.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "bindings/engine/EngineBindings.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 
 #include <benchmark/benchmark.h>
@@ -159,6 +160,7 @@ void EnsureBridge()
     SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
     const char* argv[] = {""};
     StartScriptingRuntime("Data/Managed", "Data/Managed", 1, argv);
+    RegisterAllInternalCalls();
     scripting_add_internal_call("Bench.TextProbe::get_length", &TextProbe_Get_Length);
     RegisterZozezEngineAssembly();
     Managed::Image* image = Managed::CreateImage("Bench.dll");

@@ -5,6 +5,17 @@
 // X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
 // The areas of the managed engine API join this list as they are built.
 #define ZZ_ENGINE_BINDING_AREAS(X)                                                                                     \
+    X(Object)                                                                                                          \
+    X(Component)                                                                                                       \
+    X(GameObject)                                                                                                      \
+    X(Transform)                                                                                                       \
+    X(Behaviour)                                                                                                       \
+    X(Time)                                                                                                            \
+    X(Debug)                                                                                                           \
+    X(Input)                                                                                                           \
+    X(Application)                                                                                                     \
+    X(Camera)                                                                                                          \
+    X(SystemInfo)                                                                                                      \
     X(Math)                                                                                                            \
     X(Random)                                                                                                          \
     X(ScriptRuntime)

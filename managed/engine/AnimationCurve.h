@@ -3,7 +3,7 @@
 // engine's native curve, made by the constructor (no keys) and freed by the finaliser;
 // script fields of this type serialize as that native value. Main thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 template <class T> class AnimationCurveTpl;
 

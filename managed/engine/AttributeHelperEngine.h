@@ -4,7 +4,7 @@
 // whether a script runs in edit mode. Each walks from the class towards MonoBehaviour
 // (not included), asking every class for its own attributes only.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
 {

@@ -5,7 +5,7 @@
 // given. Apply them with ZZ_ATTRIBUTE / ZZ_CLASS_ATTRIBUTE (Registration.h); the *_INIT
 // forms take a function that stores the constructor arguments.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
 {

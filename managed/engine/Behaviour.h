@@ -1,5 +1,5 @@
 #pragma once
-// ZozezEngine.Behaviour: a component that can be enabled and disabled.
+// ZozezEngine.Behaviour: a component that can be enabled and disabled. Main thread.
 
 #include "managed/engine/Component.h"
 
@@ -8,5 +8,14 @@ namespace ZozezEngine
 class Behaviour : public Component
 {
     ZZ_CLASS(Behaviour, Component);
+
+public:
+    bool get_enabled();
+    ZZ_METHOD(get_enabled);
+    void set_enabled(bool value);
+    ZZ_METHOD(set_enabled);
+    // Enabled, and its game object active in the hierarchy.
+    bool get_isActiveAndEnabled();
+    ZZ_METHOD(get_isActiveAndEnabled);
 };
 } // namespace ZozezEngine

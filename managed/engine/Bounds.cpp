@@ -86,7 +86,7 @@ bool Bounds::Contains(Vector3 point) const
 bool Bounds::INTERNAL_CALL_Internal_Contains(Bounds& m, Vector3& point)
 {
     using Fn = bool (*)(Bounds*, Vector3*);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_Contains(ZozezEngine.Bounds&,ZozezEngine.Vector3&)")(&m,
                                                                                                              &point);
 }
@@ -100,7 +100,7 @@ float Bounds::SqrDistance(Vector3 point) const
 float Bounds::INTERNAL_CALL_Internal_SqrDistance(Bounds& m, Vector3& point)
 {
     using Fn = float (*)(Bounds*, Vector3*);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(ZozezEngine.Bounds&,ZozezEngine.Vector3&)")(&m,
                                                                                                                 &point);
 }
@@ -121,7 +121,7 @@ bool Bounds::IntersectRay(Ray ray, float& distance) const
 bool Bounds::INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float& distance)
 {
     using Fn = bool (*)(Ray*, Bounds*, float*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(ZozezEngine.Ray&,"
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(ZozezEngine.Ray&,"
                                 "ZozezEngine.Bounds&,System.Single&)")(&ray, &bounds, &distance);
 }
 } // namespace ZozezEngine

@@ -3,7 +3,7 @@
 // the engine's AABB. Arithmetic here; Contains, SqrDistance and IntersectRay are internal
 // calls (script thread only).
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Ray.h"
 #include "managed/engine/Vector3.h"
 

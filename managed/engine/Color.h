@@ -2,7 +2,7 @@
 // ZozezEngine.Color: a colour of four floats r, g, b, a, the layout of the engine's
 // ColorRGBAf. Plain arithmetic, callable from any thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector4.h"
 
 #include "Runtime/Math/Color.h"

@@ -3,7 +3,7 @@
 // byte, the layout of the engine's ColorRGBA32. Callable from any thread.
 
 #include "managed/engine/Color.h"
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 #include "Runtime/Math/Color.h"
 

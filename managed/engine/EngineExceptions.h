@@ -3,7 +3,7 @@
 // calls that cannot proceed; scripts raise MissingObjectException when an engine object
 // they look up is missing. Every constructor sets the result code 0x80004003.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
 {

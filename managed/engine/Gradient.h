@@ -3,7 +3,7 @@
 // Gradient, made by the constructor (two opaque white keys) and freed by the finaliser;
 // script fields of this type serialize as that native value. Main thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 class Gradient;
 

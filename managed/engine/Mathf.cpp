@@ -219,24 +219,24 @@ int32_t Mathf::RoundToInt(float f)
 int32_t Mathf::ClosestPowerOfTwo(int32_t value)
 {
     using Fn = int32_t (*)(int32_t);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Mathf::ClosestPowerOfTwo(System.Int32)")(value);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::ClosestPowerOfTwo(System.Int32)")(value);
 }
 
 int32_t Mathf::NextPowerOfTwo(int32_t value)
 {
     using Fn = int32_t (*)(int32_t);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Mathf::NextPowerOfTwo(System.Int32)")(value);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::NextPowerOfTwo(System.Int32)")(value);
 }
 
 float Mathf::PerlinNoise(float x, float y)
 {
     using Fn = float (*)(float, float);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Mathf::PerlinNoise(System.Single,System.Single)")(x, y);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::PerlinNoise(System.Single,System.Single)")(x, y);
 }
 
 float detail::CallTimeGetDeltaTime()
 {
     using Fn = float (*)();
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Time::get_deltaTime()")();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Time::get_deltaTime()")();
 }
 } // namespace ZozezEngine

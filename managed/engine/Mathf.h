@@ -4,7 +4,7 @@
 // narrowed back) and the three internal calls. Stateless and callable from any thread,
 // except the four-argument SmoothDamp, which reads the frame time (script thread only).
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 #include <limits>
 

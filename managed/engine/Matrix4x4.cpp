@@ -173,7 +173,7 @@ Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Inverse(Matrix4x4& m)
 {
     using Fn = Matrix4x4 (*)(Matrix4x4*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Inverse(ZozezEngine.Matrix4x4&)")(&m);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Inverse(ZozezEngine.Matrix4x4&)")(&m);
 }
 
 Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
@@ -184,7 +184,7 @@ Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Transpose(Matrix4x4& m)
 {
     using Fn = Matrix4x4 (*)(Matrix4x4*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Transpose(ZozezEngine.Matrix4x4&)")(&m);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Transpose(ZozezEngine.Matrix4x4&)")(&m);
 }
 
 bool Matrix4x4::Invert(Matrix4x4 inMatrix, Matrix4x4& dest)
@@ -195,7 +195,7 @@ bool Matrix4x4::Invert(Matrix4x4 inMatrix, Matrix4x4& dest)
 bool Matrix4x4::INTERNAL_CALL_Invert(Matrix4x4& inMatrix, Matrix4x4& dest)
 {
     using Fn = bool (*)(Matrix4x4*, Matrix4x4*);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Invert(ZozezEngine.Matrix4x4&,ZozezEngine.Matrix4x4&)")(&inMatrix,
                                                                                                           &dest);
 }
@@ -203,7 +203,7 @@ bool Matrix4x4::INTERNAL_CALL_Invert(Matrix4x4& inMatrix, Matrix4x4& dest)
 bool Matrix4x4::get_isIdentity()
 {
     using Fn = bool (*)(Matrix4x4*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Matrix4x4::get_isIdentity()")(this);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::get_isIdentity()")(this);
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
@@ -214,21 +214,21 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
 Matrix4x4 Matrix4x4::INTERNAL_CALL_TRS(Vector3& pos, Quaternion& q, Vector3& s)
 {
     using Fn = Matrix4x4 (*)(Vector3*, Quaternion*, Vector3*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_TRS(ZozezEngine.Vector3&,"
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_TRS(ZozezEngine.Vector3&,"
                                 "ZozezEngine.Quaternion&,ZozezEngine.Vector3&)")(&pos, &q, &s);
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
     using Fn = Matrix4x4 (*)(float, float, float, float, float, float);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,"
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,"
                                 "System.Single,System.Single,System.Single)")(left, right, bottom, top, zNear, zFar);
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
     using Fn = Matrix4x4 (*)(float, float, float, float);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)")(fov, aspect,
                                                                                                            zNear, zFar);
 }

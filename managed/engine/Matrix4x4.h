@@ -4,7 +4,7 @@
 // Element access, products and equality are arithmetic here; inversion, transposition, the
 // identity test, TRS and the projections are internal calls (script thread only).
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Vector3.h"
 #include "managed/engine/Vector4.h"

@@ -2,7 +2,7 @@
 // ZozezEngine.Plane: a unit normal and a distance; points p on the plane satisfy
 // Dot(normal, p) + distance = 0. Plain arithmetic, callable from any thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Ray.h"
 #include "managed/engine/Vector3.h"
 

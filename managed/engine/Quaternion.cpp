@@ -103,7 +103,7 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 Quaternion Quaternion::INTERNAL_CALL_AngleAxis(float angle, Vector3& axis)
 {
     using Fn = Quaternion (*)(float, Vector3*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,ZozezEngine.Vector3&)")(
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,ZozezEngine.Vector3&)")(
         angle, &axis);
 }
 
@@ -115,7 +115,7 @@ Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection
 Quaternion Quaternion::INTERNAL_CALL_FromToRotation(Vector3& fromDirection, Vector3& toDirection)
 {
     using Fn = Quaternion (*)(Vector3*, Vector3*);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_FromToRotation(ZozezEngine.Vector3&,ZozezEngine.Vector3&)")(
         &fromDirection, &toDirection);
 }
@@ -128,7 +128,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 Quaternion Quaternion::INTERNAL_CALL_LookRotation(Vector3& forward, Vector3& upwards)
 {
     using Fn = Quaternion (*)(Vector3*, Vector3*);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_LookRotation(ZozezEngine.Vector3&,ZozezEngine.Vector3&)")(&forward,
                                                                                                              &upwards);
 }
@@ -141,7 +141,7 @@ Quaternion Quaternion::UnclampedSlerp(Quaternion from, Quaternion to, float t)
 Quaternion Quaternion::INTERNAL_CALL_UnclampedSlerp(Quaternion& from, Quaternion& to, float t)
 {
     using Fn = Quaternion (*)(Quaternion*, Quaternion*, float);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp(ZozezEngine.Quaternion&,"
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp(ZozezEngine.Quaternion&,"
                                 "ZozezEngine.Quaternion&,System.Single)")(&from, &to, t);
 }
 
@@ -153,7 +153,7 @@ Quaternion Quaternion::Inverse(Quaternion rotation)
 Quaternion Quaternion::INTERNAL_CALL_Inverse(Quaternion& rotation)
 {
     using Fn = Quaternion (*)(Quaternion*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Inverse(ZozezEngine.Quaternion&)")(&rotation);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Inverse(ZozezEngine.Quaternion&)")(&rotation);
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
@@ -164,7 +164,7 @@ Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 Vector3 Quaternion::INTERNAL_CALL_Internal_ToEulerRad(Quaternion& rotation)
 {
     using Fn = Vector3 (*)(Quaternion*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(ZozezEngine.Quaternion&)")(
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(ZozezEngine.Quaternion&)")(
         &rotation);
 }
 
@@ -176,7 +176,7 @@ Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 Quaternion Quaternion::INTERNAL_CALL_Internal_FromEulerRad(Vector3& euler)
 {
     using Fn = Quaternion (*)(Vector3*);
-    return ZZ_INTERNAL_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZozezEngine.Vector3&)")(
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZozezEngine.Vector3&)")(
         &euler);
 }
 } // namespace ZozezEngine

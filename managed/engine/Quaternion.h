@@ -4,7 +4,7 @@
 // RotateTowards are arithmetic here; building rotations, interpolation, the inverse and
 // the Euler conversions are internal calls (script thread only).
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector3.h"
 
 #include "Runtime/Math/Quaternion.h"

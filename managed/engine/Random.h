@@ -3,7 +3,7 @@
 // member draws from (or reseeds) the shared state that lives with the engine's internal
 // calls. Script thread only: the generator has no lock.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector2.h"
 
 namespace ZozezEngine

@@ -3,7 +3,7 @@
 // has no ray type of its own in its math library: its internal calls read the ray as two
 // packed Vector3f (origin, then direction), the layout asserted here.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector3.h"
 
 #include <cstddef>

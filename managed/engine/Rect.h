@@ -2,7 +2,7 @@
 // ZozezEngine.Rect: a rectangle with its minimum corner at (x, y), the layout of the
 // engine's Rectf. Plain arithmetic, callable from any thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector2.h"
 
 #include "Runtime/Math/Rect.h"

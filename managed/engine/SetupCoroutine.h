@@ -3,7 +3,7 @@
 // started by name): the named method of an object's runtime class, or a static method of
 // a class, with no argument or one. Exceptions of the called method reach the caller.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
 {

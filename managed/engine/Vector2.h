@@ -2,7 +2,7 @@
 // ZozezEngine.Vector2: the scripts' two-component vector, with the layout of the engine's
 // Vector2f. Plain arithmetic on 32-bit floats; callable from any thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector3.h"
 
 #include "Runtime/Math/Vector2.h"

@@ -57,7 +57,7 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
 Vector3 Vector3::INTERNAL_CALL_Slerp(Vector3& from, Vector3& to, float t)
 {
     using Fn = Vector3 (*)(Vector3*, Vector3*, float);
-    return ZZ_INTERNAL_CALL(
+    return ZZ_ENGINE_CALL(
         Fn, "ZozezEngine.Vector3::INTERNAL_CALL_Slerp(ZozezEngine.Vector3&,ZozezEngine.Vector3&,System.Single)")(
         &from, &to, t);
 }

@@ -4,7 +4,7 @@
 // floats in the exact evaluation orders the scripts rely on; Slerp and the four-argument
 // SmoothDamp call the engine (script thread only). Everything else is callable anywhere.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 #include "Runtime/Math/Vector3.h"
 

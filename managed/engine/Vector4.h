@@ -3,7 +3,7 @@
 // values), with the layout of the engine's Vector4f. Plain arithmetic on 32-bit floats;
 // callable from any thread.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector3.h"
 
 #include "Runtime/Math/Vector4.h"

@@ -3,7 +3,7 @@
 // scheduler recognises them by class name and reads WaitForSeconds' seconds from its first
 // field; the engine creates Coroutine objects itself.
 
-#include "managed/engine/Object.h"
+#include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
 {
@@ -61,10 +61,29 @@ class Coroutine : public YieldInstruction
 public:
     ZZ_PRIVATE_FIELD(void*, m_Ptr);
 
+    void ReleaseCoroutine();
+    ZZ_METHOD(ReleaseCoroutine);
     // Calls "ZozezEngine.Coroutine::ReleaseCoroutine" when the object is unreachable
     // (finalisers run from the main loop).
     static void ZzFinalize(System::Object* object);
 };
 
+// A running engine operation (level or asset loading); yielding it waits until it is
+// done. Its first field is the engine's operation, released by the finaliser; the engine
+// creates these objects.
+class AsyncOperation : public YieldInstruction
+{
+    ZZ_CLASS(AsyncOperation, YieldInstruction);
+
+public:
+    ZZ_PRIVATE_FIELD(void*, m_Ptr);
+
+    void InternalDestroy();
+    ZZ_METHOD(InternalDestroy);
+    // Calls "ZozezEngine.AsyncOperation::InternalDestroy" when the object is unreachable.
+    static void ZzFinalize(System::Object* object);
+};
+
+inline constexpr const char* kAsyncOperationDestroyInternalCall = "ZozezEngine.AsyncOperation::InternalDestroy()";
 inline constexpr const char* kReleaseCoroutineInternalCall = "ZozezEngine.Coroutine::ReleaseCoroutine()";
 } // namespace ZozezEngine

@@ -1,10 +1,17 @@
 #include "managed/engine/ZozezEngineAssembly.h"
 
+#include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Attributes.h"
 #include "managed/engine/Behaviour.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/Display.h"
 #include "managed/engine/EngineExceptions.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Object.h"
@@ -12,6 +19,8 @@
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
 #include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
 
 #include <mutex>
@@ -27,8 +36,13 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::Image* image = Managed::CreateImage("ZozezEngine.dll");
                        Managed::RegisterClass<ZozezEngine::Object>(image);
                        Managed::RegisterClass<Component>(image);
+                       Managed::RegisterClass<GameObject>(image);
+                       Managed::RegisterClass<Transform>(image);
+                       Managed::RegisterClass<TransformEnumerator>(image);
+                       Managed::RegisterClass<RectTransform>(image);
                        Managed::RegisterClass<Behaviour>(image);
                        Managed::RegisterClass<MonoBehaviour>(image);
+                       Managed::RegisterClass<Camera>(image);
                        Managed::RegisterClass<ScriptableObject>(image);
                        Managed::RegisterClass<RequireComponent>(image);
                        Managed::RegisterClass<DisallowMultipleComponent>(image);
@@ -53,6 +67,22 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<WaitForFixedUpdate>(image);
                        Managed::RegisterClass<WaitForEndOfFrame>(image);
                        Managed::RegisterClass<ZozezEngine::Coroutine>(image);
+                       Managed::RegisterClass<AsyncOperation>(image);
+                       Managed::RegisterClass<LogCallback>(image);
+                       Managed::RegisterClass<Application>(image);
+                       Managed::RegisterClass<UnhandledExceptionHandler>(image);
+                       Managed::RegisterClass<Debug>(image);
+                       Managed::RegisterClass<Touch>(image);
+                       Managed::RegisterClass<Input>(image);
+                       Managed::RegisterClass<iPhone>(image);
+                       Managed::RegisterClass<RenderBuffer>(image);
+                       Managed::RegisterClass<DisplaysUpdatedDelegate>(image);
+                       Managed::RegisterClass<Display>(image);
+                       Managed::RegisterClass<Time>(image);
+                       Managed::RegisterClass<SystemInfo>(image);
+                       Managed::RegisterClass<Event>(image);
+                       Managed::RegisterClass<GUIStyle>(image);
+                       Managed::RegisterClass<ISerializationCallbackReceiver>(image);
                        Managed::RegisterClass<StackTraceUtility>(image);
                        // The runtime's core library has no stack-trace classes; they live here.
                        Managed::RegisterClass<System::Diagnostics::StackFrame>(image);

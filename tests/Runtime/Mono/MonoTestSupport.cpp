@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
+#include "bindings/engine/EngineBindings.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 #include "tests/support/LogCapture.h"
 
@@ -119,10 +120,8 @@ void StartBridge()
     Managed::RegisterClass<MonoTests::Fragile>(s_TestImage);
     RegisterScriptTestClasses(s_TestImage);
     RegisterFieldSerializationTestClasses(s_TestImage);
-    // The bindings register these in the player.
-    scripting_add_internal_call("ZozezEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutineInternalCall);
-    scripting_add_internal_call("ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
-                                &NativeUnhandledExceptionHandler);
+    // The engine's internal calls, as the player registers them.
+    RegisterAllInternalCalls();
 
     auto* manager = static_cast<MonoManager*>(Produce(kClassIDMonoManager, 0, kMemManager, kCreateObjectDefault));
     ASSERT_NE(manager, nullptr);

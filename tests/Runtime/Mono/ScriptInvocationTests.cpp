@@ -180,7 +180,7 @@ TEST_F(ScriptInvocationDeathTest, ForwardedExceptionIsReportedThenStoresFlushThe
             m_Loop.RunFrame();
         },
         "InvalidOperationException: update failed(.|\n)*ScriptTests.Thrower:Update\\(\\)(.|\n)*"
-        "Unhandled exception: update failed(.|\n)*stores flushed");
+        "Unhandled Exception: System.InvalidOperationException: update failed(.|\n)*stores flushed");
 }
 
 TEST_F(ScriptInvocationTest, ForwardingOnAnotherThreadLogsAndReturns)

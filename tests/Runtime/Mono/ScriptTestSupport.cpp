@@ -242,25 +242,6 @@ Managed::Enumerator Receiver::OnApplicationFocus(bool focus)
 }
 } // namespace ScriptTests
 
-namespace ScriptTestsEngine
-{
-void UnhandledExceptionHandler::RegisterUECatcher()
-{
-    const Managed::Method* handler =
-        Managed::FindMethod(Managed::ClassOf<UnhandledExceptionHandler>(), "HandleUnhandledException", 2, 0);
-    Managed::AddUnhandledExceptionHandler(
-        Managed::CreateDelegate(Managed::ClassOf<System::UnhandledExceptionEventHandler>(), nullptr, handler));
-}
-
-void UnhandledExceptionHandler::HandleUnhandledException(System::Object*, System::UnhandledExceptionEventArgs* args)
-{
-    for (System::Object* exception = args->get_ExceptionObject(); exception != nullptr;
-         exception = Managed::GetInnerException(exception))
-        ZZ_LOG_ERROR("Unhandled exception: %s", Managed::ToUtf8(Managed::GetExceptionMessage(exception)).c_str());
-    using NativeHandler = void (*)();
-    ZZ_INTERNAL_CALL(NativeHandler, "ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()")();
-}
-} // namespace ScriptTestsEngine
 
 void RegisterScriptTestClasses(Managed::Image* image)
 {
@@ -273,5 +254,4 @@ void RegisterScriptTestClasses(Managed::Image* image)
     Managed::RegisterClass<ScriptTests::Looper>(image);
     Managed::RegisterClass<ScriptTests::Receiver>(image);
     Managed::RegisterClass<ScriptTests::Settings>(image);
-    Managed::RegisterClass<ScriptTestsEngine::UnhandledExceptionHandler>(image);
 }

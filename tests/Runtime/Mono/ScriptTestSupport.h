@@ -195,23 +195,6 @@ public:
 };
 } // namespace ScriptTests
 
-namespace ScriptTestsEngine
-{
-ZZ_MANAGED_NAMESPACE("ZozezEngine");
-
-// The catcher of unhandled exceptions as the engine's managed assembly has it: logs the
-// exception and its inner exceptions as errors, then calls the native handler.
-class UnhandledExceptionHandler : public System::Object
-{
-    ZZ_CLASS(UnhandledExceptionHandler, System::Object);
-
-public:
-    static void RegisterUECatcher();
-    ZZ_METHOD(RegisterUECatcher);
-    static void HandleUnhandledException(System::Object* sender, System::UnhandledExceptionEventArgs* args);
-    ZZ_METHOD(HandleUnhandledException);
-};
-} // namespace ScriptTestsEngine
 
 // Registers the classes above into the test image (before the script manager loads).
 void RegisterScriptTestClasses(Managed::Image* image);

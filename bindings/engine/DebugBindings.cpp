@@ -1,0 +1,63 @@
+// Internal calls of ZozezEngine.Debug: log lines and logged exceptions. Scene-view lines and
+// the break have nothing to do in the player. Main thread.
+
+#include "bindings/engine/BindingConventions.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/BuildSettings.h"
+
+#include <string>
+
+namespace
+{
+// Where the log lines of scripts say they come from.
+constexpr const char* kDebugLogFile = "ZozezEngineDebug.gen.cpp";
+constexpr int kDebugLogLine = 56;
+constexpr uint32_t kDebugLogModeLog = 0x4400;
+constexpr uint32_t kDebugLogModeWarning = 0x4200;
+constexpr uint32_t kDebugLogModeError = 0x4100;
+
+uint32_t DebugLogMode(int32_t level)
+{
+    switch (level)
+    {
+    case 0: return kDebugLogModeLog;
+    case 1: return kDebugLogModeWarning;
+    default: return kDebugLogModeError;
+    }
+}
+
+void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, int32_t)
+{
+}
+
+void Debug_CUSTOM_Break()
+{
+}
+
+void Debug_CUSTOM_Internal_Log(int32_t level, ScriptingStringPtr message, ScriptingObjectPtr context)
+{
+    const std::string text = MonoStringToCpp(message);
+    LogToConsole(text.c_str(), 0, kDebugLogFile, kDebugLogLine, DebugLogMode(level),
+                 GetInstanceIDFromScriptingWrapper(context), 0);
+}
+
+void Debug_CUSTOM_Internal_LogException(ScriptingObjectPtr exception, ScriptingObjectPtr context)
+{
+    LogScriptingException(exception, GetInstanceIDFromScriptingWrapper(context), "");
+}
+
+bool Debug_Get_Custom_PropIsDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
+}
+} // namespace
+
+#define ZZ_DEBUG_INTERNAL_CALLS(X)                                                                                     \
+    X("ZozezEngine.Debug::INTERNAL_CALL_DrawLine", Debug_CUSTOM_INTERNAL_CALL_DrawLine)                                \
+    X("ZozezEngine.Debug::Break", Debug_CUSTOM_Break)                                                                  \
+    X("ZozezEngine.Debug::Internal_Log", Debug_CUSTOM_Internal_Log)                                                    \
+    X("ZozezEngine.Debug::Internal_LogException", Debug_CUSTOM_Internal_LogException)                                  \
+    X("ZozezEngine.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild)
+ZZ_INTERNAL_CALL_AREA(Debug, ZZ_DEBUG_INTERNAL_CALLS)

@@ -1,0 +1,300 @@
+// Internal calls of ZozezEngine.GameObject: creation, components, activity, layer and tag,
+// search by name and tag, and messages. Main thread.
+
+#include "bindings/engine/BindingConventions.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptComponentQueries.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kDefaultGameObjectName = "New Game Object";
+
+Zozez::GameObject& GameObjectSelf(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeChecked<Zozez::GameObject>(self);
+}
+
+void LogAddComponentFailure(const std::string& error, Zozez::GameObject& gameObject)
+{
+    if (!error.empty())
+        LogFormatted(kLogLog, __LINE__, gameObject.GetInstanceID(), "%s", error.c_str());
+}
+
+// A script class adds a script component of that class; any other class the engine class
+// of the same name. An unresolvable type gives null without a message.
+Zozez::Component* AddComponentByType(Zozez::GameObject& gameObject, ScriptingObjectPtr type)
+{
+    ScriptingClassPtr klass = scripting_class_from_system_type(type);
+    if (klass == nullptr)
+        return nullptr;
+    std::string error;
+    Zozez::Component* component = nullptr;
+    MonoManager* manager = GetMonoManagerPtr();
+    ScriptingClassPtr scriptBase = manager != nullptr ? manager->GetCommonClasses().monoBehaviour : nullptr;
+    if (scriptBase != nullptr && scripting_class_is_subclass_of(klass, scriptBase) && klass != scriptBase)
+    {
+        // The class's script asset entry, made once, so lookups by script name find it.
+        if (GetMonoManager().FindScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+        component = AddComponent(gameObject, kClassIDMonoBehaviour, klass, &error);
+    }
+    else
+    {
+        const int32_t classID = ClassNameToID(scripting_class_get_name(klass));
+        if (classID == -1)
+            return nullptr;
+        component = AddComponent(gameObject, classID, nullptr, &error);
+    }
+    if (component == nullptr)
+        LogAddComponentFailure(error, gameObject);
+    return component;
+}
+
+template <int32_t ClassID> ScriptingObjectPtr GameObjectQueryDerived(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(GameObjectSelf(self).QueryComponentDerived(ClassID));
+}
+
+template <int32_t ClassID> ScriptingObjectPtr GameObjectQueryExact(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(GameObjectSelf(self).QueryComponentExact(ClassID));
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropRigidbody(ScriptingObjectPtr self)
+{
+    return GameObjectQueryDerived<kClassIDRigidbody>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropCamera(ScriptingObjectPtr self)
+{
+    return GameObjectQueryExact<kClassIDCamera>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropAnimation(ScriptingObjectPtr self)
+{
+    return GameObjectQueryExact<kClassIDAnimation>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropRenderer(ScriptingObjectPtr self)
+{
+    return GameObjectQueryDerived<kClassIDRenderer>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropAudio(ScriptingObjectPtr self)
+{
+    return GameObjectQueryDerived<kClassIDAudioSource>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropCollider(ScriptingObjectPtr self)
+{
+    return GameObjectQueryDerived<kClassIDCollider>(self);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropParticleSystem(ScriptingObjectPtr self)
+{
+    return GameObjectQueryDerived<kClassIDParticleSystem>(self);
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    return FindComponentOfType(GameObjectSelf(self), type);
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr type)
+{
+    Zozez::GameObject& gameObject = GameObjectSelf(self);
+    return GetComponentByName(gameObject, MonoStringToCpp(type).c_str());
+}
+
+bool GameObject_Get_Custom_PropIsStatic(ScriptingObjectPtr self)
+{
+    return GameObjectSelf(self).IsStatic();
+}
+
+void GameObject_Set_Custom_PropIsStatic(ScriptingObjectPtr self, int32_t value)
+{
+    GameObjectSelf(self).SetIsStatic(value != 0);
+}
+
+void GameObject_CUSTOM_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr searchType,
+                                                    ScriptingObjectPtr /*listElementType*/, int32_t recursive,
+                                                    int32_t includeInactive, int32_t reverse,
+                                                    ScriptingObjectPtr resultList)
+{
+    GetComponentsIntoList(GameObjectSelf(self), searchType, includeInactive != 0, recursive != 0, reverse != 0, resultList);
+}
+
+ScriptingArrayPtr GameObject_CUSTOM_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                          int32_t useSearchTypeAsArrayReturnType, int32_t recursive,
+                                                          int32_t includeInactive, int32_t reverse)
+{
+    return GetComponentsAsArray(GameObjectSelf(self), type, useSearchTypeAsArrayReturnType != 0, includeInactive != 0,
+                                recursive != 0, reverse != 0);
+}
+
+ScriptingObjectPtr GameObject_Get_Custom_PropTransform(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(GameObjectSelf(self).GetTransform());
+}
+
+int32_t GameObject_Get_Custom_PropLayer(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(GameObjectSelf(self).GetLayer());
+}
+
+void GameObject_Set_Custom_PropLayer(ScriptingObjectPtr self, int32_t value)
+{
+    GameObjectSelf(self).SetLayer(static_cast<uint32_t>(value));
+}
+
+void GameObject_CUSTOM_SetActive(ScriptingObjectPtr self, int32_t value)
+{
+    GameObjectSelf(self).SetActive(value != 0);
+}
+
+bool GameObject_Get_Custom_PropActiveSelf(ScriptingObjectPtr self)
+{
+    return GameObjectSelf(self).IsSelfActive();
+}
+
+bool GameObject_Get_Custom_PropActiveInHierarchy(ScriptingObjectPtr self)
+{
+    return GameObjectSelf(self).IsActive();
+}
+
+ScriptingStringPtr GameObject_Get_Custom_PropTag(ScriptingObjectPtr self)
+{
+    const std::string name = TagToString(GameObjectSelf(self).GetTag());
+    if (name.empty())
+        RaiseZozezException("GameObject has undefined tag!");
+    return scripting_string_new(name.c_str());
+}
+
+void GameObject_Set_Custom_PropTag(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    Zozez::GameObject& gameObject = GameObjectSelf(self);
+    const int32_t tag = TagNumberFromNameOrThrow(MonoStringToCpp(value).c_str());
+    if (tag != -1)
+        gameObject.SetTag(static_cast<uint16_t>(tag));
+}
+
+bool GameObject_CUSTOM_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    Zozez::GameObject& gameObject = GameObjectSelf(self);
+    return TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str()) == static_cast<int32_t>(gameObject.GetTag());
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_FindGameObjectWithTag(ScriptingStringPtr tag)
+{
+    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    return ScriptingWrapperFor(FindActiveGameObjectWithTag(static_cast<uint32_t>(tagNumber)));
+}
+
+ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr tag)
+{
+    const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
+    std::vector<Zozez::GameObject*> found;
+    FindActiveGameObjectsWithTag(static_cast<uint32_t>(tagNumber), found);
+    const MonoManager& manager = GetMonoManager();
+    ScriptingClassPtr gameObjectClass =
+        manager.FindScriptingClass(kEngineAssemblyFileName, "ZozezEngine", "GameObject");
+    ScriptingArrayPtr result = scripting_array_new(gameObjectClass, static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        scripting_array_set_ref(result, static_cast<int32_t>(i), ScriptingWrapperFor(found[i]));
+    return result;
+}
+
+void GameObject_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                          ScriptingObjectPtr value, int32_t /*options*/)
+{
+    SendMessageUpwards(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+}
+
+void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                                   int32_t /*options*/)
+{
+    SendMessageToGameObject(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+}
+
+void GameObject_CUSTOM_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                        ScriptingObjectPtr value, int32_t /*options*/)
+{
+    BroadcastMessage(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_AddComponent(ScriptingObjectPtr self, ScriptingStringPtr className)
+{
+    Zozez::GameObject& gameObject = GameObjectSelf(self);
+    std::string error;
+    Zozez::Component* component = AddComponentByName(gameObject, MonoStringToCpp(className).c_str(), &error);
+    if (component == nullptr)
+        LogAddComponentFailure(error, gameObject);
+    return ScriptingWrapperFor(component);
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    return ScriptingWrapperFor(AddComponentByType(GameObjectSelf(self), type));
+}
+
+// The managed object being constructed becomes the wrapper of the new game object.
+void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringPtr name)
+{
+    const std::string text = name != nullptr ? MonoStringToCpp(name) : std::string(kDefaultGameObjectName);
+    Zozez::GameObject* gameObject = CreateGameObjectWithHideFlags(text.c_str(), true, 0, "Transform", nullptr);
+    if (gameObject != nullptr)
+        BindScriptingWrapper(mono, gameObject);
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_Find(ScriptingStringPtr name)
+{
+    Transform* found = FindTransformByAbsolutePath(MonoStringToCpp(name));
+    return found != nullptr ? ScriptingWrapperFor(found->GetGameObjectPtr()) : nullptr;
+}
+} // namespace
+
+#define ZZ_GAMEOBJECT_INTERNAL_CALLS(X)                                                                                \
+    X("ZozezEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)                                          \
+    X("ZozezEngine.GameObject::GetComponentByName", GameObject_CUSTOM_GetComponentByName)                              \
+    X("ZozezEngine.GameObject::get_isStatic", GameObject_Get_Custom_PropIsStatic)                                      \
+    X("ZozezEngine.GameObject::set_isStatic", GameObject_Set_Custom_PropIsStatic)                                      \
+    X("ZozezEngine.GameObject::GetComponentsForListInternal", GameObject_CUSTOM_GetComponentsForListInternal)          \
+    X("ZozezEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)                        \
+    X("ZozezEngine.GameObject::get_transform", GameObject_Get_Custom_PropTransform)                                    \
+    X("ZozezEngine.GameObject::get_rigidbody", GameObject_Get_Custom_PropRigidbody)                                    \
+    X("ZozezEngine.GameObject::get_camera", GameObject_Get_Custom_PropCamera)                                          \
+    X("ZozezEngine.GameObject::get_animation", GameObject_Get_Custom_PropAnimation)                                    \
+    X("ZozezEngine.GameObject::get_renderer", GameObject_Get_Custom_PropRenderer)                                      \
+    X("ZozezEngine.GameObject::get_audio", GameObject_Get_Custom_PropAudio)                                            \
+    X("ZozezEngine.GameObject::get_collider", GameObject_Get_Custom_PropCollider)                                      \
+    X("ZozezEngine.GameObject::get_particleSystem", GameObject_Get_Custom_PropParticleSystem)                          \
+    X("ZozezEngine.GameObject::get_layer", GameObject_Get_Custom_PropLayer)                                            \
+    X("ZozezEngine.GameObject::set_layer", GameObject_Set_Custom_PropLayer)                                            \
+    X("ZozezEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive)                                                \
+    X("ZozezEngine.GameObject::get_activeSelf", GameObject_Get_Custom_PropActiveSelf)                                  \
+    X("ZozezEngine.GameObject::get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy)                    \
+    X("ZozezEngine.GameObject::get_tag", GameObject_Get_Custom_PropTag)                                                \
+    X("ZozezEngine.GameObject::set_tag", GameObject_Set_Custom_PropTag)                                                \
+    X("ZozezEngine.GameObject::CompareTag", GameObject_CUSTOM_CompareTag)                                              \
+    X("ZozezEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag)                        \
+    X("ZozezEngine.GameObject::FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag)                      \
+    X("ZozezEngine.GameObject::SendMessageUpwards", GameObject_CUSTOM_SendMessageUpwards)                              \
+    X("ZozezEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)                                            \
+    X("ZozezEngine.GameObject::BroadcastMessage", GameObject_CUSTOM_BroadcastMessage)                                  \
+    X("ZozezEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent)                                          \
+    X("ZozezEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType)        \
+    X("ZozezEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject)                \
+    X("ZozezEngine.GameObject::Find", GameObject_CUSTOM_Find)
+ZZ_INTERNAL_CALL_AREA(GameObject, ZZ_GAMEOBJECT_INTERNAL_CALLS)

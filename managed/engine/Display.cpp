@@ -1,0 +1,170 @@
+#include "managed/engine/Display.h"
+
+namespace ZozezEngine
+{
+namespace
+{
+bool s_DisplayStaticsReady = false;
+
+Display* NewDisplay(void* handle)
+{
+    Display* display = Managed::New<Display>();
+    display->CtorNative(handle);
+    return display;
+}
+} // namespace
+
+void Display::EnsureStatics()
+{
+    if (s_DisplayStaticsReady)
+        return;
+    s_DisplayStaticsReady = true;
+    displays = Managed::Array<Display*>::New(1);
+    (*displays)[0] = NewDisplay(nullptr);
+    _mainDisplay = (*displays)[0];
+    onDisplaysUpdated = nullptr;
+}
+
+int32_t Display::get_renderingWidth()
+{
+    EnsureStatics();
+    int32_t width = 0;
+    int32_t height = 0;
+    GetRenderingExtImpl(nativeDisplay, width, height);
+    return width;
+}
+
+int32_t Display::get_renderingHeight()
+{
+    EnsureStatics();
+    int32_t width = 0;
+    int32_t height = 0;
+    GetRenderingExtImpl(nativeDisplay, width, height);
+    return height;
+}
+
+int32_t Display::get_systemWidth()
+{
+    EnsureStatics();
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSystemExtImpl(nativeDisplay, width, height);
+    return width;
+}
+
+int32_t Display::get_systemHeight()
+{
+    EnsureStatics();
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSystemExtImpl(nativeDisplay, width, height);
+    return height;
+}
+
+RenderBuffer Display::get_colorBuffer()
+{
+    EnsureStatics();
+    RenderBuffer color{};
+    RenderBuffer depth{};
+    GetRenderingBuffersImpl(nativeDisplay, color, depth);
+    return color;
+}
+
+RenderBuffer Display::get_depthBuffer()
+{
+    EnsureStatics();
+    RenderBuffer color{};
+    RenderBuffer depth{};
+    GetRenderingBuffersImpl(nativeDisplay, color, depth);
+    return depth;
+}
+
+void Display::Activate()
+{
+    EnsureStatics();
+    ActivateDisplayImpl(nativeDisplay);
+}
+
+void Display::SetRenderingResolution(int32_t width, int32_t height)
+{
+    EnsureStatics();
+    SetRenderingResolutionImpl(nativeDisplay, width, height);
+}
+
+Display* Display::get_main()
+{
+    EnsureStatics();
+    return _mainDisplay;
+}
+
+Managed::Array<Display*>* Display::get_displays()
+{
+    EnsureStatics();
+    return displays;
+}
+
+void Display::RecreateDisplayList(Managed::Array<void*>* nativeDisplays)
+{
+    EnsureStatics();
+    if (nativeDisplays == nullptr)
+        Managed::RaiseNullReference();
+    displays = Managed::Array<Display*>::New(nativeDisplays->Length());
+    for (int32_t i = 0; i < nativeDisplays->Length(); ++i)
+        (*displays)[i] = NewDisplay((*nativeDisplays)[i]);
+    // An empty list raises IndexOutOfRangeException here, after the array was replaced.
+    _mainDisplay = (*displays)[0];
+}
+
+void Display::FireDisplaysUpdated()
+{
+    EnsureStatics();
+    if (onDisplaysUpdated != nullptr)
+        Managed::InvokeDelegate(onDisplaysUpdated, nullptr);
+}
+
+void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate* value)
+{
+    EnsureStatics();
+    onDisplaysUpdated = Managed::Cast<DisplaysUpdatedDelegate>(Managed::CombineDelegates(onDisplaysUpdated, value));
+}
+
+void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate* value)
+{
+    EnsureStatics();
+    onDisplaysUpdated = Managed::Cast<DisplaysUpdatedDelegate>(Managed::RemoveDelegate(onDisplaysUpdated, value));
+}
+
+void Display::GetSystemExtImpl(void* nativeDisplay, int32_t& width, int32_t& height)
+{
+    using Fn = void (*)(void*, int32_t*, int32_t*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
+        nativeDisplay, &width, &height);
+}
+
+void Display::GetRenderingExtImpl(void* nativeDisplay, int32_t& width, int32_t& height)
+{
+    using Fn = void (*)(void*, int32_t*, int32_t*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
+        nativeDisplay, &width, &height);
+}
+
+void Display::GetRenderingBuffersImpl(void* nativeDisplay, RenderBuffer& color, RenderBuffer& depth)
+{
+    using Fn = void (*)(void*, RenderBuffer*, RenderBuffer*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZozezEngine.RenderBuffer&,"
+                       "ZozezEngine.RenderBuffer&)")(nativeDisplay, &color, &depth);
+}
+
+void Display::SetRenderingResolutionImpl(void* nativeDisplay, int32_t width, int32_t height)
+{
+    using Fn = void (*)(void*, int32_t, int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")(
+        nativeDisplay, width, height);
+}
+
+void Display::ActivateDisplayImpl(void* nativeDisplay)
+{
+    using Fn = void (*)(void*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::ActivateDisplayImpl(System.IntPtr)")(nativeDisplay);
+}
+} // namespace ZozezEngine

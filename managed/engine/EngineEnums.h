@@ -1,0 +1,164 @@
+#pragma once
+// The enumerations of the managed engine API that pass to and from the engine as plain
+// 32-bit values (the engine does not range-check them unless a call says so).
+
+#include "managed/engine/ManagedBase.h"
+
+#include <cstdint>
+
+namespace ZozezEngine
+{
+// Bits 15-18 of a native object's flag word.
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSave = 4,
+    NotEditable = 8,
+    HideAndDontSave = 13,
+};
+ZZ_ENUM(HideFlags);
+
+// 0: the engine reports a message no script receives; 1: it does not.
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+ZZ_ENUM(SendMessageOptions);
+
+// Axes of translation and rotation: 1 the transform's own, anything else the world's.
+enum class Space : int32_t
+{
+    World = 0,
+    Self = 1,
+};
+ZZ_ENUM(Space);
+
+enum class TouchPhase : int32_t
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Canceled = 4,
+};
+ZZ_ENUM(TouchPhase);
+
+enum class IMECompositionMode : int32_t
+{
+    Auto = 0,
+    On = 1,
+    Off = 2,
+};
+ZZ_ENUM(IMECompositionMode);
+
+// Key codes 1 to 569 as the input manager numbers them; only the names scripts of this
+// game use are spelled out, every other code passes as its number.
+enum class KeyCode : int32_t
+{
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Alpha0 = 48,
+    A = 97,
+    D = 100,
+    S = 115,
+    W = 119,
+    Delete = 127,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    LeftShift = 304,
+    LeftControl = 306,
+    Mouse0 = 323,
+    Mouse1 = 324,
+    Mouse2 = 325,
+    Menu = 319,
+};
+ZZ_ENUM(KeyCode);
+
+// The platform numbers the engine reports; this player always reports 8.
+enum class RuntimePlatform : int32_t
+{
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    OSXWebPlayer = 3,
+    OSXDashboardPlayer = 4,
+    WindowsWebPlayer = 5,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    WP8Player = 21,
+    BlackBerryPlayer = 22,
+    TizenPlayer = 23,
+};
+ZZ_ENUM(RuntimePlatform);
+
+enum class NetworkReachability : int32_t
+{
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2,
+};
+ZZ_ENUM(NetworkReachability);
+
+// The engine's language numbers; the ones not spelled out pass as their numbers.
+enum class SystemLanguage : int32_t
+{
+    Chinese = 6,
+    English = 10,
+    French = 14,
+    German = 15,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Portuguese = 28,
+    Russian = 30,
+    Spanish = 34,
+    Unknown = 40,
+};
+ZZ_ENUM(SystemLanguage);
+
+enum class NPOTSupport : int32_t
+{
+    None = 0,
+    Restricted = 1,
+    Full = 2,
+};
+ZZ_ENUM(NPOTSupport);
+
+// The engine's log types, as the log handler receives them.
+enum class LogType : int32_t
+{
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+};
+ZZ_ENUM(LogType);
+
+enum class UserAuthorization : int32_t
+{
+    WebCam = 1,
+    Microphone = 2,
+};
+ZZ_ENUM(UserAuthorization);
+
+enum class CameraClearFlags : int32_t
+{
+    Skybox = 1,
+    SolidColor = 2,
+    Depth = 3,
+    Nothing = 4,
+};
+ZZ_ENUM(CameraClearFlags);
+} // namespace ZozezEngine

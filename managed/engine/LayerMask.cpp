@@ -1,0 +1,30 @@
+#include "managed/engine/LayerMask.h"
+
+namespace ZozezEngine
+{
+System::String* LayerMask::LayerToName(int32_t layer)
+{
+    using Fn = System::String* (*)(int32_t);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.LayerMask::LayerToName(System.Int32)")(layer);
+}
+
+int32_t LayerMask::NameToLayer(System::String* layerName)
+{
+    using Fn = int32_t (*)(System::String*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.LayerMask::NameToLayer(System.String)")(layerName);
+}
+
+int32_t LayerMask::GetMask(Managed::Array<System::String*>* layerNames)
+{
+    if (layerNames == nullptr)
+        Managed::RaiseNullReference();
+    uint32_t mask = 0;
+    for (System::String* name : *layerNames)
+    {
+        const int32_t layer = NameToLayer(name);
+        if (layer != -1)
+            mask |= 1U << (static_cast<uint32_t>(layer) & 31U);
+    }
+    return static_cast<int32_t>(mask);
+}
+} // namespace ZozezEngine

@@ -1,0 +1,194 @@
+// Input and displays as scripts read them: touches are copies of this frame's records, bad
+// indices and key codes raise, the platform's constants, and the display list.
+
+#include "tests/managed/engine/ManagedApiTestSupport.h"
+
+#include "managed/engine/Display.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/Input.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Player/GUIEventQueue.h"
+#include "Runtime/Player/TouchInput.h"
+
+namespace InputApiTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+using Touch = ZozezEngine::Touch;
+ZZ_MANAGED_NAMESPACE("ApiTestHelpers");
+
+namespace
+{
+int s_FingerA = 0;
+int s_FingerB = 0;
+
+PlatformTouchEvent Began(const void* identity, float x, float y)
+{
+    PlatformTouchEvent event;
+    event.identity = identity;
+    event.view = nullptr;
+    event.phase = kTouchBegan;
+    event.location[0] = event.previousLocation[0] = x;
+    event.location[1] = event.previousLocation[1] = y;
+    event.viewSize[0] = event.gameViewSize[0] = 100.0F;
+    event.viewSize[1] = event.gameViewSize[1] = 100.0F;
+    event.gameViewLocation[0] = event.gameViewPreviousLocation[0] = x;
+    event.gameViewLocation[1] = event.gameViewPreviousLocation[1] = y;
+    return event;
+}
+
+int s_DisplayEvents = 0;
+class DisplayListener : public System::Object
+{
+    ZZ_CLASS(DisplayListener, System::Object);
+
+public:
+    static void Updated() { ++s_DisplayEvents; }
+    ZZ_METHOD(Updated);
+};
+} // namespace
+
+class InputApiTest : public ManagedApiTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedApiTest::SetUp();
+        InitTouchInput();
+    }
+    void TearDown() override
+    {
+        ResetPlatformInput();
+        ManagedApiTest::TearDown();
+    }
+};
+
+TEST_F(InputApiTest, TouchesAreCopiesOfThisFramesRecords)
+{
+    Managed::Array<Touch>* none = Input::get_touches();
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, none->Length());
+
+    const PlatformTouchEvent events[] = {Began(&s_FingerA, 10.0F, 20.0F), Began(&s_FingerB, 30.0F, 40.0F)};
+    const void* down[] = {&s_FingerA, &s_FingerB};
+    QueueTouchEvents(events, 2, down, 2);
+    AdvanceTouchFrame();
+
+    ASSERT_EQ(2, Input::get_touchCount());
+    Managed::Array<Touch>* touches = Input::get_touches();
+    ASSERT_EQ(2, touches->Length());
+    EXPECT_EQ(TouchPhase::Began, (*touches)[0].get_phase());
+    EXPECT_NE((*touches)[0].get_fingerId(), (*touches)[1].get_fingerId());
+    EXPECT_EQ(Input::GetTouch(1).get_position().x, (*touches)[1].get_position().x);
+    (*touches)[0] = Touch{};
+    EXPECT_EQ(TouchPhase::Began, Input::GetTouch(0).get_phase()) << "changing the copy changes nothing";
+    EXPECT_EQ("ZozezEngine.ZozezException: Index out of bounds.", RaisedBy([] { Input::GetTouch(2); }));
+    EXPECT_EQ("ZozezEngine.ZozezException: Index out of bounds.", RaisedBy([] { Input::GetTouch(-1); }));
+    EXPECT_FALSE(Input::get_mousePresent());
+    EXPECT_TRUE(Input::get_touchSupported());
+}
+
+TEST_F(InputApiTest, KeyCodesOutsideTheTableRaise)
+{
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::None));
+    for (int32_t code : {570, -1})
+        EXPECT_EQ("ZozezEngine.ZozezException: Invalid KeyCode enum.",
+                  RaisedBy([&] { Input::GetKeyUp(static_cast<KeyCode>(code)); }));
+    EXPECT_EQ("ZozezEngine.ZozezException: Input Key named: nokey is unknown",
+              RaisedBy([] { Input::GetKeyUp(Text("nokey")); }));
+    EXPECT_EQ(0.0F, Input::GetAxis(Text("NoSuchAxis")));
+    EXPECT_FALSE(Input::GetMouseButton(99));
+}
+
+TEST_F(InputApiTest, EventsViewTheirRecordsAndPopTheGUIQueue)
+{
+    Event* event = Event::New();
+    EXPECT_EQ(EventType::Ignore, event->get_rawType());
+    event->set_commandName(Text("Copy"));
+    EXPECT_EQ("", Managed::ToUtf8(event->get_commandName())) << "the setter changes nothing";
+    event->Use();
+    EXPECT_EQ(EventType::Used, event->get_rawType());
+
+    GetGUIEventQueue().Clear();
+    EXPECT_FALSE(Event::PopEvent(event));
+    EXPECT_EQ(EventType::Used, event->get_rawType()) << "an empty queue leaves the event as it was";
+    InputEvent down;
+    down.type = InputEvent::kMouseDown;
+    down.mousePosition[0] = 5.0F;
+    GetGUIEventQueue().QueueEvent(down);
+    EXPECT_EQ(1, Event::GetEventCount());
+    EXPECT_TRUE(Event::PopEvent(event));
+    EXPECT_EQ(EventType::MouseDown, event->get_type());
+    EXPECT_EQ(5.0F, event->get_mousePosition().x);
+    Event* copy = Managed::New<Event>();
+    copy->CtorCopy(event);
+    copy->set_button(2);
+    EXPECT_EQ(0, event->get_button()) << "a copy has a record of its own";
+    EXPECT_EQ("System.NullReferenceException: GetRef", RaisedBy([] { Managed::New<Event>()->get_button(); }));
+}
+
+TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)
+{
+    Display* first = Display::get_main();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1, Display::get_displays()->Length());
+    EXPECT_EQ(first->get_systemWidth(), first->get_renderingWidth());
+
+    Managed::RegisterClass<DisplayListener>(Managed::CreateImage("ManagedApiDisplays.dll"));
+    auto* listener = static_cast<DisplaysUpdatedDelegate*>(
+        Managed::CreateDelegate(Managed::ClassOf<DisplaysUpdatedDelegate>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<DisplayListener>(), "Updated", 0, 0)));
+    Display::add_onDisplaysUpdated(listener);
+    auto* handles = Managed::Array<void*>::New(2);
+    (*handles)[0] = &s_FingerA;
+    (*handles)[1] = &s_FingerB;
+    Display::RecreateDisplayList(handles);
+    Display::FireDisplaysUpdated();
+    EXPECT_EQ(2, Display::get_displays()->Length());
+    EXPECT_EQ(&s_FingerA, Display::get_main()->nativeDisplay);
+    EXPECT_EQ(1, s_DisplayEvents);
+    Display::remove_onDisplaysUpdated(listener);
+    Display::FireDisplaysUpdated();
+    EXPECT_EQ(1, s_DisplayEvents);
+
+    EXPECT_EQ("System.IndexOutOfRangeException: Array index is out of range.",
+              RaisedBy([] { Display::RecreateDisplayList(Managed::Array<void*>::New(0)); }));
+    EXPECT_EQ(0, Display::get_displays()->Length()) << "the list is replaced before the main display is read";
+    auto* one = Managed::Array<void*>::New(1);
+    Display::RecreateDisplayList(one);
+}
+} // namespace InputApiTests
+
+namespace InputApiTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+TEST_F(ManagedApiTest, CameraConvertsBetweenWorldAndScreen)
+{
+    GameObject* host = Make("Eye");
+    auto* camera = Managed::Cast<Camera>(host->AddComponent(Text("Camera")));
+    ASSERT_NE(nullptr, camera);
+    RegisterTag(5, "MainCamera");
+    host->set_tag(Text("MainCamera"));
+    EXPECT_TRUE(Object::op_Equality(Camera::get_main(), camera));
+    EXPECT_GE(Camera::get_allCamerasCount(), 1);
+
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+    EXPECT_TRUE(camera->get_isOrthoGraphic());
+    EXPECT_EQ(5.0F, camera->get_orthographicSize());
+    host->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    const Vector3 world(1.0F, 2.0F, 0.0F);
+    const Vector3 screen = camera->WorldToScreenPoint(world);
+    const Vector3 back = camera->ScreenToWorldPoint(screen);
+    EXPECT_NEAR(world.x, back.x, 1e-3F);
+    EXPECT_NEAR(world.y, back.y, 1e-3F);
+    const Ray ray = camera->ScreenPointToRay(screen);
+    EXPECT_NEAR(1.0F, ray.get_direction().z, 1e-4F) << "an orthographic camera looks straight ahead";
+    Rect viewport = camera->get_rect();
+    viewport.width = 0.5F;
+    ASSERT_EQ(0.5F, viewport.width);
+    EXPECT_EQ(1.0F, camera->get_rect().width) << "a copy";
+}
+} // namespace InputApiTests

@@ -1,0 +1,125 @@
+#pragma once
+// The headless player with the managed engine API for the API's tests: the engine started
+// from code with the scripting runtime, the engine's internal calls and assembly, and a test
+// assembly of small scripts; frames run through the real player loop on a manual clock.
+
+#include "managed/engine/Camera.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ApiTests
+{
+ZZ_MANAGED_NAMESPACE("ApiTests");
+
+// What the scripts saw, in order.
+std::vector<std::string>& Events();
+void Record(const std::string& text);
+
+// An empty script to find.
+class Marker : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Marker, ZozezEngine::MonoBehaviour);
+};
+
+// A script with a reference into its own hierarchy, remapped when cloned.
+class Holder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Holder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Target);
+    ZZ_FIELD(int32_t, m_Value);
+};
+
+// Records the clocks it sees in FixedUpdate and Update.
+class Clock : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Clock, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(float, m_FixedDelta);
+    ZZ_FIELD(float, m_FixedStep);
+    ZZ_FIELD(float, m_FixedTime);
+    ZZ_FIELD(float, m_UpdateDelta);
+    ZZ_FIELD(float, m_UpdateTime);
+    ZZ_FIELD(int32_t, m_FixedCalls);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+    void Update();
+    ZZ_METHOD(Update);
+};
+
+// Coroutines that record their steps.
+class Runner : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Runner, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Coroutine*, m_Awaited);
+    Managed::Enumerator Yields(System::String* name, System::Object* yielded);
+    Managed::Enumerator Named();
+    ZZ_METHOD(Named);
+    Managed::Enumerator NamedWith(System::Object* value);
+    ZZ_METHOD(NamedWith);
+    Managed::Enumerator AwaitsOther(System::String* name);
+    Managed::Enumerator Endless();
+    ZZ_METHOD(Endless);
+};
+
+// Receives messages by name.
+class Receiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Receiver, ZozezEngine::MonoBehaviour);
+
+public:
+    void Ping();
+    ZZ_METHOD(Ping);
+    void Take(System::Object* value);
+    ZZ_METHOD(Take);
+};
+} // namespace ApiTests
+
+// Starts everything once per process (idempotent); main thread.
+void StartManagedApiPlayer();
+
+// Runs one player-loop frame of the given seconds of process time (no rendering).
+void RunApiFrame(double seconds = 0.1);
+
+// Managed text from UTF-8.
+System::String* Text(const char* utf8);
+
+// The managed exception class raised by a call, "" when it returned.
+template <class F> std::string RaisedBy(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Managed::ManagedException& exception)
+    {
+        return Managed::GetClassFullName(Managed::GetObjectClass(exception.Object())) + ": " +
+               Managed::ToUtf8(Managed::GetExceptionMessage(exception.Object()));
+    }
+    return std::string();
+}
+
+// Fixture: the player is up, the script events are cleared, objects the test made are gone after.
+class ManagedApiTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A new game object (destroyed at the end of the test).
+    ZozezEngine::GameObject* Make(const char* name);
+
+private:
+    std::vector<int32_t> m_Made;
+};
