@@ -3,10 +3,13 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(MonoScript, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
 
 namespace
 {
@@ -25,6 +28,12 @@ void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & kAwakeDontRebindScript) == 0)
         RebindScriptClass();
+}
+
+void MonoScript::ThreadAwake()
+{
+    Super::ThreadAwake();
+    RebindScriptClass();
 }
 
 std::string MonoScript::GetScriptFullClassName() const

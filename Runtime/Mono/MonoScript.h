@@ -14,6 +14,7 @@ struct MonoScriptCache;
 class MonoScript : public TextAsset
 {
     ZZ_OBJECT_CLASS(MonoScript, TextAsset)
+    ZZ_DECLARE_OBJECT_SERIALIZE()
 public:
     explicit MonoScript(MemoryLabel label) : TextAsset(label) {}
     // Releases the class record.
@@ -21,6 +22,9 @@ public:
 
     // Load completion: the base operation, then a rebind unless mode flag 2 is set.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Read on the loading thread: binds the class there, so script components read after it
+    // find their fields.
+    void ThreadAwake() override;
     const std::string& GetScriptClassName() const override { return m_ClassName; }
 
     // Namespace + "." + class name, or the class name without a namespace.

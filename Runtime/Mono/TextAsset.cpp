@@ -1,8 +1,11 @@
 #include "Runtime/Mono/TextAsset.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/MonoTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TextAsset, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
 bool TextAsset::SetScriptText(const std::string& text, bool)
 {

@@ -4,12 +4,14 @@
 // Main thread.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <string>
 
 class TextAsset : public NamedObject
 {
     ZZ_OBJECT_CLASS(TextAsset, NamedObject)
+    ZZ_DECLARE_OBJECT_SERIALIZE()
 public:
     explicit TextAsset(MemoryLabel label) : NamedObject(label) {}
     ~TextAsset() override = default;

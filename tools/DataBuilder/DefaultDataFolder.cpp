@@ -5,11 +5,15 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "bindings/engine/EngineBindings.h"
+#include "game/Startup/GameStartupAssembly.h"
+#include "managed/engine/ZozezEngineAssembly.h"
 
 void StartDataBuilderEngine()
 {
@@ -26,6 +30,34 @@ void StartDataBuilderEngine()
     std::string error;
     PlayerLoadGlobalManagers("no managers file", error);
     ZZ_ALWAYS(error.empty());
+}
+
+namespace
+{
+// The engine's start-up lines (managers made from code, engine classes the managed
+// assemblies do not have yet) say nothing about the data being built.
+int DropStartupConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+} // namespace
+
+void StartDataBuilderEngineWithScripting()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    const ConsolePrintHook previousHook = GetConsolePrintHook();
+    SetConsolePrintHook(&DropStartupConsoleText);
+    InitializeRuntimeStatics();
+    InstallEngineBindings();
+    const char* arguments[] = {""};
+    ZZ_ALWAYS(StartScriptingRuntime("Managed", "Managed", 1, arguments, kScriptingRootDomainName));
+    RegisterZozezEngineAssembly();
+    RegisterGameStartupAssembly();
+    StartDataBuilderEngine();
+    SetConsolePrintHook(previousHook);
 }
 
 void StopDataBuilderEngine()

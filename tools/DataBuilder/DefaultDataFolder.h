@@ -9,6 +9,10 @@
 
 // Idempotent; main thread.
 void StartDataBuilderEngine();
+// The same, with the managed runtime started first and the engine's and the game's
+// assemblies registered, so script assets bind and script components have their fields.
+// Idempotent; call before anything else starts the engine.
+void StartDataBuilderEngineWithScripting();
 // Stops the worker threads the engine start made; call before the process exits.
 void StopDataBuilderEngine();
 

@@ -1,0 +1,19 @@
+#include "game/Startup/GameStartupAssembly.h"
+
+#include "game/Startup/FrameLogger.h"
+
+#include <mutex>
+
+Managed::Image* RegisterGameStartupAssembly()
+{
+    static Managed::Image* s_Image = nullptr;
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       Managed::Image* image = Managed::CreateImage(kGameAssemblyFileName);
+                       Managed::RegisterClass<FrameLogger>(image);
+                       s_Image = image;
+                   });
+    return s_Image;
+}

@@ -1,0 +1,435 @@
+// The data builder end to end: the repository's data/ builds into a folder whose every
+// object reads back and writes the same bytes, links and references land where the player
+// looks for them (built-in shaders at their resource names, every shader in the script
+// mapper under its name), and each kind of fault in the sources fails the build naming its
+// place while leaving the previous folder untouched.
+
+#include "tests/support/TestEnvironment.h"
+#include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
+#include "tools/DataBuilder/DataBuilder.h"
+#include "tools/DataBuilder/DataFolderNames.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileReader.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using SourceFiles = std::map<std::string, std::string>;
+
+// A small complete data set: two scenes, a script asset used by the second only, and a
+// game object hierarchy.
+SourceFiles SmallSources()
+{
+    return {
+        {"managers/BuildSettings.json",
+         R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["scenes/First.json", "scenes/Second.json"]}}]})"},
+        {"managers/MonoManager.json",
+         R"({"objects": [{"class": "MonoManager",
+              "fields": {"m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})"},
+        {"managers/TimeManager.json",
+         "{\"objects\": [{\"class\": \"TimeManager\",\n  \"fields\": {\"Fixed Timestep\": 0.025}}]}"},
+        {"assets/Logger.json",
+         R"({"objects": [{"class": "MonoScript", "id": "Logger",
+              "fields": {"m_Name": "FrameLogger", "m_ClassName": "FrameLogger",
+                         "m_AssemblyName": "Assembly-CSharp.dll"}}]})"},
+        {"scenes/First.json", R"({"objects": [
+            {"class": "GameObject", "fields": {"m_Name": "Root"},
+             "components": [{"class": "Transform", "fields": {"m_LocalPosition": [1, 2, 3]}}],
+             "children": [{"class": "GameObject", "fields": {"m_Name": "Leaf"},
+                           "components": [{"class": "Transform"}]}]}]})"},
+        {"scenes/Second.json", R"({"objects": [
+            {"class": "GameObject", "fields": {"m_Name": "Thing"},
+             "components": [{"class": "Transform"},
+                            {"class": "MonoBehaviour",
+                             "fields": {"m_Script": "Logger", "m_Interval": 7, "m_Prefix": "tick"}}]}]})"},
+    };
+}
+
+void WriteSources(const std::string& folder, const SourceFiles& files)
+{
+    for (const auto& file : files)
+    {
+        const fs::path path = fs::path(folder) / file.first;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << file.second;
+    }
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// How files name each file of a built folder.
+std::string PathNameOf(const std::string& relative)
+{
+    return relative == kDefaultResourcesFileName ? std::string(kDefaultResourcesPathName) : relative;
+}
+
+std::vector<std::string> FolderFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Opens every file of a built folder through the persistent manager, as the player does;
+// a folder mapped before under the same names is forgotten first.
+void MapFolder(const std::string& folder)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    for (const std::string& file : FolderFiles(folder))
+    {
+        manager.ForgetFileIDs(PathNameOf(file));
+        manager.RemapPathName(PathNameOf(file), "");
+        manager.RemapPathName(PathNameOf(file), (fs::path(folder) / file).string());
+    }
+    manager.UnloadUnusedSerializedFiles();
+}
+
+Object* LoadFromFile(const std::string& pathName, int32_t localIdentifier)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    const int32_t instanceID = manager.InstanceIDForPathAndLocalID(pathName, localIdentifier);
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr ? object : manager.LoadObject(instanceID);
+}
+
+// The first object of the class in the file.
+Object* FindInFile(const std::string& pathName, int32_t classID)
+{
+    SerializedFileReader* reader = GetPersistentManager()->GetFileByPath(pathName);
+    if (reader == nullptr)
+        return nullptr;
+    for (const SerializedObjectRecord& record : reader->GetObjectTable())
+        if (record.classID == classID)
+            return LoadFromFile(pathName, record.localIdentifier);
+    return nullptr;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The engine's built-in resource registry, filled again so that it follows the folder
+// mapped last.
+BuiltinResourceRegistry& RefreshedBuiltinRegistry()
+{
+    BuiltinResourceRegistry& registry = GetBuiltinResourceRegistry();
+    registry.Clear();
+    registry.RegisterDefaultResources();
+    return registry;
+}
+
+// Two asset shaders, the second using a pass of the first and falling back to it, with a
+// script mapper among the managers.
+SourceFiles ShaderSources()
+{
+    SourceFiles files = SmallSources();
+    files["managers/ScriptMapper.json"] = R"({"objects": [{"class": "ScriptMapper"}]})";
+    files["shaders/Base.shader"] = "Shader \"Test/Base\" {\n  SubShader { Pass { Name \"Main\" } }\n}\n";
+    files["shaders/User.shader"] =
+        "Shader \"Test/User\" {\n  SubShader { UsePass \"Test/Base/MAIN\" }\n  Fallback \"Test/Base\"\n}\n";
+    files["assets/shaders.json"] = R"({"objects": [
+        {"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "shaders/Base.shader"}}},
+        {"class": "Shader", "id": "User", "fields": {"m_Script": {"file": "shaders/User.shader"}}}]})";
+    return files;
+}
+
+std::string BuildExpectingFailure(const SourceFiles& files, const std::string& outputFolder)
+{
+    const std::string source = MakeTestTempDir("data-source");
+    WriteSources(source, files);
+    DataBuildReport report;
+    EXPECT_FALSE(BuildDataFolder(source, outputFolder, report));
+    return report.error;
+}
+} // namespace
+
+TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBytes)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-built") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(TestSourceDir() + "/data", output, report)) << report.error;
+    for (const char* name : {"mainData", "sharedassets0.assets", "zozez default resources",
+                             "Resources/zozez_builtin_extra"})
+        EXPECT_TRUE(fs::is_regular_file(fs::path(output) / name)) << name;
+
+    MapFolder(output);
+    PersistentManager& manager = *GetPersistentManager();
+    int objects = 0;
+    for (const std::string& file : FolderFiles(output))
+    {
+        const std::string pathName = PathNameOf(file);
+        SerializedFileReader* reader = manager.GetFileByPath(pathName);
+        ASSERT_NE(nullptr, reader) << file;
+        SerializedFileWriter writer(pathName);
+        for (size_t i = 0; i < reader->GetExternalCount(); ++i)
+            writer.AddExternalFile(reader->GetExternal(i));
+        for (const SerializedObjectRecord& record : reader->GetObjectTable())
+        {
+            Object* object = LoadFromFile(pathName, record.localIdentifier);
+            ASSERT_NE(nullptr, object) << file << " object " << record.localIdentifier;
+            EXPECT_EQ(record.classID, object->GetClassID());
+            ASSERT_TRUE(writer.AddObject(*object, record.localIdentifier));
+            ++objects;
+        }
+        std::vector<uint8_t> rewritten;
+        ASSERT_TRUE(writer.WriteToBytes(rewritten)) << file;
+        EXPECT_EQ(ReadBytes(fs::path(output) / file), rewritten) << file;
+    }
+    EXPECT_EQ(report.objectCount, objects);
+
+    // The first scene's script component is bound to the game's script with its fields.
+    auto* behaviour = static_cast<MonoBehaviour*>(FindInFile(kMainDataFileName, MonoBehaviour::kClassID));
+    ASSERT_NE(nullptr, behaviour);
+    MonoScript* script = behaviour->GetScript();
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ("FrameLogger", script->GetScriptClassName());
+    EXPECT_NE(nullptr, script->GetScriptClass());
+}
+
+TEST(DataBuilderTest, PlacesScenesAssetsAndLinksWhereThePlayerLooks)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-small-source");
+    const std::string output = MakeTestTempDir("data-small") + "/Data";
+    WriteSources(source, SmallSources());
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    EXPECT_EQ((std::vector<std::string>{"Resources/zozez_builtin_extra", "level0", "mainData", "sharedassets0.assets",
+                                        "sharedassets1.assets", "zozez default resources"}),
+              FolderFiles(output));
+    MapFolder(output);
+
+    const auto* build = static_cast<BuildSettings*>(FindInFile(kMainDataFileName, BuildSettings::kClassID));
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ((std::vector<std::string>{"scenes/First.json", "scenes/Second.json"}), build->levels);
+
+    // Scene 0 shares the main data file; its hierarchy is linked both ways.
+    const auto* leafTransform = [&]() -> Transform*
+    {
+        SerializedFileReader* reader = GetPersistentManager()->GetFileByPath(kMainDataFileName);
+        for (const SerializedObjectRecord& record : reader->GetObjectTable())
+            if (record.classID == Transform::kClassID)
+            {
+                auto* transform = static_cast<Transform*>(LoadFromFile(kMainDataFileName, record.localIdentifier));
+                if (transform->GetParent() != nullptr)
+                    return transform;
+            }
+        return nullptr;
+    }();
+    ASSERT_NE(nullptr, leafTransform);
+    Transform* root = leafTransform->GetParent();
+    EXPECT_STREQ("Root", root->GetGameObject().GetName());
+    EXPECT_STREQ("Leaf", leafTransform->GetGameObject().GetName());
+    ASSERT_EQ(1, root->GetChildrenCount());
+    EXPECT_EQ(leafTransform, root->GetChild(0));
+    EXPECT_EQ(Vector3f(1, 2, 3), root->GetLocalPosition());
+
+    // The second scene is "level0"; the script it alone uses is in its shared assets.
+    auto* behaviour = static_cast<MonoBehaviour*>(FindInFile("level0", MonoBehaviour::kClassID));
+    ASSERT_NE(nullptr, behaviour);
+    ASSERT_NE(nullptr, behaviour->GetScript());
+    std::string path;
+    int32_t local = 0;
+    ASSERT_TRUE(GetPersistentManager()->InstanceIDToPathAndLocalID(behaviour->GetScript()->GetInstanceID(), path, local));
+    EXPECT_EQ("sharedassets1.assets", path);
+    EXPECT_EQ(nullptr, FindInFile("sharedassets0.assets", MonoScript::kClassID));
+}
+
+TEST(DataBuilderTest, FaultsInTheSourcesFailTheBuildNamingThePlaceAndLeaveNothingBehind)
+{
+    StartDataBuilderTestEngine();
+    struct Case
+    {
+        const char* file;
+        const char* text;
+        std::vector<std::string> fragments;
+    };
+    const Case cases[] = {
+        {"managers/TimeManager.json", "{\"objects\": [\n  {\"class\": \"TimeManager\",}\n]}",
+         {"managers/TimeManager.json: line 2, column 27: trailing comma"}},
+        {"scenes/First.json", "{\"objects\": [\n {\"class\": \"Camra\"}]}",
+         {"scenes/First.json: line 2: unknown class 'Camra'"}},
+        {"scenes/First.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Root\",\n"
+         " \"components\": [{\"class\": \"Transform\", \"fields\": {\n   \"m_Pos\": 1}}]}]}",
+         {"scenes/First.json: object 'Root/Transform' (Transform): line 3: unknown field 'm_Pos'"}},
+        {"scenes/First.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Root\",\n"
+         " \"components\": [{\"class\": \"Transform\", \"fields\": {\"m_LocalPosition\": {\"x\": \"far\"}}}]}]}",
+         {"scenes/First.json: object 'Root/Transform' (Transform): line 2: field 'm_LocalPosition.x': expected a "
+          "number, found a string"}},
+        {"scenes/Second.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Thing\",\n"
+         " \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": \"Nothing\"}}]}]}",
+         {"scenes/Second.json: object 'Thing/MonoBehaviour' (MonoBehaviour): line 2: field 'm_Script': unresolved "
+          "reference 'Nothing'"}},
+        {"scenes/Second.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Thing\",\n"
+         " \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": \"Thing\"}}]}]}",
+         {"field 'm_Script': the reference 'Thing' is a GameObject, not a MonoScript"}},
+        {"scenes/Second.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Thing\",\n"
+         " \"components\": [{\"class\": \"Transform\", \"fields\": {\"m_Father\": \"scenes/First.json#Root/Transform\"}}]}]}",
+         {"field 'm_Father': the reference 'scenes/First.json#Root/Transform' names an object of another scene"}},
+        {"scenes/Second.json",
+         "{\"objects\": [{\"class\": \"GameObject\", \"id\": \"Thing\",\n"
+         " \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": \"Logger\", \"m_Interval\": 1.5}}]}]}",
+         {"scenes/Second.json: object 'Thing/MonoBehaviour' (MonoBehaviour): line 2: field 'm_Interval': expected an "
+          "integer"}},
+        {"managers/BuildSettings.json",
+         R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["../outside.json"]}}]})",
+         {"BuildSettings: the level path '../outside.json' must be a path under the data folder"}},
+    };
+    for (const Case& c : cases)
+    {
+        SourceFiles files = SmallSources();
+        files[c.file] = c.text;
+        // A folder from an earlier build stays as it was.
+        const std::string parent = MakeTestTempDir("data-failed");
+        const std::string output = parent + "/Data";
+        fs::create_directories(output);
+        std::ofstream(output + "/earlier") << "earlier build";
+        const std::string error = BuildExpectingFailure(files, output);
+        for (const std::string& fragment : c.fragments)
+            EXPECT_NE(std::string::npos, error.find(fragment)) << "expected: " << fragment << "\ngot: " << error;
+        EXPECT_EQ(std::vector<std::string>{"earlier"}, FolderFiles(output)) << error;
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(parent), fs::directory_iterator())) << error;
+    }
+}
+
+TEST(DataBuilderTest, BuiltinShadersSitAtTheNamesTheEngineLoadsThemByAndTheScriptMapperListsThem)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-shaders") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(TestSourceDir() + "/data", output, report)) << report.error;
+    MapFolder(output);
+    BuiltinResourceRegistry& registry = RefreshedBuiltinRegistry();
+    auto* mapper = static_cast<ScriptMapper*>(FindInFile(kMainDataFileName, ScriptMapper::kClassID));
+    ASSERT_NE(nullptr, mapper);
+
+    // Each source under data/shaders is the built-in shader of its file name.
+    int shaders = 0;
+    for (const auto& entry : fs::directory_iterator(TestSourceDir() + "/data/shaders"))
+    {
+        const std::string name = entry.path().filename().string();
+        auto* shader = static_cast<Shader*>(registry.GetResource(Shader::kClassID, name.c_str()));
+        ASSERT_NE(nullptr, shader) << name;
+        EXPECT_EQ(ReadText(entry.path()), shader->GetScript()) << name;
+        ASSERT_FALSE(shader->GetShaderName().empty()) << name;
+        EXPECT_EQ(shader, mapper->FindShader(shader->GetShaderName())) << name;
+        ++shaders;
+    }
+    EXPECT_GT(shaders, 0);
+    for (const char* name : {kDefaultShaderResourceName, kClearShaderResourceName})
+        EXPECT_NE(nullptr, registry.GetResource(Shader::kClassID, name)) << name;
+
+    // The blit code finds its copy shader by name, the sprite renderer its default material.
+    EXPECT_EQ(registry.GetResource(Shader::kClassID, "Internal-BlitCopy.shader"), mapper->FindShader("Hidden/BlitCopy"));
+    auto* spriteMaterial = static_cast<Material*>(registry.GetResource(Material::kClassID, "Sprites-Default.mat"));
+    ASSERT_NE(nullptr, spriteMaterial);
+    EXPECT_EQ(registry.GetResource(Shader::kClassID, "Sprites-Default.shader"), spriteMaterial->GetShaderReference());
+}
+
+TEST(DataBuilderTest, ShadersNamedByAShaderTextBecomeItsDependencies)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-shader-source");
+    const std::string output = MakeTestTempDir("data-shader-deps") + "/Data";
+    WriteSources(source, ShaderSources());
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+
+    // The script mapper refers to both, so both sit with the managers.
+    auto* mapper = static_cast<ScriptMapper*>(FindInFile(kMainDataFileName, ScriptMapper::kClassID));
+    ASSERT_NE(nullptr, mapper);
+    Shader* base = mapper->FindShader("Test/Base");
+    Shader* user = mapper->FindShader("Test/User");
+    ASSERT_NE(nullptr, base);
+    ASSERT_NE(nullptr, user);
+    std::string path;
+    int32_t local = 0;
+    ASSERT_TRUE(GetPersistentManager()->InstanceIDToPathAndLocalID(base->GetInstanceID(), path, local));
+    EXPECT_EQ(kMainDataFileName, path);
+    ASSERT_EQ(1u, user->GetDependencies().size());
+    EXPECT_EQ(base->GetInstanceID(), user->GetDependencies()[0].GetInstanceID());
+    EXPECT_TRUE(base->GetDependencies().empty());
+    EXPECT_TRUE(user->IsBaked());
+}
+
+TEST(DataBuilderTest, FaultsInShaderSourcesFailTheBuildNamingTheFileAndLine)
+{
+    StartDataBuilderTestEngine();
+    struct Case
+    {
+        SourceFiles changes;
+        const char* fragment;
+    };
+    const char* const kAssetShader = R"({"objects": [
+        {"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "shaders/Base.shader"}}}]})";
+    const Case cases[] = {
+        {{{"shaders/Base.shader", "Shader \"Test/Base\" {\n  SubShader {\n    Pass { ZTest Sometimes }\n  }\n}\n"}},
+         "shaders/Base.shader: line 3: Parse error: syntax error"},
+        {{{"shaders/User.shader", "Shader \"Test/User\" {\n  SubShader { Pass { } }\n  Fallback \"Missing\"\n}\n"}},
+         "shaders/User.shader: Fallback names the shader 'Missing', which the data does not hold"},
+        {{{"shaders/User.shader", "Shader \"Test/User\" { SubShader { UsePass \"NoSlash\" } }"}},
+         "shaders/User.shader: UsePass 'NoSlash' is not \"shader/PASS\""},
+        {{{"shaders/User.shader", "Shader \"Test/Base\" { SubShader { Pass { } } }"}},
+         "shaders/User.shader: a second shader named 'Test/Base' (the first: shaders/Base.shader)"},
+        {{{"assets/shaders.json",
+           R"({"objects": [{"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "shaders/Absent.shader"}}}]})"}},
+         "assets/shaders.json: object 'Base' (Shader): line 1: field 'm_Script': cannot open the file "
+         "'shaders/Absent.shader'"},
+        {{{"assets/shaders.json",
+           R"({"objects": [{"class": "Shader", "id": "Inline", "fields": {"m_Script": "Shader \"X\" {\n Pass"}}]})"}},
+         "assets/shaders.json: object 'Inline' (Shader): field 'm_Script': line 2: Parse error"},
+        {{{"assets/shaders.json", kAssetShader},
+          {"builtin/shaders.json",
+           R"({"objects": [{"class": "Shader", "id": "Internal-ErrorShader.shader",
+                             "fields": {"m_Script": {"file": "shaders/User.shader"}}}]})"}},
+         "shaders/User.shader: Fallback 'Test/Base' leaves the built-in resources"},
+    };
+    for (const Case& c : cases)
+    {
+        SourceFiles files = ShaderSources();
+        for (const auto& change : c.changes)
+            files[change.first] = change.second;
+        const std::string parent = MakeTestTempDir("data-shader-failed");
+        const std::string output = parent + "/Data";
+        const std::string error = BuildExpectingFailure(files, output);
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
+        EXPECT_FALSE(fs::exists(output)) << error;
+    }
+}

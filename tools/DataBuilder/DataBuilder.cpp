@@ -1,0 +1,1072 @@
+#include "tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
+#include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+#include "tools/DataBuilder/DataFolderNames.h"
+#include "tools/DataBuilder/FieldValues.h"
+#include "tools/DataBuilder/JsonValue.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+enum class SourceKind
+{
+    Manager,
+    Asset,
+    Scene,
+    Builtin,
+    BuiltinExtra,
+};
+
+// A failure of the build; its text names the place.
+struct DataBuildFailure
+{
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw DataBuildFailure{message};
+}
+
+// The links between a game object and its components, filled in by the builder.
+struct GeneratedLinks
+{
+    std::vector<std::pair<int32_t, int32_t>> components; // (class, instance) of a game object
+    int32_t gameObject = 0;                               // owner of a component
+    bool isTransform = false;
+    int32_t father = 0;
+    std::vector<int32_t> children;
+};
+
+struct SourceObject
+{
+    std::string file; // source path under data/
+    std::string id;
+    std::string className;
+    int32_t classID = -1;
+    SourceKind kind = SourceKind::Asset;
+    int sceneIndex = -1;
+    const JsonValue* fields = nullptr;
+    Object* object = nullptr;
+    GeneratedLinks links;
+    std::set<int32_t> references;
+    int output = -1; // index into the output files
+    int32_t localIdentifier = 0;
+    std::map<std::string, std::string> textFiles; // text field -> the file its text came from
+};
+
+struct OutputFile
+{
+    std::string pathName; // how other files name it
+    std::string diskName; // under the data folder
+    std::vector<size_t> objects;
+};
+
+std::string Describe(const SourceObject& source)
+{
+    return source.file + ": object '" + source.id + "' (" + source.className + ")";
+}
+
+bool IsAllowedSourcePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return false;
+    for (const fs::path& part : fs::path(path))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// Every error, assert and warning the engine logs while the build runs fails the build.
+std::vector<std::string>* s_EngineMessages = nullptr;
+
+void EngineLogListener(LogType type, const char* format, va_list args)
+{
+    if (s_EngineMessages == nullptr || type == LogType_Log)
+        return;
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    s_EngineMessages->push_back(buffer);
+}
+
+int DropBuilderConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+class EngineMessageScope
+{
+public:
+    EngineMessageScope()
+    {
+        s_EngineMessages = &m_Messages;
+        AddLogListener(&EngineLogListener);
+    }
+    ~EngineMessageScope()
+    {
+        RemoveLogListener(&EngineLogListener);
+        s_EngineMessages = nullptr;
+    }
+    void Clear() { m_Messages.clear(); }
+    // Throws with the place when anything was logged since the last check.
+    void Check(const std::string& place)
+    {
+        if (m_Messages.empty())
+            return;
+        const std::string message = place + ": the engine reported: " + m_Messages.front();
+        m_Messages.clear();
+        Fail(message);
+    }
+
+private:
+    std::vector<std::string> m_Messages;
+};
+
+// While the data is built, the built-in resources are among what is being built: engine
+// code that looks one up (a new material asks for the default shader) finds none, instead
+// of failing to load a file that does not exist yet. The registry is filled again after.
+class BuiltinResourcesAbsentScope
+{
+public:
+    BuiltinResourcesAbsentScope() : m_HadEntries(!GetBuiltinResourceRegistry().GetEntries().empty())
+    {
+        GetBuiltinResourceRegistry().Clear();
+    }
+    ~BuiltinResourcesAbsentScope()
+    {
+        if (!m_HadEntries)
+            return;
+        GetBuiltinResourceRegistry().Clear();
+        GetBuiltinResourceRegistry().RegisterDefaultResources();
+    }
+    BuiltinResourcesAbsentScope(const BuiltinResourcesAbsentScope&) = delete;
+    BuiltinResourcesAbsentScope& operator=(const BuiltinResourcesAbsentScope&) = delete;
+
+private:
+    bool m_HadEntries;
+};
+
+// How a shader's text names another shader, for messages.
+struct ShaderNameReference
+{
+    const char* how; // "Fallback", "UsePass", "Dependency"
+    std::string name;
+};
+
+class DataBuilder
+{
+public:
+    DataBuilder(std::string sourceFolder, std::string outputFolder)
+        : m_SourceFolder(std::move(sourceFolder)), m_OutputFolder(std::move(outputFolder))
+    {
+    }
+    ~DataBuilder() { DestroyObjects(); }
+
+    void Build(DataBuildReport& report)
+    {
+        BuiltinResourcesAbsentScope builtinResources;
+        EngineMessageScope messages;
+        m_Messages = &messages;
+        for (const std::string& file : ListSources("managers"))
+            ReadSourceFile(file, SourceKind::Manager, -1);
+        for (const std::string& file : ListSources("assets"))
+            ReadSourceFile(file, SourceKind::Asset, -1);
+        for (const std::string& file : ListSources("builtin"))
+            ReadSourceFile(file, SourceKind::Builtin, -1);
+        for (const std::string& file : ListSources("builtin_extra"))
+            ReadSourceFile(file, SourceKind::BuiltinExtra, -1);
+
+        // Managers first: the script manager's assemblies bind the script assets, and the
+        // build settings list the scenes.
+        ApplyFieldsOfKind(SourceKind::Manager);
+        OpenScriptAssemblies();
+        ApplyFieldsOfKind(SourceKind::Builtin);
+        ApplyFieldsOfKind(SourceKind::BuiltinExtra);
+        ApplyFieldsOfKind(SourceKind::Asset);
+        ReadScenes();
+        ApplyFieldsOfKind(SourceKind::Scene);
+        PrepareShaders();
+
+        PlaceObjects();
+        WriteFolder();
+        report.objectCount = 0;
+        for (const SourceObject& source : m_Objects)
+            if (source.output >= 0)
+                ++report.objectCount;
+        report.fileCount = static_cast<int>(m_Outputs.size());
+        m_Messages = nullptr;
+    }
+
+private:
+    std::vector<std::string> ListSources(const char* folder)
+    {
+        std::vector<std::string> files;
+        const fs::path root = fs::path(m_SourceFolder) / folder;
+        std::error_code error;
+        if (!fs::is_directory(root, error))
+            return files;
+        for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+             it.increment(error))
+        {
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                files.push_back(fs::relative(it->path(), m_SourceFolder).generic_string());
+        }
+        if (error)
+            Fail(std::string(folder) + ": cannot list the folder: " + error.message());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    const JsonValue& LoadJson(const std::string& file)
+    {
+        std::ifstream stream(fs::path(m_SourceFolder) / file, std::ios::binary);
+        if (!stream)
+            Fail(file + ": cannot open the file");
+        std::ostringstream text;
+        text << stream.rdbuf();
+        m_Documents.emplace_back();
+        std::string error;
+        if (!ParseJson(text.str(), m_Documents.back(), error))
+            Fail(file + ": " + error);
+        return m_Documents.back();
+    }
+
+    void ReadSourceFile(const std::string& file, SourceKind kind, int sceneIndex)
+    {
+        const JsonValue& document = LoadJson(file);
+        if (!document.IsObject())
+            Fail(file + ": line " + std::to_string(document.GetLine()) + ": expected an object with \"objects\"");
+        for (const auto& member : document.GetMembers())
+            if (member.first != "objects")
+                Fail(file + ": line " + std::to_string(member.second.GetLine()) + ": unknown key \"" + member.first +
+                     "\"");
+        const JsonValue* objects = document.Find("objects");
+        if (objects == nullptr || !objects->IsArray())
+            Fail(file + ": expected \"objects\": an array of objects");
+        for (const JsonValue& entry : objects->GetElements())
+            ReadObjectEntry(file, entry, kind, sceneIndex, nullptr, 0);
+    }
+
+    std::string LineOf(const std::string& file, const JsonValue& value)
+    {
+        return file + ": line " + std::to_string(value.GetLine());
+    }
+
+    // One object (and, for a game object, its components and children). Returns its index.
+    size_t ReadObjectEntry(const std::string& file, const JsonValue& entry, SourceKind kind, int sceneIndex,
+                           const std::string* idPrefix, int32_t parentTransform)
+    {
+        if (!entry.IsObject())
+            Fail(LineOf(file, entry) + ": expected an object description, found " +
+                 JsonValue::KindName(entry.GetKind()));
+        static const char* const kKeys[] = {"class", "id", "fields", "components", "children"};
+        for (const auto& member : entry.GetMembers())
+            if (std::find_if(std::begin(kKeys), std::end(kKeys),
+                             [&](const char* key) { return member.first == key; }) == std::end(kKeys))
+                Fail(LineOf(file, member.second) + ": unknown key \"" + member.first + "\" in an object description");
+
+        SourceObject source;
+        source.file = file;
+        source.kind = kind;
+        source.sceneIndex = sceneIndex;
+        const JsonValue* className = entry.Find("class");
+        if (className == nullptr || !className->IsString())
+            Fail(LineOf(file, entry) + ": an object description needs \"class\": a class name");
+        source.className = className->GetText();
+        source.classID = ClassNameToID(source.className);
+        const RTTI* rtti = source.classID >= 0 ? FindClassRTTI(source.classID) : nullptr;
+        if (rtti == nullptr || rtti->factory == nullptr || rtti->isAbstract)
+            Fail(LineOf(file, *className) + ": unknown class '" + source.className + "'" +
+                 (rtti != nullptr ? " (not built in this engine or abstract)" : ""));
+
+        source.fields = entry.Find("fields");
+        if (source.fields != nullptr && !source.fields->IsObject())
+            Fail(LineOf(file, *source.fields) + ": \"fields\" must be an object");
+
+        const JsonValue* id = entry.Find("id");
+        if (id != nullptr)
+        {
+            if (!id->IsString() || id->GetText().empty() || id->GetText().find('#') != std::string::npos)
+                Fail(LineOf(file, *id) + ": \"id\" must be a non-empty text without '#'");
+            source.id = id->GetText();
+        }
+        else if (idPrefix != nullptr)
+        {
+            // A component without an id: "<game object id>/<class>", numbered from the second.
+            std::string base = *idPrefix + "/" + source.className;
+            source.id = base;
+            for (int n = 2; m_ByFileAndId.count(std::make_pair(file, source.id)) != 0; ++n)
+                source.id = base + "#" + std::to_string(n);
+        }
+        else if (const JsonValue* name = source.fields != nullptr ? source.fields->Find("m_Name") : nullptr;
+                 name != nullptr && name->IsString() && !name->GetText().empty())
+            source.id = name->GetText();
+        else
+            source.id = source.className;
+        if (source.id.find('#') != std::string::npos && idPrefix == nullptr)
+            Fail(LineOf(file, entry) + ": the object id '" + source.id + "' must not contain '#'");
+        if (m_ByFileAndId.count(std::make_pair(file, source.id)) != 0)
+            Fail(LineOf(file, entry) + ": a second object with the id '" + source.id + "' (give it an \"id\")");
+
+        const bool isGameObject = IsDerivedFrom(source.classID, kClassIDGameObject);
+        const bool isComponent = IsDerivedFrom(source.classID, kClassIDComponent);
+        const JsonValue* components = entry.Find("components");
+        const JsonValue* children = entry.Find("children");
+        if ((components != nullptr || children != nullptr) && !isGameObject)
+            Fail(LineOf(file, entry) + ": only game objects have \"components\" and \"children\"");
+        if (idPrefix != nullptr && !isComponent)
+            Fail(LineOf(file, entry) + ": '" + source.className + "' is not a component");
+
+        source.object = Produce(source.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (source.object == nullptr)
+            Fail(LineOf(file, entry) + ": the class '" + source.className + "' could not be made");
+        source.object->Reset();
+        const size_t index = m_Objects.size();
+        m_ByFileAndId[std::make_pair(file, source.id)] = index;
+        m_ById.emplace(source.id, index);
+        m_Objects.push_back(std::move(source));
+
+        if (!isGameObject)
+            return index;
+        const std::string goId = m_Objects[index].id;
+        const int32_t goInstance = m_Objects[index].object->GetInstanceID();
+        int32_t transform = 0;
+        if (components != nullptr)
+        {
+            if (!components->IsArray())
+                Fail(LineOf(file, *components) + ": \"components\" must be an array");
+            for (const JsonValue& componentEntry : components->GetElements())
+            {
+                const size_t component = ReadObjectEntry(file, componentEntry, kind, sceneIndex, &goId, 0);
+                SourceObject& added = m_Objects[component];
+                added.links.gameObject = goInstance;
+                m_Objects[index].links.components.emplace_back(added.classID, added.object->GetInstanceID());
+                if (IsDerivedFrom(added.classID, kClassIDTransform) && transform == 0)
+                {
+                    added.links.isTransform = true;
+                    transform = added.object->GetInstanceID();
+                }
+            }
+        }
+        if (parentTransform != 0)
+        {
+            if (transform == 0)
+                Fail(LineOf(file, entry) + ": the child game object '" + goId + "' needs a Transform");
+            SourceObject& own = *FindByInstance(transform);
+            own.links.father = parentTransform;
+            FindByInstance(parentTransform)->links.children.push_back(transform);
+        }
+        if (children != nullptr)
+        {
+            if (!children->IsArray())
+                Fail(LineOf(file, *children) + ": \"children\" must be an array");
+            if (transform == 0 && !children->GetElements().empty())
+                Fail(LineOf(file, entry) + ": the game object '" + goId + "' has children but no Transform");
+            for (const JsonValue& childEntry : children->GetElements())
+                ReadObjectEntry(file, childEntry, kind, sceneIndex, nullptr, transform);
+        }
+        return index;
+    }
+
+    // A text field may take the content of a file under the data folder instead of a JSON
+    // string: {"file": "shaders/Name.shader"}. Other values are returned as they are.
+    const JsonValue& TextFromFile(SourceObject& source, const std::string& field, const FieldValue& target,
+                                  const JsonValue& json)
+    {
+        const JsonValue* path = json.IsObject() && json.GetMembers().size() == 1 ? json.Find("file") : nullptr;
+        if (path == nullptr || target.node == nullptr || target.node->m_Type != "string")
+            return json;
+        const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + field + "'";
+        if (!path->IsString() || !IsAllowedSourcePath(path->GetText()))
+            Fail(place + ": \"file\" must name a file under the data folder");
+        auto cached = m_TextFiles.find(path->GetText());
+        if (cached == m_TextFiles.end())
+        {
+            const fs::path file = fs::path(m_SourceFolder) / path->GetText();
+            std::error_code error;
+            std::ifstream stream(file, std::ios::binary);
+            if (!fs::is_regular_file(file, error) || !stream)
+                Fail(place + ": cannot open the file '" + path->GetText() + "'");
+            std::ostringstream text;
+            text << stream.rdbuf();
+            m_Documents.push_back(JsonValue::MakeString(text.str(), path->GetLine()));
+            cached = m_TextFiles.emplace(path->GetText(), &m_Documents.back()).first;
+        }
+        source.textFiles[field] = path->GetText();
+        return *cached->second;
+    }
+
+    // Where a text field's content is written, for messages about the text.
+    static std::string TextPlace(const SourceObject& source, const std::string& field)
+    {
+        auto file = source.textFiles.find(field);
+        return file != source.textFiles.end() ? file->second : Describe(source) + ": field '" + field + "'";
+    }
+
+    // Shaders: each text parses without a problem; the shaders a text names (fallback,
+    // UsePass, dependencies) are in the data and become the shader's dependencies, which is
+    // where the player looks them up; the script mapper lists every shader asset under the
+    // name its text gives it.
+    void PrepareShaders()
+    {
+        std::map<std::string, size_t> byName;
+        std::vector<std::pair<size_t, std::vector<ShaderNameReference>>> shaders;
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            SourceObject& source = m_Objects[i];
+            if (!IsDerivedFrom(source.classID, kClassIDShader))
+                continue;
+            if (source.fields != nullptr && source.fields->Find("m_Dependencies") != nullptr)
+                Fail(Describe(source) + ": \"m_Dependencies\" is filled from the shader text; leave it out");
+            const std::string place = TextPlace(source, "m_Script");
+            std::vector<ShaderNameReference> references;
+            const std::string name = ParseShaderSource(static_cast<Shader&>(*source.object), place, references);
+            if (name.empty())
+                Fail(place + ": the shader has no name");
+            const auto added = byName.emplace(name, i);
+            if (!added.second)
+                Fail(place + ": a second shader named '" + name + "' (the first: " +
+                     TextPlace(m_Objects[added.first->second], "m_Script") + ")");
+            shaders.emplace_back(i, std::move(references));
+        }
+
+        for (auto& [index, references] : shaders)
+        {
+            SourceObject& source = m_Objects[index];
+            auto& dependencies = static_cast<Shader&>(*source.object).GetDependencies();
+            dependencies.clear();
+            for (const ShaderNameReference& reference : references)
+            {
+                auto found = byName.find(reference.name);
+                if (found == byName.end())
+                    if (const char* alias = FindLegacyShaderAlias(reference.name))
+                        found = byName.find(alias);
+                if (found == byName.end())
+                    Fail(TextPlace(source, "m_Script") + ": " + reference.how + " names the shader '" + reference.name +
+                         "', which the data does not hold");
+                const SourceObject& target = m_Objects[found->second];
+                const std::string refused = ReferenceRefused(source, target);
+                if (!refused.empty())
+                    Fail(TextPlace(source, "m_Script") + ": " + reference.how + " '" + reference.name + "' " + refused);
+                const int32_t instanceID = target.object->GetInstanceID();
+                source.references.insert(instanceID);
+                if (std::none_of(dependencies.begin(), dependencies.end(),
+                                 [&](const PPtr<Shader>& d) { return d.GetInstanceID() == instanceID; }))
+                    dependencies.emplace_back(static_cast<Shader*>(target.object));
+            }
+        }
+
+        SourceObject* mapperSource = nullptr;
+        for (SourceObject& source : m_Objects)
+            if (source.kind == SourceKind::Manager && source.classID == kClassIDScriptMapper)
+                mapperSource = &source;
+        if (mapperSource == nullptr)
+            return;
+        auto& mapper = static_cast<ScriptMapper&>(*mapperSource->object);
+        for (const auto& [name, index] : byName)
+        {
+            const SourceObject& shader = m_Objects[index];
+            if (shader.kind == SourceKind::Scene)
+                continue;
+            mapper.AddShader(name, shader.object->GetInstanceID());
+            mapperSource->references.insert(shader.object->GetInstanceID());
+        }
+    }
+
+    // Parses the shader's text with the engine's parser; fails at the first problem it
+    // reports. Returns the shader's name and lists the shaders the text names.
+    std::string ParseShaderSource(const Shader& shader, const std::string& place,
+                                  std::vector<ShaderNameReference>& references)
+    {
+        const std::string& text = shader.GetScript();
+        ShaderErrors errors;
+        const std::unique_ptr<ShaderLang::ParserShader> parsed =
+            ShaderLang::ParseShaderText(text.data(), text.size(), kGfxRendererOpenGLES30, errors);
+        // The parser logs what it reports; it is reported below with its place.
+        m_Messages->Clear();
+        if (!errors.Empty())
+        {
+            const ShaderError& first = *errors.begin();
+            Fail(place + (first.line > 0 ? ": line " + std::to_string(first.line) : std::string()) + ": " +
+                 (first.isWarning ? "warning: " : "") + first.message);
+        }
+        if (parsed == nullptr)
+            Fail(place + ": the shader text does not parse");
+        if (!parsed->fallback.empty())
+        {
+            if (parsed->fallback == parsed->name)
+                Fail(place + ": Fallback names the shader itself");
+            references.push_back({"Fallback", parsed->fallback});
+        }
+        for (const auto& subShader : parsed->subShaders)
+            for (const auto& pass : subShader->passes)
+            {
+                if (pass->kind != ShaderLang::ParserPassKind::Use)
+                    continue;
+                std::string shaderPart;
+                std::string passPart;
+                if (!ShaderLang::SplitUsePassName(pass->name, shaderPart, passPart))
+                    Fail(place + ": UsePass '" + pass->name + "' is not \"shader/PASS\"");
+                references.push_back({"UsePass", shaderPart});
+            }
+        for (const auto& dependency : parsed->dependencies)
+            references.push_back({"Dependency", dependency.second});
+        return parsed->name;
+    }
+
+    SourceObject* FindByInstance(int32_t instanceID)
+    {
+        for (SourceObject& source : m_Objects)
+            if (source.object != nullptr && source.object->GetInstanceID() == instanceID)
+                return &source;
+        return nullptr;
+    }
+
+    // "id" (this file first, else the one object of that id anywhere) or "file#id".
+    bool Resolve(const SourceObject& from, const JsonValue& reference, const std::string& pptrType,
+                 int32_t& instanceID, std::string& error)
+    {
+        const std::string& text = reference.GetText();
+        const size_t hash = text.rfind('#');
+        size_t found = SIZE_MAX;
+        if (hash != std::string::npos && m_ByFileAndId.count(std::make_pair(text.substr(0, hash), text.substr(hash + 1))))
+            found = m_ByFileAndId[std::make_pair(text.substr(0, hash), text.substr(hash + 1))];
+        else if (auto own = m_ByFileAndId.find(std::make_pair(from.file, text)); own != m_ByFileAndId.end())
+            found = own->second;
+        else
+        {
+            const auto range = m_ById.equal_range(text);
+            const auto count = std::distance(range.first, range.second);
+            if (count > 1)
+            {
+                error = "the reference '" + text + "' is ambiguous; write it as \"file#id\"";
+                return false;
+            }
+            if (count == 1)
+                found = range.first->second;
+        }
+        if (found == SIZE_MAX)
+        {
+            error = "unresolved reference '" + text + "'";
+            return false;
+        }
+        const SourceObject& target = m_Objects[found];
+        // "PPtr<$Name>" names a script class; the engine checks those when it reads.
+        const std::string className = pptrType.substr(5, pptrType.size() - 6);
+        if (!className.empty() && className[0] != '$')
+        {
+            const int32_t wanted = ClassNameToID(className);
+            if (wanted < 0 || !IsDerivedFrom(target.classID, wanted))
+            {
+                error = "the reference '" + text + "' is a " + target.className + ", not a " + className;
+                return false;
+            }
+        }
+        const std::string refused = ReferenceRefused(from, target);
+        if (!refused.empty())
+        {
+            error = "the reference '" + text + "' " + refused;
+            return false;
+        }
+        instanceID = target.object->GetInstanceID();
+        return true;
+    }
+
+    // Why from may not refer to target ("" when it may).
+    static std::string ReferenceRefused(const SourceObject& from, const SourceObject& target)
+    {
+        const bool targetInScene = target.kind == SourceKind::Scene;
+        const bool fromBuiltin = from.kind == SourceKind::Builtin || from.kind == SourceKind::BuiltinExtra;
+        const bool targetBuiltin = target.kind == SourceKind::Builtin || target.kind == SourceKind::BuiltinExtra;
+        if (targetInScene && (from.kind != SourceKind::Scene || from.sceneIndex != target.sceneIndex))
+            return "names an object of another scene";
+        if (fromBuiltin && !targetBuiltin)
+            return "leaves the built-in resources";
+        return std::string();
+    }
+
+    void ApplyFieldsOfKind(SourceKind kind)
+    {
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            if (m_Objects[i].kind == kind)
+                ApplyFields(m_Objects[i]);
+    }
+
+    // Sets the generated links and the fields of the description, through the type tree.
+    void ApplyFields(SourceObject& source)
+    {
+        Object& object = *source.object;
+        const std::string place = Describe(source);
+        std::vector<std::pair<std::string, const JsonValue*>> pending;
+        if (source.fields != nullptr)
+            for (const auto& member : source.fields->GetMembers())
+                pending.emplace_back(member.first, &member.second);
+        bool linksPending = true;
+        // A script component's layout follows its script: set the script first, so the type
+        // tree below already holds the script's fields.
+        if (IsDerivedFrom(source.classID, kClassIDMonoBehaviour) && source.fields != nullptr)
+            if (const JsonValue* script = source.fields->Find("m_Script"); script != nullptr && script->IsString())
+            {
+                int32_t instanceID = 0;
+                std::string error;
+                if (!Resolve(source, *script, PPtr<MonoScript>::GetTypeString(), instanceID, error))
+                    Fail(place + ": line " + std::to_string(script->GetLine()) + ": field 'm_Script': " + error);
+                PPtr<MonoScript> reference;
+                reference.SetInstanceID(instanceID);
+                static_cast<MonoBehaviour&>(object).SetScript(reference);
+                m_Messages->Check(place);
+            }
+        // A script component's fields appear in its type tree once its script is set: a
+        // second pass takes the fields the first could not find.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            TypeTree tree;
+            BuildTypeTree(object, tree, kNoTransferFlags);
+            std::vector<uint8_t> bytes;
+            SerializeObjectToBytes(object, bytes, kNoTransferFlags);
+            m_Messages->Check(place);
+            FieldValue values;
+            std::string error;
+            if (!DecodeFieldValues(tree, bytes, values, error))
+                Fail(place + ": " + error);
+            std::vector<uint8_t> encoded;
+            EncodeFieldValues(values, encoded);
+            if (encoded != bytes)
+                Fail(place + ": the type tree of '" + source.className + "' does not describe its written data");
+
+            if (linksPending)
+            {
+                SetGeneratedLinks(source, values);
+                linksPending = false;
+            }
+            std::vector<std::pair<std::string, const JsonValue*>> unknown;
+            const ReferenceResolver resolver = [&](const JsonValue& reference, const std::string& pptrType,
+                                                   int32_t& instanceID, std::string& why)
+            {
+                if (!Resolve(source, reference, pptrType, instanceID, why))
+                    return false;
+                source.references.insert(instanceID);
+                return true;
+            };
+            for (const auto& field : pending)
+            {
+                FieldValue* child = FindFieldChild(values, field.first);
+                if (child == nullptr)
+                {
+                    unknown.push_back(field);
+                    continue;
+                }
+                const JsonValue& json = TextFromFile(source, field.first, *child, *field.second);
+                if (!ApplyJsonToField(*child, json, field.first, resolver, error))
+                    Fail(place + ": line " + std::to_string(field.second->GetLine()) + ": " + error);
+            }
+            EncodeFieldValues(values, encoded);
+            DeserializeObjectFromBytes(object, encoded, kNoTransferFlags);
+            m_Messages->Check(place);
+            if (source.classID == kClassIDMonoScript)
+                static_cast<MonoScript&>(object).RebindScriptClass();
+            m_Messages->Check(place);
+
+            // What the read kept of the fields the description names must be what it asked
+            // for (other fields may change: classes complete their state when they read).
+            std::vector<uint8_t> written;
+            SerializeObjectToBytes(object, written, kNoTransferFlags);
+            TypeTree after;
+            BuildTypeTree(object, after, kNoTransferFlags);
+            if (TypeTreesEqual(tree, after) && written != encoded)
+            {
+                FieldValue kept;
+                if (!DecodeFieldValues(after, written, kept, error))
+                    Fail(place + ": " + error);
+                for (const auto& field : pending)
+                {
+                    FieldValue* asked = FindFieldChild(values, field.first);
+                    FieldValue* got = FindFieldChild(kept, field.first);
+                    if (asked == nullptr || got == nullptr)
+                        continue;
+                    const std::string difference = FirstDifference(*asked, *got, field.first);
+                    if (!difference.empty())
+                        Fail(place + ": line " + std::to_string(field.second->GetLine()) +
+                             ": the class does not keep the value given for '" + difference + "'");
+                }
+            }
+            pending = std::move(unknown);
+            if (pending.empty() || !object.HasPerObjectLayout() || TypeTreesEqual(tree, after))
+                break;
+        }
+        if (!pending.empty())
+            Fail(place + ": line " + std::to_string(pending.front().second->GetLine()) + ": unknown field '" +
+                 pending.front().first + "'");
+    }
+
+    void SetGeneratedLinks(const SourceObject& source, FieldValue& values)
+    {
+        const GeneratedLinks& links = source.links;
+        if (!links.components.empty())
+        {
+            FieldValue* list = FindFieldChild(values, "m_Component");
+            if (list == nullptr || list->children.size() != 1)
+                Fail(Describe(source) + ": the game object has no component list to fill");
+            FieldValue& array = list->children[0];
+            const TypeTree* data = &array.node->m_Children.back();
+            array.children.clear();
+            for (const auto& component : links.components)
+            {
+                FieldValue pair = DefaultFieldValue(*data);
+                SetInt32Value(pair.children[0], component.first);
+                SetReferenceValue(pair.children[1], component.second);
+                array.children.push_back(std::move(pair));
+            }
+        }
+        if (links.gameObject != 0)
+        {
+            FieldValue* owner = FindFieldChild(values, "m_GameObject");
+            if (owner == nullptr)
+                Fail(Describe(source) + ": the component has no game object field to fill");
+            SetReferenceValue(*owner, links.gameObject);
+        }
+        if (links.isTransform)
+        {
+            FieldValue* father = FindFieldChild(values, "m_Father");
+            FieldValue* children = FindFieldChild(values, "m_Children");
+            if (father == nullptr || children == nullptr || children->children.size() != 1)
+                Fail(Describe(source) + ": the transform has no hierarchy fields to fill");
+            SetReferenceValue(*father, links.father);
+            FieldValue& array = children->children[0];
+            const TypeTree* data = &array.node->m_Children.back();
+            array.children.clear();
+            for (int32_t child : links.children)
+            {
+                FieldValue reference = DefaultFieldValue(*data);
+                SetReferenceValue(reference, child);
+                array.children.push_back(std::move(reference));
+            }
+        }
+    }
+
+    // The script manager of the data decides which assemblies the script assets bind in.
+    void OpenScriptAssemblies()
+    {
+        MonoManager* live = GetMonoManagerPtr();
+        if (live == nullptr)
+            return;
+        for (const SourceObject& source : m_Objects)
+            if (source.kind == SourceKind::Manager && source.classID == kClassIDMonoManager)
+            {
+                live->SetAssemblyNames(static_cast<MonoManager*>(source.object)->GetAssemblyNames());
+                // The manager prints a line for every engine method the managed engine has not
+                // got yet; errors still reach the listener and fail the build.
+                const ConsolePrintHook previousHook = GetConsolePrintHook();
+                SetConsolePrintHook(&DropBuilderConsoleText);
+                live->AwakeFromLoad(kAwakeLoadedFromDisk);
+                SetConsolePrintHook(previousHook);
+                // Its reports of engine classes missing from the managed engine are the
+                // engine's state, not the data's (the player prints them too).
+                m_Messages->Clear();
+            }
+    }
+
+    void ReadScenes()
+    {
+        const BuildSettings* build = nullptr;
+        for (const SourceObject& source : m_Objects)
+            if (source.kind == SourceKind::Manager && source.classID == BuildSettings::kClassID)
+                build = static_cast<const BuildSettings*>(source.object);
+        if (build == nullptr)
+            Fail("managers: no BuildSettings (its \"levels\" list the scenes)");
+        m_SceneCount = static_cast<int>(build->levels.size());
+        for (int i = 0; i < m_SceneCount; ++i)
+        {
+            const std::string& path = build->levels[static_cast<size_t>(i)];
+            if (!IsAllowedSourcePath(path))
+                Fail("BuildSettings: the level path '" + path + "' must be a path under the data folder");
+            ReadSourceFile(path, SourceKind::Scene, i);
+        }
+    }
+
+    int AddOutput(const std::string& pathName, const std::string& diskName)
+    {
+        m_Outputs.push_back(OutputFile{pathName, diskName, {}});
+        return static_cast<int>(m_Outputs.size()) - 1;
+    }
+
+    void Place(size_t index, int output)
+    {
+        m_Objects[index].output = output;
+        m_Outputs[static_cast<size_t>(output)].objects.push_back(index);
+    }
+
+    // Assets go where they are first reached: from the managers, else from scene 0, 1, ...
+    void PlaceReachable(std::vector<size_t> queue, int output)
+    {
+        while (!queue.empty())
+        {
+            const size_t index = queue.back();
+            queue.pop_back();
+            for (int32_t reference : m_Objects[index].references)
+            {
+                SourceObject* target = FindByInstance(reference);
+                if (target == nullptr || target->kind != SourceKind::Asset || target->output >= 0)
+                    continue;
+                const size_t targetIndex = static_cast<size_t>(target - m_Objects.data());
+                Place(targetIndex, output);
+                queue.push_back(targetIndex);
+            }
+        }
+    }
+
+    void PlaceObjects()
+    {
+        const int mainData = AddOutput(kMainDataFileName, kMainDataFileName);
+        std::vector<size_t> roots;
+        // The managers in context-slot order, then any other manager description.
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+            for (size_t i = 0; i < m_Objects.size(); ++i)
+                if (m_Objects[i].kind == SourceKind::Manager && m_Objects[i].output < 0 &&
+                    m_Objects[i].className == ManagerContext::GetSlotClassName(slot))
+                {
+                    Place(i, mainData);
+                    roots.push_back(i);
+                }
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+            if (m_Objects[i].kind == SourceKind::Manager && m_Objects[i].output < 0)
+            {
+                Place(i, mainData);
+                roots.push_back(i);
+            }
+        PlaceReachable(roots, mainData);
+        for (int scene = 0; scene < m_SceneCount; ++scene)
+        {
+            const int level = scene == 0 ? mainData : AddOutput(LevelFileName(scene), LevelFileName(scene));
+            const int shared = AddOutput(SharedAssetsFileName(scene), SharedAssetsFileName(scene));
+            roots.clear();
+            for (size_t i = 0; i < m_Objects.size(); ++i)
+                if (m_Objects[i].kind == SourceKind::Scene && m_Objects[i].sceneIndex == scene)
+                {
+                    Place(i, level);
+                    roots.push_back(i);
+                }
+            PlaceReachable(roots, shared);
+        }
+        const int builtin = AddOutput(kDefaultResourcesPathName, kDefaultResourcesFileName);
+        const int extra = AddOutput(kExtraResourcesPathName, kExtraResourcesPathName);
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            if (m_Objects[i].kind == SourceKind::Builtin)
+                Place(i, builtin);
+            else if (m_Objects[i].kind == SourceKind::BuiltinExtra)
+                Place(i, extra);
+        }
+        for (SourceObject& source : m_Objects)
+            if (source.output < 0)
+                ConsolePrintf("%s: not referenced by the managers or any scene; not written\n",
+                              Describe(source).c_str());
+
+        AssignLocalIdentifiers(builtin);
+    }
+
+    void AssignLocalIdentifiers(int builtin)
+    {
+        size_t rowCount = 0;
+        const BuiltinResourceRow* rows = GetBuiltinResourceRows(&rowCount);
+        for (size_t output = 0; output < m_Outputs.size(); ++output)
+        {
+            int32_t next = 1;
+            for (size_t index : m_Outputs[output].objects)
+            {
+                SourceObject& source = m_Objects[index];
+                if (static_cast<int>(output) != builtin)
+                {
+                    source.localIdentifier = next++;
+                    continue;
+                }
+                // Built-in resources sit at the identifiers the engine looks them up by.
+                for (size_t row = 0; row < rowCount; ++row)
+                    if (source.id == rows[row].name && source.className == rows[row].className)
+                        source.localIdentifier = rows[row].localIdentifier;
+                if (source.localIdentifier == 0)
+                    Fail(Describe(source) + ": no built-in resource of that name and class");
+            }
+        }
+    }
+
+    static std::string LevelFileName(int scene)
+    {
+        return scene == 0 ? std::string(kMainDataFileName) : "level" + std::to_string(scene - 1);
+    }
+
+    static std::string SharedAssetsFileName(int scene)
+    {
+        return "sharedassets" + std::to_string(scene) + ".assets";
+    }
+
+    void WriteFolder()
+    {
+        const fs::path output = fs::absolute(m_OutputFolder);
+        const fs::path parent = output.parent_path();
+        std::error_code error;
+        fs::create_directories(parent, error);
+        if (error)
+            Fail(parent.string() + ": cannot create the folder: " + error.message());
+        const std::string suffix = "." + std::to_string(static_cast<long>(getpid()));
+        const fs::path temporary = parent / (output.filename().string() + ".building" + suffix);
+        const fs::path previous = parent / (output.filename().string() + ".previous" + suffix);
+        fs::remove_all(temporary, error);
+        try
+        {
+            WriteFiles(temporary);
+        }
+        catch (...)
+        {
+            fs::remove_all(temporary, error);
+            throw;
+        }
+        // Swap the new folder in; the old one is only removed once the new one is in place.
+        const bool hadPrevious = fs::exists(output, error);
+        if (hadPrevious)
+        {
+            fs::rename(output, previous, error);
+            if (error)
+            {
+                fs::remove_all(temporary, error);
+                Fail(output.string() + ": cannot move the previous folder aside: " + error.message());
+            }
+        }
+        fs::rename(temporary, output, error);
+        if (error)
+        {
+            const std::string why = error.message();
+            if (hadPrevious)
+                fs::rename(previous, output, error);
+            fs::remove_all(temporary, error);
+            Fail(output.string() + ": cannot move the new folder into place: " + why);
+        }
+        if (hadPrevious)
+            fs::remove_all(previous, error);
+    }
+
+    void WriteFiles(const fs::path& folder)
+    {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            Fail(folder.string() + ": cannot create the folder: " + error.message());
+        for (const OutputFile& output : m_Outputs)
+        {
+            SerializedFileWriter writer(output.pathName);
+            for (size_t index : output.objects)
+                if (!writer.AddObject(*m_Objects[index].object, m_Objects[index].localIdentifier))
+                    Fail(output.diskName + ": object '" + m_Objects[index].id + "' could not be added");
+            for (const SourceObject& source : m_Objects)
+                if (source.output >= 0 && m_Outputs[static_cast<size_t>(source.output)].pathName != output.pathName)
+                    writer.AddExternalObject(source.object->GetInstanceID(),
+                                             m_Outputs[static_cast<size_t>(source.output)].pathName,
+                                             source.localIdentifier);
+            const fs::path path = folder / output.diskName;
+            fs::create_directories(path.parent_path(), error);
+            if (error || !writer.WriteToFile(path.string()))
+                Fail(output.diskName + ": the file could not be written");
+            m_Messages->Check(output.diskName);
+        }
+    }
+
+    void DestroyObjects()
+    {
+        for (SourceObject& source : m_Objects)
+            if (source.object != nullptr)
+            {
+                Object::UnregisterObject(source.object);
+                source.object = nullptr;
+            }
+    }
+
+    std::string m_SourceFolder;
+    std::string m_OutputFolder;
+    std::deque<JsonValue> m_Documents;
+    std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
+    std::vector<SourceObject> m_Objects;
+    std::map<std::pair<std::string, std::string>, size_t> m_ByFileAndId;
+    std::multimap<std::string, size_t> m_ById;
+    std::vector<OutputFile> m_Outputs;
+    int m_SceneCount = 0;
+    EngineMessageScope* m_Messages = nullptr;
+};
+} // namespace
+
+bool BuildDataFolder(const std::string& sourceFolder, const std::string& outputFolder, DataBuildReport& report)
+{
+    report = DataBuildReport();
+    try
+    {
+        DataBuilder builder(sourceFolder, outputFolder);
+        builder.Build(report);
+        return true;
+    }
+    catch (const DataBuildFailure& failure)
+    {
+        report.error = failure.message;
+        return false;
+    }
+}
+
+bool DescribeClassFields(const std::string& className, std::string& json, std::string& error)
+{
+    BuiltinResourcesAbsentScope builtinResources;
+    const int32_t classID = ClassNameToID(className);
+    const RTTI* rtti = classID >= 0 ? FindClassRTTI(classID) : nullptr;
+    if (rtti == nullptr || rtti->factory == nullptr || rtti->isAbstract)
+    {
+        error = "unknown class '" + className + "'";
+        return false;
+    }
+    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        error = "the class '" + className + "' could not be made";
+        return false;
+    }
+    object->Reset();
+    TypeTree tree;
+    BuildTypeTree(*object, tree, kNoTransferFlags);
+    std::vector<uint8_t> bytes;
+    SerializeObjectToBytes(*object, bytes, kNoTransferFlags);
+    FieldValue values;
+    const bool decoded = DecodeFieldValues(tree, bytes, values, error);
+    if (decoded)
+        json = FieldValuesToJson(values);
+    Object::UnregisterObject(object);
+    return decoded;
+}
