@@ -12,15 +12,18 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/uikit/ViewController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +84,9 @@ void WriteScreenshot(int64_t frame)
         ZZ_LOG_ERROR("Failed to capture screen shot");
         return;
     }
+    // The screen has no transparency: whatever alpha the frame left behind, the shot is opaque.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     // Read-back rows come bottom first, which is the order the PNG writer expects.
     const ImageReference image(rect.width, rect.height, rect.width * 4, TextureFormat::RGBA32, pixels.data());
     if (!ConvertImageToPNGFile(image, path))
@@ -233,6 +239,12 @@ void SetViewSkipPresent(bool skip)
 {
     GetAppControllerFlags().skipPresent = skip;
 }
+
+void GarbageCollectRenderTextures(int frames)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(frames);
+}
 } // namespace
 
 void InstallPlayerGraphics()
@@ -256,6 +268,10 @@ void InstallPlayerGraphics()
     services.updateRendererScene = &NotifyInvisibleRenderers;
     services.updateDeferredRenderers = &UpdateAllRenderers;
     services.clearIntermediateRenderers = &ClearSceneIntermediateRenderers;
+    services.createRenderTexturePool = &InitRenderBufferManager;
+    services.destroyRenderTexturePool = &CleanupRenderBufferManager;
+    services.garbageCollectRenderTextures = &GarbageCollectRenderTextures;
+    ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);
 
     AppDisplayHooks& display = GetAppDisplayHooks();
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
