@@ -409,7 +409,8 @@ private:
         const JsonValue* path = json.IsObject() && json.GetMembers().size() == 1 ? json.Find("file") : nullptr;
         if (path == nullptr || target.node == nullptr || target.node->m_Type != "string")
             return json;
-        const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + field + "'";
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + field + "'";
         if (!path->IsString() || !IsAllowedSourcePath(path->GetText()))
             Fail(place + ": \"file\" must name a file under the data folder");
         auto cached = m_TextFiles.find(path->GetText());
@@ -458,8 +459,8 @@ private:
                 Fail(place + ": the shader has no name");
             const auto added = byName.emplace(name, i);
             if (!added.second)
-                Fail(place + ": a second shader named '" + name + "' (the first: " +
-                     TextPlace(m_Objects[added.first->second], "m_Script") + ")");
+                Fail(place + ": a second shader named '" + name +
+                     "' (the first: " + TextPlace(m_Objects[added.first->second], "m_Script") + ")");
             shaders.emplace_back(i, std::move(references));
         }
 

@@ -14,10 +14,10 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
-#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -356,7 +356,8 @@ TEST(DataBuilderTest, BuiltinShadersSitAtTheNamesTheEngineLoadsThemByAndTheScrip
         EXPECT_NE(nullptr, registry.GetResource(Shader::kClassID, name)) << name;
 
     // The blit code finds its copy shader by name, the sprite renderer its default material.
-    EXPECT_EQ(registry.GetResource(Shader::kClassID, "Internal-BlitCopy.shader"), mapper->FindShader("Hidden/BlitCopy"));
+    EXPECT_EQ(registry.GetResource(Shader::kClassID, "Internal-BlitCopy.shader"),
+              mapper->FindShader("Hidden/BlitCopy"));
     auto* spriteMaterial = static_cast<Material*>(registry.GetResource(Material::kClassID, "Sprites-Default.mat"));
     ASSERT_NE(nullptr, spriteMaterial);
     EXPECT_EQ(registry.GetResource(Shader::kClassID, "Sprites-Default.shader"), spriteMaterial->GetShaderReference());

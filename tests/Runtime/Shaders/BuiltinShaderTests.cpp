@@ -1,0 +1,172 @@
+// The built-in shader sources under data/shaders, built on the recording device for the two
+// OpenGL ES platforms: every one parses without a problem, keeps the GLSL ES program of the
+// asked platform under that platform's header in each pass, and the clear shader's eight
+// passes clear what their clear-flag bits name.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderLang/ParserProgram.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ShaderLang;
+namespace fs = std::filesystem;
+
+namespace builtin_shader
+{
+std::string ShaderFolder()
+{
+    return TestSourceDir() + "/data/shaders";
+}
+
+std::vector<std::string> ShaderFiles()
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(ShaderFolder()))
+        if (entry.path().extension() == ".shader")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+std::string Problems(const ShaderErrors& errors)
+{
+    std::string text;
+    for (const ShaderError& error : errors)
+        text += "line " + std::to_string(error.line) + ": " + error.message + "\n";
+    return text;
+}
+
+struct BuiltShader
+{
+    ShaderErrors errors;
+    std::unique_ptr<ParserShader> parsed;
+    std::unique_ptr<RuntimeShader> shader;
+};
+
+void Build(const std::string& file, int api, BuiltShader& out)
+{
+    const std::string text = ReadText(ShaderFolder() + "/" + file);
+    out.shader = ParseAndBuildShader(text.data(), text.size(), api, out.errors, out.parsed);
+    if (out.shader)
+        out.shader->PostLoad();
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class BuiltinShaderTest : public ::testing::Test
+{
+protected:
+    ShaderGlobalsScope globals;
+    ScopedRecordingGfxDevice device;
+};
+
+TEST_F(BuiltinShaderTest, TheShadersTheEngineLoadsByResourceNameHaveSources)
+{
+    const std::vector<std::string> files = ShaderFiles();
+    for (const char* name : {kDefaultShaderResourceName, kClearShaderResourceName})
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+}
+
+TEST_F(BuiltinShaderTest, EveryShaderBuildsEachPassWithTheProgramOfItsOpenGLESPlatform)
+{
+    struct Platform
+    {
+        int api;
+        const char* header;
+        const char* otherHeader; // a text under it would be the other platform's
+    };
+    const Platform platforms[] = {
+        {kGfxRendererOpenGLES30, "!!GLES3", nullptr},
+        {kGfxRendererOpenGLES20, "!!GLES", "!!GLES3"},
+    };
+    const std::vector<std::string> files = ShaderFiles();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files)
+        for (const Platform& platform : platforms)
+        {
+            SCOPED_TRACE(file + " for renderer " + std::to_string(platform.api));
+            BuiltShader built;
+            Build(file, platform.api, built);
+            EXPECT_TRUE(built.errors.Empty()) << Problems(built.errors);
+            ASSERT_TRUE(built.shader) << Problems(built.errors);
+            ASSERT_FALSE(built.parsed->name.empty());
+            ASSERT_EQ(built.shader->GetSubShaderCount(), int(built.parsed->subShaders.size()));
+            for (size_t s = 0; s < built.parsed->subShaders.size(); ++s)
+            {
+                const auto& parsedPasses = built.parsed->subShaders[s]->passes;
+                const SubShader& subShader = built.shader->GetSubShader(int(s));
+                ASSERT_EQ(subShader.GetValidPassCount(), int(parsedPasses.size()));
+                for (size_t p = 0; p < parsedPasses.size(); ++p)
+                {
+                    ASSERT_EQ(parsedPasses[p]->kind, ParserPassKind::Normal) << "pass " << p;
+                    const auto& parsedPass = static_cast<const ParserPass&>(*parsedPasses[p]);
+                    for (int slot : {1, 2})
+                    {
+                        ASSERT_TRUE(parsedPass.programs[slot]) << "pass " << p << " slot " << slot;
+                        ASSERT_EQ(parsedPass.programs[slot]->subPrograms.size(), 1u) << "pass " << p;
+                        const std::string& text = parsedPass.programs[slot]->subPrograms[0]->text;
+                        EXPECT_TRUE(StartsWith(text, platform.header)) << text.substr(0, 20);
+                        if (platform.otherHeader != nullptr)
+                        {
+                            EXPECT_FALSE(StartsWith(text, platform.otherHeader)) << text.substr(0, 20);
+                        }
+                    }
+                    const Program* vertex = subShader.GetPass(int(p))->m_State.programs[1];
+                    ASSERT_NE(vertex, nullptr) << "pass " << p;
+                    EXPECT_EQ(vertex->GetSubProgramCount(), 1) << "pass " << p;
+                }
+            }
+        }
+}
+
+TEST_F(BuiltinShaderTest, ClearShaderPassNClearsWhatItsClearFlagBitsName)
+{
+    BuiltShader built;
+    Build(kClearShaderResourceName, kGfxRendererOpenGLES30, built);
+    ASSERT_TRUE(built.shader) << Problems(built.errors);
+    ASSERT_EQ(built.shader->GetSubShaderCount(), 1);
+    ASSERT_EQ(built.shader->GetActiveSubShader().GetValidPassCount(), 8);
+    const auto& passes = built.parsed->subShaders[0]->passes;
+    constexpr float kCompareAlways = 8;
+    constexpr float kStencilKeep = 0;
+    constexpr float kStencilZero = 1;
+    for (int n = 0; n < 8; ++n)
+    {
+        SCOPED_TRACE("pass " + std::to_string(n));
+        const auto& pass = static_cast<const ParserPass&>(*passes[size_t(n)]);
+        EXPECT_EQ(pass.zTest.value, kCompareAlways);
+        EXPECT_EQ(pass.colorMask.value, (n & kClearColor) != 0 ? 15.0f : 0.0f);
+        EXPECT_EQ(pass.zWrite.value, (n & kClearDepth) != 0 ? 1.0f : 0.0f);
+        const bool stencil = (n & kClearStencil) != 0;
+        EXPECT_EQ(pass.stencilOps.pass.value, stencil ? kStencilZero : kStencilKeep);
+        EXPECT_EQ(pass.stencilOps.comp.value, kCompareAlways);
+        EXPECT_EQ(pass.stencilRef.value, 0.0f);
+        EXPECT_EQ(pass.fogMode, 0);
+    }
+}
+} // namespace builtin_shader
