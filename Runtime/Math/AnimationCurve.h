@@ -24,6 +24,11 @@ struct KeyframeTpl
     KeyframeTpl() = default;
     // A key with both slopes zero.
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue) {}
+
+    // "time", "value", "inSlope", "outSlope"; float keys only (AnimationCurveTransfer.h).
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 using Keyframe = KeyframeTpl<float>;
@@ -115,6 +120,12 @@ public:
     static void SetStepValue(const KeyframeType& lhs, const KeyframeType& rhs, T& value);
     // Sets slope components to +infinity where the segment lhs..rhs is stepped.
     static void SetStepSlope(const KeyframeType& lhs, const KeyframeType& rhs, T& slope);
+
+    // The serialized form of float curves (version 2): "m_Curve", "m_PreInfinity",
+    // "m_PostInfinity"; reading resets the caches. Defined in AnimationCurveTransfer.h.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const KeyframeType& GetKey(int index) const { return m_Curve[size_t(index)]; }

@@ -33,6 +33,12 @@ public:
     // 65535, carrying key 0's colour or alpha.
     void RepairKeyCounts();
 
+    // The serialized form "GradientNEW" (68 bytes); reading repairs the key counts.
+    // Defined in GradientTransfer.h.
+    static const char* GetTypeString() { return "GradientNEW"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     ColorRGBA32& GetKey(int index) { return m_Keys[index]; }
     const ColorRGBA32& GetKey(int index) const { return m_Keys[index]; }
 

@@ -189,6 +189,7 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
         {c.bounds, ScriptValueKind::Bounds},         {c.color, ScriptValueKind::Color},
         {c.color32, ScriptValueKind::Color32},       {c.layerMask, ScriptValueKind::LayerMask},
         {c.animationCurve, ScriptValueKind::AnimationCurve}, {c.gradient, ScriptValueKind::Gradient},
+        {c.rectOffset, ScriptValueKind::RectOffset},
     };
     for (const auto& [klass, kind] : fixed)
     {
@@ -548,7 +549,7 @@ const ScriptFieldKindTable& ScriptFieldKindTableFor(ScriptTransferKind kind)
 
 size_t ScriptValueKindSize(ScriptValueKind kind)
 {
-    static constexpr size_t kSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 0, 8, 12, 16, 16, 16, 64, 24, 16, 4, 4, 0, 0, 0};
+    static constexpr size_t kSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 0, 8, 12, 16, 16, 16, 64, 24, 16, 4, 4, 0, 0, 0, 0};
     static_assert(sizeof(kSizes) / sizeof(kSizes[0]) == static_cast<size_t>(ScriptValueKind::Count),
                   "one size per value kind");
     return kSizes[static_cast<size_t>(kind)];

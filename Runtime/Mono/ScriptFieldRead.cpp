@@ -81,6 +81,7 @@ void ReadOneValue(StreamedBinaryRead& transfer, const FieldCommandData& data, vo
     }
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
+    case ScriptValueKind::RectOffset:
         ReadWrappedEngineValue(transfer, data.valueKind, data.transferredClass, address);
         return;
     default:
@@ -119,7 +120,8 @@ uint64_t MinStoredElementBytes(ScriptValueKind kind)
     case ScriptValueKind::String: return 4;
     case ScriptValueKind::ObjectReference: return 8;
     case ScriptValueKind::AnimationCurve:
-    case ScriptValueKind::Gradient: return MinStoredWrappedEngineValueBytes(kind);
+    case ScriptValueKind::Gradient:
+    case ScriptValueKind::RectOffset: return MinStoredWrappedEngineValueBytes(kind);
     default: return ScriptValueKindSize(kind);
     }
 }

@@ -123,7 +123,8 @@ void ValueNode(TypeTreeGenerator& generator, const FieldCommandData& data, const
         generator.EndTransfer();
         return;
     case ScriptValueKind::AnimationCurve:
-    case ScriptValueKind::Gradient: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
+    case ScriptValueKind::Gradient:
+    case ScriptValueKind::RectOffset: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
     case ScriptValueKind::None:
     case ScriptValueKind::Count: return;
     }

@@ -60,7 +60,8 @@ void WriteOneValue(StreamedBinaryWrite& transfer, const FieldCommandData& data, 
         return;
     }
     case ScriptValueKind::AnimationCurve:
-    case ScriptValueKind::Gradient: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
+    case ScriptValueKind::Gradient:
+    case ScriptValueKind::RectOffset: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
     default:
     {
         const size_t size = ScriptValueKindSize(data.valueKind);

@@ -18,6 +18,7 @@
     X(SystemInfo)                                                                                                      \
     X(Math)                                                                                                            \
     X(Random)                                                                                                          \
+    X(RectOffset)                                                                                                      \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();

@@ -5,6 +5,8 @@
 #include "managed/engine/Color.h"
 #include "managed/engine/Color32.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/GradientAlphaKey.h"
+#include "managed/engine/GradientColorKey.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Matrix4x4.h"
@@ -34,6 +36,8 @@ void RegisterMathClasses(Managed::Image* image)
     Managed::RegisterClass<LayerMask>(image);
     Managed::RegisterClass<AnimationCurve>(image);
     Managed::RegisterClass<ZozezEngine::Gradient>(image);
+    Managed::RegisterClass<GradientColorKey>(image);
+    Managed::RegisterClass<GradientAlphaKey>(image);
     Managed::RegisterClass<Mathf>(image);
     Managed::RegisterClass<ZozezEngine::Random>(image);
 }

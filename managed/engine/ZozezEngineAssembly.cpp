@@ -15,6 +15,7 @@
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
@@ -82,6 +83,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
                        Managed::RegisterClass<GUIStyle>(image);
+                       Managed::RegisterClass<ZozezEngine::RectOffset>(image);
                        Managed::RegisterClass<ISerializationCallbackReceiver>(image);
                        Managed::RegisterClass<StackTraceUtility>(image);
                        // The runtime's core library has no stack-trace classes; they live here.

@@ -41,6 +41,7 @@ enum class ScriptValueKind : uint8_t
     // Managed wrappers of native engine values.
     AnimationCurve,
     Gradient,
+    RectOffset,
     Count,
 };
 
@@ -186,7 +187,7 @@ template <class Visit> void ForEachNestedClassElement(ArraySlot& slot, Scripting
         visit(NestedClassElementTarget(slot, elementClass, i));
 }
 
-// --- Engine values held by managed wrappers (curves, gradients) ----------------------------
+// --- Engine values held by managed wrappers (curves, gradients, rect offsets) --------------
 // The wrapper at address (null address or null wrapper: the default value) written as its value.
 void WriteWrappedEngineValue(StreamedBinaryWrite& transfer, ScriptValueKind kind, const void* address);
 // A value read into the wrapper at address, which is created first when null; null address:

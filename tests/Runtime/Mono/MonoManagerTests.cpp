@@ -122,6 +122,36 @@ TEST_F(MonoManagerTest, CommonClassTableReportsWhatIsMissing)
     EXPECT_EQ(log.find("MonoBehaviour"), std::string::npos);
 }
 
+TEST_F(MonoManagerTest, EngineValueClassesOfScriptFieldsResolveWithoutMessages)
+{
+    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    auto missingLine = [](const char* name)
+    { return std::string("Unable to find type [ZozezEngine.dll]ZozezEngine.") + name + "\n"; };
+    // A class the API does not have yet shows the message's form.
+    if (common.resolution == nullptr)
+    {
+        EXPECT_NE(ManagerLoadLog().find(missingLine("Resolution")), std::string::npos);
+    }
+    const struct
+    {
+        ScriptingClassPtr entry;
+        const char* name;
+    } cases[] = {
+        {common.animationCurve, "AnimationCurve"},
+        {common.gradient, "Gradient"},
+        {common.gradientColorKey, "GradientColorKey"},
+        {common.gradientAlphaKey, "GradientAlphaKey"},
+        {common.rectOffset, "RectOffset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(c.entry, nullptr);
+        EXPECT_EQ(c.entry, EngineClass(c.name));
+        EXPECT_EQ(ManagerLoadLog().find(missingLine(c.name)), std::string::npos);
+    }
+}
+
 TEST_F(MonoManagerTest, ScriptLookupsDropDestroyedScripts)
 {
     MonoManager& manager = GetMonoManager();

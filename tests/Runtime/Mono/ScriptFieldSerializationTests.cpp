@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectOffset.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldSerialization.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -17,12 +18,17 @@
 #include "managed/engine/Gradient.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Rect.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/Vector3.h"
 #include "platform/runtime/List.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <cstring>
+#include <iterator>
+
+// The file round-trip tests' script classes (ScriptFieldFileTests.cpp).
+void RegisterFieldFileTestClasses(Managed::Image* image);
 
 namespace FieldTests
 {
@@ -88,6 +94,20 @@ public:
     ZZ_FIELD(GradientArray*, m_Gradients);
     ZZ_FIELD(int32_t, m_After);
 };
+
+using RectOffsetArray = Managed::Array<ZozezEngine::RectOffset*>;
+using RectOffsetList = System::Collections::Generic::List<ZozezEngine::RectOffset*>;
+
+class Inset : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Inset, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::RectOffset*, m_Padding);
+    ZZ_FIELD(RectOffsetArray*, m_Borders);
+    ZZ_FIELD(RectOffsetList*, m_Margins);
+    ZZ_FIELD(int32_t, m_After);
+};
 } // namespace FieldTests
 
 void RegisterFieldSerializationTestClasses(Managed::Image* image)
@@ -96,6 +116,8 @@ void RegisterFieldSerializationTestClasses(Managed::Image* image)
     Managed::RegisterClass<FieldTests::Item>(image);
     Managed::RegisterClass<FieldTests::Described>(image);
     Managed::RegisterClass<FieldTests::Valued>(image);
+    Managed::RegisterClass<FieldTests::Inset>(image);
+    RegisterFieldFileTestClasses(image);
 }
 
 namespace
@@ -552,5 +574,94 @@ TEST_F(ScriptFieldSerializationTest, CurveAndGradientTypeTrees)
     }
     // Leaves only: 8 keys of 4 bytes, 16 times of 2, two counts (the padding is not counted).
     EXPECT_EQ(Node(tree, "m_Gradient").m_ByteSize, 66);
+}
+ZozezEngine::RectOffset* NewRectOffset(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    return ZozezEngine::RectOffset::New(left, right, top, bottom);
+}
+
+::RectOffset NativeSides(ZozezEngine::RectOffset* offset)
+{
+    return offset != nullptr && offset->GetNative() != nullptr ? *offset->GetNative() : ::RectOffset{-1, -1, -1, -1};
+}
+
+TEST_F(ScriptFieldSerializationTest, RectOffsetsTravelAsFourIntegers)
+{
+    auto* source = static_cast<FieldTests::Inset*>(scripting_object_new(Managed::ClassOf<FieldTests::Inset>()));
+    source->m_After = 9;
+    // Null fields and elements are written as zero offsets and stay null.
+    source->m_Borders = FieldTests::RectOffsetArray::New(2);
+    source->m_Borders->Data()[0] = NewRectOffset(1, -2, 3, 4);
+    std::vector<uint8_t> bytes = Write(source);
+    EXPECT_EQ(source->m_Padding, nullptr);
+    EXPECT_EQ(source->m_Borders->Data()[1], nullptr);
+    const int32_t expected[] = {0, 0, 0, 0, 2, 1, -2, 3, 4, 0, 0, 0, 0, 0, 9};
+    ASSERT_EQ(bytes.size(), sizeof(expected));
+    EXPECT_EQ(0, std::memcmp(bytes.data(), expected, sizeof(expected)));
+
+    source->m_Padding = NewRectOffset(5, 6, 7, 8);
+    source->m_Margins = FieldTests::RectOffsetList::New(4);
+    for (int32_t i = 0; i < 3; ++i)
+        source->m_Margins->Add(NewRectOffset(i, i + 10, i + 20, i + 30));
+    bytes = Write(source);
+
+    auto* target = static_cast<FieldTests::Inset*>(scripting_object_new(Managed::ClassOf<FieldTests::Inset>()));
+    ZozezEngine::RectOffset* keptPadding = NewRectOffset(0, 0, 0, 0);
+    target->m_Padding = keptPadding;
+    target->m_Borders = FieldTests::RectOffsetArray::New(5);
+    FieldTests::RectOffsetArray* oldBorders = target->m_Borders;
+    Read(target, bytes);
+    // An existing wrapper is filled in place; a stored count unlike the field's replaces the array.
+    EXPECT_EQ(target->m_Padding, keptPadding);
+    EXPECT_EQ(NativeSides(target->m_Padding), (::RectOffset{5, 6, 7, 8}));
+    ASSERT_NE(target->m_Borders, nullptr);
+    EXPECT_NE(target->m_Borders, oldBorders);
+    ASSERT_EQ(target->m_Borders->Length(), 2);
+    EXPECT_EQ(NativeSides(target->m_Borders->Data()[0]), (::RectOffset{1, -2, 3, 4}));
+    EXPECT_EQ(NativeSides(target->m_Borders->Data()[1]), (::RectOffset{}));
+    ASSERT_NE(target->m_Margins, nullptr);
+    ASSERT_EQ(target->m_Margins->Count(), 3);
+    EXPECT_EQ(NativeSides(target->m_Margins->get_Item(2)), (::RectOffset{2, 12, 22, 32}));
+    // Read wrappers are live script objects.
+    EXPECT_EQ(target->m_Margins->get_Item(1)->get_horizontal(), 1 + 11);
+    EXPECT_EQ(target->m_After, 9);
+    EXPECT_EQ(Write(target), bytes);
+
+    // A count the data cannot hold reads as an empty array.
+    std::vector<uint8_t> corrupt = bytes;
+    const int32_t huge = 0x10000000;
+    std::memcpy(corrupt.data() + 16, &huge, sizeof(huge));
+    auto* damaged = static_cast<FieldTests::Inset*>(scripting_object_new(Managed::ClassOf<FieldTests::Inset>()));
+    Read(damaged, corrupt);
+    ASSERT_NE(damaged->m_Borders, nullptr);
+    EXPECT_EQ(damaged->m_Borders->Length(), 0);
+}
+
+TEST_F(ScriptFieldSerializationTest, RectOffsetTypeTree)
+{
+    auto* inset = static_cast<FieldTests::Inset*>(scripting_object_new(Managed::ClassOf<FieldTests::Inset>()));
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree, inset, 0);
+    generator.BeginTransfer("Base", "MonoBehaviour", inset, 0);
+    TransferScriptFields(generator, inset, Managed::ClassOf<FieldTests::Inset>(), nullptr);
+    generator.EndTransfer();
+    const struct
+    {
+        const char* path;
+        const char* type;
+    } cases[] = {
+        {"m_Padding", "RectOffset"},         {"m_Padding.m_Left", "int"},   {"m_Padding.m_Bottom", "int"},
+        {"m_Borders", "vector"},             {"m_Borders.Array.data", "RectOffset"},
+        {"m_Margins.Array.data.m_Top", "int"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Node(tree, c.path).m_Type, c.type);
+    }
+    const TypeTree& padding = Node(tree, "m_Padding");
+    ASSERT_EQ(padding.m_Children.size(), 4U);
+    EXPECT_EQ(std::next(padding.m_Children.begin())->m_Name, "m_Right");
+    EXPECT_EQ(Node(tree, "m_Padding").m_ByteSize, 16);
 }
 } // namespace
