@@ -45,6 +45,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -290,8 +291,15 @@ int32_t RequestedOrientationForSetting(int32_t defaultScreenOrientation)
     return kRequestedOrientation[defaultScreenOrientation];
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
+bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std::string& bundlePath)
 {
+    // The engine's current directory becomes the data folder below, so a relative folder is
+    // taken against the current directory now, once.
+    std::error_code ignored;
+    const std::string resolved = ResolveFilePath(dataFolderArgument);
+    const std::string dataFolder = resolved.empty() || resolved.front() == '/'
+                                       ? resolved
+                                       : std::filesystem::absolute(resolved, ignored).lexically_normal().string();
     if (!IsFileCreated(AppendPathName(dataFolder, kMainDataFile)))
     {
         ConsolePrintf("No mainData file was found, quitting player!\n");
