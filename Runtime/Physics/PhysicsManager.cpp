@@ -11,6 +11,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
+#include "Runtime/Platform/ModuleCallbackTable.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>
@@ -189,6 +190,29 @@ KitScene* PhysicsManager::GetInactiveScene()
 
 // --- Kit start-up and shut-down ---
 
+namespace
+{
+// The player loop's physics slots; each does nothing without a physics manager.
+template <void (PhysicsManager::*Step)()> void PhysicsLoopSlot()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        (manager->*Step)();
+}
+
+void InstallPlayerLoopSlots()
+{
+    ModuleCallbackTable& modules = GetModuleCallbackTable();
+    modules.slots[kModulePhysicsFixedStep] =
+        &PhysicsLoopSlot<static_cast<void (PhysicsManager::*)()>(&PhysicsManager::Simulate)>;
+    modules.slots[kModulePhysicsInterpolate] =
+        &PhysicsLoopSlot<static_cast<void (PhysicsManager::*)()>(&PhysicsManager::Interpolate)>;
+    modules.slots[kModulePhysicsZeroTimeStep] = &PhysicsLoopSlot<&PhysicsManager::SimulateZeroTime>;
+    modules.slots[kModulePhysicsResetInterpolation] = &PhysicsLoopSlot<&PhysicsManager::ResetInterpolations>;
+    modules.slots[kModuleClothUpdate] =
+        &PhysicsLoopSlot<static_cast<void (PhysicsManager::*)()>(&PhysicsManager::SimulateCloth)>;
+}
+} // namespace
+
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
@@ -208,6 +232,7 @@ void PhysicsManager::InitializeClass()
     CreatePhysicsScenes();
     CreateRaycastModule();
     CreateControllerManager();
+    InstallPlayerLoopSlots();
 }
 
 void PhysicsManager::CleanupClass()

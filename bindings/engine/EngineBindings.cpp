@@ -1,5 +1,7 @@
 #include "bindings/engine/EngineBindings.h"
 
+#include "bindings/engine/CollisionMessageBindings.h"
+
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 // X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
@@ -18,6 +20,10 @@
     X(SystemInfo)                                                                                                      \
     X(Math)                                                                                                            \
     X(Random)                                                                                                          \
+    X(Physics)                                                                                                         \
+    X(Joint)                                                                                                           \
+    X(Collider)                                                                                                        \
+    X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
     X(ScriptRuntime)
 
@@ -35,4 +41,5 @@ void RegisterAllInternalCalls()
 void InstallEngineBindings()
 {
     GetScriptingStartupHooks().registerAllInternalCalls = &RegisterAllInternalCalls;
+    InstallCollisionMessageConverters();
 }

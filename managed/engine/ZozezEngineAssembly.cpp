@@ -15,6 +15,7 @@
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/PhysicsRegistration.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/SetupCoroutine.h"
@@ -90,6 +91,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackFrame>(image);
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
+                       RegisterPhysicsApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;

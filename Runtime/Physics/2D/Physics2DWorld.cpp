@@ -7,6 +7,7 @@
 #include "Runtime/Physics/2D/Physics2DManager.h"
 #include "Runtime/Physics/2D/Physics2DSettings.h"
 #include "Runtime/Physics/2D/Rigidbody2D.h"
+#include "Runtime/Platform/ModuleCallbackTable.h"
 #include "platform/box2d/Body.h"
 #include "platform/box2d/Fixture.h"
 #include "platform/box2d/Joint.h"
@@ -116,6 +117,10 @@ void CreatePhysics2DWorld()
     Physics2DLoopSlots& slots = GetPhysics2DLoopSlots();
     slots.interpolate = &InterpolateSlot;
     slots.simulate = &SimulateSlot;
+    // The player loop's own 2D slots; both do nothing while there is no world.
+    ModuleCallbackTable& modules = GetModuleCallbackTable();
+    modules.slots[kModulePhysics2DFixedStep] = &SimulateSlot;
+    modules.slots[kModulePhysics2DAfterFixedLoop] = &InterpolateSlot;
 }
 
 void DestroyPhysics2DWorld()

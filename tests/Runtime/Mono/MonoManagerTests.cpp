@@ -58,7 +58,7 @@ TEST_F(MonoManagerTest, ClassIdentifiersMapToTheNearestManagedClass)
     const Case cases[] = {
         {kClassIDObject, "Object"},           {kClassIDTransform, "Transform"},
         {kClassIDBehaviour, "Behaviour"},     {kClassIDMeshFilter, "Component"}, // no managed class of its own
-        {kClassIDBoxCollider, "BoxCollider"}, {kClassIDSphereCollider, "Collider"},
+        {kClassIDBoxCollider, "BoxCollider"}, {kClassIDRaycastCollider, "Collider"},
         {kClassIDTextAsset, "Object"},        {kClassIDMonoManager, "Object"},
     };
     for (const Case& c : cases)
