@@ -18,6 +18,9 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -240,6 +243,17 @@ void SetViewSkipPresent(bool skip)
     GetAppControllerFlags().skipPresent = skip;
 }
 
+bool IsDynamicBatchingEnabled()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings == nullptr || settings->enableDynamicBatching;
+}
+
+void UpdateSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+}
+
 void GarbageCollectRenderTextures(int frames)
 {
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
@@ -271,6 +285,8 @@ void InstallPlayerGraphics()
     services.createRenderTexturePool = &InitRenderBufferManager;
     services.destroyRenderTexturePool = &CleanupRenderBufferManager;
     services.garbageCollectRenderTextures = &GarbageCollectRenderTextures;
+    services.updateSkinnedMeshes = &UpdateSkinnedMeshes;
+    GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;
     ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);
 
     AppDisplayHooks& display = GetAppDisplayHooks();

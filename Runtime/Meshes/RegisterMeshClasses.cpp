@@ -1,10 +1,15 @@
 #include "Runtime/Meshes/RegisterMeshClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
 
 namespace
@@ -89,4 +94,13 @@ void RegisterMeshClasses()
     RegisterClassCallbacks(Mesh::kClassID, &Mesh::RegisterClass, &InitializeMeshLibrary, nullptr, &CleanupMeshLibrary);
     RegisterClassCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClass, &MeshFilter::InitializeClass);
     RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClass);
+    RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass,
+                           nullptr, &MeshRenderer::CleanupClass);
+    RegisterClassCallbacks(SkinnedMeshRenderer::kClassID, &SkinnedMeshRenderer::RegisterClass,
+                           &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass);
+    RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass,
+                           nullptr, &SpriteRenderer::CleanupClass);
+    RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClass, &LineRenderer::InitializeClass);
+    RegisterClassCallbacks(TextMesh::kClassID, &TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr,
+                           &TextMesh::CleanupClass);
 }

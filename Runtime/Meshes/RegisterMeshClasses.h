@@ -1,5 +1,6 @@
 #pragma once
-// Start-up of the mesh library: the class callbacks of Mesh, MeshFilter and Sprite; the
-// physics' mesh hooks; the device's skinning routines. Called from the generated
+// Start-up of the mesh library: the class callbacks of Mesh, MeshFilter, Sprite and the
+// renderers (mesh, skinned mesh, sprite, line) and TextMesh; the physics' mesh hooks;
+// the device's skinning routines. Called from the generated
 // RegisterAllClasses.
 void RegisterMeshClasses();

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/MurmurHash.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -137,6 +138,19 @@ const ShaderLang::PropertySheet* BaseRenderer::ApplyCustomProperties(Material& m
         if (!SubShaderUsesProperty(*subShader, record.nameID))
             continue;
         const float* v = values + record.offset;
+        if (record.textureDimension != 0)
+        {
+            // A texture entry holds the device texture id; its texel size travels as its own vector.
+            if (copy == nullptr)
+                copy = new ShaderLang::PropertySheet(source);
+            uint32_t textureID = 0;
+            std::memcpy(&textureID, v, sizeof(textureID));
+            const ShaderLang::TextureProperty* existing = copy->FindTextureProperty(record.nameID);
+            const Vector4f texel = existing != nullptr && existing->texelSize != nullptr ? *existing->texelSize
+                                                                                          : Vector4f(0, 0, 0, 0);
+            copy->SetTextureHandle(record.nameID, textureID, int(texel.z), int(texel.w), texel.x, texel.y, 1.0f, 1.0f);
+            continue;
+        }
         const bool isFloat = record.rows == 1 && record.cols == 1;
         const bool isVector = record.rows == 1 && record.cols == 4;
         const bool isMatrix = record.rows == 4 && record.cols == 4;

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -142,6 +143,29 @@ TEST(RendererTest, PropertyBlocksNeverChangeTheSharedMaterial)
     scope.Device().ClearCalls();
     EXPECT_NE(nullptr, a->SetPassWithCustomProperties(*material, 0, shader, 0));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), *material->GetOrBuildProperties().GetVector(color));
+}
+
+TEST(RendererTest, PropertyBlockTexturesReachTheDrawCopyOnly)
+{
+    RenderingScope scope;
+    Shader* shader = scope.MakeShader("Shader \"Test/Tex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
+                                      "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+    Material* material = scope.MakeMaterial();
+    material->SetShader(shader);
+    const int mainTex = PropertyNameToID("_MainTex");
+    const ShaderLang::TextureProperty* shared = material->GetOrBuildProperties().FindTextureProperty(mainTex);
+    ASSERT_NE(nullptr, shared);
+    const TextureID sharedID = shared->texEnv->GetTextureID();
+    TestBoxRenderer* renderer = scope.MakeRenderer("sprite", Vector3f::zero, material);
+    renderer->GetPropertyBlock().SetTexture(mainTex, kTexDim2D, 4242u);
+    renderer->PropertyBlockChanged();
+
+    const ShaderLang::PropertySheet* perDraw = renderer->ApplyCustomProperties(*material, shader, 0);
+    ASSERT_NE(nullptr, perDraw);
+    const ShaderLang::TextureProperty* drawn = perDraw->FindTextureProperty(mainTex);
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(TextureID(4242u), drawn->texEnv->GetTextureID());
+    EXPECT_EQ(sharedID, material->GetOrBuildProperties().FindTextureProperty(mainTex)->texEnv->GetTextureID());
 }
 
 TEST(RendererTest, PropertyBlockHashCoversNamesAndValues)

@@ -1,0 +1,50 @@
+#pragma once
+// Colour fields of the renderer components: a float colour as the "ColorRGBA" structure
+// of "r", "g", "b", "a" floats, and a packed colour as "ColorRGBA" with one "rgba"
+// unsigned int. Included by .cpp files of the library only.
+
+#include "Runtime/Math/Color.h"
+
+#include <cstdint>
+
+namespace renderer_transfer
+{
+struct FloatColorProxy
+{
+    ColorRGBAf& color;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(color.r, "r");
+        transfer.Transfer(color.g, "g");
+        transfer.Transfer(color.b, "b");
+        transfer.Transfer(color.a, "a");
+    }
+};
+
+struct PackedColorProxy
+{
+    ColorRGBA32& color;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        uint32_t rgba = color.GetUInt32();
+        transfer.Transfer(rgba, "rgba");
+        color = ColorRGBA32::FromUInt32(rgba);
+    }
+};
+
+template <class TransferFunction>
+void TransferColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, uint32_t metaFlags = 0)
+{
+    FloatColorProxy proxy{color};
+    transfer.Transfer(proxy, name, metaFlags);
+}
+
+template <class TransferFunction>
+void TransferColor(TransferFunction& transfer, ColorRGBA32& color, const char* name, uint32_t metaFlags = 0)
+{
+    PackedColorProxy proxy{color};
+    transfer.Transfer(proxy, name, metaFlags);
+}
+} // namespace renderer_transfer

@@ -1,0 +1,262 @@
+#include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/RegisterMeshClasses.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+
+#include <gtest/gtest.h>
+
+void RegisterRenderingClasses();
+
+namespace
+{
+class RendererEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterRenamedFieldRegistry();
+        ExecuteInitializations();
+        InitializeBaseClassesRuntime();
+        SetObjectModelMainThread();
+        RegisterBaseClasses();
+        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+        RegisterTextClasses();
+        RegisterGraphicsClasses();
+        RegisterMeshClasses();
+        RegisterShaderClasses();
+        RegisterRenderTextureClasses();
+        RegisterRenderingClasses();
+        RegisterRenderLoops();
+        AddEngineMessageIdentifiers();
+        RunClassRegisterCallbacks();
+        BuildMessageRegistry();
+        ManagerContext::InitializeClassIDs();
+        RunClassInitializeCallbacks();
+        RunClassPostInitializeCallbacks();
+        FinishMessageRegistry();
+        CreateRenderManager();
+        CreateRendererScene();
+        GetGraphicsHooks().partialClearSupported = true;
+    }
+    void TearDown() override
+    {
+        CachedTextMesh::Flush();
+        RunClassCleanupCallbacks();
+        DestroyMessageRegistry();
+        CleanupMessageIdentifierList();
+        CleanupBaseClassesRuntime();
+        ExecuteCleanup();
+    }
+};
+testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new RendererEnvironment);
+
+void Describe(const TypeTree& node, int depth, std::string& out)
+{
+    out += std::string(size_t(depth) * 2, ' ') + node.m_Name + ":" + node.m_Type + "\n";
+    for (const TypeTree& child : node.m_Children)
+        Describe(child, depth + 1, out);
+}
+} // namespace
+
+ChannelAssigns MakeChannels(uint32_t mask)
+{
+    ChannelAssigns channels;
+    mask |= 1u << kShaderChannelVertex;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((mask & (1u << c)) != 0)
+            channels.Bind(c, GetCanonicalTargetForChannel(c));
+    return channels;
+}
+
+RendererScope::RendererScope(bool recordingDevice)
+{
+    if (recordingDevice)
+        m_Device = std::make_unique<ScopedRecordingGfxDevice>();
+}
+
+RendererScope::~RendererScope()
+{
+    for (int32_t id : m_Loose)
+        Object::UnregisterObject(Object::IDToPointer(id));
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = Object::IDToPointer(*it))
+            DestroyObjectHighLevel(object, true);
+    if (RendererScene* scene = GetRendererScenePtr())
+    {
+        scene->ClearIntermediateRenderers();
+        scene->FlushPendingRemovals();
+    }
+    Renderer::ProcessUpdateList();
+    CachedTextMesh::Flush();
+}
+
+void RendererScope::Keep(Object* object)
+{
+    if (object != nullptr)
+        m_Objects.push_back(object->GetInstanceID());
+}
+
+void RendererScope::Destroy(Object* object)
+{
+    DestroyObjectHighLevel(object, true);
+}
+
+Object* RendererScope::Make(int32_t classID)
+{
+    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object != nullptr)
+    {
+        object->Reset();
+        Keep(object);
+    }
+    return object;
+}
+
+Zozez::GameObject* RendererScope::MakeGameObject(const char* name, const Vector3f& position)
+{
+    auto* go = static_cast<Zozez::GameObject*>(Make(kClassIDGameObject));
+    go->SetName(name);
+    go->AwakeFromLoad(kAwakeCreatedFromCode);
+    auto* transform = static_cast<Transform*>(Make(kClassIDTransform));
+    go->AttachComponentEntry(*transform);
+    transform->SetPosition(position);
+    go->Activate();
+    return go;
+}
+
+Mesh* RendererScope::MakeMesh(uint32_t vertices, uint32_t channelMask, uint32_t indexCount, int topology)
+{
+    Mesh* mesh = Mesh::CreateRuntimeMesh("test");
+    Keep(mesh);
+    std::vector<Vector3f> positions(vertices);
+    for (uint32_t i = 0; i < vertices; ++i)
+        positions[i] = Vector3f(float(i), float(i % 2), 0.0F);
+    mesh->SetVertices(positions.data(), vertices);
+    if ((channelMask & (1u << kShaderChannelNormal)) != 0)
+    {
+        std::vector<Vector3f> normals(vertices, Vector3f(0.0F, 0.0F, 1.0F));
+        mesh->SetNormals(normals.data(), vertices);
+    }
+    if ((channelMask & (1u << kShaderChannelTexCoord0)) != 0)
+    {
+        std::vector<Vector2f> uvs(vertices, Vector2f(0.5F, 0.5F));
+        mesh->SetUv(0, uvs.data(), vertices);
+    }
+    if ((channelMask & (1u << kShaderChannelTexCoord1)) != 0)
+    {
+        std::vector<Vector2f> uvs(vertices, Vector2f(0.25F, 0.25F));
+        mesh->SetUv(1, uvs.data(), vertices);
+    }
+    std::vector<uint16_t> indices(indexCount);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indices[i] = uint16_t(i % vertices);
+    mesh->SetTriangles(indices.data(), indexCount, 0, topology, kSetTrianglesIndices16);
+    return mesh;
+}
+
+Sprite* RendererScope::MakeSprite(Texture2D* texture, float size)
+{
+    auto* sprite = static_cast<Sprite*>(Make(kClassIDSprite));
+    SpriteData& data = sprite->GetRenderDataForWriting();
+    const float h = size * 0.5F;
+    data.vertices = {SpriteVertex{Vector3f(-h, -h, 0), Vector2f(0, 0)},
+                     SpriteVertex{Vector3f(h, -h, 0), Vector2f(1, 0)}, SpriteVertex{Vector3f(h, h, 0), Vector2f(1, 1)},
+                     SpriteVertex{Vector3f(-h, h, 0), Vector2f(0, 1)}};
+    data.indices = {0, 1, 2, 0, 2, 3};
+    data.texture = texture;
+    sprite->SetRect(Rectf(0, 0, 100.0F * size, 100.0F * size));
+    return sprite;
+}
+
+Texture2D* RendererScope::MakeTexture(int width, int height, uint32_t rgba)
+{
+    auto* texture = static_cast<Texture2D*>(Make(kClassIDTexture2D));
+    EXPECT_TRUE(texture->InitTexture(width, height, RGBA32, 0, 1));
+    uint8_t* pixels = texture->GetWritableImageData();
+    for (int i = 0; i < width * height; ++i)
+        for (int c = 0; c < 4; ++c)
+            pixels[size_t(i) * 4 + size_t(c)] = uint8_t(rgba >> (8 * c));
+    texture->AwakeFromLoad(kAwakeCreatedFromCode);
+    texture->Apply(false, false);
+    return texture;
+}
+
+Font* RendererScope::MakeFont()
+{
+    auto* font = static_cast<Font*>(Make(kClassIDFont));
+    font->SetFontSize(10);
+    font->SetLineSpacingValue(12.0F);
+    font->SetAscent(8.0F);
+    font->SetPixelScale(1.0F);
+    auto add = [font](uint16_t code, float advance)
+    {
+        CharacterInfo info;
+        info.index = code;
+        info.width = advance;
+        info.vert = Rectf(0, 10, advance, -10);
+        info.uv = Rectf(0.25F, 0.75F, 0.5F, -0.5F);
+        font->GetCharacterRects().push_back(info);
+    };
+    add('A', 7.0F);
+    add('B', 8.0F);
+    add(' ', 3.0F);
+    font->CacheRects();
+    return font;
+}
+
+std::vector<uint8_t> WriteObject(Object& object)
+{
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite transfer(0);
+    transfer.Init(sink);
+    object.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
+    return bytes;
+}
+
+void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead transfer(0);
+    transfer.GetCachedReader().InitRead(source, 0, uint32_t(bytes.size()));
+    object.TransferRead(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+std::string DescribeTypeTree(Object& object)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree, &object, 0);
+    object.TransferTypeTree(generator);
+    std::string out;
+    Describe(tree, 0, out);
+    return out;
+}
