@@ -1,6 +1,7 @@
 #include "Classes/ZozezAppController.h"
 
 #include "Classes/AppSystemEvents.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -136,6 +137,8 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();
     InitZozezView();
+    KeyboardDelegate::Initialize();
+    RegisterKeyboardFunctions();
     CreateViewHierarchy();
     PreStartZozez();
     return true;

@@ -4,6 +4,7 @@
 
 #include "Classes/ZozezAppController.h"
 
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/ZozezViewController.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -140,9 +141,11 @@ void ZozezAppController::OrientZozez(int orientation)
     if (GetAppControllerFlags().applicationReady)
         if (auto finish = GetPlayerServices().finishRendering)
             finish();
+    KeyboardDelegate::StartReorientation();
     OnForcedOrientation(orientation);
     if (UIKit::Application* app = UIKit::Application::Shared())
         app->SetStatusBarOrientation(ConvertToInterfaceOrientation(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void ZozezAppController::OnForcedOrientation(int orientation)

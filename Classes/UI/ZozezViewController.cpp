@@ -1,5 +1,6 @@
 #include "Classes/UI/ZozezViewController.h"
 
+#include "Classes/UI/Keyboard.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/BaseClasses/PlayerSettings.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
@@ -43,6 +44,7 @@ void ZozezViewControllerBase::WillRotateToInterfaceOrientation(int orientation, 
     UIKit::View::SetAnimationsEnabled(settings != nullptr && settings->useOSAutorotation);
     if (m_ZozezView != nullptr)
         m_ZozezView->WillRotateTo(ConvertToEngineOrientation(orientation, nullptr));
+    KeyboardDelegate::StartReorientation();
     UIKit::ViewController::WillRotateToInterfaceOrientation(orientation, duration);
 }
 
@@ -53,6 +55,7 @@ void ZozezViewControllerBase::DidRotateFromInterfaceOrientation(int from)
     if (m_ZozezView != nullptr)
         m_ZozezView->DidRotate();
     UIKit::View::SetAnimationsEnabled(true);
+    KeyboardDelegate::FinishReorientation();
     UIKit::ViewController::DidRotateFromInterfaceOrientation(from);
 }
 

@@ -15,6 +15,7 @@
     X(Time)                                                                                                            \
     X(Debug)                                                                                                           \
     X(Input)                                                                                                           \
+    X(TouchScreenKeyboard)                                                                                             \
     X(Application)                                                                                                     \
     X(Camera)                                                                                                          \
     X(SystemInfo)                                                                                                      \

@@ -22,6 +22,7 @@
 #include "managed/engine/StackTrace.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
 
@@ -84,6 +85,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
                        Managed::RegisterClass<GUIStyle>(image);
+                       RegisterTouchScreenKeyboardClasses(image);
                        Managed::RegisterClass<ZozezEngine::RectOffset>(image);
                        Managed::RegisterClass<ISerializationCallbackReceiver>(image);
                        Managed::RegisterClass<StackTraceUtility>(image);

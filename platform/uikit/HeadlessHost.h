@@ -37,6 +37,10 @@ public:
     void InjectLifecycle(LifecycleEvent event);
     void InjectText(const std::string& utf8);
     void InjectKey(KeyCommand key, bool commandModifier = false);
+    // The on-screen keyboard's bar items as the windowed host's keys reach them: Done is
+    // Ctrl+Return (plain Return also ends a one-line field), Cancel is Escape.
+    void InjectKeyboardDone() { InjectKey(KeyCommand::kReturn, true); }
+    void InjectKeyboardCancel() { InjectKey(KeyCommand::kEscape); }
     void InjectDeviceOrientation(int orientation);
     // A hardware key by its name in the engine's key-name table (a static string, such
     // as the windowed host's key table gives).
