@@ -20,6 +20,7 @@
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -255,6 +256,8 @@ void Camera::Render(CullResults& results, uint32_t flags)
     if (m_RenderLoop != nullptr && GetRenderLoopHooks().releaseTempRenderTextures != nullptr)
         GetRenderLoopHooks().releaseTempRenderTextures(*m_RenderLoop);
     ReleaseDepthTextures();
+    ShaderLang::ReleaseGrabTextures();
+    Shader::ReplaceBrokenShaders();
 }
 
 void Camera::DoRender(CullResults& results, uint32_t flags)

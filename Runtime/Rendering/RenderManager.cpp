@@ -4,8 +4,10 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/GrabPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,54 @@ void BackBufferViewport(int32_t out[4])
     out[3] = rect.height;
 }
 
+// Grab passes of shaders draw through the current camera into pool textures.
+bool CurrentGrabCamera(ShaderLang::GrabPassCamera& out)
+{
+    Camera* camera = s_RenderManager != nullptr ? s_RenderManager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    if (const RenderTexture* active = RenderTexture::GetActive())
+    {
+        out.width = active->GetWidth();
+        out.height = active->GetHeight();
+    }
+    else
+    {
+        const Rectf target = camera->GetRenderTargetRect(true);
+        out.width = int32_t(target.width + 0.5F);
+        out.height = int32_t(target.height + 0.5F);
+    }
+    const RectInt pixels = RoundRectToPixels(camera->GetPixelRect());
+    out.pixelRect[0] = pixels.x;
+    out.pixelRect[1] = pixels.y;
+    out.pixelRect[2] = pixels.width;
+    out.pixelRect[3] = pixels.height;
+    out.hdr = camera->GetUsingHDR();
+    std::copy(camera->GetProjectionMatrix().GetPtr(), camera->GetProjectionMatrix().GetPtr() + 16, out.projection);
+    return true;
+}
+
+Texture* GetGrabTempTexture(int width, int height, int colorFormat)
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    return pool != nullptr ? pool->GetTempBuffer(width, height, RenderTexture::kDepthFormat24Stencil, colorFormat, 0,
+                                                 RenderBufferManager::kRTReadWriteDefault, 1)
+                           : nullptr;
+}
+
+void ReleaseGrabTempTexture(Texture* texture)
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->ReleaseTempBuffer(static_cast<RenderTexture*>(texture));
+}
+
+void GrabIntoTexture(Texture* texture, int x, int y, int width, int height)
+{
+    auto* rt = static_cast<RenderTexture*>(texture);
+    rt->GrabPixels(x, y, width, height);
+    rt->CorrectVerticalTexelSize(true);
+}
+
 // Destroys the cull record on every way out of a loop body.
 struct ScopedCullResults
 {
@@ -71,6 +121,11 @@ void CreateRenderManager()
     GetGraphicsHooks().getCurrentCameraViewMatrix = &CurrentCameraViewMatrix;
     GetRenderTargetHooks().currentCameraPixelSize = &CurrentCameraPixelSize;
     GetRenderTargetHooks().backBufferViewport = &BackBufferViewport;
+    ShaderLang::GrabPassHooks& grab = ShaderLang::GetGrabPassHooks();
+    grab.currentCamera = &CurrentGrabCamera;
+    grab.getTempTexture = &GetGrabTempTexture;
+    grab.releaseTempTexture = &ReleaseGrabTempTexture;
+    grab.grabPixels = &GrabIntoTexture;
 }
 
 void DestroyRenderManager()
@@ -81,6 +136,7 @@ void DestroyRenderManager()
     GetGraphicsHooks().getCurrentCameraViewMatrix = nullptr;
     GetRenderTargetHooks().currentCameraPixelSize = nullptr;
     GetRenderTargetHooks().backBufferViewport = nullptr;
+    ShaderLang::GetGrabPassHooks() = ShaderLang::GrabPassHooks();
     delete s_RenderManager;
     s_RenderManager = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
@@ -25,7 +26,6 @@ ZZ_IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 
 namespace
 {
-int s_CurrentFogMode = 0;
 RenderSettings::LightHooks s_LightHooks;
 // The built-in cookie, looked up again when it no longer resolves.
 PPtr<Texture2D> s_BuiltinSpotCookie;
@@ -65,12 +65,12 @@ float LightAttenuationCoefficient(float range)
 
 int GetCurrentFogMode()
 {
-    return s_CurrentFogMode;
+    return ShaderLang::GetGlobalFogMode();
 }
 
 void SetCurrentFogMode(int mode)
 {
-    s_CurrentFogMode = mode;
+    ShaderLang::SetGlobalFogMode(mode);
 }
 
 RenderSettings::RenderSettings(MemoryLabel label) : LevelGameManager(label) {}

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLOD.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangNameRegistries.h"
@@ -576,11 +577,13 @@ void InitializeShaderLangGlobals()
         globals.defaultTexEnvs[d]->AssignTexture(0, d, nullptr, nullptr);
         globals.defaultTexEnvs[d]->SetDeclaredDimension(d);
     }
+    GetGrabTextureNameID();
 }
 
 void CleanupShaderLangGlobals()
 {
     ShaderLangGlobals& globals = Globals();
+    ResetGrabTextures();
     PropertySheet* sheet = globals.globalSheet;
     globals.globalSheet = nullptr;
     if (sheet != nullptr)

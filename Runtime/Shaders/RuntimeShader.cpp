@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLOD.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
@@ -54,6 +55,7 @@ constexpr QueueName kQueueNames[] = {
 
 MarkShaderBrokenFn g_MarkShaderBroken = nullptr;
 bool g_ShaderStencilEnabled = true;
+int g_GlobalFogMode = 0;
 RuntimeShader* g_DefaultRuntimeShader = nullptr;
 
 const char* FindTagText(const TagMap& tags, const char* name)
@@ -125,15 +127,28 @@ void ResolveVector(const StateVector& value, const PropertySheet* sheet, float o
     out[3] = ResolveValue(value.w, sheet);
 }
 
+// The fog variant a threadable device draws with: its current fog mode on the devices
+// that patch fog into programs (the OpenGL ES ones and the null device), else none.
+int FogVariantIndex(const GfxDevice& device)
+{
+    const int renderer = device.GetRenderer();
+    if (renderer != kGfxRendererNone && renderer != kGfxRendererOpenGLES20 &&
+        renderer != kGfxRendererOpenGLES20Mobile && renderer != kGfxRendererOpenGLES30)
+        return 0;
+    const int mode = device.GetFogCache().mode;
+    return mode > 0 && mode < kFogModeCount ? mode : 0;
+}
+
 void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, Shader* shader,
                     const ChannelAssigns*& outChannels)
 {
     GfxDevice& device = GetGfxDevice();
-    // Fog.
-    if (state.fogMode > 0)
+    // Fog: a pass without its own mode follows the scene's.
+    const int fogMode = state.fogMode == -1 ? g_GlobalFogMode : state.fogMode;
+    if (fogMode > 0)
     {
         GfxFogParams fog;
-        fog.mode = state.fogMode;
+        fog.mode = fogMode;
         fog.start = ResolveValue(state.fogStart, sheet);
         fog.end = ResolveValue(state.fogEnd, sheet);
         fog.density = ResolveValue(state.fogDensity, sheet);
@@ -163,14 +178,25 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     std::vector<uint8_t> buffers[kShaderTypeCount];
     const uint8_t* bufferPointers[kShaderTypeCount] = {};
+    const int fogIndex = device.IsThreadable() ? FogVariantIndex(device) : 0;
     // The device numbers its stages from the vertex stage (program slot 1) at index 0.
     for (int slot = 1; slot < kParserProgramSlotCount; ++slot)
     {
         const int stage = slot - 1;
-        if (chosen[slot] == nullptr)
+        SubProgram* sub = chosen[slot];
+        if (sub == nullptr)
             continue;
-        gpuPrograms[stage] = chosen[slot]->GetGpuProgram();
-        const GpuProgramParameters& block = chosen[slot]->GetParams(0);
+        gpuPrograms[stage] = sub->GetGpuProgram();
+        GpuProgramParameters& block = sub->GetParams(fogIndex);
+        if (!sub->IsFogVariantPrepared(fogIndex))
+        {
+            // The device patches fog into a copy of the program once per fog mode.
+            if (gpuPrograms[stage] != nullptr)
+                static_cast<GfxThreadableDevice&>(device).CreateShaderParameters(gpuPrograms[stage], &block,
+                                                                                 fogIndex);
+            block.MakeReady();
+            sub->MarkFogVariantPrepared(fogIndex);
+        }
         params[stage] = &block;
         if (block.GetValuesSize() > 0)
         {
@@ -228,6 +254,16 @@ void SetShaderStencilEnabled(bool enabled)
 bool GetShaderStencilEnabled()
 {
     return g_ShaderStencilEnabled;
+}
+
+void SetGlobalFogMode(int mode)
+{
+    g_GlobalFogMode = mode;
+}
+
+int GetGlobalFogMode()
+{
+    return g_GlobalFogMode;
 }
 
 DecodedCombiner DecodeCombinerWord(uint32_t word, bool flag)
@@ -477,7 +513,14 @@ uint32_t Pass::ComputeStateHash(ShaderKeywordSet keywords, const PropertySheet* 
 
 const ChannelAssigns* Pass::ApplyPass(int32_t key, const PropertySheet* sheet, Shader* shader)
 {
-    if (m_Kind != PassKind::Normal || !IsGfxDevice())
+    if (!IsGfxDevice())
+        return nullptr;
+    if (m_Kind == PassKind::Grab)
+    {
+        ApplyGrabPass(m_GrabTextureName);
+        return nullptr;
+    }
+    if (m_Kind != PassKind::Normal)
         return nullptr;
     const ChannelAssigns* channels = nullptr;
     ApplyPassState(m_State, key, sheet, shader, channels);

@@ -197,6 +197,11 @@ DecodedCombiner DecodeCombinerWord(uint32_t word, bool flag);
 void SetShaderStencilEnabled(bool enabled);
 bool GetShaderStencilEnabled();
 
+// The scene's fog mode (0 off, 1 linear, 2 exp, 3 exp2), used by passes whose Fog mode is
+// "global"; the render settings set it.
+void SetGlobalFogMode(int mode);
+int GetGlobalFogMode();
+
 // Tells the shader layer that a pass fell back to the default programs.
 using MarkShaderBrokenFn = void (*)(Shader* shader);
 void SetMarkShaderBrokenCallback(MarkShaderBrokenFn callback);

@@ -41,9 +41,14 @@ public:
     const GpuProgramParameters& GetParams(int fogMode = 0) const { return *m_Params[fogMode]; }
     ChannelAssigns& GetChannels() { return m_Channels; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }
+    // Whether the device has prepared the program for a fog mode (mode 0 needs nothing).
+    // Tracked here because one parameter block may serve every fog mode.
+    bool IsFogVariantPrepared(int fogMode) const { return (m_PreparedFogModes >> fogMode & 1u) != 0; }
+    void MarkFogVariantPrepared(int fogMode) { m_PreparedFogModes |= uint8_t(1u << fogMode); }
 
 private:
     GpuProgramParameters* m_Params[kFogModeCount] = {};
+    uint8_t m_PreparedFogModes = 1;
     ChannelAssigns m_Channels;
     GpuProgram* m_GpuProgram = nullptr;
 };

@@ -178,7 +178,8 @@ bool ShouldRenderForwardPass(int options, int requiredOptions, int kind, bool li
 
 bool CanBatchForwardPass(const ForwardPassState& a, const ForwardPassState& b)
 {
-    if (a.object != nullptr && a.object == b.object)
+    // Another pass of the same object still needs its own set-up.
+    if (a.object != nullptr && a.object == b.object && a.passIndex == b.passIndex && a.passKind == b.passKind)
         return true;
     if (a.rendererKind != b.rendererKind || a.transformType != b.transformType || a.material != b.material ||
         a.shader != b.shader)
