@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "tests/support/ClassStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,13 +142,7 @@ void StartObjectModel()
     RegisterBaseClasses();
     RegisterClassCallbacks(kBenchHandlerClass, &BenchHandler::RegisterClass, &InitializeBenchHandler);
     RegisterClassCallbacks(kBenchSilentClass, &BenchSilent::RegisterClass);
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
 }
 
 void BM_SendMessageAny(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include "Runtime/Image/JPEGImage.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,28 +26,14 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr int kSize = 1024;
 
 template <class EngineFn, class BaselineFn>
 void RunSideBySide(benchmark::State& state, int64_t items, EngineFn engine, BaselineFn baseline)
 {
-    double engineSeconds = 0.0, baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["engine_ms"] = engineSeconds * 1e3 / double(state.iterations());
-    state.counters["baseline_ms"] = baselineSeconds * 1e3 / double(state.iterations());
-    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
+    const SideBySideSeconds seconds = TimeSideBySide(state, engine, baseline);
+    state.counters["engine_ms"] = seconds.engine * 1e3 / double(state.iterations());
+    state.counters["baseline_ms"] = seconds.baseline * 1e3 / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/detail/MathKernels.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 using math_detail::MathKernelSet;
 
 const MathKernelSet& EngineKernels()
@@ -39,24 +39,10 @@ std::vector<float> RandomFloats(size_t count, uint32_t seed)
 template <class EngineFn, class BaselineFn>
 void RunSideBySide(benchmark::State& state, size_t items, EngineFn engine, BaselineFn baseline)
 {
-    double engineSeconds = 0.0;
-    double baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    const SideBySideSeconds seconds = TimeSideBySide(state, engine, baseline);
     const double count = double(state.iterations()) * double(items);
-    state.counters["sse_ns"] = engineSeconds * 1e9 / count;
-    state.counters["scalar_ns"] = baselineSeconds * 1e9 / count;
-    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
+    state.counters["sse_ns"] = seconds.engine * 1e9 / count;
+    state.counters["scalar_ns"] = seconds.baseline * 1e9 / count;
     state.SetItemsProcessed(int64_t(count));
 }
 

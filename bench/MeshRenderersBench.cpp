@@ -5,11 +5,7 @@
 // matrix and one draw per mesh), on the recording device.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Math/Vector2.h"
@@ -21,11 +17,10 @@
 #include "Runtime/Rendering/RegisterRenderTextureClasses.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/ClassStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,11 +39,7 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
-    RegisterRenamedFieldRegistry();
-    ExecuteInitializations();
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
+    StartBaseClasses();
     RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
     RegisterTextClasses();
     RegisterGraphicsClasses();
@@ -57,13 +48,7 @@ void StartEngineOnce()
     RegisterRenderTextureClasses();
     RegisterRenderingClasses();
     RegisterRenderLoops();
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
     CreateRenderManager();
     CreateRendererScene();
 }

@@ -4,20 +4,16 @@
 // their positions and indices by hand. Counter "ratio" = engine time / baseline time.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshCombiner.h"
 #include "Runtime/Meshes/RegisterMeshClasses.h"
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/TriangleStrips.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Threads/JobScheduler.h"
-#include "Runtime/Utilities/RuntimeInitialize.h"
+#include "bench/support/BenchSupport.h"
+#include "tests/support/ClassStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,49 +25,24 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 void StartObjectModel()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    RegisterRenamedFieldRegistry();
-    ExecuteInitializations();
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
+    StartBaseClasses();
     RegisterMeshClasses();
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
 }
 
 template <class EngineFn, class BaselineFn>
 void RunSideBySide(benchmark::State& state, double items, EngineFn engine, BaselineFn baseline, const char* unit)
 {
-    double engineSeconds = 0.0, baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    const SideBySideSeconds seconds = TimeSideBySide(state, engine, baseline);
     const double total = double(state.iterations()) * items;
-    state.counters[std::string("engine_") + unit] = engineSeconds > 0.0 ? total / engineSeconds : 0.0;
-    state.counters[std::string("baseline_") + unit] = baselineSeconds > 0.0 ? total / baselineSeconds : 0.0;
-    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
+    state.counters[std::string("engine_") + unit] = seconds.engine > 0.0 ? total / seconds.engine : 0.0;
+    state.counters[std::string("baseline_") + unit] = seconds.baseline > 0.0 ? total / seconds.baseline : 0.0;
 }
 
 // --- Skinning ---------------------------------------------------------------------------

@@ -40,6 +40,7 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "bindings/engine/EngineBindings.h"
 #include "managed/engine/ZozezEngineAssembly.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,16 +177,6 @@ void EnsureBridge()
     ready = true;
 }
 
-template <class Baseline> void ReportRatio(benchmark::State& state, double engineSeconds, Baseline&& baseline)
-{
-    const int64_t iterations = state.iterations();
-    const auto start = std::chrono::steady_clock::now();
-    baseline(iterations);
-    const double baselineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["baseline_ns"] = baselineSeconds * 1e9 / static_cast<double>(iterations);
-    state.counters["ratio"] = baselineSeconds > 0 ? engineSeconds / baselineSeconds : 0.0;
-}
-
 void BM_InvokeScriptMessage(benchmark::State& state)
 {
     EnsureBridge();
@@ -200,7 +191,7 @@ void BM_InvokeScriptMessage(benchmark::State& state)
         benchmark::DoNotOptimize(InvokeScriptingMethod(update.monoMethod, spinner, nullptr, 0, &exception, false));
     }
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -224,7 +215,7 @@ void BM_InternalCallOnEngineObject(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(probe->Length());
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -281,7 +272,7 @@ void BM_UpdateDispatchPerBehaviour(benchmark::State& state)
     std::vector<std::unique_ptr<PlainBehaviour>> plain;
     for (int i = 0; i < count; ++i)
         plain.push_back(std::make_unique<PlainSpinner>());
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -331,7 +322,7 @@ void BM_CoroutinesYieldingEachFrame(benchmark::State& state)
     auto* enumerators = Managed::Array<Managed::CoroutineEnumerator*>::New(coroutines);
     for (int i = 0; i < coroutines; ++i)
         enumerators->Data()[i] = owner->Loop().Get();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -431,7 +422,7 @@ void BM_ScriptFields30(benchmark::State& state)
     std::vector<uint8_t> copy(stored.size());
     const int32_t references[] = {GetInstanceIDFromScriptingWrapper(script->m_R0),
                                   GetInstanceIDFromScriptingWrapper(script->m_R1)};
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)

@@ -8,11 +8,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "tests/support/ClassStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,13 +55,7 @@ void StartObjectModel()
     SetObjectModelMainThread();
     RegisterBaseClasses();
     RegisterClassCallbacks(kBenchBehaviourClass, &BenchBehaviour::RegisterClass);
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
 }
 
 template <class T>

@@ -15,10 +15,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
@@ -26,11 +23,10 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
-#include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/Physics/PhysicsTestMesh.h"
 #include "bench/RawBulletBoxWorld.h"
 #include "tests/platform/physicskit/KitFixture.h"
+#include "tests/support/ClassStartup.h"
 
 namespace
 {
@@ -50,20 +46,10 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
-    RegisterRenamedFieldRegistry();
-    ExecuteInitializations();
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
+    StartBaseClasses();
     RegisterPhysicsClasses();
     RegisterTestMeshClass();
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
     InstallTestMeshHooks();
     Object* manager = Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault);
     SetManagerInContext(ManagerContext::kPhysicsManager, manager);

@@ -4,6 +4,7 @@
 // and allocating 10^6 small managed objects with a collection vs malloc/free.
 
 #include "platform/runtime/Managed.h"
+#include "bench/support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,17 +49,6 @@ void EnsureRuntime()
     ready = true;
 }
 
-// Runs baseline(iterations) once and reports its time per iteration and the ratio.
-template <class Baseline> void ReportRatio(benchmark::State& state, double engineSeconds, Baseline&& baseline)
-{
-    const int64_t iterations = state.iterations();
-    const auto start = std::chrono::steady_clock::now();
-    baseline(iterations);
-    const double baselineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["baseline_ns"] = baselineSeconds * 1e9 / static_cast<double>(iterations);
-    state.counters["ratio"] = baselineSeconds > 0 ? engineSeconds / baselineSeconds : 0.0;
-}
-
 void BM_InvokeInstanceMethod(benchmark::State& state)
 {
     EnsureRuntime();
@@ -71,7 +61,7 @@ void BM_InvokeInstanceMethod(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Managed::Invoke(tick, counter, args, &exception));
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -94,7 +84,7 @@ void BM_InternalCallCached(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -115,7 +105,7 @@ void BM_InternalCallResolveEveryTime(benchmark::State& state)
         benchmark::DoNotOptimize(Managed::ResolveInternalCall(name));
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Counter* counter = Managed::New<Counter>();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [&](int64_t n)
                 {
                     for (int64_t i = 0; i < n; ++i)
@@ -150,7 +140,7 @@ void BM_AllocateMillionObjectsAndCollect(benchmark::State& state)
         Managed::Collect();
     }
     const double engine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, engine,
+    ReportBaselineRatio(state, engine,
                 [](int64_t n)
                 {
                     for (int64_t k = 0; k < n; ++k)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
@@ -39,15 +40,6 @@ void ApplyToTextMeshHook(Object& object)
 {
     if (object.IsDerivedFromClass(kClassIDTextMesh))
         static_cast<TextMesh&>(object).ApplyToMesh();
-}
-
-uint8_t ScriptChannel(float c)
-{
-    if (!(c >= 0.0F))
-        return 0;
-    if (c > 1.0F)
-        return 255;
-    return uint8_t(c * 255.0F);
 }
 
 MeshRenderer* FindMeshRenderer(const TextMesh& textMesh)
@@ -284,8 +276,7 @@ void TextMesh::SetLineSpacing(float value)
 
 void TextMesh::SetColor(const ColorRGBAf& color)
 {
-    const ColorRGBA32 packed(ScriptChannel(color.r), ScriptChannel(color.g), ScriptChannel(color.b),
-                             ScriptChannel(color.a));
+    const ColorRGBA32 packed = ScriptColorToRGBA32(color);
     if (packed == m_Color)
         return;
     m_Color = packed;

@@ -1,6 +1,7 @@
 // The object model's classes through their four transfer entry points and the real
 // transfer kinds: byte round trips, type trees, copies within memory and reference visits.
 #include "tests/Runtime/BaseClasses/ObjectModelTestSupport.h"
+#include "tests/support/ObjectBytes.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -8,8 +9,6 @@
 #include "Runtime/BaseClasses/PlayerSettings.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 
@@ -23,27 +22,6 @@
 
 namespace
 {
-std::vector<uint8_t> WriteObject(Object& object, uint32_t flags = kNoTransferFlags)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(flags);
-    transfer.Init(sink);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-// Returns the number of bytes the read consumed.
-uint32_t ReadObject(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags = kNoTransferFlags)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(flags);
-    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-    object.TransferRead(transfer);
-    return transfer.GetCachedReader().EndRead();
-}
-
 TypeTree DescribeObject(Object& object, uint32_t flags = kNoTransferFlags)
 {
     TypeTree tree;
@@ -255,18 +233,18 @@ TEST_F(ObjectSerializeTest, EveryClassReadsBackWhatItWrote)
         ASSERT_NE(source, nullptr);
         if (c.populate)
             c.populate(*source, scope);
-        const std::vector<uint8_t> bytes = WriteObject(*source);
+        const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
         if (c.forgetShared)
             c.forgetShared();
 
         Object* copy = MakeReset(scope, c.classID);
-        EXPECT_EQ(ReadObject(*copy, bytes), bytes.size());
-        EXPECT_EQ(WriteObject(*copy), bytes) << "the copy writes what the source wrote";
+        EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
+        EXPECT_EQ(WriteObjectBytes(*copy), bytes) << "the copy writes what the source wrote";
 
         Object* untouched = MakeReset(scope, c.classID);
         if (c.populate)
         {
-            EXPECT_NE(WriteObject(*untouched), bytes) << "the source's values must show in its bytes";
+            EXPECT_NE(WriteObjectBytes(*untouched), bytes) << "the source's values must show in its bytes";
         }
         else
         {
@@ -310,14 +288,14 @@ TEST_F(ObjectSerializeTest, ReadStoresTheActiveFlagAsZeroOrOne)
 {
     ObjectScope scope;
     Zozez::GameObject* go = scope.MakeGameObject("Flag", false, false);
-    std::vector<uint8_t> bytes = WriteObject(*go);
+    std::vector<uint8_t> bytes = WriteObjectBytes(*go);
     ASSERT_FALSE(bytes.empty());
     // The active flag is the last byte: data may hold any non-zero value there.
     bytes.back() = 0x7F;
     auto* copy = static_cast<Zozez::GameObject*>(MakeReset(scope, kClassIDGameObject));
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_TRUE(copy->IsSelfActive());
-    EXPECT_EQ(WriteObject(*copy).back(), 1);
+    EXPECT_EQ(WriteObjectBytes(*copy).back(), 1);
 
     const TypeTree tree = DescribeObject(*copy);
     const TypeTree* active = FindTypeTreeChild(tree, "m_IsActive");
@@ -334,9 +312,9 @@ TEST_F(ObjectSerializeTest, CopiesWithinMemoryLeaveTheOwnershipLinksOut)
     transform->SetLocalPosition(Vector3f(1, 2, 3));
 
     // Only the ten local floats remain of a transform; nothing of a plain component.
-    const std::vector<uint8_t> bytes = WriteObject(*transform, kCopyWithinMemory);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*transform, kCopyWithinMemory);
     EXPECT_EQ(bytes.size(), 40u);
-    EXPECT_TRUE(WriteObject(*MakeReset(scope, kClassIDComponent), kCopyWithinMemory).empty());
+    EXPECT_TRUE(WriteObjectBytes(*MakeReset(scope, kClassIDComponent), kCopyWithinMemory).empty());
     const TypeTree copyTree = DescribeObject(*child, kCopyWithinMemory);
     EXPECT_EQ(FindTypeTreeChild(copyTree, "m_Component"), nullptr);
     EXPECT_NE(FindTypeTreeChild(copyTree, "m_Name"), nullptr);
@@ -344,7 +322,7 @@ TEST_F(ObjectSerializeTest, CopiesWithinMemoryLeaveTheOwnershipLinksOut)
     // Reading the copy keeps the target's own place in the hierarchy.
     Zozez::GameObject* other = scope.MakeGameObject("Other");
     Transform* target = TransformOf(other);
-    EXPECT_EQ(ReadObject(*target, bytes, kCopyWithinMemory), 40u);
+    EXPECT_EQ(ReadObjectBytes(*target, bytes, kCopyWithinMemory), 40u);
     EXPECT_EQ(target->GetLocalPosition().y, 2.0F);
     EXPECT_EQ(target->GetParent(), nullptr);
     EXPECT_EQ(target->GetGameObjectPtr(), other);

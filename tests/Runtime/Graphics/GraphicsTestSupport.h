@@ -4,6 +4,7 @@
 // sampler call carried, a capability scope, and textures made and destroyed per test.
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
 
 #include <cstdint>
@@ -114,10 +115,6 @@ public:
 private:
     std::vector<int32_t> m_Objects;
 };
-
-// The serialized bytes of an object (memory mode), and reading them into another.
-std::vector<uint8_t> WriteObjectBytes(Object& object);
-void ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes);
 
 // Little-endian values in serialized bytes.
 int32_t ReadInt32At(const std::vector<uint8_t>& bytes, size_t offset);

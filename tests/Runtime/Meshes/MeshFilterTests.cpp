@@ -81,7 +81,7 @@ TEST_F(MeshFilterTest, StoredFormIsTheComponentThenTheReference)
     MeshFilter* filter = NewFilter(gameObject);
     Mesh* mesh = objects.NewMesh();
     filter->SetSharedMesh(PPtr<Mesh>(mesh));
-    const std::vector<uint8_t> bytes = WriteBytes(*filter);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*filter);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(int32_t(ReadU32(bytes, bytes.size() - 8)), mesh->GetInstanceID());
     EXPECT_EQ(ReadU32(bytes, bytes.size() - 4), 0u);

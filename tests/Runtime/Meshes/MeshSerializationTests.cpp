@@ -75,7 +75,7 @@ protected:
 TEST_F(MeshSerializationTest, RawRoundTripKeepsEveryField)
 {
     Mesh* mesh = MakeRichMesh("m");
-    const std::vector<uint8_t> bytes = WriteBytes(*mesh);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*mesh);
     // The bind pose is stored row by row: memory 0..15 reads 0, 4, 8, 12, 1, ...
     EXPECT_EQ(ReadU32(bytes, kBindPoseOffset), 2u);
     const float transposed[4] = {0, 4, 8, 12};
@@ -88,7 +88,7 @@ TEST_F(MeshSerializationTest, RawRoundTripKeepsEveryField)
     EXPECT_EQ(ReadU32(bytes, channel + 8), 0x1234u);
 
     Mesh* copy = objects.NewMesh("other");
-    ReadBytes(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_STREQ(copy->GetName(), "m");
     EXPECT_EQ(copy->GetIndexBuffer(), mesh->GetIndexBuffer());
     ASSERT_EQ(copy->GetVertexData().GetDataSize(), mesh->GetVertexData().GetDataSize());
@@ -102,14 +102,14 @@ TEST_F(MeshSerializationTest, RawRoundTripKeepsEveryField)
     EXPECT_EQ(copy->GetBoneNameHashes()[1], 22u);
     EXPECT_STREQ(copy->GetBlendShapeData().GetChannelName(0), "abc");
     EXPECT_EQ(copy->GetBounds().m_Extent.x, mesh->GetBounds().m_Extent.x);
-    EXPECT_EQ(WriteBytes(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
 }
 
 TEST_F(MeshSerializationTest, UncompressedMeshWritesElevenEmptyPackedVectors)
 {
     Mesh* mesh = objects.NewMesh("m");
     MakeQuad(*mesh);
-    const std::vector<uint8_t> bytes = WriteBytes(*mesh);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*mesh);
     // After the compressed mesh: 24 bytes of bounds and 4 of usage flags.
     const size_t packedEnd = bytes.size() - 28;
     const size_t packedSize = 5 * (4 + 4 + 4 + 4 + 1 + 3) + 6 * (4 + 4 + 1 + 3);
@@ -121,18 +121,18 @@ TEST_F(MeshSerializationTest, CompressedMeshStoresPackedDataAndReadsBack)
 {
     Mesh* mesh = MakeRichMesh("m");
     mesh->SetMeshCompression(2);
-    const std::vector<uint8_t> bytes = WriteBytes(*mesh);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*mesh);
     const std::vector<uint8_t> raw = [&]
     {
         mesh->SetMeshCompression(0);
-        std::vector<uint8_t> b = WriteBytes(*mesh);
+        std::vector<uint8_t> b = WriteObjectBytes(*mesh);
         mesh->SetMeshCompression(2);
         return b;
     }();
     EXPECT_LT(bytes.size(), raw.size());
 
     Mesh* copy = objects.NewMesh("copy");
-    ReadBytes(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     ASSERT_EQ(copy->GetVertexCount(), 4u);
     EXPECT_EQ(copy->GetIndexBuffer(), mesh->GetIndexBuffer());
     for (uint32_t v = 0; v < 4; ++v)
@@ -158,7 +158,7 @@ TEST_F(MeshSerializationTest, CloningCopiesRawDataWithoutQuantising)
     Mesh* mesh = MakeRichMesh("m");
     mesh->SetMeshCompression(3);
     Mesh* copy = objects.NewMesh("copy");
-    ReadBytes(*copy, WriteBytes(*mesh, kCopyWithinMemory), kCopyWithinMemory);
+    ReadObjectBytes(*copy, WriteObjectBytes(*mesh, kCopyWithinMemory), kCopyWithinMemory);
     ASSERT_EQ(copy->GetVertexData().GetDataSize(), mesh->GetVertexData().GetDataSize());
     EXPECT_EQ(std::memcmp(copy->GetVertexData().GetDataPtr(), mesh->GetVertexData().GetDataPtr(),
                           mesh->GetVertexData().GetDataSize()),
@@ -169,7 +169,7 @@ TEST_F(MeshSerializationTest, CloningCopiesRawDataWithoutQuantising)
 TEST_F(MeshSerializationTest, DamagedFilesFailTheMeshWithAnError)
 {
     Mesh* mesh = MakeRichMesh("m");
-    const std::vector<uint8_t> good = WriteBytes(*mesh);
+    const std::vector<uint8_t> good = WriteObjectBytes(*mesh);
     const size_t firstSubmesh = 8 + 4;
     struct Case
     {
@@ -199,7 +199,7 @@ TEST_F(MeshSerializationTest, DamagedFilesFailTheMeshWithAnError)
         std::memcpy(bytes.data() + c.offset, &c.value, 4);
         Mesh* copy = objects.NewMesh("copy");
         LogCapture log;
-        ReadBytes(*copy, bytes);
+        ReadObjectBytes(*copy, bytes);
         EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
         EXPECT_EQ(copy->GetVertexCount(), 0u) << c.what;
         EXPECT_EQ(copy->GetTotalIndexCount(), 0u) << c.what;
@@ -211,7 +211,7 @@ TEST_F(MeshSerializationTest, DamagedFilesFailTheMeshWithAnError)
         std::vector<uint8_t> bytes(good.begin(), good.begin() + std::ptrdiff_t(cut));
         Mesh* copy = objects.NewMesh("copy");
         LogCapture log;
-        ReadBytes(*copy, bytes);
+        ReadObjectBytes(*copy, bytes);
         std::string problem;
         EXPECT_TRUE(copy->ValidateData(problem)) << "cut at " << cut << ": " << problem;
     }

@@ -1,23 +1,16 @@
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
-#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/RegisterMeshClasses.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/ClassStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +23,11 @@ class MeshEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        RegisterRenamedFieldRegistry();
-        ExecuteInitializations();
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterTextClasses();
         RegisterGraphicsClasses();
         RegisterMeshClasses();
-        AddEngineMessageIdentifiers();
-        RunClassRegisterCallbacks();
-        BuildMessageRegistry();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
-        RunClassPostInitializeCallbacks();
-        FinishMessageRegistry();
+        StartRegisteredClasses();
     }
 
     void TearDown() override
@@ -59,30 +42,6 @@ public:
 
 testing::Environment* const s_MeshEnvironment = testing::AddGlobalTestEnvironment(new MeshEnvironment);
 } // namespace
-
-TestObjects::~TestObjects()
-{
-    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectHighLevel(object, true);
-}
-
-void TestObjects::Keep(Object* object)
-{
-    if (object != nullptr)
-        m_Objects.push_back(object->GetInstanceID());
-}
-
-Object* TestObjects::Make(int32_t classID)
-{
-    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object != nullptr)
-    {
-        object->Reset();
-        Keep(object);
-    }
-    return object;
-}
 
 Mesh* TestObjects::NewMesh(const char* name)
 {
@@ -104,26 +63,6 @@ Texture2D* TestObjects::MakeTexture(int width, int height, uint8_t (*alpha)(int 
             p[3] = alpha(x, y);
         }
     return texture;
-}
-
-std::vector<uint8_t> WriteBytes(Object& object, uint32_t flags)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(flags);
-    transfer.Init(sink);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-void ReadBytes(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(flags);
-    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-    object.TransferRead(transfer);
-    transfer.GetCachedReader().EndRead();
 }
 
 void MakeQuad(Mesh& mesh)

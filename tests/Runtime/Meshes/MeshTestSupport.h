@@ -4,32 +4,22 @@
 // and a small quad mesh.
 
 #include "Runtime/Meshes/Mesh.h"
+#include "tests/support/ObjectBytes.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <cstdint>
 #include <vector>
 
 class Texture2D;
 
-class TestObjects
+// Objects made for a test, destroyed with the scope (newest first).
+class TestObjects : public TestObjectScope
 {
 public:
-    TestObjects() = default;
-    ~TestObjects();
-    TestObjects(const TestObjects&) = delete;
-    TestObjects& operator=(const TestObjects&) = delete;
-
     Mesh* NewMesh(const char* name = "mesh");
-    Object* Make(int32_t classID);
     // An RGBA32 texture with a CPU copy; pixel (x, y) gets the alpha alpha(x, y).
     Texture2D* MakeTexture(int width, int height, uint8_t (*alpha)(int x, int y));
-    void Keep(Object* object);
-
-private:
-    std::vector<int32_t> m_Objects;
 };
-
-std::vector<uint8_t> WriteBytes(Object& object, uint32_t flags = 0);
-void ReadBytes(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags = 0);
 
 // Four corners of the unit square in z = 0 and the triangles (0, 1, 2), (0, 2, 3).
 void MakeQuad(Mesh& mesh);

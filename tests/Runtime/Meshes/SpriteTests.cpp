@@ -103,14 +103,14 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndUVsAreComputedOnLoad)
         rd.vertices = {{Vector3f(0, 0, 0), {}}, {Vector3f(50, 0, 0), {}}, {Vector3f(0, 30, 0), {}}};
         rd.indices = {0, 1, 2};
         rd.settingsRaw = kSpriteUVsFromTransform | 0x300;
-        bytes = WriteBytes(*sprite);
+        bytes = WriteObjectBytes(*sprite);
         // name 8, rect 16, offset 8, border 16, ppu 4, extrude 4, texture 8, 3 vertices, 3 indices + pad.
         const size_t settings = 8 + 16 + 8 + 16 + 4 + 4 + 8 + (4 + 36) + (4 + 6 + 2) + 16 + 8;
         ASSERT_EQ(bytes.size(), settings + 4 + 16);
         EXPECT_EQ(ReadU32(bytes, settings), kSpriteUVsFromTransform | 0x300u);
 
         Sprite* copy = NewSprite();
-        ReadBytes(*copy, bytes);
+        ReadObjectBytes(*copy, bytes);
         copy->AwakeFromLoad(kAwakeLoadedFromDisk);
         const SpriteData& loaded = copy->GetRenderData();
         ASSERT_EQ(loaded.vertices.size(), 3u);
@@ -126,7 +126,7 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndUVsAreComputedOnLoad)
     bad[8 + 16 + 8 + 16 + 4 + 4 + 8 + 4 + 36 + 4] = 9;
     Sprite* broken = NewSprite();
     LogCapture log;
-    ReadBytes(*broken, bad);
+    ReadObjectBytes(*broken, bad);
     EXPECT_TRUE(log.Contains("an index refers past the last vertex"));
     EXPECT_TRUE(broken->GetRenderData().indices.empty());
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,6 @@
 
 namespace
 {
-std::vector<uint8_t> WriteVertexData(VertexData& data)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(0);
-    transfer.Init(sink);
-    data.Transfer(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-void ReadVertexData(VertexData& data, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, uint32_t(bytes.size()));
-    data.Transfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
 float FloatAt(const VertexData& data, int channel, uint32_t vertex, int component)
 {
     StrideIterator<float> it = data.MakeStrideIterator<float>(channel);
@@ -159,7 +140,7 @@ TEST(VertexData, SerializedFormRoundTripsAndRecomputesTheLayout)
                 GetChannelsLayoutForMode(0));
     for (uint32_t i = 0; i < data.GetDataSize(); ++i)
         data.GetDataPtr()[i] = uint8_t(i * 7);
-    std::vector<uint8_t> bytes = WriteVertexData(data);
+    std::vector<uint8_t> bytes = WriteValueBytes(data);
     // channels word, count, 6 x 4 channel bytes, 4 x 12 stream bytes, size word, data, pad.
     ASSERT_EQ(bytes.size(), 4 + 4 + 4 + 24 + 4 + 48 + 4 + ((data.GetDataSize() + 3) & ~3u));
     EXPECT_EQ(
@@ -174,7 +155,7 @@ TEST(VertexData, SerializedFormRoundTripsAndRecomputesTheLayout)
     bytes[12 + 4 * kShaderChannelNormal + 1] = 99;
     bytes[12 + 24 + 4 + 8] = 1;
     VertexData copy;
-    ReadVertexData(copy, bytes);
+    ReadValueBytes(copy, bytes);
     EXPECT_EQ(copy.GetChannel(kShaderChannelNormal).offset, 12);
     EXPECT_EQ(copy.GetStream(0).stride, data.GetStream(0).stride);
     EXPECT_EQ(copy.GetStream(1).offset, data.GetStream(1).offset);
@@ -186,11 +167,11 @@ TEST(VertexData, RecordWithEmptyStreamsRebuildsAFloatLayoutFromTheMask)
 {
     VertexData data;
     data.Resize(2, kChannelMaskVertex | kChannelMaskColor, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
-    std::vector<uint8_t> bytes = WriteVertexData(data);
+    std::vector<uint8_t> bytes = WriteValueBytes(data);
     for (int s = 0; s < 4; ++s)
         std::memset(bytes.data() + 12 + 24 + 4 + 12 * s, 0, 4); // every stream mask 0
     VertexData copy;
-    ReadVertexData(copy, bytes);
+    ReadValueBytes(copy, bytes);
     EXPECT_EQ(copy.GetStream(0).channelMask, kChannelMaskVertex | kChannelMaskColor);
     EXPECT_EQ(copy.GetStream(0).stride, 16);
 }

@@ -8,14 +8,13 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 
 namespace
 {
@@ -196,25 +195,12 @@ TEST_F(MonoBehaviourTest, TransferWritesScriptReferenceAndNameAndReadRebinds)
     source->SetName("settings asset");
     source->SetScript(PPtr<MonoScript>(script));
 
-    std::vector<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        StreamedBinaryWrite transfer(kNoTransferFlags);
-        transfer.Init(sink);
-        source->TransferWrite(transfer);
-        ASSERT_TRUE(transfer.GetCachedWriter().Finish());
-    }
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source, kNoTransferFlags);
     // The owner reference, the enabled byte and padding, the script reference (two words each),
     // the name (length, 14 bytes, padding).
     EXPECT_EQ(bytes.size(), 8u + 4u + 8u + 4u + 16u);
     auto* copy = static_cast<MonoBehaviour*>(Produce(kClassIDMonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
-    {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead transfer(kNoTransferFlags);
-        transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-        copy->TransferRead(transfer);
-        EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
-    }
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes, kNoTransferFlags), bytes.size());
     EXPECT_STREQ(copy->GetName(), "settings asset");
     EXPECT_EQ(copy->GetScriptAsset(), script);
     EXPECT_NE(copy->GetInstance(), nullptr);

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Mono/RegisterMonoClasses.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -14,6 +14,7 @@
 #include "bindings/engine/EngineBindings.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ClassStartup.h"
 
 #include <algorithm>
 #include <mutex>
@@ -62,13 +63,7 @@ public:
         RegisterMonoClasses();
         RegisterTimeClasses();
         RegisterTestClass<FakeMaterial>();
-        AddEngineMessageIdentifiers();
-        RunClassRegisterCallbacks();
-        BuildMessageRegistry();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
-        RunClassPostInitializeCallbacks();
-        FinishMessageRegistry();
+        StartRegisteredClasses();
         for (int slot : {ManagerContext::kTimeManager, ManagerContext::kDelayedCallManager})
         {
             const int32_t classID = slot == ManagerContext::kTimeManager ? kClassIDTimeManager

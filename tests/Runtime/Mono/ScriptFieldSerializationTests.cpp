@@ -8,8 +8,6 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/CloneObject.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -23,6 +21,7 @@
 #include "platform/runtime/List.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
+#include "tests/support/ObjectBytes.h"
 
 #include <cstring>
 #include <iterator>
@@ -133,22 +132,25 @@ protected:
 
     template <class T> static std::vector<uint8_t> Write(T* layout)
     {
-        std::vector<uint8_t> bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamedBinaryWrite transfer;
-        transfer.Init(sink);
-        TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr);
-        transfer.GetCachedWriter().Finish();
-        return bytes;
+        return WriteTransferBytes([layout](StreamedBinaryWrite& transfer)
+                                  { TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr); });
     }
 
     template <class T> static void Read(T* layout, const std::vector<uint8_t>& bytes)
     {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead transfer;
-        transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-        TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr);
-        transfer.GetCachedReader().EndRead();
+        ReadTransferBytes(bytes, [layout](StreamedBinaryRead& transfer)
+                          { TransferScriptFields(transfer, layout, Managed::ClassOf<T>(), nullptr); });
+    }
+
+    // The type tree of the script fields under a "Base" MonoBehaviour root.
+    template <class T> static TypeTree FieldTree(T* object)
+    {
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree, object, 0);
+        generator.BeginTransfer("Base", "MonoBehaviour", object, 0);
+        TransferScriptFields(generator, object, Managed::ClassOf<T>(), nullptr);
+        generator.EndTransfer();
+        return tree;
     }
 };
 
@@ -341,11 +343,7 @@ TEST_F(ScriptFieldSerializationTest, TypeTreeNamesTypesFlagsAndAlignment)
 {
     auto* described =
         static_cast<FieldTests::Described*>(scripting_object_new(Managed::ClassOf<FieldTests::Described>()));
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree, described, 0);
-    generator.BeginTransfer("Base", "MonoBehaviour", described, 0);
-    TransferScriptFields(generator, described, Managed::ClassOf<FieldTests::Described>(), nullptr);
-    generator.EndTransfer();
+    const TypeTree tree = FieldTree(described);
 
     struct Expected
     {
@@ -537,11 +535,7 @@ TEST_F(ScriptFieldSerializationTest, StoredCurvesAndGradientsAreCheckedOnRead)
 TEST_F(ScriptFieldSerializationTest, CurveAndGradientTypeTrees)
 {
     auto* valued = static_cast<FieldTests::Valued*>(scripting_object_new(Managed::ClassOf<FieldTests::Valued>()));
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree, valued, 0);
-    generator.BeginTransfer("Base", "MonoBehaviour", valued, 0);
-    TransferScriptFields(generator, valued, Managed::ClassOf<FieldTests::Valued>(), nullptr);
-    generator.EndTransfer();
+    const TypeTree tree = FieldTree(valued);
     struct Expected
     {
         const char* path;
@@ -640,11 +634,7 @@ TEST_F(ScriptFieldSerializationTest, RectOffsetsTravelAsFourIntegers)
 TEST_F(ScriptFieldSerializationTest, RectOffsetTypeTree)
 {
     auto* inset = static_cast<FieldTests::Inset*>(scripting_object_new(Managed::ClassOf<FieldTests::Inset>()));
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree, inset, 0);
-    generator.BeginTransfer("Base", "MonoBehaviour", inset, 0);
-    TransferScriptFields(generator, inset, Managed::ClassOf<FieldTests::Inset>(), nullptr);
-    generator.EndTransfer();
+    const TypeTree tree = FieldTree(inset);
     const struct
     {
         const char* path;

@@ -5,17 +5,14 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
-#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Physics/IPhysics.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
-
-#include <algorithm>
+#include "tests/support/ClassStartup.h"
 
 namespace
 {
@@ -55,22 +52,12 @@ class PhysicsEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        RegisterRenamedFieldRegistry();
-        ExecuteInitializations();
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterTimeClasses();
         RegisterPhysicsClasses();
         RegisterTestMeshClass();
         RegisterClassCallbacks(kTestContactRecorder, &ContactRecorder::RegisterClass, &ContactRecorder::InitializeClass);
-        AddEngineMessageIdentifiers();
-        RunClassRegisterCallbacks();
-        BuildMessageRegistry();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
-        RunClassPostInitializeCallbacks();
-        FinishMessageRegistry();
+        StartRegisteredClasses();
 
         InstallTestMeshHooks();
 
@@ -129,10 +116,7 @@ void PhysicsTest::SetUp()
 
 void PhysicsTest::TearDown()
 {
-    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectHighLevel(object, true);
-    m_Objects.clear();
+    m_Objects.DestroyAll();
     s_Recorded.clear();
     // Every test leaves an empty world behind; a fresh scene then resets materials and filters.
     EXPECT_EQ(MainScene().GetNbActors(), 0u);
@@ -147,7 +131,7 @@ void PhysicsTest::TearDown()
 Zozez::GameObject* PhysicsTest::MakeObject(const char* name, const Vector3f& position, const Quaternionf& rotation)
 {
     Zozez::GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    m_Objects.push_back(gameObject->GetInstanceID());
+    m_Objects.Keep(gameObject);
     TransformOf(*gameObject).SetPositionAndRotation(position, rotation);
     return gameObject;
 }
@@ -203,7 +187,7 @@ PhysicMaterial* PhysicsTest::MakeMaterial(float friction, float bounciness)
 {
     PhysicMaterial* material =
         static_cast<PhysicMaterial*>(Produce(kClassIDPhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Objects.insert(m_Objects.begin(), material->GetInstanceID());
+    m_Objects.KeepUntilLast(material);
     material->Reset();
     material->SetDynamicFriction(friction);
     material->SetStaticFriction(friction);
@@ -215,7 +199,7 @@ PhysicMaterial* PhysicsTest::MakeMaterial(float friction, float bounciness)
 TestMesh* PhysicsTest::MakeMesh()
 {
     TestMesh* mesh = static_cast<TestMesh*>(Produce(kClassIDMesh, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Objects.insert(m_Objects.begin(), mesh->GetInstanceID());
+    m_Objects.KeepUntilLast(mesh);
     return mesh;
 }
 
@@ -227,5 +211,5 @@ void PhysicsTest::Step(int count)
 
 void PhysicsTest::Forget(Object* object)
 {
-    m_Objects.erase(std::remove(m_Objects.begin(), m_Objects.end(), object->GetInstanceID()), m_Objects.end());
+    m_Objects.Forget(object->GetInstanceID());
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "tests/Runtime/Physics/PhysicsTestMesh.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <gtest/gtest.h>
 
@@ -97,5 +98,5 @@ protected:
     // Forgets a game object the test destroyed itself.
     void Forget(Object* object);
 
-    std::vector<int32_t> m_Objects;
+    TestObjectScope m_Objects;
 };

@@ -2,7 +2,6 @@
 // slope, bounce height, the layer matrix, and the order of contact messages.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
-#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 #include <algorithm>
@@ -91,9 +90,7 @@ TEST_F(SimulationTest, RepeatedRunsGiveBitIdenticalTransforms)
             const float values[7] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
             hash = KitTest::HashFloats(hash, values, 7);
         }
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroyObjectHighLevel(Object::IDToPointer(*it), true);
-        m_Objects.clear();
+        m_Objects.DestroyAll();
         Manager().RecreateScene();
         return hash;
     };

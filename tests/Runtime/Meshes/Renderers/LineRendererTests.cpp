@@ -154,14 +154,14 @@ TEST(LineRenderer, StoredFormReadsBack)
     s.line->SetPosition(2, Vector3f(1, 2, 3));
     s.line->SetWidth(0.5F, 2.0F);
     s.line->SetUseWorldSpace(false);
-    const std::vector<uint8_t> bytes = WriteObject(*s.line);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*s.line);
     auto* copy = s.scope.MakeLoose<LineRenderer>();
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_EQ(copy->GetVertexCount(), 3);
     EXPECT_EQ(copy->GetPositions()[2], Vector3f(1, 2, 3));
     EXPECT_FLOAT_EQ(copy->GetParameters().endWidth, 2.0F);
     EXPECT_FALSE(copy->GetUseWorldSpace());
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     // The flag is the last byte, without padding after it.
     EXPECT_EQ(bytes.back(), 0);
     const std::string tree = DescribeTypeTree(*s.line);
@@ -173,12 +173,12 @@ TEST(LineRenderer, StoredFormReadsBack)
 
     // A stored point count larger than the data reads as an empty line.
     s.line->SetVertexCount(0);
-    std::vector<uint8_t> corrupt = WriteObject(*s.line);
+    std::vector<uint8_t> corrupt = WriteObjectBytes(*s.line);
     const size_t countOffset = corrupt.size() - (4 + 4 * 4 + 1);
     const uint32_t huge = 1000000;
     std::memcpy(corrupt.data() + countOffset, &huge, 4);
     auto* broken = s.scope.MakeLoose<LineRenderer>();
     broken->SetVertexCount(2);
-    ReadObject(*broken, corrupt);
+    ReadObjectBytes(*broken, corrupt);
     EXPECT_EQ(broken->GetVertexCount(), 0);
 }

@@ -252,11 +252,11 @@ TEST(MeshRenderer, SerializedRendererReadsBack)
     MeshRenderer* source = scope.Add<MeshRenderer>(go);
     source->SetMaterialCount(3);
     source->SetSortingOrder(7);
-    const std::vector<uint8_t> bytes = WriteObject(*source);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
     auto* copy = scope.MakeLoose<MeshRenderer>();
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_EQ(copy->GetMaterialCount(), 3);
     EXPECT_EQ(copy->GetSortingOrder(), 7);
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     EXPECT_NE(DescribeTypeTree(*source).find("Base:MeshRenderer"), std::string::npos);
 }

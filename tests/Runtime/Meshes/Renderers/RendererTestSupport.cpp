@@ -1,7 +1,6 @@
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -20,15 +19,11 @@
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/ClassStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +36,7 @@ class RendererEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        RegisterRenamedFieldRegistry();
-        ExecuteInitializations();
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
         RegisterTextClasses();
         RegisterGraphicsClasses();
@@ -54,13 +45,7 @@ public:
         RegisterRenderTextureClasses();
         RegisterRenderingClasses();
         RegisterRenderLoops();
-        AddEngineMessageIdentifiers();
-        RunClassRegisterCallbacks();
-        BuildMessageRegistry();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
-        RunClassPostInitializeCallbacks();
-        FinishMessageRegistry();
+        StartRegisteredClasses();
         CreateRenderManager();
         CreateRendererScene();
         GetGraphicsHooks().partialClearSupported = true;
@@ -77,12 +62,6 @@ public:
 };
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new RendererEnvironment);
 
-void Describe(const TypeTree& node, int depth, std::string& out)
-{
-    out += std::string(size_t(depth) * 2, ' ') + node.m_Name + ":" + node.m_Type + "\n";
-    for (const TypeTree& child : node.m_Children)
-        Describe(child, depth + 1, out);
-}
 } // namespace
 
 ChannelAssigns MakeChannels(uint32_t mask)
@@ -105,9 +84,7 @@ RendererScope::~RendererScope()
 {
     for (int32_t id : m_Loose)
         Object::UnregisterObject(Object::IDToPointer(id));
-    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectHighLevel(object, true);
+    m_Objects.DestroyAll();
     if (RendererScene* scene = GetRendererScenePtr())
     {
         scene->ClearIntermediateRenderers();
@@ -117,26 +94,9 @@ RendererScope::~RendererScope()
     CachedTextMesh::Flush();
 }
 
-void RendererScope::Keep(Object* object)
-{
-    if (object != nullptr)
-        m_Objects.push_back(object->GetInstanceID());
-}
-
 void RendererScope::Destroy(Object* object)
 {
     DestroyObjectHighLevel(object, true);
-}
-
-Object* RendererScope::Make(int32_t classID)
-{
-    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object != nullptr)
-    {
-        object->Reset();
-        Keep(object);
-    }
-    return object;
 }
 
 Zozez::GameObject* RendererScope::MakeGameObject(const char* name, const Vector3f& position)
@@ -229,34 +189,4 @@ Font* RendererScope::MakeFont()
     add(' ', 3.0F);
     font->CacheRects();
     return font;
-}
-
-std::vector<uint8_t> WriteObject(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(0);
-    transfer.Init(sink);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, uint32_t(bytes.size()));
-    object.TransferRead(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
-std::string DescribeTypeTree(Object& object)
-{
-    TypeTree tree;
-    TypeTreeGenerator generator(0, tree, &object, 0);
-    object.TransferTypeTree(generator);
-    std::string out;
-    Describe(tree, 0, out);
-    return out;
 }

@@ -6,7 +6,9 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Math/Vector3.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +42,7 @@ public:
     Zozez::GameObject* MakeGameObject(const char* name, const Vector3f& position = Vector3f::zero);
     template <class T> T* Add(Zozez::GameObject* go);
     template <class T> T* Make();
-    Object* Make(int32_t classID);
+    Object* Make(int32_t classID) { return m_Objects.Make(classID); }
     // A mesh of `vertices` vertices (positions along x, the channels of mask) and one
     // submesh of `indexCount` indices of the topology cycling through the vertices.
     Mesh* MakeMesh(uint32_t vertices, uint32_t channelMask, uint32_t indexCount, int topology = 0);
@@ -51,19 +53,14 @@ public:
     Font* MakeFont();
     // An object that belongs to no game object (the target of a read), released at the end.
     template <class T> T* MakeLoose();
-    void Keep(Object* object);
+    void Keep(Object* object) { m_Objects.Keep(object); }
     void Destroy(Object* object);
 
 private:
     std::unique_ptr<ScopedRecordingGfxDevice> m_Device;
-    std::vector<int32_t> m_Objects;
+    TestObjectScope m_Objects;
     std::vector<int32_t> m_Loose;
 };
-
-std::vector<uint8_t> WriteObject(Object& object);
-void ReadObject(Object& object, const std::vector<uint8_t>& bytes);
-// The type tree of an object as "name:type" lines, depth-indented.
-std::string DescribeTypeTree(Object& object);
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"

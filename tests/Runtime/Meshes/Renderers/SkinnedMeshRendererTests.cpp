@@ -184,16 +184,16 @@ TEST(SkinnedMeshRenderer, StoredFormReadsBack)
     source->SetRootBone(PPtr<Transform>(bone));
     source->SetBlendShapeWeight(0, 25.0F);
     source->SetStoredAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), false);
-    const std::vector<uint8_t> bytes = WriteObject(*source);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
     auto* copy = scope.MakeLoose<SkinnedMeshRenderer>();
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_EQ(copy->GetMesh(), mesh);
     ASSERT_EQ(copy->GetBones().size(), 1u);
     EXPECT_EQ(copy->GetBones()[0].GetInstanceID(), bone->GetInstanceID());
     EXPECT_EQ(copy->GetRootBoneReference().GetInstanceID(), bone->GetInstanceID());
     EXPECT_EQ(copy->GetStoredAABB().m_Extent, Vector3f(4, 5, 6));
     EXPECT_FALSE(copy->IsStoredAABBDirty());
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     const std::string tree = DescribeTypeTree(*source);
     EXPECT_NE(tree.find("  m_Quality:int\n  m_UpdateWhenOffscreen:bool\n  m_Mesh:PPtr<Mesh>"), std::string::npos)
         << tree;

@@ -211,12 +211,12 @@ TEST(SpriteRenderer, StoredFormReadsBack)
     SpriteRenderer* source = MakeSpriteRenderer(scope, sprite);
     source->SetColor(ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F));
     EXPECT_FALSE(source->GetCastShadows());
-    const std::vector<uint8_t> bytes = WriteObject(*source);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
     auto* copy = scope.MakeLoose<SpriteRenderer>();
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_EQ(copy->GetSprite().GetInstanceID(), sprite->GetInstanceID());
     EXPECT_EQ(copy->GetColor(), source->GetColor());
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     const std::string tree = DescribeTypeTree(*source);
     EXPECT_NE(
         tree.find("  m_Sprite:PPtr<Sprite>\n    m_FileID:int\n    m_PathID:int\n  m_Color:ColorRGBA\n    r:float"),

@@ -134,15 +134,15 @@ TEST(TextMesh, StoredFormKeepsAnchorBeforeAlignment)
     RendererScope scope;
     TextMesh* text = MakeText(scope, scope.MakeFont(), "AB", 8, 2);
     text->SetOffsetZ(1.5F);
-    const std::vector<uint8_t> bytes = WriteObject(*text);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*text);
     auto* copy = scope.MakeLoose<TextMesh>();
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_EQ(copy->GetAnchor(), 8);
     EXPECT_EQ(copy->GetAlignment(), 2);
     EXPECT_EQ(copy->GetText(), "AB");
     EXPECT_FLOAT_EQ(copy->GetOffsetZ(), 1.5F);
     EXPECT_EQ(copy->GetFontReference().GetInstanceID(), text->GetFontReference().GetInstanceID());
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     // After the text ("AB" padded to 4) come offset, size and spacing, then the anchor.
     const size_t textEnd = bytes.size() - (4 * 3 + 2 + 2 + 4 * 3 + 4 + 8 + 4);
     int16_t anchor = 0;

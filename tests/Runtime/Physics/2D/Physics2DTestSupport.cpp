@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "platform/box2d/World.h"
+#include "tests/support/ClassStartup.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(ContactRecorder2D, false)
 
@@ -76,13 +77,7 @@ void StartPhysics2DTestEngine()
                            &ContactRecorder2D::InitializeClass);
     RegisterRenamedFieldRegistry();
     ExecuteInitializations();
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
 
     Object* time = Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault);
     time->Reset();

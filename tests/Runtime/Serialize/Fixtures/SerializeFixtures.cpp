@@ -2,9 +2,6 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -15,6 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "tests/support/ClassStartup.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TestAllFields, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(TestBehaviour, false)
@@ -264,13 +262,7 @@ void StartSerializeTestEngine()
     RegisterBaseClasses();
     RegisterSerializeClasses();
     RegisterSerializeTestClasses();
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
+    StartRegisteredClasses();
     CreatePersistentManager();
     InstallAwakeFromLoadQueueHooks();
 }

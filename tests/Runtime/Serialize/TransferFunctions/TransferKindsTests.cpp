@@ -3,9 +3,9 @@
 
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -79,28 +79,6 @@ struct Sample
         transfer.Transfer(real, "real");
     }
 };
-
-template <class T>
-std::vector<uint8_t> Write(T& value)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(0);
-    transfer.Init(sink);
-    value.Transfer(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-template <class T>
-uint32_t Read(T& value, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-    value.Transfer(transfer);
-    return transfer.GetCachedReader().EndRead();
-}
 
 struct Visit
 {
@@ -197,16 +175,16 @@ TEST(StreamedBinaryWrite, WritesFieldsInOrderWithCountsAndAlignment)
 {
     Small small;
     const std::vector<uint8_t> expected = {5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0};
-    EXPECT_EQ(expected, Write(small));
+    EXPECT_EQ(expected, WriteValueBytes(small));
 }
 
 TEST(StreamedBinaryRead, RoundTripsEveryFieldKindAndEndsAtTheEnd)
 {
     Sample sample = MakeSample();
-    const std::vector<uint8_t> bytes = Write(sample);
+    const std::vector<uint8_t> bytes = WriteValueBytes(sample);
     Sample back;
-    EXPECT_EQ(bytes.size(), Read(back, bytes));
-    EXPECT_EQ(Write(back), bytes);
+    EXPECT_EQ(bytes.size(), ReadValueBytes(back, bytes));
+    EXPECT_EQ(WriteValueBytes(back), bytes);
     EXPECT_EQ("hello", back.text);
     EXPECT_EQ((std::set<int32_t>{2, 9}), back.keys);
     EXPECT_EQ(6, back.refsByName["b"].id);
@@ -228,7 +206,7 @@ TEST(StreamedBinaryRead, UntrustedCountsReadAsEmptyWithoutAllocating)
         LogCapture log;
         Holder holder;
         holder.values = {1};
-        Read(holder, c.bytes);
+        ReadValueBytes(holder, c.bytes);
         EXPECT_TRUE(holder.values.empty()) << c.what;
         EXPECT_TRUE(log.Contains("The file 'MemoryStream' is corrupted!")) << c.what;
     }
@@ -237,7 +215,7 @@ TEST(StreamedBinaryRead, UntrustedCountsReadAsEmptyWithoutAllocating)
         // Two strings announced, the second claims 1 GiB.
         const std::vector<uint8_t> bytes = {2, 0, 0, 0, 1, 0, 0, 0, 'z', 0, 0, 0, 0, 0, 0, 0x40};
         LogCapture log;
-        Read(strings, bytes);
+        ReadValueBytes(strings, bytes);
         ASSERT_EQ(2u, strings.names.size());
         EXPECT_EQ("z", strings.names[0]);
         EXPECT_TRUE(strings.names[1].empty());
@@ -245,7 +223,7 @@ TEST(StreamedBinaryRead, UntrustedCountsReadAsEmptyWithoutAllocating)
     {
         Raw raw;
         LogCapture log;
-        Read(raw, {0x00, 0x00, 0x00, 0x10});
+        ReadValueBytes(raw, {0x00, 0x00, 0x00, 0x10});
         EXPECT_EQ(0u, raw.length);
     }
 }
@@ -253,7 +231,7 @@ TEST(StreamedBinaryRead, UntrustedCountsReadAsEmptyWithoutAllocating)
 TEST(StreamedBinaryRead, StoredBooleanBytesReadAsTrueOrFalse)
 {
     Flag flag;
-    Read(flag, {7});
+    ReadValueBytes(flag, {7});
     uint8_t stored;
     std::memcpy(&stored, &flag.value, 1);
     EXPECT_EQ(1, stored);
