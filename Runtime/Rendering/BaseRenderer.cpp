@@ -19,10 +19,19 @@ namespace
 {
 constexpr uint32_t kCustomPropertiesSeed = 0x9747b28c;
 
-bool SubShaderUsesProperty(const ShaderLang::SubShader& subShader, int nameID)
+// Used by the sub-shader's fixed-function state or named by its passes' programs. GLSL
+// programs name their uniforms only to the device, so a property the material holds (the
+// shader declares it) counts as used too: a sprite's texture reaches its shader that way.
+bool SubShaderUsesProperty(const ShaderLang::SubShader& subShader, const ShaderLang::PropertySheet& material,
+                           int nameID)
 {
-    return std::find(subShader.m_PropertyIds.begin(), subShader.m_PropertyIds.end(), nameID) !=
-           subShader.m_PropertyIds.end();
+    if (std::find(subShader.m_PropertyIds.begin(), subShader.m_PropertyIds.end(), nameID) !=
+        subShader.m_PropertyIds.end())
+        return true;
+    for (const ShaderLang::Pass* pass : subShader.m_Passes)
+        if (pass != nullptr && pass->m_PropertyIds.ids.count(nameID) != 0)
+            return true;
+    return material.HasProperty(nameID);
 }
 
 const ShaderLang::SubShader* FindSubShader(Shader* shader, int subShaderIndex)
@@ -118,7 +127,7 @@ const ShaderLang::PropertySheet* BaseRenderer::ApplyCustomProperties(Material& m
     if (m_CustomProperties == nullptr || m_CustomProperties->GetPropertyCount() == 0)
         return nullptr;
     const ShaderLang::SubShader* subShader = FindSubShader(shader, subShaderIndex);
-    if (subShader == nullptr || subShader->m_PropertyIds.empty())
+    if (subShader == nullptr)
         return nullptr;
 
     ShaderLang::PropertySheet& source = material.GetOrBuildProperties();
@@ -135,7 +144,7 @@ const ShaderLang::PropertySheet* BaseRenderer::ApplyCustomProperties(Material& m
     for (size_t i = 0; i < m_CustomProperties->GetPropertyCount(); ++i)
     {
         const MaterialPropertyBlock::Property& record = records[i];
-        if (!SubShaderUsesProperty(*subShader, record.nameID))
+        if (!SubShaderUsesProperty(*subShader, source, record.nameID))
             continue;
         const float* v = values + record.offset;
         if (record.textureDimension != 0)

@@ -25,6 +25,42 @@
 CullResults::CullResults() = default;
 CullResults::~CullResults() = default;
 
+void CullResults::Reset()
+{
+    for (std::vector<int32_t>& list : visibleIndices)
+        list.clear();
+    occlusionVisibility = nullptr;
+    visibleNodes.clear();
+    activeLights.Clear();
+    lightIndices.clear();
+    lightIndexOffsets.clear();
+    shadowedLights.clear();
+    cullingParameters = SceneCullingParameters();
+    for (NodeList& list : nodeLists)
+        list = NodeList();
+    terrainNodes.clear();
+    terrainBounds.clear();
+    useOcclusionCulling = useOcclusionForStatic = useOcclusionForDynamic = false;
+    lightmappedGetRealtimeLights = hasForwardObjectsInPrePass = computeLights = false;
+    renderingPath = kRenderPathForward;
+    self = this;
+    occlusionData = nullptr;
+    occlusionDataSize = 0;
+    occlusionQuery = nullptr;
+    userValueA = userValueB = 0;
+    lodMasks.clear();
+    lodFades.clear();
+    lodMaskData = nullptr;
+    lodMaskCount = 0;
+    if (shadowCullData)
+        spareShadowCullData = std::move(shadowCullData);
+    replacementShader = nullptr;
+    replacementTag = 0;
+    hasReplacementTag = false;
+    isCulled = false;
+    willRenderObjectRenderers.clear();
+}
+
 void Camera::Cull(CullResults& results)
 {
     CullParameters parameters;
@@ -67,7 +103,13 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
     }
     if (results.computeLights)
     {
-        results.shadowCullData = std::make_unique<CameraCullingParameters>();
+        if (results.spareShadowCullData)
+        {
+            results.shadowCullData = std::move(results.spareShadowCullData);
+            *results.shadowCullData = CameraCullingParameters();
+        }
+        else
+            results.shadowCullData = std::make_unique<CameraCullingParameters>();
         PrepareCullingParameters(*this, GetCameraPosition(), results.replacementShader, results.replacementTag,
                                  results.hasReplacementTag, results.cullingParameters, *results.shadowCullData);
         if (results.useOcclusionForStatic && results.occlusionData != nullptr)

@@ -2,8 +2,9 @@
 // What one camera's cull produces and its render consumes: the visible node indices of
 // the five node lists, one VisibleNode per visible renderer with its transform copied,
 // the active lights with per-object light lists, LOD selection, replacement shader and
-// rendering path. Created empty by the caller, filled by Camera::Cull, destroyed by the
-// caller; the render step must not keep pointers into it. Main thread.
+// rendering path. Created empty by the caller, filled by Camera::Cull, and emptied again
+// with Reset (which keeps the arrays' capacity, so a record reused frame after frame does
+// not allocate) or destroyed; the render step must not keep pointers into it. Main thread.
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -101,6 +102,8 @@ struct CullResults
     ~CullResults();
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
+    // Back to the state of a new record; arrays keep their storage.
+    void Reset();
 
     std::vector<int32_t> visibleIndices[kNodeListCount];
     void* occlusionVisibility = nullptr;
@@ -137,6 +140,8 @@ struct CullResults
     bool isCulled = false;
     // Renderers whose game object answers "OnWillRenderObject", in cull order.
     std::vector<BaseRenderer*> willRenderObjectRenderers;
+    // The shadow-culling record of an earlier cull, kept by Reset for the next one.
+    std::unique_ptr<CameraCullingParameters> spareShadowCullData;
 };
 
 // The per-object light list of visible node i (its start and end in lightIndices).

@@ -180,9 +180,13 @@ void CullLights(CullResults& results, const CameraCullingParameters& params, Act
     const bool shadowsPossible = camera != nullptr && params.shadowDistance > camera->GetNear();
     const uint32_t cameraMask = camera != nullptr ? camera->GetCullingMask() : 0xFFFFFFFFu;
 
-    std::vector<Light*> directional;
-    std::vector<LocalLight> visible;
-    std::vector<LocalLight> fading;
+    // Scratch lists kept between culls so that steady frames do not allocate.
+    thread_local std::vector<Light*> directional;
+    thread_local std::vector<LocalLight> visible;
+    thread_local std::vector<LocalLight> fading;
+    directional.clear();
+    visible.clear();
+    fading.clear();
     GetLightManager().ForEach([&](Light& light) {
         if (light.GetType() == kLightArea)
             return;

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/RenderManager.h"
 
 #include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -105,10 +106,15 @@ void GrabIntoTexture(Texture* texture, int x, int y, int width, int height)
     rt->CorrectVerticalTexelSize(true);
 }
 
-// Destroys the cull record on every way out of a loop body.
+// Gives the cull record back on every way out of a loop body.
 struct ScopedCullResults
 {
-    CullResults results;
+    explicit ScopedCullResults(RenderManager& owner) : manager(owner), results(owner.AcquireCullResults()) {}
+    ~ScopedCullResults() { manager.ReleaseCullResults(results); }
+    ScopedCullResults(const ScopedCullResults&) = delete;
+    ScopedCullResults& operator=(const ScopedCullResults&) = delete;
+    RenderManager& manager;
+    CullResults& results;
 };
 } // namespace
 
@@ -155,6 +161,24 @@ RenderManager* GetRenderManagerPtr()
 void SetStereoscopicQuery(bool (*query)())
 {
     s_StereoscopicQuery = query;
+}
+
+RenderManager::RenderManager() = default;
+RenderManager::~RenderManager() = default;
+
+CullResults& RenderManager::AcquireCullResults()
+{
+    if (m_CullResultsInUse == m_CullResultsPool.size())
+        m_CullResultsPool.push_back(std::make_unique<CullResults>());
+    return *m_CullResultsPool[m_CullResultsInUse++];
+}
+
+void RenderManager::ReleaseCullResults(CullResults& results)
+{
+    ZZ_ASSERT(m_CullResultsInUse > 0 && m_CullResultsPool[m_CullResultsInUse - 1].get() == &results);
+    results.Reset();
+    if (m_CullResultsInUse > 0)
+        --m_CullResultsInUse;
 }
 
 void RenderManager::RemoveAll(CameraList& list, int32_t id)
@@ -239,7 +263,7 @@ void RenderManager::RenderOffscreenCameras()
     {
         Camera* camera = ResolveCamera(id);
         m_CurrentCamera = camera != nullptr ? id : 0;
-        ScopedCullResults cull;
+        ScopedCullResults cull(*this);
         if (camera != nullptr && camera->GetEnabled())
         {
             camera->Cull(cull.results);
@@ -263,18 +287,18 @@ void RenderManager::RenderCameras()
         if (camera == nullptr)
         {
             m_CurrentCamera = 0;
-            ScopedCullResults empty;
+            ScopedCullResults empty(*this);
             continue;
         }
         m_CurrentCamera = id;
         const bool stereo = camera->GetTargetTexture() == nullptr && s_StereoscopicQuery != nullptr && s_StereoscopicQuery();
         if (camera->GetEnabled() && stereo)
         {
-            ScopedCullResults cull;
+            ScopedCullResults cull(*this);
             camera->RenderStereo(cull.results, kRenderFlagSetupTarget);
             continue;
         }
-        ScopedCullResults cull;
+        ScopedCullResults cull(*this);
         if (camera->GetEnabled())
         {
             camera->Cull(cull.results);

@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
+#include <vector>
 
 class Camera;
+struct CullResults;
 
 // Something the render loops invoke when they pass its render queue (halos).
 class Renderable
@@ -31,7 +34,8 @@ public:
     using CameraList = std::list<int32_t>;
     using QueueCallbacks = std::multimap<int32_t, Renderable*>;
 
-    RenderManager() = default;
+    RenderManager();
+    ~RenderManager();
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
@@ -59,6 +63,12 @@ public:
     const CameraList& GetOffscreenCameras() const { return m_TextureCameras; }
     bool IsInsideCameraLoop() const { return m_InsideCameraLoop; }
 
+    // An empty cull record for one camera's loop body, valid until ReleaseCullResults.
+    // Records are kept between frames with their arrays' capacity, so steady frames do
+    // not allocate; nested loop bodies take further records. Releases come in reverse order.
+    CullResults& AcquireCullResults();
+    void ReleaseCullResults(CullResults& results);
+
 private:
     void ApplyPendingCameraChanges();
     static void RemoveAll(CameraList& list, int32_t id);
@@ -73,6 +83,8 @@ private:
     RectInt m_CurrentViewport{0, 0, 128, 128};
     QueueCallbacks m_QueueCallbacks;
     BehaviourList m_RenderObjectBehaviours;
+    std::vector<std::unique_ptr<CullResults>> m_CullResultsPool;
+    size_t m_CullResultsInUse = 0;
 };
 
 // Created by the graphics settings' class start-up (CreateRenderManager is idempotent).

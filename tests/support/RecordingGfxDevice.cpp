@@ -21,17 +21,19 @@ class RecordingVBO : public MemoryVBO
 {
 public:
     explicit RecordingVBO(RecordingGfxDevice& device) : m_Device(device) {}
-    void DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount, int topology, uint32_t firstVertex,
-                 uint32_t vertexCount) override
+    void DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount, int topology,
+                 uint32_t firstVertex, uint32_t vertexCount) override
     {
-        m_Device.Log(Format("DrawVBO", {double(firstIndexByte), double(indexCount), double(topology), double(firstVertex),
-                                        double(vertexCount)}));
+        if (m_Device.IsLogging())
+            m_Device.Log(Format("DrawVBO", {double(firstIndexByte), double(indexCount), double(topology),
+                                            double(firstVertex), double(vertexCount)}));
     }
     void DrawCustomIndexed(const ChannelAssigns&, const void*, uint32_t indexCount, int topology, uint32_t begin,
                            uint32_t end, uint32_t drawVertexCount) override
     {
-        m_Device.Log(Format("DrawCustomIndexed",
-                            {double(indexCount), double(topology), double(begin), double(end), double(drawVertexCount)}));
+        if (m_Device.IsLogging())
+            m_Device.Log(Format("DrawCustomIndexed", {double(indexCount), double(topology), double(begin), double(end),
+                                                      double(drawVertexCount)}));
     }
 
 private:
@@ -44,8 +46,9 @@ public:
     explicit RecordingDynamicVBO(RecordingGfxDevice& device) : m_Device(device) {}
     void DrawChunk(const ChannelAssigns&) override
     {
-        m_Device.Log(Format("DrawChunk", {double(GetLastVertexCount()), double(GetLastIndexCount()),
-                                          double(GetLastTopology())}));
+        if (m_Device.IsLogging())
+            m_Device.Log(Format(
+                "DrawChunk", {double(GetLastVertexCount()), double(GetLastIndexCount()), double(GetLastTopology())}));
     }
 
 private:
@@ -64,11 +67,13 @@ int RecordingGfxDevice::CountCalls(const std::string& prefix) const
 
 void RecordingGfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
 {
-    Log(Format("Clear", {double(clearFlags), color[0], color[1], color[2], color[3], depth, double(stencil)}));
+    if (IsLogging())
+        Log(Format("Clear", {double(clearFlags), color[0], color[1], color[2], color[3], depth, double(stencil)}));
 }
 void RecordingGfxDevice::SetBlendState(const DeviceBlendState*, float alphaRef)
 {
-    Log(Format("SetBlendState", {alphaRef}));
+    if (IsLogging())
+        Log(Format("SetBlendState", {alphaRef}));
 }
 void RecordingGfxDevice::SetDepthState(const DeviceDepthState*)
 {
@@ -95,60 +100,72 @@ void RecordingGfxDevice::SetProjectionMatrix(const float matrix[16])
 }
 void RecordingGfxDevice::SetNormalizationBackface(int32_t normalization, bool backface)
 {
-    Log(Format("SetNormalizationBackface", {double(normalization), double(backface)}));
+    if (IsLogging())
+        Log(Format("SetNormalizationBackface", {double(normalization), double(backface)}));
 }
 void RecordingGfxDevice::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     GfxDeviceNull::SetViewport(x, y, width, height);
-    Log(Format("SetViewport", {double(x), double(y), double(width), double(height)}));
+    if (IsLogging())
+        Log(Format("SetViewport", {double(x), double(y), double(width), double(height)}));
 }
 void RecordingGfxDevice::SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture,
                                     int32_t dimension, float bias)
 {
-    Log(Format("SetTexture", {double(shaderType), double(unit), double(samplerUnit), double(texture), double(dimension),
-                              bias}));
+    if (IsLogging())
+        Log(Format("SetTexture",
+                   {double(shaderType), double(unit), double(samplerUnit), double(texture), double(dimension), bias}));
 }
 void RecordingGfxDevice::SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                                              const float[16])
 {
-    Log(Format("SetTextureTransform", {double(unit), double(dimension), double(texGen), double(identity)}));
+    if (IsLogging())
+        Log(Format("SetTextureTransform", {double(unit), double(dimension), double(texGen), double(identity)}));
 }
 void RecordingGfxDevice::SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                                           int32_t mipLevel, int32_t face)
 {
     GfxDeviceNull::SetRenderTargets(count, colors, depth, mipLevel, face);
-    Log(Format("SetRenderTargets", {double(count), double(mipLevel), double(face)}));
+    if (IsLogging())
+        Log(Format("SetRenderTargets", {double(count), double(mipLevel), double(face)}));
 }
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, int32_t, const uint8_t*, int32_t dataSize, int32_t width,
                                          int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t, int32_t,
                                          int32_t)
 {
-    Log(Format("UploadTexture2D",
-               {double(texture), double(dataSize), double(width), double(height), double(format), double(mipCount)}));
+    if (IsLogging())
+        Log(Format("UploadTexture2D", {double(texture), double(dataSize), double(width), double(height), double(format),
+                                       double(mipCount)}));
 }
 void RecordingGfxDevice::DeleteTexture(TextureID texture)
 {
-    Log(Format("DeleteTexture", {double(texture)}));
+    if (IsLogging())
+        Log(Format("DeleteTexture", {double(texture)}));
 }
 void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    Log(Format("ImmediateVertex", {x, y, z}));
+    if (IsLogging())
+        Log(Format("ImmediateVertex", {x, y, z}));
 }
 void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    Log(Format("ImmediateNormal", {x, y, z}));
+    if (IsLogging())
+        Log(Format("ImmediateNormal", {x, y, z}));
 }
 void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
-    Log(Format("ImmediateColor", {r, g, b, a}));
+    if (IsLogging())
+        Log(Format("ImmediateColor", {r, g, b, a}));
 }
 void RecordingGfxDevice::ImmediateTexCoord(int32_t unit, float x, float y, float z)
 {
-    Log(Format("ImmediateTexCoord", {double(unit), x, y, z}));
+    if (IsLogging())
+        Log(Format("ImmediateTexCoord", {double(unit), x, y, z}));
 }
 void RecordingGfxDevice::ImmediateBegin(int32_t primitiveType)
 {
-    Log(Format("ImmediateBegin", {double(primitiveType)}));
+    if (IsLogging())
+        Log(Format("ImmediateBegin", {double(primitiveType)}));
 }
 void RecordingGfxDevice::ImmediateEnd()
 {
@@ -181,7 +198,8 @@ DynamicVBO& RecordingGfxDevice::GetDynamicVBO()
     return *m_RecordingDynamicVBO;
 }
 
-ScopedRecordingGfxDevice::ScopedRecordingGfxDevice() : m_Device(new RecordingGfxDevice()), m_PreviousMain(GetGfxDevicePtr())
+ScopedRecordingGfxDevice::ScopedRecordingGfxDevice()
+    : m_Device(new RecordingGfxDevice()), m_PreviousMain(GetGfxDevicePtr())
 {
     SetGfxDevice(m_Device);
     SetRealGfxDevice(m_Device);

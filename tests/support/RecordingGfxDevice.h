@@ -31,8 +31,8 @@ public:
                     float bias) override;
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
-    void SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
-                          int32_t mipLevel, int32_t face) override;
+    void SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int32_t mipLevel,
+                          int32_t face) override;
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t skipMipLevels,
                          int32_t usageMode, int32_t colorSpace) override;
@@ -49,11 +49,25 @@ public:
     VBO* CreateVBO() override;
     DynamicVBO& GetDynamicVBO() override;
 
-    void Log(const std::string& line) { m_Calls.push_back(line); }
+    // Off: calls are neither formatted nor logged, so a test can count the allocations of
+    // the code under test alone. On by default.
+    void SetLogging(bool on) { m_Logging = on; }
+    bool IsLogging() const { return m_Logging; }
+    void Log(const std::string& line)
+    {
+        if (m_Logging)
+            m_Calls.push_back(line);
+    }
+    void Log(const char* line)
+    {
+        if (m_Logging)
+            m_Calls.emplace_back(line);
+    }
 
 private:
     std::vector<std::string> m_Calls;
     std::unique_ptr<DynamicVBO> m_RecordingDynamicVBO;
+    bool m_Logging = true;
 };
 
 // Makes a recording device the process-wide device for a scope.

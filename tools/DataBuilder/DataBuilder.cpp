@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageLoading.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -41,6 +43,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The byte field of a 2D texture that an image file may fill.
+constexpr const char* kTextureImageField = "image data";
+
 enum class SourceKind
 {
     Manager,
@@ -635,6 +640,7 @@ private:
         if (source.fields != nullptr)
             for (const auto& member : source.fields->GetMembers())
                 pending.emplace_back(member.first, &member.second);
+        const JsonValue* image = TakeTextureImage(source, pending);
         bool linksPending = true;
         // A script component's layout follows its script: set the script first, so the type
         // tree below already holds the script's fields.
@@ -731,6 +737,62 @@ private:
         if (!pending.empty())
             Fail(place + ": line " + std::to_string(pending.front().second->GetLine()) + ": unknown field '" +
                  pending.front().first + "'");
+        if (image != nullptr)
+            LoadTextureImage(source, *image);
+    }
+
+    // A 2D texture's "image data" may be an image file under the data folder,
+    // {"file": "textures/Name.png", "decode": "image"}: the picture (PNG, or JPEG) is decoded
+    // into the texture after its other fields, which gives it size and format (ARGB32 for
+    // PNG, RGB24 for JPEG); mip levels are made when m_MipMap is set. The header fields the
+    // picture decides may not be given beside it. Returns the description, taken out of pending.
+    const JsonValue* TakeTextureImage(const SourceObject& source,
+                                      std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDTexture2D)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field)
+                                  { return field.first == kTextureImageField && field.second->IsObject(); });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kTextureImageField + "'";
+        const JsonValue* file = json.Find("file");
+        const JsonValue* decode = json.Find("decode");
+        if (json.GetMembers().size() != 2 || file == nullptr || decode == nullptr || !decode->IsString() ||
+            decode->GetText() != "image")
+            Fail(place + ": expected {\"file\": \"<image under the data folder>\", \"decode\": \"image\"}");
+        if (!file->IsString() || !IsAllowedSourcePath(file->GetText()))
+            Fail(place + ": \"file\" must name a file under the data folder");
+        for (const auto& field : pending)
+            for (const char* taken : {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat", "m_ImageCount"})
+                if (field.first == taken)
+                    Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" + taken +
+                         "' is taken from the image; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    void LoadTextureImage(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string path = json.Find("file")->GetText();
+        const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
+                                  kTextureImageField + "': the image '" + path + "'";
+        const fs::path file = fs::path(m_SourceFolder) / path;
+        std::error_code error;
+        std::ifstream stream(file, std::ios::binary);
+        if (!fs::is_regular_file(file, error) || !stream)
+            Fail(place + " cannot be opened");
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        auto& texture = static_cast<Texture2D&>(*source.object);
+        if (!LoadPNGIntoTexture(texture, bytes.data(), bytes.size()) &&
+            !LoadJPEGIntoTexture(texture, bytes.data(), bytes.size()))
+            Fail(place + " is not a PNG or JPEG picture");
+        if (texture.HasMipMap())
+            texture.RebuildMipMap();
+        m_Messages->Check(place);
     }
 
     void SetGeneratedLinks(const SourceObject& source, FieldValue& values)

@@ -127,8 +127,15 @@ void SortLightsByImportance(std::vector<LightImportance>& out, const int32_t* li
         out.push_back({lightIndices[i], importance});
     }
     // Stable, so objects with equally important lights get the same, reproducible choice.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const LightImportance& a, const LightImportance& b) { return a.importance > b.importance; });
+    // An insertion sort: the lists are short, and std::stable_sort takes a heap buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+    {
+        const LightImportance entry = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1].importance < entry.importance; --j)
+            out[j] = out[j - 1];
+        out[j] = entry;
+    }
 }
 
 void AddLightToSH(const ActiveLight& active, const VisibleNode& object, ForwardLightsBlock& block, float weight)

@@ -11,6 +11,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -432,5 +437,86 @@ TEST(DataBuilderTest, FaultsInShaderSourcesFailTheBuildNamingTheFileAndLine)
         const std::string error = BuildExpectingFailure(files, output);
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
         EXPECT_FALSE(fs::exists(output)) << error;
+    }
+}
+
+namespace
+{
+// A 3 x 2 PNG: bottom row red, green, blue; top row white, black, half-transparent grey.
+std::string SmallPNG()
+{
+    Image image(3, 2, ARGB32);
+    const uint8_t argb[2][3][4] = {{{255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}},
+                                   {{255, 255, 255, 255}, {255, 0, 0, 0}, {128, 100, 100, 100}}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(image.GetRowPtr(y), argb[y], sizeof(argb[y]));
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(ConvertImageToPNGBuffer(image, png));
+    return std::string(png.begin(), png.end());
+}
+
+SourceFiles TextureSources(const std::string& textureFields)
+{
+    SourceFiles files = SmallSources();
+    files["textures/Small.png"] = SmallPNG();
+    files["textures/NotAnImage.png"] = "plain text";
+    files["scenes/First.json"] =
+        "{\"objects\": [\n{\"class\": \"Texture2D\", \"id\": \"Small\", \"fields\": " + textureFields + "}]}";
+    return files;
+}
+} // namespace
+
+TEST(DataBuilderTest, ATextureTakesItsPixelsAndHeaderFromAnImageFile)
+{
+    StartDataBuilderTestEngine();
+    for (bool mipMap : {false, true})
+    {
+        const std::string source = MakeTestTempDir("data-texture-source");
+        WriteSources(
+            source, TextureSources(std::string("{\"m_Name\": \"Small\", \"m_MipMap\": ") + (mipMap ? "true" : "false") +
+                                   ", \"image data\": {\"file\": \"textures/Small.png\", \"decode\": \"image\"}}"));
+        const std::string output = MakeTestTempDir("data-texture") + "/Data";
+        DataBuildReport report;
+        ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+        MapFolder(output);
+        auto* texture = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(3, texture->GetDataWidth());
+        EXPECT_EQ(2, texture->GetDataHeight());
+        EXPECT_EQ(ARGB32, texture->GetTextureFormat());
+        EXPECT_EQ(mipMap, texture->HasMipMap());
+        // Level 0 is the picture, bottom row first; a mipped texture has its 1 x 1 level after it.
+        const uint8_t expected[] = {255, 255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255,
+                                    255, 255, 255, 255, 255, 0, 0,   0, 128, 100, 100, 100};
+        ASSERT_GE(texture->GetImageDataSize(), sizeof(expected) + (mipMap ? 4u : 0u));
+        EXPECT_EQ(0, std::memcmp(expected, texture->GetRawImageData(), sizeof(expected)));
+    }
+}
+
+TEST(DataBuilderTest, FaultsInTextureImagesFailTheBuildNamingThePlace)
+{
+    StartDataBuilderTestEngine();
+    const struct
+    {
+        const char* fields;
+        const char* fragment;
+    } cases[] = {
+        {R"({"image data": {"file": "textures/NotAnImage.png", "decode": "image"}})",
+         "scenes/First.json: object 'Small' (Texture2D): line 2: field 'image data': the image "
+         "'textures/NotAnImage.png' is not a PNG or JPEG picture"},
+        {R"({"image data": {"file": "textures/Absent.png", "decode": "image"}})",
+         "the image 'textures/Absent.png' cannot be opened"},
+        {R"({"image data": {"file": "../Small.png", "decode": "image"}})",
+         "field 'image data': \"file\" must name a file under the data folder"},
+        {R"({"image data": {"file": "textures/Small.png"}})",
+         "field 'image data': expected {\"file\": \"<image under the data folder>\", \"decode\": \"image\"}"},
+        {R"({"m_Width": 4, "image data": {"file": "textures/Small.png", "decode": "image"}})",
+         "field 'm_Width' is taken from the image; leave it out"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error =
+            BuildExpectingFailure(TextureSources(c.fields), MakeTestTempDir("data-texture-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
 }

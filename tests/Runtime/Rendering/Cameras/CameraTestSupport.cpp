@@ -56,7 +56,7 @@ void TestHookComponent::InitializeClass()
 void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
 {
     if (GfxDevice* device = GetGfxDevicePtr())
-        if (auto* recording = dynamic_cast<RecordingGfxDevice*>(device))
+        if (auto* recording = dynamic_cast<RecordingGfxDevice*>(device); recording != nullptr && recording->IsLogging())
             recording->Log("Draw " + name + " " + std::to_string(subsetIndex));
 }
 

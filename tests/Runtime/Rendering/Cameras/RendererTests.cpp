@@ -147,25 +147,34 @@ TEST(RendererTest, PropertyBlocksNeverChangeTheSharedMaterial)
 
 TEST(RendererTest, PropertyBlockTexturesReachTheDrawCopyOnly)
 {
-    RenderingScope scope;
-    Shader* shader = scope.MakeShader("Shader \"Test/Tex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
-                                      "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
-    Material* material = scope.MakeMaterial();
-    material->SetShader(shader);
-    const int mainTex = PropertyNameToID("_MainTex");
-    const ShaderLang::TextureProperty* shared = material->GetOrBuildProperties().FindTextureProperty(mainTex);
-    ASSERT_NE(nullptr, shared);
-    const TextureID sharedID = shared->texEnv->GetTextureID();
-    TestBoxRenderer* renderer = scope.MakeRenderer("sprite", Vector3f::zero, material);
-    renderer->GetPropertyBlock().SetTexture(mainTex, kTexDim2D, 4242u);
-    renderer->PropertyBlockChanged();
+    // Used by fixed-function state, and only declared (a program that reads it names its
+    // uniforms to the device alone, as the sprite shader's GLSL does).
+    const char* const shaders[] = {
+        "Shader \"Test/Tex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
+        "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }",
+        "Shader \"Test/ProgramTex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader { Pass { } } }",
+    };
+    for (const char* text : shaders)
+    {
+        RenderingScope scope;
+        Shader* shader = scope.MakeShader(text);
+        Material* material = scope.MakeMaterial();
+        material->SetShader(shader);
+        const int mainTex = PropertyNameToID("_MainTex");
+        const ShaderLang::TextureProperty* shared = material->GetOrBuildProperties().FindTextureProperty(mainTex);
+        ASSERT_NE(nullptr, shared) << text;
+        const TextureID sharedID = shared->texEnv->GetTextureID();
+        TestBoxRenderer* renderer = scope.MakeRenderer("sprite", Vector3f::zero, material);
+        renderer->GetPropertyBlock().SetTexture(mainTex, kTexDim2D, 4242u);
+        renderer->PropertyBlockChanged();
 
-    const ShaderLang::PropertySheet* perDraw = renderer->ApplyCustomProperties(*material, shader, 0);
-    ASSERT_NE(nullptr, perDraw);
-    const ShaderLang::TextureProperty* drawn = perDraw->FindTextureProperty(mainTex);
-    ASSERT_NE(nullptr, drawn);
-    EXPECT_EQ(TextureID(4242u), drawn->texEnv->GetTextureID());
-    EXPECT_EQ(sharedID, material->GetOrBuildProperties().FindTextureProperty(mainTex)->texEnv->GetTextureID());
+        const ShaderLang::PropertySheet* perDraw = renderer->ApplyCustomProperties(*material, shader, 0);
+        ASSERT_NE(nullptr, perDraw) << text;
+        const ShaderLang::TextureProperty* drawn = perDraw->FindTextureProperty(mainTex);
+        ASSERT_NE(nullptr, drawn);
+        EXPECT_EQ(TextureID(4242u), drawn->texEnv->GetTextureID()) << text;
+        EXPECT_EQ(sharedID, material->GetOrBuildProperties().FindTextureProperty(mainTex)->texEnv->GetTextureID());
+    }
 }
 
 TEST(RendererTest, PropertyBlockHashCoversNamesAndValues)
