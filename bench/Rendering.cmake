@@ -1,7 +1,5 @@
+include(${ZZ_ROOT}/tests/support/RenderingStartup.cmake)
+include(${ZZ_ROOT}/tests/support/AllocationCount.cmake)
+# Heap allocations are counted at the engine's labelled allocation entry points.
 zz_add_benchmark(NAME rendering_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderingBench.cpp
-  DEPS runtime_rendering_loops runtime_mono zz_gfx_test_support)
-if(TARGET rendering_bench)
-  # Heap allocations are counted at the engine's labelled allocation entry points.
-  target_link_options(rendering_bench PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci
-                      -Wl,--wrap=_Z16ReallocWithLabelPvmmiiPKci -Wl,--wrap=_Z12NewWithLabelmibmPKci)
-endif()
+  DEPS zz_rendering_startup_support zz_gfx_test_support zz_allocation_count_support)

@@ -2,72 +2,30 @@
 // renderers on the recording device, against a baseline that tests the same boxes against
 // the frustum, sorts them by distance and issues the same draws directly; and the heap
 // allocations of a steady frame on the null device, counted at the labelled allocation entry points.
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/RegisterGraphicsClasses.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Intersection.h"
-#include "Runtime/Rendering/Loops/RenderLoop.h"
-#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
+#include "bench/support/BenchObjects.h"
+#include "bench/support/BenchSupport.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
-
-void RegisterRenderingClasses();
-
-// Every labelled allocation (operator new and the engine's containers go through these).
-extern "C" {
-void* __real__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options, const char* file,
-                                         int line);
-void* __real__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                            const char* file, int line);
-void* __real__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file, int line);
-}
-namespace
-{
-std::atomic<long long> s_HeapAllocations{0};
-}
-extern "C" void* __wrap__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options,
-                                                   const char* file, int line)
-{
-    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z15MallocWithLabelmmiiPKci(size, alignment, label, options, file, line);
-}
-extern "C" void* __wrap__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                                      const char* file, int line)
-{
-    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z16ReallocWithLabelPvmmiiPKci(p, size, alignment, label, options, file, line);
-}
-extern "C" void* __wrap__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
-                                                int line)
-{
-    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z12NewWithLabelmibmPKci(size, label, set, alignment, file, line);
-}
 
 namespace
 {
@@ -87,45 +45,7 @@ void StartEngine()
     if (started)
         return;
     started = true;
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
-    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
-    RegisterGraphicsClasses();
-    RegisterShaderClasses();
-    RegisterRenderTextureClasses();
-    RegisterRenderingClasses();
-    RegisterRenderLoops();
-    RegisterClassCallbacks(BenchBoxRenderer::kClassID, &BenchBoxRenderer::RegisterClass);
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
-    CreateRenderManager();
-    CreateRendererScene();
-    GetGraphicsHooks().partialClearSupported = true;
-}
-
-template <class T>
-T* Make()
-{
-    auto* object = static_cast<T*>(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    object->Reset();
-    return object;
-}
-
-Zozez::GameObject* MakeGameObject(const Vector3f& position)
-{
-    auto* go = Make<Zozez::GameObject>();
-    go->AwakeFromLoad(kAwakeCreatedFromCode);
-    auto* transform = Make<Transform>();
-    go->AttachComponentEntry(*transform);
-    transform->SetPosition(position);
-    go->Activate();
-    return go;
+    StartRenderingClasses([] { RegisterClassCallbacks(BenchBoxRenderer::kClassID, &BenchBoxRenderer::RegisterClass); });
 }
 
 struct Scene
@@ -137,17 +57,17 @@ struct Scene
     explicit Scene(int count)
     {
         GetRenderManager().SetWindowRect(Rectf(0, 0, 640, 480));
-        Zozez::GameObject* cameraObject = MakeGameObject(Vector3f(0, 0, -30));
-        camera = Make<Camera>();
+        Zozez::GameObject* cameraObject = MakeBenchGameObject(Vector3f(0, 0, -30));
+        camera = MakeBenchObject<Camera>();
         cameraObject->AttachComponentEntry(*camera);
         objects.push_back(cameraObject);
         std::vector<Material*> materials;
         for (int m = 0; m < 8; ++m)
         {
-            auto* shader = Make<Shader>();
+            auto* shader = MakeBenchObject<Shader>();
             shader->SetScript(m < 6 ? "Shader \"Bench/Opaque\" { SubShader { Pass { Color (1,1,1,1) } } }"
                                     : "Shader \"Bench/Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Color (1,1,1,0.5) } } }");
-            auto* material = Make<Material>();
+            auto* material = MakeBenchObject<Material>();
             material->SetShader(shader);
             materials.push_back(material);
             objects.push_back(material);
@@ -157,8 +77,8 @@ struct Scene
         std::uniform_real_distribution<float> spread(-40.0F, 40.0F);
         for (int i = 0; i < count; ++i)
         {
-            Zozez::GameObject* go = MakeGameObject(Vector3f(spread(random), spread(random), spread(random)));
-            auto* renderer = Make<BenchBoxRenderer>();
+            Zozez::GameObject* go = MakeBenchGameObject(Vector3f(spread(random), spread(random), spread(random)));
+            auto* renderer = MakeBenchObject<BenchBoxRenderer>();
             renderer->SetMaterial(materials[size_t(i) % materials.size()], 0);
             go->AttachComponentEntry(*renderer);
             renderers.push_back(renderer);
@@ -200,11 +120,11 @@ void BM_CameraFrame(benchmark::State& state)
     for (auto _ : state)
     {
         device.Device().ClearCalls();
-        const long long allocationsBefore = s_HeapAllocations.load();
+        const long long allocationsBefore = CountedAllocations();
         auto start = std::chrono::steady_clock::now();
         Frame();
         auto middle = std::chrono::steady_clock::now();
-        recordingAllocations += s_HeapAllocations.load() - allocationsBefore;
+        recordingAllocations += CountedAllocations() - allocationsBefore;
         order.clear();
         for (size_t i = 0; i < boxes.size(); ++i)
             if (IntersectAABBFrustum(boxes[i], planes))
@@ -224,7 +144,7 @@ void BM_CameraFrame(benchmark::State& state)
     const double frames = double(state.iterations());
     state.counters["engine_us_per_frame"] = engineSeconds / frames * 1e6;
     state.counters["baseline_us_per_frame"] = baselineSeconds / frames * 1e6;
-    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
+    SetRatioCounter(state, engineSeconds, baselineSeconds);
     // The recording device's call log allocates; this shows the counter sees allocations.
     state.counters["recording_allocations_per_frame"] = double(recordingAllocations) / frames;
 }
@@ -243,9 +163,9 @@ void BM_SteadyFrameHeapAllocations(benchmark::State& state)
         long long allocations = 0;
         for (auto _ : state)
         {
-            const long long before = s_HeapAllocations.load();
+            const long long before = CountedAllocations();
             Frame();
-            allocations += s_HeapAllocations.load() - before;
+            allocations += CountedAllocations() - before;
         }
         state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations());
     }

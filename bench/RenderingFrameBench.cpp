@@ -8,28 +8,19 @@
 // the same number of pixels.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/RegisterGraphicsClasses.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/Loops/RenderLoop.h"
-#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "bench/support/BenchObjects.h"
+#include "bench/support/BenchSupport.h"
+#include "tests/support/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +29,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-void RegisterRenderingClasses();
 
 namespace
 {
@@ -110,44 +99,8 @@ void StartEngine()
     if (started)
         return;
     started = true;
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
-    RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
-    RegisterGraphicsClasses();
-    RegisterShaderClasses();
-    RegisterRenderTextureClasses();
-    RegisterRenderingClasses();
-    RegisterRenderLoops();
-    RegisterClassCallbacks(BenchQuadRenderer::kClassID, &BenchQuadRenderer::RegisterClass);
-    AddEngineMessageIdentifiers();
-    RunClassRegisterCallbacks();
-    BuildMessageRegistry();
-    ManagerContext::InitializeClassIDs();
-    RunClassInitializeCallbacks();
-    RunClassPostInitializeCallbacks();
-    FinishMessageRegistry();
-    CreateRenderManager();
-    CreateRendererScene();
-    GetGraphicsHooks().partialClearSupported = true;
-}
-
-template <class T> T* Make()
-{
-    auto* object = static_cast<T*>(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    object->Reset();
-    return object;
-}
-
-Zozez::GameObject* MakeGameObject(const Vector3f& position)
-{
-    auto* go = Make<Zozez::GameObject>();
-    go->AwakeFromLoad(kAwakeCreatedFromCode);
-    auto* transform = Make<Transform>();
-    go->AttachComponentEntry(*transform);
-    transform->SetPosition(position);
-    go->Activate();
-    return go;
+    StartRenderingClasses(
+        [] { RegisterClassCallbacks(BenchQuadRenderer::kClassID, &BenchQuadRenderer::RegisterClass); });
 }
 
 ColorRGBAf MaterialColor(int m)
@@ -165,19 +118,19 @@ struct QuadScene
     explicit QuadScene(int count)
     {
         GetRenderManager().SetWindowRect(Rectf(0, 0, float(kWidth), float(kHeight)));
-        Zozez::GameObject* cameraObject = MakeGameObject(Vector3f(0, 0, -30));
-        camera = Make<Camera>();
+        Zozez::GameObject* cameraObject = MakeBenchGameObject(Vector3f(0, 0, -30));
+        camera = MakeBenchObject<Camera>();
         camera->SetClearFlags(kClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         cameraObject->AttachComponentEntry(*camera);
         objects.push_back(cameraObject);
-        auto* shader = Make<Shader>();
+        auto* shader = MakeBenchObject<Shader>();
         shader->SetScript(kQuadShader);
         objects.push_back(shader);
         std::vector<Material*> materials;
         for (int m = 0; m < kMaterialCount; ++m)
         {
-            auto* material = Make<Material>();
+            auto* material = MakeBenchObject<Material>();
             material->SetShader(shader);
             material->SetColor(PropertyNameToID("_Color"), MaterialColor(m));
             materials.push_back(material);
@@ -190,8 +143,8 @@ struct QuadScene
             const float x = (float(i % columns) - float(columns - 1) * 0.5F) * (48.0F / float(columns));
             const float y = (float(i / columns) - float(rows - 1) * 0.5F) * (32.0F / float(rows));
             positions.emplace_back(x, y, 0.0F);
-            Zozez::GameObject* go = MakeGameObject(positions.back());
-            auto* renderer = Make<BenchQuadRenderer>();
+            Zozez::GameObject* go = MakeBenchGameObject(positions.back());
+            auto* renderer = MakeBenchObject<BenchQuadRenderer>();
             renderer->SetMaterial(materials[size_t(i % kMaterialCount)], 0);
             go->AttachComponentEntry(*renderer);
             objects.push_back(go);
@@ -378,7 +331,7 @@ void BM_FullFrameGLES30(benchmark::State& state)
             const double frames = double(state.iterations());
             state.counters["engine_ms_per_frame"] = engine / frames * 1e3;
             state.counters["gl_ms_per_frame"] = baseline / frames * 1e3;
-            state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
+            SetRatioCounter(state, engine, baseline);
             state.counters["covered_pixels"] = double(engineCovered);
         }
     }

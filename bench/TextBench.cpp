@@ -5,11 +5,11 @@
 // ratio = layout time / baseline time.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlyphAtlas.h"
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/TextLayout.h"
+#include "tests/support/ClassStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +30,9 @@ void StartTextEngineOnce()
     if (started)
         return;
     started = true;
-    InitializeBaseClassesRuntime();
-    SetObjectModelMainThread();
-    RegisterBaseClasses();
+    StartBaseClasses();
     RegisterTextClasses();
-    RunClassRegisterCallbacks();
-    RunClassInitializeCallbacks();
+    StartRegisteredClasses();
     GetTextHooks().resolveGlyphAtlas = [](int32_t id) -> FontGlyphAtlas* {
         return id == kBenchTextureID ? &s_BenchAtlas : nullptr;
     };

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/VertexData.h"
+#include "Runtime/Rendering/detail/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
@@ -22,46 +23,6 @@ namespace
 bool IsPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
-}
-
-struct RectfTransfer
-{
-    Rectf& r;
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(r.x, "x");
-        transfer.Transfer(r.y, "y");
-        transfer.Transfer(r.width, "width");
-        transfer.Transfer(r.height, "height");
-    }
-};
-
-struct Vector4fTransfer
-{
-    Vector4f& v;
-    static const char* GetTypeString() { return "Vector4f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(v.x, "x");
-        transfer.Transfer(v.y, "y");
-        transfer.Transfer(v.z, "z");
-        transfer.Transfer(v.w, "w");
-        AddMetaFlagToCurrentNode(transfer, kMetaFlagCompactValue);
-    }
-};
-
-template <class TransferFunction> void TransferRect(TransferFunction& transfer, Rectf& rect, const char* name)
-{
-    RectfTransfer proxy{rect};
-    transfer.Transfer(proxy, name);
-}
-
-template <class TransferFunction> void TransferVector4(TransferFunction& transfer, Vector4f& value, const char* name)
-{
-    Vector4fTransfer proxy{value};
-    transfer.Transfer(proxy, name);
 }
 
 // The size UVs are computed against: the image size, or the device size for a plain 2D
@@ -159,10 +120,10 @@ template <class TransferFunction> void SpriteData::Transfer(TransferFunction& tr
     }
     transfer.Transfer(indices, "indices");
     transfer.Align();
-    TransferRect(transfer, textureRect, "textureRect");
+    rendering_transfer::TransferRect(transfer, textureRect, "textureRect");
     TransferMathField(transfer, textureRectOffset, "textureRectOffset", 0, kMetaFlagCompactValue);
     transfer.Transfer(settingsRaw, "settingsRaw");
-    TransferVector4(transfer, uvTransform, "uvTransform");
+    rendering_transfer::TransferVector4(transfer, uvTransform, "uvTransform", 0);
 }
 
 // --- Sprite -------------------------------------------------------------------------------
@@ -194,9 +155,9 @@ void Sprite::AwakeFromLoad(AwakeFromLoadMode mode)
 template <class TransferFunction> void Sprite::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    TransferRect(transfer, m_Rect, "m_Rect");
+    rendering_transfer::TransferRect(transfer, m_Rect, "m_Rect");
     TransferMathField(transfer, m_Offset, "m_Offset", 0, kMetaFlagCompactValue);
-    TransferVector4(transfer, m_Border, "m_Border");
+    rendering_transfer::TransferVector4(transfer, m_Border, "m_Border", 0);
     transfer.Transfer(m_PixelsToUnits, "m_PixelsToUnits");
     transfer.Transfer(m_Extrude, "m_Extrude");
     transfer.Transfer(m_RD, "m_RD");

@@ -12,6 +12,23 @@ Display* NewDisplay(void* handle)
     display->CtorNative(handle);
     return display;
 }
+
+// One side of a display's width and height as the engine reports them.
+int32_t Extent(void (*get)(void*, int32_t&, int32_t&), void* nativeDisplay, bool wantHeight)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    get(nativeDisplay, width, height);
+    return wantHeight ? height : width;
+}
+
+RenderBuffer RenderingBuffer(void* nativeDisplay, bool wantDepth)
+{
+    RenderBuffer color{};
+    RenderBuffer depth{};
+    Display::GetRenderingBuffersImpl(nativeDisplay, color, depth);
+    return wantDepth ? depth : color;
+}
 } // namespace
 
 void Display::EnsureStatics()
@@ -28,55 +45,37 @@ void Display::EnsureStatics()
 int32_t Display::get_renderingWidth()
 {
     EnsureStatics();
-    int32_t width = 0;
-    int32_t height = 0;
-    GetRenderingExtImpl(nativeDisplay, width, height);
-    return width;
+    return Extent(&GetRenderingExtImpl, nativeDisplay, false);
 }
 
 int32_t Display::get_renderingHeight()
 {
     EnsureStatics();
-    int32_t width = 0;
-    int32_t height = 0;
-    GetRenderingExtImpl(nativeDisplay, width, height);
-    return height;
+    return Extent(&GetRenderingExtImpl, nativeDisplay, true);
 }
 
 int32_t Display::get_systemWidth()
 {
     EnsureStatics();
-    int32_t width = 0;
-    int32_t height = 0;
-    GetSystemExtImpl(nativeDisplay, width, height);
-    return width;
+    return Extent(&GetSystemExtImpl, nativeDisplay, false);
 }
 
 int32_t Display::get_systemHeight()
 {
     EnsureStatics();
-    int32_t width = 0;
-    int32_t height = 0;
-    GetSystemExtImpl(nativeDisplay, width, height);
-    return height;
+    return Extent(&GetSystemExtImpl, nativeDisplay, true);
 }
 
 RenderBuffer Display::get_colorBuffer()
 {
     EnsureStatics();
-    RenderBuffer color{};
-    RenderBuffer depth{};
-    GetRenderingBuffersImpl(nativeDisplay, color, depth);
-    return color;
+    return RenderingBuffer(nativeDisplay, false);
 }
 
 RenderBuffer Display::get_depthBuffer()
 {
     EnsureStatics();
-    RenderBuffer color{};
-    RenderBuffer depth{};
-    GetRenderingBuffersImpl(nativeDisplay, color, depth);
-    return depth;
+    return RenderingBuffer(nativeDisplay, true);
 }
 
 void Display::Activate()

@@ -14,6 +14,7 @@
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/SdlKeyNames.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+#include "tests/platform/uikit/SdlKeyCases.h"
 
 #include <SDL_keycode.h>
 
@@ -60,30 +61,8 @@ protected:
 
 TEST_F(SystemEventsTest, KeysGoDownAreHeldAndComeUpFrameByFrame)
 {
-    struct Case
-    {
-        SDL_Keycode key;
-        const char* name;
-    };
-    const Case cases[] = {
-        {SDLK_a, "a"},
-        {SDLK_m, "m"},
-        {SDLK_0, "0"},
-        {SDLK_7, "7"},
-        {SDLK_UP, "up"},
-        {SDLK_DOWN, "down"},
-        {SDLK_LEFT, "left"},
-        {SDLK_RIGHT, "right"},
-        {SDLK_SPACE, "space"},
-        {SDLK_RETURN, "return"},
-        {SDLK_ESCAPE, "escape"},
-        {SDLK_LSHIFT, "left shift"},
-        {SDLK_RCTRL, "right ctrl"},
-        {SDLK_LALT, "left alt"},
-        {SDLK_LGUI, "left cmd"},
-    };
     const InputManager& input = GetInputManager();
-    for (const Case& c : cases)
+    for (const SdlKeyCase& c : kSdlKeyCases)
     {
         const int32_t code = StringToKey(c.name);
         ASSERT_NE(code, 0) << c.name;

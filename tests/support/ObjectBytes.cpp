@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 void Describe(const TypeTree& node, int depth, std::string& out)
@@ -17,6 +19,24 @@ void Describe(const TypeTree& node, int depth, std::string& out)
     out += std::string(size_t(depth) * 2, ' ') + node.m_Name + ":" + node.m_Type + "\n";
     for (const TypeTree& child : node.m_Children)
         Describe(child, depth + 1, out);
+}
+
+void DescribeChildren(const TypeTree& node, const std::string& indent, bool withFlags, std::vector<std::string>& out)
+{
+    for (const TypeTree& child : node.m_Children)
+    {
+        std::string line = indent + child.m_Name + ":" + child.m_Type;
+        if (withFlags)
+            line += "/" + std::to_string(child.m_MetaFlag & ~uint32_t(kMetaFlagAlignAfter | kMetaFlagChildAligns));
+        out.push_back(std::move(line));
+        DescribeChildren(child, indent + "  ", withFlags, out);
+    }
+}
+
+void GenerateTypeTree(Object& object, TypeTree& tree)
+{
+    TypeTreeGenerator generator(0, tree, &object, 0);
+    object.TransferTypeTree(generator);
 }
 } // namespace
 
@@ -54,9 +74,17 @@ uint32_t ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes, uint
 std::string DescribeTypeTree(Object& object)
 {
     TypeTree tree;
-    TypeTreeGenerator generator(0, tree, &object, 0);
-    object.TransferTypeTree(generator);
+    GenerateTypeTree(object, tree);
     std::string out;
     Describe(tree, 0, out);
     return out;
+}
+
+std::vector<std::string> DescribeTypeTreeNodes(Object& object, bool withFlags)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, tree);
+    std::vector<std::string> lines;
+    DescribeChildren(tree, "", withFlags, lines);
+    return lines;
 }

@@ -32,3 +32,6 @@ template <class T> uint32_t ReadValueBytes(T& value, const std::vector<uint8_t>&
 
 // The type tree of an object as "name:type" lines, two spaces of indent a level.
 std::string DescribeTypeTree(Object& object);
+// The nodes under the root as "name:type" lines, depth first, two spaces of indent a level
+// below the top; withFlags appends "/<meta flags>" without the alignment flags.
+std::vector<std::string> DescribeTypeTreeNodes(Object& object, bool withFlags = false);

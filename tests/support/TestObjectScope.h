@@ -17,6 +17,7 @@ public:
 
     // Produced with the base label, reset and kept; null for a class that cannot be made.
     Object* Make(int32_t classID);
+    template <class T> T* Make() { return static_cast<T*>(Make(T::kClassID)); }
     void Keep(Object* object);
     // Destroyed after everything else (assets the kept objects use).
     void KeepUntilLast(Object* object);

@@ -4,23 +4,14 @@
 // unsigned int. Included by .cpp files of the library only.
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Rendering/detail/ColorTransfer.h"
 
 #include <cstdint>
 
 namespace renderer_transfer
 {
-struct FloatColorProxy
-{
-    ColorRGBAf& color;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color.r, "r");
-        transfer.Transfer(color.g, "g");
-        transfer.Transfer(color.b, "b");
-        transfer.Transfer(color.a, "a");
-    }
-};
+// Float colours as the rendering classes transfer them.
+using rendering_detail::TransferColor;
 
 struct PackedColorProxy
 {
@@ -33,13 +24,6 @@ struct PackedColorProxy
         color = ColorRGBA32::FromUInt32(rgba);
     }
 };
-
-template <class TransferFunction>
-void TransferColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, uint32_t metaFlags = 0)
-{
-    FloatColorProxy proxy{color};
-    transfer.Transfer(proxy, name, metaFlags);
-}
 
 template <class TransferFunction>
 void TransferColor(TransferFunction& transfer, ColorRGBA32& color, const char* name, uint32_t metaFlags = 0)

@@ -206,30 +206,38 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
             return a.sortingOrder < b.sortingOrder;
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        const bool xFirst = (x.passInfo & kFirstPassBit) != 0;
-        const bool yFirst = (y.passInfo & kFirstPassBit) != 0;
-        const int32_t shaderA = a.shader != nullptr ? a.shader->GetInstanceID() : 0;
-        const int32_t shaderB = b.shader != nullptr ? b.shader->GetInstanceID() : 0;
-        const int32_t materialA = a.material != nullptr ? a.material->GetInstanceID() : 0;
-        const int32_t materialB = b.material != nullptr ? b.material->GetInstanceID() : 0;
-        const uint32_t passA = x.passInfo & 0xFF;
-        const uint32_t passB = y.passInfo & 0xFF;
+        // The state order both queues share: first passes first, then lightmap, static batch
+        // (larger keys first), material slot when unbatched, shader, material and pass.
+        // Negative when x goes first, 0 when the states are equal.
+        const auto compareState = [&]() -> int {
+            const bool xFirst = (x.passInfo & kFirstPassBit) != 0;
+            const bool yFirst = (y.passInfo & kFirstPassBit) != 0;
+            if (xFirst != yFirst)
+                return xFirst ? -1 : 1;
+            if (a.lightmapIndex != b.lightmapIndex)
+                return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
+            if (a.staticBatchKey != b.staticBatchKey)
+                return a.staticBatchKey > b.staticBatchKey ? -1 : 1;
+            if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+                return a.materialIndex < b.materialIndex ? -1 : 1;
+            const int32_t shaderA = a.shader != nullptr ? a.shader->GetInstanceID() : 0;
+            const int32_t shaderB = b.shader != nullptr ? b.shader->GetInstanceID() : 0;
+            if (shaderA != shaderB)
+                return shaderA < shaderB ? -1 : 1;
+            const int32_t materialA = a.material != nullptr ? a.material->GetInstanceID() : 0;
+            const int32_t materialB = b.material != nullptr ? b.material->GetInstanceID() : 0;
+            if (materialA != materialB)
+                return materialA < materialB ? -1 : 1;
+            const uint32_t passA = x.passInfo & 0xFF;
+            const uint32_t passB = y.passInfo & 0xFF;
+            if (passA != passB)
+                return passA < passB ? -1 : 1;
+            return 0;
+        };
         if (opaque)
         {
-            if (xFirst != yFirst)
-                return xFirst;
-            if (a.lightmapIndex != b.lightmapIndex)
-                return a.lightmapIndex < b.lightmapIndex;
-            if (a.staticBatchKey != b.staticBatchKey)
-                return a.staticBatchKey > b.staticBatchKey;
-            if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
-                return a.materialIndex < b.materialIndex;
-            if (shaderA != shaderB)
-                return shaderA < shaderB;
-            if (materialA != materialB)
-                return materialA < materialB;
-            if (passA != passB)
-                return passA < passB;
+            if (const int state = compareState(); state != 0)
+                return state < 0;
             if (a.sortDistance != b.sortDistance)
                 return a.sortDistance > b.sortDistance;
             if (a.distanceSortOrder != b.distanceSortOrder)
@@ -240,20 +248,8 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
             return a.sortDistance < b.sortDistance;
         if (a.distanceSortOrder != b.distanceSortOrder)
             return a.distanceSortOrder < b.distanceSortOrder;
-        if (xFirst != yFirst)
-            return xFirst;
-        if (a.lightmapIndex != b.lightmapIndex)
-            return a.lightmapIndex < b.lightmapIndex;
-        if (a.staticBatchKey != b.staticBatchKey)
-            return a.staticBatchKey > b.staticBatchKey;
-        if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
-            return a.materialIndex < b.materialIndex;
-        if (shaderA != shaderB)
-            return shaderA < shaderB;
-        if (materialA != materialB)
-            return materialA < materialB;
-        if (passA != passB)
-            return passA < passB;
+        if (const int state = compareState(); state != 0)
+            return state < 0;
         return x.objectIndex < y.objectIndex;
     };
     std::sort(passes.begin(), passes.end(), compare);

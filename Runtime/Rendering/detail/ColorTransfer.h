@@ -3,6 +3,8 @@
 
 #include "Runtime/Math/Color.h"
 
+#include <cstdint>
+
 namespace rendering_detail
 {
 struct ColorRGBAProxy
@@ -19,7 +21,7 @@ struct ColorRGBAProxy
 };
 
 template <class TransferFunction>
-void TransferColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, uint32_t metaFlags)
+void TransferColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, uint32_t metaFlags = 0)
 {
     ColorRGBAProxy proxy{color};
     transfer.Transfer(proxy, name, metaFlags);

@@ -83,7 +83,7 @@ protected:
 
     ScopedRenderCaps m_Caps;
     ScopedRenderTargetDevice m_Device;
-    TestObjects m_Objects;
+    TestObjectScope m_Objects;
 };
 
 TEST_F(ImageFiltersTest, BlitDrawsEveryPassOrTheChosenOne)

@@ -157,7 +157,7 @@ TEST_F(RenderBufferManagerTest, ReleasingWhatWasNotTakenIsAnError)
     EXPECT_EQ(1, log.Count("Attempting to release RenderTexture that were not gotten as a temp buffer"));
     EXPECT_EQ(1, m_Pool.GetFreeCount());
 
-    TestObjects objects;
+    TestObjectScope objects;
     RenderTexture* foreign = objects.Make<RenderTexture>();
     m_Pool.ReleaseTempBuffer(foreign);
     EXPECT_EQ(2, log.Count("Attempting to release RenderTexture that were not gotten as a temp buffer"));

@@ -25,7 +25,7 @@ protected:
     void ReadPixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Gles.Device().CaptureScreenshot(x, y, 1, 1, out)); }
 
     GLES30TestContext m_Gles;
-    std::unique_ptr<TestObjects> m_Objects = std::make_unique<TestObjects>();
+    std::unique_ptr<TestObjectScope> m_Objects = std::make_unique<TestObjectScope>();
 };
 
 TEST_F(RenderTextureGLTest, ClearedTextureReadsBackItsColourAndLeavesTheBackBufferAlone)

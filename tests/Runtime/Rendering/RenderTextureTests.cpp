@@ -24,7 +24,7 @@ protected:
 
     ScopedRenderCaps m_Caps;
     ScopedRenderTargetDevice m_Device;
-    TestObjects m_Objects;
+    TestObjectScope m_Objects;
 };
 
 TEST_F(RenderTextureTest, CreateRefusesWhatTheDeviceCannotMake)
@@ -367,7 +367,7 @@ TEST_F(RenderTextureTest, SerializedFormRoundTrips)
         "m_ColorFormat:int", "m_MipMap:bool", "m_GenerateMips:bool", "m_SRGB:bool",
         "m_TextureSettings:GLTextureSettings"};
     std::vector<std::string> topLevel;
-    for (const std::string& line : DescribeTypeTree(*rt))
+    for (const std::string& line : DescribeTypeTreeNodes(*rt))
         if (line[0] != ' ')
             topLevel.push_back(line);
     EXPECT_EQ(expected, topLevel);

@@ -80,7 +80,7 @@ protected:
 
     ScopedRenderCaps m_Caps;
     ScopedRenderTargetDevice m_Device;
-    TestObjects m_Objects;
+    TestObjectScope m_Objects;
 };
 
 TEST_F(RenderingSettingsTest, FogReachesTheDeviceBuiltinsAndTheCurrentFogMode)
@@ -212,7 +212,7 @@ TEST_F(RenderingSettingsTest, RenderSettingsSerializedFormRoundTrips)
         "m_AmbientLight:ColorRGBA/2048", "m_SkyboxMaterial:PPtr<Material>/2048", "m_HaloStrength:float/0",
         "m_FlareStrength:float/0",   "m_FlareFadeSpeed:float/0",        "m_HaloTexture:PPtr<Texture2D>/0",
         "m_SpotCookie:PPtr<Texture2D>/0"};
-    EXPECT_EQ(expected, TopLevel(DescribeTypeTree(*settings, true)));
+    EXPECT_EQ(expected, TopLevel(DescribeTypeTreeNodes(*settings, true)));
 }
 
 TEST_F(RenderingSettingsTest, LightAttenuationFadesToZeroAtTheRange)
@@ -313,7 +313,7 @@ TEST_F(RenderingSettingsTest, LightmapSettingsSerializedFormKeepsTwoTexturesPerE
     EXPECT_EQ((std::vector<std::string>{"m_LightProbes:PPtr<LightProbes>", "m_Lightmaps:vector",
                                         "m_LightmapsMode:int", "m_BakedColorSpace:int",
                                         "m_UseDualLightmapsInForward:bool"}),
-              TopLevel(DescribeTypeTree(*settings)));
+              TopLevel(DescribeTypeTreeNodes(*settings)));
 }
 
 TEST_F(RenderingSettingsTest, GraphicsSettingsRoundTripAndOwnTheRenderManager)
@@ -325,7 +325,7 @@ TEST_F(RenderingSettingsTest, GraphicsSettingsRoundTripAndOwnTheRenderManager)
     ReadObjectBytes(*copy, WriteObjectBytes(*settings));
     ASSERT_EQ(1u, copy->GetAlwaysIncludedShaders().size());
     EXPECT_TRUE(copy->IsAlwaysIncludedShader(shader->GetInstanceID()));
-    EXPECT_EQ((std::vector<std::string>{"m_AlwaysIncludedShaders:vector"}), TopLevel(DescribeTypeTree(*settings)));
+    EXPECT_EQ((std::vector<std::string>{"m_AlwaysIncludedShaders:vector"}), TopLevel(DescribeTypeTreeNodes(*settings)));
 
     static int created = 0;
     static int destroyed = 0;
@@ -347,7 +347,7 @@ TEST_F(RenderingSettingsTest, SceneWithoutBakedDataLoadsAndSavesEmpty)
     EXPECT_EQ(nullptr, copy->GetOcclusionData());
     EXPECT_TRUE(copy->GetPVSObjects().empty());
     EXPECT_EQ((std::vector<std::string>{"m_PVSData:vector", "m_PVSObjectsArray:vector", "m_PVSPortalsArray:vector"}),
-              TopLevel(DescribeTypeTree(*settings)));
+              TopLevel(DescribeTypeTreeNodes(*settings)));
 }
 
 TEST_F(RenderingSettingsTest, OcclusionBlockRoundTripsAndOrdersTheScene)

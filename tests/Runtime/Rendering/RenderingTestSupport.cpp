@@ -1,25 +1,22 @@
 #include "tests/Runtime/Rendering/RenderingTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Rendering/RegisterRenderTextureClasses.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/ClassStartup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace
 {
@@ -28,22 +25,22 @@ class RenderingEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
         RegisterGraphicsClasses();
         RegisterShaderClasses();
         RegisterRenderTextureClasses();
-        RunClassRegisterCallbacks();
-        RunClassInitializeCallbacks();
+        StartRegisteredClasses();
         ShaderLang::InitializeShaderLangGlobals();
     }
     void TearDown() override
     {
         ShaderLang::CleanupShaderLangGlobals();
         RunClassCleanupCallbacks();
+        DestroyMessageRegistry();
+        CleanupMessageIdentifierList();
         CleanupBaseClassesRuntime();
+        ExecuteCleanup();
     }
 };
 testing::Environment* const s_RenderingEnvironment = testing::AddGlobalTestEnvironment(new RenderingEnvironment);
@@ -176,69 +173,4 @@ ScopedRenderCaps::ScopedRenderCaps()
 ScopedRenderCaps::~ScopedRenderCaps()
 {
     ResetGraphicsCaps();
-}
-
-TestObjects::~TestObjects()
-{
-    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        if (Object* object = Object::IDToPointer(*it))
-            Object::UnregisterObject(object);
-}
-
-Object* TestObjects::Make(int32_t classID)
-{
-    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-    if (object != nullptr)
-    {
-        object->Reset();
-        m_Objects.push_back(object->GetInstanceID());
-    }
-    return object;
-}
-
-void TestObjects::Forget(int32_t instanceID)
-{
-    m_Objects.erase(std::remove(m_Objects.begin(), m_Objects.end(), instanceID), m_Objects.end());
-}
-
-std::vector<uint8_t> WriteObjectBytes(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(0);
-    transfer.Init(sink);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-void ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-    object.TransferRead(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
-std::vector<std::string> DescribeTypeTree(Object& object, bool withFlags)
-{
-    TypeTree tree;
-    const RTTI* rtti = FindClassRTTI(object.GetClassID());
-    TypeTreeGenerator generator(0, tree, &object, rtti != nullptr ? static_cast<int32_t>(rtti->size) : 0);
-    object.TransferTypeTree(generator);
-    std::vector<std::string> lines;
-    std::function<void(const TypeTree&, const std::string&)> visit = [&](const TypeTree& node,
-                                                                         const std::string& prefix) {
-        for (const TypeTree& child : node.m_Children)
-        {
-            std::string line = prefix + child.m_Name + ":" + child.m_Type;
-            if (withFlags)
-                line += "/" + std::to_string(child.m_MetaFlag & ~uint32_t(kMetaFlagAlignAfter | kMetaFlagChildAligns));
-            lines.push_back(line);
-            visit(child, prefix + "  ");
-        }
-    };
-    visit(tree, "");
-    return lines;
 }

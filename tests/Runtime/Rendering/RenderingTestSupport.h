@@ -2,16 +2,15 @@
 // Shared fixtures of the render-texture and settings tests: the object model with the
 // texture, shader and rendering classes started, a recording device that also keeps
 // what each render-surface call carried, a capability scope for a device that renders
-// to textures, and objects made and destroyed per test.
+// to textures; objects made per test and their bytes come from tests/support.
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
-
-class Object;
 
 struct RecordedSurface
 {
@@ -80,23 +79,3 @@ public:
     ~ScopedRenderCaps();
     GraphicsCaps* operator->() { return &GetGraphicsCaps(); }
 };
-
-// Objects made for a test, destroyed with the scope (newest first).
-class TestObjects
-{
-public:
-    ~TestObjects();
-    template <class T> T* Make() { return static_cast<T*>(Make(T::kClassID)); }
-    Object* Make(int32_t classID);
-    void Forget(int32_t instanceID);
-
-private:
-    std::vector<int32_t> m_Objects;
-};
-
-// The serialized bytes of an object (memory mode), and reading them into another.
-std::vector<uint8_t> WriteObjectBytes(Object& object);
-void ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes);
-// "name:type" of every type-tree node under the root, depth first, with the meta flags
-// when withFlags.
-std::vector<std::string> DescribeTypeTree(Object& object, bool withFlags = false);

@@ -46,7 +46,7 @@ protected:
     }
 
     ScopedRenderCaps m_Caps;
-    TestObjects m_Objects;
+    TestObjectScope m_Objects;
     QualitySettings* m_Quality = nullptr;
 };
 

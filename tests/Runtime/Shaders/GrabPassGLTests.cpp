@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/Runtime/Shaders/QuadDrawGL.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -51,25 +51,6 @@ void main() { fragColor = texture(_GrabTexture, screenUV); }
     }
   }
 })";
-
-const float kFullQuad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-const uint16_t kQuadIndices[] = {0, 1, 2, 0, 2, 3};
-
-void DrawFullQuad(GfxDevice& device, const ChannelAssigns& channels)
-{
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = 1u << kShaderChannelVertex;
-    data.streams[0].stride = 12;
-    data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(kFullQuad));
-    data.bufferSize = sizeof(kFullQuad);
-    data.vertexCount = 4;
-    VBO* vbo = device.CreateVBO();
-    vbo->UpdateVertexData(data);
-    vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
-    device.DeleteVBO(vbo);
-}
 
 bool Near(const uint8_t* p, int r, int g, int b)
 {
@@ -134,7 +115,7 @@ TEST(GrabPassGL, FollowingPassSamplesTheGrabbedTarget)
         device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
         const ChannelAssigns* channels = shader->GetActiveSubShader().GetPass(1)->ApplyPass(0, sheet, nullptr);
         ASSERT_NE(channels, nullptr);
-        DrawFullQuad(device, *channels);
+        DrawQuad(device, *channels, kFullQuad);
         std::vector<uint8_t> pixels = gles.ReadBack();
         const uint8_t* low = gles.Pixel(pixels, 8, 3);
         const uint8_t* high = gles.Pixel(pixels, 8, 12);

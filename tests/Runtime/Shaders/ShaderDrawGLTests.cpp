@@ -5,7 +5,6 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Shaders/QuadDrawGL.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -80,9 +80,6 @@ void main() { gl_FragColor = _Color; }
   }
 })";
 
-const float kFullQuad[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-const uint16_t kFullQuadIndices[] = {0, 1, 2, 0, 2, 3};
-
 bool Near(const uint8_t* p, int r, int g, int b)
 {
     return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
@@ -115,18 +112,7 @@ template <typename Context> void ExpectShaderDrawsMaterialColour(Context& gles, 
     const ChannelAssigns* channels = pass.ApplyPass(0, sheet, nullptr);
     if (channels != nullptr)
     {
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = 1u << kShaderChannelVertex;
-        data.streams[0].stride = 12;
-        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(kFullQuad));
-        data.bufferSize = sizeof(kFullQuad);
-        data.vertexCount = 4;
-        VBO* vbo = device.CreateVBO();
-        vbo->UpdateVertexData(data);
-        vbo->UpdateIndexData(IndexBufferData{kFullQuadIndices, 6});
-        vbo->DrawVBO(*channels, 0, 6, kPrimitiveTriangles, 0, 4);
-        device.DeleteVBO(vbo);
+        DrawQuad(device, *channels, kFullQuad);
         std::vector<uint8_t> pixels = gles.ReadBack();
         const uint8_t* p = gles.Pixel(pixels, 8, 8);
         EXPECT_TRUE(Near(p, 255, 0, 0)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);

@@ -4,13 +4,13 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Shaders/QuadDrawGL.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,8 +48,7 @@ void main() { gl_FragColor = _Color; }
 }
 
 // A full-screen quad at clip depth 0.5: linear fog over the range 0 to 1 leaves half the colour.
-const float kHalfDepthQuad[] = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
-const uint16_t kQuadIndices[] = {0, 1, 2, 0, 2, 3};
+const float kHalfDepthQuad[12] = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
 
 struct FogCase
 {
@@ -86,18 +85,7 @@ template <typename Context> void ExpectFoggedPixel(Context& gles, const FogCase&
     EXPECT_NE(channels, nullptr);
     if (channels != nullptr)
     {
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = 1u << kShaderChannelVertex;
-        data.streams[0].stride = 12;
-        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(kHalfDepthQuad));
-        data.bufferSize = sizeof(kHalfDepthQuad);
-        data.vertexCount = 4;
-        VBO* vbo = device.CreateVBO();
-        vbo->UpdateVertexData(data);
-        vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-        vbo->DrawVBO(*channels, 0, 6, kPrimitiveTriangles, 0, 4);
-        device.DeleteVBO(vbo);
+        DrawQuad(device, *channels, kHalfDepthQuad);
         std::vector<uint8_t> pixels = gles.ReadBack();
         const uint8_t* p = gles.Pixel(pixels, 8, 8);
         EXPECT_TRUE(std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3)

@@ -3,12 +3,10 @@
 // saved form.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -16,8 +14,12 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/ClassStartup.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +33,18 @@ class ShaderObjectEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
         RegisterShaderClasses();
-        RunClassRegisterCallbacks();
-        RunClassInitializeCallbacks();
+        StartRegisteredClasses();
     }
     void TearDown() override
     {
         RunClassCleanupCallbacks();
+        DestroyMessageRegistry();
+        CleanupMessageIdentifierList();
         CleanupBaseClassesRuntime();
+        ExecuteCleanup();
     }
 };
 testing::Environment* const s_ShaderObjectEnvironment =
@@ -54,21 +56,13 @@ class ShaderObjectTest : public testing::Test
 protected:
     ~ShaderObjectTest() override
     {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = Object::IDToPointer(*it))
-                Object::UnregisterObject(object);
+        m_Objects.DestroyAll();
         SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
         SetPlayerSettingsColorSpaceFunc(nullptr);
         SetColorSpaceCapabilityFunc(nullptr);
     }
 
-    template <class T> T* Make()
-    {
-        auto* object = static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        object->Reset();
-        m_Objects.push_back(object->GetInstanceID());
-        return object;
-    }
+    template <class T> T* Make() { return m_Objects.Make<T>(); }
 
     Shader* MakeShader(const char* text)
     {
@@ -78,32 +72,11 @@ protected:
     }
 
     ScopedRecordingGfxDevice m_Device;
-    std::vector<int32_t> m_Objects;
+    TestObjectScope m_Objects;
 };
 
 namespace
 {
-
-std::vector<uint8_t> WriteBytes(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite transfer(0);
-    transfer.Init(sink);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().Finish());
-    return bytes;
-}
-
-void ReadBytes(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead transfer(0);
-    transfer.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-    object.TransferRead(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
 bool LinearSpace(int* out)
 {
     *out = kColorSpaceLinear;
@@ -134,10 +107,10 @@ TEST_F(ShaderObjectTest, ShaderBuildsOrFallsBackToTheDefault)
     EXPECT_EQ(broken->GetScript(), "Shader \"Test/Broken\" { SubShader { Pass { ZTest Sideways } } }");
 
     // The saved form always marks the dependency list complete.
-    const std::vector<uint8_t> bytes = WriteBytes(*good);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*good);
     ASSERT_GE(bytes.size(), 4u);
     Shader* copy = Make<Shader>();
-    ReadBytes(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_TRUE(copy->IsBaked());
     EXPECT_EQ(copy->GetScript(), good->GetScript());
 }
@@ -172,7 +145,7 @@ TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShade
 {
     Shader* shader = MakeShader(kColorShader);
     Material* material = Material::CreateMaterial(shader, 0);
-    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.Keep(material);
     EXPECT_EQ(material->GetActualRenderQueue(), 2450);
     material->SetCustomRenderQueue(0);
     EXPECT_EQ(material->GetActualRenderQueue(), 0);
@@ -197,7 +170,7 @@ TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShade
 
     // A copy keeps values but not keywords or queue.
     Material* copy = Material::CreateCopy(*material, 0);
-    m_Objects.push_back(copy->GetInstanceID());
+    m_Objects.Keep(copy);
     EXPECT_EQ(copy->GetCustomRenderQueue(), -1);
     EXPECT_TRUE(copy->GetShaderKeywords().empty());
 
@@ -213,10 +186,10 @@ TEST_F(ShaderObjectTest, MaterialSavedFormIsOrderedByNameTextAndReadsFirstDuplic
 {
     Shader* shader = MakeShader(kColorShader);
     Material* material = Material::CreateMaterial(shader, 0);
-    m_Objects.push_back(material->GetInstanceID());
+    m_Objects.Keep(material);
     // Ids handed out in the other order than the names sort.
     material->SetFloat(PropertyNameToID("_Cutoff"), 0.25f);
-    const std::vector<uint8_t> bytes = WriteBytes(*material);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*material);
     const std::string text(bytes.begin(), bytes.end());
     const size_t colorPos = text.find("_Color");
     const size_t offsetPos = text.find("_Offset");
@@ -225,7 +198,7 @@ TEST_F(ShaderObjectTest, MaterialSavedFormIsOrderedByNameTextAndReadsFirstDuplic
     EXPECT_LT(colorPos, offsetPos);
 
     Material* loaded = Make<Material>();
-    ReadBytes(*loaded, bytes);
+    ReadObjectBytes(*loaded, bytes);
     EXPECT_EQ(loaded->GetSavedProperties().floats.at(PropertyNameToID("_Cutoff")), 0.25f);
     EXPECT_EQ(loaded->GetSavedProperties().colors.size(), material->GetSavedProperties().colors.size());
     loaded->AwakeFromLoad(kAwakeLoadedFromDisk);

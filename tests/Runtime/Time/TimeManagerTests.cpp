@@ -4,15 +4,18 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
+#include "tests/support/ClassStartup.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +38,17 @@ class TimeEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        InitializeBaseClassesRuntime();
-        RegisterBaseClasses();
+        StartBaseClasses();
         RegisterTimeClasses();
-        RunClassRegisterCallbacks();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
+        StartRegisteredClasses();
     }
     void TearDown() override
     {
         RunClassCleanupCallbacks();
+        DestroyMessageRegistry();
+        CleanupMessageIdentifierList();
         CleanupBaseClassesRuntime();
+        ExecuteCleanup();
     }
 };
 testing::Environment* const s_TimeEnvironment = testing::AddGlobalTestEnvironment(new TimeEnvironment);
@@ -292,26 +295,13 @@ TEST_F(TimeManagerTest, TransferMovesTheThreeSettings)
 TEST_F(TimeManagerTest, EntryPointsStoreAndDescribeOnlyTheThreeSettings)
 {
     time->SetSettingsForLoading(0.01F, 0.25F, 1.5F);
-    std::vector<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        StreamedBinaryWrite writer(kNoTransferFlags);
-        writer.Init(sink);
-        static_cast<Object*>(time)->TransferWrite(writer);
-        ASSERT_TRUE(writer.GetCachedWriter().Finish());
-    }
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*time, kNoTransferFlags);
     const float expected[3] = {0.01F, 0.25F, 1.5F};
     ASSERT_EQ(bytes.size(), sizeof(expected));
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof(expected)), 0);
 
     TimeManager* other = static_cast<TimeManager*>(Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-    {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead reader(kNoTransferFlags);
-        reader.GetCachedReader().InitRead(source, 0, static_cast<uint32_t>(bytes.size()));
-        static_cast<Object*>(other)->TransferRead(reader);
-        EXPECT_EQ(reader.GetCachedReader().EndRead(), bytes.size());
-    }
+    EXPECT_EQ(ReadObjectBytes(*other, bytes, kNoTransferFlags), bytes.size());
     EXPECT_EQ(other->GetFixedDeltaTime(), 0.01F);
     EXPECT_EQ(other->GetMaximumTimestep(), 0.25F);
     EXPECT_EQ(other->GetTimeScale(), 1.5F);

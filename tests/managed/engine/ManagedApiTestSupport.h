@@ -9,6 +9,7 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <gtest/gtest.h>
 
@@ -95,21 +96,6 @@ void RunApiFrame(double seconds = 0.1);
 
 // Managed text from UTF-8.
 System::String* Text(const char* utf8);
-
-// The managed exception class raised by a call, "" when it returned.
-template <class F> std::string RaisedBy(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Managed::ManagedException& exception)
-    {
-        return Managed::GetClassFullName(Managed::GetObjectClass(exception.Object())) + ": " +
-               Managed::ToUtf8(Managed::GetExceptionMessage(exception.Object()));
-    }
-    return std::string();
-}
 
 // Fixture: the player is up, the script events are cleared, objects the test made are gone after.
 class ManagedApiTest : public testing::Test

@@ -14,6 +14,7 @@
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <gtest/gtest.h>
 
@@ -80,21 +81,6 @@ void RunPhysicsFrame(double seconds = 0.02);
 
 // The name of a component's game object ("" for null).
 std::string NameOf(ZozezEngine::Component* component);
-
-// The managed exception class and message a call raised, "" when it returned.
-template <class F> std::string RaisedBy(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Managed::ManagedException& exception)
-    {
-        return Managed::GetClassFullName(Managed::GetObjectClass(exception.Object())) + ": " +
-               Managed::ToUtf8(Managed::GetExceptionMessage(exception.Object()));
-    }
-    return std::string();
-}
 
 // Fixture: the player is up and the records are empty; objects the test made are destroyed after.
 class PhysicsApiTest : public testing::Test

@@ -2,28 +2,21 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Graphics/RegisterGraphicsClasses.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/Loops/RenderLoop.h"
-#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/RenderingStartup.h"
 
 #include <gtest/gtest.h>
-
-void RegisterRenderingClasses();
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TestBoxRenderer, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(TestHookComponent, false)
@@ -67,29 +60,11 @@ class RenderingEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        InitializeBaseClassesRuntime();
-        SetObjectModelMainThread();
-        RegisterBaseClasses();
-        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
-        RegisterGraphicsClasses();
-        RegisterShaderClasses();
-        RegisterRenderTextureClasses();
-        RegisterRenderingClasses();
-        RegisterRenderLoops();
-        RegisterClassCallbacks(TestBoxRenderer::kClassID, &TestBoxRenderer::RegisterClass);
-        RegisterClassCallbacks(TestHookComponent::kClassID, &TestHookComponent::RegisterClass,
-                               &TestHookComponent::InitializeClass);
-        AddEngineMessageIdentifiers();
-        RunClassRegisterCallbacks();
-        BuildMessageRegistry();
-        ManagerContext::InitializeClassIDs();
-        RunClassInitializeCallbacks();
-        RunClassPostInitializeCallbacks();
-        FinishMessageRegistry();
-        CreateRenderManager();
-        CreateRendererScene();
-        // The recording device clears any viewport itself.
-        GetGraphicsHooks().partialClearSupported = true;
+        StartRenderingClasses([] {
+            RegisterClassCallbacks(TestBoxRenderer::kClassID, &TestBoxRenderer::RegisterClass);
+            RegisterClassCallbacks(TestHookComponent::kClassID, &TestHookComponent::RegisterClass,
+                                   &TestHookComponent::InitializeClass);
+        });
     }
     void TearDown() override
     {
@@ -97,6 +72,7 @@ public:
         DestroyMessageRegistry();
         CleanupMessageIdentifierList();
         CleanupBaseClassesRuntime();
+        ExecuteCleanup();
     }
 };
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new RenderingEnvironment);
@@ -109,9 +85,7 @@ RenderingScope::RenderingScope() = default;
 
 RenderingScope::~RenderingScope()
 {
-    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectHighLevel(object, true);
+    m_Objects.DestroyAll();
     if (RendererScene* scene = GetRendererScenePtr())
     {
         scene->ClearIntermediateRenderers();
@@ -120,21 +94,12 @@ RenderingScope::~RenderingScope()
     Renderer::ProcessUpdateList();
 }
 
-template <class T>
-T* RenderingScope::Make()
-{
-    auto* object = static_cast<T*>(Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    object->Reset();
-    m_Objects.push_back(object->GetInstanceID());
-    return object;
-}
-
 Zozez::GameObject* RenderingScope::MakeGameObject(const char* name, const Vector3f& position)
 {
-    Zozez::GameObject* go = Make<Zozez::GameObject>();
+    Zozez::GameObject* go = m_Objects.Make<Zozez::GameObject>();
     go->SetName(name);
     go->AwakeFromLoad(kAwakeCreatedFromCode);
-    Transform* transform = Make<Transform>();
+    Transform* transform = m_Objects.Make<Transform>();
     go->AttachComponentEntry(*transform);
     transform->SetPosition(position);
     go->Activate();
@@ -144,7 +109,7 @@ Zozez::GameObject* RenderingScope::MakeGameObject(const char* name, const Vector
 Camera* RenderingScope::MakeCamera(const char* name, const Vector3f& position, float depth)
 {
     Zozez::GameObject* go = MakeGameObject(name, position);
-    Camera* camera = Make<Camera>();
+    Camera* camera = m_Objects.Make<Camera>();
     camera->SetDepth(depth);
     go->AttachComponentEntry(*camera);
     return camera;
@@ -153,7 +118,7 @@ Camera* RenderingScope::MakeCamera(const char* name, const Vector3f& position, f
 TestBoxRenderer* RenderingScope::MakeRenderer(const char* name, const Vector3f& position, Material* material)
 {
     Zozez::GameObject* go = MakeGameObject(name, position);
-    TestBoxRenderer* renderer = Make<TestBoxRenderer>();
+    TestBoxRenderer* renderer = m_Objects.Make<TestBoxRenderer>();
     renderer->name = name;
     renderer->SetMaterial(material, 0);
     go->AttachComponentEntry(*renderer);
@@ -163,7 +128,7 @@ TestBoxRenderer* RenderingScope::MakeRenderer(const char* name, const Vector3f& 
 Light* RenderingScope::MakeLight(int type, const Vector3f& position, float intensity)
 {
     Zozez::GameObject* go = MakeGameObject("light", position);
-    Light* light = Make<Light>();
+    Light* light = m_Objects.Make<Light>();
     light->SetType(type);
     light->SetIntensity(intensity);
     go->AttachComponentEntry(*light);
@@ -172,7 +137,7 @@ Light* RenderingScope::MakeLight(int type, const Vector3f& position, float inten
 
 Shader* RenderingScope::MakeShader(const char* text)
 {
-    Shader* shader = Make<Shader>();
+    Shader* shader = m_Objects.Make<Shader>();
     shader->SetScript(text);
     return shader;
 }
@@ -187,14 +152,14 @@ Material* RenderingScope::MakeMaterial(const char* queue)
         text = buffer;
     }
     Shader* shader = MakeShader(text.c_str());
-    Material* material = Make<Material>();
+    Material* material = m_Objects.Make<Material>();
     material->SetShader(shader);
     return material;
 }
 
 TestHookComponent* RenderingScope::AttachHook(Zozez::GameObject* go)
 {
-    TestHookComponent* hook = Make<TestHookComponent>();
+    TestHookComponent* hook = m_Objects.Make<TestHookComponent>();
     go->AttachComponentEntry(*hook);
     return hook;
 }

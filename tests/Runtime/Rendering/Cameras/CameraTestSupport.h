@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <functional>
 #include <string>
@@ -69,10 +70,8 @@ public:
     void Destroy(Object* object);
 
 private:
-    template <class T>
-    T* Make();
     ScopedRecordingGfxDevice m_Device;
-    std::vector<int32_t> m_Objects;
+    TestObjectScope m_Objects;
 };
 
 // One frame of the render manager: renderer updates, then the camera loops.

@@ -4,43 +4,9 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstddef>
-
-extern "C"
-{
-    void* __real__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options, const char* file,
-                                             int line);
-    void* __real__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                                const char* file, int line);
-    void* __real__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
-                                          int line);
-}
-namespace
-{
-std::atomic<long long> s_Allocations{0};
-}
-extern "C" void* __wrap__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options,
-                                                    const char* file, int line)
-{
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z15MallocWithLabelmmiiPKci(size, alignment, label, options, file, line);
-}
-extern "C" void* __wrap__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                                       const char* file, int line)
-{
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z16ReallocWithLabelPvmmiiPKci(p, size, alignment, label, options, file, line);
-}
-extern "C" void* __wrap__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
-                                                 int line)
-{
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real__Z12NewWithLabelmibmPKci(size, label, set, alignment, file, line);
-}
 
 namespace
 {
@@ -50,19 +16,19 @@ const char* kLitShader = "Shader \"Test/Lit\" { SubShader {"
 
 long long AllocationsOfOneFrame()
 {
-    const long long before = s_Allocations.load();
+    const long long before = CountedAllocations();
     RenderOneFrame();
-    return s_Allocations.load() - before;
+    return CountedAllocations() - before;
 }
 
 TEST(FrameAllocationTest, CounterSeesAllocations)
 {
     // Kept in a volatile pointer so that the optimiser cannot drop the pair.
     static int* volatile block = nullptr;
-    const long long before = s_Allocations.load();
+    const long long before = CountedAllocations();
     block = new int[8];
     delete[] block;
-    EXPECT_GE(s_Allocations.load() - before, 1);
+    EXPECT_GE(CountedAllocations() - before, 1);
 }
 
 TEST(FrameAllocationTest, SteadyFramesOfASmallLitSceneDoNotAllocate)

@@ -1,0 +1,7 @@
+#pragma once
+// Heap allocations counted at the engine's labelled allocation entry points, which every
+// operator new and engine container goes through. A program links zz_allocation_count_support
+// (tests/support/AllocationCount.cmake) to have them counted.
+
+// Allocations (and reallocations) made so far by any thread.
+long long CountedAllocations();
