@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Text/DynamicFontEngine.h"
+#include "Runtime/Text/FontTransfer.h"
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/TextNames.h"
 
@@ -10,6 +12,7 @@
 #include <cmath>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Font, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Font)
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Text/RichTextParser.h"
 
 #include <array>
@@ -109,6 +110,7 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    ZZ_DECLARE_OBJECT_SERIALIZE()
 
     // Serialized fields in stream order (see FontTransfer.h).
     template <class TransferFunction>

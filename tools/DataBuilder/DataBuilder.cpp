@@ -7,6 +7,10 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageLoadTarget.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -435,6 +439,31 @@ private:
         return *cached->second;
     }
 
+    // The bytes of a byte block's file under the data folder.
+    bool ReadByteBlock(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const
+    {
+        if (!IsAllowedSourcePath(path))
+        {
+            error = "\"file\" must name a file under the data folder";
+            return false;
+        }
+        const fs::path file = fs::path(m_SourceFolder) / path;
+        std::error_code code;
+        std::ifstream stream(file, std::ios::binary);
+        if (!fs::is_regular_file(file, code) || !stream)
+        {
+            error = "cannot open the file '" + path + "'";
+            return false;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        if (stream.bad())
+        {
+            error = "cannot read the file '" + path + "'";
+            return false;
+        }
+        return true;
+    }
+
     // Where a text field's content is written, for messages about the text.
     static std::string TextPlace(const SourceObject& source, const std::string& field)
     {
@@ -688,6 +717,8 @@ private:
                 source.references.insert(instanceID);
                 return true;
             };
+            const ByteBlockLoader loadBytes = [&](const std::string& path, std::vector<uint8_t>& bytes,
+                                                  std::string& why) { return ReadByteBlock(path, bytes, why); };
             for (const auto& field : pending)
             {
                 FieldValue* child = FindFieldChild(values, field.first);
@@ -697,7 +728,7 @@ private:
                     continue;
                 }
                 const JsonValue& json = TextFromFile(source, field.first, *child, *field.second);
-                if (!ApplyJsonToField(*child, json, field.first, resolver, error))
+                if (!ApplyJsonToField(*child, json, field.first, resolver, error, loadBytes))
                     Fail(place + ": line " + std::to_string(field.second->GetLine()) + ": " + error);
             }
             EncodeFieldValues(values, encoded);
@@ -743,7 +774,7 @@ private:
 
     // A 2D texture's "image data" may be an image file under the data folder,
     // {"file": "textures/Name.png", "decode": "image"}: the picture (PNG, or JPEG) is decoded
-    // into the texture after its other fields, which gives it size and format (ARGB32 for
+    // into the texture after its other fields, which gives it size and format (RGBA32 for
     // PNG, RGB24 for JPEG); mip levels are made when m_MipMap is set. The header fields the
     // picture decides may not be given beside it. Returns the description, taken out of pending.
     const JsonValue* TakeTextureImage(const SourceObject& source,
@@ -751,9 +782,15 @@ private:
     {
         if (source.classID != kClassIDTexture2D)
             return nullptr;
+        // A byte block ("decode": "bytes") is raw image data, set like any other byte field.
         auto entry = std::find_if(pending.begin(), pending.end(),
                                   [](const auto& field)
-                                  { return field.first == kTextureImageField && field.second->IsObject(); });
+                                  {
+                                      const JsonValue* decode =
+                                          field.second->IsObject() ? field.second->Find("decode") : nullptr;
+                                      return field.first == kTextureImageField && field.second->IsObject() &&
+                                             !(decode != nullptr && decode->IsString() && decode->GetText() == "bytes");
+                                  });
         if (entry == pending.end())
             return nullptr;
         const JsonValue& json = *entry->second;
@@ -787,8 +824,19 @@ private:
             Fail(place + " cannot be opened");
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         auto& texture = static_cast<Texture2D&>(*source.object);
-        if (!LoadPNGIntoTexture(texture, bytes.data(), bytes.size()) &&
-            !LoadJPEGIntoTexture(texture, bytes.data(), bytes.size()))
+        Image picture;
+        ImageTarget pictureTarget(picture);
+        if (LoadPNGIntoImage(pictureTarget, bytes.data(), bytes.size()))
+        {
+            // Stored as RGBA32, which the OpenGL ES devices take as it is (the decoder gives ARGB32).
+            ImageReference level;
+            if (!texture.InitTexture(picture.GetWidth(), picture.GetHeight(), RGBA32,
+                                     texture.HasMipMap() ? kTextureInitMipMap : 0, 1) ||
+                !texture.GetWriteImageReference(&level, 0, 0))
+                Fail(place + " does not fit a texture");
+            level.BlitImage(picture);
+        }
+        else if (!LoadJPEGIntoTexture(texture, bytes.data(), bytes.size()))
             Fail(place + " is not a PNG or JPEG picture");
         if (texture.HasMipMap())
             texture.RebuildMipMap();

@@ -10,7 +10,8 @@
 //   builtin_extra/*.json   "Resources/zozez_builtin_extra"
 // Each source is {"objects": [ {"class", "id", "fields", "components", "children"} ]};
 // "fields" names serialized fields as the class's type tree does; a text field may take
-// {"file": "path under the source folder"} for that file's content. A Shader's text must
+// {"file": "path under the source folder"} for that file's content, and a field of bytes
+// {"file": ..., "decode": "bytes"} for a file's bytes. A Shader's text must
 // parse without a problem; the shaders it names become its dependencies, and the script
 // mapper lists every shader asset under its name. Objects are made through
 // the class registry, changed through their type trees and read back with their own read

@@ -298,7 +298,7 @@ bool ApplyLeaf(FieldValue& value, const JsonValue& json, const std::string& path
 }
 
 bool ApplyArray(FieldValue& value, const JsonValue& json, const std::string& path, const ReferenceResolver& resolve,
-                std::string& error)
+                std::string& error, const ByteBlockLoader& loadBytes)
 {
     const TypeTree* data = ArrayDataNode(*value.node);
     if (data == nullptr)
@@ -317,13 +317,79 @@ bool ApplyArray(FieldValue& value, const JsonValue& json, const std::string& pat
     {
         elements.push_back(DefaultFieldValue(*data));
         if (!ApplyJsonToField(elements.back(), json.GetElements()[i], path + "[" + std::to_string(i) + "]", resolve,
-                              error))
+                              error, loadBytes))
             return false;
     }
     value.children = std::move(elements);
     return true;
 }
+
+// A JSON object naming a byte block: it has "decode", and the value is not a structure
+// with a field of that name.
+bool IsByteBlockDescription(FieldValue& value, const JsonValue& json)
+{
+    return json.IsObject() && json.Find("decode") != nullptr && FindFieldChild(value, "decode") == nullptr;
+}
+
+bool ApplyByteBlock(FieldValue& value, const JsonValue& json, const std::string& path,
+                    const ByteBlockLoader& loadBytes, std::string& error)
+{
+    const JsonValue* file = json.Find("file");
+    const JsonValue* decode = json.Find("decode");
+    if (json.GetMembers().size() != 2 || file == nullptr || !file->IsString() || !decode->IsString() ||
+        decode->GetText() != "bytes")
+    {
+        error = FieldError(path, "expected {\"file\": \"<file under the data folder>\", \"decode\": \"bytes\"}");
+        return false;
+    }
+    const TypeTree* arrayNode = ByteArrayNode(*value.node);
+    if (arrayNode == nullptr)
+    {
+        error = FieldError(path, "the byte block '" + file->GetText() + "' needs a field of bytes, not one of type '" +
+                                     value.node->m_Type + "'");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    std::string why;
+    bool loaded = false;
+    if (!loadBytes)
+        why = "byte blocks from files are not read here";
+    else if (!loadBytes(file->GetText(), bytes, why))
+        why = why.empty() ? "cannot read the file '" + file->GetText() + "'" : why;
+    else if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        why = "the file '" + file->GetText() + "' is too large for an array";
+    else
+        loaded = true;
+    if (!loaded)
+    {
+        error = FieldError(path, why);
+        return false;
+    }
+    FieldValue& array = arrayNode == value.node ? value : value.children[0];
+    const TypeTree* data = ArrayDataNode(*arrayNode);
+    array.children.assign(bytes.size(), FieldValue{});
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        array.children[i].node = data;
+        array.children[i].bytes.assign(1, bytes[i]);
+    }
+    return true;
+}
 } // namespace
+
+const TypeTree* ByteArrayNode(const TypeTree& node)
+{
+    const TypeTree* array = nullptr;
+    if (node.m_IsArray != 0)
+        array = &node;
+    else if (node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
+        array = &node.m_Children.front();
+    const TypeTree* data = array != nullptr ? ArrayDataNode(*array) : nullptr;
+    if (data == nullptr || !data->m_Children.empty())
+        return nullptr;
+    const LeafKind kind = LeafKindOf(*data);
+    return kind == LeafKind::Char || kind == LeafKind::SInt8 || kind == LeafKind::UInt8 ? array : nullptr;
+}
 
 bool DecodeFieldValues(const TypeTree& root, const std::vector<uint8_t>& bytes, FieldValue& out, std::string& error)
 {
@@ -414,9 +480,11 @@ void SetReferenceValue(FieldValue& value, int32_t instanceID)
 }
 
 bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::string& path,
-                      const ReferenceResolver& resolve, std::string& error)
+                      const ReferenceResolver& resolve, std::string& error, const ByteBlockLoader& loadBytes)
 {
     const TypeTree& node = *value.node;
+    if (IsByteBlockDescription(value, json))
+        return ApplyByteBlock(value, json, path, loadBytes, error);
     if (IsReferenceNode(node))
     {
         if (json.IsNull())
@@ -459,7 +527,7 @@ bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::strin
         return true;
     }
     if (node.m_IsArray != 0)
-        return ApplyArray(value, json, path, resolve, error);
+        return ApplyArray(value, json, path, resolve, error, loadBytes);
     if (node.m_Children.empty())
         return ApplyLeaf(value, json, path, error);
 
@@ -474,7 +542,7 @@ bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::strin
                 error = "unknown field '" + childPath + "' (type '" + node.m_Type + "')";
                 return false;
             }
-            if (!ApplyJsonToField(*child, member.second, childPath, resolve, error))
+            if (!ApplyJsonToField(*child, member.second, childPath, resolve, error, loadBytes))
                 return false;
         }
         return true;
@@ -484,7 +552,7 @@ bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::strin
         // Containers ("vector", "map", ...) hold one array child; small structures
         // (vectors, colours, quaternions) take their fields in order.
         if (value.children.size() == 1 && value.children[0].node->m_IsArray != 0)
-            return ApplyArray(value.children[0], json, path, resolve, error);
+            return ApplyArray(value.children[0], json, path, resolve, error, loadBytes);
         if (json.GetElements().size() != value.children.size())
         {
             error = FieldError(path, "expected an object or an array of " + std::to_string(value.children.size()) +
@@ -495,7 +563,7 @@ bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::strin
         for (size_t i = 0; i < value.children.size(); ++i)
         {
             const std::string childPath = (path.empty() ? "" : path + ".") + value.children[i].node->m_Name;
-            if (!ApplyJsonToField(value.children[i], json.GetElements()[i], childPath, resolve, error))
+            if (!ApplyJsonToField(value.children[i], json.GetElements()[i], childPath, resolve, error, loadBytes))
                 return false;
         }
         return true;

@@ -39,10 +39,20 @@ std::string FirstDifference(const FieldValue& a, const FieldValue& b, const std:
 using ReferenceResolver =
     std::function<bool(const JsonValue& reference, const std::string& pptrType, int32_t& instanceID, std::string& error)>;
 
+// Reads the bytes of a file named by a byte block ({"file": path, "decode": "bytes"});
+// false with a message otherwise.
+using ByteBlockLoader = std::function<bool(const std::string& file, std::vector<uint8_t>& bytes, std::string& error)>;
+
 // Sets the value (and what is below it) from JSON. path names the value in messages
-// ("m_Axes[2].name"). False with "field 'path': what" in error.
+// ("m_Axes[2].name"). A field that holds an array of one-byte numbers (a "vector" of
+// "char", "TypelessData", a "string", ...) also takes a byte block, filled through
+// loadBytes. False with "field 'path': what" in error.
 bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::string& path,
-                      const ReferenceResolver& resolve, std::string& error);
+                      const ReferenceResolver& resolve, std::string& error, const ByteBlockLoader& loadBytes = {});
+
+// The array node holding a byte field's bytes (the node itself, or a container's one
+// array); null when the node is not an array of one-byte numbers.
+const TypeTree* ByteArrayNode(const TypeTree& node);
 
 // The child of a structure value by field name; null when there is none.
 FieldValue* FindFieldChild(FieldValue& value, const std::string& name);

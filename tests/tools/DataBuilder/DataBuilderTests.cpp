@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -483,11 +484,12 @@ TEST(DataBuilderTest, ATextureTakesItsPixelsAndHeaderFromAnImageFile)
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(3, texture->GetDataWidth());
         EXPECT_EQ(2, texture->GetDataHeight());
-        EXPECT_EQ(ARGB32, texture->GetTextureFormat());
+        EXPECT_EQ(RGBA32, texture->GetTextureFormat());
         EXPECT_EQ(mipMap, texture->HasMipMap());
-        // Level 0 is the picture, bottom row first; a mipped texture has its 1 x 1 level after it.
-        const uint8_t expected[] = {255, 255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255,
-                                    255, 255, 255, 255, 255, 0, 0,   0, 128, 100, 100, 100};
+        // Level 0 is the picture as RGBA bytes, bottom row first; a mipped texture has its
+        // 1 x 1 level after it.
+        const uint8_t expected[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                                    255, 255, 255, 255, 0, 0,   0, 255, 100, 100, 100, 128};
         ASSERT_GE(texture->GetImageDataSize(), sizeof(expected) + (mipMap ? 4u : 0u));
         EXPECT_EQ(0, std::memcmp(expected, texture->GetRawImageData(), sizeof(expected)));
     }
@@ -517,6 +519,93 @@ TEST(DataBuilderTest, FaultsInTextureImagesFailTheBuildNamingThePlace)
     {
         const std::string error =
             BuildExpectingFailure(TextureSources(c.fields), MakeTestTempDir("data-texture-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
+    }
+}
+
+namespace
+{
+// Every byte value, so that signed and unsigned byte fields both keep them.
+std::string EveryByte()
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(char(i));
+    return bytes;
+}
+
+SourceFiles ByteBlockSources(const std::string& objects)
+{
+    SourceFiles files = SmallSources();
+    files["fonts/Blob.bin"] = EveryByte();
+    files["fonts/Name.txt"] = "From File";
+    files["textures/Alpha.raw"] = std::string("\x00\x40\x80\xff", 4);
+    files["scenes/First.json"] = "{\"objects\": [\n" + objects + "]}";
+    return files;
+}
+} // namespace
+
+TEST(DataBuilderTest, ByteFieldsTakeTheBytesOfAFile)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-bytes-source");
+    WriteSources(source, ByteBlockSources(
+                             R"({"class": "Font", "id": "Face", "fields": {"m_Name": "Face", "m_FontSize": 16,
+                                   "m_FontData": {"file": "fonts/Blob.bin", "decode": "bytes"},
+                                   "m_FontNames": ["Plain", {"file": "fonts/Name.txt", "decode": "bytes"}]}},
+                                {"class": "Texture2D", "id": "Alpha", "fields": {"m_Name": "Alpha",
+                                   "m_Width": 2, "m_Height": 2, "m_TextureFormat": 1, "m_CompleteImageSize": 4,
+                                   "m_ImageCount": 1, "m_TextureDimension": 2,
+                                   "image data": {"file": "textures/Alpha.raw", "decode": "bytes"}}})"));
+    const std::string output = MakeTestTempDir("data-bytes") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+
+    // A vector of char inside a font, written and read through the font's own transfer.
+    auto* font = dynamic_cast<Font*>(FindInFile(kMainDataFileName, Font::kClassID));
+    ASSERT_NE(nullptr, font);
+    const std::string blob = EveryByte();
+    EXPECT_EQ(std::vector<char>(blob.begin(), blob.end()), font->GetFontData());
+    EXPECT_EQ((std::vector<std::string>{"Plain", "From File"}), font->GetFontNames());
+    EXPECT_EQ(16, font->GetFontSize());
+    EXPECT_STREQ("Face", font->GetName());
+
+    // The typeless image bytes of a texture.
+    auto* texture = dynamic_cast<Texture2D*>(FindInFile(kMainDataFileName, kClassIDTexture2D));
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(4u, texture->GetImageDataSize());
+    EXPECT_EQ(0, std::memcmp("\x00\x40\x80\xff", texture->GetRawImageData(), 4));
+}
+
+TEST(DataBuilderTest, FaultsInByteBlocksFailTheBuildNamingTheFileObjectAndField)
+{
+    StartDataBuilderTestEngine();
+    const struct
+    {
+        const char* field;
+        const char* fragment;
+    } cases[] = {
+        {R"("m_FontData": {"file": "fonts/Absent.ttf", "decode": "bytes"})",
+         "scenes/First.json: object 'Face' (Font): line 3: field 'm_FontData': cannot open the file "
+         "'fonts/Absent.ttf'"},
+        {R"("m_FontData": {"file": "../Blob.bin", "decode": "bytes"})",
+         "field 'm_FontData': \"file\" must name a file under the data folder"},
+        {R"("m_FontData": {"file": "fonts/Blob.bin", "decode": "byte"})",
+         "field 'm_FontData': expected {\"file\": \"<file under the data folder>\", \"decode\": \"bytes\"}"},
+        {R"("m_FontData": {"file": "fonts/Blob.bin", "decode": "bytes", "size": 3})",
+         "field 'm_FontData': expected {\"file\""},
+        {R"("m_FontNames": {"file": "fonts/Blob.bin", "decode": "bytes"})",
+         "object 'Face' (Font): line 3: field 'm_FontNames': the byte block 'fonts/Blob.bin' needs a field of "
+         "bytes, not one of type 'vector'"},
+        {R"("m_Kerning": {"file": "fonts/Blob.bin", "decode": "bytes"})",
+         "field 'm_Kerning': the byte block 'fonts/Blob.bin' needs a field of bytes, not one of type 'float'"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = BuildExpectingFailure(
+            ByteBlockSources(std::string("{\"class\": \"Font\", \"id\": \"Face\",\n \"fields\": {") + c.field + "}}"),
+            MakeTestTempDir("data-bytes-failed") + "/Data");
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
 }
