@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
 #include "Runtime/Rendering/Camera.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cmath>
-#include <limits>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(LineRenderer, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
@@ -162,18 +162,12 @@ void LineRenderer::UpdateTransformInfo()
     }
     if (!m_BoundsDirty)
         return;
-    const float inf = std::numeric_limits<float>::infinity();
-    Vector3f minimum(inf, inf, inf);
-    Vector3f maximum(-inf, -inf, -inf);
+    MinMaxAABB extent;
     for (const Vector3f& p : m_Positions)
-    {
-        minimum = Vector3f(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        maximum = Vector3f(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-    }
+        mesh_bounds::Encapsulate(extent, p);
     // No points (or none finite) leave an empty box at the origin rather than infinities.
-    const AABB box = IsFinite(minimum) && IsFinite(maximum)
-                         ? AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F)
-                         : AABB(Vector3f::zero, Vector3f::zero);
+    const AABB box = IsFinite(extent.min) && IsFinite(extent.max) ? mesh_bounds::ToAABB(extent)
+                                                                   : AABB(Vector3f::zero, Vector3f::zero);
     if (m_UseWorldSpace)
     {
         m_TransformInfo.worldAABB = box;

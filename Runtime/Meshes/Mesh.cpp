@@ -15,12 +15,12 @@
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/IndexFreeList.h"
+#include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Mesh, false)
 
@@ -32,25 +32,11 @@ IndexFreeList& GetMeshIDPool()
     return pool;
 }
 
-Vector3f MinVec(const Vector3f& a, const Vector3f& b)
-{
-    return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-Vector3f MaxVec(const Vector3f& a, const Vector3f& b)
-{
-    return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
 // Every buffer of our devices keeps its own copy of what it was given, so a mesh may
 // drop its CPU arrays after the upload.
 bool VBODrawsFromSourceData(const VBO&)
 {
     return false;
-}
-
-AABB FromMinMax(const Vector3f& min, const Vector3f& max)
-{
-    return AABB((min + max) * 0.5F, (max - min) * 0.5F);
 }
 
 // (0, 0, 0) for vectors of length 1e-5 or less.
@@ -316,28 +302,18 @@ void Mesh::RemovePlainUser(Object& user)
 
 void Mesh::RecalculateBoundsInternal()
 {
-    Vector3f min(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                 std::numeric_limits<float>::infinity());
-    Vector3f max = -min;
+    MinMaxAABB box;
     const uint32_t count = GetVertexCount();
     StrideIterator<Vector3f> it = GetVertexBegin();
     if (!it.IsNull())
     {
         for (uint32_t v = 0; v < count; ++v)
-        {
-            min = MinVec(min, it[v]);
-            max = MaxVec(max, it[v]);
-        }
+            mesh_bounds::Encapsulate(box, it[v]);
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
-        {
-            if (shape.index >= count)
-                continue;
-            const Vector3f p = it[shape.index] + shape.vertex;
-            min = MinVec(min, p);
-            max = MaxVec(max, p);
-        }
+            if (shape.index < count)
+                mesh_bounds::Encapsulate(box, it[shape.index] + shape.vertex);
     }
-    m_LocalAABB = (count != 0 && !it.IsNull()) ? FromMinMax(min, max) : AABB();
+    m_LocalAABB = (count != 0 && !it.IsNull()) ? mesh_bounds::ToAABB(box) : AABB();
     for (int i = 0; i < GetSubMeshCount(); ++i)
         RecalculateSubmeshBounds(i);
 }
@@ -355,9 +331,7 @@ void Mesh::RecalculateSubmeshBounds(int submesh)
     }
     const uint32_t available = uint32_t((m_IndexBuffer.size() - sub.firstByte) / 2);
     const uint32_t n = std::min(sub.indexCount, available);
-    Vector3f min(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                 std::numeric_limits<float>::infinity());
-    Vector3f max = -min;
+    MinMaxAABB box;
     bool any = false;
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -365,11 +339,10 @@ void Mesh::RecalculateSubmeshBounds(int submesh)
         std::memcpy(&index, indices + i, 2);
         if (index >= vertexCount)
             continue;
-        min = MinVec(min, it[index]);
-        max = MaxVec(max, it[index]);
+        mesh_bounds::Encapsulate(box, it[index]);
         any = true;
     }
-    sub.localAABB = any ? FromMinMax(min, max) : AABB();
+    sub.localAABB = any ? mesh_bounds::ToAABB(box) : AABB();
 }
 
 void Mesh::NotifyBoundsChanged()
@@ -677,8 +650,8 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()
             if (shape.index >= count)
                 continue;
             const Vector3f p = positions[shape.index] + shape.vertex;
-            mins[shape.index] = MinVec(mins[shape.index], p);
-            maxs[shape.index] = MaxVec(maxs[shape.index], p);
+            mins[shape.index] = Min(p, mins[shape.index]);
+            maxs[shape.index] = Max(p, maxs[shape.index]);
         }
         const int32_t boneCount = int32_t(m_BindPose.size());
         for (uint32_t v = 0; v < count; ++v)
@@ -691,8 +664,8 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()
                 const Vector3f a = m_BindPose[size_t(bone)].MultiplyPoint3(mins[v]);
                 const Vector3f b = m_BindPose[size_t(bone)].MultiplyPoint3(maxs[v]);
                 MinMaxAABB& box = m_CachedBonesAABB[size_t(bone)];
-                box.min = MinVec(box.min, MinVec(a, b));
-                box.max = MaxVec(box.max, MaxVec(a, b));
+                mesh_bounds::Encapsulate(box, a);
+                mesh_bounds::Encapsulate(box, b);
             }
         }
     }

@@ -2,7 +2,6 @@
 // colours, skin, bind poses, triangles per submesh, the submesh count, normals and clearing.
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Image/HalfConversion.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
@@ -20,38 +19,17 @@ namespace
 bool ReadChannelAsFloats(const VertexData& data, int channel, int dimension, float* out)
 {
     const ChannelInfo& info = data.GetChannel(channel);
-    const uint32_t count = data.GetVertexCount();
     if (info.dimension == 0 || data.GetDataPtr() == nullptr)
         return false;
-    const StreamInfo& stream = data.GetStream(info.stream);
-    const uint8_t* in = data.GetDataPtr() + stream.offset + info.offset;
-    const int common = std::min<int>(dimension, info.dimension);
-    for (uint32_t v = 0; v < count; ++v, in += stream.stride, out += dimension)
-    {
-        for (int k = 0; k < dimension; ++k)
-            out[k] = 0.0F;
-        for (int k = 0; k < common; ++k)
-        {
-            switch (info.format)
-            {
-            case kChannelFormatFloat:
-                std::memcpy(&out[k], in + 4 * k, 4);
-                break;
-            case kChannelFormatFloat16:
-            {
-                uint16_t half;
-                std::memcpy(&half, in + 2 * k, 2);
-                out[k] = ConvertHalfToFloat(half);
-                break;
-            }
-            case kChannelFormatByte:
-                out[k] = std::max(float(int8_t(in[k])) / 127.0F, -1.0F);
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    const uint32_t count = data.GetVertexCount();
+    std::fill(out, out + size_t(count) * size_t(dimension), 0.0F);
+    ChannelInfo floats[kShaderChannelCount];
+    floats[channel].format = kChannelFormatFloat;
+    floats[channel].dimension = uint8_t(dimension);
+    StreamInfo packed[kMaxVertexStreams];
+    packed[0].stride = uint8_t(dimension * 4);
+    CopyChannels(count, 1u << channel, data.GetChannels(), data.GetStreams(), data.GetDataPtr(), floats, packed,
+                 reinterpret_cast<uint8_t*>(out));
     return true;
 }
 

@@ -8,11 +8,10 @@
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/detail/BoxBuilding.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(MeshRenderer, false)
 
@@ -345,20 +344,14 @@ void MeshRenderer::UpdateLocalAABB()
     // Subset indices come from data: one that names no submesh adds nothing.
     const int subMeshCount = mesh->GetSubMeshCount();
     const int materialCount = GetMaterialCount();
-    Vector3f minimum(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                     std::numeric_limits<float>::infinity());
-    Vector3f maximum = -minimum;
+    MinMaxAABB box;
     bool any = false;
     for (int i = 0; i < materialCount; ++i)
     {
         const int subset = GetSubsetIndex(i);
         if (subset < 0 || subset >= subMeshCount)
             continue;
-        const AABB& box = mesh->GetSubMeshFast(subset).localAABB;
-        const Vector3f low = box.GetMin();
-        const Vector3f high = box.GetMax();
-        minimum = Vector3f(std::min(minimum.x, low.x), std::min(minimum.y, low.y), std::min(minimum.z, low.z));
-        maximum = Vector3f(std::max(maximum.x, high.x), std::max(maximum.y, high.y), std::max(maximum.z, high.z));
+        mesh_bounds::Encapsulate(box, mesh->GetSubMeshFast(subset).localAABB);
         any = true;
     }
     if (!any)
@@ -366,7 +359,7 @@ void MeshRenderer::UpdateLocalAABB()
         bounds = AABB(Vector3f::zero, Vector3f::zero);
         return;
     }
-    bounds = AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F);
+    bounds = mesh_bounds::ToAABB(box);
 }
 
 void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)

@@ -13,9 +13,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Meshes/BlendshapePropertyBinding.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Skinning.h"
+#include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
@@ -54,19 +56,6 @@ bool IsValidBox(const MinMaxAABB& box)
     const float inf = std::numeric_limits<float>::infinity();
     return !(box.min.x == inf && box.min.y == inf && box.min.z == inf) &&
            !(box.max.x == -inf && box.max.y == -inf && box.max.z == -inf);
-}
-
-AABB ToAABB(const MinMaxAABB& box)
-{
-    return AABB((box.min + box.max) * 0.5F, (box.max - box.min) * 0.5F);
-}
-
-void Encapsulate(MinMaxAABB& into, const AABB& box)
-{
-    const Vector3f low = box.GetMin();
-    const Vector3f high = box.GetMax();
-    into.min = Vector3f(std::min(into.min.x, low.x), std::min(into.min.y, low.y), std::min(into.min.z, low.z));
-    into.max = Vector3f(std::max(into.max.x, high.x), std::max(into.max.y, high.y), std::max(into.max.z, high.z));
 }
 
 // Matrices for count bones: on the stack for up to 31, else on the heap.
@@ -354,14 +343,7 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matr
         return false;
     if (!CalculateBoneWorldMatrices(out, count))
         return false;
-    const std::vector<Matrix4x4f>& bindposes = m_CachedMesh->GetBindposes();
-    for (int i = 0; i < count; ++i)
-    {
-        Matrix4x4f m = root;
-        m *= out[i];
-        m *= bindposes[size_t(i)];
-        out[i] = m;
-    }
+    MultiplyMatrixArrayWithBase4x4(&root, out, m_CachedMesh->GetBindposes().data(), out, size_t(count));
     return true;
 }
 
@@ -378,7 +360,7 @@ bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int co
     {
         if (!IsValidBox(boxes[size_t(i)]))
             continue;
-        Encapsulate(out, TransformAABB(ToAABB(boxes[size_t(i)]), matrices[i]));
+        mesh_bounds::Encapsulate(out, TransformAABB(mesh_bounds::ToAABB(boxes[size_t(i)]), matrices[i]));
     }
     return true;
 }
@@ -422,7 +404,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         if (count > 0 && CalculateBoneWorldMatrices(bones.Get(), count) &&
             CalculateBoneBounds(bones.Get(), count, world) && IsValidBox(world))
         {
-            m_TransformInfo.worldAABB = ToAABB(world);
+            m_TransformInfo.worldAABB = mesh_bounds::ToAABB(world);
             m_TransformInfo.localAABB = InverseTransformAABB(m_TransformInfo.worldAABB, position, rotation);
             return;
         }
@@ -453,7 +435,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
             }
             if (ok)
             {
-                m_AABB = ToAABB(local);
+                m_AABB = mesh_bounds::ToAABB(local);
                 m_DirtyAABB = false;
             }
             else

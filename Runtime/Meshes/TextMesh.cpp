@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -206,17 +207,12 @@ void TextMesh::ApplyToMesh()
     }
     // The layout's box spans its lines, but glyphs may rise above the first line's top:
     // the box also takes in every placed vertex, so culling never drops visible text.
-    const Vector3f low = geometry.boundsMin;
-    const Vector3f high = geometry.boundsMax;
-    const AABB placed = TransformAABB(AABB((low + high) * 0.5F, (high - low) * 0.5F), matrix);
-    Vector3f minimum = placed.GetMin();
-    Vector3f maximum = placed.GetMax();
+    const AABB placed =
+        TransformAABB(mesh_bounds::ToAABB(MinMaxAABB(geometry.boundsMin, geometry.boundsMax)), matrix);
+    MinMaxAABB box(placed.GetMin(), placed.GetMax());
     for (const Vector3f& p : positions)
-    {
-        minimum = Vector3f(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        maximum = Vector3f(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-    }
-    mesh->SetBounds(AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F));
+        mesh_bounds::Encapsulate(box, p);
+    mesh->SetBounds(mesh_bounds::ToAABB(box));
 
     if (MeshRenderer* renderer = FindMeshRenderer(*this))
         renderer->SetSharedMesh(PPtr<Mesh>(mesh));

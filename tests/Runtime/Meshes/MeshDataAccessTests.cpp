@@ -193,6 +193,35 @@ TEST_F(MeshDataTest, StreamCompressedMeshesIgnoreVertexSetters)
     EXPECT_EQ(mesh->GetVertexCount(), 0u);
 }
 
+TEST_F(MeshDataTest, ExtractReadsHalfAndByteChannelsAsFloats)
+{
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        Mesh* mesh = objects.NewMesh();
+        MakeQuad(*mesh);
+        const Vector3f normals[4] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {0.5F, 1}, {0.25F, -2}};
+        mesh->SetNormals(normals, 4);
+        mesh->SetUv(0, uvs, 4);
+        mesh->ResizeVertices(4, mesh->GetAvailableChannels(), kDefaultStreamsLayout, GetChannelsLayoutForMode(mode));
+        ASSERT_EQ(mesh->GetVertexData().GetChannel(kShaderChannelNormal).format,
+                  GetChannelsLayoutForMode(mode).channels[kShaderChannelNormal].format);
+
+        Vector3f position[4], normal[4];
+        Vector2f uv[4];
+        mesh->ExtractVertexArray(position);
+        mesh->ExtractNormalArray(normal);
+        mesh->ExtractUVArray(0, uv);
+        for (int v = 0; v < 4; ++v)
+        {
+            EXPECT_EQ(position[v], mesh->GetVertexBegin()[size_t(v)]);
+            EXPECT_EQ(normal[v], normals[v]) << v;
+            EXPECT_EQ(uv[v], uvs[v]) << v;
+        }
+    }
+}
+
 TEST_F(MeshDataTest, ColoursConvertWithRounding)
 {
     const ColorRGBA32 c = ConvertColorToRGBA32(ColorRGBAf(-1.0F, 0.5F, 2.0F, 0.999F));
