@@ -208,6 +208,9 @@ public:
     void CheckHDRSupport();
     bool IsRendering() const { return m_IsRendering; }
 
+    // The owner's world position (origin without a transform).
+    Vector3f GetCameraPosition() const;
+
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
@@ -222,7 +225,6 @@ private:
     void DoRender(CullResults& results, uint32_t flags);
     void UpdateDepthTextures(CullResults& results);
     bool RendersToBackBufferDirectly(bool needsImageTexture) const;
-    Vector3f GetCameraPosition() const;
     void CalculateFrustumPlanes(Plane planes[6], float& outBaseFarDistance);
 
     // Serialized.

@@ -66,26 +66,11 @@ const CameraBuiltins& Builtins()
     return b;
 }
 
-void SetVector(GfxDevice& device, int index, float x, float y, float z, float w)
-{
-    if (index >= 0)
-        device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
-}
-
 ImageFilters* FiltersOf(RenderLoop* loop)
 {
     if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
         return nullptr;
     return GetRenderLoopHooks().getImageFilters(*loop);
-}
-
-float LinearChannel(float c)
-{
-    if (c <= 0.04045F)
-        return c / 12.92F;
-    if (c < 1.0F)
-        return std::pow((c + 0.055F) / 1.055F, 2.4F);
-    return std::pow(c, 2.4F);
 }
 } // namespace
 
@@ -106,6 +91,12 @@ void FlipViewportForDevice(RectInt& rect)
     const int32_t top = std::max(height - rect.y - rect.height, height - rect.y);
     rect.y = bottom;
     rect.height = top - bottom;
+}
+
+void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, float w)
+{
+    if (index >= 0)
+        device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
 }
 
 void SetViewportFromRect(const Rectf& rect)
@@ -172,7 +163,7 @@ void SetCameraClipPlanes(GfxDevice& device)
     Plane planes[6];
     ExtractProjectionPlanes(viewProjection, planes);
     for (int i = 0; i < 6; ++i)
-        SetVector(device, first + i, planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
+        SetBuiltinVector(device, first + i, planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
 }
 
 bool Camera::CalculateUsingHDR() const
@@ -364,7 +355,7 @@ void Camera::SetCameraShaderProps()
             worldToLocal = transform->GetWorldToLocalMatrixNoScale();
         }
     const Vector3f position = worldNoScale.GetPosition();
-    SetVector(device, kShaderVecWorldSpaceCameraPos, position.x, position.y, position.z, 0.0F);
+    SetBuiltinVector(device, kShaderVecWorldSpaceCameraPos, position.x, position.y, position.z, 0.0F);
     std::copy(worldToLocal.GetPtr(), worldToLocal.GetPtr() + 16, values.Mat(kShaderMatWorldToCamera));
     std::copy(worldNoScale.GetPtr(), worldNoScale.GetPtr() + 16, values.Mat(kShaderMatCameraToWorld));
     if (ShaderLang::PropertySheet* global = ShaderLang::GetGlobalProperties())
@@ -378,25 +369,25 @@ void Camera::SetCameraShaderProps()
 
     const TimeManager* time = GetTimeManagerPtr();
     const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
-    SetVector(device, b.time, t / 20.0F, t, t * 2.0F, t * 3.0F);
-    SetVector(device, b.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
-    SetVector(device, b.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
-    SetVector(device, b.piTime, std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
+    SetBuiltinVector(device, b.time, t / 20.0F, t, t * 2.0F, t * 3.0F);
+    SetBuiltinVector(device, b.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
+    SetBuiltinVector(device, b.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+    SetBuiltinVector(device, b.piTime, std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
               std::fmod(4.0F * t, kPi));
     const float d = std::clamp(time != nullptr ? time->GetDeltaTime() : 0.0F, 0.005F, 0.2F);
     const float s = std::clamp(time != nullptr ? time->GetSmoothDeltaTime() : 0.0F, 0.005F, 0.2F);
-    SetVector(device, b.deltaTime, d, 1.0F / d, s, 1.0F / s);
+    SetBuiltinVector(device, b.deltaTime, d, 1.0F / d, s, 1.0F / s);
 
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();
-    SetVector(device, kShaderVecProjectionParams, device.GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearPlane, farPlane,
+    SetBuiltinVector(device, kShaderVecProjectionParams, device.GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearPlane, farPlane,
               1.0F / farPlane);
     const Rectf rect = GetRenderTargetRect(true);
-    SetVector(device, kShaderVecScreenParams, rect.width, rect.height, 1.0F + 1.0F / rect.width, 1.0F + 1.0F / rect.height);
+    SetBuiltinVector(device, kShaderVecScreenParams, rect.width, rect.height, 1.0F + 1.0F / rect.width, 1.0F + 1.0F / rect.height);
     const float ratio = farPlane / nearPlane;
-    SetVector(device, kShaderVecZBufferParams, 1.0F - ratio, ratio, (1.0F - ratio) / farPlane, ratio / farPlane);
+    SetBuiltinVector(device, kShaderVecZBufferParams, 1.0F - ratio, ratio, (1.0F - ratio) / farPlane, ratio / farPlane);
     const float grey = GetActiveColorSpace() == kColorSpaceLinear ? std::pow((0.5F + 0.055F) / 1.055F, 2.4F) : 0.5F;
-    SetVector(device, b.colorSpaceGrey, grey, grey, grey, 0.5F);
+    SetBuiltinVector(device, b.colorSpaceGrey, grey, grey, grey, 0.5F);
 }
 
 void Camera::UpdateDepthTextures(CullResults& results)
@@ -465,7 +456,7 @@ void Camera::Clear(bool colorOnly)
         return;
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == kColorSpaceLinear)
-        color = ColorRGBAf(LinearChannel(color.r), LinearChannel(color.g), LinearChannel(color.b), color.a);
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
     ClearWithScissor(mask, RoundRectToPixels(GetRenderRectangle()), color);
 }
 

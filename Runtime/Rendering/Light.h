@@ -74,6 +74,8 @@ public:
     void SetColor(const ColorRGBAf& color) { m_Color = color; Precalc(); }
     const ColorRGBAf& GetFinalColor() const { return m_FinalColor; }
     float GetIntensity() const { return m_Intensity; }
+    // Intensity times the colour's luminance: the base of the light's importance.
+    float GetBrightness() const { return m_Intensity * (0.3F * m_Color.r + 0.59F * m_Color.g + 0.11F * m_Color.b); }
     void SetIntensity(float intensity) { m_Intensity = intensity; Precalc(); }
     float GetRange() const { return m_Range; }
     void SetRange(float range) { m_Range = range; Precalc(); }

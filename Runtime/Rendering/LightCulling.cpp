@@ -20,11 +20,6 @@ struct LocalLight
     float fade;
 };
 
-float Luminance(const ColorRGBAf& c)
-{
-    return 0.3F * c.r + 0.59F * c.g + 0.11F * c.b;
-}
-
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f m;
@@ -221,7 +216,7 @@ void CullLights(CullResults& results, const CameraCullingParameters& params, Act
     float bestScore = 0.0F;
     for (Light* light : directional)
     {
-        float score = light->GetIntensity() * Luminance(light->GetColor());
+        float score = light->GetBrightness();
         if (light->GetShadowType() != 0)
             score *= 16.0F;
         if (light->GetRenderMode() == kLightRenderNotImportant ||

@@ -116,6 +116,14 @@ struct ScopedCullResults
     RenderManager& manager;
     CullResults& results;
 };
+
+// A pre-cull script may disable the camera, so it is asked again before rendering.
+void CullAndRender(Camera& camera, CullResults& results)
+{
+    camera.Cull(results);
+    if (camera.GetEnabled())
+        camera.Render(results, kRenderFlagSetupTarget);
+}
 } // namespace
 
 void CreateRenderManager()
@@ -265,11 +273,7 @@ void RenderManager::RenderOffscreenCameras()
         m_CurrentCamera = camera != nullptr ? id : 0;
         ScopedCullResults cull(*this);
         if (camera != nullptr && camera->GetEnabled())
-        {
-            camera->Cull(cull.results);
-            if (camera->GetEnabled())
-                camera->Render(cull.results, kRenderFlagSetupTarget);
-        }
+            CullAndRender(*camera, cull.results);
     }
     m_CurrentViewport = savedViewport;
     m_InsideCameraLoop = false;
@@ -284,27 +288,15 @@ void RenderManager::RenderCameras()
         if (RendererScene* scene = GetRendererScenePtr())
             scene->RebuildIfNeeded();
         Camera* camera = ResolveCamera(id);
-        if (camera == nullptr)
-        {
-            m_CurrentCamera = 0;
-            ScopedCullResults empty(*this);
-            continue;
-        }
-        m_CurrentCamera = id;
-        const bool stereo = camera->GetTargetTexture() == nullptr && s_StereoscopicQuery != nullptr && s_StereoscopicQuery();
-        if (camera->GetEnabled() && stereo)
-        {
-            ScopedCullResults cull(*this);
-            camera->RenderStereo(cull.results, kRenderFlagSetupTarget);
-            continue;
-        }
+        m_CurrentCamera = camera != nullptr ? id : 0;
         ScopedCullResults cull(*this);
-        if (camera->GetEnabled())
-        {
-            camera->Cull(cull.results);
-            if (camera->GetEnabled())
-                camera->Render(cull.results, kRenderFlagSetupTarget);
-        }
+        if (camera == nullptr || !camera->GetEnabled())
+            continue;
+        const bool stereo = camera->GetTargetTexture() == nullptr && s_StereoscopicQuery != nullptr && s_StereoscopicQuery();
+        if (stereo)
+            camera->RenderStereo(cull.results, kRenderFlagSetupTarget);
+        else
+            CullAndRender(*camera, cull.results);
     }
     if (RendererScene* scene = GetRendererScenePtr())
         scene->FlushPendingRemovals();

@@ -1,4 +1,3 @@
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
@@ -47,11 +46,7 @@ void RenderSkybox(Material* material, Camera& camera)
     const float skyNear = camera.GetNear() * 0.01F;
     Matrix4x4f world;
     world.SetScale(Vector3f(scale, scale, scale));
-    Vector3f position;
-    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
-        if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
-            position = transform->GetPosition();
-    world.SetPosition(position);
+    world.SetPosition(camera.GetCameraPosition());
     device.SetWorldMatrix(world.GetPtr());
     Matrix4x4f projection;
     if (camera.GetOrthographic())

@@ -58,22 +58,14 @@ const LightBuiltins& Builtins()
     return b;
 }
 
-void SetVector(GfxDevice& device, int index, float x, float y, float z, float w)
+ColorRGBAf ToLinear(const ColorRGBAf& c)
 {
-    if (index >= 0)
-        device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
-}
-
-float Luminance(const ColorRGBAf& c)
-{
-    return 0.3F * c.r + 0.59F * c.g + 0.11F * c.b;
+    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
 }
 
 ColorRGBAf LinearIfNeeded(const ColorRGBAf& c)
 {
-    if (GetActiveColorSpace() != kColorSpaceLinear)
-        return c;
-    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
+    return GetActiveColorSpace() == kColorSpaceLinear ? ToLinear(c) : c;
 }
 
 Vector3f DirectionTowardsLight(const Light& light)
@@ -108,7 +100,7 @@ void SortLightsByImportance(std::vector<LightImportance>& out, const int32_t* li
     {
         const ActiveLight& active = lights.lights[size_t(lightIndices[i])];
         const Light& light = *active.light;
-        float importance = light.GetIntensity() * Luminance(light.GetColor());
+        float importance = light.GetBrightness();
         if (light.GetType() == kLightDirectional)
         {
             if (light.GetShadowType() != 0)
@@ -308,10 +300,10 @@ void SetSHConstants(const float sh[27], GfxDevice& device)
     for (int k = 0; k < 3; ++k)
     {
         auto c = [&](int i) { return sh[i * 3 + k]; };
-        SetVector(device, b.shA[k], -k0 * c(3), -k0 * c(1), k0 * c(2), c(0) / (2.0F * kSqrtPi) - k2 * c(6));
-        SetVector(device, b.shB[k], k1 * c(4), -k1 * c(5), 3.0F * k2 * c(6), -k1 * c(7));
+        SetBuiltinVector(device, b.shA[k], -k0 * c(3), -k0 * c(1), k0 * c(2), c(0) / (2.0F * kSqrtPi) - k2 * c(6));
+        SetBuiltinVector(device, b.shB[k], k1 * c(4), -k1 * c(5), 3.0F * k2 * c(6), -k1 * c(7));
     }
-    SetVector(device, b.shC, k3 * sh[24], k3 * sh[25], k3 * sh[26], 1.0F);
+    SetBuiltinVector(device, b.shC, k3 * sh[24], k3 * sh[25], k3 * sh[26], 1.0F);
 }
 
 Matrix4x4f GetLightMatrix(const Light& light, const Matrix4x4f& worldToLight, const Matrix4x4f& fallback)
@@ -365,7 +357,7 @@ void SetLightPropsToShader(const Light& light, float fade)
 {
     GfxDevice& device = GetGfxDevice();
     const ColorRGBAf& c = light.GetFinalColor();
-    SetVector(device, kShaderVecLightColor0, c.r * fade, c.g * fade, c.b * fade, c.a * fade);
+    SetBuiltinVector(device, kShaderVecLightColor0, c.r * fade, c.g * fade, c.b * fade, c.a * fade);
     if (Texture* texture = light.GetLightTexture().Get())
         if (ShaderLang::PropertySheet* global = ShaderLang::GetGlobalProperties())
             global->SetTexture(Builtins().lightTexture, texture);
@@ -378,12 +370,12 @@ void SetLightPositionAndMatrix(GfxDevice& device, const Light& light)
     if (light.GetType() == kLightDirectional)
     {
         const Vector3f d = DirectionTowardsLight(light);
-        SetVector(device, kShaderVecWorldSpaceLightPos0, d.x, d.y, d.z, 0.0F);
+        SetBuiltinVector(device, kShaderVecWorldSpaceLightPos0, d.x, d.y, d.z, 0.0F);
     }
     else
     {
         const Vector3f& p = light.GetWorldPosition();
-        SetVector(device, kShaderVecWorldSpaceLightPos0, p.x, p.y, p.z, 1.0F);
+        SetBuiltinVector(device, kShaderVecWorldSpaceLightPos0, p.x, p.y, p.z, 1.0F);
     }
     float* matrix = device.GetBuiltinParamValues().Mat(kShaderMatLightMatrix);
     const Matrix4x4f result = GetLightMatrix(light, light.GetWorldToLocalMatrix(), Matrix4x4f(matrix));
@@ -412,27 +404,26 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block)
             w = 1.0F - block.lastAddLightBlend;
         else if (i == count - 1)
             w = block.lastVertexLightBlend;
-        const ColorRGBAf color = linear ? LinearIfNeeded(light.GetColor()) : light.GetColor();
+        const ColorRGBAf color = linear ? ToLinear(light.GetColor()) : light.GetColor();
         const float s = 2.0F * light.GetIntensity() * w;
         colors[i] = ColorRGBAf(color.r * s, color.g * s, color.b * s, color.a * s);
         atten[i] = 25.0F / (light.GetRange() * light.GetRange());
     }
     if (count > 0)
     {
-        SetVector(device, b.posX, x[0], x[1], x[2], x[3]);
-        SetVector(device, b.posY, y[0], y[1], y[2], y[3]);
-        SetVector(device, b.posZ, z[0], z[1], z[2], z[3]);
-        SetVector(device, b.atten, atten[0], atten[1], atten[2], atten[3]);
+        SetBuiltinVector(device, b.posX, x[0], x[1], x[2], x[3]);
+        SetBuiltinVector(device, b.posY, y[0], y[1], y[2], y[3]);
+        SetBuiltinVector(device, b.posZ, z[0], z[1], z[2], z[3]);
+        SetBuiltinVector(device, b.atten, atten[0], atten[1], atten[2], atten[3]);
         for (int i = 0; i < 4; ++i)
-            SetVector(device, kShaderVecLight0Diffuse + i, colors[i].r, colors[i].g, colors[i].b, colors[i].a);
-    }
-    if (count > 0)
+            SetBuiltinVector(device, kShaderVecLight0Diffuse + i, colors[i].r, colors[i].g, colors[i].b, colors[i].a);
         GlobalShaderKeywords().Enable(b.vertexLightOn);
+    }
     else
         GlobalShaderKeywords().Disable(b.vertexLightOn);
     if (block.mainLight == nullptr)
     {
-        SetVector(device, kShaderVecLightColor0, 0.0F, 0.0F, 0.0F, 0.0F);
+        SetBuiltinVector(device, kShaderVecLightColor0, 0.0F, 0.0F, 0.0F, 0.0F);
         return;
     }
     const Light& main = *block.mainLight->light;

@@ -1,6 +1,5 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -125,10 +124,7 @@ void DeleteRenderLoop(RenderLoop* loop)
 void RenderLoop::Prepare()
 {
     worldToCamera = camera.GetWorldToCameraMatrix();
-    cameraPosition = Vector3f::zero;
-    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
-        if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
-            cameraPosition = transform->GetPosition();
+    cameraPosition = camera.GetCameraPosition();
     cameraRect = camera.GetRenderRectangle();
     const int mode = camera.GetTransparencySortMode();
     sortOrthographic = mode == 2 ? true : (mode == 1 ? false : camera.GetOrthographic());

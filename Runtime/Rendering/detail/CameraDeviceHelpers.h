@@ -12,6 +12,8 @@ struct RectInt;
 // Flips a pixel rectangle for devices whose back buffer is addressed top-down.
 void FlipViewportForDevice(RectInt& rect);
 void SetViewportFromRect(const Rectf& rect);
+// Writes a built-in vector; a negative index (built-in missing) is skipped.
+void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, float w);
 // Viewport and scissor to the rectangle, a clear of the masked buffers, scissor off.
 void ClearWithScissor(uint32_t mask, const RectInt& rect, const ColorRGBAf& color);
 // The six planes of the device's projection times view into the built-in clip planes.
