@@ -22,11 +22,6 @@ ScriptingClassPtr RequireClass(ScriptingClassPtr CommonScriptingClasses::*member
 }
 } // namespace
 
-int32_t ScriptingObjectToInstanceID(ScriptingObjectPtr object)
-{
-    return object != nullptr ? GetInstanceIDFromScriptingWrapper(object) : 0;
-}
-
 ScriptingClassPtr RequireRaycastHitClass()
 {
     return RequireClass(&CommonScriptingClasses::raycastHit, "Class ZozezEngine.RaycastHit is missing");

@@ -4,6 +4,7 @@
 // collider lists into managed arrays. Main thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
@@ -12,12 +13,11 @@
 class Collider;
 struct RaycastHit;
 
-// The instance identifier a managed engine object holds; 0 for null (no exception).
-int32_t ScriptingObjectToInstanceID(ScriptingObjectPtr object);
+// A reference to the engine object a managed object stands for; null for null (no exception).
 template <class T> PPtr<T> ScriptingObjectToPPtr(ScriptingObjectPtr object)
 {
     PPtr<T> reference;
-    reference.SetInstanceID(ScriptingObjectToInstanceID(object));
+    reference.SetInstanceID(GetInstanceIDFromScriptingWrapper(object));
     return reference;
 }
 

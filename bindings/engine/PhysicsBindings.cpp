@@ -7,11 +7,11 @@
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/PhysicsBindingSupport.h"
 
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -21,10 +21,10 @@ constexpr float kMinimumDirectionLength = 0.00001F;
 // The unit direction; false for a direction too short (or NaN) to cast.
 bool NormalizeCastDirection(const Vector3f& direction, Vector3f& unit)
 {
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    const float length = Magnitude(direction);
     if (!(length > kMinimumDirectionLength))
         return false;
-    unit = Vector3f(direction.x / length, direction.y / length, direction.z / length);
+    unit = direction / length;
     return true;
 }
 

@@ -26,20 +26,19 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+#include "Runtime/Utilities/Word.h"
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "tools/DataBuilder/FieldValues.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -49,6 +48,7 @@ namespace
 {
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
+constexpr const char* kNotUnderDataFolder = "\"file\" must name a file under the data folder";
 
 enum class SourceKind
 {
@@ -126,9 +126,7 @@ void EngineLogListener(LogType type, const char* format, va_list args)
 {
     if (s_EngineMessages == nullptr || type == LogType_Log)
         return;
-    char buffer[1024];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    s_EngineMessages->push_back(buffer);
+    s_EngineMessages->push_back(VFormat(format, args));
 }
 
 int DropBuilderConsoleText(int, const char*, va_list)
@@ -261,14 +259,12 @@ private:
 
     const JsonValue& LoadJson(const std::string& file)
     {
-        std::ifstream stream(fs::path(m_SourceFolder) / file, std::ios::binary);
-        if (!stream)
-            Fail(file + ": cannot open the file");
-        std::ostringstream text;
-        text << stream.rdbuf();
-        m_Documents.emplace_back();
+        std::string text;
         std::string error;
-        if (!ParseJson(text.str(), m_Documents.back(), error))
+        if (!ReadSourceFileContent(file, text, error))
+            Fail(file + ": " + error);
+        m_Documents.emplace_back();
+        if (!ParseJson(text, m_Documents.back(), error))
             Fail(file + ": " + error);
         return m_Documents.back();
     }
@@ -366,6 +362,7 @@ private:
         const size_t index = m_Objects.size();
         m_ByFileAndId[std::make_pair(file, source.id)] = index;
         m_ById.emplace(source.id, index);
+        m_ByInstance.emplace(source.object->GetInstanceID(), index);
         m_Objects.push_back(std::move(source));
 
         if (!isGameObject)
@@ -420,31 +417,30 @@ private:
             return json;
         const std::string place =
             Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + field + "'";
-        if (!path->IsString() || !IsAllowedSourcePath(path->GetText()))
-            Fail(place + ": \"file\" must name a file under the data folder");
+        if (!path->IsString())
+            Fail(place + ": " + kNotUnderDataFolder);
         auto cached = m_TextFiles.find(path->GetText());
         if (cached == m_TextFiles.end())
         {
-            const fs::path file = fs::path(m_SourceFolder) / path->GetText();
-            std::error_code error;
-            std::ifstream stream(file, std::ios::binary);
-            if (!fs::is_regular_file(file, error) || !stream)
-                Fail(place + ": cannot open the file '" + path->GetText() + "'");
-            std::ostringstream text;
-            text << stream.rdbuf();
-            m_Documents.push_back(JsonValue::MakeString(text.str(), path->GetLine()));
+            std::string text;
+            std::string error;
+            if (!ReadSourceFileContent(path->GetText(), text, error))
+                Fail(place + ": " + error);
+            m_Documents.push_back(JsonValue::MakeString(std::move(text), path->GetLine()));
             cached = m_TextFiles.emplace(path->GetText(), &m_Documents.back()).first;
         }
         source.textFiles[field] = path->GetText();
         return *cached->second;
     }
 
-    // The bytes of a byte block's file under the data folder.
-    bool ReadByteBlock(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) const
+    // The content of a file named by the sources: a relative path that stays under the data
+    // folder. Every read of a source file comes through here. False with a message.
+    template <class Container>
+    bool ReadSourceFileContent(const std::string& path, Container& content, std::string& error) const
     {
         if (!IsAllowedSourcePath(path))
         {
-            error = "\"file\" must name a file under the data folder";
+            error = kNotUnderDataFolder;
             return false;
         }
         const fs::path file = fs::path(m_SourceFolder) / path;
@@ -455,7 +451,7 @@ private:
             error = "cannot open the file '" + path + "'";
             return false;
         }
-        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        content.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
         if (stream.bad())
         {
             error = "cannot read the file '" + path + "'";
@@ -584,10 +580,8 @@ private:
 
     SourceObject* FindByInstance(int32_t instanceID)
     {
-        for (SourceObject& source : m_Objects)
-            if (source.object != nullptr && source.object->GetInstanceID() == instanceID)
-                return &source;
-        return nullptr;
+        const auto found = m_ByInstance.find(instanceID);
+        return found != m_ByInstance.end() ? &m_Objects[found->second] : nullptr;
     }
 
     // "id" (this file first, else the one object of that id anywhere) or "file#id".
@@ -597,8 +591,11 @@ private:
         const std::string& text = reference.GetText();
         const size_t hash = text.rfind('#');
         size_t found = SIZE_MAX;
-        if (hash != std::string::npos && m_ByFileAndId.count(std::make_pair(text.substr(0, hash), text.substr(hash + 1))))
-            found = m_ByFileAndId[std::make_pair(text.substr(0, hash), text.substr(hash + 1))];
+        const auto qualified = hash != std::string::npos
+                                   ? m_ByFileAndId.find(std::make_pair(text.substr(0, hash), text.substr(hash + 1)))
+                                   : m_ByFileAndId.end();
+        if (qualified != m_ByFileAndId.end())
+            found = qualified->second;
         else if (auto own = m_ByFileAndId.find(std::make_pair(from.file, text)); own != m_ByFileAndId.end())
             found = own->second;
         else
@@ -718,7 +715,7 @@ private:
                 return true;
             };
             const ByteBlockLoader loadBytes = [&](const std::string& path, std::vector<uint8_t>& bytes,
-                                                  std::string& why) { return ReadByteBlock(path, bytes, why); };
+                                                  std::string& why) { return ReadSourceFileContent(path, bytes, why); };
             for (const auto& field : pending)
             {
                 FieldValue* child = FindFieldChild(values, field.first);
@@ -802,7 +799,7 @@ private:
             decode->GetText() != "image")
             Fail(place + ": expected {\"file\": \"<image under the data folder>\", \"decode\": \"image\"}");
         if (!file->IsString() || !IsAllowedSourcePath(file->GetText()))
-            Fail(place + ": \"file\" must name a file under the data folder");
+            Fail(place + ": " + kNotUnderDataFolder);
         for (const auto& field : pending)
             for (const char* taken : {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat", "m_ImageCount"})
                 if (field.first == taken)
@@ -817,12 +814,10 @@ private:
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kTextureImageField + "': the image '" + path + "'";
-        const fs::path file = fs::path(m_SourceFolder) / path;
-        std::error_code error;
-        std::ifstream stream(file, std::ios::binary);
-        if (!fs::is_regular_file(file, error) || !stream)
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadSourceFileContent(path, bytes, error))
             Fail(place + " cannot be opened");
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         auto& texture = static_cast<Texture2D&>(*source.object);
         Image picture;
         ImageTarget pictureTarget(picture);
@@ -1131,6 +1126,7 @@ private:
     std::vector<SourceObject> m_Objects;
     std::map<std::pair<std::string, std::string>, size_t> m_ByFileAndId;
     std::multimap<std::string, size_t> m_ById;
+    std::map<int32_t, size_t> m_ByInstance;
     std::vector<OutputFile> m_Outputs;
     int m_SceneCount = 0;
     EngineMessageScope* m_Messages = nullptr;

@@ -281,7 +281,11 @@ TEST(DataBuilderTest, FaultsInTheSourcesFailTheBuildNamingThePlaceAndLeaveNothin
         const char* text;
         std::vector<std::string> fragments;
     };
+    // A name far longer than any fixed message buffer comes back whole.
+    const std::string longName(5000, 'Q');
+    const std::string longClass = "{\"objects\": [{\"class\": \"" + longName + "\"}]}";
     const Case cases[] = {
+        {"scenes/First.json", longClass.c_str(), {"scenes/First.json: line 1: unknown class '" + longName + "'"}},
         {"managers/TimeManager.json", "{\"objects\": [\n  {\"class\": \"TimeManager\",}\n]}",
          {"managers/TimeManager.json: line 2, column 27: trailing comma"}},
         {"scenes/First.json", "{\"objects\": [\n {\"class\": \"Camra\"}]}",
@@ -419,6 +423,13 @@ TEST(DataBuilderTest, FaultsInShaderSourcesFailTheBuildNamingTheFileAndLine)
            R"({"objects": [{"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "shaders/Absent.shader"}}}]})"}},
          "assets/shaders.json: object 'Base' (Shader): line 1: field 'm_Script': cannot open the file "
          "'shaders/Absent.shader'"},
+        {{{"assets/shaders.json",
+           R"({"objects": [{"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "/etc/hostname"}}}]})"}},
+         "assets/shaders.json: object 'Base' (Shader): line 1: field 'm_Script': \"file\" must name a file under "
+         "the data folder"},
+        {{{"assets/shaders.json",
+           R"({"objects": [{"class": "Shader", "id": "Base", "fields": {"m_Script": {"file": "shaders/../../x"}}}]})"}},
+         "field 'm_Script': \"file\" must name a file under the data folder"},
         {{{"assets/shaders.json",
            R"({"objects": [{"class": "Shader", "id": "Inline", "fields": {"m_Script": "Shader \"X\" {\n Pass"}}]})"}},
          "assets/shaders.json: object 'Inline' (Shader): field 'm_Script': line 2: Parse error"},
@@ -590,6 +601,8 @@ TEST(DataBuilderTest, FaultsInByteBlocksFailTheBuildNamingTheFileObjectAndField)
          "scenes/First.json: object 'Face' (Font): line 3: field 'm_FontData': cannot open the file "
          "'fonts/Absent.ttf'"},
         {R"("m_FontData": {"file": "../Blob.bin", "decode": "bytes"})",
+         "field 'm_FontData': \"file\" must name a file under the data folder"},
+        {R"("m_FontData": {"file": "/etc/hostname", "decode": "bytes"})",
          "field 'm_FontData': \"file\" must name a file under the data folder"},
         {R"("m_FontData": {"file": "fonts/Blob.bin", "decode": "byte"})",
          "field 'm_FontData': expected {\"file\": \"<file under the data folder>\", \"decode\": \"bytes\"}"},
