@@ -5,6 +5,7 @@
 // proxy that names the node and visits the components in place.
 
 #include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -50,6 +51,21 @@ struct QuaternionfProxy : FloatStructProxy<Quaternionf, 4>
 {
     static const char* GetTypeString() { return "Quaternionf"; }
 };
+struct ColorRGBAfProxy
+{
+    ColorRGBAf& value;
+    uint32_t nodeFlags;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value.r, "r");
+        transfer.Transfer(value.g, "g");
+        transfer.Transfer(value.b, "b");
+        transfer.Transfer(value.a, "a");
+        AddMetaFlagToCurrentNode(transfer, nodeFlags);
+    }
+};
 } // namespace math_transfer_detail
 
 // Transfers a vector or quaternion field; nodeFlags are added to the field's own node
@@ -75,5 +91,14 @@ void TransferMathField(TransferFunction& transfer, Quaternionf& value, const cha
                        uint32_t nodeFlags = 0)
 {
     math_transfer_detail::QuaternionfProxy proxy{{value, nodeFlags}};
+    transfer.Transfer(proxy, name, metaFlags);
+}
+
+// A float colour as the structure "ColorRGBA" of "r", "g", "b", "a".
+template <class TransferFunction>
+void TransferMathField(TransferFunction& transfer, ColorRGBAf& value, const char* name, uint32_t metaFlags,
+                       uint32_t nodeFlags = 0)
+{
+    math_transfer_detail::ColorRGBAfProxy proxy{value, nodeFlags};
     transfer.Transfer(proxy, name, metaFlags);
 }

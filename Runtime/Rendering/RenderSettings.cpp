@@ -3,12 +3,12 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Rendering/detail/ColorTransfer.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -85,12 +85,12 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
     Super::Transfer(transfer);
     transfer.Transfer(m_Fog, "m_Fog", kMetaFlagSettingsField);
     transfer.Align();
-    rendering_detail::TransferColor(transfer, m_FogColor, "m_FogColor", kMetaFlagSettingsField);
+    TransferMathField(transfer, m_FogColor, "m_FogColor", kMetaFlagSettingsField);
     transfer.Transfer(m_FogMode, "m_FogMode", kMetaFlagSettingsField);
     transfer.Transfer(m_FogDensity, "m_FogDensity", kMetaFlagSettingsField);
     transfer.Transfer(m_LinearFogStart, "m_LinearFogStart", kMetaFlagSettingsField);
     transfer.Transfer(m_LinearFogEnd, "m_LinearFogEnd", kMetaFlagSettingsField);
-    rendering_detail::TransferColor(transfer, m_AmbientLight, "m_AmbientLight", kMetaFlagSettingsField);
+    TransferMathField(transfer, m_AmbientLight, "m_AmbientLight", kMetaFlagSettingsField);
     transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial", kMetaFlagSettingsField);
     transfer.Transfer(m_HaloStrength, "m_HaloStrength");
     transfer.Transfer(m_FlareStrength, "m_FlareStrength");

@@ -4,14 +4,18 @@
 // unsigned int. Included by .cpp files of the library only.
 
 #include "Runtime/Math/Color.h"
-#include "Runtime/Rendering/detail/ColorTransfer.h"
+#include "Runtime/BaseClasses/MathTransfer.h"
 
 #include <cstdint>
 
 namespace renderer_transfer
 {
 // Float colours as the rendering classes transfer them.
-using rendering_detail::TransferColor;
+template <class TransferFunction>
+void TransferColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, uint32_t metaFlags = 0)
+{
+    TransferMathField(transfer, color, name, metaFlags);
+}
 
 struct PackedColorProxy
 {

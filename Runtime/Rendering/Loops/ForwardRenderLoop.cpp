@@ -34,7 +34,6 @@ struct ForwardObjectData
     float lodFade;
     uint32_t lightBlockOffset;
     int32_t subShader;
-    bool vertexLitFallback;
 };
 
 // Working state of one call; the storage is kept for the next call.
@@ -313,8 +312,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
             continue;
         const int objectIndex = int(work.objectData.size());
         work.objectIndexForEntry[i] = objectIndex;
-        work.objectData.push_back({entry.node->invScale, entry.node->lodFade, uint32_t(work.lightBuffer.size()), subShader,
-                                   fallback});
+        work.objectData.push_back({entry.node->invScale, entry.node->lodFade, uint32_t(work.lightBuffer.size()), subShader});
         int lightCount = 0;
         const int32_t* lightIndices = nullptr;
         if (results != nullptr && firstNode != nullptr)

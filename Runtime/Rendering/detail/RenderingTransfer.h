@@ -27,21 +27,6 @@ struct Vector4Proxy
     }
 };
 
-struct ColorProxy
-{
-    ColorRGBAf& value;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(value.r, "r");
-        transfer.Transfer(value.g, "g");
-        transfer.Transfer(value.b, "b");
-        transfer.Transfer(value.a, "a");
-        AddMetaFlagToCurrentNode(transfer, 0x200000);
-    }
-};
-
 struct RectProxy
 {
     Rectf& value;
@@ -79,8 +64,7 @@ void TransferVector4(T& transfer, Vector4f& value, const char* name, uint32_t me
 template <class T>
 void TransferColor(T& transfer, ColorRGBAf& value, const char* name, uint32_t metaFlags = 0)
 {
-    ColorProxy proxy{value};
-    transfer.Transfer(proxy, name, metaFlags);
+    TransferMathField(transfer, value, name, metaFlags, 0x200000);
 }
 
 template <class T>
