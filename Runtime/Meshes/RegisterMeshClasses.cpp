@@ -1,6 +1,8 @@
 #include "Runtime/Meshes/RegisterMeshClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
+#include "Runtime/Rendering/Intersection.h"
 
 namespace
 {
@@ -70,6 +73,30 @@ int32_t MeshFilterMesh(Object& object)
     return static_cast<MeshFilter&>(object).GetSharedMesh().GetInstanceID();
 }
 
+bool GameObjectLocalBounds(Zozez::GameObject& gameObject, AABB& out)
+{
+    out = AABB(Vector3f::zero, Vector3f::zero);
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    Zozez::Component* transformComponent = gameObject.GetTransform();
+    if (renderer != nullptr && renderer->GetEnabled() && gameObject.IsActive() && transformComponent != nullptr)
+    {
+        // The renderer's bounds are in the space of its world matrix (which may leave out a
+        // scale, or be a batch root's); carry them into the game object's space.
+        const TransformInfo& info = renderer->GetTransformInfo();
+        Matrix4x4f rendererToLocal;
+        MultiplyMatrices3x4(static_cast<Transform*>(transformComponent)->GetWorldToLocalMatrix(), info.worldMatrix,
+                            rendererToLocal);
+        out = TransformAABB(info.localAABB, rendererToLocal);
+        return true;
+    }
+    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Get() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    out = mesh->GetBounds();
+    return true;
+}
+
 void InitializeMeshLibrary()
 {
     PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
@@ -79,6 +106,7 @@ void InitializeMeshLibrary()
     hooks.linkUser = &MeshLinkUser;
     hooks.unlinkUser = &MeshUnlinkUser;
     hooks.getMeshFilterMesh = &MeshFilterMesh;
+    hooks.calculateGameObjectLocalBounds = &GameObjectLocalBounds;
     InstallSkinMeshRoutines();
 }
 

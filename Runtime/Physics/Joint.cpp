@@ -7,22 +7,14 @@
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/JointValues.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/JointDescOps.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
-// Every living joint component, so that a dying body can be dropped from the joints
-// connected to it. Main thread.
-std::vector<Zozez::Joint*>& LivingJoints()
-{
-    static std::vector<Zozez::Joint*> joints;
-    return joints;
-}
-
 void ClearBrokenJoint(Object& component)
 {
     if (component.IsDerivedFromClass(kClassIDJoint))
@@ -48,21 +40,11 @@ Joint::Joint(MemoryLabel label)
       m_ConnectedAnchor(Vector3f::zero), m_Axis(1.0F, 0.0F, 0.0F), m_DidSetupAxes(false), m_BreakForce(INFINITY),
       m_BreakTorque(INFINITY), m_EnableCollision(false)
 {
-    std::vector<Joint*>& joints = LivingJoints();
-    m_RegistryIndex = static_cast<uint32_t>(joints.size());
-    joints.push_back(this);
 }
 
 Joint::~Joint()
 {
     Release();
-    std::vector<Joint*>& joints = LivingJoints();
-    if (ZZ_ALWAYS(m_RegistryIndex < joints.size() && joints[m_RegistryIndex] == this))
-    {
-        joints[m_RegistryIndex] = joints.back();
-        joints[m_RegistryIndex]->m_RegistryIndex = m_RegistryIndex;
-        joints.pop_back();
-    }
 }
 
 void Joint::InitializeClass()
@@ -79,19 +61,6 @@ void Joint::ForgetBrokenKitJoint()
 {
     // The kit disposes of its broken joint itself.
     m_Joint = nullptr;
-}
-
-void Joint::ForgetConnectedBody(int32_t bodyInstanceID)
-{
-    if (bodyInstanceID == 0)
-        return;
-    for (Joint* joint : LivingJoints())
-    {
-        if (joint->m_ConnectedBody.GetInstanceID() != bodyInstanceID)
-            continue;
-        joint->m_ConnectedBody = PPtr<Rigidbody>();
-        joint->Release();
-    }
 }
 
 Transform* Joint::GetOwnTransform() const
@@ -130,7 +99,11 @@ void Joint::CheckConsistency()
 void Joint::Reset()
 {
     Super::Reset();
-    SmartReset(nullptr);
+    GameObject* gameObject = GetGameObjectPtr();
+    const auto localBounds = GetPhysicsMeshHooks().calculateGameObjectLocalBounds;
+    AABB bounds;
+    const bool hasBounds = gameObject != nullptr && localBounds != nullptr && localBounds(*gameObject, bounds);
+    SmartReset(hasBounds ? &bounds : nullptr);
 }
 
 void Joint::SmartReset(const AABB* localBounds)

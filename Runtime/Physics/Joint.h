@@ -46,8 +46,10 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // A connected body that is the game object's own body is cleared.
     void CheckConsistency() override;
-    // Anchor at the top of the game object's local bounds when the caller knows them.
+    // Anchor at the top of the game object's local bounds (its renderer's or mesh's), else
+    // at the origin; the break thresholds, collision switch and connected body stay.
     void Reset() override;
+    // Reset's field values for the given local bounds (null: none).
     void SmartReset(const AABB* localBounds);
     void Deactivate(int mode) override;
 
@@ -88,9 +90,6 @@ public:
     // The kit broke and disposed of the kit joint (the manager's broken-joint notice).
     void ForgetBrokenKitJoint();
 
-    // A body is being destroyed: joints connected to it drop the reference and their kit joint.
-    static void ForgetConnectedBody(int32_t bodyInstanceID);
-
     // Component fields only; the concrete joints add the head, their fields and the tail.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -128,10 +127,9 @@ protected:
     float m_BreakForce;
     float m_BreakTorque;
     bool m_EnableCollision;
+    // Not tracked: a destroyed body's actor is unbound from the kit joint by the kit, and the
+    // reference no longer resolves at the next Create, which joins the own body to the world.
     PPtr<Rigidbody> m_ConnectedBody;
-
-private:
-    uint32_t m_RegistryIndex;
 };
 
 } // namespace Zozez

@@ -1,8 +1,9 @@
 #pragma once
 // What the physics asks of meshes, which live in a library above it: vertex positions
 // and sub-meshes for cooking, the flag that asks colliders for private kit meshes, the
-// mesh's cached kit meshes, and its list of users (which the mesh tells
-// "OnDidModifyMeshDelete" when it goes away). The mesh library fills the slots at
+// mesh's cached kit meshes, its list of users (which the mesh tells
+// "OnDidModifyMeshDelete" when it goes away), and a game object's local bounds from its
+// renderer or mesh (joints place their anchor with it). The mesh library fills the slots at
 // start-up; while they are empty no mesh has data and mesh colliders get no shape.
 // Main thread.
 
@@ -13,7 +14,12 @@
 #include <cstdint>
 #include <vector>
 
+class AABB;
 class Object;
+namespace Zozez
+{
+class GameObject;
+}
 
 // Sub-mesh topologies.
 enum PhysicsMeshTopology : int32_t
@@ -54,6 +60,10 @@ struct PhysicsMeshHooks
     void (*unlinkUser)(Object& mesh, Object& user) = nullptr;
     // The instance identifier of a mesh filter's shared mesh (0 for none).
     int32_t (*getMeshFilterMesh)(Object& meshFilter) = nullptr;
+    // The game object's local bounds: its enabled renderer's (on an active game object) in
+    // the game object's space, else its mesh filter's mesh bounds; false and a zero box
+    // without either.
+    bool (*calculateGameObjectLocalBounds)(Zozez::GameObject& gameObject, AABB& out) = nullptr;
 };
 
 PhysicsMeshHooks& GetPhysicsMeshHooks();

@@ -8,7 +8,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include <algorithm>
@@ -62,8 +61,6 @@ Rigidbody::Rigidbody(MemoryLabel label)
 
 Rigidbody::~Rigidbody()
 {
-    // Joints elsewhere that hold this body drop the reference before its actor goes.
-    Zozez::Joint::ForgetConnectedBody(GetInstanceID());
     ReleaseActor(false);
 }
 
@@ -300,8 +297,6 @@ void Rigidbody::OnMessageMaskChanged(uint32_t mask)
 void Rigidbody::Deactivate(int mode)
 {
     Super::Deactivate(mode);
-    if (mode == 2 || mode == 3)
-        Zozez::Joint::ForgetConnectedBody(GetInstanceID());
     if (mode == 2)
     {
         // This component alone is being destroyed: its colliders stay and must not attach to

@@ -4,10 +4,12 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
+#include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "Runtime/Physics/SpringJoint.h"
 #include "tests/support/LogCapture.h"
 
@@ -168,23 +170,77 @@ TEST_F(JointTest, FixedChainBreaksPastItsBreakForceOnly)
     }
 }
 
-TEST_F(JointTest, ConnectedBodyDyingClearsTheReferenceAndTheKitJoint)
+TEST_F(JointTest, ConnectedBodyDyingIsNoticedAtTheNextBuild)
 {
     Zozez::GameObject* a = Bob(Vector3f(0.0F, 2.0F, 0.0F));
     Zozez::GameObject* b = Bob(Vector3f(1.0F, 2.0F, 0.0F));
     Zozez::HingeJoint* joint = AddJoint<Zozez::HingeJoint>(*a, Vector3f::zero, b);
     ASSERT_NE(joint->GetKitJoint(), nullptr);
     ASSERT_EQ(joint->GetConnectedBody(), BodyOf(*b));
+    const int32_t bodyID = BodyOf(*b)->GetInstanceID();
     Forget(b);
     DestroyObjectHighLevel(b, true);
-    EXPECT_EQ(joint->GetConnectedBodyReference().GetInstanceID(), 0);
-    EXPECT_EQ(joint->GetKitJoint(), nullptr);
-    EXPECT_EQ(MainScene().GetNbJoints(), 0u);
+    // The joint keeps its reference, which no longer resolves; the kit let go of the actor.
+    EXPECT_EQ(joint->GetConnectedBodyReference().GetInstanceID(), bodyID);
+    EXPECT_EQ(joint->GetConnectedBody(), nullptr);
+    KitJoint* unbound = joint->GetKitJoint();
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->GetActor(1), nullptr);
+    EXPECT_NE(unbound->GetState(), Kit::JointState::Simulating);
     Step(2);
-    // The next build joins the body to the world.
+    // The next build joins the body to the world with a new kit joint.
     joint->Create();
     ASSERT_NE(joint->GetKitJoint(), nullptr);
+    EXPECT_EQ(joint->GetKitJoint()->GetState(), Kit::JointState::Simulating);
+    EXPECT_EQ(joint->GetKitJoint()->GetActor(0), BodyOf(*a)->GetActor());
     EXPECT_EQ(joint->GetKitJoint()->GetActor(1), nullptr);
+    EXPECT_EQ(MainScene().GetNbJoints(), 1u);
+}
+
+TEST_F(JointTest, ResetPutsTheAnchorOnTopOfTheLocalBounds)
+{
+    Zozez::GameObject* a = Bob(Vector3f(0.0F, 2.0F, 0.0F));
+    Zozez::HingeJoint* joint = AddJoint<Zozez::HingeJoint>(*a, Vector3f(1.0F, 1.0F, 1.0F));
+    joint->SetAxis(Vector3f(0.0F, 0.0F, 1.0F));
+    joint->SetAutoConfigureConnectedAnchor(false);
+    joint->SetConnectedAnchor(Vector3f(4.0F, 5.0F, 6.0F));
+    joint->SetBreakForce(10.0F);
+
+    PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
+    const auto saved = hooks.calculateGameObjectLocalBounds;
+    struct Case
+    {
+        bool (*bounds)(Zozez::GameObject&, AABB&);
+        Vector3f anchor;
+    };
+    const Case cases[] = {
+        {[](Zozez::GameObject&, AABB& out)
+         {
+             out = AABB(Vector3f(0.5F, 0.25F, 0.5F), Vector3f(1.0F, 2.0F, 3.0F));
+             return true;
+         },
+         Vector3f(0.0F, 2.25F, 0.0F)},
+        {[](Zozez::GameObject&, AABB& out)
+         {
+             out = AABB(Vector3f(9.0F, 9.0F, 9.0F), Vector3f::one);
+             return false;
+         },
+         Vector3f::zero},
+        {nullptr, Vector3f::zero},
+    };
+    for (const Case& c : cases)
+    {
+        hooks.calculateGameObjectLocalBounds = c.bounds;
+        joint->SetAnchor(Vector3f(1.0F, 1.0F, 1.0F));
+        joint->Reset();
+        EXPECT_EQ(joint->GetAnchor(), c.anchor);
+        EXPECT_EQ(joint->GetConnectedAnchor(), Vector3f::zero);
+        EXPECT_TRUE(joint->GetAutoConfigureConnectedAnchor());
+        EXPECT_EQ(joint->GetAxis(), Vector3f(1.0F, 0.0F, 0.0F));
+        EXPECT_EQ(joint->GetBreakForce(), 10.0F);
+        EXPECT_EQ(joint->GetConnectedBodyReference().GetInstanceID(), 0);
+    }
+    hooks.calculateGameObjectLocalBounds = saved;
 }
 
 TEST_F(JointTest, ChangingTheConnectedBodyReplacesTheKitJoint)

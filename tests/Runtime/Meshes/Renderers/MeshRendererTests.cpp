@@ -1,9 +1,11 @@
-// Mesh renderers: the mesh hand-over and user messages, bounds, the scaled copy, and the
-// static, dynamic and one-by-one draws of a batch on the recording device.
+// Mesh renderers: the mesh hand-over and user messages, bounds (the game object's local
+// bounds that joints use among them), the scaled copy, and the static, dynamic and
+// one-by-one draws of a batch on the recording device.
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,46 @@ TEST(MeshRenderer, LocalBoundsUnionTheDrawnSubmeshesAndSkipIndicesPastThem)
     renderer->UpdateLocalAABB();
     EXPECT_FLOAT_EQ(renderer->GetTransformInfoNoUpdate().localAABB.GetMin().x, 0.0F);
     EXPECT_FLOAT_EQ(renderer->GetTransformInfoNoUpdate().localAABB.GetMax().x, 2.0F);
+}
+
+TEST(MeshRenderer, GameObjectLocalBoundsComeFromTheRendererElseTheFilterMesh)
+{
+    RendererScope scope;
+    const auto localBounds = GetPhysicsMeshHooks().calculateGameObjectLocalBounds;
+    ASSERT_NE(localBounds, nullptr);
+    auto expectBounds = [](const AABB& bounds, const AABB& expected)
+    {
+        EXPECT_TRUE(CompareApproximately(bounds.m_Center, expected.m_Center, 1e-4F))
+            << bounds.m_Center.x << " " << bounds.m_Center.y << " " << bounds.m_Center.z;
+        EXPECT_TRUE(CompareApproximately(bounds.m_Extent, expected.m_Extent, 1e-4F))
+            << bounds.m_Extent.x << " " << bounds.m_Extent.y << " " << bounds.m_Extent.z;
+    };
+
+    // A moved, turned and unevenly scaled renderer still gives its mesh's bounds in local space.
+    Mesh* drawn = scope.MakeMesh(4, kPosition, 6);
+    MeshRenderer* renderer = MakeRenderer(scope, drawn, Vector3f(5.0F, 6.0F, 7.0F));
+    Zozez::GameObject& go = renderer->GetGameObject();
+    Transform* transform = go.QueryComponent<Transform>();
+    transform->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0F, 0.0F, 1.0F), 1.5707964F));
+    transform->SetLocalScale(Vector3f(2.0F, 3.0F, 1.0F));
+    AABB bounds;
+    ASSERT_TRUE(localBounds(go, bounds));
+    expectBounds(bounds, drawn->GetBounds());
+
+    // A disabled renderer does not count; without a filter mesh there are no bounds.
+    renderer->SetEnabled(false);
+    EXPECT_FALSE(localBounds(go, bounds));
+    expectBounds(bounds, AABB(Vector3f::zero, Vector3f::zero));
+
+    Mesh* filtered = scope.MakeMesh(6, kPosition, 6);
+    MeshFilter* filter = scope.Add<MeshFilter>(&go);
+    filter->SetSharedMesh(PPtr<Mesh>(filtered));
+    renderer->SetEnabled(false);
+    ASSERT_TRUE(localBounds(go, bounds));
+    expectBounds(bounds, filtered->GetBounds());
+
+    Zozez::GameObject* bare = scope.MakeGameObject("bare");
+    EXPECT_FALSE(localBounds(*bare, bounds));
 }
 
 TEST(MeshRenderer, NonUniformScaleDrawsAScaledCopyUntilTheScaleIsUniformAgain)
