@@ -19,6 +19,25 @@
 #include <utility>
 #include <vector>
 
+// One byte of type "bool", kept as uint8_t because data may hold other values: it is
+// moved through a bool so that reads store 0 or 1 and writes emit 0 or 1.
+template <class TransferFunction>
+void TransferByteAsBool(TransferFunction& transfer, uint8_t& value, const char* name, uint32_t metaFlags = 0)
+{
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting || TransferFunction::kIsRemapping)
+    {
+        bool flag = value != 0;
+        transfer.Transfer(flag, name, metaFlags);
+        if constexpr (TransferFunction::kIsReading)
+            value = flag ? 1 : 0;
+    }
+    else
+    {
+        // Describing the field only takes its address, so the node can point at the member.
+        transfer.Transfer(reinterpret_cast<bool&>(value), name, metaFlags);
+    }
+}
+
 // One reference field: the remapping kind asks its functor; the other kinds move
 // ("m_FileID", "m_PathID"), converted through the persistent manager in file mode and
 // (instance identifier, 0) in memory. Returns the identifier the field should hold.
@@ -118,20 +137,7 @@ void GameObject::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsReading)
         m_Name.Assign(name.c_str(), GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
-    // One byte of type "bool", kept as uint8_t because data may hold other values: it is
-    // moved through a bool so that reads store 0 or 1 and writes emit 0 or 1.
-    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting || TransferFunction::kIsRemapping)
-    {
-        bool active = m_IsActive != 0;
-        transfer.Transfer(active, "m_IsActive");
-        if constexpr (TransferFunction::kIsReading)
-            m_IsActive = active ? 1 : 0;
-    }
-    else
-    {
-        // Describing the field only takes its address, so the node can point at the member.
-        transfer.Transfer(reinterpret_cast<bool&>(m_IsActive), "m_IsActive");
-    }
+    TransferByteAsBool(transfer, m_IsActive, "m_IsActive");
 }
 
 template <class TransferFunction>

@@ -80,8 +80,8 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Mass, "m_Mass", kMetaFlagSettingsField);
     transfer.Transfer(m_Drag, "m_Drag", kMetaFlagSettingsField);
     transfer.Transfer(m_AngularDrag, "m_AngularDrag", kMetaFlagSettingsField);
-    transfer.Transfer(m_UseGravity, "m_UseGravity", kMetaFlagSettingsField);
-    transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+    TransferByteAsBool(transfer, m_UseGravity, "m_UseGravity", kMetaFlagSettingsField);
+    TransferByteAsBool(transfer, m_IsKinematic, "m_IsKinematic");
     // One byte in files; the field is 32 bits wide in memory.
     uint8_t interpolate = static_cast<uint8_t>(m_Interpolate);
     transfer.Transfer(interpolate, "m_Interpolate");

@@ -131,7 +131,8 @@ public:
     IntrusiveListNode<Rigidbody>& GetDepthHook() { return m_DepthHook; }
 
     // Serialized: "m_Mass", "m_Drag", "m_AngularDrag", "m_UseGravity", "m_IsKinematic",
-    // "m_Interpolate", "m_Constraints", "m_CollisionDetection"; version 2.
+    // "m_Interpolate", "m_Constraints", "m_CollisionDetection"; version 2. The two flags are
+    // stored as "bool" bytes and read back as 0 or 1.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

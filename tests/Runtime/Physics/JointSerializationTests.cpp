@@ -7,11 +7,15 @@
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
+#include "Runtime/Physics/PhysicsTransfer.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
+#include "tests/support/ObjectBytes.h"
 
 #include <string>
 #include <vector>
@@ -112,6 +116,52 @@ TEST_F(JointSerializationTest, TypeTreesListTheFieldsInStreamOrder)
         ASSERT_NE(component, nullptr);
         EXPECT_EQ(Names(TopLevelFields(*component)), c.names) << component->GetClassName();
     }
+}
+
+TEST_F(JointSerializationTest, RigidbodyFlagsAreBoolBytesAndOlderBytesStillLoad)
+{
+    Zozez::GameObject* holder = MakeCrate(Vector3f(0.0F, 3.0F, 0.0F));
+    Rigidbody* body = holder->QueryComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree, body, 0);
+    generator.BeginTransfer("Base", "Rigidbody", body, 0);
+    body->Transfer(generator);
+    generator.EndTransfer();
+    struct Expected
+    {
+        const char* name;
+        const char* type;
+        uint32_t metaFlags;
+    };
+    for (const Expected& e : {Expected{"m_UseGravity", "bool", 2048}, Expected{"m_IsKinematic", "bool", 0},
+                              Expected{"m_Interpolate", "UInt8", 0}})
+    {
+        const TypeTree* node = FindTypeTreeChild(tree, e.name);
+        ASSERT_NE(node, nullptr) << e.name;
+        EXPECT_EQ(node->m_Type, e.type) << e.name;
+        EXPECT_EQ(node->m_ByteSize, 1) << e.name;
+        EXPECT_EQ(node->m_MetaFlag & ~kMetaFlagAlignAfter, e.metaFlags) << e.name;
+    }
+
+    // The stored bytes keep their places: gravity, kinematic, interpolate, one pad byte, then
+    // the two ints. Older data may hold other values than 0 and 1 in the flag bytes.
+    auto write = [body] { return WriteTransferBytes([body](StreamedBinaryWrite& t) { body->Transfer(t); }); };
+    std::vector<uint8_t> bytes = write();
+    ASSERT_GE(bytes.size(), 12U);
+    const size_t gravity = bytes.size() - 12;
+    EXPECT_EQ(bytes[gravity], 1);
+    EXPECT_EQ(bytes[gravity + 1], 0);
+    bytes[gravity] = 2;
+    bytes[gravity + 1] = 5;
+    bytes[gravity + 2] = 1;
+    EXPECT_EQ(ReadTransferBytes(bytes, [body](StreamedBinaryRead& t) { body->Transfer(t); }), bytes.size());
+    EXPECT_TRUE(body->GetUseGravity());
+    const std::vector<uint8_t> rewritten = write();
+    ASSERT_EQ(rewritten.size(), bytes.size());
+    EXPECT_EQ(rewritten[gravity], 1);
+    EXPECT_EQ(rewritten[gravity + 1], 1);
+    EXPECT_EQ(rewritten[gravity + 2], 1);
 }
 
 TEST_F(JointSerializationTest, NestedValueTypesKeepTheirStreamOrder)
