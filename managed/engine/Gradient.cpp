@@ -1,6 +1,6 @@
 #include "managed/engine/Gradient.h"
 
-#include "Runtime/Math/Gradient.h"
+#include "managed/engine/InternalCall.h"
 
 namespace ZozezEngine
 {
@@ -9,16 +9,29 @@ static_assert(offsetof(Gradient, m_Ptr) == Managed::kNativeHandleOffset,
               "the engine reads the native gradient from the first field");
 ZZ_OFFSETOF_END
 
-void Gradient::Ctor()
+namespace
 {
-    if (m_Ptr == nullptr)
-        m_Ptr = new ::Gradient();
+constexpr const char* kGradientCleanupInternalCall = "ZozezEngine.Gradient::Cleanup()";
+} // namespace
+
+void Gradient::Init()
+{
+    using Fn = void (*)(Gradient*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Init()")(this);
+}
+
+void Gradient::Cleanup()
+{
+    using Fn = void (*)(Gradient*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Cleanup()")(this);
 }
 
 void Gradient::ZzFinalize(System::Object* object)
 {
-    auto* self = static_cast<Gradient*>(object);
-    delete self->GetNative();
-    self->m_Ptr = nullptr;
+    // Finalisers must not raise: an unregistered call leaves the native gradient behind.
+    using Fn = void (*)(System::Object*);
+    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kGradientCleanupInternalCall));
+    if (cleanup != nullptr && static_cast<Gradient*>(object)->m_Ptr != nullptr)
+        cleanup(object);
 }
 } // namespace ZozezEngine

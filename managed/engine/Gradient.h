@@ -1,7 +1,8 @@
 #pragma once
 // ZozezEngine.Gradient: a script's colour ramp. Its first field holds the engine's native
-// Gradient, made by the constructor (two opaque white keys) and freed by the finaliser;
-// script fields of this type serialize as that native value. Main thread.
+// Gradient, made by the constructor (two opaque white keys) and freed by the finaliser,
+// both through the engine's internal calls; script fields of this type serialize as that
+// native value. Main thread.
 
 #include "managed/engine/ManagedBase.h"
 
@@ -16,8 +17,12 @@ class Gradient : public System::Object
 public:
     ZZ_PRIVATE_FIELD(void*, m_Ptr);
 
-    void Ctor();
+    void Ctor() { Init(); }
     ZZ_CONSTRUCTOR(Ctor);
+    void Init();
+    ZZ_METHOD(Init);
+    void Cleanup();
+    ZZ_METHOD(Cleanup);
     ::Gradient* GetNative() const { return static_cast<::Gradient*>(m_Ptr); }
     static void ZzFinalize(System::Object* object);
 };

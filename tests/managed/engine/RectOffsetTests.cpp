@@ -1,13 +1,16 @@
-// RectOffset over its native record through the engine's internal calls, and the gradient
-// key value types as the runtime's metadata sees them.
+// RectOffset over its native record through the engine's internal calls, the gradient's
+// native half made and freed by the engine, and the gradient key value types as the
+// runtime's metadata sees them.
 
 #include "managed/engine/Event.h"
+#include "managed/engine/Gradient.h"
 #include "managed/engine/GradientAlphaKey.h"
 #include "managed/engine/GradientColorKey.h"
 #include "managed/engine/RectOffset.h"
 #include "tests/managed/engine/MathTestSupport.h"
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 
 #include <cstddef>
@@ -79,6 +82,36 @@ TEST_F(RectOffsetTest, AViewOfAStyleRecordIsNotFreedAndAnEmptyHandleRaises)
         EXPECT_EQ(raised.className, "System.NullReferenceException");
         EXPECT_EQ(raised.message, "GetRef");
     }
+}
+
+TEST_F(RectOffsetTest, GradientNativeHalfIsMadeAndFreedByTheEngine)
+{
+    // A script reaches the engine by name, as the managed wrapper does.
+    using Fn = void (*)(System::Object*);
+    auto init = reinterpret_cast<Fn>(Managed::ResolveInternalCall("ZozezEngine.Gradient::Init()"));
+    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall("ZozezEngine.Gradient::Cleanup()"));
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(cleanup, nullptr);
+
+    ZozezEngine::Gradient* gradient = Managed::New<ZozezEngine::Gradient>();
+    ASSERT_EQ(gradient->m_Ptr, nullptr);
+    init(gradient);
+    ASSERT_NE(gradient->GetNative(), nullptr);
+    const ::Gradient defaults;
+    EXPECT_EQ(gradient->GetNative()->m_NumColorKeys, defaults.m_NumColorKeys);
+    EXPECT_EQ(gradient->GetNative()->m_ColorTimes[1], 65535);
+    cleanup(gradient);
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+    // Freeing a gradient that holds none does nothing.
+    cleanup(gradient);
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+
+    // The managed constructor and finaliser go through the same calls.
+    ZozezEngine::Gradient* constructed = Managed::New<ZozezEngine::Gradient>();
+    constructed->Ctor();
+    ASSERT_NE(constructed->GetNative(), nullptr);
+    ZozezEngine::Gradient::ZzFinalize(constructed);
+    EXPECT_EQ(constructed->m_Ptr, nullptr);
 }
 
 TEST_F(RectOffsetTest, GradientKeysAreValueTypesInTheEngineImage)
