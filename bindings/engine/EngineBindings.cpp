@@ -3,6 +3,7 @@
 #include "bindings/engine/CollisionMessageBindings.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 
 // X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
 // The areas of the managed engine API join this list as they are built.
@@ -42,6 +43,9 @@ void RegisterAllInternalCalls()
 
 void InstallEngineBindings()
 {
-    GetScriptingStartupHooks().registerAllInternalCalls = &RegisterAllInternalCalls;
+    ScriptingStartupHooks& hooks = GetScriptingStartupHooks();
+    hooks.registerAllInternalCalls = &RegisterAllInternalCalls;
+    // The optional modules register after the bindings, so a module's call replaces a binding's.
+    hooks.runModuleInitializers = &InitializeModules;
     InstallCollisionMessageConverters();
 }

@@ -4,5 +4,6 @@
 
 // Registers every area's internal calls, area by area. Main thread, before the runtime starts.
 void RegisterAllInternalCalls();
-// Makes StartScriptingRuntime call RegisterAllInternalCalls first. Start-up.
+// Makes StartScriptingRuntime call RegisterAllInternalCalls first, then the optional engine
+// modules' initialisers (InitializeModules). Start-up.
 void InstallEngineBindings();

@@ -1,13 +1,15 @@
 // An area's declarative table becomes its registrations, in order, and the bindings are
-// handed to the scripting runtime's start.
+// handed to the scripting runtime's start, followed by the optional modules' registrations.
 
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/EngineBindings.h"
 #include "platform/runtime/InternalCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,44 @@ TEST(EngineBindingsTest, AreaRegistersItsTableInOrder)
 
 TEST(EngineBindingsTest, InstallHandsTheRegistrationsToTheRuntimeStart)
 {
-    GetScriptingStartupHooks().registerAllInternalCalls = nullptr;
+    GetScriptingStartupHooks() = ScriptingStartupHooks();
     InstallEngineBindings();
     EXPECT_EQ(GetScriptingStartupHooks().registerAllInternalCalls, &RegisterAllInternalCalls);
+    EXPECT_EQ(GetScriptingStartupHooks().runModuleInitializers, &InitializeModules);
+}
+
+bool s_BindingSeenByModule = false;
+
+float ModuleTimeScale()
+{
+    return 7.0F;
+}
+
+void ModuleInitialize()
+{
+    // The bindings are in place before the modules run, so a module can see and replace them.
+    s_BindingSeenByModule = Managed::ResolveInternalCall("ZozezEngine.Time::get_timeScale()") != nullptr;
+    scripting_add_internal_call("ZozezEngine.Time::get_timeScale", &ModuleTimeScale);
+}
+
+TEST(EngineBindingsTest, RuntimeStartRunsTheModulesAfterTheBindings)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The runtime starts once per process, so the start runs in a child.
+    EXPECT_EXIT(
+        {
+            GetScriptingStartupHooks() = ScriptingStartupHooks();
+            ClearModuleCallbacks();
+            RegisterModuleCallbacks({nullptr, &ModuleInitialize});
+            InstallEngineBindings();
+            const char* argv[] = {""};
+            const bool started = StartScriptingRuntime("Data/Managed", "Data/Managed", 1, argv);
+            using TimeScaleFn = float (*)();
+            auto timeScale =
+                reinterpret_cast<TimeScaleFn>(Managed::ResolveInternalCall("ZozezEngine.Time::get_timeScale()"));
+            const bool replaced = timeScale != nullptr && timeScale() == 7.0F;
+            std::exit(started && s_BindingSeenByModule && replaced ? 3 : 0);
+        },
+        testing::ExitedWithCode(3), "");
 }
 } // namespace
