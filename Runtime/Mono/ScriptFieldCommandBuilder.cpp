@@ -77,6 +77,34 @@ std::string QualifiedClassName(ScriptingClassPtr klass)
     return std::string(nameSpace) + "::" + scripting_class_get_name(klass);
 }
 
+// The instance identifier of the script asset of a class, for messages; 0 off the main thread.
+int32_t ScriptIDForClass(ScriptingClassPtr klass)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        return 0;
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindScriptForClass(klass) : nullptr;
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
+
+// Fields of a type the table names but this serializer does not store yet (GUIStyle) are
+// left out; each class holding one is reported once for the life of the process.
+void ReportUnsupportedFieldType(ScriptingClassPtr fieldClass, const char* fieldName, ScriptingClassPtr declaringClass,
+                                ScriptingClassPtr rootClass)
+{
+    static std::mutex mutex;
+    static std::unordered_set<ScriptingClassPtr> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(declaringClass).second)
+            return;
+    }
+    ZZ_LOG_WARNING_OBJECT(ScriptIDForClass(rootClass),
+                          "Field '%s' of type '%s' in class '%s' is not serialized: fields of this type cannot be "
+                          "stored yet.",
+                          fieldName, scripting_class_get_name(fieldClass), QualifiedClassName(declaringClass).c_str());
+}
+
 bool IsSerializableNestedClass(ScriptingClassPtr klass)
 {
     if (klass == nullptr || (scripting_class_get_flags(klass) & Managed::kTypeAttrSerializable) == 0)
@@ -128,16 +156,7 @@ bool ShouldSerializeField(ScriptFieldCommandList& list, ScriptingClassPtr declar
     {
         if (!list.depthLimitReported)
         {
-            int32_t scriptID = 0;
-            if (Thread::CurrentThreadIsMainThread())
-            {
-                if (MonoManager* manager = GetMonoManagerPtr())
-                {
-                    if (MonoScript* script = manager->FindScriptForClass(rootClass))
-                        scriptID = script->GetInstanceID();
-                }
-            }
-            ZZ_LOG_ERROR_OBJECT(scriptID,
+            ZZ_LOG_ERROR_OBJECT(ScriptIDForClass(rootClass),
                                 "Serialization depth limit exceeded at '%s'. There may be an object composition "
                                 "cycle in one or more of your serialized classes.",
                                 QualifiedClassName(rootClass).c_str());
@@ -156,8 +175,8 @@ bool ShouldSerializeField(ScriptFieldCommandList& list, ScriptingClassPtr declar
 }
 
 // The type table, shared by every kind; has-references only for object references.
-ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr declaringClass, uint32_t& metaFlags,
-                                bool& hasReferences)
+ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr declaringClass,
+                                ScriptingClassPtr rootClass, uint32_t& metaFlags, bool& hasReferences)
 {
     hasReferences = false;
     using E = Managed::ElementType;
@@ -206,6 +225,11 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
         ZZ_LOG_ERROR("Unsupported enum type '%s' used for field '%s' in class '%s'",
                      scripting_type_get_name(scripting_class_get_type(k)).c_str(), info.name,
                      scripting_class_get_name(declaringClass));
+        return ScriptValueKind::None;
+    }
+    if (c.guiStyle != nullptr && k == c.guiStyle)
+    {
+        ReportUnsupportedFieldType(k, info.name, declaringClass, rootClass);
         return ScriptValueKind::None;
     }
     if (info.typeCode == Code(E::Class) && DerivesFrom(k, c.engineObject))
@@ -259,7 +283,7 @@ void EmitArrayFieldCommand(ScriptFieldInfo& info, ScriptingClassPtr declaringCla
     command.data.transferredClass = elementClass;
     command.data.transferredTypeCode = element.typeCode;
     bool hasReferences = false;
-    command.data.valueKind = SelectValueKind(element, declaringClass, command.data.metaFlags, hasReferences);
+    command.data.valueKind = SelectValueKind(element, declaringClass, rootClass, command.data.metaFlags, hasReferences);
     if (command.data.valueKind != ScriptValueKind::None)
     {
         if (info.key.referencesOnly && !hasReferences)
@@ -296,7 +320,7 @@ void EmitFieldCommand(ScriptFieldInfo& info, ScriptingClassPtr declaringClass, S
     ScriptFieldCommand command;
     command.data = InitFieldCommandData(info);
     bool hasReferences = false;
-    command.data.valueKind = SelectValueKind(info, declaringClass, command.data.metaFlags, hasReferences);
+    command.data.valueKind = SelectValueKind(info, declaringClass, rootClass, command.data.metaFlags, hasReferences);
     if (command.data.valueKind != ScriptValueKind::None)
     {
         if (info.key.referencesOnly && !hasReferences)

@@ -26,8 +26,10 @@
 #include <cstring>
 #include <iterator>
 
-// The file round-trip tests' script classes (ScriptFieldFileTests.cpp).
+// The file round-trip tests' script classes (ScriptFieldFileTests.cpp) and the field
+// selection tests' (ScriptFieldSelectionTests.cpp).
 void RegisterFieldFileTestClasses(Managed::Image* image);
+void RegisterFieldSelectionTestClasses(Managed::Image* image);
 
 namespace FieldTests
 {
@@ -117,6 +119,7 @@ void RegisterFieldSerializationTestClasses(Managed::Image* image)
     Managed::RegisterClass<FieldTests::Valued>(image);
     Managed::RegisterClass<FieldTests::Inset>(image);
     RegisterFieldFileTestClasses(image);
+    RegisterFieldSelectionTestClasses(image);
 }
 
 namespace
