@@ -155,14 +155,15 @@ bool MixChannel(Mixer::Channel& channel, float* out, uint32_t frames)
         out[2 * f] += gain * (l0 + (l1 - l0) * fraction);
         out[2 * f + 1] += gain * (r0 + (r1 - r0) * fraction);
         channel.cursor += channel.step;
+        // Ends with its last frame, so a finished channel is gone at once.
+        if (!channel.loop && channel.cursor >= double(channel.length))
+            return false;
     }
     return true;
 }
 } // namespace
 
-Mixer::Mixer() : m_Master(size_t(kMixBlockFrames) * kOutputChannels)
-{
-}
+Mixer::Mixer() : m_Master(size_t(kMixBlockFrames) * kOutputChannels) {}
 
 Mixer::~Mixer() = default;
 

@@ -100,7 +100,8 @@ std::shared_ptr<const Sound> Sound::Create(const SoundDesc& desc, std::string& e
 
     if (desc.format == SoundFormat::kPcm16)
     {
-        if (desc.channels < 1 || desc.channels > kMaxSoundChannels || desc.frequency < 1 || desc.frequency > kMaxSoundFrequency)
+        if (desc.channels < 1 || desc.channels > kMaxSoundChannels || desc.frequency < 1 ||
+            desc.frequency > kMaxSoundFrequency)
         {
             error = "PCM clip with an unsupported layout";
             return nullptr;
@@ -180,9 +181,9 @@ std::unique_ptr<detail::Decoder> Sound::OpenDecoder(std::string& error) const
 {
     if (m_Pcm)
         return detail::MakePcmDecoder(m_Pcm, m_Channels);
-    std::unique_ptr<detail::ByteSource> source =
-        m_Mode == LoadMode::kStream ? detail::MakeFileSource(m_Path, m_Offset, m_RegionSize, error)
-                                    : detail::MakeMemorySource(m_Bytes);
+    std::unique_ptr<detail::ByteSource> source = m_Mode == LoadMode::kStream
+                                                     ? detail::MakeFileSource(m_Path, m_Offset, m_RegionSize, error)
+                                                     : detail::MakeMemorySource(m_Bytes);
     if (!source)
         return nullptr;
     if (m_Format == SoundFormat::kPcm16)

@@ -21,9 +21,9 @@ enum class SoundFormat : int32_t
 
 enum class LoadMode : int32_t
 {
-    kDecompressOnLoad = 0,    // decoded to PCM when the sound is made
-    kCompressedInMemory = 1,  // kept encoded, decoded while a channel plays
-    kStream = 2,              // read from a file region while a channel plays
+    kDecompressOnLoad = 0,   // decoded to PCM when the sound is made
+    kCompressedInMemory = 1, // kept encoded, decoded while a channel plays
+    kStream = 2,             // read from a file region while a channel plays
 };
 
 // A channel, group or filter handle: slot index in the low 16 bits, generation above.

@@ -28,7 +28,8 @@ public:
         if (std::fwrite(samples, sizeof(int16_t), count, m_File) != count)
             return Fail();
         m_DataBytes += uint32_t(count * sizeof(int16_t));
-        if (std::fseek(m_File, 0, SEEK_SET) != 0 || !WriteWavHeader(m_File, kOutputRate, kOutputChannels, m_DataBytes) ||
+        if (std::fseek(m_File, 0, SEEK_SET) != 0 ||
+            !WriteWavHeader(m_File, kOutputRate, kOutputChannels, m_DataBytes) ||
             std::fseek(m_File, 0, SEEK_END) != 0 || std::fflush(m_File) != 0)
             return Fail();
         return true;

@@ -24,8 +24,7 @@ public:
 
 std::unique_ptr<ByteSource> MakeMemorySource(std::shared_ptr<const std::vector<uint8_t>> bytes);
 // Null with an error when the file cannot be opened or is shorter than the region.
-std::unique_ptr<ByteSource> MakeFileSource(const std::string& path, uint64_t offset, uint64_t size,
-                                           std::string& error);
+std::unique_ptr<ByteSource> MakeFileSource(const std::string& path, uint64_t offset, uint64_t size, std::string& error);
 
 class Decoder
 {
@@ -41,8 +40,7 @@ public:
 // Over interleaved PCM16 shared with the sound.
 std::unique_ptr<Decoder> MakePcmDecoder(std::shared_ptr<const std::vector<int16_t>> samples, uint32_t channels);
 // Over raw little-endian PCM16 bytes from a source (streamed PCM).
-std::unique_ptr<Decoder> MakePcmStreamDecoder(std::unique_ptr<ByteSource> source, uint32_t channels,
-                                              uint64_t frames);
+std::unique_ptr<Decoder> MakePcmStreamDecoder(std::unique_ptr<ByteSource> source, uint32_t channels, uint64_t frames);
 
 struct VorbisInfo
 {

@@ -131,7 +131,10 @@ TEST(MixerTest, FrequencyResamplesAndDelayWaits)
         float pitch;
         uint32_t expectedFrames;
     } cases[] = {
-        {kOutputRate, 1.0f, 4410}, {kOutputRate, 2.0f, 2205}, {kOutputRate, 0.5f, 8820}, {22050, 1.0f, 8820},
+        {kOutputRate, 1.0f, 4410},
+        {kOutputRate, 2.0f, 2205},
+        {kOutputRate, 0.5f, 8820},
+        {22050, 1.0f, 8820},
     };
     for (const Case& c : cases)
     {

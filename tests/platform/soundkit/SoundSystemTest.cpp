@@ -2,8 +2,8 @@
 // the mixer thread with its enter and exit hooks, filters removed while mixing, and the
 // SDL output on SDL's dummy driver.
 
-#include "platform/soundkit/Sound.h"
 #include "platform/soundkit/SoundSystem.h"
+#include "platform/soundkit/Sound.h"
 #include "platform/soundkit/WavFile.h"
 #include "tests/support/SoundClips.h"
 
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 using namespace SoundKit;
 
@@ -49,7 +50,7 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 
 std::string TempPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + name)).string();
 }
 
 // Plays a 0.5 s sine at volume 0.5 and advances in uneven steps; returns the file.
@@ -67,9 +68,12 @@ std::vector<uint8_t> RenderSineToWav(const std::string& path)
         channel = mixer->Play(SineSound(22050, 1.0), {}, false, error);
         mixer->SetVolume(channel, 0.5f);
     }
-    for (uint64_t step : {735u, 1000u, 20000u, 315u})
+    for (uint64_t step : {735u, 1000u, 20000u, 314u})
         system.Advance(step);
+    // One frame before the end it still plays; its last frame ends it.
     EXPECT_TRUE(system.Lock()->IsPlaying(channel));
+    system.Advance(1);
+    EXPECT_FALSE(system.Lock()->IsValid(channel));
     system.Advance(22050);
     EXPECT_FALSE(system.Lock()->IsValid(channel));
     EXPECT_EQ(system.GetMixedFrames(), 44100u);
@@ -105,7 +109,9 @@ TEST(SoundSystemTest, OutputsAreTriedByPriorityAndNullNeverFails)
 
     static int s_Created = 0;
     RegisterOutput(
-        "test-first", [](const OutputSettings&, std::string& reason) -> std::unique_ptr<Output> {
+        "test-first",
+        [](const OutputSettings&, std::string& reason) -> std::unique_ptr<Output>
+        {
             ++s_Created;
             reason = "refused";
             return nullptr;
@@ -133,7 +139,8 @@ TEST(SoundSystemTest, MixerThreadRunsHooksAndFiltersAndFiltersGoAwaySafely)
     settings.threadExit = [](void* user) { ++static_cast<Hooks*>(user)->exits; };
     settings.threadUser = &hooks;
     system.Init(settings);
-    const DspCallback filter = [](void* user, float*, uint32_t, uint32_t) {
+    const DspCallback filter = [](void* user, float*, uint32_t, uint32_t)
+    {
         auto* h = static_cast<Hooks*>(user);
         h->filterThread = std::this_thread::get_id();
         ++h->calls;
@@ -147,10 +154,12 @@ TEST(SoundSystemTest, MixerThreadRunsHooksAndFiltersAndFiltersGoAwaySafely)
     // Filters added and removed from another thread while the mixer runs: once removed
     // under the lock, a filter is never called again.
     std::atomic<bool> done{false};
-    std::thread mixing([&] {
-        while (!done)
-            system.Advance(256);
-    });
+    std::thread mixing(
+        [&]
+        {
+            while (!done)
+                system.Advance(256);
+        });
     for (int i = 0; i < 200; ++i)
     {
         auto owned = std::make_unique<Hooks>();

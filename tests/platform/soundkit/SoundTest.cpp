@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace SoundKit;
 
@@ -47,7 +48,8 @@ TEST(SoundTest, VorbisDecodesToItsLengthInEveryLoadMode)
 {
     const uint32_t frames = 22050;
     const std::vector<uint8_t> ogg = EncodedSine(frames, 2);
-    const std::string path = (std::filesystem::temp_directory_path() / "zz_soundkit_stream.bin").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zz_soundkit_stream_" + std::to_string(getpid()) + ".bin")).string();
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -102,14 +104,16 @@ TEST(SoundTest, RefusesBadData)
     const std::vector<uint8_t> pcm = SoundClips::Bytes(SoundClips::Sine(100, 2, 44100, 440.0, 0.5));
     const std::vector<uint8_t> oddPcm(pcm.begin(), pcm.end() - 2);
 
-    const auto vorbis = [](const std::vector<uint8_t>& bytes) {
+    const auto vorbis = [](const std::vector<uint8_t>& bytes)
+    {
         SoundDesc desc;
         desc.format = SoundFormat::kVorbis;
         desc.data = bytes.data();
         desc.size = bytes.size();
         return desc;
     };
-    const auto pcm16 = [](const std::vector<uint8_t>& bytes, uint32_t rate, uint32_t channels) {
+    const auto pcm16 = [](const std::vector<uint8_t>& bytes, uint32_t rate, uint32_t channels)
+    {
         SoundDesc desc;
         desc.data = bytes.data();
         desc.size = bytes.size();
@@ -172,13 +176,38 @@ TEST(SoundTest, WavReaderFindsDataAndRefusesOtherForms)
 {
     const std::vector<uint8_t> pcm = SoundClips::Bytes(SoundClips::Sine(10, 1, 8000, 440.0, 0.5));
     std::vector<uint8_t> file;
-    const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i))); };
-    const auto put16 = [&](uint16_t v) { file.push_back(uint8_t(v)); file.push_back(uint8_t(v >> 8)); };
-    const auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) file.push_back(uint8_t(t[i])); };
-    tag("RIFF"); put32(uint32_t(4 + 8 + 16 + 8 + 3 + 1 + 8 + pcm.size())); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(1); put32(8000); put32(16000); put16(2); put16(16);
-    tag("LIST"); put32(3); file.insert(file.end(), {'a', 'b', 'c', 0}); // odd chunk, padded
-    tag("data"); put32(uint32_t(pcm.size())); file.insert(file.end(), pcm.begin(), pcm.end());
+    const auto put32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(v >> (8 * i)));
+    };
+    const auto put16 = [&](uint16_t v)
+    {
+        file.push_back(uint8_t(v));
+        file.push_back(uint8_t(v >> 8));
+    };
+    const auto tag = [&](const char* t)
+    {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(t[i]));
+    };
+    tag("RIFF");
+    put32(uint32_t(4 + 8 + 16 + 8 + 3 + 1 + 8 + pcm.size()));
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    tag("LIST");
+    put32(3);
+    file.insert(file.end(), {'a', 'b', 'c', 0}); // odd chunk, padded
+    tag("data");
+    put32(uint32_t(pcm.size()));
+    file.insert(file.end(), pcm.begin(), pcm.end());
 
     WavData wav;
     std::string error;
