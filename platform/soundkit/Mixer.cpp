@@ -145,6 +145,40 @@ bool MixChannel(Mixer::Channel& channel, float* out, uint32_t frames)
             channel.cursor = std::fmod(channel.cursor, double(channel.length));
             index = uint64_t(channel.cursor);
         }
+        const uint64_t offset = index - channel.windowStart;
+        if (index >= channel.windowStart && offset + 1 < channel.windowCount && channel.step > 0.0)
+        {
+            // A run of frames whose neighbours are all decoded: a tight loop over the window.
+            const double last = double(channel.windowStart + channel.windowCount - 1);
+            // One step of margin, so rounding never reads past the window.
+            uint64_t fit = uint64_t((last - channel.cursor) / channel.step);
+            fit = fit > 0 ? fit - 1 : 0;
+            const uint32_t run = uint32_t(std::min<uint64_t>(std::max<uint64_t>(fit, 1), frames - f));
+            const int16_t* window = channel.window.data();
+            const double start = double(channel.windowStart);
+            const uint32_t stride = channel.sourceChannels;
+            const uint32_t right = stride > 1 ? 1 : 0;
+            double cursor = channel.cursor;
+            for (uint32_t k = 0; k < run; ++k, ++f)
+            {
+                const double local = cursor - start;
+                const uint64_t at = uint64_t(local);
+                const float fraction = float(local - double(at));
+                const int16_t* sample = window + at * stride;
+                const float a = float(sample[0]) * kSampleScale;
+                const float b = float(sample[stride]) * kSampleScale;
+                const float c = float(sample[right]) * kSampleScale;
+                const float d = float(sample[stride + right]) * kSampleScale;
+                out[2 * f] += gain * (a + (b - a) * fraction);
+                out[2 * f + 1] += gain * (c + (d - c) * fraction);
+                cursor += channel.step;
+            }
+            channel.cursor = cursor;
+            --f;
+            if (!channel.loop && channel.cursor >= double(channel.length))
+                return false;
+            continue;
+        }
         const float fraction = float(channel.cursor - double(index));
         float l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;
         FetchFrame(channel, index, l0, r0);
