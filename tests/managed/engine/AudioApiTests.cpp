@@ -67,6 +67,32 @@ public:
     }
     ZZ_METHOD(OnAudioFilterRead);
 };
+// Clip callbacks that note what they were handed, in order.
+std::vector<std::string>& ClipCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class ClipListener : public System::Object
+{
+    ZZ_CLASS(ClipListener, System::Object);
+
+public:
+    static void ReadFirst(Managed::Array<float>* data)
+    {
+        ClipCalls().push_back("first " + std::to_string(data->Length()));
+        (*data)[0] = 0.25F;
+    }
+    ZZ_METHOD(ReadFirst);
+    static void ReadSecond(Managed::Array<float>* data)
+    {
+        ClipCalls().push_back("second " + std::to_string((*data)[0]).substr(0, 4));
+    }
+    ZZ_METHOD(ReadSecond);
+    static void Seek(int32_t position) { ClipCalls().push_back("seek " + std::to_string(position)); }
+    ZZ_METHOD(Seek);
+};
 } // namespace AudioApiScripts
 
 namespace
@@ -92,6 +118,7 @@ void StartAudioOnce()
     StartDataBuilderEngineWithScripting();
     Managed::Image* image = Managed::CreateImage("AudioApiTests.dll");
     Managed::RegisterClass<AudioApiScripts::Halver>(image);
+    Managed::RegisterClass<AudioApiScripts::ClipListener>(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "AudioApiTests.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);
@@ -211,6 +238,32 @@ TEST_F(AudioApiTest, PlaybackEndsAtTheClipsLengthInGameTime)
     EXPECT_GT(playingFrames, 0);
     EXPECT_EQ(endedFrames, 2);
     EXPECT_EQ(source->get_clip(), clip);
+}
+
+TEST_F(AudioApiTest, ClipCallbacksInvokeTheirDelegatesInOrderAndNothingWhenUnset)
+{
+    using AudioApiScripts::ClipCalls;
+    using AudioApiScripts::ClipListener;
+    ZozezEngine::AudioClip* clip = MakeClip(0.1);
+    ClipCalls().clear();
+    auto* samples = Managed::Array<float>::New(4);
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(7);
+    EXPECT_TRUE(ClipCalls().empty());
+
+    const auto make = [](Managed::Class* delegateClass, const char* method, int arguments)
+    {
+        return Managed::CreateDelegate(delegateClass, nullptr,
+                                       Managed::FindMethod(Managed::ClassOf<ClipListener>(), method, arguments, 0));
+    };
+    clip->m_PCMReaderCallback = Managed::Cast<PCMReaderCallback>(
+        Managed::CombineDelegates(make(Managed::ClassOf<PCMReaderCallback>(), "ReadFirst", 1),
+                                  make(Managed::ClassOf<PCMReaderCallback>(), "ReadSecond", 1)));
+    clip->m_PCMSetPositionCallback =
+        Managed::Cast<PCMSetPositionCallback>(make(Managed::ClassOf<PCMSetPositionCallback>(), "Seek", 1));
+    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMSetPositionCallback_Internal(7);
+    EXPECT_EQ(ClipCalls(), (std::vector<std::string>{"first 4", "second 0.25", "seek 7"}));
 }
 
 TEST_F(AudioApiTest, WarningsHaveTheirExactTexts)
