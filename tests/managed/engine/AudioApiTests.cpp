@@ -428,6 +428,23 @@ TEST_F(AudioApiTest, FilterReadRunsOnTheMixerThreadAndChangesTheOutput)
     EXPECT_EQ(AudioApiScripts::g_FilterCalls.load(), calls);
 }
 
+TEST_F(AudioApiTest, ASourceWithOnlyAFilterPlaysTheFilter)
+{
+    ZozezEngine::AudioSource* source = MakeSource("generator", nullptr);
+    source->get_gameObject()->AddComponent<AudioApiScripts::Halver>();
+    LogCapture log;
+    source->Play();
+    EXPECT_FALSE(log.Contains("Only custom filters can be played"));
+    EXPECT_TRUE(source->get_isPlaying());
+    RunAudioFrame();
+    const int calls = AudioApiScripts::g_FilterCalls.load();
+    EXPECT_GT(calls, 0);
+    source->Stop();
+    EXPECT_FALSE(source->get_isPlaying());
+    RunAudioFrame();
+    EXPECT_EQ(AudioApiScripts::g_FilterCalls.load(), calls);
+}
+
 TEST_F(AudioApiTest, DestroyingAFilterWhileTheMixerRunsIsSafe)
 {
     for (int round = 0; round < 20; ++round)
