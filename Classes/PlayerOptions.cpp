@@ -27,6 +27,8 @@ const OptionRow kOptionRows[] = {
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
     {kArgScreenshotFrames, "<list>", "comma-separated rendered frames to capture (1 = first; default 1)"},
+    {kArgAudioWav, "<file>", "write the audio mix to a 16-bit stereo WAV file (mixed in game time)"},
+    {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Time/TimeManager.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
@@ -121,6 +122,17 @@ ZozezAppController* GetAppController()
     return s_Controller;
 }
 
+namespace
+{
+// The headless host's virtual clock: a batch run's game time advances by the display
+// link's interval each frame, whatever the frames cost, so runs repeat exactly.
+double HeadlessHostClock()
+{
+    UIKit::Application* app = UIKit::Application::Shared();
+    return app != nullptr ? app->GetHost().Now() : 0.0;
+}
+} // namespace
+
 bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit::LaunchOptions& options)
 {
     ConsolePrintf("-> applicationDidFinishLaunching()\n");
@@ -131,6 +143,8 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         SendRemoteNotification(*options.remoteNotification);
     if (!app.IsGeneratingDeviceOrientationNotifications())
         app.BeginGeneratingDeviceOrientationNotifications();
+    if (app.GetHostKind() == UIKit::HostKind::kHeadless)
+        TimeManager::SetProcessClock(&HeadlessHostClock);
     const std::string bundle = GetBundlePath();
     if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
         return false;

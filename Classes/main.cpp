@@ -5,6 +5,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScripting.h"
 #include "Classes/ZozezAppController.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
     InstallPlayerScripting();
     InstallPlayerGraphics();
+    AudioManager::SetOutputDeviceAllowed(!IsBatchmode());
     RegisterScriptModules();
     ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleMarker));
     std::signal(SIGPIPE, SIG_IGN);

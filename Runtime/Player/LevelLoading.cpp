@@ -29,8 +29,6 @@ namespace
 {
 LevelRecord s_Level;
 
-constexpr int kKeepOnLoadHideFlag = 4;
-
 std::string FormatName(const char* format, const std::string& name)
 {
     char text[512];

@@ -24,6 +24,8 @@ struct LevelRecord
 
 const LevelRecord& GetLevelRecord();
 void ResetLevelRecord(int32_t index);
+// The hide flag the objects surviving a level load carry while the old scene unloads.
+constexpr int kKeepOnLoadHideFlag = 4;
 // Marks an object to survive level loads (DontDestroyOnLoad).
 void KeepOnLoad(Object* object);
 int32_t GetLoadedLevel();

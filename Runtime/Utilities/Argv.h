@@ -11,6 +11,8 @@ constexpr const char* kArgBatchmode = "batchmode";         // start-up flag: no 
 constexpr const char* kArgAutomated = "automated";         // start-up flag: built-in demonstration
 constexpr const char* kArgFmodProfiler = "fmodprofiler";   // audio flag
 constexpr const char* kArgFmodDebugLevel = "fmoddebuglevel"; // audio value
+// Audio value: write the mix to this WAV file.
+constexpr const char* kArgAudioWav = "audiowav";
 
 // Keeps the vector as given (argument 0, the program path, included; the strings must
 // outlive the process's use of them) and sets the batch-mode and automated flags.

@@ -28,6 +28,7 @@
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
     X(Gradient)                                                                                                        \
+    X(Audio)                                                                                                           \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();

@@ -3,6 +3,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Attributes.h"
+#include "managed/engine/AudioRegistration.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Component.h"
@@ -94,6 +95,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
+                       RegisterAudioApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;

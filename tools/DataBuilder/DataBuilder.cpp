@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
 #include "Runtime/Utilities/Word.h"
+#include "tools/DataBuilder/AudioImport.h"
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "tools/DataBuilder/FieldValues.h"
 #include "tools/DataBuilder/JsonValue.h"
@@ -48,6 +50,7 @@ namespace
 {
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
+constexpr const char* kClipAudioField = "m_AudioData";
 constexpr const char* kNotUnderDataFolder = "\"file\" must name a file under the data folder";
 
 enum class SourceKind
@@ -667,6 +670,7 @@ private:
             for (const auto& member : source.fields->GetMembers())
                 pending.emplace_back(member.first, &member.second);
         const JsonValue* image = TakeTextureImage(source, pending);
+        const JsonValue* audio = TakeClipAudio(source, pending);
         bool linksPending = true;
         // A script component's layout follows its script: set the script first, so the type
         // tree below already holds the script's fields.
@@ -767,6 +771,57 @@ private:
                  pending.front().first + "'");
         if (image != nullptr)
             LoadTextureImage(source, *image);
+        if (audio != nullptr)
+            LoadClipAudio(source, *audio);
+    }
+
+    // An audio clip's "m_AudioData" may be an audio file under the data folder,
+    // {"file": "audio/Name.ogg", "decode": "audio"}: Ogg Vorbis is kept as it is, a 16-bit PCM
+    // WAVE file becomes PCM16 samples. The format, rate and channel count come from the file
+    // and may not be given beside it. Returns the description, taken out of pending.
+    const JsonValue* TakeClipAudio(const SourceObject& source,
+                                   std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDAudioClip)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field)
+                                  {
+                                      const JsonValue* decode =
+                                          field.second->IsObject() ? field.second->Find("decode") : nullptr;
+                                      return field.first == kClipAudioField && decode != nullptr &&
+                                             decode->IsString() && decode->GetText() == "audio";
+                                  });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kClipAudioField + "'";
+        const JsonValue* file = json.Find("file");
+        if (json.GetMembers().size() != 2 || file == nullptr || !file->IsString())
+            Fail(place + ": expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"}");
+        if (!IsAllowedSourcePath(file->GetText()))
+            Fail(place + ": " + kNotUnderDataFolder);
+        for (const auto& field : pending)
+            for (const char* taken : {"m_Format", "m_Frequency", "m_Channels"})
+                if (field.first == taken)
+                    Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" + taken +
+                         "' is taken from the audio file; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    void LoadClipAudio(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string path = json.Find("file")->GetText();
+        const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
+                                  kClipAudioField + "': the audio file '" + path + "'";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadSourceFileContent(path, bytes, error))
+            Fail(place + " cannot be opened");
+        if (!ImportClipAudio(static_cast<AudioClip&>(*source.object), bytes, error))
+            Fail(place + ": " + error);
     }
 
     // A 2D texture's "image data" may be an image file under the data folder,

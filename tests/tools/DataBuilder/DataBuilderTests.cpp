@@ -8,7 +8,9 @@
 #include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DataFolderNames.h"
+#include "tools/SoundSynth/SoundSynthesis.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "platform/soundkit/VorbisEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +622,117 @@ TEST(DataBuilderTest, FaultsInByteBlocksFailTheBuildNamingTheFileObjectAndField)
         const std::string error = BuildExpectingFailure(
             ByteBlockSources(std::string("{\"class\": \"Font\", \"id\": \"Face\",\n \"fields\": {") + c.field + "}}"),
             MakeTestTempDir("data-bytes-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
+    }
+}
+
+namespace
+{
+// A half-second stereo tone as Ogg Vorbis and a mono one as 16-bit WAVE at 22,050 Hz.
+std::string ToneOgg()
+{
+    const std::vector<int16_t> pcm = SoundSynthesis::Sine(22050, 2, 44100, 441.0, 0.5);
+    std::vector<uint8_t> ogg;
+    std::string error;
+    EXPECT_TRUE(SoundKit::EncodeVorbis(pcm.data(), 22050, 2, 44100, 0.3f, ogg, error)) << error;
+    return std::string(ogg.begin(), ogg.end());
+}
+
+std::string ToneWav(uint16_t bits = 16)
+{
+    const std::vector<uint8_t> pcm = SoundSynthesis::Bytes(SoundSynthesis::Sine(11025, 1, 22050, 441.0, 0.5));
+    std::string file = "RIFF";
+    const auto put = [&](uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(char(value >> (8 * i)));
+    };
+    put(uint32_t(36 + pcm.size()), 4);
+    file += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(22050, 4);
+    put(44100, 4);
+    put(2, 2);
+    put(bits, 2);
+    file += "data";
+    put(uint32_t(pcm.size()), 4);
+    file.append(pcm.begin(), pcm.end());
+    return file;
+}
+
+SourceFiles AudioSources(const std::string& clipFields)
+{
+    SourceFiles files = SmallSources();
+    files["audio/Tone.ogg"] = ToneOgg();
+    files["audio/Tone.wav"] = ToneWav();
+    files["audio/Eight.wav"] = ToneWav(8);
+    std::string cut = ToneOgg();
+    cut.resize(cut.size() / 2);
+    files["audio/Cut.ogg"] = cut;
+    files["scenes/First.json"] =
+        "{\"objects\": [\n{\"class\": \"AudioClip\", \"id\": \"Tone\",\n \"fields\": " + clipFields + "}]}";
+    return files;
+}
+} // namespace
+
+TEST(DataBuilderTest, AClipTakesItsSamplesFromAnOggOrWaveFile)
+{
+    StartDataBuilderTestEngine();
+    struct Case
+    {
+        const char* fields;
+        AudioClip::Format format;
+        AudioClip::LoadType loadType;
+        uint32_t frequency;
+    } cases[] = {
+        {R"({"m_Name": "Tone", "m_LoadType": 1, "m_AudioData": {"file": "audio/Tone.ogg", "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kCompressedInMemory, 44100},
+        {R"({"m_Name": "Tone", "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})", AudioClip::kFormatPcm16,
+         AudioClip::kDecompressOnLoad, 22050},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source = MakeTestTempDir("data-audio-source");
+        WriteSources(source, AudioSources(c.fields));
+        const std::string output = MakeTestTempDir("data-audio") + "/Data";
+        DataBuildReport report;
+        ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+        MapFolder(output);
+        auto* clip = dynamic_cast<AudioClip*>(FindInFile("mainData", kClassIDAudioClip));
+        ASSERT_NE(clip, nullptr) << c.fields;
+        EXPECT_EQ(clip->GetFormat(), c.format);
+        EXPECT_EQ(clip->GetLoadType(), c.loadType);
+        EXPECT_EQ(clip->GetFrequency(), c.frequency);
+        EXPECT_FLOAT_EQ(clip->GetLength(), 0.5f);
+    }
+}
+
+TEST(DataBuilderTest, FaultsInAudioFilesFailTheBuildNamingThePlace)
+{
+    StartDataBuilderTestEngine();
+    const struct
+    {
+        const char* fields;
+        const char* fragment;
+    } cases[] = {
+        {R"({"m_AudioData": {"file": "audio/Cut.ogg", "decode": "audio"}})",
+         "scenes/First.json: object 'Tone' (AudioClip): line 3: field 'm_AudioData': the audio file 'audio/Cut.ogg': "
+         "Ogg Vorbis clip is truncated or corrupt"},
+        {R"({"m_AudioData": {"file": "audio/Eight.wav", "decode": "audio"}})",
+         "the audio file 'audio/Eight.wav': not an Ogg Vorbis or 16-bit PCM WAVE file"},
+        {R"({"m_AudioData": {"file": "audio/Absent.ogg", "decode": "audio"}})",
+         "the audio file 'audio/Absent.ogg' cannot be opened"},
+        {R"({"m_AudioData": {"file": "../Tone.ogg", "decode": "audio"}})",
+         "field 'm_AudioData': \"file\" must name a file under the data folder"},
+        {R"({"m_Frequency": 8000, "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})",
+         "field 'm_Frequency' is taken from the audio file; leave it out"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error =
+            BuildExpectingFailure(AudioSources(c.fields), MakeTestTempDir("data-audio-failed") + "/Data");
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
 }

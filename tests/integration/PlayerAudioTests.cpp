@@ -1,0 +1,198 @@
+// Sound heard by the real player: the test makes a tone (Ogg Vorbis) and a beep (WAVE)
+// with zozez-soundsynth, builds a scene whose SoundCheck script plays the tone at half
+// volume and the beep as a one-shot at a point, runs the headless player with the WAV
+// output twice, and checks the file: as long as the frames ran, the tone's RMS, silence
+// after it, the beep, the script's view of the end, and two identical runs.
+
+#include "platform/soundkit/WavFile.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct AudioProgramRun
+{
+    int status = -1;
+    std::string output;
+};
+
+AudioProgramRun RunAudioProgram(const char* program, const std::string& arguments)
+{
+    AudioProgramRun run;
+    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+constexpr int kFrames = 150;
+// The display link's interval at the player's default target of 30 frames a second.
+constexpr double kFrameSeconds = 1.0 / 30.0;
+constexpr double kToneSeconds = 0.5;
+constexpr double kBeepSeconds = 0.25;
+constexpr double kOneShotTime = 1.25;
+
+const char* const kSoundAssets = R"({
+  "objects": [
+    {"class": "MonoScript", "id": "SoundCheck",
+     "fields": {"m_Name": "SoundCheck", "m_ClassName": "SoundCheck", "m_Namespace": "",
+                "m_AssemblyName": "Assembly-CSharp.dll"}},
+    {"class": "AudioClip", "id": "Tone",
+     "fields": {"m_Name": "Tone", "m_LoadType": 1, "m_AudioData": {"file": "audio/Tone.ogg", "decode": "audio"}}},
+    {"class": "AudioClip", "id": "Beep",
+     "fields": {"m_Name": "Beep", "m_AudioData": {"file": "audio/Beep.wav", "decode": "audio"}}}
+  ]
+})";
+
+const char* const kSoundScene = R"({
+  "objects": [
+    {"class": "GameObject", "fields": {"m_Name": "Listener", "m_IsActive": true},
+     "components": [{"class": "Transform"}, {"class": "AudioListener"}]},
+    {"class": "GameObject", "fields": {"m_Name": "Sound Check", "m_IsActive": true},
+     "components": [
+       {"class": "Transform"},
+       {"class": "AudioSource", "fields": {"m_PlayOnAwake": 0}},
+       {"class": "MonoBehaviour",
+        "fields": {"m_Enabled": true, "m_Script": "SoundCheck", "m_Clip": "Tone", "m_OneShot": "Beep",
+                   "m_OneShotTime": ONE_SHOT_TIME}}
+     ]},
+    {"class": "RenderSettings"}
+  ]
+})";
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Builds the Data folder of the sound scene; "" with a test failure when a tool fails.
+std::string BuildSoundData()
+{
+    const std::string sources = MakeTestTempDir("player-audio-sources");
+    fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string scene = kSoundScene;
+    scene.replace(scene.find("ONE_SHOT_TIME"), 13, std::to_string(kOneShotTime));
+    WriteText(fs::path(sources) / "scenes/Main.json", scene);
+    WriteText(fs::path(sources) / "assets/SoundCheck.json", kSoundAssets);
+    fs::create_directories(fs::path(sources) / "audio");
+    const AudioProgramRun tone = RunAudioProgram(
+        ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Tone.ogg' tone 441 -seconds 0.5 -peak 1 -quality 0.6");
+    const AudioProgramRun beep =
+        RunAudioProgram(ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Beep.wav' tone 882 -seconds 0.25 -peak 1");
+    EXPECT_EQ(tone.status, 0) << tone.output;
+    EXPECT_EQ(beep.status, 0) << beep.output;
+    const std::string data = MakeTestTempDir("player-audio-data") + "/Data";
+    const AudioProgramRun build = RunAudioProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    EXPECT_EQ(build.status, 0) << build.output;
+    return build.status == 0 ? data : std::string();
+}
+
+struct SoundRun
+{
+    AudioProgramRun run;
+    std::vector<uint8_t> file;
+};
+
+SoundRun RunSoundScene(const std::string& data, const char* tag)
+{
+    SoundRun result;
+    const std::string out = MakeTestTempDir(tag);
+    const std::string wav = out + "/mix.wav";
+    result.run =
+        RunAudioProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(kFrames) + " -datafolder '" + data +
+                                               "' -savefolder '" + out + "/save' -audiowav '" + wav + "'");
+    std::ifstream in(wav, std::ios::binary);
+    result.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+// The game time a "SoundCheck: <what> at <t>" line gives; -1 when missing.
+double LoggedTime(const std::string& output, const std::string& what)
+{
+    const std::string key = "SoundCheck: " + what + " at ";
+    const size_t at = output.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(output.c_str() + at + key.size());
+}
+
+double LeftRms(const int16_t* samples, size_t begin, size_t end)
+{
+    double sum = 0.0;
+    for (size_t f = begin; f < end; ++f)
+        sum += double(samples[2 * f]) * samples[2 * f];
+    return end > begin ? std::sqrt(sum / double(end - begin)) / 32767.0 : 0.0;
+}
+
+size_t FirstSounding(const int16_t* samples, size_t from, size_t frames)
+{
+    while (from < frames && samples[2 * from] == 0 && samples[2 * from + 1] == 0)
+        ++from;
+    return from;
+}
+
+TEST(PlayerAudioTest, BatchRunWritesTheMixInGameTimeAndRepeatsExactly)
+{
+    const std::string data = BuildSoundData();
+    ASSERT_FALSE(data.empty());
+    const SoundRun first = RunSoundScene(data, "player-audio-run1");
+    ASSERT_EQ(first.run.status, 0) << first.run.output;
+    SoundKit::WavData wav;
+    std::string error;
+    ASSERT_TRUE(SoundKit::ParseWav(first.file.data(), first.file.size(), wav, error)) << error << first.run.output;
+    EXPECT_EQ(wav.frequency, 44100u);
+    EXPECT_EQ(wav.channels, 2u);
+    const auto* samples = reinterpret_cast<const int16_t*>(wav.samples);
+    const size_t frames = wav.size / 4;
+
+    // As long as the frames ran: one display-link interval of game time each (within one frame).
+    EXPECT_NEAR(double(frames) / 44100.0, kFrames * kFrameSeconds, 2 * kFrameSeconds) << frames;
+
+    // The tone: half volume, its RMS within 1%, then silence until the one-shot.
+    const double started = LoggedTime(first.run.output, "clip started");
+    const double ended = LoggedTime(first.run.output, "clip ended");
+    const double oneShot = LoggedTime(first.run.output, "one-shot started");
+    ASSERT_GE(started, 0.0) << first.run.output;
+    ASSERT_GE(ended, 0.0) << first.run.output;
+    ASSERT_GE(oneShot, kOneShotTime) << first.run.output;
+    // The script sees the end after the tone's length in game time: its start is queued
+    // for the next audio update and the end is seen by the next frame's scripts.
+    EXPECT_GE(ended - started, kToneSeconds - 1e-3);
+    EXPECT_LT(ended - started, kToneSeconds + 2 * kFrameSeconds);
+
+    const size_t toneStart = FirstSounding(samples, 0, frames);
+    const size_t toneFrames = size_t(kToneSeconds * 44100.0);
+    ASSERT_LT(toneStart + toneFrames, frames);
+    const double expected = 0.5 / std::sqrt(2.0);
+    EXPECT_NEAR(LeftRms(samples, toneStart, toneStart + toneFrames), expected, expected * 0.01);
+    const size_t beepStart = FirstSounding(samples, toneStart + toneFrames, frames);
+    EXPECT_NEAR(double(beepStart - toneStart) / 44100.0, oneShot - started, 2 * kFrameSeconds);
+    EXPECT_GT(double(beepStart - toneStart - toneFrames) / 44100.0, 0.5);
+    const size_t beepFrames = size_t(kBeepSeconds * 44100.0);
+    ASSERT_LT(beepStart + beepFrames, frames);
+    EXPECT_NEAR(LeftRms(samples, beepStart, beepStart + beepFrames), expected, expected * 0.01);
+    EXPECT_EQ(LeftRms(samples, beepStart + beepFrames + 1, frames), 0.0);
+
+    const SoundRun second = RunSoundScene(data, "player-audio-run2");
+    ASSERT_EQ(second.run.status, 0) << second.run.output;
+    EXPECT_TRUE(second.file == first.file) << "the two runs' mixes differ";
+}
+} // namespace
