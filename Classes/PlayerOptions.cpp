@@ -27,6 +27,7 @@ const OptionRow kOptionRows[] = {
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
     {kArgScreenshotFrames, "<list>", "comma-separated rendered frames to capture (1 = first; default 1)"},
+    {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
 };
 } // namespace
 
@@ -116,6 +117,7 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             return false;
         }
     }
+    options.threadedRendering = HasArg(kArgThreadedRendering);
     if (HasArg(kArgSaveFolder) && GetFirstValueForArg(kArgSaveFolder).empty())
     {
         error = "-savefolder needs a folder";

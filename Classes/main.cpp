@@ -6,6 +6,7 @@
 #include "Classes/PlayerScripting.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     }
     ApplySaveFolder();
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
+    SetGfxDeviceThreadedRequested(options.threadedRendering);
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
