@@ -9,9 +9,11 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -87,11 +89,14 @@ void GfxStreamRecord::Reset()
 
 // --- Creation -------------------------------------------------------------------------
 
-GfxDeviceClient::GfxDeviceClient(bool threaded, int32_t bufferSize) : m_Threaded(threaded), m_Serializing(threaded)
+GfxDeviceClient::GfxDeviceClient(bool threaded, int32_t bufferSize, void* externalMemory)
+    : m_Threaded(threaded || externalMemory != nullptr), m_Remote(externalMemory != nullptr), m_Serializing(m_Threaded)
 {
-    if (threaded)
-        m_Records[0].stream.Create(CommandStreamBuffer::Threaded,
-                                   uint32_t(bufferSize > 0 ? bufferSize : kGfxDefaultCommandStreamSize));
+    const uint32_t size = uint32_t(bufferSize > 0 ? bufferSize : kGfxDefaultCommandStreamSize);
+    if (m_Remote)
+        m_Records[0].stream.CreateInMemory(CommandStreamBuffer::ExternalMemory, size, externalMemory);
+    else if (threaded)
+        m_Records[0].stream.Create(CommandStreamBuffer::Threaded, size);
     m_Records[1].stream.Create(CommandStreamBuffer::Growable, 0);
     m_DynamicVBO = new ThreadedDynamicVBO(*this);
     std::memcpy(m_WorldMatrix, kClientIdentity, sizeof(kClientIdentity));
@@ -100,7 +105,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, int32_t bufferSize) : m_Threaded
     for (int m : {int(kShaderMatView), int(kShaderMatProj), int(kShaderMatViewProj)})
         std::memcpy(m_BuiltinValues.Mat(m), kClientIdentity, sizeof(kClientIdentity));
     SetFogCacheUnknown();
-    m_Worker = new GfxDeviceWorker(kGfxDisplayListCapacity, threaded ? &m_Records[0].stream : nullptr);
+    if (!m_Remote)
+        m_Worker = new GfxDeviceWorker(kGfxDisplayListCapacity, threaded ? &m_Records[0].stream : nullptr);
     CreateBackBufferProxies();
 }
 
@@ -136,12 +142,26 @@ GfxDevice* GfxDeviceClient::Create(int renderer, uint32_t flags, int32_t bufferS
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? kGfxThreadingThreaded : kGfxThreadingClientNoThread);
-    if ((flags & kGfxCreateRemote) != 0 || externalMemory != nullptr)
+    if ((flags & kGfxCreateRemote) != 0)
     {
-        // A consumer in another process cannot share this process's stream memory.
-        ZZ_LOG_ERROR("GfxDevice: a remote device client is not supported in this player");
-        SetGfxThreadingMode(kGfxThreadingCreationFailed);
-        return nullptr;
+        if (externalMemory == nullptr || bufferSize <= 0)
+        {
+            ZZ_LOG_ERROR("GfxDevice: a remote device client needs the stream's memory and size");
+            SetGfxThreadingMode(kGfxThreadingCreationFailed);
+            return nullptr;
+        }
+        GfxDeviceClient* remote = new GfxDeviceClient(true, bufferSize, externalMemory);
+        remote->m_Renderer = kGfxRendererNone;
+        remote->m_UsesOpenGLClipSpace = true;
+        remote->m_UsesHalfTexelOffset = false;
+        remote->m_DeviceIntSetting = 1;
+        if (!remote->ReadBackCapabilities())
+        {
+            SetGfxThreadingMode(kGfxThreadingCreationFailed);
+            delete remote;
+            return nullptr;
+        }
+        return remote;
     }
     GfxDeviceClient* client = new GfxDeviceClient(threaded, bufferSize);
     if (renderer == kGfxRendererOpenGLES30)
@@ -237,7 +257,54 @@ CommandStreamBuffer& GfxDeviceClient::BeginSyncCommand(GfxCommand id)
 void GfxDeviceClient::SubmitAndWait(CommandStreamBuffer& stream)
 {
     stream.SubmitWrite();
-    m_Worker->WaitForReply();
+    // A remote consumer answers nothing but capability reads: the results stay preset.
+    if (m_Worker != nullptr)
+        m_Worker->WaitForReply();
+}
+
+bool GfxDeviceClient::ReadBackCapabilities()
+{
+    CommandStreamBuffer& stream = m_Records[0].stream;
+    m_ReadbackBytes.clear();
+    for (;;)
+    {
+        stream.WriteValueType<int32_t>(kGfxCmd_ReadbackCaps);
+        stream.WriteValueType<int32_t>(kGfxMaxReplySize);
+        void* slot = stream.GetWriteDataPointer((uint32_t(kGfxMaxReplySize) + 7u) & ~3u, 4);
+        if (slot == nullptr)
+        {
+            ZZ_LOG_ERROR("GfxDevice: no room in the remote stream for the capability reply");
+            return false;
+        }
+        std::atomic<int32_t>* count = new (slot) std::atomic<int32_t>(-1);
+        stream.SubmitWrite();
+        int32_t replied = -1;
+        while ((replied = count->load(std::memory_order_acquire)) == -1)
+        {
+            if (m_Worker != nullptr)
+                m_Worker->WaitForReply();
+            else
+                Thread::Sleep(0.0001);
+        }
+        if (replied <= 0)
+            break;
+        if (replied <= kGfxMaxReplySize)
+        {
+            const uint8_t* bytes = static_cast<const uint8_t*>(slot) + 4;
+            m_ReadbackBytes.insert(m_ReadbackBytes.end(), bytes, bytes + replied);
+            if (replied < kGfxMaxReplySize)
+                break;
+        }
+    }
+    // The reply comes from outside this client: never more than the plain part it replaces.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    uint8_t* begin = reinterpret_cast<uint8_t*>(&caps.shaderCaps);
+    const size_t plainSize = size_t(reinterpret_cast<uint8_t*>(&caps) + sizeof(GraphicsCaps) - begin);
+    if (m_ReadbackBytes.size() != plainSize)
+        ZZ_LOG_ERROR("GfxDevice: the capability reply has %zu bytes where %zu were expected; %zu are used",
+                     m_ReadbackBytes.size(), plainSize, std::min(plainSize, m_ReadbackBytes.size()));
+    std::memcpy(begin, m_ReadbackBytes.data(), std::min(plainSize, m_ReadbackBytes.size()));
+    return true;
 }
 
 // --- Recording ------------------------------------------------------------------------
@@ -692,8 +759,8 @@ TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int32_t count, co
         return TextureCombinersHandle{};
     for (int i = 0; i < count; ++i)
     {
-        if (!m_RealDevice->IsCombineModeSupported(stages[i].colorCombiner) ||
-            !m_RealDevice->IsCombineModeSupported(stages[i].alphaCombiner))
+        if (m_RealDevice != nullptr && (!m_RealDevice->IsCombineModeSupported(stages[i].colorCombiner) ||
+                                        !m_RealDevice->IsCombineModeSupported(stages[i].alphaCombiner)))
             return TextureCombinersHandle{};
         if (props != nullptr && stages[i].textureNameID >= 0)
         {
@@ -1270,7 +1337,7 @@ void GfxDeviceClient::AddBatchingStats(int32_t triangles, int32_t vertices, int3
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    GPUSkinningInfo* real = m_RealDevice->CreateGPUSkinningInfo();
+    GPUSkinningInfo* real = m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
     return real != nullptr ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
@@ -1553,7 +1620,8 @@ RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int32_t index)
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
 {
-    return m_RealDevice->IsRenderTargetSizeSupported(width, height);
+    return m_RealDevice != nullptr ? m_RealDevice->IsRenderTargetSizeSupported(width, height)
+                                   : GfxDevice::IsRenderTargetSizeSupported(width, height);
 }
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)
@@ -1570,6 +1638,8 @@ void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flag
 
 intptr_t GfxDeviceClient::ResolveTextureID(TextureID texture)
 {
+    if (m_RealDevice == nullptr)
+        return intptr_t(texture);
     AcquireThreadOwnership();
     const intptr_t result = m_RealDevice->ResolveTextureID(texture);
     ReleaseThreadOwnership();
@@ -1578,6 +1648,8 @@ intptr_t GfxDeviceClient::ResolveTextureID(TextureID texture)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t native)
 {
+    if (m_RealDevice == nullptr)
+        return GfxDevice::RegisterNativeTexture(texture, native);
     AcquireThreadOwnership();
     m_RealDevice->RegisterNativeTexture(texture, native);
     ReleaseThreadOwnership();
@@ -1697,7 +1769,7 @@ bool GfxDeviceClient::IsRenderingAllowed() const
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
-    if (m_PresentPending)
+    if (m_PresentPending && m_Worker != nullptr)
     {
         m_Worker->WaitForPresentDone();
         m_PresentPending = false;
@@ -1757,7 +1829,8 @@ bool GfxDeviceClient::HandleInvalidState()
 
 void GfxDeviceClient::ResetDeviceResources()
 {
-    GetRealGfxDevice().ResetDeviceResources();
+    if (m_RealDevice != nullptr)
+        m_RealDevice->ResetDeviceResources();
 }
 
 void GfxDeviceClient::FinishRendering()
@@ -1791,7 +1864,8 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
         ZZ_LOG_ERROR("%s", kFenceMessage);
         return;
     }
-    m_Worker->PollFence(fence);
+    if (m_Worker != nullptr)
+        m_Worker->PollFence(fence);
 }
 
 void GfxDeviceClient::AcquireThreadOwnership()
@@ -2018,9 +2092,12 @@ void GfxDeviceClient::SynchronizeStats()
         m_FrameStats.CopyDeviceStats(m_RealDevice->GetFrameStats());
         return;
     }
-    GfxDeviceStats snapshot;
-    m_Worker->GetLastFrameStats(snapshot);
-    m_FrameStats.CopyDeviceStats(snapshot);
+    if (m_Worker != nullptr)
+    {
+        GfxDeviceStats snapshot;
+        m_Worker->GetLastFrameStats(snapshot);
+        m_FrameStats.CopyDeviceStats(snapshot);
+    }
     CommandStreamBuffer& stream = m_Records[0].stream;
     stream.WriteValueType<int32_t>(kGfxCmd_SynchronizeStats);
     stream.SubmitWrite();
@@ -2038,6 +2115,8 @@ int32_t GfxDeviceClient::GetDefaultHDRRTFormat() const
 
 void* GfxDeviceClient::GetNativeDevicePointer()
 {
+    if (m_RealDevice == nullptr)
+        return nullptr;
     AcquireThreadOwnership();
     void* result = m_RealDevice->GetNativeDevicePointer();
     ReleaseThreadOwnership();
@@ -2046,6 +2125,8 @@ void* GfxDeviceClient::GetNativeDevicePointer()
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
+    if (m_RealDevice == nullptr)
+        return nullptr;
     AcquireThreadOwnership();
     void* result = m_RealDevice->GetNativeTexturePointer(texture);
     ReleaseThreadOwnership();
@@ -2054,6 +2135,8 @@ void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 
 intptr_t GfxDeviceClient::GetNativeTextureID(TextureID texture)
 {
+    if (m_RealDevice == nullptr)
+        return GfxDevice::GetNativeTextureID(texture);
     AcquireThreadOwnership();
     const intptr_t result = m_RealDevice->GetNativeTextureID(texture);
     ReleaseThreadOwnership();

@@ -42,13 +42,20 @@ class GfxDeviceClient : public GfxDevice
 {
 public:
     // threaded: commands go to the render thread; otherwise calls go to the real device.
-    // bufferSize is the main stream's size (0: the default).
-    GfxDeviceClient(bool threaded, int32_t bufferSize);
+    // bufferSize is the main stream's size (0: the default). With externalMemory the client
+    // is remote: no worker and no real device here; its stream (bufferSize bytes, records
+    // first) is read by a consumer elsewhere in this process.
+    GfxDeviceClient(bool threaded, int32_t bufferSize, void* externalMemory = nullptr);
     ~GfxDeviceClient() override;
 
     // The creation entry behind CreateGfxDevice without kGfxCreateDirect: creates the
     // worker and the real device; null when the real device cannot be made.
     static GfxDevice* Create(int renderer, uint32_t flags, int32_t bufferSize, void* externalMemory);
+
+    // Remote (creation calls it): asks the consumer for the capability record through
+    // reply slots and copies what fits over the plain part of the process-wide
+    // capabilities. False when the stream has no room for a slot. Blocks until answered.
+    bool ReadBackCapabilities();
 
     // --- Recording -------------------------------------------------------------------
     void BeginRecording();
@@ -58,6 +65,7 @@ public:
 
     // --- For the threaded proxies and the worker -------------------------------------
     bool IsThreaded() const { return m_Threaded; }
+    bool IsRemote() const { return m_Remote; }
     bool IsSerializing() const { return m_Serializing; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
@@ -316,6 +324,7 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     GfxThreadableDevice* m_RealDevice = nullptr;
     bool m_Threaded = false;
+    bool m_Remote = false;
     bool m_Serializing = false;
     int32_t m_RecordingDepth = 0;
     GfxStreamRecord m_Records[2];
@@ -343,6 +352,7 @@ private:
     uint32_t m_TexGenPositionMask = 0;
     uint32_t m_TexGenNormalMask = 0;
     std::vector<uint8_t> m_ParamScratch;
+    std::vector<uint8_t> m_ReadbackBytes;
 
     friend class GfxDeviceWorker;
 };

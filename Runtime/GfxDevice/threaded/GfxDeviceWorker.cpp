@@ -1214,8 +1214,8 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
         const GraphicsCaps& caps = GetGraphicsCaps();
         const uint8_t* begin = reinterpret_cast<const uint8_t*>(&caps.shaderCaps);
         const uint8_t* end = reinterpret_cast<const uint8_t*>(&caps) + sizeof(GraphicsCaps);
+        // The writer watches the slot's count word (a remote writer has no reply semaphore).
         WriteBackData(stream, begin, int32_t(end - begin));
-        SignalReply();
         break;
     }
     case kGfxCmd_DeleteGPUSkinningInfo:
