@@ -2056,6 +2056,7 @@ void GfxDeviceClient::ResetFrameStats()
 void GfxDeviceClient::BeginFrameStats()
 {
     GfxDevice::BeginFrameStats();
+    m_Records[0].stream.ResetWriterWaitSeconds();
     if (Direct())
         return m_RealDevice->BeginFrameStats();
     WriteCommand(kGfxCmd_BeginFrameStats);
@@ -2064,6 +2065,9 @@ void GfxDeviceClient::BeginFrameStats()
 void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
+    // The frame's time is the main thread's work: time spent waiting for room does not count.
+    m_FrameStats.clientFrameTime =
+        float(double(m_FrameStats.clientFrameTime) - m_Records[0].stream.GetWriterWaitSeconds());
     if (Direct())
         return m_RealDevice->EndFrameStats();
     WriteCommand(kGfxCmd_EndFrameStats);

@@ -959,10 +959,16 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
         break;
     case kGfxCmd_BeginFrameStats:
         device.BeginFrameStats();
+        stream.ResetReaderWaitSeconds();
         break;
     case kGfxCmd_EndFrameStats:
+    {
+        // The device measured the frame on this thread; waiting for commands is not work.
         device.EndFrameStats();
+        GfxDeviceStats& stats = device.GetFrameStats();
+        stats.clientFrameTime = float(double(stats.clientFrameTime) - stream.GetReaderWaitSeconds());
         break;
+    }
     case kGfxCmd_SaveStats:
         device.SaveStats();
         break;
