@@ -2,6 +2,7 @@
 // the calls reaching the real device, bulk uploads larger than the ring, presents,
 // fences, the ownership hand-over, statistics, shutdown and the client's own caches.
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/Thread.h"
 #include "tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestSupport.h"
@@ -253,4 +254,34 @@ TEST_F(GfxDeviceClientTest, MismatchedColorAndDepthSurfacesAreReportedAndSetAnyw
     m_Client->DestroyRenderSurface(color);
     m_Client->DestroyRenderSurface(depth);
     EXPECT_EQ(nullptr, color);
+}
+
+TEST_F(GfxDeviceClientTest, SkinnedMeshesBeyondWhatTheBatchReservedAreSkippedWithAnError)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    std::vector<float> out(16);
+    SkinMeshInfo info;
+    info.outVertices = out.data();
+    LogCapture log;
+    m_Client->BeginSkinning(1);
+    EXPECT_TRUE(m_Client->SkinMesh(info, nullptr));
+    m_Client->SkinMesh(info, nullptr);
+    m_Client->EndSkinning();
+    ExecutedCalls();
+    EXPECT_EQ(1, log.Count("more meshes than BeginSkinning reserved (1)")) << log.Text();
+}
+
+TEST_F(GfxDeviceClientTest, CombinersWithMoreStagesThanTextureUnitsAreRefusedWithoutACommand)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    ExecutedCalls();
+    Real().ClearCalls();
+    std::vector<TextureCombinerStage> stages(size_t(GetGraphicsCaps().maxTexUnits) + 1);
+    EXPECT_FALSE(m_Client->CreateTextureCombiners(int32_t(stages.size()), stages.data(), nullptr, false, false));
+    TextureCombinersHandle one = m_Client->CreateTextureCombiners(1, stages.data(), nullptr, false, false);
+    EXPECT_TRUE(one);
+    m_Client->DeleteTextureCombiners(one);
+    EXPECT_FALSE(one);
 }
