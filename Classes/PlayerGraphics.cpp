@@ -8,6 +8,8 @@
 #include "Classes/ZozezAppController.h"
 #include "Classes/PlayerOptions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ScreenManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -264,6 +267,8 @@ void GarbageCollectRenderTextures(int frames)
 void InstallPlayerGraphics()
 {
     PlayerServices& services = GetPlayerServices();
+    RegisterGfxDeviceThreaded();
+    SetDisplayListGlobalProperties([] { return static_cast<const GfxPropertySource*>(ShaderLang::GetGlobalProperties()); });
     services.createGfxDevice = &CreatePlayerGfxDevice;
     services.gfxDeviceExists = &IsGfxDevice;
     services.destroyGfxDevice = &DestroyPlayerGfxDevice;

@@ -29,6 +29,7 @@ const OptionRow kOptionRows[] = {
     {kArgScreenshotFrames, "<list>", "comma-separated rendered frames to capture (1 = first; default 1)"},
     {kArgAudioWav, "<file>", "write the audio mix to a 16-bit stereo WAV file (mixed in game time)"},
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
+    {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
 };
 } // namespace
 
@@ -118,6 +119,7 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             return false;
         }
     }
+    options.threadedRendering = HasArg(kArgThreadedRendering);
     if (HasArg(kArgSaveFolder) && GetFirstValueForArg(kArgSaveFolder).empty())
     {
         error = "-savefolder needs a folder";

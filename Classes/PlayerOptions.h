@@ -11,6 +11,7 @@ constexpr const char* kArgFrames = "frames";
 constexpr const char* kArgSaveFolder = "savefolder";
 constexpr const char* kArgScreenshot = "screenshot";
 constexpr const char* kArgScreenshotFrames = "screenshot-frames";
+constexpr const char* kArgThreadedRendering = "threaded-rendering";
 // The file each screenshot frame is written to, inside the screenshot folder.
 constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 

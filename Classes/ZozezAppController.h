@@ -59,6 +59,7 @@ struct AppOptions
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
     std::string screenshotFolder;        // empty: no screenshots
     std::vector<int64_t> screenshotFrames; // rendered frames (1 = first) written as PNG
+    bool threadedRendering = false;        // the device client with a render thread
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate

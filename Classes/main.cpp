@@ -7,6 +7,7 @@
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     }
     ApplySaveFolder();
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
+    SetGfxDeviceThreadedRequested(options.threadedRendering);
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Threads/Thread.h"
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
 #include "tests/support/AllocationCount.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -149,6 +152,63 @@ void BM_CameraFrame(benchmark::State& state)
     state.counters["recording_allocations_per_frame"] = double(recordingAllocations) / frames;
 }
 BENCHMARK(BM_CameraFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+double MainThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The same camera frame with the device behind the threaded client (render thread on the
+// null device) against the null device called directly: the main thread's CPU time per
+// frame. The client runs first: the direct device then ignores the client's state records
+// that shared shaders still hold.
+void BM_CameraFrameThreadedAgainstDirect(benchmark::State& state)
+{
+    constexpr int kBenchNullRenderer = 79;
+    StartEngine();
+    Thread::InitializeMainThreadId();
+    GfxDevice* previous = GetGfxDevicePtr();
+    RegisterGfxDeviceCreator(kBenchNullRenderer, []() -> GfxDevice* { return new GfxDeviceNull(); });
+    RegisterGfxDeviceThreaded();
+    GfxDevice* client = CreateGfxDevice(kBenchNullRenderer, kGfxCreateThreaded);
+    double threadedSeconds = 0.0;
+    {
+        SetGfxDevice(client);
+        Scene scene(int(state.range(0)));
+        Frame();
+        for (auto _ : state)
+        {
+            const double start = MainThreadCpuSeconds();
+            Frame();
+            threadedSeconds += MainThreadCpuSeconds() - start;
+        }
+        client->FinishRendering();
+    }
+    double directSeconds = 0.0;
+    GfxDeviceNull direct;
+    {
+        SetGfxDevice(&direct);
+        Scene scene(int(state.range(0)));
+        Frame();
+        for (int64_t i = 0; i < state.iterations(); ++i)
+        {
+            const double start = MainThreadCpuSeconds();
+            Frame();
+            directSeconds += MainThreadCpuSeconds() - start;
+        }
+    }
+    SetGfxDevice(previous);
+    delete client;
+    UnregisterGfxDeviceThreaded();
+    RegisterGfxDeviceCreator(kBenchNullRenderer, nullptr);
+    const double frames = double(state.iterations());
+    state.counters["threaded_main_us_per_frame"] = threadedSeconds / frames * 1e6;
+    state.counters["direct_main_us_per_frame"] = directSeconds / frames * 1e6;
+    SetRatioCounter(state, threadedSeconds, directSeconds);
+}
+BENCHMARK(BM_CameraFrameThreadedAgainstDirect)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyFrameHeapAllocations(benchmark::State& state)
 {

@@ -257,6 +257,7 @@ DisplayConnection* EnsureDisplayReady(UIKit::Screen* screen)
     params.use24BitDepth = hooks.use24BitDepth == nullptr || hooks.use24BitDepth();
     params.useVideoTextureCache = false;
     connection->RecreateSurface(params);
+    GfxDeviceOwnershipScope ownership;
     MakeCurrentContextEAGL(GetMainDisplayContextGLES());
     StartFrameGLES(DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES());
     return connection;

@@ -1,5 +1,7 @@
 #include "Classes/Zozez/GlesHelper.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 #include "Classes/Zozez/DisplayManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
@@ -141,6 +143,21 @@ bool AllocateRenderbufferStorageEAGL(GLES::Context* context, GLES::DrawableLayer
 bool DeallocateRenderbufferStorageEAGL(GLES::Context* context)
 {
     return context != nullptr && context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr);
+}
+
+GfxDeviceOwnershipScope::GfxDeviceOwnershipScope()
+{
+    if (GetGfxThreadingMode() == kGfxThreadingThreaded && IsGfxDevice() && !IsRenderThread())
+    {
+        GetGfxDevice().AcquireThreadOwnership();
+        m_Acquired = true;
+    }
+}
+
+GfxDeviceOwnershipScope::~GfxDeviceOwnershipScope()
+{
+    if (m_Acquired)
+        GetGfxDevice().ReleaseThreadOwnership();
 }
 
 ContextSwitchScope::ContextSwitchScope(GLES::Context* context)

@@ -87,6 +87,20 @@ void SetRenderingAPIAllowedQuery(RenderingAPIAllowedQuery query);
 bool IsRenderingAPIAllowed(int api);
 
 // Switches the current context for a scope and restores the previous one on exit.
+// Lends the main thread the graphics context for a scope while the device runs on its
+// render thread (the device client hands it over and back); nothing otherwise.
+class GfxDeviceOwnershipScope
+{
+public:
+    GfxDeviceOwnershipScope();
+    ~GfxDeviceOwnershipScope();
+    GfxDeviceOwnershipScope(const GfxDeviceOwnershipScope&) = delete;
+    GfxDeviceOwnershipScope& operator=(const GfxDeviceOwnershipScope&) = delete;
+
+private:
+    bool m_Acquired = false;
+};
+
 class ContextSwitchScope
 {
 public:
@@ -96,6 +110,7 @@ public:
     ContextSwitchScope& operator=(const ContextSwitchScope&) = delete;
 
 private:
+    GfxDeviceOwnershipScope m_Ownership;
     GLES::Context* m_Previous;
     GLES::Context* m_Requested;
 };

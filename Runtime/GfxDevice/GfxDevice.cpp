@@ -23,9 +23,12 @@ std::atomic<uint32_t> g_BufferIDCounter{0};
 
 GfxDevice* g_MainDevice = nullptr;
 GfxDevice* g_RealDevice = nullptr;
-std::thread::id g_RenderThread;
+// Moved between threads with the device's ownership, read by either.
+std::atomic<std::thread::id> g_RenderThread;
 int32_t g_ThreadingMode = kGfxThreadingCreationFailed;
 RenderingAPIQuery g_RenderingAPIQuery = nullptr;
+GfxDeviceClientFactory g_ClientFactory = nullptr;
+bool g_ThreadedRequested = false;
 
 std::map<int, GfxDeviceCreateFunction>& DeviceCreators()
 {
@@ -271,7 +274,9 @@ void GfxDevice::InvokeRenderEventCallbacks(int32_t eventID)
     }
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount], const GfxPropertySource*)
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount],
+                                               const GpuProgramParameters* const[kShaderTypeCount],
+                                               const GfxPropertySource*)
 {
     ZZ_LOG_ERROR("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
@@ -312,7 +317,7 @@ GfxDevice& GetRealGfxDevice()
 void SetRealGfxDevice(GfxDevice* device)
 {
     g_RealDevice = device;
-    g_RenderThread = std::this_thread::get_id();
+    g_RenderThread.store(std::this_thread::get_id());
 }
 
 bool IsRealGfxDeviceRegistered()
@@ -322,12 +327,12 @@ bool IsRealGfxDeviceRegistered()
 
 void SetRealGfxDeviceThreadOwnership()
 {
-    g_RenderThread = std::this_thread::get_id();
+    g_RenderThread.store(std::this_thread::get_id());
 }
 
 bool IsRenderThread()
 {
-    return g_RenderThread == std::this_thread::get_id();
+    return g_RenderThread.load() == std::this_thread::get_id();
 }
 
 void DestroyRealGfxDevice()
@@ -368,11 +373,38 @@ GfxDevice* CreateRealGfxDevice(int renderer, bool)
     return it->second();
 }
 
-GfxDevice* CreateGfxDevice(int renderer, uint32_t flags)
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory)
 {
-    // Only direct creation exists in this player: no client, no render thread.
-    (void)flags;
-    GfxDevice* device = CreateRealGfxDevice(renderer, false);
+    g_ClientFactory = factory;
+}
+
+void SetGfxDeviceThreadedRequested(bool threaded)
+{
+    g_ThreadedRequested = threaded;
+}
+
+bool IsGfxDeviceThreadedRequested()
+{
+    return g_ThreadedRequested;
+}
+
+GfxDevice* CreateGfxDevice(int renderer, uint32_t flags, int32_t bufferSize, void* externalMemory)
+{
+    if ((flags & kGfxCreateDirect) == 0)
+    {
+        if (g_ClientFactory == nullptr)
+        {
+            ZZ_LOG_ERROR("GfxDevice: no device client is registered; creating the device directly");
+        }
+        else
+        {
+            GfxDevice* client = g_ClientFactory(renderer, flags, bufferSize, externalMemory);
+            if (client == nullptr)
+                SetGfxThreadingMode(kGfxThreadingCreationFailed);
+            return client;
+        }
+    }
+    GfxDevice* device = CreateRealGfxDevice(renderer, (flags & kGfxCreateRealFlag) != 0);
     if (device == nullptr)
     {
         SetGfxThreadingMode(kGfxThreadingCreationFailed);
@@ -404,7 +436,9 @@ bool InitializeGfxDevice()
     const bool threaded = GetProcessorCount() > 1 && !IsBatchmode() && !IsAutomated();
     const int api = g_RenderingAPIQuery != nullptr ? g_RenderingAPIQuery() : 0;
     const int renderer = RendererForRenderingAPI(api);
-    const uint32_t flags = (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
+    // The player always runs on the real device unless its option asks for the client.
+    const uint32_t flags = g_ThreadedRequested ? uint32_t(kGfxCreateThreaded)
+                                               : (threaded ? kGfxCreateThreaded : 0u) | kGfxCreateDirect;
     GfxDevice* device = CreateGfxDevice(renderer, flags);
     SetGfxDevice(device);
     FinalizeGraphicsCaps(GetGraphicsCaps());
@@ -414,7 +448,9 @@ bool InitializeGfxDevice()
 void ShutdownGfxDevice()
 {
     GfxDevice* main = g_MainDevice;
-    if (g_RealDevice != nullptr)
+    if (main != nullptr && g_RealDevice != nullptr && main != g_RealDevice)
+        delete main; // a device client: its worker destroys the real device
+    else if (g_RealDevice != nullptr)
         DestroyRealGfxDevice();
     else
         delete main;

@@ -157,7 +157,18 @@ public:
 
     // --- Programmes ---------------------------------------------------------------
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const GfxPropertySource* props) = 0;
+    // Selects programmes on a device that is not threadable (the threaded client): params
+    // are each stage's parameter set for the device's fog mode, values read from props.
+    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                                      const GpuProgramParameters* const params[kShaderTypeCount],
+                                      const GfxPropertySource* props) = 0;
+    // Prepares a programme's parameter set for a fog mode where the programme lives (the
+    // real device; the client asks its render thread). Returns the variant index.
+    virtual int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
+    {
+        (void)program, (void)params, (void)fogMode;
+        return 0;
+    }
     virtual bool IsShaderActive(int32_t shaderType) const = 0;
     virtual void DestroyGpuProgramParameters(GpuProgramParameters* params) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -437,7 +448,13 @@ public:
     GfxThreadableDevice() { m_IsThreadable = true; }
 
     // Logs "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead".
-    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const GfxPropertySource* props) override;
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const params[kShaderTypeCount],
+                              const GfxPropertySource* props) override;
+    int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override
+    {
+        return CreateShaderParameters(program, params, fogMode);
+    }
 
     virtual void OnDeviceCreated(bool callingFromRenderThread) { (void)callingFromRenderThread; }
     virtual bool IsCombineModeSupported(uint32_t combiner) = 0;
@@ -476,11 +493,22 @@ GfxDevice* CreateRealGfxDevice(int renderer, bool threaded);
 enum GfxCreateFlags : uint32_t
 {
     kGfxCreateThreaded = 1,
+    kGfxCreateRealFlag = 2, // passed on to CreateRealGfxDevice
     kGfxCreateDirect = 4,
+    kGfxCreateRemote = 8,
+    kGfxCreateNoRenderThread = 16,
 };
-// Creates the device for a renderer kind: with kGfxCreateDirect (the only way the
-// player asks) the real device itself, without a client or render thread.
-GfxDevice* CreateGfxDevice(int renderer, uint32_t flags);
+// Creates the device for a renderer kind: with kGfxCreateDirect the real device itself;
+// otherwise a device client (threaded, without a render thread, or remote) through the
+// factory the threaded library registers, null when none is registered. bufferSize 0
+// takes the default command-stream size; externalMemory holds a remote client's stream.
+GfxDevice* CreateGfxDevice(int renderer, uint32_t flags, int32_t bufferSize = 0, void* externalMemory = nullptr);
+using GfxDeviceClientFactory = GfxDevice* (*)(int renderer, uint32_t flags, int32_t bufferSize, void* externalMemory);
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory);
+// Start-up creates the device through the threaded client with a render thread instead
+// of directly (the player's option). Main thread, before InitializeGfxDevice.
+void SetGfxDeviceThreadedRequested(bool threaded);
+bool IsGfxDeviceThreadedRequested();
 
 // Maps a rendering API (2 GLES2, 3 GLES3, 4 Metal) to a renderer kind.
 int RendererForRenderingAPI(int api);

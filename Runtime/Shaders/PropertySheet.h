@@ -9,7 +9,7 @@
 
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/ThreadSharedObject.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <map>

@@ -178,7 +178,10 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     std::vector<uint8_t> buffers[kShaderTypeCount];
     const uint8_t* bufferPointers[kShaderTypeCount] = {};
-    const int fogIndex = device.IsThreadable() ? FogVariantIndex(device) : 0;
+    // A device client reports its real device's renderer and keeps its own fog cache, so
+    // it picks the same fog variant the real device would.
+    const int fogIndex = FogVariantIndex(device);
+    const bool threadable = device.IsThreadable();
     // The device numbers its stages from the vertex stage (program slot 1) at index 0.
     for (int slot = 1; slot < kParserProgramSlotCount; ++slot)
     {
@@ -192,13 +195,12 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
         {
             // The device patches fog into a copy of the program once per fog mode.
             if (gpuPrograms[stage] != nullptr)
-                static_cast<GfxThreadableDevice&>(device).CreateShaderParameters(gpuPrograms[stage], &block,
-                                                                                 fogIndex);
+                device.RequestShaderParameters(gpuPrograms[stage], &block, fogIndex);
             block.MakeReady();
             sub->MarkFogVariantPrepared(fogIndex);
         }
         params[stage] = &block;
-        if (block.GetValuesSize() > 0)
+        if (threadable && block.GetValuesSize() > 0)
         {
             buffers[stage].resize(size_t(block.GetValuesSize()) + 16);
             uint8_t* data = buffers[stage].data();
@@ -206,10 +208,10 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
             bufferPointers[stage] = data;
         }
     }
-    if (device.IsThreadable())
+    if (threadable)
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params, bufferPointers);
     else
-        device.SetShadersMainThread(gpuPrograms, sheet);
+        device.SetShadersMainThread(gpuPrograms, params, sheet);
 
     // Fixed-function lighting and colours.
     device.SetFFLighting(state.lighting != 0, state.separateSpecular != 0, state.colorMaterial);

@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ThreadSharedObject.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"
 
+#include <chrono>
 #include <new>
 
 namespace
@@ -264,7 +265,9 @@ bool CommandStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t size)
             WakeStreamSide(m_WriterWaiting, *m_WriterSemaphore);
         m_Lock->Unlock();
         WakeStreamSide(m_ReaderWaiting, *m_ReaderSemaphore);
+        const auto waitStart = std::chrono::steady_clock::now();
         m_WriterSemaphore->Wait();
+        m_WriterWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
         m_Lock->Lock();
     }
 }
@@ -328,7 +331,9 @@ bool CommandStreamBuffer::HandleReadOverflow(uint32_t& start, uint32_t size)
             WakeStreamSide(m_ReaderWaiting, *m_ReaderSemaphore);
         m_Lock->Unlock();
         WakeStreamSide(m_WriterWaiting, *m_WriterSemaphore);
+        const auto waitStart = std::chrono::steady_clock::now();
         m_ReaderSemaphore->Wait();
+        m_ReaderWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
         m_Lock->Lock();
     }
 }

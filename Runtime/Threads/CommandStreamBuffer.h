@@ -101,6 +101,9 @@ public:
     }
     // Publishes everything written so far to the reader and wakes it if it waits.
     void SubmitWrite();
+    // Seconds the writer has slept waiting for room since the last reset (writer thread).
+    double GetWriterWaitSeconds() const { return m_WriterWaitSeconds; }
+    void ResetWriterWaitSeconds() { m_WriterWaitSeconds = 0.0; }
     // Writes a block of any length (larger than the ring included) as a length word, then
     // chunks each followed by a marker and published on its own. False when refused.
     bool WriteStreamed(const void* data, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096);
@@ -137,6 +140,9 @@ public:
     }
     // Gives the space read so far back to the writer and wakes it if it waits.
     void ReleaseRead();
+    // Seconds the reader has slept waiting for data since the last reset (reader thread).
+    double GetReaderWaitSeconds() const { return m_ReaderWaitSeconds; }
+    void ResetReaderWaitSeconds() { m_ReaderWaitSeconds = 0.0; }
     // Reads a block written by WriteStreamed with the same length, alignment and chunk size;
     // a null destination skips the data. False when refused.
     bool ReadStreamed(void* destination, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096);
@@ -166,6 +172,9 @@ private:
     std::atomic<bool> m_Stopped{false};
     // Each side writes its record with every value and the other side's flag with every
     // publish; separate cache lines keep the two threads from stealing them from each other.
+    // Each owned by its side's thread.
+    double m_WriterWaitSeconds = 0.0;
+    double m_ReaderWaitSeconds = 0.0;
     alignas(64) StreamPosition m_ReadPosition;
     alignas(64) StreamPosition m_WritePosition;
     alignas(64) std::atomic<int32_t> m_WriterWaiting{0};

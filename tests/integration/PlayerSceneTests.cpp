@@ -481,4 +481,19 @@ TEST(PlayerSceneTest, SpritesAndTextOverTheCameraBackgroundMatchTheComputedPictu
             << "glyph " << i << ": " << glyphTextPixels[i] << " of " << glyphArea[i] << " pixels in the text colour\n"
             << run.output;
     }
+
+    // Through the device client on the render thread the frame is the same, pixel for pixel.
+    const std::string threadedShots = MakeTestTempDir("player-scene-shots-threaded");
+    const ProgramRun threaded =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -threaded-rendering -datafolder '" + data + "' -savefolder '" + save +
+                                          "' -frames 3 -screenshot '" + threadedShots + "' -screenshot-frames 2");
+    ASSERT_EQ(0, threaded.status) << threaded.output;
+    Image threadedImage;
+    ASSERT_TRUE(LoadPNGFile(threadedShots + "/frame-0002.png", threadedImage)) << threaded.output;
+    ASSERT_EQ(width, threadedImage.GetWidth());
+    ASSERT_EQ(height, threadedImage.GetHeight());
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        differing += std::memcmp(image.GetRowPtr(y), threadedImage.GetRowPtr(y), size_t(width) * 4) != 0 ? 1 : 0;
+    EXPECT_EQ(0, differing) << "rows that differ between the direct and the threaded frame";
 }

@@ -155,7 +155,8 @@ TEST(GfxDeviceRefusals, RecordingAndMainThreadShadersAreRefusedWithTheirMessages
                            props);
     EXPECT_EQ(log.Count("GfxDevice does not support recording"), 2);
     GpuProgram* programs[kShaderTypeCount] = {};
-    device.SetShadersMainThread(programs, &props);
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    device.SetShadersMainThread(programs, params, &props);
     EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     device.DestroyGpuProgram(nullptr);
 }

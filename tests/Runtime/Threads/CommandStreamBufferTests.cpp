@@ -153,6 +153,11 @@ TEST(CommandStreamBuffer, FullRingBlocksWriterUntilReleaseRead)
     writer.join();
     EXPECT_TRUE(written);
     EXPECT_EQ(ring.ReadValueType<uint32_t>(), 99u);
+    // The time the writer slept is kept for the frame statistics.
+    EXPECT_GE(ring.GetWriterWaitSeconds(), 0.04);
+    EXPECT_EQ(0.0, ring.GetReaderWaitSeconds());
+    ring.ResetWriterWaitSeconds();
+    EXPECT_EQ(0.0, ring.GetWriterWaitSeconds());
 }
 
 TEST(CommandStreamBuffer, EmptyRingBlocksReaderUntilSubmitWrite)
@@ -172,6 +177,8 @@ TEST(CommandStreamBuffer, EmptyRingBlocksReaderUntilSubmitWrite)
     ring.SubmitWrite();
     reader.join();
     EXPECT_EQ(value, 42u);
+    EXPECT_GE(ring.GetReaderWaitSeconds(), 0.04);
+    EXPECT_EQ(0.0, ring.GetWriterWaitSeconds());
 }
 
 TEST(CommandStreamBuffer, ValueLargerThanTheRingIsRefusedOnBothSidesInStep)

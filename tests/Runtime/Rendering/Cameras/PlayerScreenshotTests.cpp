@@ -23,9 +23,16 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 int RunPlayer(const std::string& arguments, std::string& output)
 {
     const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
@@ -134,6 +141,17 @@ TEST(PlayerScreenshotTest, CamerasClearTheirViewportsInTheWrittenFrames)
             EXPECT_NEAR(255, rightSide.b, 2);
         }
     }
+
+    // Drawn through the device client on the render thread, the frames are the same bytes.
+    const std::string threadedShots = MakeTestTempDir("rcam-shots-threaded");
+    std::string threadedOutput;
+    ASSERT_EQ(0, RunPlayer("-batchmode -threaded-rendering -datafolder '" + data + "' -savefolder '" + save +
+                               "' -frames 4 -screenshot '" + threadedShots + "' -screenshot-frames 2,3",
+                           threadedOutput))
+        << threadedOutput;
+    EXPECT_NE(std::string::npos, threadedOutput.find("creating device client; threaded=1")) << threadedOutput;
+    for (const char* name : {"/frame-0002.png", "/frame-0003.png"})
+        EXPECT_EQ(ReadFileBytes(shots + name), ReadFileBytes(threadedShots + name)) << name;
 }
 
 TEST(PlayerScreenshotTest, BadScreenshotFlagsAreRefused)

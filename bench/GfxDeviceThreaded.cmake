@@ -1,0 +1,2 @@
+zz_add_benchmark(NAME gfxdevice_threaded_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GfxDeviceThreadedBench.cpp
+  DEPS runtime_gfxdevice_threaded zz_gfx_test_support runtime_platform)

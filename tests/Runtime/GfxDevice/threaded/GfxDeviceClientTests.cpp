@@ -1,0 +1,287 @@
+// The device client in front of a recording device, with and without a render thread:
+// the calls reaching the real device, bulk uploads larger than the ring, presents,
+// fences, the ownership hand-over, statistics, shutdown and the client's own caches.
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Threads/Thread.h"
+#include "tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+const float kView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+const float kProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2f, 0};
+
+// One frame touching every kind of traffic: state, transforms, uploads (one larger than
+// half of a small ring), a vertex buffer, a dynamic chunk, immediate mode and a present.
+void DrawFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture, int frame)
+{
+    device.BeginFrame();
+    device.SetViewport(0, 0, 64, 48);
+    const float clearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    device.Clear(kClearAll, clearColor, 1.0f, 0);
+    device.SetWorldMatrix(kWorld);
+    device.SetViewMatrix(kView);
+    device.SetProjectionMatrix(kProjection);
+    GfxBlendStateDesc blend;
+    blend.srcBlend = kBlendSrcAlpha;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    GfxDepthStateDesc depth;
+    device.SetDepthState(device.CreateDepthState(depth));
+    const float color[4] = {1.0f, 0.5f, 0.25f, float(frame)};
+    device.SetColor(color);
+    const uint8_t small[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, uint8_t(frame)};
+    device.UploadTexture2D(20, kTexDim2D, small, 16, 2, 2, 4, 1, 0, 0, 0, 0);
+    device.UploadTexture2D(21, kTexDim2D, bigTexture.data(), int32_t(bigTexture.size()), 128, 128, 4, 1, 0, 0, 0, 0);
+    device.SetTexture(kShaderTypeFragment, 0, 0, 21, kTexDim2D, 0.0f);
+
+    VBO* vbo = device.CreateVBO();
+    float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, float(frame)};
+    VertexBufferData vertices;
+    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    vertices.streams[0].channelMask = 1;
+    vertices.streams[0].stride = 12;
+    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
+    vertices.bufferSize = sizeof(positions);
+    vertices.vertexCount = 3;
+    vbo->UpdateVertexData(vertices);
+    const uint16_t indices[3] = {0, 1, 2};
+    vbo->UpdateIndexData(IndexBufferData{indices, 3});
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+    vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
+
+    DynamicVBO& dynamic = device.GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    uint16_t* chunkIndices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1, 4, 6, kDrawTriangles, &chunkVertices, &chunkIndices));
+    std::memset(chunkVertices, frame, 4 * 12);
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    std::memcpy(chunkIndices, quad, sizeof(quad));
+    dynamic.ReleaseChunk(4, 6);
+    dynamic.DrawChunk(channels);
+
+    device.ImmediateBegin(kPrimitiveTriangles);
+    device.ImmediateColor(1, 0, 0, 1);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateVertex(1, 0, 0);
+    device.ImmediateVertex(0, 1, float(frame));
+    device.ImmediateEnd();
+    device.DeleteVBO(vbo);
+    device.EndFrame();
+    device.PresentFrame();
+}
+
+std::vector<uint8_t> BigTexture()
+{
+    std::vector<uint8_t> bytes(128 * 128 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13 + 5);
+    return bytes;
+}
+
+} // namespace
+
+class GfxDeviceClientTest : public ThreadedDeviceTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_F(GfxDeviceClientTest, TheRealDeviceReceivesTheSameCallsDirectAndThreaded)
+{
+    const std::vector<uint8_t> big = BigTexture();
+    // The sequence a bare device receives.
+    ThreadedTestDevice bare;
+    for (int frame = 0; frame < 3; ++frame)
+        DrawFrame(bare, big, frame);
+    ASSERT_GT(bare.Calls().size(), 20u);
+
+    for (const bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "direct");
+        // A ring of 32 KiB: the 64 KiB texture streams through it in chunks.
+        CreateClient(threaded, 32768);
+        ASSERT_NE(nullptr, m_Client);
+        Real().ClearCalls();
+        for (int frame = 0; frame < 3; ++frame)
+            DrawFrame(*m_Client, big, frame);
+        EXPECT_EQ(bare.Calls(), ExecutedCalls());
+        DestroyClient();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ThreadedCreationAndShutdownHandTheDeviceOverAndDestroyItOnTheMainThread)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    EXPECT_EQ(kGfxThreadingThreaded, GetGfxThreadingMode());
+    EXPECT_EQ(kTestRenderer, m_Client->GetRenderer());
+    // Start-up lends the device to the main thread once (OnDeviceCreated) and takes it back.
+    EXPECT_EQ(1, Real().GetMainThreadAcquires());
+    EXPECT_FALSE(IsRenderThread());
+
+    // Nested acquires hand the device over once; only the last release gives it back.
+    m_Client->AcquireThreadOwnership();
+    m_Client->AcquireThreadOwnership();
+    EXPECT_EQ(2, Real().GetMainThreadAcquires());
+    EXPECT_TRUE(IsRenderThread());
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_TRUE(IsRenderThread());
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_FALSE(IsRenderThread());
+
+    DestroyClient();
+    EXPECT_EQ(0, ThreadedTestDevice::s_Live.load());
+    EXPECT_EQ(std::this_thread::get_id(), ThreadedTestDevice::s_DestroyedOn);
+}
+
+TEST_F(GfxDeviceClientTest, CPUFencesCountExecutedFencesAndRefuseFutureOnes)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    LogCapture log;
+    m_Client->WaitOnCPUFence(m_Client->GetNextCPUFence());
+    EXPECT_TRUE(log.Contains("CPU fence is invalid or very old!"));
+
+    uint32_t last = 0;
+    for (int i = 0; i < 5; ++i)
+        last = m_Client->InsertCPUFence();
+    EXPECT_EQ(5u, last);
+    EXPECT_EQ(6u, m_Client->GetNextCPUFence());
+    m_Client->WaitOnCPUFence(last);
+    EXPECT_GE(m_Client->GetWorker()->GetCompletedFence(), 5u);
+    EXPECT_EQ(0, m_Client->GetWorker()->PollFence(5));
+}
+
+TEST_F(GfxDeviceClientTest, PresentsThrottleTheMainThreadToOneQueuedFrame)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        m_Client->BeginFrame();
+        // At most the present of the previous frame may still be queued.
+        EXPECT_GE(m_Client->GetWorker()->GetPresentedFrame(), frame - 1);
+        m_Client->EndFrame();
+        m_Client->PresentFrame();
+    }
+    EXPECT_EQ(20, m_Client->GetPresentCount());
+    ExecutedCalls();
+    EXPECT_EQ(20, Real().CountCalls("PresentFrame"));
+    EXPECT_EQ(20, m_Client->GetWorker()->GetPresentedFrame());
+}
+
+TEST_F(GfxDeviceClientTest, SynchronizedStatisticsShowWhatTheRenderThreadCounted)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    m_Client->AddBatchingStats(30, 40, 2);
+    m_Client->SynchronizeStats(); // asks for a snapshot
+    m_Client->FinishRendering();
+    m_Client->SynchronizeStats(); // reads it
+    EXPECT_EQ(1, m_Client->GetFrameStats().draw.batchedCalls);
+    EXPECT_EQ(2, m_Client->GetFrameStats().draw.batchedObjects);
+    EXPECT_EQ(30, m_Client->GetFrameStats().state.batchedTriangles);
+}
+
+TEST_F(GfxDeviceClientTest, QueriesAreAnsweredFromTheClientsCaches)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    GfxDeviceClient& client = *m_Client;
+    EXPECT_FALSE(client.IsScissorEnabled());
+
+    GfxBlendStateDesc desc;
+    desc.dstBlend = kBlendOneMinusSrcAlpha;
+    DeviceBlendState* first = client.CreateBlendState(desc);
+    DeviceBlendState* second = client.CreateBlendState(desc);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(kBlendOneMinusSrcAlpha, first->sourceState.dstBlend);
+
+    client.SetWorldMatrix(kWorld);
+    float worldView[16];
+    client.GetWorldViewMatrix(worldView);
+    EXPECT_FLOAT_EQ(1.0f, worldView[12]);
+    EXPECT_FLOAT_EQ(3.0f, worldView[14]);
+    client.SetViewMatrix(kView);
+    client.SetWorldMatrix(kWorld);
+    client.GetWorldViewMatrix(worldView);
+    EXPECT_FLOAT_EQ(-2.0f, worldView[14]); // translation 3 moved by the view's -5
+    client.SetViewMatrix(kView);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(0, std::memcmp(client.GetWorldMatrix(), identity, 64));
+
+    client.SetScissorRect(1, 2, 3, 4);
+    int32_t rect[4];
+    client.GetScissorRect(rect);
+    EXPECT_TRUE(client.IsScissorEnabled());
+    EXPECT_EQ(3, rect[2]);
+    client.DisableScissor();
+    EXPECT_FALSE(client.IsScissorEnabled());
+
+    ExecutedCalls();
+    Real().ClearCalls();
+    LogCapture log;
+    client.SetLight(8, GfxVertexLight{});
+    TextureCombinersHandle none;
+    client.DeleteTextureCombiners(none);
+    RenderSurfaceHandle noSurface = nullptr;
+    client.DestroyRenderSurface(noSurface);
+    EXPECT_EQ(std::vector<std::string>{}, ExecutedCalls());
+    EXPECT_EQ("", log.Text());
+}
+
+TEST_F(GfxDeviceClientTest, MismatchedColorAndDepthSurfacesAreReportedAndSetAnyway)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    RenderSurfaceHandle color = m_Client->CreateRenderColorSurface(30, 64, 64, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Client->CreateRenderDepthSurface(31, 32, 64, 1, kTexDim2D, 2, 0);
+    LogCapture log;
+    m_Client->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_TRUE(log.Contains("Dimensions of color surface does not match dimensions of depth surface"));
+    EXPECT_EQ(color, m_Client->GetActiveRenderColorSurface(0));
+    ExecutedCalls();
+    EXPECT_EQ(1, Real().CountCalls("SetRenderTargets"));
+    m_Client->DestroyRenderSurface(color);
+    m_Client->DestroyRenderSurface(depth);
+    EXPECT_EQ(nullptr, color);
+}
+
+TEST_F(GfxDeviceClientTest, SkinnedMeshesBeyondWhatTheBatchReservedAreSkippedWithAnError)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    std::vector<float> out(16);
+    SkinMeshInfo info;
+    info.outVertices = out.data();
+    LogCapture log;
+    m_Client->BeginSkinning(1);
+    EXPECT_TRUE(m_Client->SkinMesh(info, nullptr));
+    m_Client->SkinMesh(info, nullptr);
+    m_Client->EndSkinning();
+    ExecutedCalls();
+    EXPECT_EQ(1, log.Count("more meshes than BeginSkinning reserved (1)")) << log.Text();
+}
+
+TEST_F(GfxDeviceClientTest, CombinersWithMoreStagesThanTextureUnitsAreRefusedWithoutACommand)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    ExecutedCalls();
+    Real().ClearCalls();
+    std::vector<TextureCombinerStage> stages(size_t(GetGraphicsCaps().maxTexUnits) + 1);
+    EXPECT_FALSE(m_Client->CreateTextureCombiners(int32_t(stages.size()), stages.data(), nullptr, false, false));
+    TextureCombinersHandle one = m_Client->CreateTextureCombiners(1, stages.data(), nullptr, false, false);
+    EXPECT_TRUE(one);
+    m_Client->DeleteTextureCombiners(one);
+    EXPECT_FALSE(one);
+}

@@ -1,0 +1,69 @@
+// The player's built-in demonstration drawn directly and through the device client on
+// the render thread: both runs exit cleanly and write the same screenshots.
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+struct PlayerRun
+{
+    int status = -1;
+    std::string output;
+};
+
+PlayerRun RunBuiltInDemo(const std::string& extra, const std::string& shots)
+{
+    PlayerRun run;
+    const std::string save = MakeTestTempDir("threaded-demo-save");
+    const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' -batchmode -automated -frames 120 " + extra +
+                                " -savefolder '" + save + "' -screenshot '" + shots +
+                                "' -screenshot-frames 1,60,120 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST(ThreadedRenderingTest, TheBuiltInDemoWritesTheSameScreenshotsThreadedAndDirect)
+{
+    const std::string directShots = MakeTestTempDir("threaded-demo-direct");
+    const std::string threadedShots = MakeTestTempDir("threaded-demo-threaded");
+    const PlayerRun direct = RunBuiltInDemo("", directShots);
+    ASSERT_EQ(0, direct.status) << direct.output;
+    if (direct.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    const PlayerRun threaded = RunBuiltInDemo("-threaded-rendering", threadedShots);
+    ASSERT_EQ(0, threaded.status) << threaded.output;
+    EXPECT_EQ(std::string::npos, direct.output.find("creating device client"));
+    EXPECT_NE(std::string::npos, threaded.output.find("creating device client; threaded=1"));
+    // The hand-over of the context between the threads never fails.
+    EXPECT_EQ(std::string::npos, threaded.output.find("could not be made current")) << threaded.output;
+    for (const char* name : {"/frame-0001.png", "/frame-0060.png", "/frame-0120.png"})
+    {
+        const std::vector<uint8_t> expected = ReadBytes(directShots + name);
+        ASSERT_FALSE(expected.empty()) << name << "\n" << direct.output;
+        EXPECT_EQ(expected, ReadBytes(threadedShots + name)) << name;
+    }
+}
