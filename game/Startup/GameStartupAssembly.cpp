@@ -1,6 +1,7 @@
 #include "game/Startup/GameStartupAssembly.h"
 
 #include "game/Startup/FrameLogger.h"
+#include "game/savedata/SaveDataAssembly.h"
 
 #include <mutex>
 
@@ -13,6 +14,7 @@ Managed::Image* RegisterGameStartupAssembly()
                    {
                        Managed::Image* image = Managed::CreateImage(kGameAssemblyFileName);
                        Managed::RegisterClass<FrameLogger>(image);
+                       RegisterSaveDataClasses(image);
                        s_Image = image;
                    });
     return s_Image;
