@@ -1,5 +1,6 @@
 #include "game/Startup/GameStartupAssembly.h"
 
+#include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/savedata/SaveDataAssembly.h"
 
@@ -14,6 +15,7 @@ Managed::Image* RegisterGameStartupAssembly()
                    {
                        Managed::Image* image = Managed::CreateImage(kGameAssemblyFileName);
                        Managed::RegisterClass<FrameLogger>(image);
+                       Managed::RegisterClass<CipherFileCheck>(image);
                        RegisterSaveDataClasses(image);
                        s_Image = image;
                    });

@@ -6,11 +6,7 @@
 // plaintexts give equal ciphertexts. Main thread only: the digests share one hasher.
 
 #include "platform/runtime/ClassLibrary.h"
-
-namespace System::Security::Cryptography
-{
-struct SHA1;
-}
+#include "platform/runtime/Cryptography.h"
 
 // The fixed passwords of the build, one per kind of protected file.
 enum class CipherPassword : uint8_t

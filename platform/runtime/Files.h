@@ -6,13 +6,12 @@
 // file. Any attached thread.
 
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Streams.h"
 
 #include <string>
 
 namespace System::IO
 {
-struct FileStream;
-
 struct File : Object
 {
     ZZ_CLASS_EX(File, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);

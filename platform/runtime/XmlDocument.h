@@ -8,12 +8,8 @@
 // the line and position; the document is left unchanged then. One thread at a time.
 
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Streams.h"
 #include "platform/runtime/List.h"
-
-namespace System::IO
-{
-struct Stream;
-}
 
 namespace System::Xml
 {

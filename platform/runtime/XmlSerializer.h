@@ -16,19 +16,11 @@
 // and on the class with ZZ_XML_ROOT("Dataset").
 
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Streams.h"
+#include "platform/runtime/XmlWriter.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstddef>
-
-namespace System::IO
-{
-struct Stream;
-}
-
-namespace System::Xml
-{
-struct XmlWriter;
-}
 
 namespace System::Xml::Serialization
 {

@@ -7,16 +7,9 @@
 // One thread at a time per writer.
 
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Encoding.h"
+#include "platform/runtime/Streams.h"
 #include "platform/runtime/List.h"
-
-namespace System::Text
-{
-struct Encoding;
-}
-namespace System::IO
-{
-struct Stream;
-}
 
 namespace System::Xml
 {
