@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/Strings.h"
+#include "platform/runtime/detail/FileFaults.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,6 +53,9 @@ namespace System::IO
 {
 namespace
 {
+using Managed::detail::FileStep;
+using Managed::detail::InjectedFileFault;
+
 std::string PathText(String* path, const char* parameter)
 {
     if (path == nullptr)
@@ -74,7 +78,7 @@ void SyncFile(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         Managed::RaiseIOError(errno, path);
-    const bool synced = ::fsync(descriptor) == 0;
+    const bool synced = InjectedFileFault(FileStep::SyncFile) == 0 && ::fsync(descriptor) == 0;
     const int error = errno;
     ::close(descriptor);
     if (!synced)
@@ -87,6 +91,8 @@ void SyncParentFolder(const std::string& path)
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";
+    if (InjectedFileFault(FileStep::SyncFolder) != 0)
+        return;
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
@@ -99,7 +105,9 @@ void CopyBytes(const std::string& from, const std::string& to, bool overwrite)
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         Managed::RaiseIOError(errno, from);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0644);
+    const int out = InjectedFileFault(FileStep::Open) != 0
+                        ? -1
+                        : ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0644);
     if (out < 0)
     {
         const int error = errno;
@@ -123,7 +131,9 @@ void CopyBytes(const std::string& from, const std::string& to, bool overwrite)
         ssize_t done = 0;
         while (done < got && error == 0)
         {
-            const ssize_t written = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            const ssize_t written = InjectedFileFault(FileStep::Write) != 0
+                                        ? -1
+                                        : ::write(out, buffer + done, static_cast<size_t>(got - done));
             if (written < 0 && errno != EINTR)
                 error = errno;
             else if (written > 0)
@@ -201,14 +211,15 @@ void File::Move(String* source, String* destination)
     if (::lstat(to.c_str(), &info) == 0)
         Managed::RaiseNew<IOException>(("Cannot create \"" + to + "\" because a file with the same name already exists.").c_str());
     SyncFile(from);
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (InjectedFileFault(FileStep::Rename) != 0 || ::rename(from.c_str(), to.c_str()) != 0)
     {
         if (errno != EXDEV)
             Managed::RaiseIOError(errno, to);
         // Another file system: copy, then remove the source.
         CopyBytes(from, to, false);
         SyncFile(to);
-        ::unlink(from.c_str());
+        if (InjectedFileFault(FileStep::Unlink) == 0)
+            ::unlink(from.c_str());
     }
     SyncParentFolder(to);
 }
@@ -227,15 +238,15 @@ void File::Replace(String* source, String* destination, String* backup)
         const std::string kept = PathText(backup, "destinationBackupFileName");
         // The backup is a second name of the current file, so the destination keeps its
         // complete old content until the rename below swaps in the new one.
-        if (::unlink(kept.c_str()) != 0 && errno != ENOENT)
+        if ((InjectedFileFault(FileStep::Unlink) != 0 || ::unlink(kept.c_str()) != 0) && errno != ENOENT)
             Managed::RaiseIOError(errno, kept);
-        if (::link(to.c_str(), kept.c_str()) != 0)
+        if (InjectedFileFault(FileStep::Link) != 0 || ::link(to.c_str(), kept.c_str()) != 0)
         {
             CopyBytes(to, kept, true);
             SyncFile(kept);
         }
     }
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (InjectedFileFault(FileStep::Rename) != 0 || ::rename(from.c_str(), to.c_str()) != 0)
         Managed::RaiseIOError(errno, to);
     SyncParentFolder(to);
 }
@@ -243,7 +254,7 @@ void File::Replace(String* source, String* destination, String* backup)
 void File::Delete(String* path)
 {
     const std::string text = PathText(path, "path");
-    if (::unlink(text.c_str()) == 0)
+    if (InjectedFileFault(FileStep::Unlink) == 0 && ::unlink(text.c_str()) == 0)
         return;
     if (errno != ENOENT)
         Managed::RaiseIOError(errno, text);

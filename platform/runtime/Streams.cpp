@@ -3,6 +3,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Strings.h"
+#include "platform/runtime/detail/FileFaults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,7 +67,10 @@ void Stream::Write(ByteArray* buffer, int32_t offset, int32_t count)
     size_t done = 0;
     while (done < static_cast<size_t>(count))
     {
-        const ssize_t written = ::write(file->m_Descriptor, buffer->Data() + offset + done, static_cast<size_t>(count) - done);
+        const ssize_t written =
+            Managed::detail::InjectedFileFault(Managed::detail::FileStep::Write) != 0
+                ? -1
+                : ::write(file->m_Descriptor, buffer->Data() + offset + done, static_cast<size_t>(count) - done);
         if (written < 0)
         {
             if (errno == EINTR)
@@ -256,7 +260,9 @@ FileStream* FileStream::New(String* path, FileMode mode, FileAccess access)
     stream->m_Name = path;
     int descriptor;
     do
-        descriptor = ::open(name.c_str(), flags, 0644);
+        descriptor = Managed::detail::InjectedFileFault(Managed::detail::FileStep::Open) != 0
+                         ? -1
+                         : ::open(name.c_str(), flags, 0644);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         Managed::RaiseIOError(errno, name);
@@ -273,7 +279,7 @@ FileStream* FileStream::New(String* path, FileMode mode, FileAccess access)
 void FileStream::FlushToDisk()
 {
     CheckOpen();
-    if (::fsync(m_Descriptor) != 0)
+    if (Managed::detail::InjectedFileFault(Managed::detail::FileStep::SyncFile) != 0 || ::fsync(m_Descriptor) != 0)
         Managed::RaiseIOError(errno, Managed::ToUtf8(m_Name));
 }
 

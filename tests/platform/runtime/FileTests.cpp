@@ -6,7 +6,12 @@
 #include "platform/runtime/Streams.h"
 #include "tests/platform/runtime/ClassLibraryTestSupport.h"
 #include "tests/platform/runtime/RuntimeTestClasses.h"
+#include "platform/runtime/detail/FileFaults.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <functional>
@@ -87,6 +92,98 @@ TEST_F(FileTest, ReplaceKeepsThePreviousFileAsTheBackupAndOverwritesAnOlderBacku
     File::Replace(P("store.tmp"), P("store"), nullptr);
     EXPECT_EQ("fifth", Read("store"));
     EXPECT_EQ("second", Read("store.bak"));
+}
+
+using Managed::detail::FileStep;
+
+int s_FailAt = 0;
+int s_Steps = 0;
+std::vector<FileStep>* s_Seen = nullptr;
+
+int FailTheNthStep(FileStep step)
+{
+    if (s_Seen != nullptr)
+        s_Seen->push_back(step);
+    return ++s_Steps == s_FailAt ? EIO : 0;
+}
+
+// A save as the game's stores make it: the temporary file, then replace keeping a backup,
+// or a move on the first save.
+void SafeSave(System::String* store, System::String* temporary, System::String* backup, const std::string& text)
+{
+    File::WriteAllBytes(temporary, BytesFromText(text));
+    if (File::Exists(store))
+        File::Replace(temporary, store, backup);
+    else
+        File::Move(temporary, store);
+}
+
+TEST_F(FileTest, ASaveFailingAtAnyStepLeavesTheOldOrTheNewCompleteFile)
+{
+    for (const bool firstSave : {true, false})
+    {
+        int failures = 0;
+        for (int n = 1; n < 64; ++n)
+        {
+            File::Delete(P("store"));
+            File::Delete(P("store.tmp"));
+            File::Delete(P("store.bak"));
+            if (!firstSave)
+            {
+                Write("store", "old content");
+                Write("store.bak", "older content");
+            }
+            s_FailAt = n;
+            s_Steps = 0;
+            Managed::detail::SetFileFaultHook(&FailTheNthStep);
+            System::Object* error = CatchManaged([&]() { SafeSave(P("store"), P("store.tmp"), P("store.bak"), "new content"); });
+            Managed::detail::SetFileFaultHook(nullptr);
+            const bool fired = s_Steps >= n;
+            if (error == nullptr)
+            {
+                // Only a failed folder sync is swallowed: the rename had completed.
+                EXPECT_EQ("new content", Read("store")) << n;
+                if (!fired)
+                    break;
+                continue;
+            }
+            ++failures;
+            EXPECT_TRUE(Managed::IsInstance<IOException>(error)) << n << ": " << DescribeException(error);
+            if (firstSave)
+            {
+                EXPECT_FALSE(File::Exists(P("store"))) << "step " << n;
+                continue;
+            }
+            const std::string store = Read("store");
+            EXPECT_TRUE(store == "old content" || store == "new content") << "step " << n << ": " << store;
+            const std::string backup = File::Exists(P("store.bak")) ? Read("store.bak") : "<none>";
+            EXPECT_TRUE(backup == "older content" || backup == "old content" || backup == "<none>")
+                << "step " << n << ": " << backup;
+        }
+        EXPECT_GE(failures, firstSave ? 3 : 5) << (firstSave ? "first save" : "later save");
+    }
+}
+
+TEST_F(FileTest, ReplaceSyncsTheNewFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    Write("store", "old");
+    Write("store.tmp", "new");
+    std::vector<FileStep> steps;
+    s_Seen = &steps;
+    s_FailAt = 0;
+    s_Steps = 0;
+    Managed::detail::SetFileFaultHook(&FailTheNthStep);
+    File::Replace(P("store.tmp"), P("store"), P("store.bak"));
+    Managed::detail::SetFileFaultHook(nullptr);
+    s_Seen = nullptr;
+    const auto at = [&](FileStep step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_LT(at(FileStep::SyncFile), at(FileStep::Rename));
+    EXPECT_LT(at(FileStep::Link), at(FileStep::Rename)) << "the backup name exists before the swap";
+    EXPECT_EQ(FileStep::Rename, steps[steps.size() - 2]);
+    EXPECT_EQ(FileStep::SyncFolder, steps.back());
+    EXPECT_EQ("new", Read("store"));
+    EXPECT_EQ("old", Read("store.bak"));
 }
 
 TEST_F(FileTest, MoveCopyAndDeleteFollowTheManagedRules)
