@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,7 +40,7 @@ void BM_AesAndSha1Of64KB(benchmark::State& state)
         plain->Data()[i] = static_cast<uint8_t>(i * 31);
     AesManaged* aes = AesManaged::New();
     SHA1* sha = SHA1::Create();
-    std::string out;
+    std::vector<uint8_t> out(Managed::detail::AesOutputCapacity(kSize));
     uint8_t digest[Managed::detail::kSha1Size];
     TimeSideBySide(
         state,
@@ -50,9 +51,10 @@ void BM_AesAndSha1Of64KB(benchmark::State& state)
         },
         [&]()
         {
-            Managed::detail::AesTransformBytes(true, true, true, aes->get_Key()->Data(), 32, aes->get_IV()->Data(),
-                                               plain->Data(), kSize, out);
-            Managed::detail::Sha1Digest(reinterpret_cast<const uint8_t*>(out.data()), out.size(), digest);
+            size_t written = 0;
+            Managed::detail::AesTransformInto(true, true, true, aes->get_Key()->Data(), 32, aes->get_IV()->Data(),
+                                              plain->Data(), kSize, out.data(), written);
+            Managed::detail::Sha1Digest(out.data(), written, digest);
             benchmark::DoNotOptimize(digest);
         });
     state.SetBytesProcessed(state.iterations() * kSize);

@@ -58,8 +58,9 @@ Scientific Split(const char* text, size_t length)
     for (; i < length && text[i] != 'e'; ++i)
         if (text[i] != '.')
             s.digits += text[i];
+    // The text is not terminated: the exponent is read within its length.
     if (i < length)
-        s.exponent = std::atoi(text + i + 1);
+        s.exponent = std::atoi(std::string(text + i + 1, length - i - 1).c_str());
     while (s.digits.size() > 1 && s.digits.back() == '0')
         s.digits.pop_back();
     return s;

@@ -42,10 +42,10 @@ void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8
     }
 }
 
-AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
-                            const uint8_t* iv, const uint8_t* input, size_t count, std::string& out)
+AesResult AesTransformInto(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                           const uint8_t* iv, const uint8_t* input, size_t count, uint8_t* out, size_t& written)
 {
-    out.clear();
+    written = 0;
     const EVP_CIPHER* cipher = nullptr;
     switch (keyLength)
     {
@@ -67,19 +67,25 @@ AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* k
         EVP_CipherInit_ex(context.get(), cipher, nullptr, key, cbc ? iv : nullptr, encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), pkcs7 ? 1 : 0) != 1)
         return AesResult::Failed;
-    out.resize(count + kAesBlockSize);
-    int written = 0;
-    int finalWritten = 0;
-    auto* buffer = reinterpret_cast<unsigned char*>(out.data());
-    if (count > 0 && EVP_CipherUpdate(context.get(), buffer, &written, input, static_cast<int>(count)) != 1)
+    int updated = 0;
+    int finished = 0;
+    if (count > 0 && EVP_CipherUpdate(context.get(), out, &updated, input, static_cast<int>(count)) != 1)
         return AesResult::Failed;
-    if (EVP_CipherFinal_ex(context.get(), buffer + written, &finalWritten) != 1)
-    {
-        out.clear();
+    if (EVP_CipherFinal_ex(context.get(), out + updated, &finished) != 1)
         return encrypt ? AesResult::Failed : AesResult::BadPadding;
-    }
-    out.resize(static_cast<size_t>(written + finalWritten));
+    written = static_cast<size_t>(updated + finished);
     return AesResult::Ok;
+}
+
+AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                            const uint8_t* iv, const uint8_t* input, size_t count, std::string& out)
+{
+    out.resize(AesOutputCapacity(count));
+    size_t written = 0;
+    const AesResult result = AesTransformInto(encrypt, cbc, pkcs7, key, keyLength, iv, input, count,
+                                              reinterpret_cast<uint8_t*>(out.data()), written);
+    out.resize(written);
+    return result;
 }
 
 bool RandomBytes(uint8_t* out, size_t count)

@@ -24,7 +24,16 @@ enum class AesResult : uint8_t
     BadPadding,
     Failed,
 };
-// AES with a 16-, 24- or 32-byte key; cbc false is ECB (iv unused). out receives the result.
+// The most bytes an AES transform of count input bytes writes.
+inline size_t AesOutputCapacity(size_t count)
+{
+    return count + kAesBlockSize;
+}
+// AES with a 16-, 24- or 32-byte key; cbc false is ECB (iv unused). Writes into out, which
+// holds AesOutputCapacity(count) bytes, and sets written.
+AesResult AesTransformInto(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                           const uint8_t* iv, const uint8_t* input, size_t count, uint8_t* out, size_t& written);
+// As AesTransformInto, into a string.
 AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
                             const uint8_t* iv, const uint8_t* input, size_t count, std::string& out);
 // Cryptographically strong random bytes; false when the generator fails.

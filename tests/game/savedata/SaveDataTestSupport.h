@@ -2,6 +2,7 @@
 // Start-up shared by the save-data tests: the managed runtime with the save-data classes
 // in a game image, and helpers for managed bytes and exceptions.
 
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Managed.h"
 
 #include <gtest/gtest.h>

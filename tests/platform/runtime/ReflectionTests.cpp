@@ -2,6 +2,7 @@
 // (assembly-qualified names pick the assembly), public methods with named parameters,
 // the first public constructor, invocation with boxed arguments, and enumerations by name.
 
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Reflection.h"
 #include "platform/runtime/Stopwatch.h"
 #include "tests/platform/runtime/ClassLibraryTestSupport.h"

@@ -4,6 +4,7 @@
 // enumerations and floats bit for bit.
 
 #include "platform/runtime/Encoding.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Reflection.h"
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/XmlConvert.h"
@@ -107,7 +108,9 @@ protected:
 
 std::string ReadFixture(const char* name)
 {
-    std::ifstream file(TestSourceDir() + "/tests/platform/runtime/Fixtures/" + name, std::ios::binary);
+    const std::string path = TestSourceDir() + "/tests/platform/runtime/Fixtures/" + name;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "missing fixture " << path;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
