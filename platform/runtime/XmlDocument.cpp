@@ -134,18 +134,26 @@ void OnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
     Fail(*static_cast<ParseState*>(data), kDoctypeRefused);
 }
 
-void CollectText(XmlNode* node, std::u16string& out)
+// Depth first with a stack of its own: a user-edited file may nest deeper than the C++
+// stack allows. The nodes stay reachable from the tree while they are on it.
+void CollectText(XmlNode* root, std::u16string& out)
 {
-    if (node->m_NodeType == XmlNodeType::Text || node->m_NodeType == XmlNodeType::Attribute)
+    std::vector<XmlNode*> pending{root};
+    while (!pending.empty())
     {
-        if (node->m_Value != nullptr)
-            out.append(node->m_Value->Chars(), static_cast<size_t>(node->m_Value->Length()));
-        return;
+        XmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->m_NodeType == XmlNodeType::Text || node->m_NodeType == XmlNodeType::Attribute)
+        {
+            if (node->m_Value != nullptr)
+                out.append(node->m_Value->Chars(), static_cast<size_t>(node->m_Value->Length()));
+            continue;
+        }
+        if (node->m_Children == nullptr)
+            continue;
+        for (int32_t i = node->m_Children->get_Count() - 1; i >= 0; --i)
+            pending.push_back(node->m_Children->get_Item(i));
     }
-    if (node->m_Children == nullptr)
-        return;
-    for (XmlNode* child : *node->m_Children)
-        CollectText(child, out);
 }
 } // namespace
 

@@ -213,6 +213,15 @@ TEST_F(XmlTestFixture, ReaderDetectsTheEncodingFromTheByteOrderMark)
     for (const std::string& bytes : {little, big, utf8, utf8.substr(3)})
         EXPECT_EQ("\xC3\xA9\xE4\xB8\xAD", Attr(Parse(bytes)->get_DocumentElement(), "a"));
 
+    // Nesting far deeper than a C++ stack would take in recursion.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<n>";
+    deep += "x";
+    for (int i = 0; i < 200000; ++i)
+        deep += "</n>";
+    EXPECT_EQ("x", Managed::ToUtf8(Parse(deep)->get_InnerText()));
+
     XmlDocument* fromText = XmlDocument::New();
     fromText->LoadXml(S("<?xml version=\"1.0\" encoding=\"utf-16\"?><r>\xC3\xA9</r>"));
     EXPECT_EQ("\xC3\xA9", Managed::ToUtf8(fromText->get_DocumentElement()->get_InnerText()));
