@@ -82,6 +82,8 @@ void PrepareProcessEnvironment()
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         SetConsolePrintHook(&LogToSystemLogHandler);
     setenv("XDG_CONFIG_HOME", GetDocumentsPath().c_str(), 1);
+    // Scripts' persistent data and cache folders follow the save folder.
+    RegisterPlatformFolders();
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
 }
 

@@ -1,7 +1,9 @@
 #include "game/Startup/GameStartupAssembly.h"
 
+#include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/SoundCheck.h"
+#include "game/savedata/SaveDataAssembly.h"
 
 #include <mutex>
 
@@ -15,6 +17,8 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::Image* image = Managed::CreateImage(kGameAssemblyFileName);
                        Managed::RegisterClass<FrameLogger>(image);
                        Managed::RegisterClass<SoundCheck>(image);
+                       Managed::RegisterClass<CipherFileCheck>(image);
+                       RegisterSaveDataClasses(image);
                        s_Image = image;
                    });
     return s_Image;

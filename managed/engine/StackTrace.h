@@ -4,11 +4,12 @@
 // innermost first; without it (no engine running) a trace has no frames. A frame knows its
 // method (runtime metadata), and its file and line when they are known.
 
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Managed.h"
 
 namespace System::Diagnostics
 {
-ZZ_MANAGED_NAMESPACE("System.Diagnostics");
+// The managed namespace "System.Diagnostics" is declared by the class library.
 
 class StackFrame : public System::Object
 {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/ManagedException.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Strings.h"
 
@@ -22,22 +23,24 @@ struct PrimitiveInfo
     ElementType code;
     const char* name;
     size_t size;
+    // Static members (parsing) from the number-text faces.
+    void (*registerMembers)(ClassBuilder& builder) = nullptr;
 };
 
 constexpr PrimitiveInfo kPrimitives[] = {
     {ElementType::Void, "Void", 0},
-    {ElementType::Boolean, "Boolean", 1},
+    {ElementType::Boolean, "Boolean", 1, &System::Boolean::RegisterMembers},
     {ElementType::Char, "Char", 2},
     {ElementType::I1, "SByte", 1},
     {ElementType::U1, "Byte", 1},
     {ElementType::I2, "Int16", 2},
     {ElementType::U2, "UInt16", 2},
-    {ElementType::I4, "Int32", 4},
+    {ElementType::I4, "Int32", 4, &System::Int32::RegisterMembers},
     {ElementType::U4, "UInt32", 4},
-    {ElementType::I8, "Int64", 8},
+    {ElementType::I8, "Int64", 8, &System::Int64::RegisterMembers},
     {ElementType::U8, "UInt64", 8},
-    {ElementType::R4, "Single", 4},
-    {ElementType::R8, "Double", 8},
+    {ElementType::R4, "Single", 4, &System::Single::RegisterMembers},
+    {ElementType::R8, "Double", 8, &System::Double::RegisterMembers},
     {ElementType::I, "IntPtr", sizeof(void*)},
     {ElementType::U, "UIntPtr", sizeof(void*)},
 };
@@ -55,6 +58,7 @@ void RegisterStringMembers(ClassBuilder& builder)
     builder.AddField("m_Length", TypeOf<int32_t>(), offsetof(System::String, m_Length), kFieldAttrPrivate);
     builder.AddField("m_FirstChar", TypeOf<char16_t>(), offsetof(System::String, m_FirstChar), kFieldAttrPrivate);
     ZZ_OFFSETOF_END
+    builder.AddMethodFrom<&FormatString>("Format");
 }
 
 void CreateCoreClasses()
@@ -100,6 +104,7 @@ void CreatePrimitiveClasses()
         desc.flags = kTypeAttrPublic | kTypeAttrSealed | kTypeAttrSerializable;
         desc.size = info.size;
         desc.pointerFree = true;
+        desc.registerMembers = info.registerMembers;
         s_PrimitiveClasses[static_cast<size_t>(info.code)] = CreateClass(desc);
     }
 }

@@ -6,8 +6,19 @@
 #include "platform/runtime/ManagedArray.h"
 #include "platform/runtime/Registration.h"
 
+namespace Managed::detail
+{
+void RegisterTypeMemberQueries(ClassBuilder& builder);
+}
+
 namespace System
 {
+namespace Reflection
+{
+struct MethodInfo;
+struct ConstructorInfo;
+} // namespace Reflection
+
 ZZ_MANAGED_NAMESPACE("System");
 
 struct ValueType : Object
@@ -15,12 +26,27 @@ struct ValueType : Object
     ZZ_CLASS_EX(ValueType, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
 };
 
+struct Type;
+
+// Enumeration values by name (names come from Managed::RegisterEnumNames). Reflection.cpp.
 struct Enum : ValueType
 {
     ZZ_CLASS_EX(Enum, ValueType, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+
+public:
+    // The boxed member of enumType named value (exact, case-sensitive; a decimal number is
+    // taken as the value). ArgumentException for an unknown name or a type that is no enum.
+    static Object* Parse(Type* enumType, String* value);
+    ZZ_METHOD(Parse);
+    // The member name of a boxed value of the enumeration; null when no member has it.
+    static String* GetName(Type* enumType, Object* value);
+    ZZ_METHOD(GetName);
+    // The name of a boxed enumeration value, or its number when no member has it.
+    static String* ToString(Object* boxedValue);
+    ZZ_METHOD(ToString);
 };
 
-// Reflection type object of one class.
+// Reflection type object of one class. Lookups and member queries are in Reflection.cpp.
 struct Type : Object
 {
     ZZ_CLASS(Type, Object);
@@ -33,6 +59,21 @@ public:
     ZZ_METHOD(get_Namespace);
     String* get_FullName();
     ZZ_METHOD(get_FullName);
+    bool get_IsEnum();
+    ZZ_METHOD(get_IsEnum);
+    // "Namespace.Name" or "Namespace.Name, Assembly[, Version=..., ...]": with an assembly
+    // name only that assembly is searched, else the core library and then every image.
+    // Null when not found.
+    static Type* GetType(String* typeName);
+    ZZ_METHOD(GetType);
+    // The first public method of that name, own methods before the bases'; null when none.
+    Reflection::MethodInfo* GetMethod(String* name);
+    // Every public method, own methods first, in declaration order.
+    Managed::Array<Reflection::MethodInfo*>* GetMethods();
+    // The public instance constructors, in declaration order.
+    Managed::Array<Reflection::ConstructorInfo*>* GetConstructors();
+    // The three above name reflection classes; they are recorded where those are complete.
+    ZZ_DETAIL_SLOT(__COUNTER__, ::Managed::detail::RegisterTypeMemberQueries(zzBuilder));
 };
 
 struct Attribute : Object
@@ -81,6 +122,7 @@ ZZ_CORE_EXCEPTION(NotSupportedException, SystemException);
 ZZ_CORE_EXCEPTION(MissingMethodException, SystemException);
 ZZ_CORE_EXCEPTION(ExecutionEngineException, SystemException);
 ZZ_CORE_EXCEPTION(OutOfMemoryException, SystemException);
+ZZ_CORE_EXCEPTION(FormatException, SystemException);
 
 struct Delegate : Object
 {

@@ -1,6 +1,7 @@
 #include "platform/runtime/Runtime.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Heap.h"
@@ -82,6 +83,7 @@ Domain* Initialize(const char* domainName)
         return nullptr;
     }
     RegisterCoreLibrary();
+    RegisterClassLibrary();
     void* memory = AllocateRoot(sizeof(Domain));
     if (memory == nullptr)
     {

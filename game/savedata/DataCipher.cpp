@@ -1,0 +1,83 @@
+#include "game/savedata/DataCipher.h"
+
+#include "game/savedata/CipherSettings.h"
+#include "platform/runtime/Cryptography.h"
+#include "platform/runtime/Strings.h"
+
+#include <iterator>
+
+using namespace System::Security::Cryptography;
+
+namespace
+{
+constexpr const char* kPasswords[] = {SaveDataSettings::kProgressPassword, SaveDataSettings::kContraptionPassword};
+static_assert(std::size(kPasswords) == static_cast<size_t>(CipherPassword::Count), "one password per kind of file");
+
+SHA1* Hasher()
+{
+    if (DataCipher::s_Hasher == nullptr)
+        DataCipher::s_Hasher = SHA1::Create();
+    return DataCipher::s_Hasher;
+}
+
+AesManaged* MakeAes(DataCipher* cipher)
+{
+    AesManaged* aes = AesManaged::New();
+    aes->set_Mode(CipherMode::CBC);
+    aes->set_Padding(PaddingMode::PKCS7);
+    aes->set_Key(cipher->GetKey());
+    aes->set_IV(cipher->GetIv());
+    return aes;
+}
+} // namespace
+
+DataCipher* DataCipher::New(System::String* password)
+{
+    DataCipher* cipher = Managed::New<DataCipher>();
+    cipher->DeriveKeyAndIv(password);
+    return cipher;
+}
+
+void DataCipher::DeriveKeyAndIv(System::String* password)
+{
+    if (password == nullptr)
+        Managed::RaiseArgumentNull("password");
+    Rfc2898DeriveBytes* derive = Rfc2898DeriveBytes::New(password, GetSalt(), kIterations);
+    key = derive->GetBytes(kKeySize);
+    iv = derive->GetBytes(kIvSize);
+}
+
+System::ByteArray* DataCipher::Encrypt(System::ByteArray* plain)
+{
+    if (plain == nullptr)
+        Managed::RaiseArgumentNull("plain");
+    return MakeAes(this)->CreateEncryptor()->TransformFinalBlock(plain, 0, plain->Length());
+}
+
+System::ByteArray* DataCipher::Decrypt(System::ByteArray* data, int32_t offset)
+{
+    if (data == nullptr)
+        Managed::RaiseArgumentNull("data");
+    return MakeAes(this)->CreateDecryptor()->TransformFinalBlock(data, offset, data->Length() - offset);
+}
+
+System::ByteArray* DataCipher::ComputeHash(System::ByteArray* data)
+{
+    return Hasher()->ComputeHash(data);
+}
+
+System::ByteArray* DataCipher::ComputeHashRange(System::ByteArray* data, int32_t offset, int32_t count)
+{
+    return Hasher()->ComputeHash(data, offset, count);
+}
+
+System::ByteArray* DataCipher::GetSalt()
+{
+    return Managed::NewByteArray(SaveDataSettings::kCipherSalt, sizeof(SaveDataSettings::kCipherSalt));
+}
+
+System::String* DataCipher::GetPassword(CipherPassword which)
+{
+    const size_t index = static_cast<size_t>(which);
+    return Managed::NewString(index < std::size(kPasswords) ? kPasswords[index] : "");
+}

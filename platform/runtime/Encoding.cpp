@@ -1,0 +1,116 @@
+#include "platform/runtime/Encoding.h"
+
+#include "platform/runtime/Strings.h"
+
+#include <cstring>
+#include <vector>
+
+namespace System::Text
+{
+namespace
+{
+constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr uint8_t kUtf16Mark[] = {0xFF, 0xFE};
+} // namespace
+
+Encoding* Encoding::Make(int32_t codePage, bool emitPreamble)
+{
+    Encoding* encoding = codePage == kUtf8CodePage ? Managed::New<UTF8Encoding>() : Managed::New<Encoding>();
+    encoding->m_CodePage = codePage;
+    encoding->m_EmitPreamble = emitPreamble;
+    return encoding;
+}
+
+Encoding* Encoding::get_UTF8()
+{
+    if (s_UTF8 == nullptr)
+        s_UTF8 = Make(kUtf8CodePage, true);
+    return s_UTF8;
+}
+
+Encoding* Encoding::get_Unicode()
+{
+    if (s_Unicode == nullptr)
+        s_Unicode = Make(kUtf16CodePage, true);
+    return s_Unicode;
+}
+
+String* Encoding::get_WebName()
+{
+    return Managed::NewString(m_CodePage == kUtf8CodePage ? "utf-8" : "utf-16");
+}
+
+std::string Encoding::EncodeToBytes(const String* text) const
+{
+    if (m_CodePage == kUtf8CodePage)
+        return Managed::ToUtf8(text);
+    std::string out;
+    const int32_t length = Managed::GetStringLength(text);
+    out.resize(static_cast<size_t>(length) * 2);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t unit = text->Chars()[i];
+        out[static_cast<size_t>(i) * 2] = static_cast<char>(unit & 0xFF);
+        out[static_cast<size_t>(i) * 2 + 1] = static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+String* Encoding::Decode(const uint8_t* bytes, size_t count) const
+{
+    if (m_CodePage == kUtf8CodePage)
+        return count == 0 ? Managed::EmptyString() : Managed::NewString(reinterpret_cast<const char*>(bytes), count);
+    // A lone trailing byte is no code unit: it decodes to U+FFFD.
+    std::vector<char16_t> units(count / 2 + count % 2);
+    for (size_t i = 0; i + 1 < count; i += 2)
+        units[i / 2] = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (count % 2 != 0)
+        units.back() = 0xFFFD;
+    return Managed::NewStringUtf16(units.data(), static_cast<int32_t>(units.size()));
+}
+
+size_t Encoding::PreambleLength() const
+{
+    if (!m_EmitPreamble)
+        return 0;
+    return m_CodePage == kUtf8CodePage ? sizeof(kUtf8Mark) : sizeof(kUtf16Mark);
+}
+
+const uint8_t* Encoding::PreambleBytes() const
+{
+    return m_CodePage == kUtf8CodePage ? kUtf8Mark : kUtf16Mark;
+}
+
+ByteArray* Encoding::GetBytes(String* text)
+{
+    if (text == nullptr)
+        Managed::RaiseArgumentNull("s");
+    const std::string bytes = EncodeToBytes(text);
+    return Managed::NewByteArray(bytes.data(), bytes.size());
+}
+
+String* Encoding::GetString(ByteArray* bytes)
+{
+    if (bytes == nullptr)
+        Managed::RaiseArgumentNull("bytes");
+    return Decode(bytes->Data(), static_cast<size_t>(bytes->Length()));
+}
+
+String* Encoding::GetString(ByteArray* bytes, int32_t index, int32_t count)
+{
+    if (bytes == nullptr)
+        Managed::RaiseArgumentNull("bytes");
+    Managed::CheckRange(bytes->Length(), index, count);
+    return Decode(bytes->Data() + index, static_cast<size_t>(count));
+}
+
+ByteArray* Encoding::GetPreamble()
+{
+    return Managed::NewByteArray(PreambleBytes(), PreambleLength());
+}
+
+UTF8Encoding* UTF8Encoding::New(bool encoderShouldEmitUTF8Identifier)
+{
+    return static_cast<UTF8Encoding*>(Make(kUtf8CodePage, encoderShouldEmitUTF8Identifier));
+}
+} // namespace System::Text

@@ -1,0 +1,95 @@
+#include "platform/runtime/detail/CryptoKernels.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace Managed::detail
+{
+void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size])
+{
+    static const uint8_t kNothing = 0;
+    SHA1(count > 0 ? data : &kNothing, count, out);
+}
+
+void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size])
+{
+    static const uint8_t kNothing = 0;
+    unsigned int length = kSha1Size;
+    HMAC(EVP_sha1(), keyLength > 0 ? key : &kNothing, static_cast<int>(keyLength), count > 0 ? data : &kNothing,
+         count, out, &length);
+}
+
+void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8_t* salt, size_t saltLength,
+                     int iterations, uint32_t blockIndex, uint8_t out[kSha1Size])
+{
+    std::string first(reinterpret_cast<const char*>(salt), saltLength);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        first += static_cast<char>((blockIndex >> shift) & 0xFF);
+    uint8_t u[kSha1Size];
+    HmacSha1(password, passwordLength, reinterpret_cast<const uint8_t*>(first.data()), first.size(), u);
+    std::memcpy(out, u, kSha1Size);
+    for (int i = 1; i < iterations; ++i)
+    {
+        HmacSha1(password, passwordLength, u, kSha1Size, u);
+        for (size_t k = 0; k < kSha1Size; ++k)
+            out[k] ^= u[k];
+    }
+}
+
+AesResult AesTransformInto(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                           const uint8_t* iv, const uint8_t* input, size_t count, uint8_t* out, size_t& written)
+{
+    written = 0;
+    const EVP_CIPHER* cipher = nullptr;
+    switch (keyLength)
+    {
+        case 16: cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb(); break;
+        case 24: cipher = cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb(); break;
+        case 32: cipher = cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb(); break;
+        default: return AesResult::Failed;
+    }
+    if (count > static_cast<size_t>(std::numeric_limits<int>::max() - 32))
+        return AesResult::Failed;
+    if ((!encrypt || !pkcs7) && count % kAesBlockSize != 0)
+        return AesResult::BadLength;
+    // Padded ciphertext holds at least the padding block.
+    if (!encrypt && pkcs7 && count == 0)
+        return AesResult::BadLength;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                          &EVP_CIPHER_CTX_free);
+    if (context == nullptr ||
+        EVP_CipherInit_ex(context.get(), cipher, nullptr, key, cbc ? iv : nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), pkcs7 ? 1 : 0) != 1)
+        return AesResult::Failed;
+    int updated = 0;
+    int finished = 0;
+    if (count > 0 && EVP_CipherUpdate(context.get(), out, &updated, input, static_cast<int>(count)) != 1)
+        return AesResult::Failed;
+    if (EVP_CipherFinal_ex(context.get(), out + updated, &finished) != 1)
+        return encrypt ? AesResult::Failed : AesResult::BadPadding;
+    written = static_cast<size_t>(updated + finished);
+    return AesResult::Ok;
+}
+
+AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                            const uint8_t* iv, const uint8_t* input, size_t count, std::string& out)
+{
+    out.resize(AesOutputCapacity(count));
+    size_t written = 0;
+    const AesResult result = AesTransformInto(encrypt, cbc, pkcs7, key, keyLength, iv, input, count,
+                                              reinterpret_cast<uint8_t*>(out.data()), written);
+    out.resize(written);
+    return result;
+}
+
+bool RandomBytes(uint8_t* out, size_t count)
+{
+    return count == 0 || RAND_bytes(out, static_cast<int>(count)) == 1;
+}
+} // namespace Managed::detail

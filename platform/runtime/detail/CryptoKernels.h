@@ -1,0 +1,41 @@
+#pragma once
+// Direct libcrypto calls under the cryptography classes (and the baseline of their
+// benchmark). No managed memory; any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Managed::detail
+{
+constexpr size_t kSha1Size = 20;
+constexpr size_t kAesBlockSize = 16;
+
+void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
+void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
+// Block blockIndex (from 1) of PBKDF2-HMAC-SHA1.
+void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8_t* salt, size_t saltLength,
+                     int iterations, uint32_t blockIndex, uint8_t out[kSha1Size]);
+
+enum class AesResult : uint8_t
+{
+    Ok,
+    BadLength,
+    BadPadding,
+    Failed,
+};
+// The most bytes an AES transform of count input bytes writes.
+inline size_t AesOutputCapacity(size_t count)
+{
+    return count + kAesBlockSize;
+}
+// AES with a 16-, 24- or 32-byte key; cbc false is ECB (iv unused). Writes into out, which
+// holds AesOutputCapacity(count) bytes, and sets written.
+AesResult AesTransformInto(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                           const uint8_t* iv, const uint8_t* input, size_t count, uint8_t* out, size_t& written);
+// As AesTransformInto, into a string.
+AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
+                            const uint8_t* iv, const uint8_t* input, size_t count, std::string& out);
+// Cryptographically strong random bytes; false when the generator fails.
+bool RandomBytes(uint8_t* out, size_t count);
+} // namespace Managed::detail

@@ -1,0 +1,211 @@
+// Reflection over the runtime's metadata as the game's bindings use it: types by name
+// (assembly-qualified names pick the assembly), public methods with named parameters,
+// the first public constructor, invocation with boxed arguments, and enumerations by name.
+
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Reflection.h"
+#include "platform/runtime/Stopwatch.h"
+#include "tests/platform/runtime/ClassLibraryTestSupport.h"
+#include "tests/platform/runtime/RuntimeTestClasses.h"
+
+#include <string>
+
+using System::Reflection::ConstructorInfo;
+using System::Reflection::MethodInfo;
+
+namespace ReflectionTest
+{
+ZZ_MANAGED_NAMESPACE("ReflectionTest");
+
+enum class Tone : int32_t
+{
+    Low = 1,
+    High = 4,
+};
+ZZ_ENUM(Tone);
+
+class Panel : public System::Object
+{
+    ZZ_CLASS(Panel, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, m_Level);
+    ZZ_FIELD(System::String*, m_Label);
+    ZZ_FIELD(Tone, m_Tone);
+
+    void Init(int32_t level, System::String* label)
+    {
+        m_Level = level;
+        m_Label = label;
+    }
+    ZZ_METHOD_NAMED(".ctor", Init);
+    ZZ_PARAMETER_NAMES("level", "label");
+    void Configure(int32_t level, System::String* label, bool loud, Tone tone, float gain)
+    {
+        m_Level = level + (loud ? 100 : 0) + static_cast<int32_t>(gain);
+        m_Label = label;
+        m_Tone = tone;
+    }
+    ZZ_METHOD(Configure);
+    ZZ_PARAMETER_NAMES("level", "label", "loud", "tone", "gain");
+    void Fail() { Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "refused"); }
+    ZZ_METHOD(Fail);
+    int32_t Hidden() { return 1; }
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Hidden>("Hidden", ::Managed::kMethodAttrPrivate));
+};
+} // namespace ReflectionTest
+
+namespace RuntimeTest
+{
+namespace
+{
+using namespace ReflectionTest;
+
+class ReflectionFixture : public RuntimeFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RuntimeFixture::SetUpTestSuite();
+        static bool registered = false;
+        if (!registered)
+        {
+            Managed::Image* image = Managed::CreateImage("ReflectionGame.dll");
+            Managed::RegisterEnum<Tone>(image, {{"Low", 1}, {"High", 4}});
+            Managed::RegisterClass<Panel>(image);
+            registered = true;
+        }
+    }
+};
+
+System::Type* TypeNamed(const char* name)
+{
+    return System::Type::GetType(S(name));
+}
+
+TEST_F(ReflectionFixture, TypesAreFoundByFullOrAssemblyQualifiedName)
+{
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(Managed::ClassOf<Panel>(), Managed::GetClassFromTypeObject(panel));
+    EXPECT_EQ(panel, TypeNamed("ReflectionTest.Panel, ReflectionGame, Version=0.0.0.0, Culture=neutral, "
+                               "PublicKeyToken=null"));
+    EXPECT_EQ(nullptr, TypeNamed("ReflectionTest.Panel, mscorlib"));
+    EXPECT_EQ(nullptr, TypeNamed("ReflectionTest.Panel, NoSuchAssembly"));
+    EXPECT_EQ(nullptr, TypeNamed("ReflectionTest.Missing"));
+    EXPECT_EQ(Managed::ClassOf<int32_t>(), Managed::GetClassFromTypeObject(TypeNamed("System.Int32")));
+    EXPECT_TRUE(TypeNamed("ReflectionTest.Tone")->get_IsEnum());
+    EXPECT_FALSE(panel->get_IsEnum());
+}
+
+TEST_F(ReflectionFixture, PublicMethodsCarryTheirParameterNamesAndTypes)
+{
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    MethodInfo* configure = panel->GetMethod(S("Configure"));
+    ASSERT_NE(nullptr, configure);
+    Managed::Collect();
+    System::Reflection::ParameterArray* parameters = configure->GetParameters();
+    ASSERT_EQ(5, parameters->Length());
+    const char* names[] = {"level", "label", "loud", "tone", "gain"};
+    const char* types[] = {"System.Int32", "System.String", "System.Boolean", "ReflectionTest.Tone", "System.Single"};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(names[i], Managed::ToUtf8(parameters->Data()[i]->get_Name()));
+        EXPECT_EQ(types[i], Managed::ToUtf8(parameters->Data()[i]->get_ParameterType()->get_FullName()));
+        EXPECT_EQ(i, parameters->Data()[i]->get_Position());
+    }
+    EXPECT_EQ(nullptr, panel->GetMethod(S("Hidden"))) << "private methods are not public";
+    EXPECT_EQ(nullptr, panel->GetMethod(S("Missing")));
+    EXPECT_EQ(nullptr, panel->GetMethod(S(".ctor")));
+    bool sawFail = false;
+    for (MethodInfo* method : *panel->GetMethods())
+    {
+        EXPECT_NE("Hidden", Managed::ToUtf8(method->get_Name()));
+        sawFail |= Managed::ToUtf8(method->get_Name()) == "Fail";
+    }
+    EXPECT_TRUE(sawFail);
+    // Without registered names the parameters are numbered.
+    MethodInfo* add = TypeNamed("RuntimeTest.Mover")->GetMethod(S("Add"));
+    ASSERT_NE(nullptr, add);
+    EXPECT_EQ("arg1", Managed::ToUtf8(add->GetParameters()->Data()[1]->get_Name()));
+}
+
+TEST_F(ReflectionFixture, InvocationConvertsBoxedArgumentsAndWrapsWhatTheMethodRaises)
+{
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    Managed::Array<ConstructorInfo*>* constructors = panel->GetConstructors();
+    ASSERT_EQ(1, constructors->Length());
+    System::ObjectArray* ctorArgs = System::ObjectArray::New(2);
+    ctorArgs->Data()[0] = Managed::BoxValue<int32_t>(3);
+    ctorArgs->Data()[1] = S("made");
+    Panel* made = Managed::Cast<Panel>(constructors->Data()[0]->Invoke(ctorArgs));
+    Managed::Collect();
+    EXPECT_EQ(3, made->m_Level);
+    EXPECT_EQ("made", Managed::ToUtf8(made->m_Label));
+
+    System::ObjectArray* args = System::ObjectArray::New(5);
+    args->Data()[0] = Managed::BoxValue<int32_t>(5);
+    args->Data()[1] = S("five");
+    args->Data()[2] = Managed::BoxValue<bool>(true);
+    args->Data()[3] = System::Enum::Parse(TypeNamed("ReflectionTest.Tone"), S("High"));
+    args->Data()[4] = nullptr; // a missing value argument is the default
+    panel->GetMethod(S("Configure"))->Invoke(made, args);
+    EXPECT_EQ(105, made->m_Level);
+    EXPECT_EQ(Tone::High, made->m_Tone);
+
+    const auto errorOf = [&](auto&& call) { return DescribeException(CatchManaged(call)); };
+    EXPECT_EQ("System.ArgumentException: Parameter count mismatch.",
+              errorOf([&]() { panel->GetMethod(S("Configure"))->Invoke(made, ctorArgs); }));
+    args->Data()[0] = S("not a number");
+    EXPECT_EQ(0u, errorOf([&]() { panel->GetMethod(S("Configure"))->Invoke(made, args); }).find("System.ArgumentException"));
+    System::Object* raised = CatchManaged([&]() { panel->GetMethod(S("Fail"))->Invoke(made, nullptr); });
+    EXPECT_EQ(0u, DescribeException(raised).find("System.Reflection.TargetInvocationException"));
+    EXPECT_EQ("System.InvalidOperationException: refused", DescribeException(Managed::GetInnerException(raised)));
+}
+
+TEST_F(ReflectionFixture, EnumerationsParseByExactNameOnly)
+{
+    System::Type* tone = TypeNamed("ReflectionTest.Tone");
+    EXPECT_EQ(Tone::Low, Managed::UnboxValue<Tone>(System::Enum::Parse(tone, S("Low"))));
+    EXPECT_EQ(Tone::High, Managed::UnboxValue<Tone>(System::Enum::Parse(tone, S("4"))));
+    for (const char* bad : {"low", "Medium", ""})
+    {
+        System::Object* error = CatchManaged([&]() { System::Enum::Parse(tone, S(bad)); });
+        EXPECT_TRUE(Managed::IsInstance<System::ArgumentException>(error)) << bad << ": " << DescribeException(error);
+    }
+    EXPECT_EQ("High", Managed::ToUtf8(System::Enum::ToString(Managed::BoxValue(Tone::High))));
+    EXPECT_EQ("3", Managed::ToUtf8(System::Enum::ToString(Managed::BoxValue(static_cast<Tone>(3)))));
+    EXPECT_EQ(nullptr, System::Enum::GetName(tone, Managed::BoxValue(static_cast<Tone>(3))));
+    System::Object* notEnum = CatchManaged([&]() { System::Enum::Parse(TypeNamed("ReflectionTest.Panel"), S("Low")); });
+    EXPECT_TRUE(Managed::IsInstance<System::ArgumentException>(notEnum)) << DescribeException(notEnum);
+}
+
+TEST_F(ReflectionFixture, DateTicksTextRoundTripsAndTheStopwatchOnlyMovesForward)
+{
+    System::DateTime now = System::DateTime::get_UtcNow();
+    System::DateTime back;
+    ASSERT_TRUE(System::DateTime::TryParse(now.ToString(), back)) << Managed::ToUtf8(now.ToString());
+    EXPECT_EQ(now.get_Ticks(), back.get_Ticks());
+    EXPECT_EQ("2012-02-29T23:59:59.1234567Z",
+              Managed::ToUtf8(System::DateTime::FromTicks(634661567991234567LL).ToString()));
+    EXPECT_EQ("2025-02-28T23:59:59.1234567Z",
+              Managed::ToUtf8(System::DateTime::FromTicks(634661567991234567LL).AddYears(13).ToString()));
+    for (const char* bad : {"", "2012-02-30T00:00:00.0000000Z", "2012-02-29 23:59:59", "x"})
+        EXPECT_FALSE(System::DateTime::TryParse(S(bad), back)) << bad;
+    EXPECT_EQ(634661567991234567LL, System::Int64::Parse(System::Int64::ToString(634661567991234567LL)));
+
+    System::Diagnostics::Stopwatch* watch = System::Diagnostics::Stopwatch::StartNew();
+    int64_t last = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int64_t ticks = watch->get_ElapsedTicks();
+        EXPECT_GE(ticks, last);
+        last = ticks;
+    }
+    watch->Stop();
+    const int64_t stopped = watch->get_ElapsedTicks();
+    EXPECT_EQ(stopped, watch->get_ElapsedTicks());
+    EXPECT_FALSE(watch->get_IsRunning());
+}
+} // namespace
+} // namespace RuntimeTest
