@@ -26,6 +26,14 @@
     X(Collider)                                                                                                        \
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
+    X(Shader)                                                                                                          \
+    X(Sprite)                                                                                                          \
+    X(TextAsset)                                                                                                       \
+    X(Mesh)                                                                                                            \
+    X(Texture)                                                                                                         \
+    X(Resource)                                                                                                        \
+    X(Graphics)                                                                                                        \
+    X(GUIElement)                                                                                                      \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();

@@ -1,7 +1,5 @@
 #include "managed/engine/Gradient.h"
 
-#include "Runtime/Math/Gradient.h"
-
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -11,14 +9,19 @@ ZZ_OFFSETOF_END
 
 void Gradient::Ctor()
 {
+    using Fn = void (*)(Gradient*);
     if (m_Ptr == nullptr)
-        m_Ptr = new ::Gradient();
+        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Init()")(this);
 }
 
+// Finalisers run on the main thread (Managed::RunPendingFinalizers), where the engine's
+// gradient may be freed.
 void Gradient::ZzFinalize(System::Object* object)
 {
+    using Fn = void (*)(Gradient*);
     auto* self = static_cast<Gradient*>(object);
-    delete self->GetNative();
+    if (self->m_Ptr != nullptr)
+        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Cleanup()")(self);
     self->m_Ptr = nullptr;
 }
 } // namespace ZozezEngine

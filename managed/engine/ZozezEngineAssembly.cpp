@@ -17,6 +17,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/PhysicsRegistration.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/RenderingRegistration.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
@@ -94,6 +95,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
+                       RegisterRenderingApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;
