@@ -47,8 +47,11 @@ void RegisterAllInternalCalls()
 #undef ZZ_CALL_AREA_REGISTRAR
 }
 
+void InstallFontScriptCallbacks();
+
 void InstallEngineBindings()
 {
     GetScriptingStartupHooks().registerAllInternalCalls = &RegisterAllInternalCalls;
     InstallCollisionMessageConverters();
+    InstallFontScriptCallbacks();
 }

@@ -14,8 +14,13 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextHooks.h"
+#include "Runtime/Text/TextNames.h"
+
+#include <cstring>
 
 #include <cstddef>
 
@@ -113,6 +118,27 @@ void Graphics_CUSTOM_DrawTexture(const InternalDrawTextureArguments* arguments)
                    borders, arguments->color, ScriptingObjectToNative<Material>(arguments->mat));
 }
 } // namespace
+
+// The engine's call of Font.InvokeTextureRebuilt_Internal when a font's glyph texture was
+// rebuilt; a script exception is logged.
+static void InvokeFontScriptMethod(const char* methodName, void* scriptObject)
+{
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || std::strcmp(methodName, kFontTextureRebuiltMethod) != 0 ||
+        !manager->GetCommonClasses().fontInvokeTextureRebuilt)
+        return;
+    void* arguments[] = {scriptObject};
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeScriptingMethod(manager->GetCommonClasses().fontInvokeTextureRebuilt.monoMethod, nullptr, arguments, 1,
+                          &exception, false);
+    if (exception != nullptr)
+        LogScriptingException(exception, 0, nullptr);
+}
+
+void InstallFontScriptCallbacks()
+{
+    GetTextHooks().invokeFontScriptMethod = &InvokeFontScriptMethod;
+}
 
 #define ZZ_GUIELEMENT_INTERNAL_CALLS(X)                                                                                \
     X("ZozezEngine.GUITexture::get_texture", GUITexture_Get_Custom_PropTexture)                                        \

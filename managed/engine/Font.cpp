@@ -1,7 +1,32 @@
 #include "managed/engine/Font.h"
 
+#include "platform/runtime/Delegate.h"
+
 namespace ZozezEngine
 {
+void Font::add_textureRebuilt(System::Delegate* value)
+{
+    textureRebuilt = Managed::Cast<FontTextureRebuiltHandler>(Managed::CombineDelegates(textureRebuilt, value));
+}
+
+void Font::remove_textureRebuilt(System::Delegate* value)
+{
+    textureRebuilt = Managed::Cast<FontTextureRebuiltHandler>(Managed::RemoveDelegate(textureRebuilt, value));
+}
+
+void Font::InvokeTextureRebuilt_Internal(Font* font)
+{
+    if (FontTextureRebuiltHandler* handler = textureRebuilt)
+    {
+        void* args[] = {font};
+        Managed::InvokeDelegate(handler, args);
+    }
+    if (font == nullptr)
+        Managed::RaiseNullReference();
+    if (FontTextureRebuildCallback* callback = font->m_FontTextureRebuildCallback)
+        Managed::InvokeDelegate(callback, nullptr);
+}
+
 Material* Font::get_material()
 {
     using Fn = Material* (*)(Font*);

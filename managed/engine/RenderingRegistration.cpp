@@ -32,6 +32,9 @@ void RegisterRenderingApiClasses(Managed::Image* image)
     Managed::RegisterClass<Sprite>(image);
     Managed::RegisterClass<SpriteRenderer>(image);
     Managed::RegisterClass<Sprites::DataUtility>(image);
+    Managed::RegisterClass<CharacterInfo>(image);
+    Managed::RegisterClass<FontTextureRebuildCallback>(image);
+    Managed::RegisterClass<FontTextureRebuiltHandler>(image);
     Managed::RegisterClass<Font>(image);
     Managed::RegisterClass<Resources>(image);
     Managed::RegisterClass<ResourceRequest>(image);

@@ -6,10 +6,12 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "bindings/engine/GraphicsBindings.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Sprite.h"
+#include "platform/runtime/Delegate.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
+#include "Runtime/Text/Font.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingGfxDevice.h"
 
@@ -24,10 +27,34 @@
 
 namespace GraphicsApiTests
 {
+ZZ_MANAGED_NAMESPACE("GraphicsApiTests");
+
+std::vector<std::string>& FontCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Static handlers for the font notification.
+class FontListener : public System::Object
+{
+    ZZ_CLASS(FontListener, System::Object);
+
+public:
+    static void Rebuilt(ZozezEngine::Font* font)
+    {
+        FontCalls().push_back(font != nullptr ? "event font" : "event null");
+    }
+    ZZ_METHOD(Rebuilt);
+    static void Own() { FontCalls().push_back("own callback"); }
+    ZZ_METHOD(Own);
+};
+
 using namespace ZozezEngine;
 using Object = ZozezEngine::Object;
 using Mesh = ZozezEngine::Mesh;
 using Sprite = ZozezEngine::Sprite;
+using Font = ZozezEngine::Font;
 using Texture2D = ZozezEngine::Texture2D;
 
 class GraphicsApiTest : public ManagedApiTest
@@ -189,6 +216,39 @@ TEST_F(GraphicsApiTest, CombiningSkipsInstancesWhoseMeshIsGone)
     EXPECT_EQ(3, target->get_vertexCount());
     Object::DestroyImmediate(part);
     Object::DestroyImmediate(target);
+}
+
+TEST_F(GraphicsApiTest, FontRebuildNotifiesTheEventThenTheFontsOwnCallback)
+{
+    static Managed::Image* image = Managed::CreateImage("GraphicsApiFonts.dll");
+    Managed::RegisterClass<FontListener>(image);
+    auto* handler = Managed::CreateDelegate(Managed::ClassOf<FontTextureRebuiltHandler>(), nullptr,
+                                            Managed::FindMethod(Managed::ClassOf<FontListener>(), "Rebuilt", 1, 0));
+    auto* own = static_cast<FontTextureRebuildCallback*>(
+        Managed::CreateDelegate(Managed::ClassOf<FontTextureRebuildCallback>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<FontListener>(), "Own", 0, 0)));
+    auto* native = static_cast<::Font*>(Produce(::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    auto* font = static_cast<ZozezEngine::Font*>(ScriptingWrapperFor(native));
+    font->m_FontTextureRebuildCallback = own;
+    FontCalls().clear();
+
+    // Without a handler only the font's own callback runs; then the event comes first.
+    Font::InvokeTextureRebuilt_Internal(font);
+    Font::add_textureRebuilt(handler);
+    native->InvokeTextureRebuiltCallback(); // the engine's call
+    EXPECT_EQ((std::vector<std::string>{"own callback", "event font", "own callback"}), FontCalls());
+    FontCalls().clear();
+    EXPECT_EQ(0u,
+              RaisedBy([] { Font::InvokeTextureRebuilt_Internal(nullptr); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ((std::vector<std::string>{"event null"}), FontCalls());
+    Font::remove_textureRebuilt(handler);
+    EXPECT_EQ(nullptr, Font::textureRebuilt);
+    EXPECT_EQ(0u, RaisedBy([&] { Font::add_textureRebuilt(own); }).rfind("System.InvalidCastException", 0))
+        << "a handler of another delegate type";
+    EXPECT_EQ(nullptr, Font::textureRebuilt);
+    EXPECT_FALSE(font->get_dynamic());
+    Object::DestroyImmediate(font);
 }
 
 TEST_F(GraphicsApiTest, GizmoCallsDoNothing)
