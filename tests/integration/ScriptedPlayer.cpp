@@ -141,6 +141,9 @@ void MeshShowcase::Update()
         const std::string name = hit != nullptr ? Managed::ToUtf8(hit->get_gameObject()->get_name()) : "nothing";
         Report("hit " + std::to_string(int(dx)) + " " + name);
     }
+    // An element on layer 2 is drawn but never hit.
+    GUIElement* ignored = layer->HitTest(Vector3(x, 0.65F * float(Screen::get_height()), 0.0F));
+    Report(std::string("hit layer 2 ") + (ignored != nullptr ? "something" : "nothing"));
 }
 
 namespace

@@ -5,7 +5,7 @@
 // with a screenshot, and checks the quads its script built (the Resources.Load texture
 // tinted red by name, the LoadImage texture blue), the nine-slice panel with a cover drawn
 // over it, a GUI texture whose borders do not fit (nothing drawn), and the log lines of what
-// the script read back and hit-tested.
+// the script read back and hit-tested, and a GUI text's glyph.
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoadTarget.h"
@@ -61,7 +61,9 @@ constexpr Shade kBlue{0, 0, 255};
 constexpr Shade kWhite{255, 255, 255};
 constexpr Shade kGreen{0, 255, 0};
 constexpr Shade kMagenta{255, 0, 255};
+constexpr Shade kYellow{255, 255, 0};
 constexpr float kOrthographicSize = 5.0F;
+const char* const kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // size x size pixels: a ring of `ring` pixels in `outer`, the rest in `inner`.
 std::string FramePNG(int size, int ring, const Shade& outer, const Shade& inner)
@@ -113,6 +115,16 @@ const char* const kScene = R"({"objects": [
      {"class": "GUITexture", "fields": {"m_Enabled": true, "m_Texture": "White", "m_Color": [0.5, 0.5, 0.5, 0.5],
        "m_PixelInset": {"x": -5, "y": -5, "width": 10, "height": 10},
        "m_LeftBorder": 20, "m_RightBorder": 20, "m_TopBorder": 20, "m_BottomBorder": 20}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Ignored", "m_Layer": 2, "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0.5, 0.65, 0], "m_LocalScale": [0, 0, 1]}},
+     {"class": "GUITexture", "fields": {"m_Enabled": true, "m_Texture": "White", "m_Color": [0.5, 0.5, 0.5, 0.5],
+       "m_PixelInset": {"x": -10, "y": -10, "width": 20, "height": 20}}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Label", "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0.85, 0.5, 0]}},
+     {"class": "GUIText", "fields": {"m_Enabled": true, "m_Text": "\u2588", "m_Anchor": 4, "m_Font": "DejaVuSans",
+       "m_Color": {"rgba": 4278255615}, "m_PixelCorrect": true}}]},
   {"class": "GameObject", "fields": {"m_Name": "Showcase", "m_IsActive": true},
    "components": [
      {"class": "Transform"},
@@ -129,6 +141,20 @@ const char* const kAssets = R"({"objects": [
   {"class": "Texture2D", "id": "Frame", "fields": {"m_Name": "Frame",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/Frame.png", "decode": "image"}}},
+  {"class": "Texture2D", "id": "DejaVuSansTexture", "fields": {"m_Name": "Font Texture", "m_TextureDimension": 2,
+    "m_Width": 1, "m_Height": 1, "m_TextureFormat": 1, "m_CompleteImageSize": 1, "m_ImageCount": 1,
+    "image data": [0]}},
+  {"class": "Material", "id": "DejaVuSansMaterial", "fields": {"m_Name": "Font Material", "m_Shader": "Font.shader",
+    "m_SavedProperties": {
+      "m_TexEnvs": [{"first": {"name": "_MainTex"},
+                     "second": {"m_Texture": "DejaVuSansTexture", "m_Scale": [1, 1], "m_Offset": [0, 0]}}],
+      "m_Floats": [],
+      "m_Colors": [{"first": {"name": "_Color"}, "second": [1, 1, 1, 1]}]}}},
+  {"class": "Font", "id": "DejaVuSans", "fields": {"m_Name": "DejaVu Sans", "m_ConvertCase": -2,
+    "m_FontSize": 32, "m_PixelScale": 0.1, "m_LineSpacing": 37.25, "m_Ascent": 29.7,
+    "m_FontNames": ["DejaVu Sans"],
+    "m_FontData": {"file": "fonts/DejaVuSans.ttf", "decode": "bytes"},
+    "m_DefaultMaterial": "DejaVuSansMaterial", "m_Texture": "DejaVuSansTexture"}},
   {"class": "TextAsset", "id": "BluePng", "fields": {"m_Name": "blue",
     "m_Script": {"file": "images/Blue.png", "decode": "bytes"}}}
 ]})";
@@ -153,6 +179,8 @@ std::string WriteShowcaseSources()
     WriteSource(root / "textures/White.png", FramePNG(4, 0, kWhite, kWhite));
     WriteSource(root / "textures/Frame.png", FramePNG(8, 2, kGreen, kMagenta));
     WriteSource(root / "images/Blue.png", FramePNG(4, 0, kBlue, kBlue));
+    fs::create_directories(root / "fonts");
+    fs::copy_file(kDejaVuSansPath, root / "fonts/DejaVuSans.ttf");
     return sources;
 }
 
@@ -172,6 +200,7 @@ bool Near(const uint8_t* argb, const Shade& shade)
 
 TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
 {
+    ASSERT_TRUE(fs::is_regular_file(kDejaVuSansPath)) << "fonts-dejavu-core is a build dependency";
     const std::string sources = WriteShowcaseSources();
     const std::string data = MakeTestTempDir("scripted-player-data") + "/Data";
     const ScriptedRun build =
@@ -199,7 +228,8 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         << run.output;
     // The cover (z 2) over the panel (z 1) wins; beside it the panel; far right nothing.
     for (const char* line :
-         {"MeshShowcase: hit 0 Cover", "MeshShowcase: hit 25 Panel", "MeshShowcase: hit 300 nothing"})
+         {"MeshShowcase: hit 0 Cover", "MeshShowcase: hit 25 Panel", "MeshShowcase: hit 300 nothing",
+                             "MeshShowcase: hit layer 2 nothing"})
         EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
@@ -243,23 +273,26 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
     struct GuiProbe
     {
         int dx, dy;
-        float vx;
+        float vx, vy;
         Shade expected;
         const char* what;
     };
     const GuiProbe guiProbes[] = {
-        {0, 0, 0.5F, kRed, "the cover, drawn after the panel"},
-        {25, 0, 0.5F, kMagenta, "the panel's stretched middle"},
-        {-39, 0, 0.5F, kGreen, "the panel's left border"},
-        {25, 19, 0.5F, kGreen, "the panel's top border"},
-        {45, 0, 0.5F, kSky, "right of the panel"},
-        {0, 0, 0.15F, kSky, "the element whose borders do not fit"},
+        {0, 0, 0.5F, 0.85F, kRed, "the cover, drawn after the panel"},
+        {25, 0, 0.5F, 0.85F, kMagenta, "the panel's stretched middle"},
+        {-39, 0, 0.5F, 0.85F, kGreen, "the panel's left border"},
+        {25, 19, 0.5F, 0.85F, kGreen, "the panel's top border"},
+        {45, 0, 0.5F, 0.85F, kSky, "right of the panel"},
+        {0, 0, 0.15F, 0.85F, kSky, "the element whose borders do not fit"},
+        {0, 0, 0.5F, 0.65F, kWhite, "the element on layer 2 is drawn"},
+        {0, 0, 0.85F, 0.5F, kYellow, "the GUI text's full block, centred on its position"},
+        {0, 40, 0.85F, 0.5F, kSky, "above the GUI text"},
     };
     for (const GuiProbe& probe : guiProbes)
     {
         SCOPED_TRACE(probe.what);
         const int px = int(probe.vx * float(width)) + probe.dx;
-        const int py = int(0.85F * float(height)) + probe.dy;
+        const int py = int(probe.vy * float(height)) + probe.dy;
         ASSERT_TRUE(px >= 0 && px < width && py >= 0 && py < height);
         const uint8_t* p = image.GetRowPtr(py) + px * 4;
         EXPECT_TRUE(Near(p, probe.expected))
