@@ -11,6 +11,16 @@ class ScriptableObject : public Object
     ZZ_CLASS(ScriptableObject, Object);
 
 public:
+    // Makes the native object for an instance made with the new operator (the engine warns
+    // that CreateInstance is the way); one the engine already made keeps its native object.
+    void Ctor()
+    {
+        using Fn = void (*)(ScriptableObject*);
+        ZZ_ENGINE_CALL(Fn,
+                       "ZozezEngine.ScriptableObject::Internal_CreateScriptableObject(ZozezEngine.ScriptableObject)")
+        (this);
+    }
+    ZZ_CONSTRUCTOR(Ctor);
     // A new object of the script class of that name, or null.
     static ScriptableObject* CreateInstance(System::String* className)
     {

@@ -9,6 +9,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Texture.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -24,6 +25,16 @@
 
 namespace RenderingApiTests
 {
+ZZ_MANAGED_NAMESPACE("RenderingApiTests");
+
+class Settings : public ZozezEngine::ScriptableObject
+{
+    ZZ_CLASS(Settings, ZozezEngine::ScriptableObject);
+
+public:
+    ZZ_FIELD(int32_t, m_Level);
+};
+
 using namespace ZozezEngine;
 using Object = ZozezEngine::Object;
 using Shader = ZozezEngine::Shader;
@@ -254,5 +265,27 @@ TEST_F(RenderingApiTest, ResourcesLoadByPathInAnyCaseAndTypeAndRefuseToUnloadSce
     EXPECT_TRUE(Object::op_Implicit(sceneObject->get_transform()));
     Resources::UnloadAsset(texture);
     EXPECT_FALSE(Object::op_Implicit(texture));
+}
+TEST_F(RenderingApiTest, ScriptableObjectsAreMadeByTypeOrWithAWarningByNew)
+{
+    static Managed::Image* image = Managed::CreateImage("RenderingApiSettings.dll");
+    Managed::RegisterClass<Settings>(image);
+    LogCapture log;
+    ScriptableObject* byType = ScriptableObject::CreateInstance(TypeOf<Settings>());
+    ASSERT_TRUE(Object::op_Implicit(byType));
+    EXPECT_TRUE(Managed::IsInstance<Settings>(byType));
+    EXPECT_FALSE(log.Contains("must be instantiated using the ScriptableObject.CreateInstance method"))
+        << "the engine's own creation keeps its native object";
+    EXPECT_EQ(nullptr, ScriptableObject::CreateInstance(Text("NoSuchSettings")));
+
+    Settings* byNew = Managed::New<Settings>();
+    byNew->Ctor();
+    EXPECT_TRUE(Object::op_Implicit(byNew));
+    EXPECT_TRUE(
+        log.Contains("RenderingApiTests.Settings must be instantiated using the ScriptableObject.CreateInstance "
+                     "method instead of new Settings."))
+        << log.Text();
+    Object::DestroyImmediate(byType);
+    Object::DestroyImmediate(byNew);
 }
 } // namespace RenderingApiTests
