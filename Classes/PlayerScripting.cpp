@@ -7,15 +7,20 @@
 
 namespace
 {
+void (*s_RegisterMoreAssemblies)() = nullptr;
+
 void RegisterPlayerManagedAssemblies()
 {
     RegisterZozezEngineAssembly();
     RegisterGameStartupAssembly();
+    if (s_RegisterMoreAssemblies != nullptr)
+        s_RegisterMoreAssemblies();
 }
 } // namespace
 
-void InstallPlayerScripting()
+void InstallPlayerScripting(void (*registerMoreAssemblies)())
 {
+    s_RegisterMoreAssemblies = registerMoreAssemblies;
     InstallEngineBindings();
     GetPlayerPlatformCallbacks().registerManagedAssemblies = &RegisterPlayerManagedAssemblies;
 }

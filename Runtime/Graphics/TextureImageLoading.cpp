@@ -63,10 +63,12 @@ bool LoadPNGIntoTexture(Texture2D& texture, const void* data, size_t size)
 }
 
 bool LoadMemoryBufferIntoTexture(Texture2D& texture, const void* data, size_t size, bool /*compressRequest*/,
-                                 bool markNonReadable)
+                                 bool markNonReadable, bool* outDecoded)
 {
-    if (!LoadJPEGIntoTexture(texture, data, size) && !LoadPNGIntoTexture(texture, data, size) &&
-        !WriteMissingImage(texture))
+    const bool decoded = LoadJPEGIntoTexture(texture, data, size) || LoadPNGIntoTexture(texture, data, size);
+    if (outDecoded != nullptr)
+        *outDecoded = decoded;
+    if (!decoded && !WriteMissingImage(texture))
         return false;
     if (markNonReadable)
     {

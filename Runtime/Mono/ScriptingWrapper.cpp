@@ -84,9 +84,11 @@ Object* ScriptingObjectToNative(ScriptingObjectPtr wrapper, int32_t classID)
     const int32_t instanceID = GetInstanceIDFromScriptingWrapper(wrapper);
     if (instanceID == 0)
         return nullptr;
-    if (void* cached = GetCachedPtrFromScriptingWrapper(wrapper))
-        return static_cast<Object*>(cached);
-    Object* object = PPtrToObject(instanceID);
+    // The cached pointer is class-checked too: a wrapper of another class must not reach a
+    // call as the wrong native type.
+    Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
+    if (object == nullptr)
+        object = PPtrToObject(instanceID);
     if (object == nullptr || !IsDerivedFrom(object->GetClassID(), classID))
         return nullptr;
     return object;

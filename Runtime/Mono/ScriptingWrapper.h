@@ -27,8 +27,8 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object);
 ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 
 // The native object behind a wrapper when it derives from classID. A null wrapper or identifier
-// 0 misses; a cached pointer is returned as it stands; otherwise the identifier is resolved
-// (which may load the object) and checked against the class.
+// 0 misses; otherwise the cached pointer, else the object the identifier resolves to (which may
+// load it), checked against the class.
 Object* ScriptingObjectToNative(ScriptingObjectPtr wrapper, int32_t classID);
 
 // Typed forms: the plain form gives null on a miss, the checked form raises NullReferenceException

@@ -482,8 +482,8 @@ void Camera::RenderAfterScene()
 
 void Camera::RenderGUILayer()
 {
-    // GUI layers (GUI textures and texts) are drawn by the immediate-mode GUI, which has no
-    // per-camera layer in this player.
+    if (GetRenderLoopHooks().renderGUILayer != nullptr)
+        GetRenderLoopHooks().renderGUILayer(*this);
 }
 
 void Camera::RenderStereo(CullResults& results, uint32_t flags)

@@ -18,6 +18,9 @@ struct RenderLoopHooks
     void (*releaseTempRenderTextures)(RenderLoop& loop) = nullptr;
     void (*renderImageFilters)(RenderLoop& loop, RenderTexture* target, bool opaqueOnly) = nullptr;
     ImageFilters* (*getImageFilters)(RenderLoop& loop) = nullptr;
+    // Draws the camera's layer of legacy GUI elements after it rendered (the GUI element
+    // library fills it); empty: nothing is drawn.
+    void (*renderGUILayer)(Camera& camera) = nullptr;
 };
 
 RenderLoopHooks& GetRenderLoopHooks();

@@ -29,6 +29,14 @@
     X(RectOffset)                                                                                                      \
     X(Gradient)                                                                                                        \
     X(Audio)                                                                                                           \
+    X(Shader)                                                                                                          \
+    X(Sprite)                                                                                                          \
+    X(TextAsset)                                                                                                       \
+    X(Mesh)                                                                                                            \
+    X(Texture)                                                                                                         \
+    X(Resource)                                                                                                        \
+    X(Graphics)                                                                                                        \
+    X(GUIElement)                                                                                                      \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
@@ -42,6 +50,8 @@ void RegisterAllInternalCalls()
 #undef ZZ_CALL_AREA_REGISTRAR
 }
 
+void InstallFontScriptCallbacks();
+
 void InstallEngineBindings()
 {
     ScriptingStartupHooks& hooks = GetScriptingStartupHooks();
@@ -49,4 +59,5 @@ void InstallEngineBindings()
     // The optional modules register after the bindings, so a module's call replaces a binding's.
     hooks.runModuleInitializers = &InitializeModules;
     InstallCollisionMessageConverters();
+    InstallFontScriptCallbacks();
 }

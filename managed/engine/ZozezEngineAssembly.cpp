@@ -18,6 +18,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/PhysicsRegistration.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/RenderingRegistration.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
@@ -96,6 +97,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
                        RegisterAudioApiClasses(image);
+                       RegisterRenderingApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;

@@ -3,6 +3,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Rendering/ViewportRect.h"
 
 #include <cstdint>
 
@@ -11,7 +12,6 @@ struct RectInt;
 
 // Flips a pixel rectangle for devices whose back buffer is addressed top-down.
 void FlipViewportForDevice(RectInt& rect);
-void SetViewportFromRect(const Rectf& rect);
 // Writes a built-in vector; a negative index (built-in missing) is skipped.
 void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, float w);
 // Viewport and scissor to the rectangle, a clear of the masked buffers, scissor off.

@@ -57,9 +57,9 @@ TEST_F(MonoManagerTest, ClassIdentifiersMapToTheNearestManagedClass)
     };
     const Case cases[] = {
         {kClassIDObject, "Object"},           {kClassIDTransform, "Transform"},
-        {kClassIDBehaviour, "Behaviour"},     {kClassIDMeshFilter, "Component"}, // no managed class of its own
+        {kClassIDBehaviour, "Behaviour"},     {kClassIDConstantForce, "Behaviour"}, // no managed class of its own
         {kClassIDBoxCollider, "BoxCollider"}, {kClassIDRaycastCollider, "Collider"},
-        {kClassIDTextAsset, "Object"},        {kClassIDMonoManager, "Object"},
+        {kClassIDTextAsset, "TextAsset"},     {kClassIDMonoManager, "Object"},
     };
     for (const Case& c : cases)
     {

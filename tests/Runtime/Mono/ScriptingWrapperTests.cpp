@@ -76,9 +76,10 @@ TEST_F(ScriptingWrapperTest, NativeLookupRules)
     EXPECT_EQ(ScriptingObjectToComponent(materialByID), nullptr);
     EXPECT_EQ(ScriptingObjectToNative<FakeMaterial>(materialByID), material);
 
-    // A cached pointer is taken as it stands, without the class test.
+    // A cached pointer passes the same class test: a wrapper never reaches a call as another class.
     SetCachedPtrOnScriptingWrapper(materialByID, material);
-    EXPECT_EQ(ScriptingObjectToNative(materialByID, kClassIDComponent), material);
+    EXPECT_EQ(ScriptingObjectToNative(materialByID, kClassIDComponent), nullptr);
+    EXPECT_EQ(ScriptingObjectToNative<FakeMaterial>(materialByID), material);
 
     EXPECT_EQ(ScriptingObjectToObject(nullptr), nullptr);
 }

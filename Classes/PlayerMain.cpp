@@ -1,0 +1,55 @@
+#include "Classes/PlayerMain.h"
+
+#include "Classes/PlayerGraphics.h"
+#include "Classes/PlayerOptions.h"
+#include "Classes/PlayerScripting.h"
+#include "Classes/ZozezAppController.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Utilities/Argv.h"
+#include "platform/uikit/Application.h"
+
+#include <csignal>
+
+namespace
+{
+const int kModuleMarker = 0;
+} // namespace
+
+int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
+{
+    if (IsHelpRequested(argc, argv))
+    {
+        ConsolePrintf("%s", PlayerHelpText().c_str());
+        return 0;
+    }
+    SetupArgv(argc, argv);
+    AppOptions options;
+    std::string error;
+    if (!ReadPlayerOptions(options, error))
+    {
+        ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
+        return 1;
+    }
+    ApplySaveFolder();
+    SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
+    SetGfxDeviceThreadedRequested(options.threadedRendering);
+    PrepareProcessEnvironment();
+    PreInitializeEngine(argc, argv);
+    GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
+    InstallPlayerScripting(registerMoreAssemblies);
+    InstallPlayerGraphics();
+    AudioManager::SetOutputDeviceAllowed(!IsBatchmode());
+    RegisterScriptModules();
+    ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleMarker));
+    std::signal(SIGPIPE, SIG_IGN);
+
+    UIKit::HostOptions host;
+    host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kAuto;
+    ZozezAppController controller(options);
+    const int status = UIKit::Application::Main(argc, argv, controller, host);
+    return status;
+}

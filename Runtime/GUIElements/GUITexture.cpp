@@ -1,0 +1,133 @@
+#include "Runtime/GUIElements/GUITexture.h"
+
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MathTransfer.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GUIElements/DrawGUITexture.h"
+#include "Runtime/GUIElements/detail/GUIElementTransfer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/PropertyNames.h"
+
+#include <cmath>
+
+ZZ_IMPLEMENT_OBJECT_CLASS(GUITexture, false)
+
+template <class TransferFunction> void GUITexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Texture, "m_Texture", 0x800);
+    TransferMathField(transfer, m_Color, "m_Color", 0x800);
+    gui_element_transfer::TransferRect(transfer, m_PixelInset, "m_PixelInset");
+    transfer.Transfer(m_LeftBorder, "m_LeftBorder");
+    transfer.Transfer(m_RightBorder, "m_RightBorder");
+    transfer.Transfer(m_TopBorder, "m_TopBorder");
+    transfer.Transfer(m_BottomBorder, "m_BottomBorder");
+}
+
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
+
+namespace
+{
+float RoundToPixel(float value)
+{
+    return std::floor(value + 0.5F);
+}
+
+uint8_t ColorByte(float value)
+{
+    if (!(value > 0.0F))
+        return 0;
+    if (value > 1.0F)
+        return 255;
+    return uint8_t(value * 255.0F + 0.5F);
+}
+
+ColorRGBA32 ToColor32(const ColorRGBAf& color)
+{
+    return ColorRGBA32(ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a));
+}
+} // namespace
+
+GUITexture::GUITexture(MemoryLabel label) : GUIElement(label) {}
+
+GUITexture::~GUITexture() = default;
+
+void GUITexture::Reset()
+{
+    Super::Reset();
+    m_Color = ColorRGBAf(0.5F, 0.5F, 0.5F, 0.5F);
+    m_PixelInset = Rectf();
+    m_LeftBorder = m_RightBorder = m_TopBorder = m_BottomBorder = 0;
+}
+
+Texture* GUITexture::GetTexture() const
+{
+    return m_Texture.Get();
+}
+
+void GUITexture::SetTexture(Texture* texture)
+{
+    m_Texture = texture;
+}
+
+void GUITexture::SetBorders(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    m_LeftBorder = left;
+    m_RightBorder = right;
+    m_TopBorder = top;
+    m_BottomBorder = bottom;
+}
+
+Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
+{
+    Zozez::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return Rectf();
+    const Vector3f position = transform->GetPosition();
+    const Vector3f scale = transform->GetLossyScale();
+    const Rectf& inset = m_PixelInset;
+    const float x = inset.x + cameraRect.width * (position.x - scale.x * 0.5F);
+    const float width = cameraRect.width * (position.x + scale.x * 0.5F) + (inset.x + inset.width) - x;
+    const float y = inset.y + cameraRect.height * (position.y - scale.y * 0.5F);
+    const float height = cameraRect.height * (position.y + scale.y * 0.5F) + (inset.y + inset.height) - y;
+    return Rectf(x, y, width, height);
+}
+
+void GUITexture::RenderGUIElement(const Rectf& cameraRect)
+{
+    Texture* texture = GetTexture();
+    Material* material = GetGUITextureMaterial();
+    if (texture == nullptr || material == nullptr || !IsGfxDevice())
+        return;
+    const int textureWidth = texture->GetDataWidth();
+    const int textureHeight = texture->GetDataHeight();
+    const Rectf rect = GetScreenRect(cameraRect);
+    const float x0 = RoundToPixel(rect.x);
+    const float x3 = RoundToPixel(rect.x + rect.width);
+    const float y0 = RoundToPixel(rect.y);
+    const float y3 = RoundToPixel(rect.y + rect.height);
+    // A texture without pixels or borders past the rectangle would give infinite or
+    // inverted texture coordinates: nothing is drawn.
+    if (textureWidth <= 0 || textureHeight <= 0 || m_LeftBorder < 0 || m_RightBorder < 0 || m_TopBorder < 0 ||
+        m_BottomBorder < 0 || float(m_LeftBorder + m_RightBorder) > x3 - x0 ||
+        float(m_TopBorder + m_BottomBorder) > y3 - y0)
+        return;
+    const float tw = float(textureWidth);
+    const float th = float(textureHeight);
+    const float xs[4] = {x0, x0 + float(m_LeftBorder), x3 - float(m_RightBorder), x3};
+    const float ys[4] = {y0, y0 + float(m_BottomBorder), y3 - float(m_TopBorder), y3};
+    const float us[4] = {0.0F, float(m_LeftBorder) / tw, 1.0F - float(m_RightBorder) / tw, 1.0F};
+    const float vs[4] = {0.0F, float(m_BottomBorder) / th, 1.0F - float(m_TopBorder) / th, 1.0F};
+
+    material->SetTexture(PropertyNameToID("_MainTex"), texture);
+    material->SetTextureScale(PropertyNameToID("_MainTex"), GetGUITextureScale(*texture));
+    material->SetTextureOffset(PropertyNameToID("_MainTex"), Vector2f(0.0F, 0.0F));
+    ScopedPixelProjection projection(cameraRect.width, cameraRect.height);
+    DrawNineSliceGrid(xs, ys, us, vs, ToColor32(m_Color), *material);
+}

@@ -1,0 +1,192 @@
+// Internal calls of ZozezEngine.Graphics (immediate mesh drawing, blits), ZozezEngine.GL
+// (viewport), ZozezEngine.Screen (size, resolutions and their requests, sleep timeout) and
+// ZozezEngine.RenderSettings (ambient light); and the saved-matrix stacks of the device
+// reset for plug-ins. Main thread.
+
+#include "bindings/engine/GraphicsBindings.h"
+
+#include "bindings/engine/BindingConventions.h"
+#include "bindings/engine/MaterialPassRecord.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MatrixStack.h"
+#include "Runtime/Graphics/MeshDrawing.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/ScreenManager.h"
+#include "Runtime/Rendering/ViewportRect.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// World, view and projection, in the order of the device calls.
+MatrixStack s_SavedMatrices[3];
+
+using ScriptResolution = ScreenManager::Resolution;
+static_assert(sizeof(ScriptResolution) == 12, "a resolution is three 32-bit values");
+
+void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
+                                                         int32_t materialIndex)
+{
+    const MaterialPassRecord& record = GetMaterialPassRecord();
+    PPtr<Shader> shader;
+    shader.SetInstanceID(record.shaderInstanceID);
+    if (shader.Get() == nullptr || record.channels == nullptr)
+    {
+        ZZ_LOG_ERROR("DrawMesh requires material.SetPass before!");
+        return;
+    }
+    Mesh& native = ScriptingObjectToNativeChecked<Mesh>(mesh);
+    DrawMeshWithMatrix(*record.channels, native, *matrix, materialIndex, 0);
+}
+
+void Graphics_CUSTOM_Blit(ScriptingObjectPtr source, ScriptingObjectPtr dest)
+{
+    Blit(ScriptingObjectToNative<Texture>(source), ScriptingObjectToNative<RenderTexture>(dest));
+}
+
+void Graphics_CUSTOM_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr dest,
+                                           ScriptingObjectPtr material, int32_t pass, int32_t setRenderTarget)
+{
+    Material* native = ScriptingObjectToNative<Material>(material);
+    if (native == nullptr)
+    {
+        ZZ_LOG_ERROR("Graphics.Blit: material is null");
+        return;
+    }
+    BlitMaterial(ScriptingObjectToNative<Texture>(source), ScriptingObjectToNative<RenderTexture>(dest), native, pass,
+                 setRenderTarget != 0);
+}
+
+// Scripts run where the platform made its screen manager; without one (tools) the calls
+// answer zeros and store nothing.
+ScreenManager* ScriptScreen()
+{
+    return GetScreenManagerPtr();
+}
+
+ScriptingArrayPtr Screen_Get_Custom_PropResolutions()
+{
+    const std::vector<ScriptResolution> resolutions =
+        ScriptScreen() != nullptr ? ScriptScreen()->GetResolutions() : std::vector<ScriptResolution>();
+    ScriptingArrayPtr array =
+        scripting_array_new(GetMonoManager().GetCommonClasses().resolution, int32_t(resolutions.size()));
+    if (!resolutions.empty())
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(ScriptResolution)), resolutions.data(),
+                    resolutions.size() * sizeof(ScriptResolution));
+    return array;
+}
+
+ScriptResolution Screen_Get_Custom_PropCurrentResolution()
+{
+    return ScriptScreen() != nullptr ? ScriptScreen()->GetCurrentResolution() : ScriptResolution();
+}
+
+void Screen_CUSTOM_SetResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t preferredRefreshRate)
+{
+    if (ScriptScreen() != nullptr)
+        ScriptScreen()->SetRequestedResolution(width, height, fullscreen != 0, preferredRefreshRate);
+}
+
+int32_t Screen_Get_Custom_PropWidth()
+{
+    return ScriptScreen() != nullptr ? ScriptScreen()->GetWidth() : 0;
+}
+
+int32_t Screen_Get_Custom_PropHeight()
+{
+    return ScriptScreen() != nullptr ? ScriptScreen()->GetHeight() : 0;
+}
+
+float Screen_Get_Custom_PropDpi()
+{
+    return ScriptScreen() != nullptr ? ScriptScreen()->GetDPI() : 0.0F;
+}
+
+bool Screen_Get_Custom_PropFullScreen()
+{
+    return ScriptScreen() != nullptr && ScriptScreen()->GetFullscreen();
+}
+
+void Screen_Set_Custom_PropFullScreen(int32_t value)
+{
+    ScreenManager* screen = ScriptScreen();
+    if (screen != nullptr && screen->GetFullscreen() != (value != 0))
+        screen->RequestFullscreen(value != 0);
+}
+
+int32_t Screen_Get_Custom_PropOrientation()
+{
+    return ScriptScreen() != nullptr ? ScriptScreen()->GetScreenOrientation() : 0;
+}
+
+void Screen_Set_Custom_PropSleepTimeout(int32_t timeout)
+{
+    if (ScriptScreen() != nullptr)
+        ScriptScreen()->SetSleepTimeout(timeout);
+}
+
+void GL_CUSTOM_INTERNAL_CALL_Viewport(const Rectf* pixelRect)
+{
+    SetViewportFromRect(*pixelRect);
+}
+
+void RenderSettings_CUSTOM_INTERNAL_set_ambientLight(const ColorRGBAf* value)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetAmbientLight(*value);
+}
+
+Matrix4x4f MatrixFrom(const float* elements)
+{
+    Matrix4x4f matrix;
+    std::memcpy(matrix.GetPtr(), elements, sizeof(float) * 16);
+    return matrix;
+}
+} // namespace
+
+void RestoreGfxStateKeepingMatrices()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    s_SavedMatrices[1].Push(MatrixFrom(device.GetViewMatrix()));
+    s_SavedMatrices[0].Push(MatrixFrom(device.GetWorldMatrix()));
+    s_SavedMatrices[2].Push(MatrixFrom(device.GetProjectionMatrix()));
+    device.InvalidateState();
+    for (MatrixStack& stack : s_SavedMatrices)
+        stack.Pop();
+    device.SetViewMatrix(s_SavedMatrices[1].GetMatrix().GetPtr());
+    device.SetWorldMatrix(s_SavedMatrices[0].GetMatrix().GetPtr());
+    device.SetProjectionMatrix(s_SavedMatrices[2].GetMatrix().GetPtr());
+}
+
+#define ZZ_GRAPHICS_INTERNAL_CALLS(X)                                                                                  \
+    X("ZozezEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",                                                     \
+      Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2)                                                             \
+    X("ZozezEngine.Graphics::Blit", Graphics_CUSTOM_Blit)                                                              \
+    X("ZozezEngine.Graphics::Internal_BlitMaterial", Graphics_CUSTOM_Internal_BlitMaterial)                            \
+    X("ZozezEngine.Screen::get_resolutions", Screen_Get_Custom_PropResolutions)                                        \
+    X("ZozezEngine.Screen::get_currentResolution", Screen_Get_Custom_PropCurrentResolution)                            \
+    X("ZozezEngine.Screen::SetResolution", Screen_CUSTOM_SetResolution)                                                \
+    X("ZozezEngine.Screen::get_width", Screen_Get_Custom_PropWidth)                                                    \
+    X("ZozezEngine.Screen::get_height", Screen_Get_Custom_PropHeight)                                                  \
+    X("ZozezEngine.Screen::get_dpi", Screen_Get_Custom_PropDpi)                                                        \
+    X("ZozezEngine.Screen::get_fullScreen", Screen_Get_Custom_PropFullScreen)                                          \
+    X("ZozezEngine.Screen::set_fullScreen", Screen_Set_Custom_PropFullScreen)                                          \
+    X("ZozezEngine.Screen::get_orientation", Screen_Get_Custom_PropOrientation)                                        \
+    X("ZozezEngine.Screen::set_sleepTimeout", Screen_Set_Custom_PropSleepTimeout)                                      \
+    X("ZozezEngine.GL::INTERNAL_CALL_Viewport", GL_CUSTOM_INTERNAL_CALL_Viewport)                                      \
+    X("ZozezEngine.RenderSettings::INTERNAL_set_ambientLight", RenderSettings_CUSTOM_INTERNAL_set_ambientLight)
+ZZ_INTERNAL_CALL_AREA(Graphics, ZZ_GRAPHICS_INTERNAL_CALLS)

@@ -1,0 +1,233 @@
+// Internal calls of ZozezEngine.Resources (assets by path from the built resources folder,
+// built-in resources, unloading), ZozezEngine.AssetBundle with its creation request, and
+// ZozezEngine.ScriptableObject (creation). Main thread.
+
+#include "bindings/engine/BindingConventions.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptComponentQueries.h"
+#include "Runtime/Mono/ScriptObjectServices.h"
+#include "Runtime/Serialize/AssetBundle.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
+#include "platform/runtime/ObjectLayout.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What a managed AssetBundleCreateRequest points at: the created bundle and whether its
+// compatibility is checked.
+struct AssetBundleCreateRecord
+{
+    int32_t bundleInstanceID = 0;
+    bool checkCompatibility = true;
+};
+
+ScriptingClassPtr ClassOfType(ScriptingObjectPtr type)
+{
+    if (type == nullptr)
+        RaiseNullReferenceException("(null)");
+    return scripting_class_from_system_type(type);
+}
+
+std::string LowerPath(ScriptingStringPtr path)
+{
+    std::string text = MonoStringToCpp(path);
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The object itself when its managed class derives from klass, else a component of that
+// class on it when it is a game object; null otherwise.
+ScriptingObjectPtr MatchResource(Object* object, ScriptingClassPtr klass, ScriptingObjectPtr type)
+{
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
+    if (wrapper == nullptr)
+        return nullptr;
+    if (scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
+        return wrapper;
+    if (object->GetClassID() == kClassIDGameObject)
+        return FindComponentOfType(*static_cast<Zozez::GameObject*>(object), type);
+    return nullptr;
+}
+
+ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringPtr path, ScriptingObjectPtr type)
+{
+    ScriptingClassPtr klass = ClassOfType(type);
+    ResourceManager* manager = GetResourceManager();
+    if (manager == nullptr)
+        return nullptr;
+    const ResourceManager::Range range = manager->GetPathRange(LowerPath(path));
+    for (auto entry = range.first; entry != range.second; ++entry)
+    {
+        Object* object = entry->second.Get();
+        if (object == nullptr)
+            continue;
+        manager->PreloadDependencies(object->GetInstanceID());
+        if (ScriptingObjectPtr found = MatchResource(object, klass, type))
+            return found;
+    }
+    return nullptr;
+}
+
+ScriptingArrayPtr Resources_CUSTOM_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr type)
+{
+    ScriptingClassPtr klass = ClassOfType(type);
+    const std::string folder = LowerPath(path);
+    std::vector<int32_t> found;
+    if (ResourceManager* manager = GetResourceManager())
+    {
+        const ResourceManager::Range all = manager->GetAll();
+        for (auto entry = all.first; entry != all.second; ++entry)
+        {
+            if (!IsResourcePathInFolder(entry->first, folder))
+                continue;
+            Object* object = entry->second.Get();
+            if (object == nullptr)
+                continue;
+            manager->PreloadDependencies(object->GetInstanceID());
+            ScriptingObjectPtr match = MatchResource(object, klass, type);
+            if (match != nullptr)
+                found.push_back(GetInstanceIDFromScriptingWrapper(match));
+        }
+    }
+    const ScriptingClassPtr objectClass = GetMonoManager().GetCommonClasses().engineObject;
+    ScriptingArrayPtr array = scripting_array_new(objectClass, int32_t(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        scripting_array_set_ref(array, int32_t(i), ScriptingWrapperFor(Object::IDToPointer(found[i])));
+    return array;
+}
+
+ScriptingObjectPtr Resources_CUSTOM_GetBuiltinResource(ScriptingObjectPtr type, ScriptingStringPtr path)
+{
+    ScriptingClassPtr klass = ClassOfType(type);
+    const std::string name = MonoStringToCpp(path);
+    if (name.empty())
+        RaiseArgumentException("Invalid path");
+    for (const BuiltinResourceRegistry::Entry& entry : GetBuiltinResourceRegistry().GetEntries())
+    {
+        if (name != entry.name)
+            continue;
+        Object* object = GetBuiltinResourceRegistry().GetResource(entry.classID, entry.name);
+        ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
+        if (wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
+            return wrapper;
+    }
+    return nullptr;
+}
+
+// Scene objects are not assets: unloading one would leave its game object or owner holding
+// a freed object, so they are refused.
+void Resources_CUSTOM_UnloadAsset(ScriptingObjectPtr asset)
+{
+    Object* object = ScriptingObjectToObject(asset);
+    if (object == nullptr)
+        return;
+    if (object->GetClassID() == kClassIDGameObject || IsDerivedFrom(object->GetClassID(), kClassIDComponent) ||
+        object->GetClassID() == kClassIDAssetBundle)
+    {
+        ZZ_LOG_ERROR("UnloadAsset may only be used on individual assets and can not be used on GameObject's / "
+                     "Components or AssetBundles");
+        return;
+    }
+    UnloadObjectFromScript(object);
+}
+
+ScriptingObjectPtr Resources_CUSTOM_UnloadUnusedAssets()
+{
+    UnloadUnusedAssetsOperation* operation = StartUnloadUnusedAssets();
+    ScriptingObjectPtr wrapper = scripting_object_new(GetMonoManager().GetCommonClasses().asyncOperation);
+    if (wrapper == nullptr)
+    {
+        if (operation != nullptr)
+            operation->Release();
+        return nullptr;
+    }
+    // The managed operation keeps the caller's reference until its finaliser.
+    static_cast<Managed::NativeHandleData*>(wrapper)->m_Ptr = static_cast<AsyncOperation*>(operation);
+    return wrapper;
+}
+
+AssetBundle& BundleSelf(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeChecked<AssetBundle>(self);
+}
+
+ScriptingObjectPtr AssetBundle_Get_Custom_PropMainAsset(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(BundleSelf(self).GetMainAsset());
+}
+
+ScriptingObjectPtr AssetBundle_CUSTOM_Load(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
+{
+    ScriptingClassPtr klass = ClassOfType(type);
+    AssetBundle& bundle = BundleSelf(self);
+    AssetTypeFilter filter;
+    filter.scriptClass = klass;
+    return ScriptingWrapperFor(bundle.LoadAsset(MonoStringToCpp(name), filter));
+}
+
+void AssetBundle_CUSTOM_Unload(ScriptingObjectPtr self, int32_t unloadAllLoadedObjects)
+{
+    UnloadAssetBundle(BundleSelf(self), unloadAllLoadedObjects != 0);
+}
+
+AssetBundleCreateRecord* CreateRecordOf(ScriptingObjectPtr self)
+{
+    return static_cast<AssetBundleCreateRecord*>(
+        static_cast<Managed::NativeHandleData*>(ScriptingNullCheck(self))->m_Ptr);
+}
+
+ScriptingObjectPtr AssetBundleCreateRequest_Get_Custom_PropAssetBundle(ScriptingObjectPtr self)
+{
+    AssetBundleCreateRecord* record = CreateRecordOf(self);
+    return record != nullptr ? ScriptingWrapperFor(PPtrToObject(record->bundleInstanceID)) : nullptr;
+}
+
+void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(ScriptingObjectPtr self)
+{
+    if (AssetBundleCreateRecord* record = CreateRecordOf(self))
+        record->checkCompatibility = false;
+}
+
+void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(ScriptingObjectPtr self)
+{
+    CreateScriptableObjectForInstance(self);
+}
+
+ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstance(ScriptingStringPtr className)
+{
+    return CreateScriptableObjectByName(MonoStringToCpp(className).c_str());
+}
+
+ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstanceFromType(ScriptingObjectPtr type)
+{
+    return CreateScriptableObjectFromType(type);
+}
+} // namespace
+
+#define ZZ_RESOURCE_INTERNAL_CALLS(X)                                                                                  \
+    X("ZozezEngine.Resources::Load", Resources_CUSTOM_Load)                                                            \
+    X("ZozezEngine.Resources::LoadAll", Resources_CUSTOM_LoadAll)                                                      \
+    X("ZozezEngine.Resources::GetBuiltinResource", Resources_CUSTOM_GetBuiltinResource)                                \
+    X("ZozezEngine.Resources::UnloadAsset", Resources_CUSTOM_UnloadAsset)                                              \
+    X("ZozezEngine.Resources::UnloadUnusedAssets", Resources_CUSTOM_UnloadUnusedAssets)                                \
+    X("ZozezEngine.AssetBundle::get_mainAsset", AssetBundle_Get_Custom_PropMainAsset)                                  \
+    X("ZozezEngine.AssetBundle::Load", AssetBundle_CUSTOM_Load)                                                        \
+    X("ZozezEngine.AssetBundle::Unload", AssetBundle_CUSTOM_Unload)                                                    \
+    X("ZozezEngine.AssetBundleCreateRequest::get_assetBundle", AssetBundleCreateRequest_Get_Custom_PropAssetBundle)    \
+    X("ZozezEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",                                              \
+      AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks)                                                      \
+    X("ZozezEngine.ScriptableObject::Internal_CreateScriptableObject",                                                 \
+      ScriptableObject_CUSTOM_Internal_CreateScriptableObject)                                                         \
+    X("ZozezEngine.ScriptableObject::CreateInstance", ScriptableObject_CUSTOM_CreateInstance)                          \
+    X("ZozezEngine.ScriptableObject::CreateInstanceFromType", ScriptableObject_CUSTOM_CreateInstanceFromType)
+ZZ_INTERNAL_CALL_AREA(Resource, ZZ_RESOURCE_INTERNAL_CALLS)

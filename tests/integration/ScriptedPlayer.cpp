@@ -1,0 +1,172 @@
+// The player with one more managed assembly, "PlayerScriptTests.dll", whose scripts drive the
+// managed engine API inside a real frame loop. MeshShowcase builds two quads at run time: the
+// left one with a texture from Resources.Load tinted red through the material's "_Color"; the
+// right one with a texture decoded from PNG bytes (a text asset's bytes) by
+// Texture2D.LoadImage. It logs what it read back for the test to check.
+// "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
+// scripts known, so scenes may hold them.
+
+#include "Classes/PlayerMain.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/GUIElement.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Strings.h"
+#include "tools/DataBuilder/DataBuilder.h"
+#include "tools/DataBuilder/DefaultDataFolder.h"
+
+#include <string>
+
+class MeshShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(MeshShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_PRIVATE_FIELD(int32_t, m_Updates);
+    void Start();
+    ZZ_METHOD(Start);
+    // On the second update (after a render registered the GUI elements) asks the main
+    // camera's GUI layer what lies under two points of the panel.
+    void Update();
+    ZZ_METHOD(Update);
+};
+
+namespace
+{
+using namespace ZozezEngine;
+
+System::String* Text(const char* utf8)
+{
+    return Managed::NewString(utf8);
+}
+
+void Report(const std::string& line)
+{
+    Debug::Log(Text(("MeshShowcase: " + line).c_str()));
+}
+
+// A unit quad (two units a side) centred on the object, white vertex colours, every vertex
+// weighted fully to bone 0.
+Mesh* MakeQuad()
+{
+    Mesh* mesh = Mesh::New();
+    auto* vertices = Managed::Array<Vector3>::New(4);
+    auto* uv = Managed::Array<Vector2>::New(4);
+    auto* colors = Managed::Array<Color>::New(4);
+    auto* weights = Managed::Array<BoneWeight>::New(4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        (*vertices)[i] = Vector3(corners[i][0], corners[i][1], 0);
+        (*uv)[i] = Vector2((corners[i][0] + 1) * 0.5F, (corners[i][1] + 1) * 0.5F);
+        (*colors)[i] = Color(1, 1, 1, 1);
+        (*weights)[i].set_weight0(1.0F);
+    }
+    auto* triangles = Managed::Array<int32_t>::New(6);
+    const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+    for (int32_t i = 0; i < 6; ++i)
+        (*triangles)[i] = indices[i];
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uv);
+    mesh->set_colors(colors);
+    mesh->set_boneWeights(weights);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+
+    Managed::Array<Vector3>* back = mesh->get_vertices();
+    bool same = back->m_Length == 4;
+    for (int32_t i = 0; same && i < 4; ++i)
+        same = (*back)[i].x == corners[i][0] && (*back)[i].y == corners[i][1] && (*back)[i].z == 0.0F;
+    Report(same ? "vertices read back as set" : "vertices differ");
+    return mesh;
+}
+
+void Show(const char* name, Vector3 position, Material* material)
+{
+    GameObject* quad = GameObject::New(name);
+    quad->get_transform()->set_position(position);
+    quad->AddComponent<MeshFilter>()->set_sharedMesh(MakeQuad());
+    quad->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
+}
+} // namespace
+
+void MeshShowcase::Start()
+{
+    Shader* shader = Shader::Find(Text("Sprites/Default"));
+    Report(Object::op_Implicit(shader) ? "shader found" : "shader missing");
+
+    Material* tinted = Material::New(shader);
+    tinted->SetColor(Text("_Color"), Color(1, 0, 0, 1));
+    tinted->SetTexture(Text("_MainTex"), Resources::Load<Texture2D>("Textures/White"));
+    Show("Resources quad", Vector3(-2, 0, 0), tinted);
+
+    auto* png = Resources::Load<TextAsset>("images/blue");
+    Texture2D* decoded = Texture2D::New(2, 2);
+    const bool loaded = png != nullptr && decoded->LoadImage(png->get_bytes());
+    auto* garbage = Managed::Array<uint8_t>::New(3);
+    const bool garbageLoaded = Texture2D::New(2, 2)->LoadImage(garbage);
+    Report(std::string("LoadImage png ") + (loaded ? "true" : "false") + " garbage " +
+           (garbageLoaded ? "true" : "false") + " width " + std::to_string(decoded->get_width()));
+    Material* plain = Material::New(shader);
+    plain->set_mainTexture(decoded);
+    plain->set_color(Color(1, 1, 1, 1));
+    Show("Decoded quad", Vector3(2, 0, 0), plain);
+}
+
+void MeshShowcase::Update()
+{
+    if (++m_Updates != 2)
+        return;
+    Camera* camera = Camera::get_main();
+    auto* layer = camera != nullptr ? camera->GetComponent<GUILayer>() : nullptr;
+    if (layer == nullptr)
+    {
+        Report("no GUI layer");
+        return;
+    }
+    const float x = 0.5F * float(Screen::get_width());
+    const float y = 0.85F * float(Screen::get_height());
+    for (float dx : {0.0F, 25.0F, 300.0F})
+    {
+        GUIElement* hit = layer->HitTest(Vector3(x + dx, y, 0.0F));
+        const std::string name = hit != nullptr ? Managed::ToUtf8(hit->get_gameObject()->get_name()) : "nothing";
+        Report("hit " + std::to_string(int(dx)) + " " + name);
+    }
+    // An element on layer 2 is drawn but never hit.
+    GUIElement* ignored = layer->HitTest(Vector3(x, 0.65F * float(Screen::get_height()), 0.0F));
+    Report(std::string("hit layer 2 ") + (ignored != nullptr ? "something" : "nothing"));
+}
+
+namespace
+{
+void RegisterPlayerScriptTestAssembly()
+{
+    Managed::Image* image = Managed::CreateImage("PlayerScriptTests.dll");
+    Managed::RegisterClass<MeshShowcase>(image);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--build-data")
+    {
+        StartDataBuilderEngineWithScripting();
+        RegisterPlayerScriptTestAssembly();
+        DataBuildReport report;
+        const bool built = BuildDataFolder(argv[2], argv[3], report);
+        StopDataBuilderEngine();
+        if (!built)
+            ConsolePrintf("%s\n", report.error.c_str());
+        return built ? 0 : 1;
+    }
+    return RunPlayerMain(argc, argv, &RegisterPlayerScriptTestAssembly);
+}
