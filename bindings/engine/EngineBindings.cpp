@@ -26,6 +26,7 @@
     X(Collider)                                                                                                        \
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
+    X(ParticleSystem)                                                                                                  \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
