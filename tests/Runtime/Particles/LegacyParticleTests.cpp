@@ -2,6 +2,7 @@
 // the registration it changes, the animator's colour, force and auto-destruction, the
 // ellipsoid's spawn volume, and the billboards of the legacy renderer.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Rendering/Camera.h"

@@ -1,7 +1,10 @@
 // Particle drawing on the recording device: the quads of each render mode in world space,
 // merged runs through the batch renderer and where they split, and mode 4 drawing the
 // mesh once per particle without merging.
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "tests/Runtime/Particles/ParticleTestSupport.h"
