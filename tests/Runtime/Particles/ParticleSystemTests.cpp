@@ -2,6 +2,9 @@
 // on them, bursts, loops, the seeded random, the threaded frame update and its sync, and
 // the stored form.
 #include "Runtime/Particles/ParticleTransfer.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "tests/Runtime/Particles/ParticleTestSupport.h"
@@ -344,4 +347,33 @@ TEST(ParticleSystem, StoredFormRoundTripsAndRejectsUnknownValues)
     ReadValueBytes(read, curveBytes);
     EXPECT_EQ(read.state, MinMaxState::kScalar);
     EXPECT_FLOAT_EQ(read.Evaluate(0.5F, 0.5F), 3.0F);
+}
+
+TEST(ParticleSystem, PlayerLoopRenderersAndLevelChangeJoinTheJobs)
+{
+    SchedulerScope scheduler;
+    ParticleScope s;
+    ParticleSystem* system = s.MakeSystem();
+    system->m_Emission.rate.SetConstant(10.0F);
+    system->Play();
+    PlayerServices& services = GetPlayerServices();
+    ASSERT_NE(services.particlesBeginUpdateAll, nullptr);
+    ASSERT_NE(services.particlesEndUpdateAll, nullptr);
+    ASSERT_NE(services.legacyParticlesUpdate, nullptr);
+    ParticleSystem::SetDeltaTimeOverride(0.5F);
+    services.particlesBeginUpdateAll();
+    services.particlesEndUpdateAll();
+    ASSERT_TRUE(ParticleSystem::IsUpdatePending());
+    UpdateAllRenderers();
+    EXPECT_FALSE(ParticleSystem::IsUpdatePending()) << "the renderers' step joins the particle jobs first";
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+
+    // A frame too short to finish keeps the mark; the end of a level change drops it.
+    ParticleSystem::SetDeltaTimeOverride(0.00001F);
+    services.particlesBeginUpdateAll();
+    services.particlesEndUpdateAll();
+    services.particlesSyncJobs();
+    ASSERT_TRUE(ParticleSystem::IsUpdatePending());
+    GetGlobalCallbacks()[kGlobalCallbackDidChangeLevel].Invoke();
+    EXPECT_FALSE(ParticleSystem::IsUpdatePending());
 }
