@@ -24,6 +24,7 @@ namespace
 {
 std::vector<ParticleEmitter*> s_Emitters;
 float s_LegacyDeltaOverride = -1.0F;
+constexpr size_t kMaxLegacyParticles = 65532 / 4;
 uint32_t s_LegacySeed = 0x6C078965U;
 
 float Between(ParticleRandom& random, float lo, float hi)
@@ -149,6 +150,9 @@ Vector3f ParticleEmitter::SpawnPosition(ParticleRandom&)
 
 void ParticleEmitter::EmitCount(int count)
 {
+    // Legacy emitters have no maximum of their own; one emitter keeps at most what one
+    // draw of its renderer holds, whatever emission rate the data asks for.
+    count = std::min(count, int(kMaxLegacyParticles) - int(m_Particles.size()));
     Zozez::GameObject* go = GetGameObjectPtr();
     Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
     for (int i = 0; i < count; ++i)

@@ -28,6 +28,7 @@ constexpr float kMinimumDeltaTime = 0.0001F;
 // below a whole second still emit the particle due at that second.
 constexpr double kEmitEpsilon = 0.0001;
 constexpr float kPi = 3.14159265358979F;
+constexpr size_t kReservedParticles = 65536;
 
 std::vector<ParticleSystem*> s_ActiveSystems;
 std::vector<ParticleSystem*> s_PendingSystems;
@@ -248,7 +249,8 @@ void ParticleSystem::AddToActiveList()
         return;
     m_ActiveIndex = int32_t(s_ActiveSystems.size());
     s_ActiveSystems.push_back(this);
-    m_Particles.Reserve(size_t(m_MaxParticles));
+    // Room for the usual maximum up front; a larger maximum from data grows as it fills.
+    m_Particles.Reserve(std::min(size_t(std::max(m_MaxParticles, 0)), kReservedParticles));
 }
 
 void ParticleSystem::RemoveFromActiveList()
@@ -398,6 +400,9 @@ void ParticleSystem::EmitOne(float normalizedTime)
 
 void ParticleSystem::EmitParticles(int count, float normalizedTime)
 {
+    // Counts come from scripts and data: nothing for zero or less.
+    if (count <= 0)
+        return;
     const size_t room = size_t(std::max(m_MaxParticles, 0)) - std::min(m_Particles.Size(), size_t(m_MaxParticles));
     const size_t n = std::min(size_t(count), room);
     for (size_t i = 0; i < n; ++i)

@@ -128,3 +128,12 @@ TEST(LegacyParticles, RendererDrawsOneBillboardPerParticle)
     EXPECT_NEAR(bounds.m_Extent.x, 1.0F, 1e-4F);
     GetRenderManager().SetCurrentCamera(nullptr);
 }
+
+TEST(LegacyParticles, AnEmitterHoldsAtMostOneDrawOfParticles)
+{
+    LegacyScope s;
+    EllipsoidParticleEmitter* emitter = s.MakeEmitter(1.0e9F, 5.0F);
+    emitter->m_OneShot = true;
+    StepLegacy(0.1F);
+    EXPECT_EQ(emitter->GetParticles().size(), 16383u) << "65532 vertices of quads";
+}

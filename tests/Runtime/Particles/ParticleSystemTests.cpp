@@ -93,10 +93,10 @@ TEST(ParticleSystem, BurstsFireOncePerLoopAndRespectTheMaximum)
     ParticleSystem* system = s.MakeSystem();
     system->m_Looping = true;
     system->m_StartLifetime.SetConstant(100.0F);
-    system->m_Emission.bursts = {ParticleBurst{0.0F, 5}, ParticleBurst{0.5F, 3}};
+    system->m_Emission.bursts = {ParticleBurst{0.0F, 5}, ParticleBurst{0.25F, -4}, ParticleBurst{0.5F, 3}};
     system->Play();
     StepParticles(0.25F);
-    EXPECT_EQ(system->GetParticleCount(), 5u) << "the burst at time 0 fires in the first step";
+    EXPECT_EQ(system->GetParticleCount(), 5u) << "the burst at time 0 fires in the first step, a negative count none";
     StepParticles(0.25F);
     EXPECT_EQ(system->GetParticleCount(), 8u) << "a burst at the end of a step fires in that step";
     StepParticles(0.25F, 2);
