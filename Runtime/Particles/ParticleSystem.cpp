@@ -569,6 +569,7 @@ void ParticleSystem::FinishUpdate()
 int32_t ParticleSystem::UpdateJob(void* system)
 {
     auto* self = static_cast<ParticleSystem*>(system);
+    self->m_LastUpdateThread = std::this_thread::get_id();
     self->Simulate(self->m_PendingDelta);
     return 0;
 }

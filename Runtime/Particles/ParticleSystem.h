@@ -19,6 +19,7 @@
 #include "Runtime/Particles/ParticleCurves.h"
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 // Shapes of the shape module.
@@ -153,6 +154,8 @@ public:
     // --- Read by the renderer and tests (main thread, after SyncJobs) ---
     const ParticleArrays& GetParticles() const { return m_Particles; }
     size_t GetParticleCount() const { return m_Particles.Size(); }
+    // The thread that ran this system's last update (diagnostics and tests).
+    std::thread::id GetLastUpdateThread() const { return m_LastUpdateThread; }
     // Bounds of the particles in simulation space (empty box at the origin without any).
     const AABB& GetParticleBounds() const { return m_Bounds; }
     bool IsWorldSpace() const { return m_SimulationSpace == 1; }
@@ -202,6 +205,7 @@ private:
     Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
     Vector3f m_GravityInSimulation = Vector3f::zero;
     float m_PendingDelta = 0.0F;
+    std::thread::id m_LastUpdateThread;
 
     float m_Time = 0.0F;
     float m_DelayLeft = 0.0F;

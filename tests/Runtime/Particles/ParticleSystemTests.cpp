@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -235,6 +237,33 @@ TEST(ParticleSystem, AFixedSeedGivesTheSameParticlesOnWorkerThreads)
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3f)), 0);
     ASSERT_EQ(a.size(), c.size());
     EXPECT_NE(std::memcmp(a.data(), c.data(), a.size() * sizeof(Vector3f)), 0) << "another seed, other particles";
+}
+
+TEST(ParticleSystem, UpdatesRunOnTheWorkersUntilSyncJobs)
+{
+    SchedulerScope scheduler;
+    ASSERT_GT(GetJobScheduler()->GetWorkerCount(), 0) << "a machine with one processor has no workers";
+    ParticleScope s;
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 8; ++i)
+    {
+        systems.push_back(s.MakeSystem());
+        systems.back()->m_Emission.rate.SetConstant(100.0F);
+        systems.back()->Play();
+    }
+    ParticleSystem::SetDeltaTimeOverride(0.1F);
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+    // The workers take the jobs while this thread waits; SyncJobs then only joins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ParticleSystem::SyncJobs();
+    int onWorkers = 0;
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_EQ(system->GetParticleCount(), 10u);
+        onWorkers += system->GetLastUpdateThread() != std::this_thread::get_id() ? 1 : 0;
+    }
+    EXPECT_GT(onWorkers, 0);
 }
 
 TEST(ParticleSystem, SyncJobsKeepsThePendingMarkForATinyFrameAndDestructionJoins)
