@@ -43,5 +43,29 @@ struct ColorRGBA32
     friend bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) { return !(x == y); }
 };
 
+// A float colour as four bytes: per channel, below 0 (or not a number) gives 0, above 1
+// gives 255, otherwise the integer part of c * 255 + 0.5 (so 0.5 gives 128). The one
+// conversion of colours stored packed (mesh, sprite, text-mesh and line colours).
+inline uint8_t ConvertToColorByte(float c)
+{
+    if (!(c > 0.0F))
+        return 0;
+    if (c > 1.0F)
+        return 255;
+    return uint8_t(c * 255.0F + 0.5F);
+}
+
+inline ColorRGBA32 ConvertToColorRGBA32(const ColorRGBAf& color)
+{
+    return ColorRGBA32(ConvertToColorByte(color.r), ConvertToColorByte(color.g), ConvertToColorByte(color.b),
+                       ConvertToColorByte(color.a));
+}
+
+// The same conversion into an existing colour.
+inline void ColorToRGBA32(ColorRGBA32& out, const ColorRGBAf& color)
+{
+    out = ConvertToColorRGBA32(color);
+}
+
 static_assert(sizeof(ColorRGBAf) == 16, "ColorRGBAf is four packed floats");
 static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is four packed bytes");

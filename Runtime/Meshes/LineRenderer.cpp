@@ -39,25 +39,11 @@ struct LineParametersProxy
     }
 };
 
-uint8_t ScriptChannel(float c)
-{
-    if (!(c >= 0.0F))
-        return 0;
-    if (c > 1.0F)
-        return 255;
-    return uint8_t(c * 255.0F);
-}
-
 bool IsFinite(const Vector3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 } // namespace
-
-ColorRGBA32 ScriptColorToRGBA32(const ColorRGBAf& color)
-{
-    return ColorRGBA32(ScriptChannel(color.r), ScriptChannel(color.g), ScriptChannel(color.b), ScriptChannel(color.a));
-}
 
 LineRenderer::LineRenderer(MemoryLabel label) : Renderer(kRendererLine, label)
 {
@@ -141,8 +127,8 @@ void LineRenderer::SetWidth(float start, float end)
 
 void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
 {
-    m_Parameters.m_StartColor = ScriptColorToRGBA32(start);
-    m_Parameters.m_EndColor = ScriptColorToRGBA32(end);
+    m_Parameters.m_StartColor = ConvertToColorRGBA32(start);
+    m_Parameters.m_EndColor = ConvertToColorRGBA32(end);
 }
 
 void LineRenderer::SetUseWorldSpace(bool useWorldSpace)

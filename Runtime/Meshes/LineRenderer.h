@@ -49,7 +49,3 @@ private:
     LineParameters m_Parameters;
     std::vector<Vector3f> m_Positions;
 };
-
-// A script colour as the line stores it: below 0 gives 0, above 1 gives 255, otherwise
-// the channel times 255 truncated.
-ColorRGBA32 ScriptColorToRGBA32(const ColorRGBAf& color);

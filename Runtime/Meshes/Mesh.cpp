@@ -52,19 +52,6 @@ bool DeviceWantsSwizzledVertexColors()
     return false;
 }
 
-ColorRGBA32 ConvertColorToRGBA32(const ColorRGBAf& color)
-{
-    auto channel = [](float value) -> uint8_t
-    {
-        if (!(value > 0.0F))
-            return 0;
-        if (value >= 1.0F)
-            return 255;
-        return uint8_t(value * 255.0F + 0.5F);
-    };
-    return ColorRGBA32(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
-}
-
 Mesh::Mesh(MemoryLabel label) : NamedObject(label)
 {
     m_SubMeshes.emplace_back();

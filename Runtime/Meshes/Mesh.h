@@ -290,5 +290,3 @@ private:
 
 // Whether the device wants vertex colours in swizzled byte order (no supported device does).
 bool DeviceWantsSwizzledVertexColors();
-// Float colour to packed: each channel clamped to 0..1, times 255, plus 0.5, truncated.
-ColorRGBA32 ConvertColorToRGBA32(const ColorRGBAf& color);

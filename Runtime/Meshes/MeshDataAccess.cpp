@@ -144,7 +144,7 @@ void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
     }
     std::vector<ColorRGBA32> packed(count);
     for (uint32_t i = 0; i < count; ++i)
-        packed[i] = ConvertColorToRGBA32(colors[i]);
+        packed[i] = ConvertToColorRGBA32(colors[i]);
     SetColorsConverted(packed.data(), count);
 }
 

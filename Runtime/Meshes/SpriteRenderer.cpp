@@ -43,13 +43,6 @@ float SRGBToLinear(float c)
     return std::pow(c, 2.4F);
 }
 
-uint8_t ToByte(float c)
-{
-    if (c > 1.0F)
-        return 255;
-    return uint8_t(std::max(0.0F, c) * 255.0F + 0.5F);
-}
-
 // Object-reference curves named "m_Sprite" swap the sprite.
 class SpriteRendererAnimationBinding : public IAnimationBinding
 {
@@ -280,7 +273,7 @@ ColorRGBA32 SpriteRenderer::GetVertexColor() const
         color.g = SRGBToLinear(color.g);
         color.b = SRGBToLinear(color.b);
     }
-    return ColorRGBA32(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    return ConvertToColorRGBA32(color);
 }
 
 void SpriteRenderer::UpdateLocalAABB()

@@ -37,6 +37,7 @@
     X(Resource)                                                                                                        \
     X(Graphics)                                                                                                        \
     X(GUIElement)                                                                                                      \
+    X(ParticleSystem)                                                                                                  \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();

@@ -34,7 +34,7 @@ void RegisterMathClasses(Managed::Image* image)
     Managed::RegisterClass<Color>(image);
     Managed::RegisterClass<Color32>(image);
     Managed::RegisterClass<LayerMask>(image);
-    Managed::RegisterClass<AnimationCurve>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationCurve>(image);
     Managed::RegisterClass<ZozezEngine::Gradient>(image);
     Managed::RegisterClass<GradientColorKey>(image);
     Managed::RegisterClass<GradientAlphaKey>(image);

@@ -16,6 +16,8 @@
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/ParticleEmitter.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/PhysicsRegistration.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RenderingRegistration.h"
@@ -48,6 +50,8 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Behaviour>(image);
                        Managed::RegisterClass<MonoBehaviour>(image);
                        Managed::RegisterClass<Camera>(image);
+                       Managed::RegisterClass<ParticleSystem>(image);
+                       Managed::RegisterClass<ParticleEmitter>(image);
                        Managed::RegisterClass<ScriptableObject>(image);
                        Managed::RegisterClass<RequireComponent>(image);
                        Managed::RegisterClass<DisallowMultipleComponent>(image);

@@ -16,6 +16,7 @@
 #include "Runtime/Text/FontGlyphAtlas.h"
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/UTF16String.h"
+#include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ClassStartup.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -37,43 +38,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const char* program, const std::string& arguments)
-{
-    ProgramRun run;
-    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-struct Rgb
-{
-    int r, g, b;
-};
-
 constexpr Rgb kBackground{51, 102, 153}; // (0.2, 0.4, 0.6)
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kGreen{0, 255, 0};
 constexpr float kOrthographicSize = 5.0F;
-
-bool SameColor(const uint8_t* argb, const Rgb& color)
-{
-    return std::abs(argb[1] - color.r) <= 3 && std::abs(argb[2] - color.g) <= 3 && std::abs(argb[3] - color.b) <= 3;
-}
 
 // The text mesh: a full block, I, O and a full block in yellow, its upper left corner
 // (anchor 0) at kTextOrigin, DejaVu Sans as a dynamic font of kFontSize pixels.
@@ -130,24 +99,6 @@ const Region kRegions[] = {
     {-3.0F, -1.0F, -1.0F, 0.0F, kBlue, "sprite A, bottom half"},
     {1.5F, 0.0F, 3.5F, 2.0F, kGreen, "sprite B"},
 };
-
-// Bottom rows first, as textures hold them.
-std::string MakePNG(const Rgb (&rows)[4])
-{
-    Image image(4, 4, ARGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            uint8_t* p = image.GetRowPtr(y) + x * 4;
-            p[0] = 255;
-            p[1] = uint8_t(rows[y].r);
-            p[2] = uint8_t(rows[y].g);
-            p[3] = uint8_t(rows[y].b);
-        }
-    std::vector<uint8_t> png;
-    EXPECT_TRUE(ConvertImageToPNGBuffer(image, png));
-    return std::string(png.begin(), png.end());
-}
 
 const char* const kAssets = R"({"objects": [
   {"class": "Texture2D", "id": "RedOverBlue", "fields": {"m_Name": "RedOverBlue",
@@ -226,17 +177,10 @@ std::string Number(float value)
     return out.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The repository's data sources with the first scene replaced by this test's.
 std::string WriteSources()
 {
-    const std::string sources = MakeTestTempDir("player-scene-sources");
-    fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string sources = CopyDataSources("player-scene-sources");
     std::string scene = kScene;
     ReplaceAll(scene, "TEXT_X", Number(kTextOrigin[0]));
     ReplaceAll(scene, "TEXT_Y", Number(kTextOrigin[1]));
@@ -246,13 +190,13 @@ std::string WriteSources()
                std::to_string(uint32_t(kTextColor.r) | uint32_t(kTextColor.g) << 8 | uint32_t(kTextColor.b) << 16 |
                               0xFF000000U));
     ReplaceAll(scene, "\"TEXT\"", std::string("\"") + kText + "\"");
-    WriteFile(fs::path(sources) / "scenes/Main.json", scene);
+    WriteFile(sources + "/scenes/Main.json", scene);
     fs::create_directories(fs::path(sources) / "fonts");
     fs::copy_file(kDejaVuSansPath, fs::path(sources) / "fonts/DejaVuSans.ttf");
     const Rgb redOverBlue[4] = {kBlue, kBlue, kRed, kRed};
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
-    WriteFile(fs::path(sources) / "textures/RedOverBlue.png", MakePNG(redOverBlue));
-    WriteFile(fs::path(sources) / "textures/White.png", MakePNG(white));
+    WriteFile(sources + "/textures/RedOverBlue.png", MakePNG(redOverBlue));
+    WriteFile(sources + "/textures/White.png", MakePNG(white));
     std::string assets = kAssets;
     assets.replace(assets.find("SPRITE_FIELDS_A"), 15, SpriteFields("SpriteA", "RedOverBlue"));
     assets.replace(assets.find("SPRITE_FIELDS_B"), 15, SpriteFields("SpriteB", "White"));
@@ -260,7 +204,7 @@ std::string WriteSources()
     ReplaceAll(assets, "PIXEL_SCALE", Number(kPixelScale));
     ReplaceAll(assets, "LINE_SPACING", Number(kLineSpacing));
     ReplaceAll(assets, "ASCENT", Number(kAscent));
-    WriteFile(fs::path(sources) / "assets/PlayerScene.json", assets);
+    WriteFile(sources + "/assets/PlayerScene.json", assets);
     return sources;
 }
 
@@ -353,13 +297,6 @@ std::vector<GlyphBox> LayOutText()
     return glyphs;
 }
 
-bool LoadPNGFile(const std::string& path, Image& image)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ImageTarget target(image);
-    return !bytes.empty() && LoadPNGIntoImage(target, bytes.data(), bytes.size());
-}
 } // namespace
 
 TEST(PlayerSceneTest, SpritesAndTextOverTheCameraBackgroundMatchTheComputedPicture)

@@ -224,6 +224,6 @@ TEST_F(MeshDataTest, ExtractReadsHalfAndByteChannelsAsFloats)
 
 TEST_F(MeshDataTest, ColoursConvertWithRounding)
 {
-    const ColorRGBA32 c = ConvertColorToRGBA32(ColorRGBAf(-1.0F, 0.5F, 2.0F, 0.999F));
+    const ColorRGBA32 c = ConvertToColorRGBA32(ColorRGBAf(-1.0F, 0.5F, 2.0F, 0.999F));
     EXPECT_EQ(c, ColorRGBA32(0, 128, 255, 255));
 }

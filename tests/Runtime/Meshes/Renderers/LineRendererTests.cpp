@@ -141,10 +141,12 @@ TEST(LineRenderer, DegenerateLinesDrawNothingOrCollapse)
     }
 }
 
-TEST(LineRenderer, ScriptColoursClampAndTruncate)
+TEST(LineRenderer, ScriptColoursClampAndRound)
 {
-    EXPECT_EQ(ScriptColorToRGBA32(ColorRGBAf(-0.5F, 1.5F, 0.5F, 1.0F)), ColorRGBA32(0, 255, 127, 255));
-    EXPECT_EQ(ScriptColorToRGBA32(ColorRGBAf(NAN, 0.999F, 0.0F, 0.2F)), ColorRGBA32(0, 254, 0, 51));
+    LineScope s(false);
+    s.line->SetColors(ColorRGBAf(-0.5F, 1.5F, 0.5F, 1.0F), ColorRGBAf(NAN, 0.999F, 0.0F, 0.2F));
+    EXPECT_EQ(s.line->GetParameters().m_StartColor, ColorRGBA32(0, 255, 128, 255));
+    EXPECT_EQ(s.line->GetParameters().m_EndColor, ColorRGBA32(0, 255, 0, 51));
 }
 
 TEST(LineRenderer, StoredFormReadsBack)

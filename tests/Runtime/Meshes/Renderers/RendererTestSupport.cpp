@@ -27,10 +27,18 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 void RegisterRenderingClasses();
 
 namespace
 {
+std::vector<void (*)()>& ExtraRegistrations()
+{
+    static std::vector<void (*)()> s_Registrations;
+    return s_Registrations;
+}
+
 class RendererEnvironment : public testing::Environment
 {
 public:
@@ -45,6 +53,8 @@ public:
         RegisterRenderTextureClasses();
         RegisterRenderingClasses();
         RegisterRenderLoops();
+        for (void (*registerClasses)() : ExtraRegistrations())
+            registerClasses();
         StartRegisteredClasses();
         CreateRenderManager();
         CreateRendererScene();
@@ -63,6 +73,11 @@ public:
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new RendererEnvironment);
 
 } // namespace
+
+void AddRendererTestClasses(void (*registerClasses)())
+{
+    ExtraRegistrations().push_back(registerClasses);
+}
 
 ChannelAssigns MakeChannels(uint32_t mask)
 {

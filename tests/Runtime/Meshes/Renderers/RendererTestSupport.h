@@ -26,6 +26,10 @@ namespace Zozez
 class GameObject;
 }
 
+// Adds a class registration run before the classes start (libraries above the meshes call
+// it from a static initialiser of their test file).
+void AddRendererTestClasses(void (*registerClasses)());
+
 // The channels a pass reads: position plus the bits of mask.
 ChannelAssigns MakeChannels(uint32_t mask);
 
