@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Meshes/TextMesh.h"
+#include "Runtime/Physics/2D/IPhysics2D.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "Runtime/Rendering/Intersection.h"
 
@@ -73,28 +75,13 @@ int32_t MeshFilterMesh(Object& object)
     return static_cast<MeshFilter&>(object).GetSharedMesh().GetInstanceID();
 }
 
-bool GameObjectLocalBounds(Zozez::GameObject& gameObject, AABB& out)
+bool LocalBoundsForColliders2D(Zozez::GameObject& gameObject, Vector3f& center, Vector3f& extents)
 {
-    out = AABB(Vector3f::zero, Vector3f::zero);
-    Renderer* renderer = gameObject.QueryComponent<Renderer>();
-    Zozez::Component* transformComponent = gameObject.GetTransform();
-    if (renderer != nullptr && renderer->GetEnabled() && gameObject.IsActive() && transformComponent != nullptr)
-    {
-        // The renderer's bounds are in the space of its world matrix (which may leave out a
-        // scale, or be a batch root's); carry them into the game object's space.
-        const TransformInfo& info = renderer->GetTransformInfo();
-        Matrix4x4f rendererToLocal;
-        MultiplyMatrices3x4(static_cast<Transform*>(transformComponent)->GetWorldToLocalMatrix(), info.worldMatrix,
-                            rendererToLocal);
-        out = TransformAABB(info.localAABB, rendererToLocal);
-        return true;
-    }
-    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
-    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Get() : nullptr;
-    if (mesh == nullptr)
-        return false;
-    out = mesh->GetBounds();
-    return true;
+    AABB bounds;
+    const bool found = CalculateGameObjectLocalBounds(gameObject, bounds);
+    center = bounds.m_Center;
+    extents = bounds.m_Extent;
+    return found;
 }
 
 void InitializeMeshLibrary()
@@ -106,13 +93,15 @@ void InitializeMeshLibrary()
     hooks.linkUser = &MeshLinkUser;
     hooks.unlinkUser = &MeshUnlinkUser;
     hooks.getMeshFilterMesh = &MeshFilterMesh;
-    hooks.calculateGameObjectLocalBounds = &GameObjectLocalBounds;
+    hooks.calculateGameObjectLocalBounds = &CalculateGameObjectLocalBounds;
+    GetPhysics2DServices().calculateLocalBounds = &LocalBoundsForColliders2D;
     InstallSkinMeshRoutines();
 }
 
 void CleanupMeshLibrary()
 {
     GetPhysicsMeshHooks() = PhysicsMeshHooks();
+    GetPhysics2DServices().calculateLocalBounds = nullptr;
     ClearMeshFilterTargets();
 }
 } // namespace

@@ -1,34 +1,20 @@
 #include "Runtime/Particles/RegisterParticleClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Particles/GameObjectBounds.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
-#include "Runtime/Physics/2D/IPhysics2D.h"
 
 namespace
 {
-bool LocalBoundsForColliders2D(Zozez::GameObject& gameObject, Vector3f& center, Vector3f& extents)
-{
-    AABB bounds;
-    const bool found = CalculateGameObjectLocalBounds(gameObject, bounds);
-    center = bounds.m_Center;
-    extents = bounds.m_Extent;
-    return found;
-}
-
 void InitializeParticleLibrary()
 {
     ParticleSystem::InitializeClass();
-    GetPhysics2DServices().calculateLocalBounds = &LocalBoundsForColliders2D;
 }
 
 void CleanupParticleLibrary()
 {
-    GetPhysics2DServices().calculateLocalBounds = nullptr;
     ParticleSystem::CleanupClass();
 }
 } // namespace

@@ -7,7 +7,7 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
-#include "Runtime/Particles/GameObjectBounds.h"
+#include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Physics/2D/IPhysics2D.h"
 #include "tests/Runtime/Particles/ParticleTestSupport.h"
 

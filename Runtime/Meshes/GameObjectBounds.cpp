@@ -1,4 +1,4 @@
-#include "Runtime/Particles/GameObjectBounds.h"
+#include "Runtime/Meshes/GameObjectBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -57,8 +57,12 @@ bool CalculateGameObjectLocalBounds(Zozez::GameObject& gameObject, AABB& out)
     Transform* transform = gameObject.QueryComponent<Transform>();
     if (renderer != nullptr && renderer->GetEnabled() && gameObject.IsActive() && transform != nullptr)
     {
-        const AABB world = renderer->GetTransformInfo().worldAABB;
-        out = TransformAABB(world, transform->GetWorldToLocalMatrix());
+        // The renderer's bounds are in the space of its world matrix (which may leave out a
+        // scale, or be a batch root's); carry them into the game object's space.
+        const TransformInfo& info = renderer->GetTransformInfo();
+        Matrix4x4f rendererToLocal;
+        MultiplyMatrices3x4(transform->GetWorldToLocalMatrix(), info.worldMatrix, rendererToLocal);
+        out = TransformAABB(info.localAABB, rendererToLocal);
         return true;
     }
     if (const Mesh* mesh = FilterMesh(gameObject))
