@@ -251,6 +251,10 @@ struct RawContraption
             link.constraint->setLimit(axis, 0.0F, 0.0F);
         link.feedback = std::make_unique<btJointFeedback>();
         link.constraint->setJointFeedback(link.feedback.get());
+        // The solver iterations the engine's joints get (the scene keeps the kit's default), so
+        // that the ratio measures the layer rather than a setting.
+        link.constraint->setOverrideNumSolverIterations(static_cast<int>(
+            PhysicsKit::JointSolverIterations(PhysicsKit::kDefaultJointSolverIterations, kBenchIterations)));
         world.addConstraint(link.constraint.get(), true);
         links.push_back(std::move(link));
     }

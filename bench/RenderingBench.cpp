@@ -1,5 +1,5 @@
 // One camera frame (renderer updates, cull, sort, submit) of 100, 500 and 2,000 box
-// renderers on the recording device, against a baseline that tests the same boxes against
+// renderers on the null device, against a baseline that tests the same boxes against
 // the frustum, sorts them by distance and issues the same draws directly; and the heap
 // allocations of a steady frame on the null device, counted at the labelled allocation entry points.
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -18,7 +18,6 @@
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
 #include "tests/support/AllocationCount.h"
-#include "tests/support/RecordingGfxDevice.h"
 #include "tests/support/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +96,18 @@ struct Scene
     }
 };
 
+// Installs the null device for a scope (declared before the scene, so it outlives it).
+struct ScopedNullGfxDevice
+{
+    ScopedNullGfxDevice() { SetGfxDevice(&device); }
+    ~ScopedNullGfxDevice() { SetGfxDevice(previous); }
+    ScopedNullGfxDevice(const ScopedNullGfxDevice&) = delete;
+    ScopedNullGfxDevice& operator=(const ScopedNullGfxDevice&) = delete;
+
+    GfxDevice* previous = GetGfxDevicePtr();
+    GfxDeviceNull device;
+};
+
 void Frame()
 {
     GetRendererScene().NotifyInvisible();
@@ -107,7 +118,8 @@ void Frame()
 void BM_CameraFrame(benchmark::State& state)
 {
     StartEngine();
-    ScopedRecordingGfxDevice device;
+    // The null device: the engine's own work is timed, not a device that records its calls.
+    ScopedNullGfxDevice device;
     Scene scene(int(state.range(0)));
     // Baseline data: the same boxes, tested and sorted by hand, one draw call each.
     Plane planes[6];
@@ -119,15 +131,11 @@ void BM_CameraFrame(benchmark::State& state)
     order.reserve(boxes.size());
     double engineSeconds = 0.0;
     double baselineSeconds = 0.0;
-    long long recordingAllocations = 0;
     for (auto _ : state)
     {
-        device.Device().ClearCalls();
-        const long long allocationsBefore = CountedAllocations();
         auto start = std::chrono::steady_clock::now();
         Frame();
         auto middle = std::chrono::steady_clock::now();
-        recordingAllocations += CountedAllocations() - allocationsBefore;
         order.clear();
         for (size_t i = 0; i < boxes.size(); ++i)
             if (IntersectAABBFrustum(boxes[i], planes))
@@ -148,8 +156,6 @@ void BM_CameraFrame(benchmark::State& state)
     state.counters["engine_us_per_frame"] = engineSeconds / frames * 1e6;
     state.counters["baseline_us_per_frame"] = baselineSeconds / frames * 1e6;
     SetRatioCounter(state, engineSeconds, baselineSeconds);
-    // The recording device's call log allocates; this shows the counter sees allocations.
-    state.counters["recording_allocations_per_frame"] = double(recordingAllocations) / frames;
 }
 BENCHMARK(BM_CameraFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

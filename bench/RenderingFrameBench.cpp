@@ -245,7 +245,10 @@ struct RawLoop
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
         glClearDepthf(1.0F);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearStencil(0);
+        // What the camera's solid-colour clear clears: colour, depth and stencil.
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glUseProgram(program);
         glBindVertexArray(vertexArray);
         for (size_t i = 0; i < worlds.size(); ++i)

@@ -27,6 +27,14 @@ public:
     // Null when the block cannot be resized or moved; the old block then stays valid.
     virtual void* Reallocate(void* ptr, size_t size, size_t alignment) = 0;
     virtual void Deallocate(void* ptr) = 0;
+    // Frees ptr when it is a block of this allocator; false (nothing done) otherwise.
+    virtual bool TryDeallocate(void* ptr)
+    {
+        if (!Contains(ptr))
+            return false;
+        Deallocate(ptr);
+        return true;
+    }
     // Whether ptr is a block of this allocator. Never touches memory it does not own.
     virtual bool Contains(const void* ptr) = 0;
     virtual bool IsAssigned() const { return true; }
@@ -47,8 +55,8 @@ public:
     virtual void FrameMaintenance(bool) {}
 
     uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    size_t GetBookKeepingMemoryUsage() const { return Load(m_BookKeepingMemoryUsage); }
-    int GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }
+    virtual size_t GetBookKeepingMemoryUsage() const { return Load(m_BookKeepingMemoryUsage); }
+    virtual int GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }
 
 protected:
     static size_t Load(const std::atomic<size_t>& v) { return v.load(std::memory_order_relaxed); }

@@ -52,9 +52,16 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
+    TryDeallocate(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
     // Forget the address before the system heap can hand it out again.
-    if (ptr != nullptr && m_Blocks.Erase(ptr))
-        std::free(ptr);
+    if (ptr == nullptr || !m_Blocks.Erase(ptr))
+        return false;
+    std::free(ptr);
+    return true;
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr)

@@ -19,6 +19,8 @@ public:
     // failure null with the old block untouched.
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
+    // One look-up in the address set: the erase answers whether the block was ours.
+    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) const override;
     // The system heap's usable size of one of this allocator's blocks (0 otherwise).

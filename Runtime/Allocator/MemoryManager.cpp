@@ -262,6 +262,24 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr) const
     return nullptr;
 }
 
+bool MemoryManager::DeallocateThroughOwner(void* ptr, const BaseAllocator* tried)
+{
+    // The order of GetAllocatorContainingPtr.
+    for (int i = 0; i < m_NumAllocators; ++i)
+    {
+        if (m_Allocators[i] != tried && m_Allocators[i]->TryDeallocate(ptr))
+            return true;
+    }
+    if (m_FallbackAllocator != tried && m_FallbackAllocator->TryDeallocate(ptr))
+        return true;
+    for (int i = 0; i < m_NumCustomAllocators; ++i)
+    {
+        if (m_CustomAllocators[i].allocator != tried && m_CustomAllocators[i].allocator->TryDeallocate(ptr))
+            return true;
+    }
+    return m_TempAllocator != nullptr && m_TempAllocator != tried && m_TempAllocator->TryDeallocate(ptr);
+}
+
 void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) const
 {
     LogFormatted(kLogError, __LINE__, 0, kUnownedPointerText, ptr, GetMemoryLabelName(label));
@@ -298,9 +316,7 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
         return;
     if (!m_Active)
     {
-        if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
-            owner->Deallocate(ptr);
-        else if (!m_MainAllocatorsInstalled)
+        if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
             ReportUnownedPointer(ptr, label);
         // After shutdown the blocks of the removed allocators are left alone: objects
         // destroyed at exit still free them.
@@ -314,17 +330,12 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
         label = kMemDefault;
     }
 
+    // Each allocator answers ownership and frees in one step (one look-up, no second lock).
     BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->Contains(ptr))
-    {
-        allocator->Deallocate(ptr);
+    if (allocator != nullptr && allocator->TryDeallocate(ptr))
         return;
-    }
-    if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
-    {
-        owner->Deallocate(ptr);
+    if (DeallocateThroughOwner(ptr, allocator))
         return;
-    }
     // Handing an address nobody owns to the system heap would corrupt it.
     ReportUnownedPointer(ptr, label);
 }

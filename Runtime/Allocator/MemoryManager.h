@@ -54,7 +54,7 @@ public:
     static constexpr size_t kMainThreadTempBlockSize = 524288;
     static constexpr size_t kThreadTempBlockSize = 65536;
     // Exactly the allocator objects the manager creates for itself (checked in the source).
-    static constexpr size_t kAllocatorAreaSize = 6064;
+    static constexpr size_t kAllocatorAreaSize = 22912;
     static constexpr size_t kAllocatorAreaAlignment = 64;
 
     MemoryManager();
@@ -107,6 +107,8 @@ private:
     void RegisterAllocator(BaseAllocator* allocator);
     void ShutDown();
     void ReportUnownedPointer(const void* ptr, MemoryLabel label) const;
+    // Frees ptr through the allocator that owns it, skipping one already asked; false when none does.
+    bool DeallocateThroughOwner(void* ptr, const BaseAllocator* tried);
     template <class T, class... Args>
     T* PlaceAllocator(Args... args);
 

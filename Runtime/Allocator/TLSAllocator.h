@@ -39,7 +39,7 @@ public:
     void FrameMaintenance(bool cleanup) override;
 
     // Frees through the calling thread's allocator when it owns ptr.
-    bool TryDeallocate(void* ptr);
+    bool TryDeallocate(void* ptr) override;
     // Resizes the calling thread's block (contents kept); false when refused.
     bool SetBlockSize(size_t blockSize);
     // The calling thread's allocator, or null.

@@ -1,12 +1,21 @@
 #pragma once
 // General allocator over the level below. It tells its own blocks without a
 // search: a radix tree over the address marks, one bit per 16-byte granule, the
-// start of every live block. Thread-safe (one recursive mutex; the system heap
-// calls happen outside it).
+// start of every live block. Thread-safe without a lock on the common paths: map
+// bits are set and cleared with atomic operations, counters are kept per thread
+// slot, and only the creation of map nodes takes the mutex. Map nodes stay in
+// place until the allocator is destroyed (a concurrent reader may be inside one)
+// and count in the overhead from their creation; with no node ever released, the
+// bitmap nodes keep no count of their set bits (one locked instruction less on
+// every allocation and free). On one thread every figure is exact; across threads the peak is the published
+// total plus each thread's unpublished high-water mark (within kPeakPublishBytes
+// per thread).
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/detail/AllocatorMutex.h"
+#include "Runtime/Allocator/detail/AllocatorThreadSlot.h"
 
+#include <atomic>
 #include <cstdint>
 
 template <class LLAlloc>
@@ -19,13 +28,16 @@ public:
     // Pointer map over the 48-bit user address space of x86_64: four index levels
     // (bits 39-47, 30-38, 21-29, 13-20), then a bitmap node of 16 words whose word is
     // picked by bits 9-12 and bit by bits 4-8. Every node has one extra word; in a
-    // bitmap node it counts the set bits.
+    // bitmap node it is unused.
     static constexpr int kUpperEntries = 512;
     static constexpr int kLastIndexEntries = 256;
     static constexpr int kBitmapWords = 16;
     static constexpr size_t kUpperNodeBytes = (kUpperEntries + 1) * sizeof(void*);
     static constexpr size_t kLastIndexNodeBytes = (kLastIndexEntries + 1) * sizeof(void*);
     static constexpr size_t kBitmapNodeBytes = (kBitmapWords + 1) * sizeof(uint32_t);
+    // A thread's net change of requested bytes is added to the shared total (and the
+    // peak) once it reaches this size either way.
+    static constexpr int64_t kPeakPublishBytes = 65536;
 
     explicit ZozezDefaultAllocator(const char* name);
     ~ZozezDefaultAllocator() override;
@@ -33,8 +45,16 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
+    // One map look-up: the block's bit is cleared atomically, so of two racing frees only one succeeds.
+    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) const override;
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetAllocatorSizeTotalUsed() const override;
+    size_t GetReservedSizeTotal() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookKeepingMemoryUsage() const override;
+    int GetNumberOfAllocations() const override;
     void* GetBlockInfo(void* ptr) override { return ptr; }
 
 private:
@@ -47,22 +67,42 @@ private:
         kNodeLevelCount
     };
 
+    // Counters of one thread slot, written only by the slot's owner (or under the
+    // mutex for the shared slot). Signed: a block freed on another thread is taken
+    // off that thread's record.
+    struct alignas(64) StatRecord
+    {
+        std::atomic<int64_t> requested{0};
+        std::atomic<int64_t> blocks{0};
+        std::atomic<int64_t> nodeBytes{0};
+        // Change of requested bytes not yet added to m_PublishedRequested, and its highest value since.
+        std::atomic<int64_t> pending{0};
+        std::atomic<int64_t> pendingPeak{0};
+    };
+
     static size_t NodeBytes(NodeLevel level);
     void* NewNode(NodeLevel level);
     bool EnsureSpareNodes();
     bool SetBit(const void* ptr);
     uint32_t* FindBitmap(const void* ptr) const;
-    void ClearBit(const void* ptr, bool releaseEmptyNode);
-    void ReleaseBitmapIfEmpty(const void* ptr);
-    void RegisterBlock(size_t size);
-    void UnregisterBlock(size_t size);
+    uint32_t* CreateBitmap(const void* ptr);
+    bool ClearBit(const void* ptr);
+    void RecordBlock(int64_t bytes, int64_t blocks);
+    void RecordNodeBytes(int64_t bytes);
+    void Publish(StatRecord& record);
+    int64_t SumStats(std::atomic<int64_t> StatRecord::*field) const;
     void FreeTree();
 
     void** m_Root = nullptr;
     // One node of each level kept aside so that a reallocation that moved its
     // block can always register the new address.
     void* m_SpareNodes[kNodeLevelCount] = {};
+    // Set while every spare is in place, so reallocation checks without the mutex.
+    std::atomic<bool> m_SparesReady{false};
     mutable AllocatorMutex m_Mutex;
+    std::atomic<int64_t> m_PublishedRequested{0};
+    std::atomic<int64_t> m_PeakRequested{0};
+    StatRecord m_Stats[kAllocatorThreadSlots + 1];
 };
 
 class LowLevelAllocator;

@@ -22,6 +22,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -42,6 +43,8 @@ struct PendingTextures
 {
     std::recursive_mutex mutex;
     std::vector<Texture2D*> textures;
+    // textures.size(), written under the mutex: the per-frame upload skips the lock at 0.
+    std::atomic<size_t> count{0};
 };
 
 PendingTextures& GetPendingTextures()
@@ -81,6 +84,7 @@ Texture2D::~Texture2D()
         std::lock_guard<std::recursive_mutex> lock(pending.mutex);
         pending.textures.erase(std::remove(pending.textures.begin(), pending.textures.end(), this),
                                pending.textures.end());
+        pending.count.store(pending.textures.size(), std::memory_order_release);
     }
     FreeTextureData();
     Texture2D::CleanupBeforeUnload();
@@ -109,6 +113,7 @@ void Texture2D::ThreadAwake()
     PendingTextures& pending = GetPendingTextures();
     pending.mutex.lock();
     pending.textures.push_back(this);
+    pending.count.store(pending.textures.size(), std::memory_order_release);
     pending.mutex.unlock();
     // Gives the main thread a chance to take the lock between textures.
     Thread::Sleep(0.001);
@@ -510,9 +515,12 @@ void Texture2D::FinishPackedAtlas(bool rebuildMipMaps, bool makeNoLongerReadable
 void Texture2D::UploadPendingTextures()
 {
     PendingTextures& pending = GetPendingTextures();
+    if (pending.count.load(std::memory_order_acquire) == 0)
+        return;
     std::unique_lock<std::recursive_mutex> lock(pending.mutex);
     std::vector<Texture2D*> textures;
     textures.swap(pending.textures);
+    pending.count.store(0, std::memory_order_release);
     if (textures.empty())
         return;
     int64_t totalBytes = 0;

@@ -126,7 +126,9 @@ void RegisterScreenSleepHook(void (*apply)(bool enabled))
 
 int32_t GetDeviceGeneration()
 {
-    return DeviceGenerationFromModel(GetDeviceModel());
+    // The model never changes while the program runs; the preload manager asks every frame.
+    static const int32_t generation = DeviceGenerationFromModel(GetDeviceModel());
+    return generation;
 }
 
 void RegisterPlatformFontLists(PlatformFontList folders, PlatformFontList fallbackNames)

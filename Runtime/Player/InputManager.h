@@ -139,6 +139,8 @@ private:
     float m_MouseDelta[4] = {};
     float m_MousePosition[2] = {};
     float m_Joysticks[kJoystickRows][kJoystickAxes] = {};
+    // A joystick position was written since row 0 last found every joystick at rest.
+    bool m_JoystickInput = false;
     std::string m_InputString;
     std::string m_CompositionString;
     float m_CompositionCursorPos[2] = {};

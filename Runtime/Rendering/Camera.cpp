@@ -330,15 +330,21 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix()
         m_WorldToCameraMatrix = flip;
         m_WorldToCameraMatrix *= worldToLocal;
         m_WorldToCameraDirty = false;
+        m_CameraToWorldDirty = true;
     }
     return m_WorldToCameraMatrix;
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix()
 {
-    Matrix4x4f inverse;
-    Matrix4x4f::Invert(GetWorldToCameraMatrix(), inverse);
-    return inverse;
+    // Inverted once per change of the world-to-camera matrix (about once per camera and frame).
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+    if (m_CameraToWorldDirty)
+    {
+        Matrix4x4f::Invert(worldToCamera, m_CameraToWorldMatrix);
+        m_CameraToWorldDirty = false;
+    }
+    return m_CameraToWorldMatrix;
 }
 
 Matrix4x4f Camera::GetProjectionMatrix(float nearPlane, float farPlane) const
@@ -380,6 +386,7 @@ void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
     m_WorldToCameraMatrix = matrix;
     m_ImplicitWorldToCamera = false;
     m_WorldToClipDirty = true;
+    m_CameraToWorldDirty = true;
 }
 
 void Camera::ResetWorldToCameraMatrix()
@@ -387,6 +394,7 @@ void Camera::ResetWorldToCameraMatrix()
     m_ImplicitWorldToCamera = true;
     m_WorldToCameraDirty = true;
     m_WorldToClipDirty = true;
+    m_CameraToWorldDirty = true;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)

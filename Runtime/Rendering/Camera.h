@@ -278,6 +278,9 @@ private:
     bool m_ImplicitProjection = true;
     bool m_ImplicitNonObliqueProjection = true;
     bool m_ImplicitAspect = true;
+    // The inverse of m_WorldToCameraMatrix, remade when that matrix changes.
+    Matrix4x4f m_CameraToWorldMatrix = Matrix4x4f::identity;
+    bool m_CameraToWorldDirty = true;
     bool m_UsingHDR = false;
     bool m_IsRendering = false;
     bool m_IsCulling = false;

@@ -49,6 +49,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
+    PublishWorkCount();
     m_WakeSemaphore->Post();
 }
 
@@ -96,6 +97,7 @@ void PreloadManager::Run()
         }
         PreloadManagerOperation* operation = SelectNextOperation();
         m_Current = operation;
+        PublishWorkCount();
         m_QueueMutex.Unlock();
 
         m_LoadingMutex.Lock();
@@ -110,6 +112,7 @@ void PreloadManager::Run()
         m_QueueMutex.Lock();
         m_Finished.push_back(operation);
         m_Current = nullptr;
+        PublishWorkCount();
         m_QueueMutex.Unlock();
         m_LoadingMutex.Unlock();
     }
@@ -125,7 +128,7 @@ void PreloadManager::Update(bool mustComplete)
             Thread::Sleep(kSlowDeviceSleep);
     }
 
-    if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire))
+    if (!m_Thread.IsRunning() && !m_QuitRequested.load(std::memory_order_acquire) && HasWork())
     {
         bool queued;
         {
@@ -159,12 +162,25 @@ void PreloadManager::Update(bool mustComplete)
     CompleteFinishedOperations();
 }
 
+void PreloadManager::PublishWorkCount()
+{
+    m_WorkCount.store(m_Queue.size() + m_Finished.size() + (m_Current != nullptr ? 1 : 0), std::memory_order_release);
+}
+
+bool PreloadManager::HasWork() const
+{
+    return m_WorkCount.load(std::memory_order_acquire) != 0;
+}
+
 void PreloadManager::CompleteFinishedOperations()
 {
+    if (!HasWork())
+        return;
     std::vector<PreloadManagerOperation*> finished;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         finished.swap(m_Finished);
+        PublishWorkCount();
     }
     for (PreloadManagerOperation* operation : finished)
     {
@@ -176,6 +192,7 @@ void PreloadManager::CompleteFinishedOperations()
 void PreloadManager::FrameStep()
 {
     bool mustComplete = false;
+    if (HasWork())
     {
         Mutex::AutoLock lock(m_QueueMutex);
         for (PreloadManagerOperation* operation : m_Queue)
@@ -244,6 +261,7 @@ void PreloadManager::Stop()
         Mutex::AutoLock lock(m_QueueMutex);
         cancelled.swap(m_Queue);
         m_Finished.clear();
+        PublishWorkCount();
     }
     for (PreloadManagerOperation* operation : cancelled)
     {

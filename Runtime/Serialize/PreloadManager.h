@@ -61,6 +61,9 @@ private:
     void Run();
     PreloadManagerOperation* SelectNextOperation();
     void CompleteFinishedOperations();
+    // With m_QueueMutex held, after the queue, the running operation or the finished list changed.
+    void PublishWorkCount();
+    bool HasWork() const;
     bool ThreadShouldQuit() const;
 
     Thread m_Thread;
@@ -71,6 +74,9 @@ private:
     std::vector<PreloadManagerOperation*> m_Queue;
     std::vector<PreloadManagerOperation*> m_Finished;
     PreloadManagerOperation* m_Current = nullptr;
+    // Queued, running and finished operations, written under m_QueueMutex: the main
+    // thread's per-frame checks skip the lock while it is 0.
+    std::atomic<size_t> m_WorkCount{0};
     std::atomic<PreloadManagerOperation*> m_AwaitingMainThread{nullptr};
     std::atomic<void*> m_ScriptingDomain{nullptr};
     std::atomic<bool> m_QuitRequested{false};

@@ -22,8 +22,6 @@ namespace
 using detail::FromBt;
 using detail::ToBt;
 
-constexpr uint32_t kJointIterationFactor = 4;
-
 btVector3 JointPerpendicular(const btVector3& axis)
 {
     const btVector3 candidate = std::fabs(axis.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
@@ -120,6 +118,18 @@ void Joint::RemoveConstraint()
     m_Constraint = nullptr;
 }
 
+void Joint::ApplySolverIterations()
+{
+    if (!m_Constraint)
+        return;
+    uint32_t iterations = 1;
+    for (Actor* actor : m_Base.actor)
+        if (actor && actor->IsDynamic())
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    m_Constraint->setOverrideNumSolverIterations(
+        static_cast<int>(JointSolverIterations(m_Scene->GetJointSolverIterations(), iterations)));
+}
+
 void Joint::Rebuild()
 {
     RemoveConstraint();
@@ -136,13 +146,7 @@ void Joint::Rebuild()
         m_Constraint->setJointFeedback(m_Feedback);
         m_Constraint->enableFeedback(true);
     }
-    // Bullet does not warm-start joints, so a lever loaded through a joint converges
-    // slowly; joints get several times the contact iterations of their actors.
-    uint32_t iterations = 1;
-    for (Actor* actor : m_Base.actor)
-        if (actor && actor->IsDynamic())
-            iterations = std::max(iterations, actor->GetSolverIterationCount());
-    m_Constraint->setOverrideNumSolverIterations(static_cast<int>(std::clamp(iterations * kJointIterationFactor, 24u, 128u)));
+    ApplySolverIterations();
     m_Scene->m_World->addConstraint(m_Constraint, (m_Base.jointFlags & kJointCollisionEnabled) == 0);
     m_InWorld = true;
     WakeActors();

@@ -62,6 +62,8 @@ protected:
     // Takes the shared part and rebuilds the constraint.
     void ApplyBase(const JointDesc& desc);
     void Rebuild();
+    // Sets the constraint's solver iterations from the scene's setting and the bodies'.
+    void ApplySolverIterations();
     void RemoveConstraint();
     void AttachToActors();
     void DetachFromActors();

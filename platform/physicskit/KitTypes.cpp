@@ -1,5 +1,7 @@
 #include "platform/physicskit/KitTypes.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/physicskit/ConvexMesh.h"
@@ -38,6 +40,13 @@ bool MaterialDesc::IsValid() const
     if ((flags & kMaterialAnisotropic) && std::fabs(dirOfAnisotropy.Magnitude() - 1.0f) > 1e-3f)
         return false;
     return static_cast<uint32_t>(frictionCombineMode) <= 3 && static_cast<uint32_t>(restitutionCombineMode) <= 3;
+}
+
+uint32_t JointSolverIterations(uint32_t sceneSetting, uint32_t bodyIterations)
+{
+    constexpr uint32_t kBodyFactor = 4;
+    const uint32_t fromBodies = std::min(bodyIterations, kMaxJointSolverIterations) * kBodyFactor;
+    return std::clamp(std::max(sceneSetting, fromBodies), 1u, kMaxJointSolverIterations);
 }
 
 bool BodyDesc::IsValid() const

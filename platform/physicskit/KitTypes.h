@@ -265,13 +265,27 @@ struct ActorDesc
     bool IsValid() const;
 };
 
+// Default of SceneDesc::jointSolverIterations. Bullet does not warm-start joints, so a
+// structure loaded through its joints converges slowly: a beam of two boxes held out from an
+// anchor sinks about 12 cm in two seconds with the bodies' own 4 solver iterations and about
+// 1 cm with 24 (the kit's joint tests check this); more iterations cost step time in
+// proportion to the joints.
+constexpr uint32_t kDefaultJointSolverIterations = 24;
+constexpr uint32_t kMaxJointSolverIterations = 128;
+
 struct SceneDesc
 {
     Vec3 gravity;
     float maxTimestep = 1.0f / 60.0f;
     uint32_t maxIter = 8;
     TimeStepMethod timeStepMethod = TimeStepMethod::Fixed;
+    // Solver iterations every joint of the scene gets at least (1 to 128).
+    uint32_t jointSolverIterations = kDefaultJointSolverIterations;
 };
+
+// Solver iterations of one joint: the scene's setting, or four times the most any of its
+// dynamic bodies asks for when that is more, never above kMaxJointSolverIterations.
+uint32_t JointSolverIterations(uint32_t sceneSetting, uint32_t bodyIterations);
 
 struct SdkDesc
 {

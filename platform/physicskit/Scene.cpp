@@ -90,6 +90,7 @@ Pose SceneLerpPose(const Pose& a, const Pose& b, float t)
 
 Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
+      m_JointSolverIterations(std::clamp(desc.jointSolverIterations, 1u, kMaxJointSolverIterations)),
       m_TimeStepMethod(desc.timeStepMethod)
 {
     SceneFilter::InstallCallbacks();
@@ -919,6 +920,13 @@ void Scene::RefreshAabbsForQuery()
         return;
     m_World->updateAabbs();
     m_AabbsStale.store(false, std::memory_order_release);
+}
+
+void Scene::SetJointSolverIterations(uint32_t iterations)
+{
+    m_JointSolverIterations = std::clamp(iterations, 1u, kMaxJointSolverIterations);
+    for (Joint* joint : m_Joints)
+        joint->ApplySolverIterations();
 }
 
 void Scene::UpdateSolverIterations()

@@ -53,6 +53,10 @@ public:
     Vec3 GetGravity() const { return m_Gravity; }
     void SetTiming(float maxTimestep, uint32_t maxIter, TimeStepMethod method);
     void GetTiming(float& maxTimestep, uint32_t& maxIter, TimeStepMethod& method) const;
+    // Solver iterations every joint gets at least (SceneDesc::jointSolverIterations); joints
+    // already in the scene take a new value at once. Clamped to 1-128.
+    void SetJointSolverIterations(uint32_t iterations);
+    uint32_t GetJointSolverIterations() const { return m_JointSolverIterations; }
 
     // Advances the world by elapsedTime. Zero runs collision detection only, so that
     // contacts and triggers are still reported.
@@ -226,6 +230,7 @@ private:
     Vec3 m_Gravity;
     float m_MaxTimestep;
     uint32_t m_MaxIter;
+    uint32_t m_JointSolverIterations;
     TimeStepMethod m_TimeStepMethod;
     float m_Accumulator = 0.0f;
     bool m_Simulating = false;

@@ -6,6 +6,7 @@
 #include "platform/uikit/Touch.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "platform/uikit/detail/PointerSnapshot.h"
 
 #include "Runtime/Logging/LogAssert.h"
 
@@ -234,7 +235,7 @@ void Application::ViewWillBeDestroyed(View* view)
 
 void Application::LayoutWindows()
 {
-    const std::vector<Window*> windows = m_Windows;
+    const detail::PointerSnapshot<Window> windows(m_Windows);
     for (Window* w : windows)
         w->LayoutIfNeeded();
 }
@@ -359,7 +360,7 @@ void Application::HandleDeviceOrientation(int orientation)
     m_DeviceOrientation = orientation;
     if (IsGeneratingDeviceOrientationNotifications())
         NotificationCenter::Default().Post(kDeviceOrientationDidChangeNotification, this);
-    const std::vector<Window*> windows = m_Windows;
+    const detail::PointerSnapshot<Window> windows(m_Windows);
     for (Window* w : windows)
         w->UpdateOrientation();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/Host.h"
+#include "platform/uikit/detail/PointerSnapshot.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ void RunLoop::FireTimers(double now)
 
 void RunLoop::FireDisplayLinks(double now)
 {
-    const std::vector<DisplayLink*> links = m_DisplayLinks;
+    const detail::PointerSnapshot<DisplayLink> links(m_DisplayLinks);
     for (DisplayLink* link : links)
     {
         // A target may remove or destroy other links.
@@ -124,13 +125,18 @@ bool RunLoop::RunOnce(bool mayWait)
     if (m_Stopped)
         return false;
 
+    // The scratch lists keep their capacity from pass to pass; taken out while in use so
+    // that a pass run from inside a handler gets lists of its own.
     std::vector<HostEvent> events;
+    events.swap(m_EventScratch);
     m_Host.PollEvents(events);
     for (HostEvent& e : events)
     {
         if (m_EventHandler)
             m_EventHandler(e);
     }
+    events.clear();
+    m_EventScratch.swap(events);
 
     const double now = Now();
     FireTimers(now);
@@ -139,12 +145,15 @@ bool RunLoop::RunOnce(bool mayWait)
     // Blocks dispatched while these run wait for the next pass, so a block that
     // re-dispatches itself cannot starve events and timers.
     std::vector<Block> blocks;
+    blocks.swap(m_BlockScratch);
     {
         std::lock_guard<std::mutex> lock(m_BlockMutex);
         blocks.swap(m_Blocks);
     }
     for (Block& block : blocks)
         block();
+    blocks.clear();
+    m_BlockScratch.swap(blocks);
 
     if (m_EndOfPass)
         m_EndOfPass();

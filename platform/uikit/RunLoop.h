@@ -72,6 +72,9 @@ private:
     std::vector<DisplayLink*> m_DisplayLinks;
     mutable std::mutex m_BlockMutex;
     std::vector<Block> m_Blocks;
+    // Main thread: the lists a pass works on, kept for their capacity.
+    std::vector<Block> m_BlockScratch;
+    std::vector<HostEvent> m_EventScratch;
     std::function<void(HostEvent&)> m_EventHandler;
     std::function<void()> m_EndOfPass;
     TimerId m_NextTimerId = 1;

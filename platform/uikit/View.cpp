@@ -3,6 +3,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Layer.h"
 #include "platform/uikit/Window.h"
+#include "platform/uikit/detail/PointerSnapshot.h"
 
 #include <algorithm>
 
@@ -172,7 +173,7 @@ void View::LayoutIfNeeded()
         LayoutSubviews();
     }
     // Copy: layout may add or remove subviews.
-    const std::vector<View*> children = m_Subviews;
+    const detail::PointerSnapshot<View> children(m_Subviews);
     for (View* child : children)
         if (std::find(m_Subviews.begin(), m_Subviews.end(), child) != m_Subviews.end())
             child->LayoutIfNeeded();

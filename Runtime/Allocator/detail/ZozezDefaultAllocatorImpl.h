@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/BlockHeader.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace AllocatorDetail
@@ -15,12 +16,43 @@ inline constexpr int kDefaultMapL3Shift = 21;
 inline constexpr int kDefaultMapL4Shift = 13;
 inline constexpr uintptr_t kDefaultMapUpperMask = 511;
 inline constexpr uintptr_t kDefaultMapL4Mask = 255;
-inline constexpr int kDefaultMapCountWord = 16;
 inline constexpr uintptr_t kDefaultMapAddressLimit = uintptr_t(1) << 48;
 // Smallest alignment handed out, so that every block start is the start of a granule.
 inline constexpr size_t kDefaultMinAlignment = 16;
 
 inline uintptr_t DefaultMapAddress(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Map slots are read without the mutex; a node is stored only once it is complete.
+template <class T>
+inline T* DefaultMapLoad(T* const* slot)
+{
+    return __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+}
+template <class T>
+inline void DefaultMapStore(T** slot, T* value)
+{
+    __atomic_store_n(slot, value, __ATOMIC_RELEASE);
+}
+
+// The calling thread's recent bitmap look-ups, by region. Allocator identifiers are never reused
+// and nodes live as long as their allocator, so an entry never points at freed memory.
+struct DefaultMapCache
+{
+    uint32_t allocator;
+    uintptr_t region;
+    uint32_t* bitmap;
+};
+inline constexpr int kDefaultMapCacheEntries = 16;
+extern __thread DefaultMapCache t_DefaultMapCache[kDefaultMapCacheEntries];
+
+// Only the record's owner (or the holder of the mutex, for the shared record) writes it.
+inline void DefaultStatAdd(std::atomic<int64_t>& v, int64_t n)
+{
+    v.store(v.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+
+// Sums read while other threads count may dip below zero for a moment.
+inline size_t DefaultStatSize(int64_t v) { return v > 0 ? static_cast<size_t>(v) : 0; }
 } // namespace AllocatorDetail
 
 template <class LLAlloc>
@@ -88,23 +120,121 @@ size_t ZozezDefaultAllocator<LLAlloc>::NodeBytes(NodeLevel level)
 }
 
 template <class LLAlloc>
+void ZozezDefaultAllocator<LLAlloc>::RecordNodeBytes(int64_t bytes)
+{
+    const int slot = AllocatorThreadSlot();
+    if (slot == kAllocatorSharedSlot)
+    {
+        AllocatorLock lock(m_Mutex);
+        AllocatorDetail::DefaultStatAdd(m_Stats[slot].nodeBytes, bytes);
+        return;
+    }
+    AllocatorDetail::DefaultStatAdd(m_Stats[slot].nodeBytes, bytes);
+}
+
+template <class LLAlloc>
+void ZozezDefaultAllocator<LLAlloc>::Publish(StatRecord& record)
+{
+    const int64_t pending = record.pending.load(std::memory_order_relaxed);
+    const int64_t before = m_PublishedRequested.fetch_add(pending, std::memory_order_relaxed);
+    const int64_t high = before + record.pendingPeak.load(std::memory_order_relaxed);
+    int64_t peak = m_PeakRequested.load(std::memory_order_relaxed);
+    while (high > peak && !m_PeakRequested.compare_exchange_weak(peak, high, std::memory_order_relaxed))
+    {
+    }
+    record.pending.store(0, std::memory_order_relaxed);
+    record.pendingPeak.store(0, std::memory_order_relaxed);
+}
+
+template <class LLAlloc>
+void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int64_t bytes, int64_t blocks)
+{
+    const int slot = AllocatorThreadSlot();
+    AllocatorLock lock(slot == kAllocatorSharedSlot ? &m_Mutex : nullptr);
+    StatRecord& record = m_Stats[slot];
+    AllocatorDetail::DefaultStatAdd(record.requested, bytes);
+    AllocatorDetail::DefaultStatAdd(record.blocks, blocks);
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) + bytes;
+    record.pending.store(pending, std::memory_order_relaxed);
+    if (pending > record.pendingPeak.load(std::memory_order_relaxed))
+        record.pendingPeak.store(pending, std::memory_order_relaxed);
+    if (pending >= kPeakPublishBytes || pending <= -kPeakPublishBytes)
+        Publish(record);
+}
+
+template <class LLAlloc>
+int64_t ZozezDefaultAllocator<LLAlloc>::SumStats(std::atomic<int64_t> StatRecord::*field) const
+{
+    int64_t sum = 0;
+    for (const StatRecord& record : m_Stats)
+        sum += (record.*field).load(std::memory_order_relaxed);
+    return sum;
+}
+
+template <class LLAlloc>
+size_t ZozezDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
+{
+    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested));
+}
+
+template <class LLAlloc>
+size_t ZozezDefaultAllocator<LLAlloc>::GetReservedSizeTotal() const
+{
+    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested) +
+                                            SumStats(&StatRecord::blocks) * int64_t(kBlockOverhead));
+}
+
+template <class LLAlloc>
+size_t ZozezDefaultAllocator<LLAlloc>::GetBookKeepingMemoryUsage() const
+{
+    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::nodeBytes) +
+                                            SumStats(&StatRecord::blocks) * int64_t(kBlockOverhead));
+}
+
+template <class LLAlloc>
+size_t ZozezDefaultAllocator<LLAlloc>::GetAllocatorSizeTotalUsed() const
+{
+    return GetAllocatedMemorySize() + GetBookKeepingMemoryUsage();
+}
+
+template <class LLAlloc>
+int ZozezDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
+{
+    return static_cast<int>(SumStats(&StatRecord::blocks));
+}
+
+template <class LLAlloc>
+size_t ZozezDefaultAllocator<LLAlloc>::GetPeakAllocatedMemorySize() const
+{
+    const int64_t unpublished = m_PublishedRequested.load(std::memory_order_relaxed) + SumStats(&StatRecord::pendingPeak);
+    const int64_t peak = m_PeakRequested.load(std::memory_order_relaxed);
+    return AllocatorDetail::DefaultStatSize(peak > unpublished ? peak : unpublished);
+}
+
+// Node creation and the spares run under the mutex.
+template <class LLAlloc>
 void* ZozezDefaultAllocator<LLAlloc>::NewNode(NodeLevel level)
 {
     void* node = LLAlloc::Calloc(1, NodeBytes(level));
     if (node != nullptr)
     {
-        Add(m_BookKeepingMemoryUsage, NodeBytes(level));
+        RecordNodeBytes(static_cast<int64_t>(NodeBytes(level)));
         return node;
     }
     // The spare is already counted in the overhead.
     node = m_SpareNodes[level];
     m_SpareNodes[level] = nullptr;
+    if (node != nullptr)
+        m_SparesReady.store(false, std::memory_order_relaxed);
     return node;
 }
 
 template <class LLAlloc>
 bool ZozezDefaultAllocator<LLAlloc>::EnsureSpareNodes()
 {
+    if (m_SparesReady.load(std::memory_order_acquire))
+        return true;
+    AllocatorLock lock(m_Mutex);
     for (int level = 0; level < kNodeLevelCount; ++level)
     {
         if (m_SpareNodes[level] != nullptr)
@@ -112,16 +242,57 @@ bool ZozezDefaultAllocator<LLAlloc>::EnsureSpareNodes()
         m_SpareNodes[level] = LLAlloc::Calloc(1, NodeBytes(static_cast<NodeLevel>(level)));
         if (m_SpareNodes[level] == nullptr)
             return false;
-        Add(m_BookKeepingMemoryUsage, NodeBytes(static_cast<NodeLevel>(level)));
+        RecordNodeBytes(static_cast<int64_t>(NodeBytes(static_cast<NodeLevel>(level))));
     }
-    if (m_Root == nullptr)
+    if (AllocatorDetail::DefaultMapLoad(&m_Root) == nullptr)
     {
-        m_Root = static_cast<void**>(LLAlloc::Calloc(1, kUpperNodeBytes));
-        if (m_Root == nullptr)
+        void** root = static_cast<void**>(LLAlloc::Calloc(1, kUpperNodeBytes));
+        if (root == nullptr)
             return false;
-        Add(m_BookKeepingMemoryUsage, kUpperNodeBytes);
+        RecordNodeBytes(static_cast<int64_t>(kUpperNodeBytes));
+        AllocatorDetail::DefaultMapStore(&m_Root, root);
     }
+    m_SparesReady.store(true, std::memory_order_release);
     return true;
+}
+
+template <class LLAlloc>
+uint32_t* ZozezDefaultAllocator<LLAlloc>::CreateBitmap(const void* ptr)
+{
+    const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
+    AllocatorLock lock(m_Mutex);
+    void** root = AllocatorDetail::DefaultMapLoad(&m_Root);
+    if (root == nullptr)
+    {
+        root = static_cast<void**>(LLAlloc::Calloc(1, kUpperNodeBytes));
+        if (root == nullptr)
+            return nullptr;
+        RecordNodeBytes(static_cast<int64_t>(kUpperNodeBytes));
+        AllocatorDetail::DefaultMapStore(&m_Root, root);
+    }
+    const size_t index[] = {
+        (a >> AllocatorDetail::kDefaultMapL1Shift) & AllocatorDetail::kDefaultMapUpperMask,
+        (a >> AllocatorDetail::kDefaultMapL2Shift) & AllocatorDetail::kDefaultMapUpperMask,
+        (a >> AllocatorDetail::kDefaultMapL3Shift) & AllocatorDetail::kDefaultMapUpperMask,
+        (a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask,
+    };
+    static_assert(sizeof(index) / sizeof(index[0]) == kNodeLevelCount);
+    void** node = root;
+    for (int level = 0; level < kNodeLevelCount; ++level)
+    {
+        void** slot = &node[index[level]];
+        void* child = AllocatorDetail::DefaultMapLoad(slot);
+        if (child == nullptr)
+        {
+            child = NewNode(static_cast<NodeLevel>(level));
+            if (child == nullptr)
+                return nullptr;
+            // Published complete (zero-filled) to readers that walk without the mutex.
+            AllocatorDetail::DefaultMapStore(slot, child);
+        }
+        node = static_cast<void**>(child);
+    }
+    return reinterpret_cast<uint32_t*>(node);
 }
 
 template <class LLAlloc>
@@ -130,33 +301,10 @@ bool ZozezDefaultAllocator<LLAlloc>::SetBit(const void* ptr)
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
     if (a >= AllocatorDetail::kDefaultMapAddressLimit)
         return false;
-    if (m_Root == nullptr)
-    {
-        m_Root = static_cast<void**>(LLAlloc::Calloc(1, kUpperNodeBytes));
-        if (m_Root == nullptr)
-            return false;
-        Add(m_BookKeepingMemoryUsage, kUpperNodeBytes);
-    }
-    void** slot = &m_Root[(a >> AllocatorDetail::kDefaultMapL1Shift) & AllocatorDetail::kDefaultMapUpperMask];
-    if (*slot == nullptr && (*slot = NewNode(kLevel2)) == nullptr)
+    uint32_t* bitmap = FindBitmap(ptr);
+    if (bitmap == nullptr && (bitmap = CreateBitmap(ptr)) == nullptr)
         return false;
-    slot = &static_cast<void**>(*slot)[(a >> AllocatorDetail::kDefaultMapL2Shift) & AllocatorDetail::kDefaultMapUpperMask];
-    if (*slot == nullptr && (*slot = NewNode(kLevel3)) == nullptr)
-        return false;
-    slot = &static_cast<void**>(*slot)[(a >> AllocatorDetail::kDefaultMapL3Shift) & AllocatorDetail::kDefaultMapUpperMask];
-    if (*slot == nullptr && (*slot = NewNode(kLevel4)) == nullptr)
-        return false;
-    slot = &static_cast<void**>(*slot)[(a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask];
-    if (*slot == nullptr && (*slot = NewNode(kLevelBitmap)) == nullptr)
-        return false;
-    uint32_t* bitmap = static_cast<uint32_t*>(*slot);
-    uint32_t& word = bitmap[(a >> 9) & 15];
-    const uint32_t bit = 1u << ((a >> 4) & 31);
-    if ((word & bit) == 0)
-    {
-        word |= bit;
-        ++bitmap[AllocatorDetail::kDefaultMapCountWord];
-    }
+    __atomic_fetch_or(&bitmap[(a >> 9) & 15], 1u << ((a >> 4) & 31), __ATOMIC_RELEASE);
     return true;
 }
 
@@ -164,64 +312,42 @@ template <class LLAlloc>
 uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
 {
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
-    if (m_Root == nullptr || a >= AllocatorDetail::kDefaultMapAddressLimit)
+    const uintptr_t region = a >> AllocatorDetail::kDefaultMapL4Shift;
+    AllocatorDetail::DefaultMapCache& cache =
+        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
+    if (cache.region == region && cache.allocator == GetAllocatorIdentifier())
+        return cache.bitmap;
+    void** root = AllocatorDetail::DefaultMapLoad(&m_Root);
+    if (root == nullptr || a >= AllocatorDetail::kDefaultMapAddressLimit)
         return nullptr;
-    void** l2 = static_cast<void**>(m_Root[(a >> AllocatorDetail::kDefaultMapL1Shift) & AllocatorDetail::kDefaultMapUpperMask]);
+    void** l2 = static_cast<void**>(AllocatorDetail::DefaultMapLoad(
+        &root[(a >> AllocatorDetail::kDefaultMapL1Shift) & AllocatorDetail::kDefaultMapUpperMask]));
     if (!l2)
         return nullptr;
-    void** l3 = static_cast<void**>(l2[(a >> AllocatorDetail::kDefaultMapL2Shift) & AllocatorDetail::kDefaultMapUpperMask]);
+    void** l3 = static_cast<void**>(AllocatorDetail::DefaultMapLoad(
+        &l2[(a >> AllocatorDetail::kDefaultMapL2Shift) & AllocatorDetail::kDefaultMapUpperMask]));
     if (!l3)
         return nullptr;
-    void** l4 = static_cast<void**>(l3[(a >> AllocatorDetail::kDefaultMapL3Shift) & AllocatorDetail::kDefaultMapUpperMask]);
+    void** l4 = static_cast<void**>(AllocatorDetail::DefaultMapLoad(
+        &l3[(a >> AllocatorDetail::kDefaultMapL3Shift) & AllocatorDetail::kDefaultMapUpperMask]));
     if (!l4)
         return nullptr;
-    return static_cast<uint32_t*>(l4[(a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask]);
+    uint32_t* bitmap = static_cast<uint32_t*>(AllocatorDetail::DefaultMapLoad(
+        &l4[(a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask]));
+    if (bitmap != nullptr)
+        cache = {GetAllocatorIdentifier(), region, bitmap};
+    return bitmap;
 }
 
 template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr, bool releaseEmptyNode)
+bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr)
 {
     uint32_t* bitmap = FindBitmap(ptr);
     if (bitmap == nullptr)
-        return;
+        return false;
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
-    uint32_t& word = bitmap[(a >> 9) & 15];
     const uint32_t bit = 1u << ((a >> 4) & 31);
-    if ((word & bit) == 0)
-        return;
-    word &= ~bit;
-    --bitmap[AllocatorDetail::kDefaultMapCountWord];
-    if (releaseEmptyNode)
-        ReleaseBitmapIfEmpty(ptr);
-}
-
-template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::ReleaseBitmapIfEmpty(const void* ptr)
-{
-    uint32_t* bitmap = FindBitmap(ptr);
-    if (bitmap == nullptr || bitmap[AllocatorDetail::kDefaultMapCountWord] != 0)
-        return;
-    const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
-    void** l2 = static_cast<void**>(m_Root[(a >> AllocatorDetail::kDefaultMapL1Shift) & AllocatorDetail::kDefaultMapUpperMask]);
-    void** l3 = static_cast<void**>(l2[(a >> AllocatorDetail::kDefaultMapL2Shift) & AllocatorDetail::kDefaultMapUpperMask]);
-    void** l4 = static_cast<void**>(l3[(a >> AllocatorDetail::kDefaultMapL3Shift) & AllocatorDetail::kDefaultMapUpperMask]);
-    l4[(a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask] = nullptr;
-    LLAlloc::Free(bitmap);
-    Sub(m_BookKeepingMemoryUsage, kBitmapNodeBytes);
-}
-
-template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::RegisterBlock(size_t size)
-{
-    RegisterAllocationData(size, kBlockOverhead);
-    Add(m_TotalReservedMemory, size + kBlockOverhead);
-}
-
-template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::UnregisterBlock(size_t size)
-{
-    RegisterDeallocationData(size, kBlockOverhead);
-    Sub(m_TotalReservedMemory, size + kBlockOverhead);
+    return (__atomic_fetch_and(&bitmap[(a >> 9) & 15], ~bit, __ATOMIC_ACQ_REL) & bit) != 0;
 }
 
 template <class LLAlloc>
@@ -235,30 +361,33 @@ void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     if (raw == nullptr)
         return nullptr;
     void* ptr = BlockHeader::Place(raw, size, alignment);
+    if (!SetBit(ptr))
     {
-        AllocatorLock lock(m_Mutex);
-        if (SetBit(ptr))
-        {
-            RegisterBlock(size);
-            return ptr;
-        }
+        LLAlloc::Free(raw);
+        return nullptr;
     }
-    LLAlloc::Free(raw);
-    return nullptr;
+    RecordBlock(static_cast<int64_t>(size), 1);
+    return ptr;
 }
 
 template <class LLAlloc>
 void ZozezDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return;
-    void* raw = BlockHeader::RawStart(ptr);
-    {
-        AllocatorLock lock(m_Mutex);
-        UnregisterBlock(BlockHeader::Size(ptr));
-        ClearBit(ptr, true);
-    }
-    LLAlloc::Free(raw);
+    TryDeallocate(ptr);
+}
+
+template <class LLAlloc>
+bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
+    if (ptr == nullptr || (a & (AllocatorDetail::kDefaultMinAlignment - 1)) != 0)
+        return false;
+    // Clearing the bit first withdraws the address before the system heap can hand it out again.
+    if (!ClearBit(ptr))
+        return false;
+    RecordBlock(-static_cast<int64_t>(BlockHeader::Size(ptr)), -1);
+    LLAlloc::Free(BlockHeader::RawStart(ptr));
+    return true;
 }
 
 template <class LLAlloc>
@@ -270,18 +399,16 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         alignment = AllocatorDetail::kDefaultMinAlignment;
     if (!BlockHeader::Fits(size, alignment))
         return nullptr;
+    if (!EnsureSpareNodes())
+        return nullptr;
 
     const size_t oldSize = BlockHeader::Size(ptr);
     const size_t oldPadding = BlockHeader::PaddingOf(ptr);
     void* raw = BlockHeader::RawStart(ptr);
-    {
-        // Unregister before the system heap may hand the old address to another thread.
-        AllocatorLock lock(m_Mutex);
-        if (!EnsureSpareNodes())
-            return nullptr;
-        UnregisterBlock(oldSize);
-        ClearBit(ptr, false);
-    }
+    // Unregister before the system heap may hand the old address to another thread.
+    if (!ClearBit(ptr))
+        return nullptr;
+    RecordBlock(-static_cast<int64_t>(oldSize), -1);
 
     // The old data must survive the resize even when it sat behind a larger padding
     // than the new alignment needs.
@@ -292,9 +419,8 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     uint8_t* newRaw = static_cast<uint8_t*>(LLAlloc::Realloc(raw, rawSize));
     if (newRaw == nullptr)
     {
-        AllocatorLock lock(m_Mutex);
-        SetBit(ptr); // its bitmap node was kept, so this cannot fail
-        RegisterBlock(oldSize);
+        SetBit(ptr); // map nodes are never released while the allocator lives, so this cannot fail
+        RecordBlock(static_cast<int64_t>(oldSize), 1);
         return nullptr;
     }
 
@@ -303,14 +429,10 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         std::memmove(newRaw + newPadding + BlockHeader::kHeaderSize, newRaw + oldPadding + BlockHeader::kHeaderSize,
                      kept);
     void* newPtr = BlockHeader::Place(newRaw, size, alignment);
-
-    AllocatorLock lock(m_Mutex);
-    if (newPtr != ptr)
-        ReleaseBitmapIfEmpty(ptr);
     // Spare nodes guarantee room in the map for the new address.
     const bool registered = SetBit(newPtr);
     (void)registered;
-    RegisterBlock(size);
+    RecordBlock(static_cast<int64_t>(size), 1);
     return newPtr;
 }
 
@@ -320,11 +442,10 @@ bool ZozezDefaultAllocator<LLAlloc>::Contains(const void* ptr)
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
     if (ptr == nullptr || (a & (AllocatorDetail::kDefaultMinAlignment - 1)) != 0)
         return false;
-    AllocatorLock lock(m_Mutex);
     const uint32_t* bitmap = FindBitmap(ptr);
     if (bitmap == nullptr)
         return false;
-    return (bitmap[(a >> 9) & 15] & (1u << ((a >> 4) & 31))) != 0;
+    return (__atomic_load_n(&bitmap[(a >> 9) & 15], __ATOMIC_ACQUIRE) & (1u << ((a >> 4) & 31))) != 0;
 }
 
 template <class LLAlloc>

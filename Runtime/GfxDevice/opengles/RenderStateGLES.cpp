@@ -3,6 +3,7 @@
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -18,10 +19,11 @@ const GLenum kGLStencilOp[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   
                                               GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 
 template <typename Desc>
-std::vector<uint8_t> KeyOf(const Desc& desc)
+std::array<uint8_t, sizeof(Desc)> KeyOf(const Desc& desc)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&desc);
-    return std::vector<uint8_t>(bytes, bytes + sizeof(Desc));
+    std::array<uint8_t, sizeof(Desc)> key;
+    std::memcpy(key.data(), &desc, sizeof(Desc));
+    return key;
 }
 
 template <size_t N>

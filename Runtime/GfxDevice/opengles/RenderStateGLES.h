@@ -6,10 +6,10 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -54,10 +54,12 @@ public:
     size_t GetObjectCount() const;
 
 private:
-    using Key = std::vector<uint8_t>;
+    // The descriptor's bytes, compared in place: a look-up builds nothing on the heap.
+    template <class Desc>
+    using Key = std::array<uint8_t, sizeof(Desc)>;
     uint32_t m_CompareDisabled;
-    std::map<Key, std::unique_ptr<DeviceBlendStateGLES>> m_Blend;
-    std::map<Key, std::unique_ptr<DeviceDepthStateGLES>> m_Depth;
-    std::map<Key, std::unique_ptr<DeviceStencilStateGLES>> m_Stencil;
-    std::map<Key, std::unique_ptr<DeviceRasterStateGLES>> m_Raster;
+    std::map<Key<GfxBlendStateDesc>, std::unique_ptr<DeviceBlendStateGLES>> m_Blend;
+    std::map<Key<GfxDepthStateDesc>, std::unique_ptr<DeviceDepthStateGLES>> m_Depth;
+    std::map<Key<GfxStencilStateDesc>, std::unique_ptr<DeviceStencilStateGLES>> m_Stencil;
+    std::map<Key<GfxRasterStateDesc>, std::unique_ptr<DeviceRasterStateGLES>> m_Raster;
 };

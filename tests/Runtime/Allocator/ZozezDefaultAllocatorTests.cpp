@@ -1,12 +1,15 @@
-// The default allocator: header and accounting numbers, the address map behind Contains, reallocation.
+// The default allocator: header and accounting numbers, the address map behind Contains, reallocation,
+// and figures that add up when threads allocate and free each other's blocks without a lock.
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "tests/Runtime/Allocator/AllocatorTestPatterns.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -144,5 +147,100 @@ TEST(ZozezDefaultAllocator, RequestsBeyondTheHeaderRangeAreRefused)
     EXPECT_EQ(alloc.GetPtrSize(p), 48u);
     EXPECT_EQ(alloc.GetNumberOfAllocations(), 1);
     alloc.Deallocate(p);
+}
+
+TEST(ZozezDefaultAllocator, PeakIsExactOnOneThreadAcrossPublishedTotals)
+{
+    DefaultAlloc alloc("test");
+    std::vector<void*> blocks;
+    // Ten blocks of 100,000 bytes pass the per-thread publishing size several times.
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(alloc.Allocate(100000, 16));
+    for (void* p : blocks)
+        alloc.Deallocate(p);
+    void* small = alloc.Allocate(40, 16);
+    EXPECT_EQ(alloc.GetPeakAllocatedMemorySize(), 1000000u);
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 40u);
+    alloc.Deallocate(small);
+    EXPECT_EQ(alloc.GetPeakAllocatedMemorySize(), 1000000u);
+}
+
+TEST(ZozezDefaultAllocator, SecondFreeOfABlockIsRefused)
+{
+    DefaultAlloc alloc("test");
+    void* keep = alloc.Allocate(32, 16); // keeps the region's map nodes busy
+    void* p = alloc.Allocate(64, 16);
+    ASSERT_TRUE(alloc.TryDeallocate(p));
+    EXPECT_FALSE(alloc.TryDeallocate(p));
+    EXPECT_FALSE(alloc.TryDeallocate(static_cast<uint8_t*>(keep) + 16));
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 32u);
+    alloc.Deallocate(keep);
+}
+
+TEST(ZozezDefaultAllocator, FiguresAddUpWhenThreadsFreeEachOthersBlocks)
+{
+    constexpr int kThreads = 8;
+    constexpr int kBlocksPerThread = 3000;
+    DefaultAlloc alloc("test");
+    std::vector<void*> blocks(kThreads * kBlocksPerThread);
+    auto sizeOf = [](int i) { return size_t(1 + (i * 37) % 700); };
+    size_t total = 0;
+    for (int i = 0; i < kThreads * kBlocksPerThread; ++i)
+        total += sizeOf(i);
+
+    auto runAll = [&](auto body) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(body, t);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    std::atomic<int> failures{0};
+    runAll([&](int t) {
+        for (int k = 0; k < kBlocksPerThread; ++k)
+        {
+            const int i = t * kBlocksPerThread + k;
+            blocks[i] = alloc.Allocate(sizeOf(i), 16);
+            if (blocks[i] == nullptr)
+                failures.fetch_add(1);
+            else
+                FillAllocatorPattern(blocks[i], sizeOf(i), static_cast<uint32_t>(i));
+        }
+    });
+    ASSERT_EQ(failures.load(), 0);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), kThreads * kBlocksPerThread);
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), total);
+    EXPECT_EQ(alloc.GetReservedSizeTotal(), total + kThreads * kBlocksPerThread * DefaultAlloc::kBlockOverhead);
+    EXPECT_GE(alloc.GetPeakAllocatedMemorySize(), total);
+
+    // Each thread checks and frees the next thread's blocks, half of them twice at once
+    // with its neighbour: exactly one of two racing frees may succeed.
+    runAll([&](int t) {
+        const int owner = (t + 1) % kThreads;
+        for (int k = 0; k < kBlocksPerThread; ++k)
+        {
+            const int i = owner * kBlocksPerThread + k;
+            if (!alloc.Contains(blocks[i]) || !CheckAllocatorPattern(blocks[i], sizeOf(i), static_cast<uint32_t>(i)))
+                failures.fetch_add(1);
+        }
+    });
+    ASSERT_EQ(failures.load(), 0);
+    std::atomic<int> freed{0};
+    runAll([&](int t) {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const int owner = (t + 1 + pass) % kThreads;
+            for (int k = pass; k < kBlocksPerThread; k += 1 + pass)
+            {
+                if (alloc.TryDeallocate(blocks[owner * kBlocksPerThread + k]))
+                    freed.fetch_add(1);
+            }
+        }
+    });
+    EXPECT_EQ(freed.load(), kThreads * kBlocksPerThread);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
 }
 } // namespace

@@ -156,6 +156,12 @@ TEST_F(InputManagerTest, JoystickDeadZoneScalingAndCombinedRow)
     input.SetJoystickPosition(3, 0, -0.9F);
     input.ProcessInput();
     EXPECT_FLOAT_EQ(0.9F, input.GetJoystickPosition(0, 0)); // equal magnitudes: the lower row
+    // Released joysticks bring the combined row and the axis back to rest.
+    input.SetJoystickPosition(2, 0, 0.0F);
+    input.SetJoystickPosition(3, 0, 0.0F);
+    input.ProcessInput();
+    EXPECT_EQ(0.0F, input.GetJoystickPosition(0, 0));
+    EXPECT_EQ(0.0F, joystick.value);
     input.SetJoystickPosition(12, 0, 1.0F);
     input.SetJoystickPosition(0, 20, 1.0F);
     EXPECT_EQ(0.0F, input.GetJoystickPosition(12, 0));

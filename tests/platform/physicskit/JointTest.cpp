@@ -1,5 +1,6 @@
 // Joints through the kit: break thresholds and their reports, hinge limits, motor and
-// spring, distance springs and limits, D6 drives, and joints that lose an actor.
+// spring, distance springs and limits, D6 drives, joints that lose an actor, and the
+// solver iterations that keep a loaded structure from drifting.
 
 #include <cmath>
 
@@ -388,6 +389,65 @@ TEST(KitJoint, AJointedStructureFallsWithoutExploding)
     }
     // It came to rest on the ground instead of gaining energy.
     EXPECT_LT(kinetic, 1.0f);
+}
+
+
+// A beam of two 1 kg boxes held out sideways from a world anchor, the second locked to the
+// first: the joints carry the beam's weight as a lever. Returns how far the free end has sunk
+// after two seconds.
+float CantileverSag(uint32_t jointSolverIterations)
+{
+    KitWorld world;
+    world.scene->SetJointSolverIterations(jointSolverIterations);
+    BodyDesc body;
+    body.solverIterationCount = 1; // the joints' iterations come from the scene's setting alone
+    ShapeDesc shape = ShapeDesc::MakeBox({0.5f, 0.25f, 0.25f});
+    Actor* previous = nullptr;
+    Actor* last = nullptr;
+    for (int i = 0; i < 2; ++i)
+    {
+        ActorDesc desc;
+        desc.globalPose = {{0.5f + static_cast<float>(i), 5.0f, 0.0f}, {}};
+        desc.body = &body;
+        desc.shapes = &shape;
+        desc.shapeCount = 1;
+        Actor* part = world.scene->CreateActor(desc);
+        D6JointDesc joint;
+        joint.actor[0] = part;
+        joint.actor[1] = previous;
+        joint.localAnchor[0] = {-0.5f, 0.0f, 0.0f};
+        joint.localAnchor[1] = previous ? Vec3{0.5f, 0.0f, 0.0f} : Vec3{0.0f, 5.0f, 0.0f};
+        joint.xMotion = joint.yMotion = joint.zMotion = D6Motion::Locked;
+        joint.twistMotion = joint.swing1Motion = joint.swing2Motion = D6Motion::Locked;
+        EXPECT_NE(world.scene->CreateJoint(joint), nullptr);
+        previous = last = part;
+    }
+    world.Step(0.02f, 100);
+    return 5.0f - last->GetGlobalPosition().y;
+}
+
+TEST(KitJoint, LoadedJointsHoldWithoutVisibleDriftAtTheDefaultIterations)
+{
+    EXPECT_EQ(SceneDesc{}.jointSolverIterations, kDefaultJointSolverIterations);
+    const float held = CantileverSag(kDefaultJointSolverIterations);
+    const float starved = CantileverSag(4);
+    // About 1 cm; with the bodies' own few iterations the same beam droops about ten times as far.
+    EXPECT_LT(held, 0.02f);
+    EXPECT_GT(starved, 5.0f * held);
+    EXPECT_GT(starved, 0.05f);
+}
+
+TEST(KitJoint, JointIterationsFollowTheSceneSettingAndTheirBodies)
+{
+    struct Case
+    {
+        uint32_t setting, body, expected;
+    } cases[] = {{24, 1, 24}, {24, 6, 24}, {24, 10, 40}, {4, 1, 4}, {24, 200, 128}, {0, 0, 1}, {500, 1, 128}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JointSolverIterations(c.setting, c.body), c.expected) << c.setting << " " << c.body;
+    KitWorld world;
+    world.scene->SetJointSolverIterations(1000);
+    EXPECT_EQ(world.scene->GetJointSolverIterations(), kMaxJointSolverIterations);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
 
@@ -1176,7 +1177,7 @@ void GfxDeviceGLES20::FlushImmediate()
     m_FF.primitiveType = m_ImmediateMode == kPrimitiveQuads ? kPrimitiveTriangles : m_ImmediateMode;
     BeforeDrawCall(true);
 
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_FrameStats);
     int primitives = 0;
     switch (m_ImmediateMode)
     {
@@ -1214,7 +1215,7 @@ void GfxDeviceGLES20::FlushImmediate()
         break;
     default: break;
     }
-    m_FrameStats.AddDrawCall(primitives, count, GetTimeSinceStartup() - start);
+    m_FrameStats.AddDrawCall(primitives, count, timer.Seconds());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     DisableAllVertexAttributesGLES2();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
 
@@ -427,10 +428,10 @@ void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, 
                                missing & ChannelsReadByShader(channels));
     m_Device.SetPrimitiveType(topology);
     m_Device.BeforeDrawCall(false);
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_Device.GetFrameStats());
     glDrawElements(GLModeForTopology(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
     m_Device.GetFrameStats().AddDrawCall(GetPrimitiveCount(int(indexCount), topology), int(vertexCount),
-                                         GetTimeSinceStartup() - start);
+                                         timer.Seconds());
 }
 
 // --- DynamicGLES2VBO -------------------------------------------------------------------------------
@@ -568,7 +569,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     }
     SetupVertexAttributesGLES2(m_Device, channels, pointers, strides, components, types,
                                missing & ChannelsReadByShader(channels));
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_Device.GetFrameStats());
     int primitives = 0;
     const GLsizei vertices = GLsizei(m_VertexCount);
     const GLsizei indices = GLsizei(m_IndexCount);
@@ -600,5 +601,5 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         break;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_Device.GetFrameStats().AddDrawCall(primitives, int(m_VertexCount), GetTimeSinceStartup() - start);
+    m_Device.GetFrameStats().AddDrawCall(primitives, int(m_VertexCount), timer.Seconds());
 }

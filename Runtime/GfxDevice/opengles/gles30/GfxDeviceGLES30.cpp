@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
 
@@ -1377,7 +1378,7 @@ void GfxDeviceGLES30::DrawImmediate()
     BeforeDrawCall(true);
     ApplyVertexAttributeSetup(setup);
 
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_FrameStats);
     int primitives = 0;
     switch (m_ImmediateMode)
     {
@@ -1402,7 +1403,7 @@ void GfxDeviceGLES30::DrawImmediate()
         break;
     default: break;
     }
-    m_FrameStats.AddDrawCall(primitives, count, GetTimeSinceStartup() - start);
+    m_FrameStats.AddDrawCall(primitives, count, timer.Seconds());
     if (vertices != nullptr)
     {
         vertices->RecordRender();

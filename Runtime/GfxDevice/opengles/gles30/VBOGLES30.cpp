@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
 
@@ -86,9 +87,9 @@ void AddTexGenInputs(const GfxDeviceGLES30& device, VertexAttributeSetupGLES30& 
     }
 }
 
-void AddDrawStats(GfxDeviceGLES30& device, int primitives, int vertices, double start)
+void AddDrawStats(GfxDeviceGLES30& device, int primitives, int vertices, const DrawTimerGLES& timer)
 {
-    device.GetFrameStats().AddDrawCall(primitives, vertices, GetTimeSinceStartup() - start);
+    device.GetFrameStats().AddDrawCall(primitives, vertices, timer.Seconds());
 }
 } // namespace
 
@@ -318,11 +319,11 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& 
     BuildAttributeSetup(channels, setup);
     ApplyVertexAttributeSetup(setup);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_Device.GetFrameStats());
     glDrawElements(TopologyMode(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
     AddDrawStats(m_Device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
-                 start);
+                 timer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
         if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
@@ -581,7 +582,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         indices = m_CPUIndices.empty() ? nullptr : m_CPUIndices.data();
     const GLsizei vertices = GLsizei(m_VertexCount);
     const GLsizei indexCount = GLsizei(m_IndexCount);
-    const double start = GetTimeSinceStartup();
+    const DrawTimerGLES timer(m_Device.GetFrameStats());
     int primitives = 0;
     DataBufferGLES30* quadBuffer = nullptr;
     switch (m_Topology)
@@ -622,7 +623,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         m_ChunkIndexBuffer->RecordRender();
     if (m_ChunkIndexBuffer != nullptr || quadBuffer != nullptr)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    AddDrawStats(m_Device, primitives, int(m_VertexCount), start);
+    AddDrawStats(m_Device, primitives, int(m_VertexCount), timer);
 }
 
 void DynamicGLES3VBO::Recreate()

@@ -1,6 +1,8 @@
 // The render manager's camera lists (depth order, deferral inside a camera loop, the
 // current camera's fallback), the bounds-checked camera array, and the camera's own rules.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
@@ -211,4 +213,27 @@ TEST(CameraTest, RecursiveCullIsRefusedWithAnError)
     EXPECT_TRUE(outer.isCulled);
     EXPECT_FALSE(inner.isCulled);
     EXPECT_EQ(1, log.Count("Recursive culling with the same camera is not possible."));
+}
+
+TEST(RenderManagerTest, CameraToWorldFollowsTheTransformAndAnExplicitViewMatrix)
+{
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("moving", Vector3f(1.0F, 2.0F, 3.0F));
+    auto expectPosition = [&](const Vector3f& expected) {
+        const Vector3f position = camera->GetCameraToWorldMatrix().GetPosition();
+        EXPECT_NEAR(expected.x, position.x, 1e-4F);
+        EXPECT_NEAR(expected.y, position.y, 1e-4F);
+        EXPECT_NEAR(expected.z, position.z, 1e-4F);
+    };
+    expectPosition(Vector3f(1.0F, 2.0F, 3.0F));
+    expectPosition(Vector3f(1.0F, 2.0F, 3.0F)); // the kept inverse
+    static_cast<Transform*>(camera->GetGameObject().GetTransform())->SetPosition(Vector3f(-4.0F, 5.0F, 6.0F));
+    expectPosition(Vector3f(-4.0F, 5.0F, 6.0F));
+
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(-7.0F, 0.0F, 2.0F));
+    camera->SetWorldToCameraMatrix(view);
+    expectPosition(Vector3f(7.0F, 0.0F, -2.0F));
+    camera->ResetWorldToCameraMatrix();
+    expectPosition(Vector3f(-4.0F, 5.0F, 6.0F));
 }
