@@ -51,6 +51,11 @@ void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback)
     g_DidModifyClip = callback;
 }
 
+AnimationClip::DidModifyClipCallback AnimationClip::GetDidModifyClipCallback()
+{
+    return g_DidModifyClip;
+}
+
 void AnimationClip::InvalidateRange()
 {
     m_CachedRange = {kInfinity, -kInfinity};

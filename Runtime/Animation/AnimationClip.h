@@ -79,6 +79,7 @@ public:
     void ClearMotiveData();
     motive::ClipMuscleConstant* GetMuscleClip() const;
     static void SetDidModifyClipCallback(DidModifyClipCallback callback);
+    static DidModifyClipCallback GetDidModifyClipCallback();
 
     AnimationClipUserList& GetLegacyUsers() { return m_LegacyUsers; }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -20,6 +21,7 @@ AnimationStateNetworkProvider* g_NetworkProvider = nullptr;
 void InitializeAnimationModule()
 {
     Animation::InitializeClass();
+    SetAnimationEventDispatch(&DispatchAnimationEventToScripts);
     g_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(g_NetworkProvider);
 }
@@ -29,6 +31,7 @@ void CleanupAnimationModule()
     SetIAnimationStateNetworkProvider(nullptr);
     delete g_NetworkProvider;
     g_NetworkProvider = nullptr;
+    SetAnimationEventDispatch(nullptr);
     Animation::CleanupClass();
 }
 } // namespace

@@ -41,13 +41,19 @@ void CountHook(AnimationClip* clip, AnimationClipUserList&)
 class AnimationClipTest : public testing::Test
 {
 protected:
-    void SetUp() override { SetAnimationEventDispatch(&RecordEvent); }
+    void SetUp() override
+    {
+        m_ModuleHook = AnimationClip::GetDidModifyClipCallback();
+        SetAnimationEventDispatch(&RecordEvent);
+    }
     void TearDown() override
     {
+        objects.DestroyAll();
         SetAnimationEventDispatch(nullptr);
-        AnimationClip::SetDidModifyClipCallback(nullptr);
+        AnimationClip::SetDidModifyClipCallback(m_ModuleHook); // the animation module's
         g_Fired.clear();
     }
+    AnimationClip::DidModifyClipCallback m_ModuleHook = nullptr;
     AnimationClip* NewClip() { return objects.Make<AnimationClip>(); }
     TestObjectScope objects;
 };
