@@ -302,7 +302,8 @@ bool Animation::Play(const std::string& name, int playMode)
                             "The animation state %s could not be played because it couldn't be found!\nPlease attach "
                             "an animation clip with the name '%s' or call this function only for existing animations.",
                             name.c_str(), name.c_str());
-        return true;
+        // Nothing was played: say so to the caller.
+        return false;
     }
     if (playMode == kQueue)
         QueueCrossFade(*state, 0.0F, kCompleteOthers, kStopSameLayer);

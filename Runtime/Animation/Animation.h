@@ -61,7 +61,7 @@ public:
     int GetStateCount();
     bool IsPlaying();
     bool IsPlayingState(const std::string& name);
-    // Always true; a missing name logs.
+    // False, with a logged error, when no state has the name.
     bool Play(const std::string& name, int playMode);
     bool PlayDefaultAnimation(int playMode);
     void CrossFade(const std::string& name, float fadeLength, int playMode);

@@ -177,10 +177,10 @@ TEST_F(AnimationComponentTest, QueuedClipStartsWhenTheOthersEnd)
     EXPECT_EQ(animation->GetStateCount(), 2);
 }
 
-TEST_F(AnimationComponentTest, MissingStatesLogAndPlayStillAnswersTrue)
+TEST_F(AnimationComponentTest, MissingStatesLogAndPlayAnswersFalse)
 {
     LogCapture log;
-    EXPECT_TRUE(animation->Play("nothing", Animation::kStopSameLayer));
+    EXPECT_FALSE(animation->Play("nothing", Animation::kStopSameLayer));
     EXPECT_TRUE(log.Contains("The animation state nothing could not be played because it couldn't be found!"));
     animation->SetClip(MoveClip("orphan"));
     EXPECT_FALSE(animation->PlayDefaultAnimation(Animation::kStopAll));
@@ -206,6 +206,29 @@ TEST_F(AnimationComponentTest, EventsFireOnceEachAcrossLoops)
         animation->UpdateAnimation(t);
     const std::vector<std::string> expected = {"Start:", "Middle:p", "Start:", "Middle:p", "Start:"};
     EXPECT_EQ(g_ComponentEvents, expected);
+}
+
+TEST_F(AnimationComponentTest, KeysSharingOneTimeSampleAsClampWithoutNaN)
+{
+    AnimationClip* clip = objects.Make<AnimationClip>();
+    clip->SetName("step");
+    Vector3Curve step;
+    step.path = "";
+    KeyframeTpl<Vector3f> a(0.5F, Vector3f(1, 0, 0));
+    KeyframeTpl<Vector3f> b(0.5F, Vector3f(3, 0, 0));
+    step.curve.m_Curve.push_back(a);
+    step.curve.m_Curve.push_back(b);
+    step.curve.Init();
+    clip->GetPositionCurves().push_back(step);
+    clip->ClipWasModified();
+    animation->AddClip(*clip, "step");
+    animation->Play("step", Animation::kStopSameLayer);
+    for (double t : {0.25, 0.5, 0.75})
+    {
+        animation->UpdateAnimation(t);
+        EXPECT_FALSE(std::isnan(X())) << t;
+    }
+    EXPECT_EQ(X(), 3.0F); // past the keys: the last key's value
 }
 
 TEST_F(AnimationComponentTest, DestroyedChildIsUnboundBeforeTheNextSample)
