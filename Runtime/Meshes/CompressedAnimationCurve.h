@@ -14,6 +14,7 @@ struct QuaternionCurve
 {
     std::string path;
     AnimationCurveTpl<Quaternionf> curve;
+    uint32_t hash = 0; // binding cache of the animation code; not stored
 };
 
 class CompressedAnimationCurve

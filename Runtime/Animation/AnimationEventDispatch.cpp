@@ -1,0 +1,123 @@
+#include "Runtime/Animation/AnimationEventDispatch.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/CoreLibrary.h"
+#include "platform/runtime/Managed.h"
+#include "platform/runtime/ObjectLayout.h"
+
+namespace
+{
+Zozez::GameObject* ReceiverGameObject(Object& receiver)
+{
+    if (receiver.GetClassID() == kClassIDGameObject)
+        return static_cast<Zozez::GameObject*>(&receiver);
+    if (auto* component = dynamic_cast<Zozez::Component*>(&receiver))
+        return component->GetGameObjectPtr();
+    return nullptr;
+}
+
+// The event's object parameter when it is of the parameter's class, else null.
+ScriptingObjectPtr ObjectArgument(const AnimationEvent& event, ScriptingClassPtr parameterClass)
+{
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(event.objectReferenceParameter.Get());
+    if (wrapper == nullptr || parameterClass == nullptr)
+        return nullptr;
+    ScriptingClassPtr actual = scripting_object_get_class(wrapper);
+    return actual == parameterClass || scripting_class_is_subclass_of(actual, parameterClass) ? wrapper : nullptr;
+}
+} // namespace
+
+int DispatchAnimationEventToScripts(AnimationEvent& event, AnimationState* state, Object& receiver)
+{
+    Zozez::GameObject* go = ReceiverGameObject(receiver);
+    if (go == nullptr || !go->IsActive())
+        return 0;
+    MonoManager* manager = GetMonoManagerPtr();
+    const CommonScriptingClasses* common = manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        if (go->GetComponentClassIDAt(i) != kClassIDMonoBehaviour)
+            continue;
+        auto* behaviour = static_cast<MonoBehaviour*>(go->GetComponentAt(i));
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (instance == nullptr)
+            continue;
+        ScriptingClassPtr klass = scripting_object_get_class(instance);
+        const ScriptingMethod method = scripting_class_get_method_from_name(klass, event.functionName.c_str(), -1);
+        if (!method)
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.object = instance;
+        invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
+        invocation.logException = true;
+        ScriptingObjectPtr eventObject = nullptr;
+        bool supported = true;
+        const int parameters = scripting_method_get_argument_count(method.monoMethod);
+        if (parameters == 1)
+        {
+            ScriptingTypePtr type = scripting_method_get_nth_argumenttype(method.monoMethod, 0);
+            ScriptingClassPtr parameterClass = scripting_type_get_class_or_element_class(type);
+            const auto code = Managed::ElementType(scripting_type_get_type(type));
+            ScriptingClassPtr eventClass = common != nullptr ? common->animationEvent : nullptr;
+            ScriptingClassPtr engineObject = common != nullptr ? common->engineObject : nullptr;
+            if (code == Managed::ElementType::String)
+                invocation.arguments.AddString(event.data.c_str());
+            else if (code == Managed::ElementType::I4)
+                invocation.arguments.AddInt(event.intParameter);
+            else if (code == Managed::ElementType::R4)
+                invocation.arguments.AddFloat(event.floatParameter);
+            else if (code == Managed::ElementType::ValueType && parameterClass != nullptr &&
+                     scripting_class_is_enum(parameterClass))
+                invocation.arguments.AddInt(event.intParameter);
+            else if (eventClass != nullptr && parameterClass == eventClass)
+            {
+                // A script object that refers to this event for the length of the call.
+                eventObject = scripting_object_new(eventClass);
+                *reinterpret_cast<void**>(reinterpret_cast<char*>(eventObject) + Managed::kNativeHandleOffset) =
+                    &event;
+                invocation.arguments.AddObject(eventObject);
+            }
+            else if (engineObject != nullptr && parameterClass != nullptr &&
+                     (parameterClass == engineObject || scripting_class_is_subclass_of(parameterClass, engineObject)))
+                invocation.arguments.AddObject(ObjectArgument(event, parameterClass));
+            else
+                supported = false;
+        }
+        else if (parameters > 1)
+            supported = false;
+        if (!supported)
+        {
+            ZZ_LOG_ERROR_OBJECT(behaviour->GetInstanceID(),
+                                "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
+                                "parameters and the parameter can only be: string, float, int, enum, Object and "
+                                "AnimationEvent.",
+                                event.functionName.c_str(), behaviour->GetScriptClassNameForBehaviour().c_str());
+            continue;
+        }
+        const int previousFlag = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(1);
+        event.stateSender = state;
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr result = invocation.Invoke(&exception);
+        event.stateSender = nullptr;
+        SetDisableImmediateDestruction(previousFlag);
+        if (eventObject != nullptr)
+            *reinterpret_cast<void**>(reinterpret_cast<char*>(eventObject) + Managed::kNativeHandleOffset) = nullptr;
+        if (exception == nullptr && result != nullptr)
+        {
+            ScriptingTypePtr returnType = scripting_method_get_return_type(method.monoMethod);
+            if (returnType != nullptr && returnType->m_Class == Managed::ClassOf<System::Collections::IEnumerator>())
+                CreateCoroutine(*behaviour, result, method);
+        }
+    }
+    return 1;
+}

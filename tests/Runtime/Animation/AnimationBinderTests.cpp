@@ -1,0 +1,56 @@
+// Legacy curve binding: identifier hashes and the parsing of material attributes.
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Animation/AnimationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(AnimationBinder, CurveHashesAreElfHashesAndNeverTheMapsReservedKeys)
+{
+    // ELF hash of "m_LocalPosition" XOR 4 with an empty path.
+    uint32_t h = 0;
+    for (char ch : std::string("m_LocalPosition"))
+    {
+        h = (h << 4) + uint32_t(ch);
+        const uint32_t g = h & 0xF0000000u;
+        h ^= g >> 24;
+        h &= ~g;
+    }
+    EXPECT_EQ(AnimationBinder::CurveIDHash("", "m_LocalPosition"), h ^ 4u);
+    EXPECT_NE(AnimationBinder::CurveIDHash("a", "b"), AnimationBinder::CurveIDHash("b", "b"));
+    EXPECT_GE(AnimationBinder::CurveIDHash("", ""), 2u); // 0 ^ 0 ^ 4
+}
+
+TEST(AnimationBinder, MaterialAttributesNameIndexPropertyAndComponent)
+{
+    struct Case
+    {
+        const char* attribute;
+        bool binds;
+        intptr_t index;
+        uint32_t type;
+        uint32_t component;
+    };
+    const Case cases[] = {
+        {"_Color.a", true, 0, kBindMaterialColor, 3},  {"[1]._Color.g", true, 1, kBindMaterialColor, 1},
+        {"_Glossiness", true, 0, kBindMaterialFloat, 0}, {"_MainTex.offset.x", true, 0, kBindMaterialScaleOffset, 2},
+        {"_MainTex.scale.y", true, 0, kBindMaterialScaleOffset, 1}, {"_Color.q", false, 0, 0, 0},
+        {"[-1]._Color.a", false, 0, 0, 0}, // a negative material index is refused
+        {"[2x]._Color", false, 0, 0, 0},
+    };
+    TestObjectScope objects;
+    Object& anyTarget = *objects.Make<AnimationClip>(); // the material path reads only the attribute
+    for (const Case& c : cases)
+    {
+        intptr_t target = -5;
+        uint32_t type = 0;
+        const bool bound = AnimationBinder::CalculateTargetPtr(kClassIDMaterial, anyTarget, c.attribute, target, type);
+        EXPECT_EQ(bound, c.binds) << c.attribute;
+        if (!bound)
+            continue;
+        EXPECT_EQ(target, c.index) << c.attribute;
+        EXPECT_EQ(type & 0xF, c.type) << c.attribute;
+        EXPECT_EQ(type >> 28, c.component) << c.attribute;
+    }
+}

@@ -1,0 +1,94 @@
+// Animation states on their own (wrapping, fades) and the curve edits scripts and
+// AddClip use.
+#include "Runtime/Animation/AnimationCurveEditing.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "tests/Runtime/Animation/AnimationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(AnimationStateAlone, EmptyOrSinglePointRangesWrapWithoutNaN)
+{
+    for (int mode : {kWrapDefault, kWrapOnce, kWrapLoop, kWrapPingPong, kWrapClampForever})
+    {
+        AnimationState state;
+        state.Init("s", nullptr, 0.0, mode, false); // range (0, 0)
+        for (float t : {-1.0F, 0.0F, 0.5F, 3.0F})
+            EXPECT_FALSE(std::isnan(state.WrapTime(t))) << mode << " " << t;
+        state.SetEnabled(true, 0.0);
+        state.UpdateAnimationState(0.5, nullptr);
+        EXPECT_FALSE(std::isnan(state.GetWrappedTime())) << mode;
+    }
+}
+
+TEST(AnimationStateAlone, FadeToTheCurrentWeightEndsAtTheNextStep)
+{
+    AnimationState state;
+    state.Init("s", nullptr, 0.0, kWrapLoop, false);
+    state.SetEnabled(true, 0.0);
+    state.SetWeight(0.4F);
+    state.FadeTo(0.4F, 1.0F, false);
+    EXPECT_TRUE(state.IsFading());
+    state.UpdateAnimationState(0.01, nullptr);
+    EXPECT_FALSE(state.IsFading());
+    EXPECT_EQ(state.GetWeight(), 0.4F);
+}
+
+TEST(AnimationCurveEditing, AddKeySmoothsNeighboursAndRefusesDuplicateTimes)
+{
+    AnimationCurve curve;
+    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 0.0F, 0.0F), 0);
+    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 2.0F, 2.0F), 1);
+    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 1.0F, 3.0F), 1);
+    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 1.0F, 9.0F), -1);
+    EXPECT_EQ(curve.GetKeyCount(), 3);
+    EXPECT_EQ(curve.GetKey(1).value, 3.0F);
+    // Middle key, weight 0: mean of left slope 3 and right slope -1.
+    EXPECT_FLOAT_EQ(curve.GetKey(1).inSlope, 1.0F);
+    EXPECT_FLOAT_EQ(curve.GetKey(0).outSlope, 3.0F);
+
+    struct Case
+    {
+        float weight;
+        float slope;
+    };
+    for (const Case& c : {Case{1.0F, 3.0F}, Case{-1.0F, -1.0F}})
+    {
+        AnimationCurveEditing::SmoothTangents(curve, 1, c.weight);
+        EXPECT_FLOAT_EQ(curve.GetKey(1).outSlope, c.slope) << c.weight;
+    }
+}
+
+TEST(AnimationCurveEditing, MoveKeyOntoAnEndKeepsItsTime)
+{
+    AnimationCurve curve;
+    for (float t : {0.0F, 1.0F, 2.0F})
+        curve.AddKey(Keyframe(t, t));
+    EXPECT_EQ(AnimationCurveEditing::MoveKey(curve, 1, Keyframe(2.0F, 5.0F)), 1);
+    EXPECT_EQ(curve.GetKey(1).time, 1.0F);
+    EXPECT_EQ(curve.GetKey(1).value, 5.0F);
+    EXPECT_EQ(AnimationCurveEditing::MoveKey(curve, 1, Keyframe(1.5F, 6.0F)), 1);
+    EXPECT_EQ(curve.GetKey(1).time, 1.5F);
+}
+
+TEST(AnimationCurveEditing, CutsClampToTheKeysAndLoopFramesCloseTheCurve)
+{
+    AnimationCurve source;
+    for (float t : {0.0F, 1.0F, 2.0F})
+        source.AddKey(Keyframe(t, t * t));
+    AnimationCurve cut;
+    EXPECT_FALSE(AnimationCurveEditing::CopyCurveRange(source, cut, 0.5F, 0.5F));
+    ASSERT_TRUE(AnimationCurveEditing::CopyCurveRange(source, cut, -1.0F, 10.0F));
+    ASSERT_EQ(cut.GetKeyCount(), 3);
+    EXPECT_EQ(cut.GetKey(0).time, 1.0F); // shifted by the requested start
+    ASSERT_TRUE(AnimationCurveEditing::CopyCurveRange(source, cut, 0.5F, 1.5F));
+    ASSERT_EQ(cut.GetKeyCount(), 3);
+    EXPECT_EQ(cut.GetKey(0).time, 0.0F);
+    EXPECT_EQ(cut.GetKey(2).time, 1.0F);
+
+    AnimationCurveEditing::AddLoopFrame(source, 3.0F);
+    ASSERT_EQ(source.GetKeyCount(), 4);
+    EXPECT_EQ(source.GetKey(3).value, source.GetKey(0).value);
+    EXPECT_EQ(source.GetKey(3).outSlope, source.GetKey(0).outSlope);
+}
