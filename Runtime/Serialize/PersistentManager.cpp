@@ -776,6 +776,7 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceID)
 
 void PersistentManager::AwakeQueuedObjects(AwakeFromLoadQueue& queue)
 {
+    queue.RepairTransformLinks();
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
             if (Object* object = Object::IDToPointer(item.instanceID))
