@@ -33,7 +33,12 @@ int main(int argc, char** argv)
         ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
         return 1;
     }
-    ApplySaveFolder();
+    if (!PrepareOutputFolders(options, error))
+    {
+        ConsolePrintf("%s\n", error.c_str());
+        return 1;
+    }
+    ApplySaveFolder(options.saveFolder);
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
