@@ -249,19 +249,25 @@ void Transform::RepairHierarchyLinks()
     {
         if (t != this)
             continue;
+        // Links first, names after: a name may load the owner, whose awake walks the hierarchy.
         Transform* parent = GetParent();
-        LogFormatted(kLogError, __LINE__, GetInstanceID(),
-                     "Transform of '%s' is its own ancestor through parent '%s'; the parent link is dropped",
-                     GetName(), parent->GetName());
         while (parent->FindChildEntry(this) < parent->GetChildrenCount())
             parent->RemoveChildEntry(this);
         m_Father = nullptr;
+        LogFormatted(kLogError, __LINE__, GetInstanceID(),
+                     "Transform of '%s' is its own ancestor through parent '%s'; the parent link is dropped",
+                     GetName(), parent->GetName());
         break;
     }
 
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Get();
+        // Resolving may load the child, whose own repair can take entries out of this list.
+        if (i >= m_Children.size())
+            break;
+        if (child != nullptr && !IsSameTransformEntry(m_Children[i], child))
+            continue;
         if (child == nullptr)
         {
             ++i;
@@ -269,9 +275,9 @@ void Transform::RepairHierarchyLinks()
         }
         if (child == this)
         {
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
             LogFormatted(kLogError, __LINE__, GetInstanceID(),
                          "Transform of '%s' lists itself among its children; the entry is dropped", GetName());
-            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
             continue;
         }
         if (child->GetParent() != this)
