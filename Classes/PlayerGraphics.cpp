@@ -29,6 +29,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/RunLoop.h"
 #include "platform/uikit/ViewController.h"
 
 #include <algorithm>
@@ -80,8 +82,6 @@ void WriteScreenshot(int64_t frame)
     if (rect.width <= 0 || rect.height <= 0)
         return;
     std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * 4);
-    std::error_code ignored;
-    std::filesystem::create_directories(s_ScreenshotFolder, ignored);
     char name[64];
     std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(frame));
     const std::string path = s_ScreenshotFolder + "/" + name;
@@ -95,8 +95,13 @@ void WriteScreenshot(int64_t frame)
         pixels[i] = 255;
     // Read-back rows come bottom first, which is the order the PNG writer expects.
     const ImageReference image(rect.width, rect.height, rect.width * 4, TextureFormat::RGBA32, pixels.data());
-    if (!ConvertImageToPNGFile(image, path))
-        ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+    if (ConvertImageToPNGFile(image, path))
+        return;
+    // A run asked for its screenshots fails without them: once, with status 1.
+    ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+    s_ScreenshotFolder.clear();
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
 }
 
 void RenderPlayerCameras()

@@ -34,7 +34,12 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
         return 1;
     }
-    ApplySaveFolder();
+    if (!PrepareOutputFolders(options, error))
+    {
+        ConsolePrintf("%s\n", error.c_str());
+        return 1;
+    }
+    ApplySaveFolder(options.saveFolder);
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     SetGfxDeviceThreadedRequested(options.threadedRendering);
     PrepareProcessEnvironment();

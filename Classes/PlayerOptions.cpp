@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -23,7 +27,7 @@ const OptionRow kOptionRows[] = {
     {kArgDataFolder, "<folder>", "data folder to start from (default: Data beside the program)"},
     {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
     {kArgAutomated, nullptr, "automated: play the built-in demonstration without input"},
-    {kArgFrames, "<count>", "frame count: quit after that many frames"},
+    {kArgFrames, "<count>", "frame count: quit after that many frames (0: before the first)"},
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
     {kArgScreenshotFrames, "<list>", "comma-separated rendered frames to capture (1 = first; default 1)"},
@@ -31,6 +35,14 @@ const OptionRow kOptionRows[] = {
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
 };
+// The folder taken relative to the directory the program was started in: start-up
+// changes the current directory later.
+std::string FromStartDirectory(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal().string();
+}
 } // namespace
 
 bool IsHelpRequested(int argc, const char* const* argv)
@@ -89,6 +101,7 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             error = "-screenshot needs a folder";
             return false;
         }
+        options.screenshotFolder = FromStartDirectory(options.screenshotFolder);
         options.screenshotFrames = {1};
     }
     if (HasArg(kArgScreenshotFrames))
@@ -120,17 +133,60 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         }
     }
     options.threadedRendering = HasArg(kArgThreadedRendering);
-    if (HasArg(kArgSaveFolder) && GetFirstValueForArg(kArgSaveFolder).empty())
+    if (HasArg(kArgSaveFolder))
     {
-        error = "-savefolder needs a folder";
+        options.saveFolder = GetFirstValueForArg(kArgSaveFolder);
+        if (options.saveFolder.empty())
+        {
+            error = "-savefolder needs a folder";
+            return false;
+        }
+        options.saveFolder = FromStartDirectory(options.saveFolder);
+    }
+    return true;
+}
+
+bool PrepareWritableFolder(const std::string& folder, std::string& error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code || !std::filesystem::is_directory(folder, code))
+    {
+        error = "cannot create the folder " + folder + (code ? ": " + code.message() : ": not a folder");
+        return false;
+    }
+    const std::string probe = folder + "/.zozez-write-check-" + std::to_string(::getpid());
+    bool written = false;
+    {
+        std::ofstream file(probe, std::ios::binary | std::ios::trunc);
+        written = file.good() && (file << "ok").good();
+        file.close();
+        written = written && !file.fail();
+    }
+    std::filesystem::remove(probe, code);
+    if (!written)
+    {
+        error = "cannot write into the folder " + folder;
         return false;
     }
     return true;
 }
 
-void ApplySaveFolder()
+bool PrepareOutputFolders(const AppOptions& options, std::string& error)
 {
-    const std::string save = HasArg(kArgSaveFolder) ? GetFirstValueForArg(kArgSaveFolder) : std::string();
+    const std::pair<const char*, const std::string*> folders[] = {{"-savefolder", &options.saveFolder},
+                                                                   {"-screenshot", &options.screenshotFolder}};
+    for (const auto& folder : folders)
+        if (!folder.second->empty() && !PrepareWritableFolder(*folder.second, error))
+        {
+            error = std::string(folder.first) + ": " + error;
+            return false;
+        }
+    return true;
+}
+
+void ApplySaveFolder(const std::string& save)
+{
     if (save.empty())
     {
         // Read before start-up points the configuration variable elsewhere.

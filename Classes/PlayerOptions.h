@@ -20,7 +20,13 @@ bool IsHelpRequested(int argc, const char* const* argv);
 // The help text.
 std::string PlayerHelpText();
 // Reads the options from the stored command line; false with a message for a bad value.
+// Relative save and screenshot folders are made absolute against the current directory.
 bool ReadPlayerOptions(AppOptions& options, std::string& error);
+// Creates the folder when missing and checks that a file can be written into it; false
+// with a message naming the folder.
+bool PrepareWritableFolder(const std::string& folder, std::string& error);
+// PrepareWritableFolder for the save and screenshot folders that were given.
+bool PrepareOutputFolders(const AppOptions& options, std::string& error);
 // Points the documents, library, caches and preferences folders under the save folder
-// (when one was given) or the preferences at the user's configuration folder.
-void ApplySaveFolder();
+// (when one is given) or the preferences at the user's configuration folder.
+void ApplySaveFolder(const std::string& saveFolder);

@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/Argv.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
@@ -272,6 +273,19 @@ uint32_t ZozezAppController::SupportedInterfaceOrientationsForWindow(UIKit::Appl
 
 void ZozezAppController::RunFrameStep(bool resign)
 {
+    if (!m_StartupFinished)
+    {
+        m_StartupFinished = true;
+        for (const std::string& option : GetUnqueriedOptions())
+            ConsolePrintf("Unknown option %s is ignored (zozez --help lists the options)\n", option.c_str());
+    }
+    if (m_QuitRequested)
+        return;
+    if (m_Options.frameCount >= 0 && m_FramesRun >= m_Options.frameCount)
+    {
+        RequestQuit();
+        return;
+    }
     if (GetPlayerPause() == kPlayerRunning)
         AdvanceTouchFrame(); // no motion sensors to read on this host
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
@@ -285,11 +299,15 @@ void ZozezAppController::RunFrameStep(bool resign)
         hooks.teardownRendering();
     ++m_FramesRun;
     if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
-    {
-        // Terminated from the next pass: this frame's caller still holds the display link.
-        if (UIKit::Application* app = UIKit::Application::Shared())
-            app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(0); });
-    }
+        RequestQuit();
+}
+
+void ZozezAppController::RequestQuit()
+{
+    m_QuitRequested = true;
+    // Terminated from the next pass: this frame's caller still holds the display link.
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(0); });
 }
 
 UIKit::ViewController* AppRootViewController()

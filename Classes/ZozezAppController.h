@@ -57,6 +57,7 @@ struct AppOptions
 {
     std::string dataFolder;      // empty: the bundle's Data folder
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
+    std::string saveFolder;              // empty: the user's folders
     std::string screenshotFolder;        // empty: no screenshots
     std::vector<int64_t> screenshotFrames; // rendered frames (1 = first) written as PNG
     bool threadedRendering = false;        // the device client with a render thread
@@ -123,6 +124,8 @@ public:
 
     // One frame step: input, display preparation, a player-loop pass, tear-down.
     void RunFrameStep(bool resign);
+    // Ends the run after the current pass (the frame count is reached).
+    void RequestQuit();
 
 private:
     AppOptions m_Options;
@@ -134,6 +137,8 @@ private:
     std::unique_ptr<UIKit::ViewController> m_RetiredController;
     int m_RenderingAPI = -1;
     int64_t m_FramesRun = 0;
+    bool m_StartupFinished = false;
+    bool m_QuitRequested = false;
 };
 
 // Process-wide state of the delegate.

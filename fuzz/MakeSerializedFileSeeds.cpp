@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -52,6 +53,25 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> file;
         if (!writer.WriteToBytes(file) || !WriteBytesToFile(file.data(), file.size(), folder + "/" + seed.name))
+            return 1;
+        DestroyTestObjects(objects);
+    }
+    // Hierarchies that close a cycle: the fault fuzzing found first, kept as seeds.
+    const std::pair<const char*, TransformCycle> cycles[] = {
+        {"transform-own-parent", TransformCycle::OwnParent},
+        {"transform-own-child", TransformCycle::OwnChild},
+        {"transforms-parents-of-each-other", TransformCycle::ParentsOfEachOther},
+    };
+    for (const auto& cycle : cycles)
+    {
+        std::vector<Object*> objects = MakeCyclicTransforms(cycle.second);
+        if (objects.empty())
+            return 1;
+        SerializedFileWriter writer("fuzz.assets");
+        for (size_t i = 0; i < objects.size(); ++i)
+            writer.AddObject(*objects[i], static_cast<int32_t>(i) + 1);
+        std::vector<uint8_t> file;
+        if (!writer.WriteToBytes(file) || !WriteBytesToFile(file.data(), file.size(), folder + "/" + cycle.first))
             return 1;
         DestroyTestObjects(objects);
     }

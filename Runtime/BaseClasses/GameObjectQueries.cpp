@@ -95,7 +95,8 @@ int32_t TagNumberFromNameOrThrow(const char* name)
 
 Component* GetComponentInParents(GameObject& gameObject, int32_t classID)
 {
-    for (Transform* t = QueryTransformOf(gameObject); t != nullptr; t = t->GetParent())
+    int depth = 0;
+    for (Transform* t = QueryTransformOf(gameObject); t != nullptr && depth < kMaxTransformDepth; t = t->GetParent(), ++depth)
     {
         GameObject* owner = t->GetGameObjectPtr();
         if (Component* found = owner ? owner->QueryComponentExact(classID) : nullptr)

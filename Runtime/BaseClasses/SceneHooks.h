@@ -25,6 +25,9 @@ struct SceneHooks
     Zozez::Component* (*getParentTransform)(Zozez::Component& transform) = nullptr;
     int (*getChildCount)(Zozez::Component& transform) = nullptr;
     Zozez::Component* (*getChild)(Zozez::Component& transform, int index) = nullptr;
+    // Drops the links of a transform from data that would make the hierarchy cyclic or
+    // inconsistent, with an error; the awake queue runs it before awakening anything.
+    void (*repairTransformLinks)(Zozez::Component& transform) = nullptr;
     // Moves the removed transform's place in its parent, its children and (when asked)
     // its local values over to the kept one.
     void (*mergeDuplicateTransform)(Zozez::Component& removed, Zozez::Component& kept, bool copyLocalValues) = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
+#include "Runtime/BaseClasses/detail/TransformWalk.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -76,11 +77,21 @@ Zozez::Component* HookGetChild(Zozez::Component& transform, int index)
 {
     return static_cast<Transform&>(transform).GetChild(index);
 }
+void HookRepairHierarchyLinks(Zozez::Component& transform)
+{
+    static_cast<Transform&>(transform).RepairHierarchyLinks();
+}
 void HookMergeDuplicateTransform(Zozez::Component& removed, Zozez::Component& kept, bool copyLocalValues)
 {
     MergeDuplicateTransform(static_cast<Transform&>(removed), static_cast<Transform&>(kept), copyLocalValues);
 }
 } // namespace
+
+TransformWalkLevel::State& TransformWalkLevel::GetState()
+{
+    static State state;
+    return state;
+}
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Transform, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Transform)
@@ -106,6 +117,7 @@ void Transform::InitializeClass()
     hooks.getParentTransform = &HookGetParentTransform;
     hooks.getChildCount = &HookGetChildCount;
     hooks.getChild = &HookGetChild;
+    hooks.repairTransformLinks = &HookRepairHierarchyLinks;
     hooks.mergeDuplicateTransform = &HookMergeDuplicateTransform;
 }
 
@@ -115,6 +127,7 @@ void Transform::CleanupClass()
     hooks.getParentTransform = nullptr;
     hooks.getChildCount = nullptr;
     hooks.getChild = nullptr;
+    hooks.repairTransformLinks = nullptr;
     hooks.mergeDuplicateTransform = nullptr;
 }
 
@@ -135,6 +148,7 @@ void Transform::Reset()
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    RepairHierarchyLinks();
     InvalidateTransformCache();
     if ((mode & kAwakeLoadedFromDisk) == 0)
     {
@@ -166,6 +180,7 @@ void Transform::CheckConsistency()
             *value = 0.0F;
     m_LocalRotation = NormalizeTransformRotation(m_LocalRotation);
 
+    RepairHierarchyLinks();
     if (Transform* parent = GetParent())
     {
         if (parent->FindChildEntry(this) == parent->GetChildrenCount())
@@ -174,35 +189,12 @@ void Transform::CheckConsistency()
 
     for (size_t i = 0; i < m_Children.size();)
     {
-        Transform* child = m_Children[i].Get();
-        if (child == nullptr)
+        if (m_Children[i].Get() == nullptr)
         {
             LogFormatted(kLogError, __LINE__, GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
             m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
             continue;
         }
-        if (child->GetParent() != this)
-        {
-            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
-            LogFormatted(kLogError, __LINE__, child->GetInstanceID(),
-                         "CheckConsistency: Transform child has another parent");
-            continue;
-        }
-        bool removedDuplicate = false;
-        for (size_t j = i + 1; j < m_Children.size();)
-        {
-            if (IsSameTransformEntry(m_Children[j], child))
-            {
-                m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(j));
-                removedDuplicate = true;
-                continue;
-            }
-            ++j;
-        }
-        if (removedDuplicate)
-            LogFormatted(kLogError, __LINE__, child->GetInstanceID(),
-                         "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
-                         "links from parent");
         ++i;
     }
 }
@@ -233,7 +225,8 @@ void Transform::RemoveChildEntry(const Transform* child)
 
 bool Transform::IsChildOf(const Transform* ancestor) const
 {
-    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+    int steps = 0;
+    for (const Transform* t = this; t != nullptr; t = NextAncestorWithin(t, steps))
         if (t == ancestor)
             return true;
     return false;
@@ -242,9 +235,75 @@ bool Transform::IsChildOf(const Transform* ancestor) const
 int Transform::GetDepth() const
 {
     int depth = 0;
-    for (const Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+    for (const Transform* t = GetParent(); t != nullptr && depth < kMaxTransformDepth; t = t->GetParent())
         ++depth;
     return depth;
+}
+
+void Transform::RepairHierarchyLinks()
+{
+    // A chain that exceeds the bound without coming back here loops higher up; the
+    // transform that closes that loop drops its own link when it is checked.
+    int steps = 0;
+    for (const Transform* t = GetParent(); t != nullptr; t = NextAncestorWithin(t, steps))
+    {
+        if (t != this)
+            continue;
+        // Links first, names after: a name may load the owner, whose awake walks the hierarchy.
+        Transform* parent = GetParent();
+        while (parent->FindChildEntry(this) < parent->GetChildrenCount())
+            parent->RemoveChildEntry(this);
+        m_Father = nullptr;
+        LogFormatted(kLogError, __LINE__, GetInstanceID(),
+                     "Transform of '%s' is its own ancestor through parent '%s'; the parent link is dropped",
+                     GetName(), parent->GetName());
+        break;
+    }
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].Get();
+        // Resolving may load the child, whose own repair can take entries out of this list.
+        if (i >= m_Children.size())
+            break;
+        if (child != nullptr && !IsSameTransformEntry(m_Children[i], child))
+            continue;
+        if (child == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if (child == this)
+        {
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
+            LogFormatted(kLogError, __LINE__, GetInstanceID(),
+                         "Transform of '%s' lists itself among its children; the entry is dropped", GetName());
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
+            LogFormatted(kLogError, __LINE__, child->GetInstanceID(),
+                         "CheckConsistency: Transform child has another parent");
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (IsSameTransformEntry(m_Children[j], child))
+            {
+                m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(j));
+                removedDuplicate = true;
+                continue;
+            }
+            ++j;
+        }
+        if (removedDuplicate)
+            LogFormatted(kLogError, __LINE__, child->GetInstanceID(),
+                         "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
+                         "links from parent");
+        ++i;
+    }
 }
 
 bool Transform::SetParent(Transform* newParent, int flags)
@@ -260,8 +319,10 @@ bool Transform::SetParent(Transform* newParent, int flags)
         return false;
     }
 
+    // A new parent chain past the depth bound counts as closing a cycle.
+    int depth = 0;
     for (Transform* t = newParent; t != nullptr; t = t->GetParent())
-        if (t == this)
+        if (t == this || ++depth >= kMaxTransformDepth)
             return false;
 
     const bool notify = (flags & kDisableTransformNotifications) == 0;
@@ -479,6 +540,9 @@ void MergeDuplicateTransform(Transform& removed, Transform& kept, bool copyLocal
 
 void Transform::SendTransformChanged(uint32_t mask)
 {
+    const TransformWalkLevel level;
+    if (level.TooDeep())
+        return;
     const uint32_t pending = m_PendingChangeMask;
     m_PendingChangeMask = 0;
     m_CacheValid = 0;
@@ -517,6 +581,9 @@ void Transform::SendTransformChanged(uint32_t mask)
 
 void Transform::SendPendingTransformChanges()
 {
+    const TransformWalkLevel level;
+    if (level.TooDeep())
+        return;
     if (m_PendingChangeMask != 0)
     {
         SendTransformChanged(0);
@@ -529,6 +596,9 @@ void Transform::SendPendingTransformChanges()
 
 void Transform::BroadcastBeforeParentChanged()
 {
+    const TransformWalkLevel level;
+    if (level.TooDeep())
+        return;
     SendToOwner(*this, kOnBeforeTransformParentChanged);
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Get())
@@ -537,6 +607,9 @@ void Transform::BroadcastBeforeParentChanged()
 
 void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
 {
+    const TransformWalkLevel level;
+    if (level.TooDeep())
+        return;
     if (GameObject* owner = GetGameObjectPtr())
         owner->SendMessageAny(message, data);
     for (size_t i = 0; i < m_Children.size(); ++i)
@@ -546,6 +619,9 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
 
 void Transform::InvalidateTransformCache()
 {
+    const TransformWalkLevel level;
+    if (level.TooDeep())
+        return;
     m_CacheValid = 0;
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Get())

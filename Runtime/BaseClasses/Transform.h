@@ -58,6 +58,11 @@ enum TransformSetParentFlags : int
     kDisableTransformNotifications = 8,
 };
 
+// Deepest hierarchy any walk follows. Data can link transforms into a cycle before the
+// load check drops the link; past this depth a walk stops instead of looping or
+// overflowing the stack.
+constexpr int kMaxTransformDepth = 1000;
+
 class Transform : public Zozez::Component
 {
     ZZ_OBJECT_CLASS(Transform, Zozez::Component)
@@ -100,6 +105,11 @@ public:
     // Erases the first entry equal to the child, keeping the order of the rest.
     void RemoveChildEntry(const Transform* child);
     bool IsChildOf(const Transform* ancestor) const;
+    // Drops the links that would make the hierarchy cyclic or inconsistent: a parent chain
+    // that comes back here, and child entries naming this transform, a transform with
+    // another parent, or a child already listed. One error per dropped link, naming the
+    // object. Run on every transform that arrives from data before anything walks it.
+    void RepairHierarchyLinks();
     int GetDepth() const;
     // Relative path of game-object names ("a/b", "..", "../x", "/absolute"); null when absent.
     Transform* Find(std::string_view path);

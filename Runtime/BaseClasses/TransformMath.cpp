@@ -2,6 +2,7 @@
 // that take world values.
 #include "Runtime/BaseClasses/Transform.h"
 
+#include "Runtime/BaseClasses/detail/TransformWalk.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/MatrixKernels.h"
 
@@ -77,7 +78,8 @@ uint8_t Transform::CombineTransformType(uint32_t bits, const Transform& transfor
 {
     uint32_t localBits = 0;
     uint32_t mirrors = 0;
-    for (const Transform* t = &transform; t != nullptr; t = t->GetParent())
+    int steps = 0;
+    for (const Transform* t = &transform; t != nullptr; t = NextAncestorWithin(t, steps))
     {
         localBits |= t->m_LocalScaleType;
         mirrors += (t->m_LocalScaleType & kOddNegativeScaleTransform) != 0 ? 1 : 0;
@@ -100,7 +102,8 @@ uint8_t Transform::CombineTransformType(uint32_t bits, const Transform& transfor
 Vector3f Transform::GetPosition() const
 {
     Vector3f p = m_LocalPosition;
-    for (const Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    int steps = 0;
+    for (const Transform* a = GetParent(); a != nullptr; a = NextAncestorWithin(a, steps))
         p = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
     return p;
 }
@@ -108,7 +111,8 @@ Vector3f Transform::GetPosition() const
 Quaternionf Transform::GetRotation() const
 {
     Quaternionf q = m_LocalRotation;
-    for (const Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    int steps = 0;
+    for (const Transform* a = GetParent(); a != nullptr; a = NextAncestorWithin(a, steps))
         q = a->m_LocalRotation * q;
     return q;
 }
@@ -123,7 +127,8 @@ uint8_t Transform::GetPositionAndRotationWithType(Vector3f& position, Quaternion
 {
     GetPositionAndRotation(position, rotation);
     uint32_t bits = 0;
-    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+    int steps = 0;
+    for (const Transform* t = this; t != nullptr; t = NextAncestorWithin(t, steps))
         bits |= t->m_LocalScaleType;
     return CombineTransformType(bits, *this);
 }
@@ -131,7 +136,8 @@ uint8_t Transform::GetPositionAndRotationWithType(Vector3f& position, Quaternion
 Vector3f Transform::TransformPoint(const Vector3f& point) const
 {
     Vector3f p = point;
-    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+    int steps = 0;
+    for (const Transform* t = this; t != nullptr; t = NextAncestorWithin(t, steps))
         p = RotateVectorByQuat(t->m_LocalRotation, Scale(t->m_LocalScale, p)) + t->m_LocalPosition;
     return p;
 }
@@ -139,7 +145,8 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
     Vector3f p = point;
-    if (const Transform* parent = GetParent())
+    const TransformWalkLevel level;
+    if (const Transform* parent = level.TooDeep() ? nullptr : GetParent())
         p = parent->InverseTransformPoint(p);
     p = RotateVectorByQuat(Conjugate(m_LocalRotation), p - m_LocalPosition);
     if (m_LocalScaleType != kNoScaleTransform)
@@ -161,7 +168,8 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
 Matrix3x3f Transform::GetWorldRotationAndScale() const
 {
     Matrix3x3f local = RotationAndScaleOf(m_LocalRotation, m_LocalScale);
-    if (const Transform* parent = GetParent())
+    const TransformWalkLevel level;
+    if (const Transform* parent = level.TooDeep() ? nullptr : GetParent())
     {
         Matrix3x3f world = parent->GetWorldRotationAndScale();
         world *= local;
@@ -251,7 +259,8 @@ uint8_t Transform::CalculateTransformMatrixByWalk(Matrix4x4f& out)
         return m_CachedWorldType;
     }
     uint32_t bits = CalculateLocalMatrix(out);
-    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    int steps = 0;
+    for (Transform* a = GetParent(); a != nullptr; a = NextAncestorWithin(a, steps))
     {
         if (a->m_CacheValid)
         {
@@ -288,7 +297,8 @@ Matrix4x4f Transform::GetWorldToLocalMatrix() const
             for (int column = 0; column < 4; ++column)
                 m.Get(row, column) *= inverse[row];
     }
-    if (const Transform* parent = GetParent())
+    const TransformWalkLevel level;
+    if (const Transform* parent = level.TooDeep() ? nullptr : GetParent())
     {
         const Matrix4x4f parentInverse = parent->GetWorldToLocalMatrix();
         MultiplyMatrices4x4(&m, &parentInverse, &m);
@@ -322,7 +332,8 @@ uint8_t Transform::GetWorldMatrixWithScaleSplit(Matrix4x4f& matrix, Matrix4x4f& 
     Matrix4x4f world;
     uint32_t bits = CalculateLocalMatrix(world);
     uniformScale = m_LocalScale.x;
-    for (const Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+    int steps = 0;
+    for (const Transform* a = GetParent(); a != nullptr; a = NextAncestorWithin(a, steps))
     {
         Matrix4x4f local;
         bits |= a->CalculateLocalMatrix(local);

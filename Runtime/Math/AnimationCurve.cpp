@@ -456,5 +456,24 @@ int AnimationCurveTpl<T>::GetPostInfinity() const
 }
 
 template class AnimationCurveTpl<float>;
-template class AnimationCurveTpl<Vector3f>;
-template class AnimationCurveTpl<Quaternionf>;
+
+// Clang 14 instantiates every member in an explicit class instantiation, float-only ones
+// included, and fails on them: the vector and quaternion curves name their members.
+#define ZZ_INSTANTIATE_CURVE_MEMBERS(T)                                                                         \
+    template void AnimationCurveTpl<T>::Cache::Invalidate();                                                     \
+    template AnimationCurveTpl<T>::AnimationCurveTpl();                                                          \
+    template void AnimationCurveTpl<T>::Init();                                                                  \
+    template void AnimationCurveTpl<T>::FindIndexForSampling(const Cache&, float, int&, int&) const;             \
+    template void AnimationCurveTpl<T>::CalculateCacheData(Cache&, int, int, float) const;                       \
+    template void AnimationCurveTpl<T>::ApplyStepToCache(Cache&, const KeyframeType&, const KeyframeType&);      \
+    template void AnimationCurveTpl<T>::SetStepValue(const KeyframeType&, const KeyframeType&, T&);              \
+    template void AnimationCurveTpl<T>::SetStepSlope(const KeyframeType&, const KeyframeType&, T&);              \
+    template T AnimationCurveTpl<T>::EvaluateClamp(float) const;                                                 \
+    template std::pair<float, float> AnimationCurveTpl<T>::GetRange() const;                                     \
+    template int AnimationCurveTpl<T>::AddKey(const KeyframeType&);                                              \
+    template int AnimationCurveTpl<T>::FindIndex(float) const;                                                   \
+    template void AnimationCurveTpl<T>::SetPreInfinity(int);                                                     \
+    template void AnimationCurveTpl<T>::SetPostInfinity(int);
+ZZ_INSTANTIATE_CURVE_MEMBERS(Vector3f)
+ZZ_INSTANTIATE_CURVE_MEMBERS(Quaternionf)
+#undef ZZ_INSTANTIATE_CURVE_MEMBERS

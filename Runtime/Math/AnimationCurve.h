@@ -146,5 +146,5 @@ using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
 extern template class AnimationCurveTpl<float>;
-extern template class AnimationCurveTpl<Vector3f>;
-extern template class AnimationCurveTpl<Quaternionf>;
+// The vector and quaternion curves are instantiated member by member (see the source), so
+// users instantiate the inline members themselves.

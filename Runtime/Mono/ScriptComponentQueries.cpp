@@ -267,7 +267,8 @@ bool SendMessageUpwards(Zozez::GameObject& gameObject, const char* methodName, S
 {
     // The chain is taken first: a called method may destroy or re-parent what the walk still needs.
     std::vector<int32_t> chain;
-    for (Transform* transform = TransformOf(gameObject); transform != nullptr; transform = transform->GetParent())
+    for (Transform* transform = TransformOf(gameObject);
+         transform != nullptr && chain.size() < static_cast<size_t>(kMaxTransformDepth); transform = transform->GetParent())
         chain.push_back(GameObjectIDOf(transform));
     if (chain.empty())
         chain.push_back(gameObject.GetInstanceID());

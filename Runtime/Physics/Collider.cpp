@@ -203,7 +203,9 @@ Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignoredBody)
     if (body && body != ignoredBody && gameObject->IsActive())
         return body;
     Transform* transform = GetTransformPtr();
-    for (Transform* parent = transform ? transform->GetParent() : nullptr; parent; parent = parent->GetParent())
+    int depth = 0;
+    for (Transform* parent = transform ? transform->GetParent() : nullptr; parent && depth < kMaxTransformDepth;
+         parent = parent->GetParent(), ++depth)
     {
         Zozez::GameObject* parentObject = parent->GetGameObjectPtr();
         if (parentObject == nullptr)

@@ -313,6 +313,14 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    // Start-up cannot go on without the managers, the first scene or the default
+    // resources: a file of theirs that is there but cannot be read stops the player.
+    for (const char* path : {kMainDataFile, kFirstSharedAssets, kDefaultResourcesName})
+        if (GetPersistentManager()->IsFileUnreadable(path))
+        {
+            ConsolePrintf("The data file '%s' cannot be read, quitting player!\n", path);
+            return false;
+        }
     std::string error;
     PlayerLoadGlobalManagers(kMainDataFile, error);
     if (!error.empty())

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 
 #include <algorithm>
@@ -93,6 +94,17 @@ void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
             object->AwakeFromLoad(mode);
 }
 
+void AwakeFromLoadQueue::RepairTransformLinks()
+{
+    auto repair = GetSceneHooks().repairTransformLinks;
+    if (repair == nullptr)
+        return;
+    for (const Item& item : m_Buckets[DetermineBucket(kClassIDTransform)])
+        if (IsDerivedFrom(item.classID, kClassIDTransform))
+            if (Object* object = PPtrToObject(item.instanceID))
+                repair(static_cast<Zozez::Component&>(*object));
+}
+
 void AwakeFromLoadQueue::AwakeBucketSortedByID(int bucket, AwakeFromLoadMode mode)
 {
     std::sort(m_Buckets[bucket].begin(), m_Buckets[bucket].end(),
@@ -102,12 +114,14 @@ void AwakeFromLoadQueue::AwakeBucketSortedByID(int bucket, AwakeFromLoadMode mod
 
 void AwakeFromLoadQueue::AwakeSortedByID(AwakeFromLoadMode mode)
 {
+    RepairTransformLinks();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         AwakeBucketSortedByID(bucket, mode);
 }
 
 void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
 {
+    RepairTransformLinks();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
     {
         if (bucket == kScriptBucket)

@@ -38,6 +38,9 @@ public:
     // Under the registry lock: refreshes each object's class bits and enters it into the
     // instance-identifier map.
     void RegisterObjects();
+    // Repairs the hierarchy links of the queued transforms (the scene hooks' slot), so
+    // that no awake walks a cyclic hierarchy. The awake calls below run it first.
+    void RepairTransformLinks();
     // Each bucket in turn, sorted by ascending instance identifier.
     void AwakeSortedByID(AwakeFromLoadMode mode);
     void AwakeBucketSortedByID(int bucket, AwakeFromLoadMode mode);

@@ -170,6 +170,7 @@ void PersistentManager::CloseSlot(int32_t index)
     FileSlot& slot = m_Files[index];
     delete slot.stream;
     slot.stream = nullptr;
+    slot.unreadable = false;
     DestroyResourceImages(slot.images);
     m_GlobalToLocal[index].clear();
     m_LocalToGlobal[index].clear();
@@ -205,14 +206,21 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
         return nullptr;
     FileSlot& slot = m_Files[index];
-    if (slot.stream != nullptr)
+    if (slot.stream != nullptr || slot.unreadable)
         return &slot;
     const std::string path = PathForFileIndex(index);
     if (path.empty())
         return &slot;
     const std::string resolved = ResolvePath(path);
     if (!IsFileCreated(resolved))
+    {
+        if (IsDirectoryCreated(resolved))
+        {
+            ZZ_LOG_ERROR("Failed to read file '%s' because it is a folder.", resolved.c_str());
+            slot.unreadable = true;
+        }
         return &slot;
+    }
 
     ResourceImageGroup images;
     for (int kind = 0; kind < kResourceImageKindCount; ++kind)
@@ -228,6 +236,7 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
     {
         delete reader;
         DestroyResourceImages(images);
+        slot.unreadable = true;
         return &slot;
     }
     slot.stream = reader;
@@ -264,6 +273,13 @@ SerializedFileReader* PersistentManager::GetFileByPath(const std::string& path)
 {
     FileSlot* slot = GetFileSlot(FileIndexForPath(path, true));
     return slot ? slot->stream : nullptr;
+}
+
+bool PersistentManager::IsFileUnreadable(const std::string& path)
+{
+    LockGuard lock(m_Mutex);
+    const FileSlot* slot = GetFileSlot(FileIndexForPath(path, true));
+    return slot != nullptr && slot->unreadable;
 }
 
 bool PersistentManager::IsFileOpen(const std::string& path)
@@ -776,6 +792,7 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceID)
 
 void PersistentManager::AwakeQueuedObjects(AwakeFromLoadQueue& queue)
 {
+    queue.RepairTransformLinks();
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
             if (Object* object = Object::IDToPointer(item.instanceID))

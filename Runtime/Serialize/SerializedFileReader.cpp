@@ -88,7 +88,11 @@ bool SerializedFileReader::OpenFile(const std::string& path, const ResourceImage
     m_StartOffset = startOffset;
     auto reader = std::make_unique<FileCacherRead>(path, cacheBlockSize, cacheBlockLimit);
     m_PathName = reader->GetSourceName();
+    // The cacher has said that the file could not be opened.
+    const bool opened = reader->IsOpen();
     m_Reader = std::move(reader);
+    if (!opened)
+        return false;
     m_ResourceImages = images;
     m_Options = options | SerializedFileFormat::kReaderOptionAlways;
     return ReadHeader();
@@ -105,12 +109,20 @@ bool SerializedFileReader::OpenMemory(const std::string& path, uint8_t* const* b
     return ReadHeader();
 }
 
+bool SerializedFileReader::RefuseFile(const char* why)
+{
+    ZZ_LOG_ERROR("Failed to read file '%s' because %s.", m_PathName.c_str(), why);
+    return false;
+}
+
 bool SerializedFileReader::ReadHeader()
 {
     using namespace SerializedFileFormat;
     const uint64_t length = m_Reader->GetLength();
+    if (length <= m_StartOffset)
+        return RefuseFile("it is empty");
     if (length < uint64_t(m_StartOffset) + kHeaderSize)
-        return false;
+        return RefuseFile("it is too short to hold a serialized file header");
     uint8_t header[kHeaderSize];
     m_Reader->ReadUncached(header, m_StartOffset, kHeaderSize);
     const uint32_t metadataSize = ReadBigEndianWord(header);
@@ -119,7 +131,7 @@ bool SerializedFileReader::ReadHeader()
     uint32_t dataOffset = ReadBigEndianWord(header + 12);
 
     if (metadataSize == 0xFFFFFFFFu)
-        return false;
+        return RefuseFile("its header is invalid");
     if (version == kRefusedFormatVersion || version > kCurrentFormatVersion)
     {
         ZZ_LOG_ERROR("Failed to read file '%s' because its serialized file format version %u is not supported.",
@@ -127,7 +139,7 @@ bool SerializedFileReader::ReadHeader()
         return false;
     }
     if (length < uint64_t(m_StartOffset) + fileSize)
-        return false;
+        return RefuseFile("it is shorter than its header says (truncated)");
 
     uint32_t metadataStart;
     uint32_t metadataLength;
@@ -135,7 +147,7 @@ bool SerializedFileReader::ReadHeader()
     if (version < kCurrentFormatVersion)
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return false;
+            return RefuseFile("its header gives an impossible metadata size");
         uint8_t endianess = 0;
         m_Reader->ReadUncached(&endianess, m_StartOffset + fileSize - metadataSize, 1);
         m_SwapEndianess = endianess;
@@ -146,11 +158,9 @@ bool SerializedFileReader::ReadHeader()
     }
     else
     {
-        if (dataOffset > fileSize)
-            return false;
-        // The metadata must lie inside the file it describes.
-        if (uint64_t(kHeaderSize) + metadataSize > fileSize)
-            return false;
+        // The data and the metadata must lie inside the file they describe.
+        if (dataOffset > fileSize || uint64_t(kHeaderSize) + metadataSize > fileSize)
+            return RefuseFile("its header gives impossible offsets or sizes");
         m_SwapEndianess = header[16];
         metadataStart = kHeaderSize;
         metadataLength = metadataSize;
@@ -170,10 +180,7 @@ bool SerializedFileReader::ReadHeader()
                         ? ReadMetadata<false>(version, dataOffset, metadata.data(), metadataLength, dataEnd)
                         : ReadMetadata<true>(version, dataOffset, metadata.data(), metadataLength, dataEnd);
     if (!ok)
-    {
-        ZZ_LOG_ERROR("Failed to read file '%s' because it is corrupted.", m_PathName.c_str());
-        return false;
-    }
+        return RefuseFile("it is corrupted");
     // Object data is read in the machine's byte order only; a big-endian file would load as
     // empty objects, so it is refused instead.
     if (m_SwapEndianess == kBigEndian)
@@ -354,6 +361,13 @@ void SerializedFileReader::ReadObject(int32_t localIdentifier, int32_t instanceI
             else
                 ZZ_LOG_ERROR("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                              ClassIDToString(record->classID), int(consumed), int(record->byteSize));
+            if (!m_ReadFailureReported)
+            {
+                m_ReadFailureReported = true;
+                ZZ_LOG_ERROR("The file '%s' holds damaged object data (first at object %d); what it loads may be "
+                             "incomplete.",
+                             m_PathName.c_str(), int(localIdentifier));
+            }
         }
     }
     if ((m_Options & SerializedFileFormat::kReaderOptionBuiltinResources) != 0)

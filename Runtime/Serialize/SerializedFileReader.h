@@ -80,6 +80,8 @@ public:
 
 private:
     bool ReadHeader();
+    // Logs why the file cannot be read, naming it; returns false.
+    bool RefuseFile(const char* why);
     template <bool kSwap>
     bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, uint32_t blockSize, uint32_t dataEnd);
     const SerializedObjectRecord* FindRecord(int32_t localIdentifier) const;
@@ -96,4 +98,5 @@ private:
     std::unique_ptr<CacheReaderBase> m_Reader;
     ResourceImageGroup m_ResourceImages;
     std::string m_PathName;
+    bool m_ReadFailureReported = false; // damaged object data has been reported
 };

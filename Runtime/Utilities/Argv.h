@@ -24,6 +24,10 @@ std::vector<std::string> GetValuesForArg(const char* name);
 // The first value, or "" when the option is absent or has none.
 std::string GetFirstValueForArg(const char* name);
 
+// Arguments after the program path that begin with "-" and name no option any part of
+// the program has asked about (HasArg, GetValuesForArg) so far, in command-line order.
+std::vector<std::string> GetUnqueriedOptions();
+
 bool IsBatchmode();
 bool IsAutomated();
 // Neither batch mode nor automated.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -124,4 +126,47 @@ TEST(PlayerRunTest, HelpListsEveryFlag)
     EXPECT_EQ(0, run.status);
     for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
+}
+
+TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheStartDirectory)
+{
+    const std::string data = WriteBatchData("player-data-flags");
+    const std::string start = MakeTestTempDir("player-start");
+    const std::string common = "-batchmode -datafolder '" + data + "' ";
+    // A run that never ends is cut off and fails the status check.
+    const std::string inStart = "cd '" + start + "' && timeout 120";
+
+    const PlayerRun none = RunPlayer(common + "-frames 0 --frames 30 -typo", inStart);
+    EXPECT_EQ(0, none.status) << none.output;
+    for (const char* option : {"--frames", "-typo"})
+    {
+        const std::string line = std::string("Unknown option ") + option + " is ignored";
+        const size_t at = none.output.find(line);
+        EXPECT_NE(std::string::npos, at) << none.output;
+        EXPECT_EQ(std::string::npos, none.output.find(line, at + 1)) << "reported once\n" << none.output;
+    }
+    EXPECT_EQ(std::string::npos, none.output.find("Unknown option -frames ")) << none.output;
+
+    const PlayerRun relative = RunPlayer(common + "-frames 2 -savefolder rel-save -screenshot rel-shots", inStart);
+    EXPECT_EQ(0, relative.status) << relative.output;
+    EXPECT_TRUE(std::filesystem::is_directory(start + "/rel-save")) << relative.output;
+    EXPECT_FALSE(std::filesystem::exists(data + "/rel-save"));
+    EXPECT_FALSE(std::filesystem::exists(data + "/rel-shots"));
+    if (relative.output.find("running without rendering") == std::string::npos)
+    {
+        EXPECT_TRUE(std::filesystem::exists(start + "/rel-shots/frame-0001.png")) << relative.output;
+    }
+    EXPECT_EQ(std::string::npos, relative.output.find("Unknown option")) << relative.output;
+
+    // A regular file in the way: no folder can be made below it, whoever runs the test.
+    std::ofstream(start + "/file") << "in the way";
+    for (const char* flag : {"-savefolder", "-screenshot"})
+    {
+        const PlayerRun blocked = RunPlayer(common + "-frames 1 " + flag + " file/below", inStart);
+        EXPECT_EQ(1, blocked.status) << blocked.output;
+        const std::string line = std::string(flag) + ": cannot create the folder " + start + "/file/below";
+        const size_t at = blocked.output.find(line);
+        EXPECT_NE(std::string::npos, at) << blocked.output;
+        EXPECT_EQ(std::string::npos, blocked.output.find(line, at + 1)) << blocked.output;
+    }
 }

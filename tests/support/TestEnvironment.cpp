@@ -6,9 +6,27 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace
+{
+// One folder per test process under the system's temporary folder.
+std::filesystem::path TestTempBase()
+{
+    return std::filesystem::temp_directory_path() / ("zozez-test-" + std::to_string(getpid()));
+}
+} // namespace
+
 // Tests run with the main allocators installed, as the engine does after start-up.
 void RunTestEnvironmentSetUp() { GetMemoryManager().ThreadInitialize(0); }
-void RunTestEnvironmentTearDown() { GetMemoryManager().ThreadCleanup(); }
+
+void RunTestEnvironmentTearDown()
+{
+    GetMemoryManager().ThreadCleanup();
+    if (std::getenv("ZZ_KEEP_TEST_TEMP") == nullptr)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TestTempBase(), ignored);
+    }
+}
 
 std::string TestSourceDir()
 {
@@ -26,8 +44,7 @@ std::string MakeTestTempDir(const char* tag)
 {
     static int counter = 0;
     namespace fs = std::filesystem;
-    fs::path base = fs::temp_directory_path() / ("zozez-test-" + std::to_string(getpid()));
-    fs::path dir = base / (std::string(tag) + "-" + std::to_string(counter++));
+    fs::path dir = TestTempBase() / (std::string(tag) + "-" + std::to_string(counter++));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();

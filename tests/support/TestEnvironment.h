@@ -10,5 +10,6 @@ void RunTestEnvironmentTearDown();
 // Repository root and build folder, from the environment CTest sets.
 std::string TestSourceDir();
 std::string TestBuildDir();
-// A fresh empty folder under the build's temporary area, removed by the caller or left for inspection.
+// A fresh empty folder under the system's temporary folder, removed with the others when the
+// test program ends (kept when ZZ_KEEP_TEST_TEMP is set, for inspection).
 std::string MakeTestTempDir(const char* tag);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
@@ -228,6 +229,7 @@ public:
         ApplyFieldsOfKind(SourceKind::Asset);
         ReadScenes();
         ApplyFieldsOfKind(SourceKind::Scene);
+        CheckHierarchies();
         PrepareShaders();
 
         PlaceObjects();
@@ -936,6 +938,18 @@ private:
                 array.children.push_back(std::move(reference));
             }
         }
+    }
+
+    // Fields may set a transform's parent and children directly: a link the player would
+    // drop at load (a cycle, a child listed twice or under another parent) fails the build.
+    void CheckHierarchies()
+    {
+        for (const SourceObject& source : m_Objects)
+            if (IsDerivedFrom(source.classID, kClassIDTransform))
+            {
+                static_cast<Transform*>(source.object)->RepairHierarchyLinks();
+                m_Messages->Check(Describe(source));
+            }
     }
 
     // The script manager of the data decides which assemblies the script assets bind in.

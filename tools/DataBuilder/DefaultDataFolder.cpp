@@ -62,7 +62,9 @@ void StartDataBuilderEngineWithScripting()
 
 void StopDataBuilderEngine()
 {
-    DestroyJobScheduler();
+    // Every object, class slot and scheduler the engine made goes, so that a leak checker
+    // run on the tool reports only real leaks.
+    CleanupEngine();
 }
 
 bool WriteDefaultDataFolder(const std::string& folder, const std::vector<std::string>& levels,

@@ -13,7 +13,8 @@ void StartDataBuilderEngine();
 // assemblies registered, so script assets bind and script components have their fields.
 // Idempotent; call before anything else starts the engine.
 void StartDataBuilderEngineWithScripting();
-// Stops the worker threads the engine start made; call before the process exits.
+// Cleans up what the engine start made (objects, class slots, worker threads); call once,
+// before the process exits.
 void StopDataBuilderEngine();
 
 // Writes folder/mainData with the live global managers; the build settings list the

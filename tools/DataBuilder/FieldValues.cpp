@@ -84,6 +84,9 @@ public:
     {
         if (size > m_Bytes.size() - m_Pos)
             return false;
+        // An empty array's data may be null, which memcpy must not see even for no bytes.
+        if (size == 0)
+            return true;
         std::memcpy(out, m_Bytes.data() + m_Pos, size);
         m_Pos += size;
         return true;

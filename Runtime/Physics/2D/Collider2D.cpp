@@ -172,7 +172,9 @@ void Collider2D::GetBodyAndMatrix(Box2D::Body*& body, Matrix4x4f& matrix, const 
         }
     }
 
-    for (Transform* parent = transform->GetParent(); parent != nullptr; parent = parent->GetParent())
+    int depth = 0;
+    for (Transform* parent = transform->GetParent(); parent != nullptr && depth < kMaxTransformDepth;
+         parent = parent->GetParent(), ++depth)
     {
         Zozez::GameObject* parentObject = parent->GetGameObjectPtr();
         if (parentObject == nullptr)

@@ -346,8 +346,9 @@ Rigidbody2D* Rigidbody2D::FindAttachedRigidbody(Zozez::GameObject* gameObject, c
     if (own != nullptr && own != ignored && gameObject->IsActive())
         return own;
     const Transform* transform = static_cast<Transform*>(gameObject->GetTransform());
-    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
+    int depth = 0;
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+         parent != nullptr && depth < kMaxTransformDepth; parent = parent->GetParent(), ++depth)
     {
         Zozez::GameObject* parentObject = parent->GetGameObjectPtr();
         if (parentObject == nullptr)

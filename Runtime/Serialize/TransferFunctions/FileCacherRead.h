@@ -22,6 +22,8 @@ public:
     void UnlockBlock(int32_t block) override;
     uint32_t GetBlockSize() const override { return m_BlockSize; }
     std::string GetSourceName() const override { return m_Path; }
+    // False when the file could not be opened (already logged).
+    bool IsOpen() const { return m_File.IsOpen(); }
     uint32_t GetLength() const override { return m_FileLength; }
 
     // Cached block indices, ascending (for tests and diagnostics).

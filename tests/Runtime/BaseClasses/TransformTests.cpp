@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -260,6 +261,122 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsValuesAndTheChildArray)
     TransformOf(b)->CheckConsistency();
     EXPECT_EQ(ChildrenOf(tp), (std::vector<Transform*>{TransformOf(a), TransformOf(b)}));
     EXPECT_TRUE(errors.entries.empty());
+}
+
+namespace
+{
+// Gives a transform the parent and children the data says, as a load would: no checks.
+void ReadLinks(Transform* transform, Transform* father, const std::vector<Transform*>& children)
+{
+    WriteTransferDouble crafted;
+    int32_t owner = transform->GetGameObjectPtr()->GetInstanceID();
+    int32_t zero = 0;
+    crafted.Transfer(owner, "m_FileID");
+    crafted.Transfer(zero, "m_PathID");
+    float values[10] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1};
+    for (float& v : values)
+        crafted.Transfer(v, "f");
+    int32_t count = static_cast<int32_t>(children.size());
+    crafted.Transfer(count, "size");
+    for (Transform* child : children)
+    {
+        int32_t id = child->GetInstanceID();
+        crafted.Transfer(id, "m_FileID");
+        crafted.Transfer(zero, "m_PathID");
+    }
+    int32_t fatherID = father != nullptr ? father->GetInstanceID() : 0;
+    crafted.Transfer(fatherID, "m_FileID");
+    crafted.Transfer(zero, "m_PathID");
+    ReadTransferDouble reader(crafted.bytes);
+    transform->Transfer(reader);
+}
+} // namespace
+
+TEST(TransformHierarchy, LoadedCyclesLoseTheClosingLinkWithOneErrorNamingTheObject)
+{
+    struct Case
+    {
+        const char* what;
+        // Parent (index or -1) and children (indices) of transforms A, B, C.
+        int father[3];
+        std::vector<int> children[3];
+        size_t errorCount;
+        const char* error;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"its own parent", {0, -1, -1}, {{0}, {}, {}}, 1, "is its own ancestor through parent 'A'", "'A'"},
+        {"own parent, not listed", {0, -1, -1}, {{}, {}, {}}, 1, "is its own ancestor", "'A'"},
+        {"among its own children", {-1, -1, -1}, {{0}, {}, {}}, 1, "lists itself among its children", "'A'"},
+        {"two fathering each other", {1, 0, -1}, {{1}, {0}, {}}, 1, "is its own ancestor through parent 'B'", "'A'"},
+        {"a cycle of three", {1, 2, 0}, {{2}, {0}, {1}}, 1, "is its own ancestor through parent 'B'", "'A'"},
+        // Two false entries, one error each; no parent link was wrong.
+        {"children listing each other", {-1, -1, -1}, {{1}, {0}, {}}, 2, "has another parent", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ObjectScope scope;
+        Transform* t[3] = {TransformOf(scope.MakeGameObject("A")), TransformOf(scope.MakeGameObject("B")),
+                           TransformOf(scope.MakeGameObject("C"))};
+        for (int i = 0; i < 3; ++i)
+        {
+            std::vector<Transform*> children;
+            for (int child : c.children[i])
+                children.push_back(t[child]);
+            ReadLinks(t[i], c.father[i] >= 0 ? t[c.father[i]] : nullptr, children);
+        }
+
+        LoggedErrors errors;
+        for (Transform* transform : t)
+            transform->AwakeFromLoad(kAwakeLoadedFromDisk);
+        ASSERT_EQ(errors.entries.size(), c.errorCount);
+        EXPECT_NE(errors.entries[0].first.find(c.error), std::string::npos) << errors.entries[0].first;
+        if (c.named != nullptr)
+        {
+            EXPECT_NE(errors.entries[0].first.find(c.named), std::string::npos) << errors.entries[0].first;
+        }
+
+        // What is left is a forest whose child lists match the parents, and walks end.
+        for (Transform* transform : t)
+        {
+            EXPECT_LT(transform->GetDepth(), 3);
+            for (Transform* child : ChildrenOf(transform))
+                EXPECT_EQ(child->GetParent(), transform);
+            if (Transform* parent = transform->GetParent())
+            {
+                const std::vector<Transform*> siblings = ChildrenOf(parent);
+                EXPECT_EQ(std::count(siblings.begin(), siblings.end(), transform), 1);
+            }
+            transform->SendTransformChanged(kTRSChanged);
+            EXPECT_EQ(transform->GetPosition(), Vector3f(0, 0, 0));
+        }
+    }
+}
+
+TEST(TransformHierarchy, WalksOverAnUnrepairedCycleStop)
+{
+    ObjectScope scope;
+    Transform* a = TransformOf(scope.MakeGameObject("A"));
+    Transform* b = TransformOf(scope.MakeGameObject("B"));
+    ReadLinks(a, b, {b, b});
+    ReadLinks(b, a, {a, a});
+    // Each walk returns; a branching cycle would otherwise never end or overflow the stack.
+    a->InvalidateTransformCache();
+    EXPECT_EQ(a->GetDepth(), kMaxTransformDepth);
+    EXPECT_FALSE(a->IsChildOf(TransformOf(scope.MakeGameObject("Other"))));
+    EXPECT_EQ(a->GetLocalToWorldMatrix().GetPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(a->InverseTransformPoint(Vector3f(1, 2, 3)), Vector3f(1, 2, 3));
+    EXPECT_FALSE(TransformOf(scope.MakeGameObject("C"))->SetParent(a));
+
+    LoggedErrors errors;
+    a->RepairHierarchyLinks();
+    b->RepairHierarchyLinks();
+    EXPECT_EQ(errors.entries.size(), 2u) << "A's parent link and A's second entry for B";
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(ChildrenOf(a), std::vector<Transform*>{b});
+    EXPECT_TRUE(ChildrenOf(b).empty());
 }
 
 TEST(TransformHierarchy, ZeroRotationBecomesTheIdentity)

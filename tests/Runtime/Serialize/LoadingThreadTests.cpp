@@ -4,6 +4,7 @@
 // identifiers. The loaders run on a real second thread (this binary also runs under
 // ThreadSanitizer).
 
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -91,6 +92,51 @@ protected:
     std::string m_Folder;
     std::vector<int32_t> m_Loaded;
 };
+
+TEST_F(LoadingThreadTest, CyclicHierarchiesLoadWithOneErrorEachWhetherIntegratedTogetherOrOneByOne)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    for (TransformCycle cycle : {TransformCycle::OwnParent, TransformCycle::OwnChild, TransformCycle::ParentsOfEachOther})
+        for (bool together : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(static_cast<int>(cycle)) + (together ? " together" : " one by one"));
+            std::vector<Object*> made = MakeCyclicTransforms(cycle);
+            ASSERT_EQ(4u, made.size());
+            const std::string path = Name(("cycle" + std::to_string(static_cast<int>(cycle)) +
+                                           (together ? "t" : "s") + ".assets").c_str());
+            SerializedFileWriter writer(path);
+            for (size_t i = 0; i < made.size(); ++i)
+                writer.AddObject(*made[i], static_cast<int32_t>(i) + 1);
+            ASSERT_TRUE(writer.WriteToFile(m_Folder + "/" + path));
+            DestroyTestObjects(made);
+
+            const std::vector<int32_t> ids = {IDOf(path, 1), IDOf(path, 2), IDOf(path, 3), IDOf(path, 4)};
+            LogCapture log;
+            if (together)
+            {
+                // The awake queue repairs every transform before any object is awakened.
+                OnLoadingThread([&] { manager.LoadObjectsThreaded(ids.data(), ids.size(), nullptr); });
+                manager.IntegrateAllThreadLoadedObjects();
+            }
+            else
+            {
+                for (int32_t id : ids)
+                    ASSERT_NE(nullptr, PPtrToObject(id));
+            }
+            const std::string text = log.Text();
+            const size_t first = text.find("Transform of ");
+            ASSERT_NE(std::string::npos, first) << text;
+            EXPECT_EQ(std::string::npos, text.find("Transform of ", first + 1)) << "one error\n" << text;
+            auto* a = static_cast<Transform*>(Object::IDToPointer(ids[1]));
+            auto* b = static_cast<Transform*>(Object::IDToPointer(ids[3]));
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_LE(a->GetDepth() + b->GetDepth(), 1);
+            EXPECT_NE(a->GetParent(), a);
+            EXPECT_NE(a->GetChild(0), a);
+            a->SendTransformChanged(kTRSChanged);
+            b->SendTransformChanged(kTRSChanged);
+        }
+}
 
 TEST_F(LoadingThreadTest, IntegrationWaitsForTheFlagAndTakesAtLeastOneEntryPerStep)
 {

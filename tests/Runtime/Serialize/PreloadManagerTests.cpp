@@ -262,8 +262,12 @@ TEST_F(PreloadManagerTest, ActivationNotAllowedHoldsTheQueueUntilStopCompletesIt
     auto* after = new RecordingOperation(&order, &orderLock, 1, 0);
     manager.AddToQueue(after);
 
-    const auto until = Clock::now() + std::chrono::milliseconds(300);
-    while (Clock::now() < until)
+    // Until the level is read (a slow, loaded or instrumented machine takes long), then
+    // some more frames: it stays held.
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until && level->GetProgress() < 0.9f)
+        manager.FrameStep();
+    for (int i = 0; i < 50; ++i)
         manager.FrameStep();
     EXPECT_FLOAT_EQ(0.9f, level->GetProgress());
     EXPECT_FALSE(level->IsDone());

@@ -78,14 +78,22 @@ TEST_F(SerializedFileReaderTest, HeaderChecksRefuseBrokenAndUnsupportedFiles)
     {
         const char* what;
         void (*damage)(std::vector<uint8_t>&);
-        const char* message; // null: refused silently
+        const char* message; // each refusal names the file and says why, once
     };
     const Case cases[] = {
-        {"19-byte stream", [](std::vector<uint8_t>& b) { b.resize(19); }, nullptr},
-        {"metadata size of all ones", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFF); }, nullptr},
-        {"file size beyond the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, nullptr},
-        {"metadata beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); }, nullptr},
-        {"data offset beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 4)); }, nullptr},
+        {"empty stream", [](std::vector<uint8_t>& b) { b.clear(); }, "Failed to read file 'test.assets' because it is empty."},
+        {"19-byte stream", [](std::vector<uint8_t>& b) { b.resize(19); },
+         "Failed to read file 'test.assets' because it is too short to hold a serialized file header."},
+        {"zero-filled", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), 0); },
+         "'test.assets' because its header gives an impossible metadata size"},
+        {"metadata size of all ones", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFF); },
+         "'test.assets' because its header is invalid"},
+        {"file size beyond the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); },
+         "'test.assets' because it is shorter than its header says (truncated)"},
+        {"metadata beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); },
+         "'test.assets' because its header gives impossible offsets or sizes"},
+        {"data offset beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 4)); },
+         "'test.assets' because its header gives impossible offsets or sizes"},
         {"version 1", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 1); }, "serialized file format version 1 is not supported"},
         {"version 10", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 10); }, "serialized file format version 10 is not supported"},
         {"byte order mark 2", [](std::vector<uint8_t>& b) { b[16] = 2; }, "byte order mark 2 is not supported"},
@@ -108,10 +116,9 @@ TEST_F(SerializedFileReaderTest, HeaderChecksRefuseBrokenAndUnsupportedFiles)
         LogCapture log;
         SerializedFileReader reader;
         EXPECT_FALSE(Open(reader, bytes)) << c.what;
-        if (c.message)
-            EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
-        else
-            EXPECT_EQ("", log.Text()) << c.what;
+        EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("Failed to read file"), text.rfind("Failed to read file")) << c.what << ": once\n" << text;
     }
 }
 

@@ -24,6 +24,19 @@ protected:
     std::vector<const char*> m_Args;
 };
 
+TEST_F(ArgvTest, OptionsNobodyAskedAboutAreListedOnceInOrder)
+{
+    Setup({"-zozez", "-Spin", "30", "--spin", "-5", "-batchmode", "-typo", "-typo", "value"});
+    EXPECT_EQ(GetUnqueriedOptions(), (Strings{"-Spin", "--spin", "-5", "-typo", "-typo"}))
+        << "argument 0 is the program; the start-up flags are asked about";
+    EXPECT_TRUE(HasArg("Typo"));
+    GetFirstValueForArg("spin");
+    EXPECT_EQ(GetUnqueriedOptions(), (Strings{"--spin", "-5"}));
+    // Start-up stores the command line more than once: what was asked is kept.
+    Setup({"/bin/zozez", "-typo", "-other"});
+    EXPECT_EQ(GetUnqueriedOptions(), Strings{"-other"});
+}
+
 TEST_F(ArgvTest, FlagsMatchWholeArgumentIgnoringCase)
 {
     struct Case { std::vector<const char*> args; bool batch; bool automated; };

@@ -320,6 +320,22 @@ TEST(DataBuilderTest, FaultsInTheSourcesFailTheBuildNamingThePlaceAndLeaveNothin
          " \"components\": [{\"class\": \"MonoBehaviour\", \"fields\": {\"m_Script\": \"Logger\", \"m_Interval\": 1.5}}]}]}",
          {"scenes/Second.json: object 'Thing/MonoBehaviour' (MonoBehaviour): line 2: field 'm_Interval': expected an "
           "integer"}},
+        {"scenes/First.json",
+         R"({"objects": [{"class": "GameObject", "id": "Root", "fields": {"m_Name": "Root"},
+              "components": [{"class": "Transform", "fields": {"m_Father": "Root/Transform"}}]}]})",
+         {"scenes/First.json: object 'Root/Transform' (Transform): the engine reported: Transform of 'Root' is its "
+          "own ancestor"}},
+        {"scenes/First.json",
+         R"({"objects": [
+              {"class": "GameObject", "id": "A", "fields": {"m_Name": "A"},
+               "components": [{"class": "Transform", "fields": {"m_Father": "B/Transform"}}]},
+              {"class": "GameObject", "id": "B", "fields": {"m_Name": "B"},
+               "components": [{"class": "Transform", "fields": {"m_Father": "A/Transform"}}]}]})",
+         {"scenes/First.json: object 'A/Transform' (Transform)", "Transform of 'A' is its own ancestor through parent 'B'"}},
+        {"scenes/First.json",
+         R"({"objects": [{"class": "GameObject", "id": "Root", "fields": {"m_Name": "Root"},
+              "components": [{"class": "Transform", "fields": {"m_Children": ["Root/Transform"]}}]}]})",
+         {"scenes/First.json: object 'Root/Transform' (Transform)", "Transform of 'Root' lists itself among its children"}},
         {"managers/BuildSettings.json",
          R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["../outside.json"]}}]})",
          {"BuildSettings: the level path '../outside.json' must be a path under the data folder"}},

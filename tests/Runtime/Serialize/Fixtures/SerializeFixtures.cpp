@@ -272,6 +272,73 @@ void SetSerializeTestBaseFolder(const std::string& folder)
     SetCurrentDirectory(folder);
 }
 
+namespace
+{
+// Replaces a transform's parent and children with the given ones, bypassing every check,
+// through its data: owner reference, rotation, position and scale (48 bytes), the child
+// count and references, the parent reference (references are an identifier and a 0).
+bool ReadTransformLinks(Transform& transform, Transform* father, const std::vector<Transform*>& children)
+{
+    constexpr size_t kValuesEnd = 48;
+    std::vector<uint8_t> bytes;
+    SerializeObjectToBytes(transform, bytes, kNoTransferFlags);
+    if (transform.GetChildrenCount() != 0 || bytes.size() != kValuesEnd + 4 + 8)
+        return false;
+    bytes.resize(kValuesEnd);
+    auto put = [&bytes](int32_t value) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof(value));
+    };
+    put(static_cast<int32_t>(children.size()));
+    for (Transform* child : children)
+    {
+        put(child->GetInstanceID());
+        put(0);
+    }
+    put(father != nullptr ? father->GetInstanceID() : 0);
+    put(0);
+    DeserializeObjectFromBytes(transform, bytes, kNoTransferFlags);
+    return true;
+}
+} // namespace
+
+std::vector<Object*> MakeCyclicTransforms(TransformCycle cycle)
+{
+    std::vector<Object*> made;
+    Transform* transforms[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* gameObject = MakeTestObject<Zozez::GameObject>();
+        auto* transform = MakeTestObject<Transform>();
+        transform->Reset();
+        gameObject->SetName(i == 0 ? "A" : "B");
+        gameObject->AppendComponentEntry(*transform);
+        made.insert(made.end(), {gameObject, transform});
+        transforms[i] = transform;
+    }
+    Transform* a = transforms[0];
+    Transform* b = transforms[1];
+    bool ok = true;
+    switch (cycle)
+    {
+    case TransformCycle::OwnParent:
+        ok = ReadTransformLinks(*a, a, {a});
+        break;
+    case TransformCycle::OwnChild:
+        ok = ReadTransformLinks(*a, nullptr, {a});
+        break;
+    case TransformCycle::ParentsOfEachOther:
+        ok = ReadTransformLinks(*a, b, {b}) && ReadTransformLinks(*b, a, {a});
+        break;
+    }
+    if (!ok)
+    {
+        DestroyTestObjects(made);
+        made.clear();
+    }
+    return made;
+}
+
 std::vector<Object*> MakeMixedObjects(int count, uint32_t seed)
 {
     std::vector<Object*> objects;

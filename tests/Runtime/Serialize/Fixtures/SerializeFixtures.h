@@ -262,6 +262,18 @@ std::vector<Object*> MakeMixedObjects(int count, uint32_t seed);
 // Destroys objects made by the tests (in reverse order).
 void DestroyTestObjects(std::vector<Object*>& objects);
 
+// Transform hierarchies that close a cycle, as damaged or hostile data can.
+enum class TransformCycle
+{
+    OwnParent,          // "A" is its own parent and lists itself as a child
+    OwnChild,           // "A" lists itself among its children
+    ParentsOfEachOther, // "A" and "B" are each other's parent and child
+};
+// Game objects "A" and "B", each with a transform, linked as the cycle says, in the
+// order A, A's transform, B, B's transform. Made from code; empty when the transform's
+// data layout is not the one expected.
+std::vector<Object*> MakeCyclicTransforms(TransformCycle cycle);
+
 template <class T>
 T* MakeTestObject()
 {
