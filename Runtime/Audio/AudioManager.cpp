@@ -92,7 +92,9 @@ void AudioManager::InitSoundSystem(const SoundKit::OutputSettings* output)
 {
     if (m_DisableAudio || m_System)
         return;
-    // "fmodprofiler" is accepted and has no effect; "fmoddebuglevel" is the kit's log level.
+    // "fmodprofiler" is accepted (asked for, so not reported unknown) and has no effect;
+    // "fmoddebuglevel" is the kit's log level.
+    (void)HasArg(kArgFmodProfiler);
     if (HasArg(kArgFmodDebugLevel))
         SoundKit::SetLogLevel(std::atoi(GetFirstValueForArg(kArgFmodDebugLevel).c_str()));
     SoundKit::RegisterBuiltinOutputs();

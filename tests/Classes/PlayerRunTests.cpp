@@ -147,7 +147,11 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
     }
     EXPECT_EQ(std::string::npos, none.output.find("Unknown option -frames ")) << none.output;
 
-    const PlayerRun relative = RunPlayer(common + "-frames 2 -savefolder rel-save -screenshot rel-shots", inStart);
+    // Every option the help lists is asked for by start-up's end, so none is reported.
+    const PlayerRun relative = RunPlayer(common +
+                                             "-frames 2 -savefolder rel-save -screenshot rel-shots -fmodprofiler "
+                                             "-fmoddebuglevel 1 -threaded-rendering -audiowav rel-save/mix.wav",
+                                         inStart);
     EXPECT_EQ(0, relative.status) << relative.output;
     EXPECT_TRUE(std::filesystem::is_directory(start + "/rel-save")) << relative.output;
     EXPECT_FALSE(std::filesystem::exists(data + "/rel-save"));
