@@ -4,6 +4,7 @@
 // asked frames and exits with 0; start-up failures print their lines and exit with 1.
 
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +18,10 @@
 
 namespace
 {
-struct PlayerRun
-{
-    int status = -1;
-    std::string output;
-};
-
 // environment: assignments put before the program on the shell's command line.
-PlayerRun RunPlayer(const std::string& arguments, const std::string& environment = "")
+ProgramRun RunPlayer(const std::string& arguments, const std::string& environment = "")
 {
-    PlayerRun run;
-    const std::string command = environment + " '" + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunProgram(ZZ_PLAYER_PROGRAM, arguments, environment);
 }
 
 // Each fragment appears, in this order.
@@ -65,13 +49,13 @@ TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
 {
     const std::string data = WriteBatchData("player-data");
     const std::string save = MakeTestTempDir("player-save");
-    const PlayerRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 5");
+    const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 5");
     EXPECT_EQ(0, run.status) << run.output;
     // The OpenGL ES device starts between the version line and the first level.
-    ExpectInOrder(run.output, {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()\n",
-                               "-> applicationDidBecomeActive()\n", "Creating OpenGL",
-                               "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
-                               "-> applicationWillTerminate()\n"});
+    ExpectInOrder(run.output,
+                  {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()\n",
+                   "-> applicationDidBecomeActive()\n", "Creating OpenGL",
+                   "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("running without rendering")) << run.output;
     // The engine assembly's classes resolve from the data's script assembly list.
@@ -91,16 +75,16 @@ TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFai
     // The EGL loader finds no vendor, so EGL cannot start in the player.
     const std::string noEGL = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json";
 
-    const PlayerRun batch = RunPlayer("-batchmode " + arguments, noEGL);
+    const ProgramRun batch = RunPlayer("-batchmode " + arguments, noEGL);
     EXPECT_EQ(0, batch.status) << batch.output;
-    ExpectInOrder(batch.output, {"-> applicationDidBecomeActive()\n", "Batch mode: EGL could not start (",
-                                 "); running without rendering.\n",
-                                 "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
-                                 "-> applicationWillTerminate()\n"});
+    ExpectInOrder(batch.output,
+                  {"-> applicationDidBecomeActive()\n", "Batch mode: EGL could not start (",
+                   "); running without rendering.\n", "Initialize engine version: 4.6.9f1 (44099fd26189)\n",
+                   "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, batch.output.find("Creating OpenGL")) << batch.output;
     EXPECT_EQ(std::string::npos, batch.output.find("intialization failed")) << batch.output;
 
-    const PlayerRun windowed = RunPlayer(arguments, noEGL);
+    const ProgramRun windowed = RunPlayer(arguments, noEGL);
     EXPECT_EQ(1, windowed.status) << windowed.output;
     ExpectInOrder(windowed.output, {"-> applicationDidBecomeActive()\n", "   gfx device intialization failed\n"});
     EXPECT_EQ(std::string::npos, windowed.output.find("Initialize engine version")) << windowed.output;
@@ -110,19 +94,19 @@ TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
 {
     const std::string empty = MakeTestTempDir("player-empty");
     const std::string save = MakeTestTempDir("player-save-empty");
-    const PlayerRun run = RunPlayer("-batchmode -datafolder '" + empty + "' -savefolder '" + save + "' -frames 1");
+    const ProgramRun run = RunPlayer("-batchmode -datafolder '" + empty + "' -savefolder '" + save + "' -frames 1");
     EXPECT_EQ(1, run.status) << run.output;
     ExpectInOrder(run.output, {"No mainData file was found, quitting player!\n", "   engine intialization failed\n"});
     EXPECT_EQ(std::string::npos, run.output.find("applicationDidBecomeActive")) << run.output;
 
-    const PlayerRun bad = RunPlayer("-batchmode -frames many");
+    const ProgramRun bad = RunPlayer("-batchmode -frames many");
     EXPECT_EQ(1, bad.status) << bad.output;
     EXPECT_NE(std::string::npos, bad.output.find("-frames needs a count")) << bad.output;
 }
 
 TEST(PlayerRunTest, HelpListsEveryFlag)
 {
-    const PlayerRun run = RunPlayer("--help");
+    const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
     for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
@@ -136,7 +120,7 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
     // A run that never ends is cut off and fails the status check.
     const std::string inStart = "cd '" + start + "' && timeout 120";
 
-    const PlayerRun none = RunPlayer(common + "-frames 0 --frames 30 -typo", inStart);
+    const ProgramRun none = RunPlayer(common + "-frames 0 --frames 30 -typo", inStart);
     EXPECT_EQ(0, none.status) << none.output;
     for (const char* option : {"--frames", "-typo"})
     {
@@ -148,10 +132,9 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
     EXPECT_EQ(std::string::npos, none.output.find("Unknown option -frames ")) << none.output;
 
     // Every option the help lists is asked for by start-up's end, so none is reported.
-    const PlayerRun relative = RunPlayer(common +
-                                             "-frames 2 -savefolder rel-save -screenshot rel-shots -fmodprofiler "
-                                             "-fmoddebuglevel 1 -threaded-rendering -audiowav rel-save/mix.wav",
-                                         inStart);
+    const ProgramRun relative = RunPlayer(common + "-frames 2 -savefolder rel-save -screenshot rel-shots -fmodprofiler "
+                                                   "-fmoddebuglevel 1 -threaded-rendering -audiowav rel-save/mix.wav",
+                                          inStart);
     EXPECT_EQ(0, relative.status) << relative.output;
     EXPECT_TRUE(std::filesystem::is_directory(start + "/rel-save")) << relative.output;
     EXPECT_FALSE(std::filesystem::exists(data + "/rel-save"));
@@ -166,7 +149,7 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
     std::ofstream(start + "/file") << "in the way";
     for (const char* flag : {"-savefolder", "-screenshot"})
     {
-        const PlayerRun blocked = RunPlayer(common + "-frames 1 " + flag + " file/below", inStart);
+        const ProgramRun blocked = RunPlayer(common + "-frames 1 " + flag + " file/below", inStart);
         EXPECT_EQ(1, blocked.status) << blocked.output;
         const std::string line = std::string(flag) + ": cannot create the folder " + start + "/file/below";
         const size_t at = blocked.output.find(line);

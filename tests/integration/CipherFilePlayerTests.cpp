@@ -6,6 +6,7 @@
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "platform/runtime/Managed.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,6 @@ namespace
 constexpr const char* kFileName = "progress-check.bin";
 // UTF-8 text with characters outside ASCII.
 constexpr const char* kText = "saved s\xC3\xA4ve \xE2\x9C\x93";
-
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const char* program, const std::string& arguments)
-{
-    ProgramRun run;
-    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 void WriteFile(const fs::path& path, const std::string& text)
 {
@@ -72,13 +51,12 @@ std::string WriteSources()
               R"({"objects": [{"class": "MonoManager", "fields": {
                   "m_Scripts": ["FrameLogger", "CipherFileCheck"],
                   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})");
-    WriteFile(fs::path(sources) / "scenes/Main.json",
-              std::string(R"({"objects": [
+    WriteFile(fs::path(sources) / "scenes/Main.json", std::string(R"({"objects": [
                 {"class": "GameObject", "fields": {"m_Name": "Cipher Check", "m_IsActive": true},
                  "components": [{"class": "Transform"},
                    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CipherFileCheck",
-                    "m_FileName": ")") +
-                  kFileName + R"(", "m_Text": ")" + kText + R"("}}]},
+                    "m_FileName": ")") + kFileName + R"(", "m_Text": ")" +
+                                                          kText + R"("}}]},
                 {"class": "RenderSettings"}]})");
     return sources;
 }

@@ -5,6 +5,7 @@
 // after it, the beep, the script's view of the end, and two identical runs.
 
 #include "platform/soundkit/WavFile.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,27 +23,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct AudioProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-AudioProgramRun RunAudioProgram(const char* program, const std::string& arguments)
-{
-    AudioProgramRun run;
-    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 constexpr int kFrames = 150;
 // The display link's interval at the player's default target of 30 frames a second.
@@ -95,21 +75,21 @@ std::string BuildSoundData()
     WriteText(fs::path(sources) / "scenes/Main.json", scene);
     WriteText(fs::path(sources) / "assets/SoundCheck.json", kSoundAssets);
     fs::create_directories(fs::path(sources) / "audio");
-    const AudioProgramRun tone = RunAudioProgram(
-        ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Tone.ogg' tone 441 -seconds 0.5 -peak 1 -quality 0.6");
-    const AudioProgramRun beep =
-        RunAudioProgram(ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Beep.wav' tone 882 -seconds 0.25 -peak 1");
+    const ProgramRun tone = RunProgram(ZZ_SOUND_SYNTH_PROGRAM,
+                                       "'" + sources + "/audio/Tone.ogg' tone 441 -seconds 0.5 -peak 1 -quality 0.6");
+    const ProgramRun beep =
+        RunProgram(ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Beep.wav' tone 882 -seconds 0.25 -peak 1");
     EXPECT_EQ(tone.status, 0) << tone.output;
     EXPECT_EQ(beep.status, 0) << beep.output;
     const std::string data = MakeTestTempDir("player-audio-data") + "/Data";
-    const AudioProgramRun build = RunAudioProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(build.status, 0) << build.output;
     return build.status == 0 ? data : std::string();
 }
 
 struct SoundRun
 {
-    AudioProgramRun run;
+    ProgramRun run;
     std::vector<uint8_t> file;
 };
 
@@ -118,9 +98,8 @@ SoundRun RunSoundScene(const std::string& data, const char* tag)
     SoundRun result;
     const std::string out = MakeTestTempDir(tag);
     const std::string wav = out + "/mix.wav";
-    result.run =
-        RunAudioProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(kFrames) + " -datafolder '" + data +
-                                               "' -savefolder '" + out + "/save' -audiowav '" + wav + "'");
+    result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(kFrames) + " -datafolder '" +
+                                                   data + "' -savefolder '" + out + "/save' -audiowav '" + wav + "'");
     std::ifstream in(wav, std::ios::binary);
     result.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;

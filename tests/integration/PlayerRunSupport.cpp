@@ -18,22 +18,6 @@
 
 namespace fs = std::filesystem;
 
-ProgramRun RunProgram(const char* program, const std::string& arguments)
-{
-    ProgramRun run;
-    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 bool SameColor(const uint8_t* argb, const Rgb& color)
 {
     return std::abs(argb[1] - color.r) <= 3 && std::abs(argb[2] - color.g) <= 3 && std::abs(argb[3] - color.b) <= 3;

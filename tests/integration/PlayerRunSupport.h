@@ -3,19 +3,12 @@
 // source files, making small PNG textures and reading screenshots back, and comparing a
 // screenshot pixel with a colour.
 
+#include "tests/support/ProgramRun.h"
+
 #include <cstdint>
 #include <string>
 
 class Image;
-
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-// Runs the program with the arguments (shell-quoted by the caller), stderr with stdout.
-ProgramRun RunProgram(const char* program, const std::string& arguments);
 
 struct Rgb
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Image/ImageLoadTarget.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +29,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct ScriptedRun
-{
-    int status = -1;
-    std::string output;
-};
-
-ScriptedRun RunScriptedProgram(const char* program, const std::string& arguments)
-{
-    ScriptedRun run;
-    const std::string command = std::string("'") + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 struct Shade
 {
@@ -203,14 +183,13 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
     ASSERT_TRUE(fs::is_regular_file(kDejaVuSansPath)) << "fonts-dejavu-core is a build dependency";
     const std::string sources = WriteShowcaseSources();
     const std::string data = MakeTestTempDir("scripted-player-data") + "/Data";
-    const ScriptedRun build =
-        RunScriptedProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    const ProgramRun build = RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
     ASSERT_EQ(0, build.status) << build.output;
 
     const std::string save = MakeTestTempDir("scripted-player-save");
     const std::string shots = MakeTestTempDir("scripted-player-shots");
-    const ScriptedRun run = RunScriptedProgram(ZZ_SCRIPTED_PLAYER_PROGRAM,
-                                               "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+    const ProgramRun run =
+        RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
                                                    "' -frames 3 -screenshot '" + shots + "' -screenshot-frames 2");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("MeshShowcase: shader found")) << run.output;
@@ -227,8 +206,7 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
     EXPECT_NE(std::string::npos, run.output.find("MeshShowcase: LoadImage png true garbage false width 4"))
         << run.output;
     // The cover (z 2) over the panel (z 1) wins; beside it the panel; far right nothing.
-    for (const char* line :
-         {"MeshShowcase: hit 0 Cover", "MeshShowcase: hit 25 Panel", "MeshShowcase: hit 300 nothing",
+    for (const char* line : {"MeshShowcase: hit 0 Cover", "MeshShowcase: hit 25 Panel", "MeshShowcase: hit 300 nothing",
                              "MeshShowcase: hit layer 2 nothing"})
         EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
     if (run.output.find("running without rendering") != std::string::npos)

@@ -1,6 +1,7 @@
 // The player's built-in demonstration drawn directly and through the device client on
 // the render thread: both runs exit cleanly and write the same screenshots.
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,11 @@
 
 namespace
 {
-struct PlayerRun
+ProgramRun RunBuiltInDemo(const std::string& extra, const std::string& shots)
 {
-    int status = -1;
-    std::string output;
-};
-
-PlayerRun RunBuiltInDemo(const std::string& extra, const std::string& shots)
-{
-    PlayerRun run;
     const std::string save = MakeTestTempDir("threaded-demo-save");
-    const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' -batchmode -automated -frames 120 " + extra +
-                                " -savefolder '" + save + "' -screenshot '" + shots +
-                                "' -screenshot-frames 1,60,120 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 120 " + extra + " -savefolder '" + save +
+                                             "' -screenshot '" + shots + "' -screenshot-frames 1,60,120");
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
@@ -50,11 +33,11 @@ TEST(ThreadedRenderingTest, TheBuiltInDemoWritesTheSameScreenshotsThreadedAndDir
 {
     const std::string directShots = MakeTestTempDir("threaded-demo-direct");
     const std::string threadedShots = MakeTestTempDir("threaded-demo-threaded");
-    const PlayerRun direct = RunBuiltInDemo("", directShots);
+    const ProgramRun direct = RunBuiltInDemo("", directShots);
     ASSERT_EQ(0, direct.status) << direct.output;
     if (direct.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
-    const PlayerRun threaded = RunBuiltInDemo("-threaded-rendering", threadedShots);
+    const ProgramRun threaded = RunBuiltInDemo("-threaded-rendering", threadedShots);
     ASSERT_EQ(0, threaded.status) << threaded.output;
     EXPECT_EQ(std::string::npos, direct.output.find("creating device client"));
     EXPECT_NE(std::string::npos, threaded.output.find("creating device client; threaded=1"));

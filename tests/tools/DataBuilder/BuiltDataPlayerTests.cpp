@@ -3,6 +3,7 @@
 // on damaged copies of that folder it neither crashes nor hangs, and names what it
 // could not read.
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,10 @@
 
 namespace
 {
-struct PlayerRun
-{
-    int status = -1;
-    std::string output;
-};
-
 // prefix: a command the player runs under (a time limit).
-PlayerRun RunPlayer(const std::string& arguments, const std::string& prefix = "")
+ProgramRun RunPlayer(const std::string& arguments, const std::string& prefix = "")
 {
-    PlayerRun run;
-    const std::string command = prefix + " '" + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunProgram(ZZ_PLAYER_PROGRAM, arguments, prefix);
 }
 } // namespace
 
@@ -47,7 +31,7 @@ TEST(BuiltDataPlayerTest, PlayerBootsOnTheBuiltDataAndTheFirstScenesScriptLogsEv
 {
     const std::string data = TestBuildDir() + "/Data";
     const std::string save = MakeTestTempDir("built-data-save");
-    const PlayerRun run =
+    const ProgramRun run =
         RunPlayer("-batchmode -automated -frames 150 -datafolder '" + data + "' -savefolder '" + save + "'");
     EXPECT_EQ(0, run.status) << run.output;
     const size_t first = run.output.find("FrameLogger: frame 60\n");
@@ -76,8 +60,8 @@ enum class Damage
 
 const char* DamageName(Damage damage)
 {
-    static const char* const kNames[] = {"truncated", "bytes flipped", "empty", "zero-filled", "a folder",
-                                         "unreadable"};
+    static const char* const kNames[] = {"truncated",   "bytes flipped", "empty",
+                                         "zero-filled", "a folder",      "unreadable"};
     return kNames[static_cast<int>(damage)];
 }
 
@@ -113,14 +97,15 @@ void DamageFile(const fs::path& file, Damage damage)
         fs::permissions(file, fs::perms::none);
         return;
     }
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct DamagedRun
 {
     std::string file;
     Damage damage;
-    PlayerRun run;
+    ProgramRun run;
 };
 } // namespace
 
@@ -142,8 +127,8 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
     const std::string work = MakeTestTempDir("damaged-data");
     std::vector<DamagedRun> runs;
     for (const std::string& file : files)
-        for (Damage damage : {Damage::Truncate, Damage::FlipBytes, Damage::Empty, Damage::ZeroFill, Damage::Folder,
-                              Damage::Unreadable})
+        for (Damage damage :
+             {Damage::Truncate, Damage::FlipBytes, Damage::Empty, Damage::ZeroFill, Damage::Folder, Damage::Unreadable})
             runs.push_back({file, damage, {}});
 
     // A few players at a time; each one is cut off (status 137) if it ever hangs.
@@ -158,11 +143,13 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
             fs::copy(data, copy, fs::copy_options::recursive);
             DamageFile(copy / damaged.file, damaged.damage);
             const std::string save = (fs::path(work) / ("save-" + std::to_string(i))).string();
-            batch.push_back(std::async(std::launch::async, [&damaged, copy, save] {
-                damaged.run = RunPlayer("-batchmode -frames 10 -datafolder '" + copy.string() + "' -savefolder '" +
-                                        save + "'",
-                                        "timeout -s KILL 60");
-            }));
+            batch.push_back(std::async(std::launch::async,
+                                       [&damaged, copy, save]
+                                       {
+                                           damaged.run = RunPlayer("-batchmode -frames 10 -datafolder '" +
+                                                                       copy.string() + "' -savefolder '" + save + "'",
+                                                                   "timeout -s KILL 60");
+                                       }));
         }
         for (std::future<void>& run : batch)
             run.get();
@@ -171,7 +158,7 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
     for (const DamagedRun& damaged : runs)
     {
         SCOPED_TRACE(damaged.file + " " + DamageName(damaged.damage));
-        const PlayerRun& run = damaged.run;
+        const ProgramRun& run = damaged.run;
         EXPECT_TRUE(run.status == 0 || run.status == 1) << "crashed or hung: " << run.status << "\n" << run.output;
         if (run.status != 0)
         {

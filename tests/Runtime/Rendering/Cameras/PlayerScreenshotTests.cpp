@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,9 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
 
 int RunPlayer(const std::string& arguments, std::string& output)
 {
-    const std::string command = std::string("'") + ZZ_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, read);
-    const int raw = pclose(pipe);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, arguments);
+    output += run.output;
+    return run.status;
 }
 
 Camera* MakeCamera(const char* name, float depth, const Rectf& viewport, const ColorRGBAf& color)
@@ -110,8 +104,8 @@ TEST(PlayerScreenshotTest, CamerasClearTheirViewportsInTheWrittenFrames)
     const std::string shots = MakeTestTempDir("rcam-shots");
     ASSERT_TRUE(WriteCameraScene(data));
     std::string output;
-    const int status = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 4 -screenshot '" +
-                                     shots + "' -screenshot-frames 2,3",
+    const int status = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                     "' -frames 4 -screenshot '" + shots + "' -screenshot-frames 2,3",
                                  output);
     ASSERT_EQ(0, status) << output;
     if (output.find("running without rendering") != std::string::npos)
