@@ -52,26 +52,14 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, m_BoneIndex2);
     ZZ_PRIVATE_FIELD(int32_t, m_BoneIndex3);
 
-#define ZZ_BONE_WEIGHT_ACCESSORS(Type_, name_, field_)                                                                 \
-    Type_ get_##name_() const                                                                                          \
-    {                                                                                                                  \
-        return field_;                                                                                                 \
-    }                                                                                                                  \
-    ZZ_METHOD(get_##name_);                                                                                            \
-    void set_##name_(Type_ value)                                                                                      \
-    {                                                                                                                  \
-        field_ = value;                                                                                                \
-    }                                                                                                                  \
-    ZZ_METHOD(set_##name_)
-    ZZ_BONE_WEIGHT_ACCESSORS(float, weight0, m_Weight0);
-    ZZ_BONE_WEIGHT_ACCESSORS(float, weight1, m_Weight1);
-    ZZ_BONE_WEIGHT_ACCESSORS(float, weight2, m_Weight2);
-    ZZ_BONE_WEIGHT_ACCESSORS(float, weight3, m_Weight3);
-    ZZ_BONE_WEIGHT_ACCESSORS(int32_t, boneIndex0, m_BoneIndex0);
-    ZZ_BONE_WEIGHT_ACCESSORS(int32_t, boneIndex1, m_BoneIndex1);
-    ZZ_BONE_WEIGHT_ACCESSORS(int32_t, boneIndex2, m_BoneIndex2);
-    ZZ_BONE_WEIGHT_ACCESSORS(int32_t, boneIndex3, m_BoneIndex3);
-#undef ZZ_BONE_WEIGHT_ACCESSORS
+    ZZ_FIELD_PROPERTY(float, weight0, m_Weight0);
+    ZZ_FIELD_PROPERTY(float, weight1, m_Weight1);
+    ZZ_FIELD_PROPERTY(float, weight2, m_Weight2);
+    ZZ_FIELD_PROPERTY(float, weight3, m_Weight3);
+    ZZ_FIELD_PROPERTY(int32_t, boneIndex0, m_BoneIndex0);
+    ZZ_FIELD_PROPERTY(int32_t, boneIndex1, m_BoneIndex1);
+    ZZ_FIELD_PROPERTY(int32_t, boneIndex2, m_BoneIndex2);
+    ZZ_FIELD_PROPERTY(int32_t, boneIndex3, m_BoneIndex3);
 
     int32_t GetHashCode() const;
     ZZ_METHOD(GetHashCode);
@@ -103,26 +91,14 @@ public:
     ZZ_PRIVATE_FIELD(float, m_StartEnergy);
     ZZ_PRIVATE_FIELD(Color, m_Color);
 
-#define ZZ_PARTICLE_ACCESSORS(Type_, name_, field_)                                                                    \
-    Type_ get_##name_() const                                                                                          \
-    {                                                                                                                  \
-        return field_;                                                                                                 \
-    }                                                                                                                  \
-    ZZ_METHOD(get_##name_);                                                                                            \
-    void set_##name_(Type_ value)                                                                                      \
-    {                                                                                                                  \
-        field_ = value;                                                                                                \
-    }                                                                                                                  \
-    ZZ_METHOD(set_##name_)
-    ZZ_PARTICLE_ACCESSORS(Vector3, position, m_Position);
-    ZZ_PARTICLE_ACCESSORS(Vector3, velocity, m_Velocity);
-    ZZ_PARTICLE_ACCESSORS(float, size, m_Size);
-    ZZ_PARTICLE_ACCESSORS(float, rotation, m_Rotation);
-    ZZ_PARTICLE_ACCESSORS(float, angularVelocity, m_AngularVelocity);
-    ZZ_PARTICLE_ACCESSORS(float, energy, m_Energy);
-    ZZ_PARTICLE_ACCESSORS(float, startEnergy, m_StartEnergy);
-    ZZ_PARTICLE_ACCESSORS(Color, color, m_Color);
-#undef ZZ_PARTICLE_ACCESSORS
+    ZZ_FIELD_PROPERTY(Vector3, position, m_Position);
+    ZZ_FIELD_PROPERTY(Vector3, velocity, m_Velocity);
+    ZZ_FIELD_PROPERTY(float, size, m_Size);
+    ZZ_FIELD_PROPERTY(float, rotation, m_Rotation);
+    ZZ_FIELD_PROPERTY(float, angularVelocity, m_AngularVelocity);
+    ZZ_FIELD_PROPERTY(float, energy, m_Energy);
+    ZZ_FIELD_PROPERTY(float, startEnergy, m_StartEnergy);
+    ZZ_FIELD_PROPERTY(Color, color, m_Color);
 };
 class Mesh : public Object
 {
