@@ -18,13 +18,14 @@ void AnimationCheck::LateUpdate()
     auto* renderer = static_cast<ZozezEngine::Renderer*>(get_renderer());
     ZozezEngine::Material* material = renderer != nullptr ? renderer->get_material() : nullptr;
     const float red = material != nullptr ? material->get_color().r : -1.0F;
-    char text[256];
-    std::snprintf(text, sizeof(text),
-                  "AnimationCheck: at %.6f position %.6f %.6f %.6f rotation %.6f %.6f %.6f %.6f scale %.6f %.6f %.6f "
-                  "red %.6f",
-                  double(ZozezEngine::Time::get_time()), double(position.x), double(position.y), double(position.z),
-                  double(rotation.x), double(rotation.y), double(rotation.z), double(rotation.w), double(scale.x),
-                  double(scale.y), double(scale.z), double(red));
+    char text[320];
+    std::snprintf(
+        text, sizeof(text),
+        "AnimationCheck: %s at %.6f position %.6f %.6f %.6f rotation %.6f %.6f %.6f %.6f scale %.6f %.6f %.6f "
+        "red %.6f",
+        Managed::ToUtf8(get_name()).c_str(), double(ZozezEngine::Time::get_time()), double(position.x),
+        double(position.y), double(position.z), double(rotation.x), double(rotation.y), double(rotation.z),
+        double(rotation.w), double(scale.x), double(scale.y), double(scale.z), double(red));
     GameLog(text);
 }
 

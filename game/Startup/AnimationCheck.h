@@ -1,8 +1,9 @@
 #pragma once
 // AnimationCheck: a script that shows what legacy animation does to its game object: after
-// the frame's animation step it writes the local position, rotation and scale and the red
-// of its renderer's material colour with the game time, and it writes a line for every
-// animation event that calls OnMark with the event's text.
+// the frame's animation step it writes the game object's name, the game time, the local
+// position, rotation and scale and the red of its renderer's material colour (-1 without
+// one), and it writes a line for every animation event that calls OnMark with the event's
+// text.
 
 #include "managed/engine/MonoBehaviour.h"
 

@@ -2,9 +2,11 @@
 // and scale curves, a curve on the red of a material colour and two events calling a
 // script method), an animation component that plays it automatically and the
 // AnimationCheck script, builds the Data folder with zozez-data and runs the headless
-// player. Batch runs step game time in exact frames, and the animation step runs before
-// LateUpdate, so every logged frame must show the curves at that time within the loop, and
-// each event must fire once per loop, in the frame that crosses its time, with its text.
+// player; a clip without a wrap mode of its own also plays on components set to Once,
+// PingPong and ClampForever. Batch runs step game time in exact frames, and the animation
+// step runs before LateUpdate, so every logged frame must show the curves at that time of
+// the clip, and each event must fire once per loop, in the frame that crosses its time,
+// with its text.
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,7 +53,13 @@ const char* const kAssets = R"({"objects": [
       {"time": 0, "value": 0, "inSlope": 1, "outSlope": 1},
       {"time": 1, "value": 1, "inSlope": 1, "outSlope": 1}], "m_PreInfinity": 2, "m_PostInfinity": 2}}],
    "m_Events": [{"time": 0.25, "functionName": "OnMark", "data": "first"},
-                {"time": 0.55, "functionName": "OnMark", "data": "second"}]}}
+                {"time": 0.55, "functionName": "OnMark", "data": "second"}]}},
+ {"class": "AnimationClip", "id": "Slide",
+  "fields": {"m_Name": "Slide",
+   "m_PositionCurves": [{"path": "", "curve": {"m_Curve": [
+      {"time": 0, "value": [0, 0, 0], "inSlope": [1, 2, 0], "outSlope": [1, 2, 0]},
+      {"time": 1, "value": [1, 2, 0], "inSlope": [1, 2, 0], "outSlope": [1, 2, 0]}],
+      "m_PreInfinity": 2, "m_PostInfinity": 2}}]}}
 ]})";
 
 const char* const kScene = R"({"objects": [
@@ -61,8 +69,45 @@ const char* const kScene = R"({"objects": [
     {"class": "Animation", "fields": {"m_Animation": "Swing", "m_Animations": ["Swing"], "m_WrapMode": 2,
                                       "m_PlayAutomatically": true}},
     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]},
+ WRAPPED_OBJECTS
  {"class": "RenderSettings"}
 ]})";
+
+// The clip without a wrap mode of its own, on components of each other wrap mode.
+struct WrappedSlide
+{
+    const char* name;
+    int wrapMode;
+    // The clip time the wrap mode gives at a game time.
+    double (*clipTime)(double time);
+};
+const WrappedSlide kWrappedSlides[] = {
+    // A clip that runs out stops and leaves its last pose.
+    {"Once", 1, [](double t) { return std::min(t, 1.0); }},
+    {"PingPong", 4,
+     [](double t)
+     {
+         const double m = std::fmod(t, 2.0);
+         return m <= 1.0 ? m : 2.0 - m;
+     }},
+    {"ClampForever", 8, [](double t) { return std::min(t, 1.0); }},
+};
+
+std::string Scene()
+{
+    std::string objects;
+    for (const WrappedSlide& slide : kWrappedSlides)
+        objects += std::string(R"({"class": "GameObject", "fields": {"m_Name": ")") + slide.name +
+                   R"(", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animation", "fields": {"m_Animation": "Slide", "m_Animations": ["Slide"], "m_WrapMode": )" +
+                   std::to_string(slide.wrapMode) + R"(}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]},
+)";
+    std::string scene = kScene;
+    scene.replace(scene.find("WRAPPED_OBJECTS"), 15, objects);
+    return scene;
+}
 
 struct FrameSample
 {
@@ -70,7 +115,8 @@ struct FrameSample
     double position[3], rotation[4], scale[3], red;
 };
 
-std::vector<FrameSample> FrameSamples(const std::string& output)
+// The frames logged by the object of that name.
+std::vector<FrameSample> FrameSamples(const std::string& output, const std::string& name)
 {
     std::vector<FrameSample> samples;
     std::istringstream lines(output);
@@ -78,10 +124,12 @@ std::vector<FrameSample> FrameSamples(const std::string& output)
     while (std::getline(lines, line))
     {
         FrameSample s{};
-        if (std::sscanf(line.c_str(),
-                        "AnimationCheck: at %lf position %lf %lf %lf rotation %lf %lf %lf %lf scale %lf %lf %lf red %lf",
-                        &s.time, &s.position[0], &s.position[1], &s.position[2], &s.rotation[0], &s.rotation[1],
-                        &s.rotation[2], &s.rotation[3], &s.scale[0], &s.scale[1], &s.scale[2], &s.red) == 12)
+        const std::string prefix = "AnimationCheck: " + name + " at ";
+        if (line.compare(0, prefix.size(), prefix) == 0 &&
+            std::sscanf(line.c_str() + prefix.size(),
+                        "%lf position %lf %lf %lf rotation %lf %lf %lf %lf scale %lf %lf %lf red %lf", &s.time,
+                        &s.position[0], &s.position[1], &s.position[2], &s.rotation[0], &s.rotation[1], &s.rotation[2],
+                        &s.rotation[3], &s.scale[0], &s.scale[1], &s.scale[2], &s.red) == 12)
             samples.push_back(s);
     }
     return samples;
@@ -117,21 +165,21 @@ FrameSample Expected(double time)
 }
 } // namespace
 
-TEST(PlayerAnimationTest, AClipFromTheDataPlaysInALoopMovingTheTransformAndMaterialAndFiringItsEventsOncePerLoop)
+TEST(PlayerAnimationTest, AClipFromTheDataMovesTheTransformAndMaterialFiresItsEventsOncePerLoopAndWrapsByMode)
 {
     const std::string sources = CopyDataSources("player-animation-sources");
-    WriteFile(sources + "/scenes/Main.json", kScene);
+    WriteFile(sources + "/scenes/Main.json", Scene());
     WriteFile(sources + "/assets/Swing.json", kAssets);
     const std::string data = MakeTestTempDir("player-animation-data") + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     ASSERT_EQ(build.status, 0) << build.output;
     const std::string out = MakeTestTempDir("player-animation-run");
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(kFrames) +
-                                                             " -datafolder '" + data + "' -savefolder '" + out +
-                                                             "/save'");
+    const ProgramRun run =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(kFrames) + " -datafolder '" + data +
+                                          "' -savefolder '" + out + "/save'");
     ASSERT_EQ(run.status, 0) << run.output;
 
-    const std::vector<FrameSample> samples = FrameSamples(run.output);
+    const std::vector<FrameSample> samples = FrameSamples(run.output, "Swinger");
     ASSERT_EQ(samples.size(), size_t(kFrames)) << run.output;
     const double lastTime = samples.back().time;
     ASSERT_GT(lastTime, 2.0) << "the run must cover more than two loops";
@@ -165,4 +213,16 @@ TEST(PlayerAnimationTest, AClipFromTheDataPlaysInALoopMovingTheTransformAndMater
         }
     }
     EXPECT_EQ(events.size(), std::size(kEventTexts)) << "events with texts the clip does not hold";
+
+    for (const WrappedSlide& slide : kWrappedSlides)
+    {
+        const std::vector<FrameSample> slid = FrameSamples(run.output, slide.name);
+        ASSERT_EQ(slid.size(), size_t(kFrames)) << slide.name;
+        for (const FrameSample& got : slid)
+        {
+            const double u = slide.clipTime(got.time);
+            EXPECT_NEAR(got.position[0], u, 1e-4) << slide.name << " at " << got.time;
+            EXPECT_NEAR(got.position[1], 2.0 * u, 1e-4) << slide.name << " at " << got.time;
+        }
+    }
 }
