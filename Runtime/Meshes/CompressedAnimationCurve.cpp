@@ -3,6 +3,7 @@
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 void CompressedAnimationCurve::CompressTimes(const AnimationCurveTpl<Quaternionf>::KeyframeType* keys, int count)
@@ -12,11 +13,16 @@ void CompressedAnimationCurve::CompressTimes(const AnimationCurveTpl<Quaternionf
         base = std::min(base, keys[i].time);
     std::vector<uint32_t> deltas(size_t(std::max(count, 0)));
     uint32_t previous = 0;
+    float latest = base;
     for (int i = 0; i < count; ++i)
     {
-        const float scaled = (keys[i].time - base) * 100.0F;
-        const uint32_t tick = scaled > 0.0F ? uint32_t(scaled) : 0u;
-        // Keys out of order would give a negative step: they keep the previous time.
+        // Hundredths rounded to nearest; a key later than the one before stays at least one
+        // step after it, and keys out of order keep the previous time (no negative step).
+        const double scaled = (double(keys[i].time) - double(base)) * 100.0;
+        uint32_t tick = scaled > 0.0 ? uint32_t(std::llround(std::min(scaled, 4294967295.0))) : 0u;
+        if (i > 0 && keys[i].time > latest && tick <= previous && previous < 0xFFFFFFFFu)
+            tick = previous + 1;
+        latest = std::max(latest, keys[i].time);
         deltas[size_t(i)] = tick >= previous ? tick - previous : 0u;
         previous = std::max(previous, tick);
     }

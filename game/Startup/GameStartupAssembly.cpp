@@ -1,5 +1,6 @@
 #include "game/Startup/GameStartupAssembly.h"
 
+#include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/SoundCheck.h"
@@ -17,6 +18,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::Image* image = Managed::CreateImage(kGameAssemblyFileName);
                        Managed::RegisterClass<FrameLogger>(image);
                        Managed::RegisterClass<SoundCheck>(image);
+                       Managed::RegisterClass<AnimationCheck>(image);
                        Managed::RegisterClass<CipherFileCheck>(image);
                        RegisterSaveDataClasses(image);
                        s_Image = image;

@@ -1,5 +1,6 @@
 #include "tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -52,6 +53,10 @@ namespace
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
+constexpr const char* kClipCompressedField = "m_Compressed";
+constexpr const char* kClipRotationCurvesField = "m_RotationCurves";
+constexpr const char* kClipPackedRotationCurvesField = "m_CompressedRotationCurves";
+constexpr const char* kClipEventsField = "m_Events";
 constexpr const char* kNotUnderDataFolder = "\"file\" must name a file under the data folder";
 
 enum class SourceKind
@@ -673,6 +678,7 @@ private:
                 pending.emplace_back(member.first, &member.second);
         const JsonValue* image = TakeTextureImage(source, pending);
         const JsonValue* audio = TakeClipAudio(source, pending);
+        const bool packRotations = TakeClipCompression(source, pending);
         bool linksPending = true;
         // A script component's layout follows its script: set the script first, so the type
         // tree below already holds the script's fields.
@@ -775,6 +781,49 @@ private:
             LoadTextureImage(source, *image);
         if (audio != nullptr)
             LoadClipAudio(source, *audio);
+        if (source.classID == kClassIDAnimationClip)
+            FinishAnimationClip(source, packRotations);
+    }
+
+    // An animation clip with "m_Compressed" true gives its rotation curves plain, in
+    // "m_RotationCurves": the clip is read uncompressed and packs them when it is written.
+    // Returns whether to pack, with the flag taken out of pending.
+    bool TakeClipCompression(const SourceObject& source, std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDAnimationClip)
+            return false;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kClipCompressedField; });
+        if (entry == pending.end())
+            return false;
+        const JsonValue& flag = *entry->second;
+        const bool compressed = flag.IsBool() ? flag.GetBool() : flag.IsNumber() && flag.GetDouble() != 0.0;
+        if (!compressed)
+            return false;
+        for (const auto& field : pending)
+            if (field.first == kClipPackedRotationCurvesField)
+                Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" +
+                     kClipPackedRotationCurvesField + "': a compressed clip's rotation curves are given in '" +
+                     kClipRotationCurvesField + "' and packed when written; leave it out");
+        pending.erase(entry);
+        return true;
+    }
+
+    // The player fires a clip's events in the order stored: they must be in time order.
+    void FinishAnimationClip(const SourceObject& source, bool packRotations)
+    {
+        auto& clip = static_cast<AnimationClip&>(*source.object);
+        const AnimationClip::Events& events = clip.GetEvents();
+        for (size_t i = 1; i < events.size(); ++i)
+            if (events[i].time < events[i - 1].time)
+            {
+                const JsonValue* field = source.fields != nullptr ? source.fields->Find(kClipEventsField) : nullptr;
+                Fail(Describe(source) + ": line " + std::to_string(field != nullptr ? field->GetLine() : 0) +
+                     ": field '" + kClipEventsField + "[" + std::to_string(i) +
+                     "]': events must be in time order");
+            }
+        if (packRotations)
+            clip.SetCompressed(true);
     }
 
     // An audio clip's "m_AudioData" may be an audio file under the data folder,

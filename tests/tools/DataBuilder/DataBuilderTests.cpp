@@ -10,6 +10,7 @@
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -749,6 +750,89 @@ TEST(DataBuilderTest, FaultsInAudioFilesFailTheBuildNamingThePlace)
     {
         const std::string error =
             BuildExpectingFailure(AudioSources(c.fields), MakeTestTempDir("data-audio-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
+    }
+}
+
+namespace
+{
+// A clip in the first scene: one rotation curve with keys at 0, 0.5 and 1.25, two events,
+// and what the case adds.
+SourceFiles ClipSources(const std::string& extraFields, const std::string& events)
+{
+    SourceFiles files = SmallSources();
+    files["scenes/First.json"] = R"({"objects": [
+{"class": "AnimationClip", "id": "Turn",
+ "fields": {"m_Name": "Turn", )" + extraFields + R"(
+  "m_RotationCurves": [{"path": "Arm", "curve": {"m_Curve": [
+    {"time": 0, "value": [0, 0, 0, 1], "inSlope": [0, 0, 0, 0], "outSlope": [0, 0, 0, 0]},
+    {"time": 0.5, "value": [0, 0.6, 0, 0.8], "inSlope": [0, 0, 0, 0], "outSlope": [0, 0, 0, 0]},
+    {"time": 1.25, "value": [0, 0, 1, 0], "inSlope": [0, 0, 0, 0], "outSlope": [0, 0, 0, 0]}]}}],
+  "m_Events": )" + events + R"(}}]})";
+    return files;
+}
+
+const char* const kOrderedEvents =
+    R"([{"time": 0.25, "functionName": "OnMark", "data": "a"}, {"time": 1, "functionName": "OnMark", "data": "b"}])";
+} // namespace
+
+TEST(DataBuilderTest, AClipKeepsItsCurvesAndEventsAndACompressedOneIsPackedWhenWritten)
+{
+    StartDataBuilderTestEngine();
+    for (bool compressed : {false, true})
+    {
+        const std::string source = MakeTestTempDir("data-clip-source");
+        WriteSources(source, ClipSources(compressed ? R"("m_Compressed": true,)" : "", kOrderedEvents));
+        const std::string output = MakeTestTempDir("data-clip") + "/Data";
+        DataBuildReport report;
+        ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+        MapFolder(output);
+        auto* clip = dynamic_cast<AnimationClip*>(FindInFile("mainData", kClassIDAnimationClip));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetCompressed(), compressed);
+        ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+        const QuaternionCurve& curve = clip->GetRotationCurves()[0];
+        EXPECT_EQ(curve.path, "Arm");
+        ASSERT_EQ(curve.curve.GetKeyCount(), 3);
+        const float times[] = {0.0F, 0.5F, 1.25F};
+        const Quaternionf values[] = {Quaternionf(0, 0, 0, 1), Quaternionf(0, 0.6F, 0, 0.8F), Quaternionf(0, 0, 1, 0)};
+        // Packed rotations keep about three decimals; plain ones are exact.
+        const float tolerance = compressed ? 2e-3F : 0.0F;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto& key = curve.curve.GetKey(i);
+            EXPECT_FLOAT_EQ(key.time, times[i]);
+            EXPECT_NEAR(key.value.x, values[i].x, tolerance) << i;
+            EXPECT_NEAR(key.value.y, values[i].y, tolerance) << i;
+            EXPECT_NEAR(key.value.z, values[i].z, tolerance) << i;
+            EXPECT_NEAR(key.value.w, values[i].w, tolerance) << i;
+        }
+        ASSERT_EQ(clip->GetEvents().size(), 2u);
+        EXPECT_EQ(clip->GetEvents()[1].data, "b");
+        EXPECT_FLOAT_EQ(clip->GetEvents()[1].time, 1.0F);
+    }
+}
+
+TEST(DataBuilderTest, FaultsInClipsFailTheBuildNamingThePlace)
+{
+    StartDataBuilderTestEngine();
+    const struct
+    {
+        std::string extra;
+        std::string events;
+        const char* fragment;
+    } cases[] = {
+        {"",
+         R"([{"time": 1, "functionName": "OnMark"}, {"time": 0.5, "functionName": "OnMark"}])",
+         "scenes/First.json: object 'Turn' (AnimationClip): line 8: field 'm_Events[1]': events must be in time order"},
+        {R"("m_Compressed": true, "m_CompressedRotationCurves": [],)", kOrderedEvents,
+         "field 'm_CompressedRotationCurves': a compressed clip's rotation curves are given in 'm_RotationCurves' "
+         "and packed when written; leave it out"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error =
+            BuildExpectingFailure(ClipSources(c.extra, c.events), MakeTestTempDir("data-clip-failed") + "/Data");
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
 }
