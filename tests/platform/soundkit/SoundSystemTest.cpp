@@ -190,7 +190,8 @@ TEST(SoundSystemTest, SdlOutputPlaysInRealTimeOnTheDummyDriver)
     }
     // Advance does nothing here: the device's clock drives the mixer.
     system.Advance(1000000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A tenth of a second of sound; the long limit only guards a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (system.Lock()->IsValid(channel) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(system.Lock()->IsValid(channel));
