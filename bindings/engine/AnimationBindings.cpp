@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveEditing.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "platform/runtime/GCHandle.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -233,6 +235,183 @@ void AnimationClip_CUSTOM_AddEvent(ScriptingObjectPtr self, ScriptingObjectPtr e
     if (native == nullptr)
         RaiseNullGuardException();
     ScriptingObjectToNativeChecked<AnimationClip>(self).AddEvent(*native);
+}
+
+void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectPtr mono)
+{
+    auto* clip = static_cast<AnimationClip*>(Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return;
+    clip->Reset();
+    clip->AwakeFromLoad(kAwakeCreatedFromCode);
+    BindScriptingWrapper(mono, clip);
+}
+
+// Component index and curve list of a transform property ("localPosition.x" and the like, with
+// or without the stored "m_" prefix); -1 when it is not one.
+enum class TransformCurveKind
+{
+    Position,
+    Rotation,
+    Scale
+};
+
+int TransformComponent(const std::string& property, TransformCurveKind& kind)
+{
+    std::string name = property.rfind("m_", 0) == 0 ? property.substr(2) : property;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 2 != name.size())
+        return -1;
+    const std::string base = name.substr(0, dot);
+    const char axis = name[dot + 1];
+    if (base == "localPosition" || base == "LocalPosition")
+        kind = TransformCurveKind::Position;
+    else if (base == "localScale" || base == "LocalScale")
+        kind = TransformCurveKind::Scale;
+    else if (base == "localRotation" || base == "LocalRotation")
+        kind = TransformCurveKind::Rotation;
+    else
+        return -1;
+    const int component = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : axis == 'w' ? 3 : -1;
+    return kind != TransformCurveKind::Rotation && component == 3 ? -1 : component;
+}
+
+float SourceSlope(const AnimationCurve& source, float time)
+{
+    constexpr float kStep = 1e-3F;
+    return (source.Evaluate(time + kStep) - source.Evaluate(time - kStep)) / (2.0F * kStep);
+}
+
+// Writes one component of a vector or rotation curve from a float curve. Keys sit at the union
+// of both curves' times; the other components keep their values (their own curve evaluated
+// where it has no key), the written one takes the float curve's values and tangents.
+template <class T>
+void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, int component, const T& rest)
+{
+    std::vector<float> times;
+    for (size_t i = 0; i < target.m_Curve.size(); ++i)
+        times.push_back(target.m_Curve[i].time);
+    for (size_t i = 0; i < source.m_Curve.size(); ++i)
+        times.push_back(source.m_Curve[i].time);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    std::vector<KeyframeTpl<T>> merged;
+    for (float time : times)
+    {
+        KeyframeTpl<T> key(time, rest);
+        bool found = false;
+        for (size_t i = 0; i < target.m_Curve.size() && !found; ++i)
+            if (target.m_Curve[i].time == time)
+            {
+                key = target.m_Curve[i];
+                found = true;
+            }
+        if (!found && target.GetKeyCount() > 0)
+        {
+            // A new key on the existing curve keeps its shape: value and slope where it falls.
+            constexpr float kStep = 1e-3F;
+            key.value = target.EvaluateClamp(time);
+            const T before = target.EvaluateClamp(time - kStep);
+            const T after = target.EvaluateClamp(time + kStep);
+            for (int c = 0; c < int(sizeof(T) / sizeof(float)); ++c)
+                key.inSlope[c] = key.outSlope[c] = (after[c] - before[c]) / (2.0F * kStep);
+        }
+        bool sourceKey = false;
+        for (size_t i = 0; i < source.m_Curve.size() && !sourceKey; ++i)
+            if (source.m_Curve[i].time == time)
+            {
+                key.value[component] = source.m_Curve[i].value;
+                key.inSlope[component] = source.m_Curve[i].inSlope;
+                key.outSlope[component] = source.m_Curve[i].outSlope;
+                sourceKey = true;
+            }
+        if (!sourceKey)
+        {
+            key.value[component] = source.Evaluate(time);
+            key.inSlope[component] = key.outSlope[component] = SourceSlope(source, time);
+        }
+        merged.push_back(key);
+    }
+    target.m_Curve.clear();
+    for (const KeyframeTpl<T>& key : merged)
+        target.m_Curve.push_back(key);
+    target.Init();
+}
+
+template <class Curves, class T>
+void SetTransformComponent(Curves& curves, const std::string& path, const AnimationCurve* source, int component,
+                           const T& rest)
+{
+    auto it = std::find_if(curves.begin(), curves.end(), [&](const auto& c) { return c.path == path; });
+    if (source == nullptr || source->GetKeyCount() == 0)
+    {
+        // Removing one component drops the whole curve of that path.
+        if (it != curves.end())
+            curves.erase(it);
+        return;
+    }
+    if (it == curves.end())
+    {
+        curves.emplace_back();
+        curves.back().path = path;
+        it = curves.end() - 1;
+    }
+    MergeComponent(it->curve, *source, component, rest);
+}
+
+// Sets (or with a null curve removes) the clip's curve of a property of the component class on
+// the object at path. Transform positions, rotations and scales go into the clip's vector and
+// rotation curves one component at a time; anything else is a float curve.
+void AnimationClip_CUSTOM_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr relativePath, ScriptingObjectPtr type,
+                                   ScriptingStringPtr propertyName, ScriptingObjectPtr curve)
+{
+    AnimationClip& clip = ScriptingObjectToNativeChecked<AnimationClip>(self);
+    ScriptingClassPtr klass = scripting_class_from_system_type(ScriptingNullCheck(type));
+    const int32_t classID = klass != nullptr ? ClassNameToID(scripting_class_get_name(klass)) : -1;
+    if (classID == -1)
+        RaiseArgumentException("The type of an animation curve must be an engine component class");
+    const std::string path = MonoStringToCpp(relativePath);
+    const std::string property = MonoStringToCpp(propertyName);
+    const AnimationCurve* source = curve != nullptr ? &CurveSelf(curve) : nullptr;
+    TransformCurveKind kind = TransformCurveKind::Position;
+    const int component = classID == kClassIDTransform ? TransformComponent(property, kind) : -1;
+    if (component >= 0)
+    {
+        if (kind == TransformCurveKind::Position)
+            SetTransformComponent(clip.GetPositionCurves(), path, source, component, Vector3f::zero);
+        else if (kind == TransformCurveKind::Scale)
+            SetTransformComponent(clip.GetScaleCurves(), path, source, component, Vector3f::one);
+        else
+            SetTransformComponent(clip.GetRotationCurves(), path, source, component, Quaternionf::identity());
+    }
+    else
+    {
+        AnimationClip::FloatCurves& curves = clip.GetFloatCurves();
+        auto it = std::find_if(curves.begin(), curves.end(), [&](const FloatCurve& c)
+                               { return c.path == path && c.classID == classID && c.attribute == property; });
+        if (source == nullptr)
+        {
+            if (it != curves.end())
+                curves.erase(it);
+        }
+        else
+        {
+            if (it == curves.end())
+            {
+                curves.emplace_back();
+                it = curves.end() - 1;
+                it->path = path;
+                it->attribute = property;
+                it->classID = classID;
+            }
+            it->curve.m_Curve.assign(&source->m_Curve[0], &source->m_Curve[0] + source->m_Curve.size());
+            it->curve.m_PreInfinity = source->m_PreInfinity;
+            it->curve.m_PostInfinity = source->m_PostInfinity;
+            it->curve.Init();
+            it->hash = 0;
+        }
+    }
+    clip.ClipWasModified();
 }
 
 // --- AnimationCurve ---
@@ -496,6 +675,8 @@ ScriptingObjectPtr AnimationInfo_CUSTOM_ClipInstanceToScriptingObject(int32_t in
     X("ZozezEngine.AnimationEvent::get_animationState", AnimationEvent_Get_Custom_PropAnimationState)                  \
     X("ZozezEngine.AnimationClip::get_length", AnimationClip_Get_Custom_PropLength)                                    \
     X("ZozezEngine.AnimationClip::AddEvent", AnimationClip_CUSTOM_AddEvent)                                            \
+    X("ZozezEngine.AnimationClip::Internal_CreateAnimationClip", AnimationClip_CUSTOM_Internal_CreateAnimationClip)    \
+    X("ZozezEngine.AnimationClip::SetCurve", AnimationClip_CUSTOM_SetCurve)                                            \
     X("ZozezEngine.AnimationCurve::Cleanup", AnimationCurve_CUSTOM_Cleanup)                                            \
     X("ZozezEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate)                                          \
     X("ZozezEngine.AnimationCurve::AddKey", AnimationCurve_CUSTOM_AddKey)                                              \

@@ -339,6 +339,52 @@ TEST_F(AnimationApiTest, EventsReachScriptsAsTheManagedRecordWithTheirState)
     EXPECT_EQ(ApiTests::Events()[0], "step 4 " + std::to_string(1.0F));
 }
 
+TEST_F(AnimationApiTest, ScriptsBuildClipsWithSetCurve)
+{
+    ZozezEngine::Animation* animation = MakeAnimated("built");
+    ZozezEngine::GameObject* child = Make("Arm");
+    child->get_transform()->set_parent(m_Root);
+    auto* transformType = static_cast<System::Type*>(Managed::GetTypeObject(Managed::ClassOf<ZozezEngine::Transform>()));
+
+    ZozezEngine::AnimationClip* clip = ZozezEngine::AnimationClip::New();
+    m_Clips.push_back(clip->GetInstanceID());
+    // x and z of the root on different key times, and the child's scale y.
+    clip->SetCurve(Text(""), transformType, Text("localPosition.x"), AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 10.0F));
+    auto* zKeys = Managed::Array<Keyframe>::New(3);
+    (*zKeys)[0] = Keyframe(0.0F, 1.0F);
+    (*zKeys)[1] = Keyframe(0.5F, 3.0F);
+    (*zKeys)[2] = Keyframe(1.0F, 1.0F);
+    AnimationCurve* z = AnimationCurve::New(zKeys);
+    clip->SetCurve(Text(""), transformType, Text("localPosition.z"), z);
+    clip->SetCurve(Text("Arm"), transformType, Text("localScale.y"), AnimationCurve::Linear(0.0F, 1.0F, 1.0F, 3.0F));
+    EXPECT_FLOAT_EQ(clip->get_length(), 1.0F);
+
+    animation->AddClip(clip, Text("built"));
+    ASSERT_TRUE(animation->Play(Text("built")));
+    ZozezEngine::AnimationState* state = animation->get_Item(Text("built"));
+    for (float t : {0.25F, 0.5F, 0.75F})
+    {
+        state->set_time(t);
+        animation->Sample();
+        EXPECT_NEAR(X(), 10.0F * t, 1e-3F) << t;
+        EXPECT_NEAR(m_Root->get_localPosition().z, z->Evaluate(t), 1e-3F) << t;
+        EXPECT_NEAR(m_Root->get_localPosition().y, 0.0F, 1e-5F) << t;
+        EXPECT_NEAR(child->get_transform()->get_localScale().y, 1.0F + 2.0F * t, 1e-3F) << t;
+        EXPECT_NEAR(child->get_transform()->get_localScale().x, 1.0F, 1e-5F) << t;
+    }
+
+    // Removing a curve takes it out of the clip.
+    clip->SetCurve(Text("Arm"), transformType, Text("localScale.y"), nullptr);
+    animation->AddClip(clip, Text("without scale"));
+    child->get_transform()->set_localScale(ZozezEngine::Vector3(4.0F, 4.0F, 4.0F));
+    ASSERT_TRUE(animation->Play(Text("without scale")));
+    animation->get_Item(Text("without scale"))->set_time(0.5F);
+    animation->Sample();
+    EXPECT_NEAR(child->get_transform()->get_localScale().y, 4.0F, 1e-5F);
+
+    EXPECT_EQ(RaisedBy([&] { clip->SetCurve(Text(""), nullptr, Text("x"), z); }), "System.NullReferenceException: (null)");
+}
+
 TEST_F(AnimationApiTest, DestroyedComponentsAndStatesRaise)
 {
     ZozezEngine::Animation* animation = MakeAnimated("doomed");
