@@ -2,7 +2,9 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Time/TimeManager.h"
+#include "platform/runtime/ObjectLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,14 @@ AnimationState::AnimationState() : m_ClipUserNode(this)
 
 AnimationState::~AnimationState()
 {
+    // The script object outlives the state: it is left pointing at nothing.
+    if (m_ScriptHandle != 0)
+    {
+        if (ScriptingObjectPtr object = scripting_gchandle_get_target(m_ScriptHandle))
+            *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + Managed::kNativeHandleOffset) = nullptr;
+        scripting_gchandle_free(m_ScriptHandle);
+        m_ScriptHandle = 0;
+    }
     m_ClipUserNode.Unlink();
     ReleaseCurves();
 }

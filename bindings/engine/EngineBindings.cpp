@@ -28,6 +28,7 @@
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
     X(Gradient)                                                                                                        \
+    X(Animation)                                                                                                       \
     X(Audio)                                                                                                           \
     X(Shader)                                                                                                          \
     X(Sprite)                                                                                                          \

@@ -28,6 +28,42 @@ enum class SendMessageOptions : int32_t
 };
 ZZ_ENUM(SendMessageOptions);
 
+// How time runs past a clip's or curve's ends.
+enum class WrapMode : int32_t
+{
+    Default = 0,
+    Once = 1,
+    Clamp = 1,
+    Loop = 2,
+    PingPong = 4,
+    ClampForever = 8,
+};
+ZZ_ENUM(WrapMode);
+
+// What playing a state stops: the states of its layer, or all.
+enum class PlayMode : int32_t
+{
+    StopSameLayer = 0,
+    StopAll = 4,
+};
+ZZ_ENUM(PlayMode);
+
+// When a queued state starts: after the others complete, or at once.
+enum class QueueMode : int32_t
+{
+    CompleteOthers = 0,
+    PlayNow = 2,
+};
+ZZ_ENUM(QueueMode);
+
+// How a state mixes with the others.
+enum class AnimationBlendMode : int32_t
+{
+    Blend = 0,
+    Additive = 1,
+};
+ZZ_ENUM(AnimationBlendMode);
+
 // Axes of translation and rotation: 1 the transform's own, anything else the world's.
 enum class Space : int32_t
 {

@@ -3,6 +3,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Attributes.h"
+#include "managed/engine/AnimationRegistration.h"
 #include "managed/engine/AudioRegistration.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Camera.h"
@@ -100,6 +101,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
+                       RegisterAnimationApiClasses(image);
                        RegisterAudioApiClasses(image);
                        RegisterRenderingApiClasses(image);
                        s_Image = image;

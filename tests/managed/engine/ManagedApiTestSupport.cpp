@@ -1,6 +1,7 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "managed/engine/AnimationState.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -80,6 +81,13 @@ void Receiver::Take(System::Object* value)
 {
     Record(std::string("Take ") + (value == nullptr ? "null" : "value"));
 }
+
+void EventTaker::OnStep(ZozezEngine::AnimationEvent* event)
+{
+    ZozezEngine::AnimationState* state = event->get_animationState();
+    Record(Managed::ToUtf8(event->get_stringParameter()) + " " + std::to_string(event->get_intParameter()) + " " +
+           (state != nullptr ? std::to_string(state->get_length()) : std::string("none")));
+}
 } // namespace ApiTests
 
 namespace
@@ -100,6 +108,7 @@ void StartOnce()
     Managed::RegisterClass<ApiTests::Clock>(image);
     Managed::RegisterClass<ApiTests::Runner>(image);
     Managed::RegisterClass<ApiTests::Receiver>(image);
+    Managed::RegisterClass<ApiTests::EventTaker>(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "ManagedApiTests.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);

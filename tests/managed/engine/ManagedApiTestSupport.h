@@ -3,6 +3,7 @@
 // from code with the scripting runtime, the engine's internal calls and assembly, and a test
 // assembly of small scripts; frames run through the real player loop on a manual clock.
 
+#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -85,6 +86,17 @@ public:
     ZZ_METHOD(Ping);
     void Take(System::Object* value);
     ZZ_METHOD(Take);
+};
+
+// Receives animation events as the managed event record.
+class EventTaker : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EventTaker, ZozezEngine::MonoBehaviour);
+
+public:
+    // Records "<data> <int> <state length>" ("none" without a state).
+    void OnStep(ZozezEngine::AnimationEvent* event);
+    ZZ_METHOD(OnStep);
 };
 } // namespace ApiTests
 

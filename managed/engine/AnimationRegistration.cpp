@@ -1,0 +1,17 @@
+#include "managed/engine/AnimationRegistration.h"
+
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationEvent.h"
+#include "managed/engine/AnimationState.h"
+
+void RegisterAnimationApiClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<ZozezEngine::Keyframe>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationEvent>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationClip>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationState>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationInfo>(image);
+    Managed::RegisterClass<ZozezEngine::AnimationStateEnumerator>(image);
+    Managed::RegisterClass<ZozezEngine::Animation>(image);
+}
