@@ -42,7 +42,8 @@ void AnswerReadbacks(uint8_t* memory, const std::vector<std::pair<int32_t, std::
         ASSERT_EQ(kGfxCmd_ReadbackCaps, header[0]);
         ASSERT_EQ(kGfxMaxReplySize, header[1]);
         uint8_t* slot = data + position + 8;
-        std::memcpy(slot + 4, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(slot + 4, bytes.data(), bytes.size());
         reinterpret_cast<std::atomic<int32_t>*>(slot)->store(count, std::memory_order_release);
         position += 8 + slotSize;
     }
