@@ -2,12 +2,12 @@
 // The game's managed assembly, "Assembly-CSharp.dll": its image and the registration of
 // the start-up scripts. Start-up, main thread, after the managed runtime has started.
 
+#include "game/savedata/GameAssembly.h"
+
 namespace Managed
 {
 struct Image;
 }
-
-constexpr const char* kGameAssemblyFileName = "Assembly-CSharp.dll";
 
 // Creates the image and registers the classes of this library; idempotent. Returns the image.
 Managed::Image* RegisterGameStartupAssembly();

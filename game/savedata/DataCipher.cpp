@@ -6,25 +6,25 @@
 
 #include <iterator>
 
-using namespace System::Security::Cryptography;
+namespace Crypto = System::Security::Cryptography;
 
 namespace
 {
 constexpr const char* kPasswords[] = {SaveDataSettings::kProgressPassword, SaveDataSettings::kContraptionPassword};
 static_assert(std::size(kPasswords) == static_cast<size_t>(CipherPassword::Count), "one password per kind of file");
 
-SHA1* Hasher()
+Crypto::SHA1* Hasher()
 {
     if (DataCipher::s_Hasher == nullptr)
-        DataCipher::s_Hasher = SHA1::Create();
+        DataCipher::s_Hasher = Crypto::SHA1::Create();
     return DataCipher::s_Hasher;
 }
 
-AesManaged* MakeAes(DataCipher* cipher)
+Crypto::AesManaged* MakeAes(DataCipher* cipher)
 {
-    AesManaged* aes = AesManaged::New();
-    aes->set_Mode(CipherMode::CBC);
-    aes->set_Padding(PaddingMode::PKCS7);
+    Crypto::AesManaged* aes = Crypto::AesManaged::New();
+    aes->set_Mode(Crypto::CipherMode::CBC);
+    aes->set_Padding(Crypto::PaddingMode::PKCS7);
     aes->set_Key(cipher->GetKey());
     aes->set_IV(cipher->GetIv());
     return aes;
@@ -42,7 +42,7 @@ void DataCipher::DeriveKeyAndIv(System::String* password)
 {
     if (password == nullptr)
         Managed::RaiseArgumentNull("password");
-    Rfc2898DeriveBytes* derive = Rfc2898DeriveBytes::New(password, GetSalt(), kIterations);
+    Crypto::Rfc2898DeriveBytes* derive = Crypto::Rfc2898DeriveBytes::New(password, GetSalt(), kIterations);
     key = derive->GetBytes(kKeySize);
     iv = derive->GetBytes(kIvSize);
 }

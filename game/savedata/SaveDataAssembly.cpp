@@ -1,8 +1,23 @@
 #include "game/savedata/SaveDataAssembly.h"
 
 #include "game/savedata/DataCipher.h"
+#include "game/savedata/DebugUtil.h"
+#include "game/savedata/Easing.h"
+#include "game/savedata/FpsDisplay.h"
+#include "game/savedata/Json.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/savedata/TypeBinding.h"
 
 void RegisterSaveDataClasses(Managed::Image* gameImage)
 {
     Managed::RegisterClass<DataCipher>(gameImage);
+    Managed::RegisterJsonClasses(gameImage);
+    Managed::RegisterClass<Easing>(gameImage);
+    Managed::RegisterClass<DebugUtil>(gameImage);
+    Managed::RegisterClass<FpsDisplay>(gameImage);
+    Managed::RegisterClass<MethodBindingTypes::Parameter>(gameImage);
+    Managed::RegisterClass<MethodBinding>(gameImage);
+    Managed::RegisterClass<TypeBindingTypes::Parameter>(gameImage);
+    Managed::RegisterClass<TypeReference>(gameImage);
+    Managed::RegisterClass<TypeBinding>(gameImage);
 }

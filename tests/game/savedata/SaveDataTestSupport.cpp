@@ -2,6 +2,7 @@
 
 #include "game/savedata/SaveDataAssembly.h"
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Strings.h"
 
 namespace SaveDataTest
 {
@@ -18,6 +19,20 @@ void EnsureSaveDataRuntime()
 System::ByteArray* Bytes(const std::string& text)
 {
     return Managed::NewByteArray(text.data(), text.size());
+}
+
+System::String* Str(const std::string& utf8)
+{
+    return Managed::NewString(utf8.c_str(), utf8.size());
+}
+
+System::ObjectArray* Objects(std::initializer_list<System::Object*> values)
+{
+    auto* array = System::ObjectArray::New(static_cast<int32_t>(values.size()));
+    int32_t i = 0;
+    for (System::Object* value : values)
+        (*array)[i++] = value;
+    return array;
 }
 
 std::string Text(const System::ByteArray* bytes)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace SaveDataTest
@@ -14,6 +15,9 @@ namespace SaveDataTest
 void EnsureSaveDataRuntime();
 
 System::ByteArray* Bytes(const std::string& text);
+// Managed text of UTF-8, and an object array of the values.
+System::String* Str(const std::string& utf8);
+System::ObjectArray* Objects(std::initializer_list<System::Object*> values);
 std::string Text(const System::ByteArray* bytes);
 
 // The managed exception fn raises as "Namespace.Class: message"; "" when none.

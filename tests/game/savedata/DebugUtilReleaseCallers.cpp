@@ -1,0 +1,32 @@
+// Built without DEBUG and ZOZEZ_EDITOR (see CMakeLists.txt), like the release game.
+#include "tests/game/savedata/DebugUtilReleaseCallers.h"
+
+#include "game/savedata/DebugUtil.h"
+
+namespace DebugUtilRelease
+{
+bool ReleaseBuildHasDebugCalls()
+{
+    return ZZ_DETAIL_GAME_DEBUG_CALLS != 0;
+}
+
+void Log(System::Object* message)
+{
+    DebugUtil::Log(message);
+}
+
+void LogWarning(System::Object* message)
+{
+    DebugUtil::LogWarning(message);
+}
+
+void LogFormatAlways(System::String* format, System::ObjectArray* args)
+{
+    DebugUtil::LogFormatAlways(format, args);
+}
+
+void LogError(System::Object* message)
+{
+    DebugUtil::LogError(message);
+}
+} // namespace DebugUtilRelease

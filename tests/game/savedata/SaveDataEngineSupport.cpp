@@ -1,0 +1,125 @@
+#include "tests/game/savedata/SaveDataEngineSupport.h"
+
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Time/TimeManager.h"
+#include "game/savedata/GameAssembly.h"
+#include "game/savedata/TypeBinding.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Reflection.h"
+#include "tools/DataBuilder/DefaultDataFolder.h"
+
+#include <mutex>
+
+namespace SaveDataTest
+{
+std::vector<std::string>& Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+void Bound::Take(int32_t count, System::String* label)
+{
+    Events().push_back("Take " + std::to_string(count) + " " + Managed::ToUtf8(label));
+}
+
+void Bound::Paint(Tint tint, bool twice)
+{
+    Events().push_back("Paint " + std::to_string(static_cast<int>(tint)) + (twice ? " twice" : " once"));
+}
+
+void Bound::Scale(float)
+{
+    Events().push_back("Scale");
+}
+
+void Bound::One(int32_t count)
+{
+    Events().push_back("One " + std::to_string(count));
+}
+
+void Bound::Nothing()
+{
+    Events().push_back("Nothing");
+}
+
+void Made::Ctor(int32_t madeSize, System::String* madeLabel)
+{
+    size = madeSize;
+    label = madeLabel;
+}
+
+void Made::Use(Made* made)
+{
+    Events().push_back("Use " + std::to_string(made->size) + " " + Managed::ToUtf8(made->label));
+}
+} // namespace SaveDataTest
+
+namespace
+{
+constexpr const char* kTestAssembly = "SaveDataTests.dll";
+double s_Clock = 1000.0;
+
+double ManualClock()
+{
+    return s_Clock;
+}
+
+void StartOnce()
+{
+    using namespace SaveDataTest;
+    StartDataBuilderEngineWithScripting();
+    Managed::Image* image = Managed::CreateImage(kTestAssembly);
+    Managed::RegisterEnum<Tint>(image, {{"Red", 0}, {"Green", 1}});
+    Managed::RegisterClass<Bound>(image);
+    Managed::Class* made = Managed::RegisterClass<Made>(image);
+    TypeBindingFactories::Register(made, Managed::FindPublicMethod(made, "Use"));
+    MonoManager& manager = GetMonoManager();
+    manager.SetAssemblyNames({kEngineAssemblyFileName, kGameAssemblyFileName, kTestAssembly});
+    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
+    SetForwardScriptExceptions(false);
+    TimeManager::SetProcessClock(&ManualClock);
+    GetTimeManager().ResetTime();
+    for (int i = 0; i < 3; ++i)
+        RunSaveDataFrame();
+}
+} // namespace
+
+void StartSaveDataEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, &StartOnce);
+}
+
+void RunSaveDataFrame(double seconds)
+{
+    s_Clock += seconds;
+    PlayerLoop(true, false, nullptr);
+}
+
+void SaveDataEngineTest::SetUp()
+{
+    StartSaveDataEngine();
+    SaveDataTest::Events().clear();
+}
+
+void SaveDataEngineTest::TearDown()
+{
+    for (int32_t id : m_Made)
+    {
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObjectHighLevel(object, true);
+    }
+    m_Made.clear();
+    RunSaveDataFrame();
+}
+
+ZozezEngine::GameObject* SaveDataEngineTest::Make(const char* name)
+{
+    ZozezEngine::GameObject* gameObject = ZozezEngine::GameObject::New(name);
+    m_Made.push_back(gameObject->GetInstanceID());
+    return gameObject;
+}
