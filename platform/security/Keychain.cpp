@@ -34,17 +34,25 @@ std::mutex g_CallMutex;
 // connection); false when there is no session bus at all.
 bool sessionBusReady()
 {
-    GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (connection == nullptr)
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        g_clear_error(&error);
-        return false;
+        GError* error = nullptr;
+        GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (connection == nullptr)
+        {
+            g_clear_error(&error);
+            return false;
+        }
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+        const bool open = !g_dbus_connection_is_closed(connection);
+        g_object_unref(connection);
+        if (open)
+            return true;
+        // The bus went away: drop the service that still holds the old connection, so the
+        // next request opens a new one.
+        secret_service_disconnect();
     }
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
-    const bool open = !g_dbus_connection_is_closed(connection);
-    g_object_unref(connection);
-    return open;
+    return false;
 }
 
 // Maps a failed call; a lost service is dropped so the next call connects afresh.
@@ -95,49 +103,56 @@ int32_t clear(const ItemQuery& query)
         return statusOf(error);
     return removed ? kSuccess : kItemNotFound;
 }
+// Runs an operation under the call lock; a service lost since the last call (a restarted
+// daemon or bus) gets one fresh connection before "not available" is reported.
+template <class Operation> int32_t run(Operation operation)
+{
+    std::lock_guard<std::mutex> lock(g_CallMutex);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (!sessionBusReady())
+            return kNotAvailable;
+        const int32_t status = operation();
+        if (status != kNotAvailable)
+            return status;
+    }
+    return kNotAvailable;
+}
 } // namespace
 
 int32_t CopyItemData(const ItemQuery& query, std::string& data)
 {
-    std::lock_guard<std::mutex> lock(g_CallMutex);
-    if (!sessionBusReady())
-        return kNotAvailable;
-    return lookup(query, &data);
+    return run([&] { return lookup(query, &data); });
 }
 
 int32_t AddItem(const ItemQuery& query, const std::string& data, const std::string& accessibility)
 {
-    std::lock_guard<std::mutex> lock(g_CallMutex);
-    if (!sessionBusReady())
-        return kNotAvailable;
-    const int32_t found = lookup(query, nullptr);
-    if (found == kSuccess)
-        return kDuplicateItem;
-    if (found != kItemNotFound)
-        return found;
-    return store(query, data, accessibility);
+    return run([&] {
+        const int32_t found = lookup(query, nullptr);
+        if (found == kSuccess)
+            return static_cast<int32_t>(kDuplicateItem);
+        if (found != kItemNotFound)
+            return found;
+        return store(query, data, accessibility);
+    });
 }
 
 int32_t UpdateItem(const ItemQuery& query, const std::string& data, const std::string& accessibility)
 {
-    std::lock_guard<std::mutex> lock(g_CallMutex);
-    if (!sessionBusReady())
-        return kNotAvailable;
-    const int32_t found = lookup(query, nullptr);
-    if (found != kSuccess)
-        return found;
-    // The accessibility is part of the stored attributes: replace the item as a whole.
-    const int32_t cleared = clear(query);
-    if (cleared != kSuccess)
-        return cleared;
-    return store(query, data, accessibility);
+    return run([&] {
+        const int32_t found = lookup(query, nullptr);
+        if (found != kSuccess)
+            return found;
+        // The accessibility is part of the stored attributes: replace the item as a whole.
+        const int32_t cleared = clear(query);
+        if (cleared != kSuccess)
+            return cleared;
+        return store(query, data, accessibility);
+    });
 }
 
 int32_t DeleteItem(const ItemQuery& query)
 {
-    std::lock_guard<std::mutex> lock(g_CallMutex);
-    if (!sessionBusReady())
-        return kNotAvailable;
-    return clear(query);
+    return run([&] { return clear(query); });
 }
 } // namespace Security

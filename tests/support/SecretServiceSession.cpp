@@ -78,6 +78,27 @@ std::string ReadFile(const std::string& path)
 }
 } // namespace
 
+namespace
+{
+bool g_SharedStarted = false;
+}
+
+SecretServiceSession& SecretServiceSession::Shared()
+{
+    static SecretServiceSession session;
+    if (!g_SharedStarted)
+    {
+        g_SharedStarted = true;
+        session.Start();
+    }
+    return session;
+}
+
+bool SecretServiceSession::SharedStarted()
+{
+    return g_SharedStarted;
+}
+
 SecretServiceSession::~SecretServiceSession()
 {
     Stop();

@@ -15,8 +15,14 @@ public:
     SecretServiceSession(const SecretServiceSession&) = delete;
     SecretServiceSession& operator=(const SecretServiceSession&) = delete;
 
+    // One session for the whole test program, started on first use (a process keeps the
+    // first session bus it connects to, so tests share it).
+    static SecretServiceSession& Shared();
+    static bool SharedStarted();
+
     // False with a reason in Error() when a daemon could not be started.
     bool Start();
+    bool IsRunning() const { return m_Bus > 0 && m_Keyring > 0; }
     bool StartKeyring();
     void StopKeyring();
     void Stop();
