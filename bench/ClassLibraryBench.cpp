@@ -10,7 +10,7 @@
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/XmlDocument.h"
 #include "platform/runtime/detail/BareXmlParse.h"
-#include "platform/runtime/detail/CryptoKernels.h"
+#include "platform/crypto/Crypto.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +40,8 @@ void BM_AesAndSha1Of64KB(benchmark::State& state)
         plain->Data()[i] = static_cast<uint8_t>(i * 31);
     AesManaged* aes = AesManaged::New();
     SHA1* sha = SHA1::Create();
-    std::vector<uint8_t> out(Managed::detail::AesOutputCapacity(kSize));
-    uint8_t digest[Managed::detail::kSha1Size];
+    std::vector<uint8_t> out(Crypto::AesOutputCapacity(kSize));
+    uint8_t digest[Crypto::kSha1Size];
     TimeSideBySide(
         state,
         [&]()
@@ -52,9 +52,9 @@ void BM_AesAndSha1Of64KB(benchmark::State& state)
         [&]()
         {
             size_t written = 0;
-            Managed::detail::AesTransformInto(true, true, true, aes->get_Key()->Data(), 32, aes->get_IV()->Data(),
+            Crypto::AesTransformInto(true, true, true, aes->get_Key()->Data(), 32, aes->get_IV()->Data(),
                                               plain->Data(), kSize, out.data(), written);
-            Managed::detail::Sha1Digest(out.data(), written, digest);
+            Crypto::Sha1Digest(out.data(), written, digest);
             benchmark::DoNotOptimize(digest);
         });
     state.SetBytesProcessed(state.iterations() * kSize);

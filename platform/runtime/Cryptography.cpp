@@ -1,7 +1,7 @@
 #include "platform/runtime/Cryptography.h"
 
 #include "platform/runtime/Strings.h"
-#include "platform/runtime/detail/CryptoKernels.h"
+#include "platform/crypto/Crypto.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +13,8 @@ namespace
 {
 ByteArray* DigestOf(const uint8_t* data, size_t count)
 {
-    uint8_t digest[Managed::detail::kSha1Size];
-    Managed::detail::Sha1Digest(data, count, digest);
+    uint8_t digest[Crypto::kSha1Size];
+    Crypto::Sha1Digest(data, count, digest);
     return Managed::NewByteArray(digest, sizeof(digest));
 }
 
@@ -62,8 +62,8 @@ ByteArray* HMACSHA1::ComputeHash(ByteArray* buffer)
 {
     if (buffer == nullptr)
         Managed::RaiseArgumentNull("buffer");
-    uint8_t digest[Managed::detail::kSha1Size];
-    Managed::detail::HmacSha1(m_Key->Data(), static_cast<size_t>(m_Key->Length()), buffer->Data(),
+    uint8_t digest[Crypto::kSha1Size];
+    Crypto::HmacSha1(m_Key->Data(), static_cast<size_t>(m_Key->Length()), buffer->Data(),
                               static_cast<size_t>(buffer->Length()), digest);
     return Managed::NewByteArray(digest, sizeof(digest));
 }
@@ -89,8 +89,8 @@ Rfc2898DeriveBytes* Rfc2898DeriveBytes::New(ByteArray* password, ByteArray* salt
     derive->m_Salt = CopyOf(salt);
     derive->m_Iterations = iterations;
     derive->m_NextBlock = 1;
-    derive->m_Block = ByteArray::New(static_cast<int32_t>(Managed::detail::kSha1Size));
-    derive->m_BlockUsed = static_cast<int32_t>(Managed::detail::kSha1Size);
+    derive->m_Block = ByteArray::New(static_cast<int32_t>(Crypto::kSha1Size));
+    derive->m_BlockUsed = static_cast<int32_t>(Crypto::kSha1Size);
     return derive;
 }
 
@@ -104,7 +104,7 @@ ByteArray* Rfc2898DeriveBytes::GetBytes(int32_t cb)
     {
         if (m_BlockUsed == m_Block->Length())
         {
-            Managed::detail::Pbkdf2Sha1Block(m_Password->Data(), static_cast<size_t>(m_Password->Length()),
+            Crypto::Pbkdf2Sha1Block(m_Password->Data(), static_cast<size_t>(m_Password->Length()),
                                              m_Salt->Data(), static_cast<size_t>(m_Salt->Length()), m_Iterations,
                                              m_NextBlock++, m_Block->Data());
             m_BlockUsed = 0;
@@ -122,7 +122,7 @@ AesManaged* AesManaged::New()
     AesManaged* aes = Managed::New<AesManaged>();
     aes->m_Key = ByteArray::New(32);
     aes->m_IV = ByteArray::New(16);
-    if (!Managed::detail::RandomBytes(aes->m_Key->Data(), 32) || !Managed::detail::RandomBytes(aes->m_IV->Data(), 16))
+    if (!Crypto::RandomBytes(aes->m_Key->Data(), 32) || !Crypto::RandomBytes(aes->m_IV->Data(), 16))
         Managed::RaiseNew<CryptographicException>("The random number generator failed.");
     aes->m_Mode = CipherMode::CBC;
     aes->m_Padding = PaddingMode::PKCS7;
@@ -193,18 +193,18 @@ ByteArray* AesTransform::TransformFinalBlock(ByteArray* input, int32_t offset, i
         Managed::RaiseArgumentNull("inputBuffer");
     Managed::CheckRange(input->Length(), offset, count);
     std::string out;
-    const Managed::detail::AesResult result = Managed::detail::AesTransformBytes(
+    const Crypto::AesResult result = Crypto::AesTransformBytes(
         m_Encrypt, m_Mode == CipherMode::CBC, m_Padding == PaddingMode::PKCS7, m_Key->Data(),
         static_cast<size_t>(m_Key->Length()), m_IV->Data(), input->Data() + offset, static_cast<size_t>(count), out);
     switch (result)
     {
-        case Managed::detail::AesResult::Ok: break;
-        case Managed::detail::AesResult::BadLength:
+        case Crypto::AesResult::Ok: break;
+        case Crypto::AesResult::BadLength:
             Managed::RaiseNew<CryptographicException>(m_Encrypt ? "The input data is not a complete block."
                                                                 : "Length of the data to decrypt is invalid.");
-        case Managed::detail::AesResult::BadPadding:
+        case Crypto::AesResult::BadPadding:
             Managed::RaiseNew<CryptographicException>("Padding is invalid and cannot be removed.");
-        case Managed::detail::AesResult::Failed:
+        case Crypto::AesResult::Failed:
             Managed::RaiseNew<CryptographicException>("The cipher failed.");
     }
     return Managed::NewByteArray(out.data(), out.size());

@@ -1,12 +1,12 @@
 #pragma once
-// Direct libcrypto calls under the cryptography classes (and the baseline of their
-// benchmark). No managed memory; any thread.
+// Direct libcrypto calls: digests, HMAC, PBKDF2, AES and random bytes for the runtime's
+// cryptography classes and the maker's framework. Plain memory only; any thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace Managed::detail
+namespace Crypto
 {
 constexpr size_t kSha1Size = 20;
 constexpr size_t kAesBlockSize = 16;
@@ -38,4 +38,6 @@ AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* k
                             const uint8_t* iv, const uint8_t* input, size_t count, std::string& out);
 // Cryptographically strong random bytes; false when the generator fails.
 bool RandomBytes(uint8_t* out, size_t count);
-} // namespace Managed::detail
+// Overwrites count bytes with zeros in a way the compiler keeps.
+void Cleanse(void* data, size_t count);
+} // namespace Crypto

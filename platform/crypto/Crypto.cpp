@@ -1,5 +1,6 @@
-#include "platform/runtime/detail/CryptoKernels.h"
+#include "platform/crypto/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -9,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-namespace Managed::detail
+namespace Crypto
 {
 void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size])
 {
@@ -92,4 +93,10 @@ bool RandomBytes(uint8_t* out, size_t count)
 {
     return count == 0 || RAND_bytes(out, static_cast<int>(count)) == 1;
 }
-} // namespace Managed::detail
+
+void Cleanse(void* data, size_t count)
+{
+    if (count > 0)
+        OPENSSL_cleanse(data, count);
+}
+} // namespace Crypto

@@ -1,0 +1,39 @@
+#pragma once
+// lang::Thread runs a bound call on its own POSIX thread from construction on; the
+// destructor joins or detaches it by the join flag. Time helpers for every thread.
+
+#include "Basalt/source/lang/Functor.h"
+#include "Basalt/source/lang/Object.h"
+
+#include <cstdint>
+#include <pthread.h>
+
+namespace lang
+{
+class Thread : public Object
+{
+public:
+    // Starts the thread at once; throws lang::Exception "Creating thread failed".
+    Thread(const Functor& call, bool join);
+    ~Thread() override;
+
+    // True while a thread is attached (until join or destruction), also after its call ended.
+    bool isJoinable() const { return m_Attached; }
+    void join();
+
+    static void sleep(uint32_t milliseconds);
+
+private:
+    pthread_t m_Handle{};
+    bool m_Attached = false;
+    bool m_Join;
+};
+
+// Platforms with an autorelease runtime drain a pool per thread; Linux has none.
+class AutoreleasePool : public Object
+{
+};
+
+// Milliseconds of the monotonic clock; only differences mean anything.
+uint64_t monotonicTimeMillis();
+} // namespace lang

@@ -1,0 +1,45 @@
+#pragma once
+// AES in CBC mode over byte vectors, with PKCS#7, ISO 10126 or no padding. The chaining
+// block starts as the given IV, all zero by default. One object per thread at a time.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <vector>
+
+namespace util
+{
+class AES
+{
+public:
+    enum KeyLengthBits
+    {
+        KEY_LENGTH_BITS_AUTO = 0,
+        KEY_LENGTH_BITS_128 = 1,
+        KEY_LENGTH_BITS_192 = 2,
+        KEY_LENGTH_BITS_256 = 3,
+    };
+    enum PadMode
+    {
+        PAD_MODE_PKCS7 = 0,
+        PAD_MODE_ISO10126 = 1,
+        PAD_MODE_NOPAD = 2,
+    };
+    static constexpr int BLOCK_SIZE = 16;
+
+    // Throws lang::Exception for a bad key length or an IV that is neither empty nor 16 bytes.
+    AES(const std::vector<unsigned char>& key, KeyLengthBits keyLength, PadMode padMode,
+        const std::vector<unsigned char>& iv = {});
+    ~AES();
+
+    // Empty input leaves output untouched. Throws lang::Exception for a partial block
+    // under PAD_MODE_NOPAD.
+    void encrypt(const std::vector<unsigned char>& input, std::vector<unsigned char>& output);
+    // False for input that is not whole blocks or whose pad count is above 16.
+    bool decrypt(const std::vector<unsigned char>& input, std::vector<unsigned char>& output);
+
+    class Impl;
+
+private:
+    lang::Ptr<Impl> m_Impl;
+};
+} // namespace util

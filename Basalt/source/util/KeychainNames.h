@@ -1,0 +1,12 @@
+#pragma once
+// Names of the framework's keychain items, in one place.
+
+namespace util::keychain
+{
+// The service of every item the framework reads or writes.
+constexpr const char* kServiceName = "com.talmor.GenericKeychainSuite";
+// The registry's per-installation file key (hexadecimal text).
+constexpr const char* kRegistryKeyAccount = "basalt.registry.key";
+// The cached identifier for vendor; also its member name in the registry.
+constexpr const char* kVendorIdentifierKey = "Talmor_identifierForVendor";
+} // namespace util::keychain

@@ -1,0 +1,234 @@
+#include "Basalt/source/util/RegistryAccessor.h"
+
+#include "Basalt/source/io/AppDataInputStream.h"
+#include "Basalt/source/io/AppDataOutputStream.h"
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/io/IOException.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "Basalt/source/util/AES.h"
+#include "Basalt/source/util/BaseN.h"
+#include "Basalt/source/util/KeychainNames.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/security/Keychain.h"
+
+#include <ctime>
+#include <string>
+
+namespace util
+{
+namespace
+{
+const char kRegistrySource[] = "Basalt/source/util/RegistryAccessor";
+constexpr size_t kKeySize = 32;
+
+struct RegistryState
+{
+    lang::Mutex lock;
+    int32_t accessors = 0;
+    JSON registry;
+    // False while a bad file could not be moved aside: it must not be overwritten.
+    bool writable = true;
+    std::vector<unsigned char> explicitKey;
+    std::vector<unsigned char> keychainKey;
+};
+
+RegistryState& state()
+{
+    static RegistryState* instance = new RegistryState;
+    return *instance;
+}
+
+// Built byte by byte at run time so the key is not one readable run in the binary.
+std::vector<unsigned char> builtInKey()
+{
+    std::vector<unsigned char> key(kKeySize);
+    for (size_t i = 0; i < kKeySize; ++i)
+        key[i] = static_cast<unsigned char>((i * 151u + 0x3Bu) ^ (0xA5u + 7u * i));
+    return key;
+}
+
+// The per-installation key from the keychain, made there on first use. Empty when there
+// is no keychain, so the built-in key applies.
+std::vector<unsigned char> keychainKey(RegistryState& s)
+{
+    if (!s.keychainKey.empty())
+        return s.keychainKey;
+    const Security::ItemQuery query{keychain::kServiceName, keychain::kRegistryKeyAccount};
+    std::string stored;
+    int32_t status = Security::CopyItemData(query, stored);
+    if (status == Security::kSuccess)
+    {
+        try
+        {
+            const std::string bytes = Base16::decode(stored);
+            if (bytes.size() == kKeySize)
+                s.keychainKey.assign(bytes.begin(), bytes.end());
+        }
+        catch (const lang::Exception&)
+        {
+        }
+        if (s.keychainKey.empty())
+            lang::log::log("", kRegistrySource, "keychainKey", 72, lang::log::LEVEL_ERROR,
+                           "Registry key in the keychain is malformed; using the built-in key");
+        return s.keychainKey;
+    }
+    if (status != Security::kItemNotFound)
+        return {};
+    std::vector<unsigned char> made(kKeySize);
+    if (!Crypto::RandomBytes(made.data(), made.size()))
+        return {};
+    status = Security::AddItem(query, Base16::encode(std::string(made.begin(), made.end())),
+                               Security::kAccessibleAfterFirstUnlock);
+    if (status != Security::kSuccess)
+        return {};
+    s.keychainKey = made;
+    return s.keychainKey;
+}
+
+std::vector<unsigned char> currentKey(RegistryState& s)
+{
+    if (!s.explicitKey.empty())
+        return s.explicitKey;
+    std::vector<unsigned char> key = keychainKey(s);
+    return key.empty() ? builtInKey() : key;
+}
+
+// Decrypts and strips the random padding; a pad count outside 1..16 is corruption.
+bool decryptFile(const std::vector<unsigned char>& key, const std::vector<unsigned char>& cipher,
+                 std::vector<unsigned char>& plain)
+{
+    AES aes(key, AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_NOPAD);
+    if (cipher.empty() || !aes.decrypt(cipher, plain) || plain.empty())
+        return false;
+    const unsigned char pad = plain.back();
+    if (pad == 0 || pad > AES::BLOCK_SIZE)
+        return false;
+    plain.resize(plain.size() - pad);
+    return true;
+}
+
+void moveAside(RegistryState& s)
+{
+    const std::string path = io::resolveInside(io::getAppDataPath(), RegistryAccessor::kFileName);
+    const std::string aside = path + "." + std::to_string(static_cast<long long>(std::time(nullptr))) + ".corrupt";
+    try
+    {
+        io::rename(path, aside);
+        lang::log::log("", kRegistrySource, "RegistryAccessor", 118, lang::log::LEVEL_ERROR,
+                       "Registry file moved aside to %s", aside.c_str());
+    }
+    catch (const std::exception& e)
+    {
+        s.writable = false;
+        lang::log::log("", kRegistrySource, "RegistryAccessor", 124, lang::log::LEVEL_ERROR,
+                       "Registry file left in place and not written: %s", e.what());
+    }
+}
+
+void load(RegistryState& s)
+{
+    s.registry = JSON::Members();
+    s.writable = true;
+    std::vector<unsigned char> cipher;
+    try
+    {
+        io::AppDataInputStream input(RegistryAccessor::kFileName);
+        cipher = io::readAll(input);
+    }
+    catch (const std::exception& e)
+    {
+        if (!io::appdata::exists(RegistryAccessor::kFileName))
+            return; // no registry yet
+        lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
+                       "Registry load failed because the file cannot be read: %s", e.what());
+        moveAside(s);
+        return;
+    }
+    std::vector<unsigned char> plain;
+    const std::vector<unsigned char> key = currentKey(s);
+    bool decrypted = decryptFile(key, cipher, plain);
+    // A file written while no keychain was there still opens; it is rewritten with the key.
+    if (!decrypted && key != builtInKey())
+        decrypted = decryptFile(builtInKey(), cipher, plain);
+    if (!decrypted)
+    {
+        lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
+                       "Registry load failed because the file seems to be corrupted");
+        moveAside(s);
+        return;
+    }
+    try
+    {
+        JSON document;
+        document.parse(std::string(plain.begin(), plain.end()));
+        s.registry = document;
+    }
+    catch (const JSON::JSONException& e)
+    {
+        lang::log::log("", kRegistrySource, "RegistryAccessor", 105, lang::log::LEVEL_ERROR,
+                       "Registry load failed because the file seems to be corrupted: %s", e.what());
+        moveAside(s);
+    }
+}
+
+void flush(RegistryState& s)
+{
+    if (!s.writable)
+        return;
+    try
+    {
+        const std::string text = s.registry.toString(false);
+        AES aes(currentKey(s), AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_ISO10126);
+        std::vector<unsigned char> cipher;
+        aes.encrypt(std::vector<unsigned char>(text.begin(), text.end()), cipher);
+        lang::Ptr<io::AppDataOutputStream> output(new io::AppDataOutputStream(RegistryAccessor::kFileName));
+        if (!cipher.empty())
+            output->write(cipher.data(), static_cast<int>(cipher.size()));
+    }
+    catch (const std::exception& e)
+    {
+        lang::log::log("", kRegistrySource, "~RegistryAccessor", 139, lang::log::LEVEL_ERROR,
+                       "Registry flush failed: %s", e.what());
+    }
+}
+} // namespace
+
+RegistryAccessor::RegistryAccessor()
+{
+    RegistryState& s = state();
+    s.lock.lock();
+    if (s.accessors++ == 0)
+        load(s);
+}
+
+RegistryAccessor::~RegistryAccessor()
+{
+    RegistryState& s = state();
+    flush(s);
+    --s.accessors;
+    s.lock.unlock();
+}
+
+JSON& RegistryAccessor::getRegistry()
+{
+    return state().registry;
+}
+
+void RegistryAccessor::setKey(const std::vector<unsigned char>& key)
+{
+    if (key.size() != kKeySize)
+        throw lang::Exception(lang::Format("Registry key must be {0} bytes, got {1}", kKeySize, key.size()));
+    RegistryState& s = state();
+    lang::Mutex::Lock lock(s.lock);
+    s.explicitKey = key;
+}
+
+void RegistryAccessor::resetKey()
+{
+    RegistryState& s = state();
+    lang::Mutex::Lock lock(s.lock);
+    s.explicitKey.clear();
+    s.keychainKey.clear();
+}
+} // namespace util

@@ -1,0 +1,36 @@
+#pragma once
+// The framework's persistent registry: one util::JSON document shared by the process and
+// kept encrypted in "basalt.registry" under the application-data folder. An accessor holds
+// the registry's recursive lock for its lifetime; the first accessor of a quiet period loads
+// the file, every accessor writes it back when it ends. A file that cannot be read,
+// decrypted or parsed is moved aside and logged, never overwritten.
+
+#include "Basalt/source/util/JSON.h"
+
+#include <vector>
+
+namespace util
+{
+class RegistryAccessor
+{
+public:
+    // Never throws for a missing or bad file.
+    RegistryAccessor();
+    // Writes the document; failures are logged, never thrown.
+    ~RegistryAccessor();
+    RegistryAccessor(const RegistryAccessor&) = delete;
+    RegistryAccessor& operator=(const RegistryAccessor&) = delete;
+
+    // The document; touch it only while this thread holds an accessor.
+    static JSON& getRegistry();
+
+    // The 32-byte file key. By default a random key made once per installation and kept in
+    // the keychain; without a keychain a fixed built-in key. setKey replaces it for the
+    // process (for example with a key of the application's own), resetKey returns to the
+    // default. Throws lang::Exception for a key that is not 32 bytes.
+    static void setKey(const std::vector<unsigned char>& key);
+    static void resetKey();
+
+    static constexpr const char* kFileName = "basalt.registry";
+};
+} // namespace util

@@ -1,0 +1,140 @@
+// File operations on a scratch folder: removal (links never followed), folders, touch,
+// status errors, the process-wide folders and names that try to leave them.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/io/FileInputStream.h"
+#include "Basalt/source/io/FileOutputStream.h"
+#include "Basalt/source/io/IOException.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class FileOperationsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = MakeTestTempDir("basalt-io");
+        savedAppData = io::getAppDataPath();
+        savedCache = io::getCachePath();
+    }
+    void TearDown() override
+    {
+        io::setAppDataPath(savedAppData);
+        io::setCachePath(savedCache);
+    }
+    void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    std::string root;
+    std::string savedAppData;
+    std::string savedCache;
+};
+
+TEST_F(FileOperationsTest, RemoveDeletesTreesWithoutFollowingLinks)
+{
+    const std::string outside = root + "/outside";
+    io::createDirectory(outside, 0);
+    write(outside + "/keep.txt", "keep");
+
+    const std::string tree = root + "/tree";
+    io::createDirectory(tree + "/a/b", 1);
+    write(tree + "/a/b/file.txt", "x");
+    ASSERT_EQ(0, ::symlink(outside.c_str(), (tree + "/a/link").c_str()));
+    io::remove(tree);
+    EXPECT_FALSE(io::exists(tree));
+    EXPECT_TRUE(io::isFile(outside + "/keep.txt"));
+
+    // A link given directly is removed itself, not the folder it points to.
+    const std::string topLink = root + "/top";
+    ASSERT_EQ(0, ::symlink(outside.c_str(), topLink.c_str()));
+    io::remove(topLink);
+    EXPECT_FALSE(io::exists(topLink));
+    EXPECT_TRUE(io::isFile(outside + "/keep.txt"));
+
+    try
+    {
+        io::remove(root + "/missing");
+        FAIL() << "removed a missing path";
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to remove " + root + "/missing with errno 2 (No such file or directory)", e.what());
+    }
+}
+
+TEST_F(FileOperationsTest, FoldersTouchAndStatus)
+{
+    const std::string deep = root + "/x/y/z";
+    io::createDirectory(deep, 1);
+    io::createDirectory(deep, 0);
+    EXPECT_TRUE(io::isDirectory(deep));
+    EXPECT_FALSE(io::isFile(deep));
+    EXPECT_FALSE(io::isDirectory(root + "/nothing"));
+    EXPECT_FALSE(io::isFile(root + "/nothing/below"));
+    EXPECT_THROW(io::createDirectory(root + "/p/q", 0), io::IOException);
+
+    const std::string touched = deep + "/new.dat";
+    io::touch(touched);
+    EXPECT_TRUE(io::isFile(touched));
+    EXPECT_EQ(0, io::getFileSize(touched));
+    EXPECT_NEAR(static_cast<double>(time(nullptr)), static_cast<double>(io::getModificationTime(touched)), 5.0);
+
+    io::createParentDirectories(root + "/m/n/file");
+    EXPECT_TRUE(io::isDirectory(root + "/m/n"));
+
+    try
+    {
+        io::getFileSize(root + "/none");
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to stat file '" + root + "/none' with errno 2 (No such file or directory)", e.what());
+    }
+    try
+    {
+        io::rename(root + "/none", root + "/other");
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to rename '" + root + "/none' to '" + root +
+                      "/other' with errno 2 (No such file or directory)",
+                  e.what());
+    }
+}
+
+TEST_F(FileOperationsTest, CacheFolderDefaultsBelowAppDataAndKeepsNamesInside)
+{
+    io::setAppDataPath(root);
+    io::setCachePath("");
+    EXPECT_EQ(root + "/Basalt-Cache", io::getCachePath());
+
+    lang::Ptr<io::FileOutputStream> out = io::cache::openOutput("img/a.png", 1);
+    out->write("png", 3);
+    out = nullptr;
+    EXPECT_TRUE(io::cache::isFile("/img/a.png"));
+    EXPECT_EQ(3, io::cache::getFileSize("img/a.png"));
+    io::cache::rename("img/a.png", "img/b.png");
+    EXPECT_EQ(3, io::cache::openInput("img/b.png")->available());
+    io::cache::remove("img");
+    EXPECT_FALSE(io::cache::isDirectory("img"));
+
+    const char* refused[] = {"../escape", "a/../../b", "//etc/passwd", "a\\..\\b", ".."};
+    for (const char* name : refused)
+    {
+        EXPECT_THROW(io::cache::openOutput(name, 1), io::IOException) << name;
+        EXPECT_THROW(io::appdata::exists(name), io::IOException) << name;
+        EXPECT_THROW(io::cache::touch(name), io::IOException) << name;
+    }
+    EXPECT_FALSE(io::exists(root + "/escape"));
+    EXPECT_TRUE(io::appdata::exists("/Basalt-Cache"));
+    io::appdata::createDirectory("sub/dir", 1);
+    EXPECT_TRUE(io::appdata::isDirectory("sub/dir"));
+}
+} // namespace

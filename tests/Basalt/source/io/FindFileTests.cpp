@@ -1,0 +1,89 @@
+// Wildcard listings below a base folder: file patterns, folder components with and without
+// wildcards, recursion, and the refused base.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/io/FindFile.h"
+#include "Basalt/source/io/IOException.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ListingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = MakeTestTempDir("basalt-find");
+        for (const char* file : {"a.txt", "b.txt", "c.dat", "data/x.txt", "data/y.dat", "icons/a.png",
+                                 "icons/deep/b.png", "sounds/c.png", "sounds/d.ogg"})
+        {
+            io::createParentDirectories(root + "/" + file);
+            std::ofstream(root + "/" + file) << file;
+        }
+    }
+    std::vector<std::string> list(const std::string& pattern, int types, int recursive)
+    {
+        std::vector<io::DirEntry> entries;
+        io::listFiles(entries, root, pattern, types, recursive);
+        std::vector<std::string> paths;
+        for (const io::DirEntry& entry : entries)
+            paths.push_back(entry.path + (entry.type == io::DirEntry::TYPE_FOLDER ? "/" : ""));
+        return paths;
+    }
+    std::string root;
+};
+
+using Paths = std::vector<std::string>;
+
+TEST_F(ListingTest, MatchesPatternsBelowTheBase)
+{
+    EXPECT_EQ((Paths{"a.txt", "b.txt"}), list("*.txt", 1, 0));
+    EXPECT_EQ((Paths{"x.txt", "y.dat"}), list("data", 3, 0));
+    EXPECT_EQ((Paths{"data/", "icons/", "sounds/"}), list("*", 2, 0));
+    EXPECT_EQ((Paths{"icons/a.png", "sounds/c.png"}), list("*/*.png", 1, 0));
+    EXPECT_EQ((Paths{"icons/deep/b.png"}), list("icons/deep/*.png", 1, 0));
+    EXPECT_EQ((Paths{}), list("*.none", 3, 0));
+    EXPECT_EQ((Paths{}), list("missing", 3, 0));
+}
+
+TEST_F(ListingTest, RecursiveListingCarriesTheRelativeFolder)
+{
+    Paths found = list("*.png", 1, 1);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((Paths{"icons/a.png", "icons/deep/b.png", "sounds/c.png"}), found);
+}
+
+TEST_F(ListingTest, BaseWithAnAsteriskIsRefused)
+{
+    std::vector<io::DirEntry> entries;
+    try
+    {
+        io::listFiles(entries, root + "/*", "*.txt", 1, 0);
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_STREQ("base directory must not contain asterisks", e.what());
+    }
+}
+
+TEST_F(ListingTest, FindFileWalksEveryFolderWhenAsked)
+{
+    std::vector<std::string> names;
+    for (io::FindFile find(root + "/*.png", io::FindFile::MODE_SUBFOLDERS); find.hasNext(); find.next())
+    {
+        EXPECT_EQ(io::FindFile::FLAG_FILE, find.getEntry().flags);
+        EXPECT_GT(find.getEntry().size, 0);
+        names.push_back(find.getEntry().path.getFileName());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"a.png", "b.png", "c.png"}), names);
+}
+} // namespace

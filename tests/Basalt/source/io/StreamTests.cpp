@@ -1,0 +1,185 @@
+// Memory, file and application-data streams: positions, read-all, the replace-on-close
+// rule and what a failed write or flush leaves behind.
+
+#include "Basalt/source/io/AppDataInputStream.h"
+#include "Basalt/source/io/AppDataOutputStream.h"
+#include "Basalt/source/io/ByteArrayInputStream.h"
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/io/FileInputStream.h"
+#include "Basalt/source/io/FileOutputStream.h"
+#include "Basalt/source/io/IOException.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StreamTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = MakeTestTempDir("basalt-streams");
+        saved = io::getAppDataPath();
+        io::setAppDataPath(root);
+    }
+    void TearDown() override { io::setAppDataPath(saved); }
+    std::string root;
+    std::string saved;
+};
+
+TEST_F(StreamTest, ByteArrayStreamClampsItsPosition)
+{
+    io::ByteArrayInputStream stream(std::vector<unsigned char>{1, 2, 3, 4, 5});
+    EXPECT_EQ("ByteArrayInputStream", stream.getName());
+    EXPECT_TRUE(stream.seek(10, io::InputStream::SEEK_FROM_START));
+    EXPECT_EQ(0, stream.available());
+    EXPECT_TRUE(stream.seek(-10, io::InputStream::SEEK_FROM_CURRENT));
+    EXPECT_EQ(5, stream.available());
+    EXPECT_EQ(2, stream.skip(2));
+    unsigned char buffer[8] = {};
+    EXPECT_EQ(3, stream.read(buffer, 8));
+    EXPECT_EQ(3, buffer[0]);
+    EXPECT_EQ(0, stream.read(buffer, 8));
+    EXPECT_TRUE(stream.seek(-1, io::InputStream::SEEK_FROM_END));
+    EXPECT_EQ(1, stream.read(buffer, 8));
+    EXPECT_EQ(5, buffer[0]);
+}
+
+// A source whose length is unknown, read in pieces.
+class Trickle : public io::InputStream
+{
+public:
+    explicit Trickle(int total) : m_Left(total) {}
+    int read(void* buffer, int count) override
+    {
+        const int n = std::min(count, m_Left);
+        std::memset(buffer, 'k', static_cast<size_t>(n));
+        m_Left -= n;
+        return n;
+    }
+    int available() override { return -1; }
+    std::string getName() override { return "trickle"; }
+
+private:
+    int m_Left;
+};
+
+TEST_F(StreamTest, ReadAllTakesEverythingFromSourcesOfUnknownLength)
+{
+    Trickle source(2500);
+    const std::vector<unsigned char> all = io::readAll(source);
+    EXPECT_EQ(2500u, all.size());
+    EXPECT_EQ('k', all.back());
+    Trickle whole(700);
+    io::ByteArrayInputStream copy(whole);
+    EXPECT_EQ("trickle", copy.getName());
+    EXPECT_EQ(700, copy.available());
+}
+
+TEST_F(StreamTest, FileStreamsReadWriteAndReportPositions)
+{
+    const std::string path = root + "/hundred.bin";
+    {
+        lang::Ptr<io::FileOutputStream> out(new io::FileOutputStream(path));
+        out->write(std::string(100, 'h').data(), 100);
+    }
+    io::FileInputStream in(path);
+    char buffer[10];
+    EXPECT_EQ(10, in.read(buffer, 10));
+    EXPECT_EQ(90, in.available());
+    EXPECT_EQ(5, in.skip(5));
+    EXPECT_EQ(85, in.available());
+    EXPECT_EQ(path, in.getName());
+
+    try
+    {
+        io::FileInputStream folder(root + "/");
+        FAIL();
+    }
+    catch (const io::IOException& e)
+    {
+        EXPECT_EQ("Failed to open " + root + "/ with errno 22", std::string(e.what()));
+    }
+    EXPECT_THROW(io::FileInputStream(root + "/missing"), io::IOException);
+
+    // A short write is an error even before the C library reports one.
+    io::FileOutputStream full("/dev/full");
+    const std::string big(1 << 16, 'b');
+    EXPECT_THROW(full.write(big.data(), static_cast<int>(big.size())), io::IOException);
+}
+
+TEST_F(StreamTest, AppDataOutputReplacesTheFileOnlyWhenComplete)
+{
+    {
+        lang::Ptr<io::AppDataOutputStream> empty = io::openAppDataOutput("/deep/er/empty.txt", 1);
+        EXPECT_FALSE(io::exists(root + "/deep/er/empty.txt"));
+    }
+    EXPECT_TRUE(io::isFile(root + "/deep/er/empty.txt"));
+    EXPECT_EQ(0, io::getFileSize(root + "/deep/er/empty.txt"));
+
+    {
+        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("state.json"));
+        out->write("version 1", 9);
+    }
+    io::AppDataInputStream same("/state.json");
+    EXPECT_EQ(9, same.available());
+    EXPECT_EQ(root + "/state.json", same.getName());
+    EXPECT_THROW(io::AppDataInputStream("../state.json"), io::IOException);
+}
+
+TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
+{
+    std::ofstream(root + "/save.dat") << "old";
+    // The temporary file lands on a full device.
+    ASSERT_EQ(0, ::symlink("/dev/full", (root + "/save.dat.tmp").c_str()));
+    LogRecords log;
+    {
+        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("save.dat"));
+        const std::string big(1 << 16, 'n');
+        try
+        {
+            out->write(big.data(), static_cast<int>(big.size()));
+            FAIL();
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ("Failed to write 65536 bytes to " + root + "/save.dat", std::string(e.what()));
+        }
+        try
+        {
+            out->write("x", 1);
+            FAIL();
+        }
+        catch (const io::IOException& e)
+        {
+            EXPECT_EQ("Writing to " + root + "/save.dat failed, stream state broken", std::string(e.what()));
+        }
+    }
+    EXPECT_EQ("old", slurp(root + "/save.dat"));
+
+    // Small writes succeed into the buffer; the flush at close fails and is logged.
+    {
+        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("save.dat"));
+        out->write("new", 3);
+    }
+    EXPECT_EQ("old", slurp(root + "/save.dat"));
+    EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
+}
+} // namespace

@@ -1,0 +1,146 @@
+// Handlers added and removed during a call, links that end subscriptions, and the order,
+// delays and failures of posted calls.
+
+#include "Basalt/source/lang/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using lang::Ptr;
+using lang::event::Event;
+using lang::event::Link;
+
+class EventTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        // Drain what a test left queued so the next one starts clean.
+        for (int i = 0; i < 4; ++i)
+            lang::event::process(100.0f);
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(EventTest, HandlerRemovedDuringACallIsSkippedAndErased)
+{
+    Event<void(int)> event;
+    Ptr<Link> second;
+    Ptr<Link> first = lang::event::listen(event, [&](int value) {
+        journal.push_back("first " + std::to_string(value));
+        second->disconnect();
+    });
+    second = lang::event::listen(event, [&](int) { journal.push_back("second"); });
+    Ptr<Link> self;
+    self = lang::event::listen(event, [&](int) {
+        journal.push_back("self");
+        self->disconnect();
+    });
+    lang::event::call(event, 1);
+    EXPECT_EQ((std::vector<std::string>{"first 1", "self"}), journal);
+    EXPECT_EQ(Link::DISCONNECTED, second->getStatus());
+    EXPECT_EQ(1u, lang::event::detail::getStorage(event, false)->handlers.size());
+}
+
+TEST_F(EventTest, HandlerAddedDuringACallRunsFromTheNextCall)
+{
+    Event<void()> event;
+    Ptr<Link> late;
+    Ptr<Link> first = lang::event::listen(event, [&]() {
+        journal.push_back("first");
+        if (!late)
+            late = lang::event::listen(event, [&]() { journal.push_back("late"); });
+    });
+    lang::event::call(event);
+    lang::event::call(event);
+    EXPECT_EQ((std::vector<std::string>{"first", "first", "late"}), journal);
+}
+
+TEST_F(EventTest, DroppingTheLinkEndsTheSubscriptionEvenDuringACall)
+{
+    Event<void(const std::string&)> event;
+    Ptr<Link> dropped = lang::event::listen(event, [&](const std::string&) { journal.push_back("dropped"); });
+    Ptr<Link> dropper = lang::event::listen(event, [&](const std::string& text) {
+        journal.push_back(text);
+        dropped = nullptr;
+    });
+    Ptr<Link> afterwards = lang::event::listen(event, [&](const std::string&) { journal.push_back("after"); });
+    lang::event::call(event, std::string("x"));
+    lang::event::call(event, std::string("y"));
+    EXPECT_EQ((std::vector<std::string>{"dropped", "x", "after", "y", "after"}), journal);
+    EXPECT_EQ(2u, lang::event::detail::getStorage(event, false)->handlers.size());
+}
+
+TEST_F(EventTest, PostedCallsRunInPostingOrderWhenTheirDelayHasPassed)
+{
+    Event<void(std::string)> event;
+    Ptr<Link> link = lang::event::listen(event, [&](std::string text) { journal.push_back(text); });
+    lang::event::postDelay(0.5f, event, std::string("half"));
+    lang::event::post(event, std::string("now"));
+    lang::event::postDelay(0.2f, event, std::string("fifth"));
+    lang::event::process(0.3f);
+    EXPECT_EQ((std::vector<std::string>{"now", "fifth"}), journal);
+    lang::event::process(0.1f);
+    EXPECT_EQ(2u, journal.size());
+    lang::event::process(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"now", "fifth", "half"}), journal);
+}
+
+TEST_F(EventTest, CallsPostedWhileProcessingWaitForTheNextPass)
+{
+    const auto& run = lang::event::getRunEvent();
+    lang::event::post(run, std::function<void()>([&] {
+        journal.push_back("outer");
+        lang::event::post(run, std::function<void()>([&] { journal.push_back("inner"); }));
+    }));
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"outer"}), journal);
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"outer", "inner"}), journal);
+}
+
+TEST_F(EventTest, AFailingCallLeavesProcessAndIsNotRunAgain)
+{
+    const auto& run = lang::event::getRunEvent();
+    lang::event::post(run, std::function<void()>([&] { journal.push_back("a"); }));
+    lang::event::post(run, std::function<void()>([&] {
+        journal.push_back("throws");
+        throw std::runtime_error("boom");
+    }));
+    lang::event::post(run, std::function<void()>([&] { journal.push_back("c"); }));
+    EXPECT_THROW(lang::event::process(0.0f), std::runtime_error);
+    EXPECT_EQ((std::vector<std::string>{"a", "throws"}), journal);
+    lang::event::process(0.0f);
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"a", "throws", "c"}), journal);
+}
+
+TEST_F(EventTest, PostsFromOtherThreadsRunOnTheProcessingThread)
+{
+    Event<void(int)> event;
+    std::vector<std::thread::id> threads;
+    int sum = 0;
+    Ptr<Link> link = lang::event::listen(event, [&](int value) {
+        sum += value;
+        threads.push_back(std::this_thread::get_id());
+    });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back([&event] {
+            for (int i = 1; i <= 100; ++i)
+                lang::event::post(event, i);
+        });
+    for (std::thread& poster : posters)
+        poster.join();
+    lang::event::process(0.0f);
+    EXPECT_EQ(4 * 5050, sum);
+    for (const std::thread::id& id : threads)
+        EXPECT_EQ(std::this_thread::get_id(), id);
+}
+} // namespace

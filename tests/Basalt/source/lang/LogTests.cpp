@@ -1,0 +1,79 @@
+// Log records reach every registered listener with the formatted message; the shared
+// format buffer grows and goes with the last listener; analytics events likewise.
+
+#include "Basalt/source/lang/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Collect : lang::log::Listener
+{
+    void receive(const lang::log::Record& record) override { records.push_back(record); }
+    std::vector<lang::log::Record> records;
+};
+
+TEST(LogTest, EveryListenerGetsEachRecordOnce)
+{
+    EXPECT_EQ(0u, lang::log::getBufferSize());
+    lang::log::log("tag", "file", "function", 1, 3, "nobody listens");
+    {
+        Collect first;
+        Collect second;
+        lang::log::addListener(&first);
+        EXPECT_EQ(512u, lang::log::getBufferSize());
+        lang::log::log("Tag", "Basalt/source/x", "fn", 42, lang::log::LEVEL_WARNING, "%s=%d", "n", 7);
+        ASSERT_EQ(1u, first.records.size());
+        ASSERT_EQ(1u, second.records.size());
+        const lang::log::Record& r = first.records[0];
+        EXPECT_EQ("n=7", r.message);
+        EXPECT_EQ("Tag", r.tag);
+        EXPECT_STREQ("fn", r.function);
+        EXPECT_EQ(42, r.line);
+        EXPECT_EQ(2, r.level);
+        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+        EXPECT_LT(std::llabs(r.time - now), 5000);
+
+        const std::string longText(2000, 'z');
+        lang::log::log("", "f", "g", 1, 1, "%s", longText.c_str());
+        EXPECT_EQ(longText, first.records.back().message);
+        EXPECT_EQ(2001u, lang::log::getBufferSize());
+    }
+    EXPECT_EQ(0u, lang::log::getBufferSize());
+    Collect fresh;
+    EXPECT_EQ(512u, lang::log::getBufferSize());
+}
+
+TEST(LogTest, LevelNames)
+{
+    EXPECT_STREQ("AUDIT", lang::log::getLevelName(0));
+    EXPECT_STREQ("VERBOSE", lang::log::getLevelName(5));
+    EXPECT_STREQ("UNKNOWN", lang::log::getLevelName(7));
+    EXPECT_STREQ("UNKNOWN", lang::log::getLevelName(-1));
+}
+
+struct Events : lang::analytics::Listener
+{
+    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    std::vector<lang::analytics::Record> records;
+};
+
+TEST(AnalyticsTest, ListenersGetACopyOfTheParameters)
+{
+    Events events;
+    lang::analytics::log("ignored", {});
+    lang::analytics::addListener(&events);
+    std::map<std::string, std::string> parameters{{"level", "3"}};
+    lang::analytics::log("level_done", parameters);
+    parameters["level"] = "4";
+    lang::analytics::removeListener(&events);
+    lang::analytics::log("after", {});
+    ASSERT_EQ(1u, events.records.size());
+    EXPECT_EQ("level_done", events.records[0].name);
+    EXPECT_EQ("3", events.records[0].parameters.at("level"));
+}
+} // namespace

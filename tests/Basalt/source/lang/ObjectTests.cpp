@@ -1,0 +1,134 @@
+// Reference counting: deletion on the last release, assignment order, weak blocks, and
+// bound calls that keep their own copies.
+
+#include "Basalt/source/lang/Functor.h"
+#include "Basalt/source/lang/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct Tracked : lang::Object
+{
+    explicit Tracked(std::vector<std::string>& journal, std::string name, const lang::Object* watch = nullptr)
+        : journal(journal), name(std::move(name)), watch(watch)
+    {
+    }
+    ~Tracked() override
+    {
+        // Records the watched object's count at the moment this one dies.
+        journal.push_back(name + (watch != nullptr ? ":" + std::to_string(watch->getReferenceCount()) : ""));
+    }
+    std::vector<std::string>& journal;
+    std::string name;
+    const lang::Object* watch;
+};
+
+struct Derived : Tracked
+{
+    using Tracked::Tracked;
+    ~Derived() override { journal.push_back("derived"); }
+};
+
+TEST(PtrTest, LastReleaseDeletesOnceThroughTheMostDerivedDestructor)
+{
+    std::vector<std::string> journal;
+    {
+        lang::Ptr<lang::Object> first(new Derived(journal, "base"));
+        lang::Ptr<lang::Object> second = first;
+        EXPECT_EQ(2, first->getReferenceCount());
+        first = nullptr;
+        EXPECT_TRUE(journal.empty());
+    }
+    EXPECT_EQ((std::vector<std::string>{"derived", "base"}), journal);
+}
+
+TEST(PtrTest, SelfAssignmentKeepsTheObjectAndItsCount)
+{
+    std::vector<std::string> journal;
+    lang::Ptr<Tracked> held(new Tracked(journal, "a"));
+    lang::Ptr<Tracked>& alias = held;
+    held = alias;
+    held = held.get();
+    EXPECT_EQ(1, held->getReferenceCount());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST(PtrTest, AssignmentTakesTheNewTargetBeforeDeletingTheOld)
+{
+    std::vector<std::string> journal;
+    Tracked* b = new Tracked(journal, "b");
+    lang::Ptr<Tracked> holder(new Tracked(journal, "a", b));
+    holder = b;
+    // A died while B already had its reference.
+    EXPECT_EQ((std::vector<std::string>{"a:1"}), journal);
+}
+
+TEST(PtrTest, CountsStayExactWhenCopiedOnManyThreads)
+{
+    std::vector<std::string> journal;
+    lang::Ptr<Tracked> shared(new Tracked(journal, "shared"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([shared] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                lang::Ptr<Tracked> copy = shared;
+                copy = nullptr;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1, shared->getReferenceCount());
+    shared = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"shared"}), journal);
+}
+
+TEST(WeakPtrTest, BlockOutlivesItsObjectWhileWeakHoldersRemain)
+{
+    std::vector<std::string> journal;
+    lang::WeakPtr<Tracked> weak;
+    {
+        lang::Ptr<Tracked> strong(new Tracked(journal, "a"));
+        weak.reset(strong.get());
+        lang::WeakPtr<Tracked> other = weak;
+        EXPECT_EQ(strong.get(), other.get());
+        EXPECT_EQ(strong.get(), weak.lock().get());
+    }
+    EXPECT_EQ(1u, journal.size());
+    EXPECT_EQ(nullptr, weak.get());
+    EXPECT_FALSE(weak.lock());
+}
+
+struct Recorder
+{
+    void take(const std::string& text) { seen.push_back(text); }
+    std::vector<std::string> seen;
+};
+
+TEST(FunctorTest, BoundArgumentsAreCopiesAndCopiesAreIndependent)
+{
+    Recorder recorder;
+    std::string text = "before";
+    lang::Functor original(&Recorder::take, &recorder, text);
+    text = "after";
+    lang::Functor* copy = new lang::Functor(original);
+    original = lang::Functor();
+    (*copy)();
+    delete copy;
+    EXPECT_EQ((std::vector<std::string>{"before"}), recorder.seen);
+    EXPECT_THROW(original(), std::bad_function_call);
+
+    int total = 0;
+    auto add = [&total](int a, int b) { total += a + b; };
+    lang::Functor lambda(add, 2, 3);
+    lang::Functor again = lambda;
+    lambda();
+    again();
+    EXPECT_EQ(10, total);
+}
+} // namespace

@@ -1,0 +1,120 @@
+// Signals (manual reset, timed waits), threads that run bound calls, the recursive mutex
+// and sleeping.
+
+#include "Basalt/source/lang/Exception.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "Basalt/source/lang/Signal.h"
+#include "Basalt/source/lang/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+TEST(SignalTest, StaysSetUntilResetAndWakesWaiters)
+{
+    lang::Signal signal(true);
+    signal.wait();
+    EXPECT_TRUE(signal.wait(0u));
+    signal.reset();
+    EXPECT_FALSE(signal.wait(0u));
+
+    std::atomic<bool> released{false};
+    std::thread waiter([&] {
+        signal.wait();
+        released = true;
+    });
+    lang::Thread::sleep(20);
+    EXPECT_FALSE(released);
+    signal.set();
+    waiter.join();
+    EXPECT_TRUE(released);
+}
+
+TEST(SignalTest, TimedWaitReturnsWhenSetOrWhenTheTimeRunsOut)
+{
+    lang::Signal signal(false);
+    uint64_t start = lang::monotonicTimeMillis();
+    EXPECT_FALSE(signal.wait(60u));
+    EXPECT_GE(lang::monotonicTimeMillis() - start, 59u);
+
+    std::thread setter([&] {
+        lang::Thread::sleep(30);
+        signal.set();
+    });
+    start = lang::monotonicTimeMillis();
+    EXPECT_TRUE(signal.wait(5000u));
+    EXPECT_LT(lang::monotonicTimeMillis() - start, 4000u);
+    setter.join();
+}
+
+TEST(ThreadTest, RunsItsCallAndJoinsOrDetaches)
+{
+    std::atomic<int> runs{0};
+    lang::Signal finished(false);
+    {
+        lang::Thread joined(lang::Functor([&runs] { ++runs; }), true);
+        EXPECT_TRUE(joined.isJoinable());
+        joined.join();
+        EXPECT_FALSE(joined.isJoinable());
+        EXPECT_EQ(1, runs);
+    }
+    lang::Signal go(false);
+    {
+        // Destroyed while the call still waits: it is detached and runs to its end.
+        lang::Thread detached(lang::Functor([&] {
+                                  go.wait();
+                                  ++runs;
+                                  finished.set();
+                              }),
+                              false);
+    }
+    go.set();
+    EXPECT_TRUE(finished.wait(5000u));
+    EXPECT_EQ(2, runs);
+}
+
+TEST(ThreadTest, InterruptedCallEndsItsThreadQuietly)
+{
+    std::atomic<bool> after{false};
+    lang::Thread thread(lang::Functor([&after] {
+                            throw lang::ThreadInterruptedException(lang::Format("stop"));
+                            after = true;
+                        }),
+                        true);
+    thread.join();
+    EXPECT_FALSE(after);
+}
+
+TEST(ThreadTest, UnhandledExceptionTerminatesTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            lang::Thread thread(lang::Functor([] { throw lang::Exception(lang::Format("bad")); }), true);
+            thread.join();
+        },
+        "");
+}
+
+TEST(MutexTest, IsRecursiveAndSharedByCopies)
+{
+    lang::Mutex mutex;
+    lang::Mutex copy = mutex;
+    lang::Mutex::Lock lock(mutex);
+    EXPECT_TRUE(copy.tryLock());
+    copy.unlock();
+    std::atomic<bool> taken{true};
+    std::thread other([&] { taken = copy.tryLock(); });
+    other.join();
+    EXPECT_FALSE(taken);
+}
+
+TEST(ThreadTest, SleepLastsAtLeastTheRequestedTime)
+{
+    const uint64_t start = lang::monotonicTimeMillis();
+    lang::Thread::sleep(1050);
+    EXPECT_GE(lang::monotonicTimeMillis() - start, 1049u);
+}
+} // namespace

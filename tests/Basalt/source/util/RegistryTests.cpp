@@ -1,0 +1,215 @@
+// The encrypted registry file: load at the first accessor of a quiet period, write at every
+// accessor's end, bad files moved aside instead of overwritten, and the cross-thread lock.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/util/AES.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using Bytes = std::vector<unsigned char>;
+using util::JSON;
+using util::RegistryAccessor;
+
+class RegistryTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Keep the tests away from any keychain of the machine's own session.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void SetUp() override
+    {
+        folder = MakeTestTempDir("registry");
+        saved = io::getAppDataPath();
+        io::setAppDataPath(folder);
+        RegistryAccessor::setKey(key);
+        file = folder + "/basalt.registry";
+    }
+    void TearDown() override
+    {
+        RegistryAccessor::resetKey();
+        io::setAppDataPath(saved);
+    }
+    Bytes readFile() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void writeFile(const Bytes& bytes) const
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string decryptedFile() const
+    {
+        util::AES aes(key, util::AES::KEY_LENGTH_BITS_AUTO, util::AES::PAD_MODE_ISO10126);
+        Bytes plain;
+        EXPECT_TRUE(aes.decrypt(readFile(), plain));
+        return std::string(plain.begin(), plain.end());
+    }
+    Bytes encrypted(const std::string& text, util::AES::PadMode mode = util::AES::PAD_MODE_ISO10126) const
+    {
+        util::AES aes(key, util::AES::KEY_LENGTH_BITS_AUTO, mode);
+        Bytes cipher;
+        aes.encrypt(Bytes(text.begin(), text.end()), cipher);
+        return cipher;
+    }
+    std::vector<std::string> asideFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, ".corrupt") == 0)
+                names.push_back(entry.path().string());
+        }
+        return names;
+    }
+
+    const Bytes key = Bytes(32, 0x5A);
+    std::string folder;
+    std::string saved;
+    std::string file;
+};
+
+TEST_F(RegistryTest, MissingFileStartsEmptyAndIsWrittenEncrypted)
+{
+    LogRecords log;
+    {
+        RegistryAccessor accessor;
+        EXPECT_TRUE(RegistryAccessor::getRegistry().isObject());
+        EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty());
+    }
+    EXPECT_EQ(0u, readFile().size() % 16);
+    EXPECT_EQ("{}", decryptedFile());
+    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(RegistryTest, FirstAccessorOfAQuietPeriodReloadsTheFile)
+{
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["basalt"]["installationID"] = "abc";
+    }
+    EXPECT_EQ("{\"basalt\":{\"installationID\":\"abc\"}}", decryptedFile());
+    writeFile(encrypted("{\"other\":1}"));
+    {
+        RegistryAccessor outer;
+        EXPECT_EQ(1, RegistryAccessor::getRegistry().getInt("other"));
+        RegistryAccessor::getRegistry()["a"] = 1;
+        {
+            RegistryAccessor inner;
+            RegistryAccessor::getRegistry()["b"] = 2;
+        }
+        // The nested accessor wrote the file; a further nested one does not read it again.
+        EXPECT_EQ("{\"a\":1,\"b\":2,\"other\":1}", decryptedFile());
+        writeFile(encrypted("{}"));
+        RegistryAccessor again;
+        EXPECT_TRUE(RegistryAccessor::getRegistry().hasKey("b"));
+    }
+    EXPECT_EQ("{\"a\":1,\"b\":2,\"other\":1}", decryptedFile());
+}
+
+TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        const char* logged;
+    };
+    Bytes zeroPad = encrypted(std::string(15, 'x') + '\0', util::AES::PAD_MODE_NOPAD);
+    const Case cases[] = {
+        {"partial block", Bytes(20, 7), "Registry load failed because the file seems to be corrupted"},
+        {"not JSON", encrypted(" {}"),
+         "Registry load failed because the file seems to be corrupted: Parsing JSON failed!\nReason: Unexpected "
+         "character"},
+        {"pad byte 0", zeroPad, "Registry load failed because the file seems to be corrupted"},
+        {"other key",
+         [] {
+             util::AES aes(Bytes(32, 1), util::AES::KEY_LENGTH_BITS_AUTO, util::AES::PAD_MODE_NOPAD);
+             Bytes cipher;
+             aes.encrypt(Bytes(32, 0x61), cipher);
+             return cipher;
+         }(),
+         "Registry load failed because the file seems to be corrupted"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const std::string& old : asideFiles())
+            std::filesystem::remove(old);
+        writeFile(c.bytes);
+        LogRecords log;
+        {
+            RegistryAccessor accessor;
+            EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty()) << c.what;
+        }
+        EXPECT_TRUE(log.contains(c.logged)) << c.what;
+        EXPECT_TRUE(log.contains("Registry file moved aside to")) << c.what;
+        const std::vector<std::string> aside = asideFiles();
+        ASSERT_EQ(1u, aside.size()) << c.what;
+        std::ifstream in(aside[0], std::ios::binary);
+        EXPECT_EQ(c.bytes, Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())) << c.what;
+        EXPECT_EQ("{}", decryptedFile()) << c.what;
+    }
+}
+
+TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)
+{
+    const Bytes bad(20, 9);
+    writeFile(bad);
+    // Every name the file could be moved to is taken by a folder that is not empty.
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (long long t = now; t < now + 10; ++t)
+        std::filesystem::create_directories(file + "." + std::to_string(t) + ".corrupt/keep");
+    LogRecords log;
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["lost"] = true;
+    }
+    EXPECT_TRUE(log.contains("Registry file left in place and not written"));
+    EXPECT_EQ(bad, readFile());
+}
+
+TEST_F(RegistryTest, AccessorOnAnotherThreadWaitsAndSeesTheChanges)
+{
+    std::atomic<bool> entered{false};
+    std::string seen;
+    std::thread other;
+    {
+        RegistryAccessor accessor;
+        other = std::thread([&] {
+            RegistryAccessor mine;
+            entered = true;
+            seen = RegistryAccessor::getRegistry().getString("from");
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(entered);
+        RegistryAccessor::getRegistry()["from"] = "first";
+    }
+    other.join();
+    EXPECT_EQ("first", seen);
+}
+
+TEST_F(RegistryTest, KeysMustHave32Bytes)
+{
+    EXPECT_THROW(RegistryAccessor::setKey(Bytes(16, 1)), lang::Exception);
+}
+} // namespace
