@@ -6,7 +6,9 @@
 #include "game/savedata/FpsDisplay.h"
 #include "game/savedata/Json.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/savedata/SettingsStore.h"
 #include "game/savedata/TypeBinding.h"
+#include "game/savedata/XmlDataStore.h"
 
 void RegisterSaveDataClasses(Managed::Image* gameImage)
 {
@@ -20,4 +22,6 @@ void RegisterSaveDataClasses(Managed::Image* gameImage)
     Managed::RegisterClass<TypeBindingTypes::Parameter>(gameImage);
     Managed::RegisterClass<TypeReference>(gameImage);
     Managed::RegisterClass<TypeBinding>(gameImage);
+    Managed::RegisterClass<XmlDataStore>(gameImage);
+    Managed::RegisterClass<SettingsStore>(gameImage);
 }
