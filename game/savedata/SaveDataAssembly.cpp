@@ -1,10 +1,13 @@
 #include "game/savedata/SaveDataAssembly.h"
 
+#include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/Easing.h"
 #include "game/savedata/FpsDisplay.h"
+#include "game/savedata/GhostPlayer.h"
 #include "game/savedata/Json.h"
+#include "game/savedata/LevelDataLoader.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/savedata/TypeBinding.h"
@@ -24,4 +27,9 @@ void RegisterSaveDataClasses(Managed::Image* gameImage)
     Managed::RegisterClass<TypeBinding>(gameImage);
     Managed::RegisterClass<XmlDataStore>(gameImage);
     Managed::RegisterClass<SettingsStore>(gameImage);
+    Managed::RegisterClass<ContraptionDatasetUnit>(gameImage);
+    Managed::RegisterClass<ContraptionDataset>(gameImage);
+    Managed::RegisterClass<Coord>(gameImage);
+    Managed::RegisterClass<GhostPlayer>(gameImage);
+    Managed::RegisterClass<LevelDataLoader>(gameImage);
 }

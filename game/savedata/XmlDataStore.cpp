@@ -1,6 +1,7 @@
 #include "game/savedata/XmlDataStore.h"
 
 #include "game/savedata/DebugUtil.h"
+#include "game/savedata/SaveFile.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/Files.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-using BlockList = System::Collections::Generic::List<System::ByteArray*>;
+using BlockList = SaveFile::BlockList;
 
 // Element names by value kind, as the file spells them.
 constexpr const char* kInt32Element = "Int32";
@@ -51,44 +52,6 @@ std::string TrimmedLower(const std::string& text)
     return out;
 }
 
-// Writes the blocks to a new file and puts its data on the disk.
-void WriteSynced(System::String* file, BlockList* blocks)
-{
-    System::IO::FileStream* stream =
-        System::IO::FileStream::New(file, System::IO::FileMode::Create, System::IO::FileAccess::Write);
-    try
-    {
-        for (System::ByteArray* block : *blocks)
-            stream->Write(block, 0, block->Length());
-        stream->FlushToDisk();
-    }
-    catch (...)
-    {
-        stream->Close();
-        throw;
-    }
-    stream->Close();
-}
-
-// Renames source over target (which may or may not exist), keeping no backup.
-void RenameOver(System::String* source, System::String* target)
-{
-    if (System::IO::File::Exists(target))
-        System::IO::File::Replace(source, target, nullptr);
-    else
-        System::IO::File::Move(source, target);
-}
-
-void DeleteQuietly(System::String* file)
-{
-    try
-    {
-        System::IO::File::Delete(file);
-    }
-    catch (const Managed::ManagedException&)
-    {
-    }
-}
 } // namespace
 
 XmlDataStore* XmlDataStore::New(System::String* storePath, bool isEncrypted, System::String* password)
@@ -272,51 +235,17 @@ bool XmlDataStore::Save()
 
 bool XmlDataStore::WriteFileSafely(BlockList* blocks)
 {
-    System::String* temporary = WithSuffix(path, kTemporarySuffix);
-    System::String* nextBackup = WithSuffix(path, kNextBackupSuffix);
-    bool backupPending = false;
-    bool renaming = false;
     try
     {
-        WriteSynced(temporary, blocks);
-        // The current file is copied, not moved, so the store path always holds a whole file.
-        if (!keepBackup && System::IO::File::Exists(path))
-        {
-            BlockList* current = BlockList::New();
-            current->Add(System::IO::File::ReadAllBytes(path));
-            backupPending = true;
-            WriteSynced(nextBackup, current);
-        }
-        renaming = true;
-        RenameOver(temporary, path);
+        // After a failed load the file at the path is not a save to keep as the backup.
+        SaveFile::WriteAtomically(path, blocks, keepBackup ? nullptr : WithSuffix(path, kBackupSuffix));
     }
     catch (const Managed::ManagedException&)
     {
-        // A failure after the rename (syncing the folder) leaves the new file in place.
-        const bool renamed = renaming && !System::IO::File::Exists(temporary) && System::IO::File::Exists(path);
-        if (!renamed)
-        {
-            DeleteQuietly(temporary);
-            if (backupPending && System::IO::File::Exists(nextBackup))
-                DeleteQuietly(nextBackup);
-            return false;
-        }
+        return false;
     }
     dirty = false;
     keepBackup = false;
-    if (backupPending)
-    {
-        // The new file is in place; a failure here leaves the older backup.
-        try
-        {
-            RenameOver(nextBackup, WithSuffix(path, kBackupSuffix));
-        }
-        catch (const Managed::ManagedException&)
-        {
-            if (System::IO::File::Exists(nextBackup))
-                DeleteQuietly(nextBackup);
-        }
-    }
     return true;
 }
 
@@ -460,12 +389,8 @@ void XmlDataStore::Backup()
     {
         if (!System::IO::File::Exists(path) || System::IO::FileInfo::New(path)->get_Length() == 0)
             return;
-        System::String* copy = WithSuffix(path, kCopySuffix);
-        System::String* temporary = WithSuffix(copy, kTemporarySuffix);
-        BlockList* blocks = BlockList::New();
-        blocks->Add(System::IO::File::ReadAllBytes(path));
-        WriteSynced(temporary, blocks);
-        RenameOver(temporary, copy);
+        SaveFile::WriteAtomically(WithSuffix(path, kCopySuffix),
+                                  SaveFile::Blocks(System::IO::File::ReadAllBytes(path)), nullptr);
     }
     catch (const Managed::ManagedException&)
     {

@@ -24,11 +24,8 @@ class XmlDataStore : public System::Object
 public:
     using EntryMap = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
 
-    static constexpr const char* kTemporarySuffix = ".tmp";
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kCopySuffix = ".copy";
-    // The new backup while a save is in flight.
-    static constexpr const char* kNextBackupSuffix = ".bak.tmp";
     // Damaged files are kept as path + this suffix + a number.
     static constexpr const char* kDamagedSuffix = ".damaged-";
     static constexpr const char* kShortFileMessage = "The file is too short to hold its digest.";

@@ -3,7 +3,6 @@
 // and the backup loaded when the settings file is damaged.
 
 #include "game/savedata/SettingsStore.h"
-#include "Runtime/Files/ApplicationFolders.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 #include "tests/support/LogCapture.h"
@@ -19,38 +18,27 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string s_Documents;
-
-std::string Documents()
-{
-    return s_Documents;
-}
-
 class SettingsStoreTest : public SaveDataEngineTest
 {
 protected:
     void SetUp() override
     {
         SaveDataEngineTest::SetUp();
-        s_Documents = MakeTestTempDir("settings-store");
-        for (const auto& entry : fs::directory_iterator(s_Documents))
-            fs::remove_all(entry.path());
-        ApplicationFolderQueries queries;
-        queries.documentsPath = &Documents;
-        RegisterApplicationFolderQueries(queries);
+        m_Documents = UseTemporaryDocuments("settings-store");
         SettingsStore::s_Store = nullptr;
     }
 
     void TearDown() override
     {
-        RegisterApplicationFolderQueries(ApplicationFolderQueries());
         SettingsStore::s_Store = nullptr;
         SaveDataEngineTest::TearDown();
     }
 
     // A settings component waking on a new object: the start of a run.
     void Start() { Make("Settings")->AddComponent<SettingsStore>(); }
-    std::string SettingsFile() const { return s_Documents + SettingsStore::kFileName; }
+    std::string SettingsFile() const { return m_Documents + SettingsStore::kFileName; }
+
+    std::string m_Documents;
 };
 
 TEST_F(SettingsStoreTest, OperationsBeforeAnyAwakeMeetNoStore)
@@ -64,7 +52,7 @@ TEST_F(SettingsStoreTest, OperationsBeforeAnyAwakeMeetNoStore)
 TEST_F(SettingsStoreTest, FirstStartGivesDefaultsAndEverySetWritesTheFile)
 {
     Start();
-    EXPECT_EQ(s_Documents, Managed::ToUtf8(SettingsStore::GetDataPath()));
+    EXPECT_EQ(m_Documents, Managed::ToUtf8(SettingsStore::GetDataPath()));
     EXPECT_EQ(4, SettingsStore::GetInt(Str("quality"), 4));
     EXPECT_EQ(0.5F, SettingsStore::GetFloat(Str("volume"), 0.5F));
     EXPECT_FALSE(SettingsStore::HasKey(Str("volume")));
