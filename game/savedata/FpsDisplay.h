@@ -4,6 +4,7 @@
 // runs in development builds, or in any build when showInReleaseBuilds is set; otherwise
 // it disables itself at start. Kept across scene loads once started. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/GUIElement.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Stopwatch.h"
@@ -11,6 +12,7 @@
 class FpsDisplay : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(FpsDisplay, ZozezEngine::MonoBehaviour);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&ZozezEngine::RequireComponent::Init<ZozezEngine::GUIText>));
 
 public:
     static constexpr const char* kInitialText = "FPS";

@@ -1,6 +1,7 @@
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -9,8 +10,10 @@
 #include "game/savedata/TypeBinding.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Reflection.h"
+#include "tests/support/TestEnvironment.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace SaveDataTest
@@ -62,6 +65,12 @@ namespace
 {
 constexpr const char* kTestAssembly = "SaveDataTests.dll";
 double s_Clock = 1000.0;
+std::string s_Documents;
+
+std::string TemporaryDocuments()
+{
+    return s_Documents;
+}
 
 double ManualClock()
 {
@@ -115,6 +124,18 @@ void SaveDataEngineTest::TearDown()
     }
     m_Made.clear();
     RunSaveDataFrame();
+    RegisterApplicationFolderQueries(ApplicationFolderQueries());
+}
+
+std::string SaveDataEngineTest::UseTemporaryDocuments(const char* tag)
+{
+    s_Documents = MakeTestTempDir(tag);
+    for (const auto& entry : std::filesystem::directory_iterator(s_Documents))
+        std::filesystem::remove_all(entry.path());
+    ApplicationFolderQueries queries;
+    queries.documentsPath = &TemporaryDocuments;
+    RegisterApplicationFolderQueries(queries);
+    return s_Documents;
 }
 
 ZozezEngine::GameObject* SaveDataEngineTest::Make(const char* name)

@@ -73,6 +73,8 @@ protected:
     void TearDown() override;
     // A new game object, destroyed at the end of the test.
     ZozezEngine::GameObject* Make(const char* name);
+    // An empty temporary folder as the persistent data folder until the test ends.
+    std::string UseTemporaryDocuments(const char* tag);
 
 private:
     std::vector<int32_t> m_Made;

@@ -1,0 +1,146 @@
+#include "game/savedata/LevelDataLoader.h"
+
+#include "game/savedata/SaveFile.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Resources.h"
+#include "platform/runtime/Convert.h"
+#include "platform/runtime/Encoding.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Objects.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+namespace
+{
+constexpr size_t kStemCharacters = 30;
+
+System::String* Concat(System::String* a, const char* b)
+{
+    return Managed::ConcatStrings(a, Managed::NewString(b));
+}
+
+System::Type* TypeObject(Managed::Class* klass)
+{
+    return static_cast<System::Type*>(Managed::GetTypeObject(klass));
+}
+
+System::String* GhostPath(System::String* fileName)
+{
+    const std::string name = Managed::ToUtf8(fileName);
+    if (fileName == nullptr || name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+        Managed::RaiseNew<System::ArgumentException>("A ghost file name is a plain file name.");
+    return Managed::ConcatStrings(Concat(ZozezEngine::Application::get_persistentDataPath(), LevelDataLoader::kSeparator),
+                                  fileName);
+}
+} // namespace
+
+DataCipher* LevelDataLoader::Cipher()
+{
+    if (s_Cipher == nullptr)
+        s_Cipher = DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles));
+    return s_Cipher;
+}
+
+System::String* LevelDataLoader::GetContraptionFileName(System::String* saveName)
+{
+    if (saveName == nullptr)
+        Managed::RaiseNullReference();
+    System::ByteArray* digest = DataCipher::ComputeHash(System::Text::UTF8Encoding::New(false)->GetBytes(saveName));
+    std::string stem = Managed::ToUtf8(System::BitConverter::ToString(digest)).substr(0, kStemCharacters);
+    const std::string removed = kRemovedFromStem;
+    for (size_t at = stem.find(removed); at != std::string::npos; at = stem.find(removed, at))
+        stem.erase(at, removed.size());
+    return Managed::NewString((stem + kContraptionExtension).c_str());
+}
+
+System::String* LevelDataLoader::GetContraptionFilePath(System::String* saveName)
+{
+    System::String* folder = Concat(ZozezEngine::Application::get_persistentDataPath(), kContraptionFolder);
+    return Managed::ConcatStrings(Concat(folder, kSeparator), GetContraptionFileName(saveName));
+}
+
+System::ByteArray* LevelDataLoader::ToXml(System::Object* record)
+{
+    System::IO::MemoryStream* stream = System::IO::MemoryStream::New();
+    System::Xml::Serialization::XmlSerializer::New(TypeObject(Managed::GetObjectClass(record)))->Serialize(stream, record);
+    return stream->ToArray();
+}
+
+System::Object* LevelDataLoader::FromXml(Managed::Class* recordClass, System::ByteArray* bytes)
+{
+    return System::Xml::Serialization::XmlSerializer::New(TypeObject(recordClass))
+        ->Deserialize(System::IO::MemoryStream::New(bytes));
+}
+
+void LevelDataLoader::SaveContraptionDataset(System::String* saveName, ContraptionDataset* record)
+{
+    if (record == nullptr)
+        Managed::RaiseArgumentNull("record");
+    System::ByteArray* ciphertext = Cipher()->Encrypt(ToXml(record));
+    System::String* path = GetContraptionFilePath(saveName);
+    System::IO::Directory::CreateDirectory(
+        Concat(ZozezEngine::Application::get_persistentDataPath(), kContraptionFolder));
+    SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), Concat(path, kBackupSuffix));
+}
+
+ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* saveName)
+{
+    System::String* path = GetContraptionFilePath(saveName);
+    if (!System::IO::File::Exists(path))
+        return ContraptionDataset::New();
+    try
+    {
+        System::ByteArray* plain = Cipher()->Decrypt(System::IO::File::ReadAllBytes(path), 0);
+        auto* record = Managed::As<ContraptionDataset>(FromXml(Managed::ClassOf<ContraptionDataset>(), plain));
+        if (record != nullptr && record->Units != nullptr)
+            return record;
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+    return ContraptionDataset::New();
+}
+
+ContraptionDataset* LevelDataLoader::LoadContraptionDatasetAsset(ZozezEngine::TextAsset* asset)
+{
+    try
+    {
+        if (ZozezEngine::Object::op_Implicit(asset))
+        {
+            auto* record =
+                Managed::As<ContraptionDataset>(FromXml(Managed::ClassOf<ContraptionDataset>(), asset->get_bytes()));
+            if (record != nullptr && record->Units != nullptr)
+                return record;
+        }
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+    return ContraptionDataset::New();
+}
+
+void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
+{
+    System::String* path = GhostPath(fileName);
+    if (record == nullptr)
+        Managed::RaiseArgumentNull("record");
+    SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
+}
+
+GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
+{
+    System::String* path = GhostPath(fileName);
+    try
+    {
+        auto* record =
+            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), System::IO::File::ReadAllBytes(path)));
+        if (record != nullptr && record->Coords != nullptr)
+            return record;
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+    return GhostPlayer::New();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// LevelDataLoader: the saved contraption and ghost files. A player's contraption is the
+// record's XML (UTF-8 with byte-order mark) encrypted with the contraption-file cipher and
+// nothing else, at <persistent data>/contraptions/<name>, the name being the first ten
+// bytes of the SHA-1 digest of the save name as 20 upper-case hex digits plus
+// ".contraption"; it is written atomically, the previous file kept as "<file>.bak". Built-in
+// contraptions are plain XML text assets. A ghost is plain XML at <persistent data>/<name>,
+// written atomically too. Every load that fails gives an empty record, never null.
+// Main thread only.
+
+#include "game/savedata/ContraptionDataset.h"
+#include "game/savedata/DataCipher.h"
+#include "game/savedata/GhostPlayer.h"
+
+namespace ZozezEngine
+{
+class TextAsset;
+}
+
+class LevelDataLoader : public System::Object
+{
+    ZZ_CLASS_EX(LevelDataLoader, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static constexpr const char* kContraptionFolder = "/contraptions";
+    static constexpr const char* kSeparator = "/";
+    static constexpr const char* kRemovedFromStem = "-";
+    static constexpr const char* kContraptionExtension = ".contraption";
+    static constexpr const char* kBackupSuffix = ".bak";
+
+    // The contraption-file cipher, made on first use.
+    ZZ_STATIC_FIELD(DataCipher*, s_Cipher);
+
+    static System::String* GetContraptionFileName(System::String* saveName);
+    ZZ_METHOD(GetContraptionFileName);
+    // The full path of a save name's contraption file.
+    static System::String* GetContraptionFilePath(System::String* saveName);
+    ZZ_METHOD(GetContraptionFilePath);
+    // Errors (folder, file, disk) reach the caller; the previous file is then as it was.
+    static void SaveContraptionDataset(System::String* saveName, ContraptionDataset* record);
+    ZZ_METHOD(SaveContraptionDataset);
+    static ContraptionDataset* LoadContraptionDatasetFile(System::String* saveName);
+    ZZ_METHOD(LoadContraptionDatasetFile);
+    static ContraptionDataset* LoadContraptionDatasetAsset(ZozezEngine::TextAsset* asset);
+    ZZ_METHOD(LoadContraptionDatasetAsset);
+    // ArgumentException for an empty name or one holding a separator or "..".
+    static void SaveGhost(System::String* fileName, GhostPlayer* record);
+    ZZ_METHOD(SaveGhost);
+    static GhostPlayer* LoadGhost(System::String* fileName);
+    ZZ_METHOD(LoadGhost);
+
+    // The record's document bytes and the record of document bytes (null when they are not one).
+    static System::ByteArray* ToXml(System::Object* record);
+    static System::Object* FromXml(Managed::Class* recordClass, System::ByteArray* bytes);
+
+private:
+    static DataCipher* Cipher();
+};

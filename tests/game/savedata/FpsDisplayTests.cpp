@@ -1,0 +1,89 @@
+// The frame-rate display: it declares the GUIText it needs, places and fills its label in
+// development builds, refreshes once per half second of game time, and switches itself off
+// in release builds unless asked to show.
+
+#include "game/savedata/FpsDisplay.h"
+#include "Runtime/GUIElements/GUIText.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Graphics.h"
+#include "tests/game/savedata/SaveDataEngineSupport.h"
+
+namespace SaveDataTest
+{
+namespace
+{
+class FpsDisplayTest : public SaveDataEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        GetBuildSettings().isDebugBuild = true;
+        SaveDataEngineTest::TearDown();
+    }
+
+    // A display on a new object, with its label's native text.
+    FpsDisplay* MakeDisplay(bool showInReleaseBuilds)
+    {
+        ZozezEngine::GameObject* gameObject = Make("Fps");
+        m_Label = gameObject->AddComponent<ZozezEngine::GUIText>();
+        FpsDisplay* display = gameObject->AddComponent<FpsDisplay>();
+        display->showInReleaseBuilds = showInReleaseBuilds;
+        return display;
+    }
+    ::GUIText* Label() { return static_cast<::GUIText*>(::Object::IDToPointer(m_Label->GetInstanceID())); }
+
+    ZozezEngine::GUIText* m_Label = nullptr;
+};
+
+TEST_F(FpsDisplayTest, DeclaresTheTextItNeeds)
+{
+    Managed::Array<System::Type*>* required =
+        ZozezEngine::AttributeHelperEngine::GetRequiredComponents(ZozezEngine::TypeOf<FpsDisplay>());
+    ASSERT_NE(nullptr, required);
+    std::vector<System::Type*> named;
+    for (System::Type* type : *required)
+        if (type != nullptr)
+            named.push_back(type);
+    EXPECT_EQ(std::vector<System::Type*>{ZozezEngine::TypeOf<ZozezEngine::GUIText>()}, named);
+}
+
+TEST_F(FpsDisplayTest, ShowsTheRateInTheLowerLeftCornerEveryHalfSecond)
+{
+    FpsDisplay* display = MakeDisplay(false);
+    RunSaveDataFrame(0.1);
+    ASSERT_NE(nullptr, Label());
+    EXPECT_TRUE(display->get_enabled());
+    EXPECT_EQ(6, Label()->GetAnchor());
+    EXPECT_EQ(0, Label()->GetAlignment());
+    EXPECT_EQ(-static_cast<float>(ZozezEngine::Screen::get_width() / 2), Label()->GetPixelOffset().x);
+    EXPECT_EQ(-static_cast<float>(ZozezEngine::Screen::get_height() / 2), Label()->GetPixelOffset().y);
+    const std::string first = Label()->GetText();
+    ASSERT_GT(first.size(), 4u);
+    EXPECT_EQ(" FPS", first.substr(first.size() - 4)) << first;
+
+    Label()->SetText("unchanged");
+    for (int frame = 0; frame < 4; ++frame)
+        RunSaveDataFrame(0.1);
+    EXPECT_EQ("unchanged", Label()->GetText()) << "within the half second";
+    RunSaveDataFrame(0.1);
+    RunSaveDataFrame(0.1);
+    EXPECT_NE("unchanged", Label()->GetText());
+    EXPECT_EQ(" FPS", Label()->GetText().substr(Label()->GetText().size() - 4));
+}
+
+TEST_F(FpsDisplayTest, ReleaseBuildsShowNothingUnlessAsked)
+{
+    GetBuildSettings().isDebugBuild = false;
+    FpsDisplay* hidden = MakeDisplay(false);
+    RunSaveDataFrame(0.1);
+    EXPECT_FALSE(hidden->get_enabled());
+    EXPECT_EQ("", Label()->GetText());
+
+    FpsDisplay* shown = MakeDisplay(true);
+    RunSaveDataFrame(0.1);
+    EXPECT_TRUE(shown->get_enabled());
+    EXPECT_NE("", Label()->GetText());
+}
+} // namespace
+} // namespace SaveDataTest

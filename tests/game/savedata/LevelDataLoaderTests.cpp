@@ -1,0 +1,198 @@
+// Saved contraptions and ghosts: file names from the save name's digest, the encrypted
+// contraption file and its XML, records that come back unit for unit and bit for bit,
+// and the empty record for every file or asset that is missing, altered or foreign.
+
+#include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/Resources.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/savedata/SaveDataEngineSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace SaveDataTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ShowUnits(ContraptionDataset* record)
+{
+    std::string out;
+    for (ContraptionDatasetUnit* unit : *record->get_Units())
+        out += "(" + std::to_string(unit->x) + "," + std::to_string(unit->y) + "," + std::to_string(unit->partType) +
+               "," + std::to_string(unit->rot) + "," + (unit->flipped ? "f" : "-") + ")";
+    return out;
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+class LevelDataLoaderTest : public SaveDataEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveDataEngineTest::SetUp();
+        m_Documents = UseTemporaryDocuments("level-data-loader");
+    }
+
+    std::string m_Documents;
+};
+
+TEST_F(LevelDataLoaderTest, FileNameIsTwentyHexDigitsOfTheDigestAndTheExtension)
+{
+    EXPECT_EQ("A9993E364706816ABA3E.contraption", Managed::ToUtf8(LevelDataLoader::GetContraptionFileName(Str("abc"))));
+    for (const char* name : {"", "Level 1-3 slot 2", "\xE6\xB0\xB4\xE5\xB9\xB3 \xF0\x9F\x9A\x97", "a/../b"})
+    {
+        const std::string file = Managed::ToUtf8(LevelDataLoader::GetContraptionFileName(Str(name)));
+        ASSERT_EQ(20u + std::strlen(LevelDataLoader::kContraptionExtension), file.size()) << name;
+        EXPECT_EQ(std::string::npos, file.substr(0, 20).find_first_not_of("0123456789ABCDEF")) << file;
+        EXPECT_EQ(LevelDataLoader::kContraptionExtension, file.substr(20));
+    }
+    EXPECT_EQ(m_Documents + "/contraptions/A9993E364706816ABA3E.contraption",
+              Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("abc"))));
+}
+
+TEST_F(LevelDataLoaderTest, SavedContraptionIsTheEncryptedDocumentAndComesBackInOrder)
+{
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(0, 0, 1, 0, false);
+    record->AddUnit(-3, -1000, 17, 3, true);
+    record->AddUnit(2147483647, -2147483647 - 1, 30, 2, false);
+    LevelDataLoader::SaveContraptionDataset(Str("Level 1"), record);
+    Managed::Collect();
+
+    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("Level 1")));
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(0u, bytes.size() % 16);
+    const std::string xml =
+        Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Decrypt(Bytes(bytes), 0));
+    EXPECT_EQ(0u, xml.find("\xEF\xBB\xBF<?xml")) << xml;
+    EXPECT_NE(std::string::npos, xml.find("\n  <ContraptionDatasetList>\n    <ContraptionDatasetUnit x=\"0\" y=\"0\" "
+                                          "partType=\"1\" rot=\"0\" flipped=\"false\" />\n    "
+                                          "<ContraptionDatasetUnit x=\"-3\" y=\"-1000\" partType=\"17\" rot=\"3\" "
+                                          "flipped=\"true\" />"))
+        << xml;
+
+    EXPECT_EQ("(0,0,1,0,-)(-3,-1000,17,3,f)(2147483647,-2147483648,30,2,-)",
+              ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("Level 1"))));
+
+    // Saving the name again leaves the second record, with the first kept as the backup.
+    ContraptionDataset* second = ContraptionDataset::New();
+    second->AddUnit(5, 6, 7, 1, true);
+    LevelDataLoader::SaveContraptionDataset(Str("Level 1"), second);
+    EXPECT_EQ("(5,6,7,1,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("Level 1"))));
+    EXPECT_EQ(bytes, ReadFileBytes(path + LevelDataLoader::kBackupSuffix));
+
+    LevelDataLoader::SaveContraptionDataset(Str("empty"), ContraptionDataset::New());
+    ContraptionDataset* empty = LevelDataLoader::LoadContraptionDatasetFile(Str("empty"));
+    ASSERT_NE(nullptr, empty->get_Units());
+    EXPECT_EQ(0, empty->get_Units()->get_Count());
+}
+
+TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
+{
+    ContraptionDataset* never = LevelDataLoader::LoadContraptionDatasetFile(Str("never saved"));
+    ASSERT_NE(nullptr, never->get_Units());
+    EXPECT_EQ(0, never->get_Units()->get_Count());
+    EXPECT_FALSE(fs::exists(m_Documents + "/contraptions")) << "loading creates no folder";
+
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(1, 2, 3, 0, false);
+    record->AddUnit(4, 5, 6, 1, true);
+    LevelDataLoader::SaveContraptionDataset(Str("slot"), record);
+    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const std::string bytes = ReadFileBytes(path);
+
+    const auto encryptedWith = [](const char* password, const std::string& plain)
+    { return Text(DataCipher::New(Str(password))->Encrypt(Bytes(plain))); };
+    const std::string foreign = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<GhostPlayer><Coords /></GhostPlayer>";
+    const std::string variants[] = {
+        bytes.substr(0, bytes.size() - 16),
+        bytes.substr(0, bytes.size() - 1),
+        [&] { std::string b = bytes; b[b.size() - 1] ^= 0x55; return b; }(),
+        encryptedWith("another password", Text(LevelDataLoader::ToXml(record))),
+        Text(DataCipher::New(DataCipher::GetPassword(CipherPassword::ContraptionFiles))->Encrypt(Bytes(foreign))),
+        Text(LevelDataLoader::ToXml(record)),
+        "",
+    };
+    for (const std::string& variant : variants)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << variant;
+        ContraptionDataset* loaded = LevelDataLoader::LoadContraptionDatasetFile(Str("slot"));
+        ASSERT_NE(nullptr, loaded->get_Units());
+        EXPECT_EQ(0, loaded->get_Units()->get_Count()) << variant.size();
+    }
+}
+
+TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
+{
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(-1, 2, 9, 3, true);
+    const std::string withMark = Text(LevelDataLoader::ToXml(record));
+    const std::string withoutMark = withMark.substr(3);
+    ASSERT_EQ("\xEF\xBB\xBF", withMark.substr(0, 3));
+    for (const std::string& document : {withMark, withoutMark})
+    {
+        auto* record = Managed::As<ContraptionDataset>(
+            LevelDataLoader::FromXml(Managed::ClassOf<ContraptionDataset>(), Bytes(document)));
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ("(-1,2,9,3,f)", ShowUnits(record));
+    }
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
+}
+
+TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
+{
+    GhostPlayer* ghost = GhostPlayer::New();
+    const float values[] = {0.1F, -1.0e-38F, 3.4028235e38F, 1.17549435e-38F, 1.0e-45F, -0.0F, 123456.789F,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (float value : values)
+        ghost->AddCoord(value, -value, value * 0.5F);
+    ghost->AddCoord(std::nanf(""), 0.0F, 1.0F);
+    LevelDataLoader::SaveGhost(Str("ghost-1.xml"), ghost);
+    Managed::Collect();
+    EXPECT_TRUE(fs::exists(m_Documents + "/ghost-1.xml"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(m_Documents + "/ghost-1.xml").find("<GhostPlayer"));
+
+    GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
+    ASSERT_EQ(ghost->get_Coords()->get_Count(), loaded->get_Coords()->get_Count());
+    for (int32_t i = 0; i + 1 < loaded->get_Coords()->get_Count(); ++i)
+    {
+        Coord* a = ghost->get_Coords()->get_Item(i);
+        Coord* b = loaded->get_Coords()->get_Item(i);
+        EXPECT_EQ(Bits(a->x), Bits(b->x)) << i;
+        EXPECT_EQ(Bits(a->y), Bits(b->y)) << i;
+        EXPECT_EQ(Bits(a->z), Bits(b->z)) << i;
+    }
+    EXPECT_TRUE(std::isnan(loaded->get_Coords()->get_Item(loaded->get_Coords()->get_Count() - 1)->x));
+
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("missing"))->get_Coords()->get_Count());
+    std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("broken"))->get_Coords()->get_Count());
+    for (const char* name : {"", "../outside", "sub/ghost", "..", "a\\b"})
+    {
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhost(Str(name), ghost); }).find("System.ArgumentException"))
+            << name;
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::LoadGhost(Str(name)); }).find("System.ArgumentException")) << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
+}
+} // namespace
+} // namespace SaveDataTest
