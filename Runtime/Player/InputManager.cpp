@@ -475,6 +475,17 @@ bool ScriptGetKeyDownInt(int32_t code)
     return code != 0 && input != nullptr && input->GetKeyDown(code);
 }
 
+bool ScriptGetKeyInt(int32_t code)
+{
+    if (!IsValidKeyCode(code))
+    {
+        RaiseInputException("Invalid KeyCode enum.");
+        return false;
+    }
+    InputManager* input = CheckedInputManager();
+    return code != 0 && input != nullptr && input->GetKey(code);
+}
+
 bool ScriptGetKeyUpInt(int32_t code)
 {
     if (!IsValidKeyCode(code))

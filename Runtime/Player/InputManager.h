@@ -156,6 +156,7 @@ InputManager* GetInputManagerPtr();
 // "Invalid KeyCode enum." (code 0 answers false); an unknown key name raises
 // "Input Key named: %s is unknown". Raising goes through the scripting slot; without a
 // scripting layer the text is logged as an error and the answer is false.
+bool ScriptGetKeyInt(int32_t code);
 bool ScriptGetKeyDownInt(int32_t code);
 bool ScriptGetKeyUpInt(int32_t code);
 bool ScriptGetKeyUpString(const char* name);

@@ -144,6 +144,11 @@ void AudioSource_Set_Custom_PropPlayOnAwake(ScriptingObjectPtr self, int32_t val
     AudioSourceSelf(self).SetPlayOnAwake(value != 0);
 }
 
+bool AudioSource_Get_Custom_PropMute(ScriptingObjectPtr self)
+{
+    return AudioSourceSelf(self).GetMute();
+}
+
 void AudioSource_Set_Custom_PropMute(ScriptingObjectPtr self, int32_t value)
 {
     AudioSourceSelf(self).SetMute(value != 0);
@@ -170,5 +175,6 @@ void AudioSource_Set_Custom_PropMute(ScriptingObjectPtr self, int32_t value)
     X("ZozezEngine.AudioSource::get_loop", AudioSource_Get_Custom_PropLoop)                                            \
     X("ZozezEngine.AudioSource::set_loop", AudioSource_Set_Custom_PropLoop)                                            \
     X("ZozezEngine.AudioSource::set_playOnAwake", AudioSource_Set_Custom_PropPlayOnAwake)                              \
+    X("ZozezEngine.AudioSource::get_mute", AudioSource_Get_Custom_PropMute)                                            \
     X("ZozezEngine.AudioSource::set_mute", AudioSource_Set_Custom_PropMute)
 ZZ_INTERNAL_CALL_AREA(Audio, ZZ_AUDIO_INTERNAL_CALLS)

@@ -30,6 +30,11 @@ bool Input_CUSTOM_GetKeyUpInt(int32_t key)
     return ScriptGetKeyUpInt(key);
 }
 
+bool Input_CUSTOM_GetKeyInt(int32_t key)
+{
+    return ScriptGetKeyInt(key);
+}
+
 bool Input_CUSTOM_GetKeyDownInt(int32_t key)
 {
     return ScriptGetKeyDownInt(key);
@@ -266,6 +271,7 @@ int32_t iPhone_Get_Custom_PropGeneration()
 
 #define ZZ_INPUT_INTERNAL_CALLS(X)                                                                                     \
     X("ZozezEngine.Input::GetKeyUpInt", Input_CUSTOM_GetKeyUpInt)                                                      \
+    X("ZozezEngine.Input::GetKeyInt", Input_CUSTOM_GetKeyInt)                                                          \
     X("ZozezEngine.Input::GetKeyDownInt", Input_CUSTOM_GetKeyDownInt)                                                  \
     X("ZozezEngine.Input::GetKeyUpString", Input_CUSTOM_GetKeyUpString)                                                \
     X("ZozezEngine.Input::GetAxis", Input_CUSTOM_GetAxis)                                                              \

@@ -4,6 +4,9 @@
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/SoundCheck.h"
+#include "game/core/GameCoreAssembly.h"
+#include "game/hud/HudAssembly.h"
+#include "game/services/ServicesAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 
 #include <mutex>
@@ -21,6 +24,9 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<AnimationCheck>(image);
                        Managed::RegisterClass<CipherFileCheck>(image);
                        RegisterSaveDataClasses(image);
+                       RegisterGameCoreClasses(image);
+                       RegisterHudClasses(image);
+                       RegisterServicesClasses(image);
                        s_Image = image;
                    });
     return s_Image;

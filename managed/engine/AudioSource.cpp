@@ -72,6 +72,12 @@ void AudioSource::set_playOnAwake(bool value)
     ZZ_ENGINE_CALL(Fn, "ZozezEngine.AudioSource::set_playOnAwake(System.Boolean)")(this, value ? 1 : 0);
 }
 
+bool AudioSource::get_mute()
+{
+    using Fn = bool (*)(AudioSource*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AudioSource::get_mute()")(this);
+}
+
 void AudioSource::set_mute(bool value)
 {
     using Fn = void (*)(AudioSource*, int32_t);

@@ -39,6 +39,8 @@ public:
     ZZ_METHOD(set_loop);
     void set_playOnAwake(bool value);
     ZZ_METHOD(set_playOnAwake);
+    bool get_mute();
+    ZZ_METHOD(get_mute);
     void set_mute(bool value);
     ZZ_METHOD(set_mute);
     bool get_isPlaying();

@@ -61,6 +61,12 @@ Vector3 Input::get_mouseScrollDelta()
     return value;
 }
 
+bool Input::GetKeyInt(int32_t key)
+{
+    using Fn = bool (*)(int32_t);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetKeyInt(System.Int32)")(key);
+}
+
 bool Input::GetKeyDownInt(int32_t key)
 {
     using Fn = bool (*)(int32_t);

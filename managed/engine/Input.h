@@ -68,12 +68,16 @@ public:
     ZZ_METHOD(get_mouseScrollDelta);
 
     // Codes outside 0 .. 569 raise ZozezException ("Invalid KeyCode enum.").
+    static bool GetKey(KeyCode key) { return GetKeyInt(static_cast<int32_t>(key)); }
+    ZZ_METHOD(GetKey);
     static bool GetKeyDown(KeyCode key) { return GetKeyDownInt(static_cast<int32_t>(key)); }
     ZZ_METHOD(GetKeyDown);
     static bool GetKeyUp(KeyCode key) { return GetKeyUpInt(static_cast<int32_t>(key)); }
     ZZ_METHOD_SIG(GetKeyUp, bool(KeyCode));
     static bool GetKeyUp(System::String* name) { return GetKeyUpString(name); }
     ZZ_METHOD_SIG(GetKeyUp, bool(System::String*));
+    static bool GetKeyInt(int32_t key);
+    ZZ_METHOD(GetKeyInt);
     static bool GetKeyDownInt(int32_t key);
     ZZ_METHOD(GetKeyDownInt);
     static bool GetKeyUpInt(int32_t key);

@@ -1,0 +1,85 @@
+#include "game/core/EffectPool.h"
+
+#include "managed/engine/Transform.h"
+
+EffectGroup* EffectGroup::New(ZozezEngine::GameObject* owner, ZozezEngine::ParticleSystem* prefab)
+{
+    EffectGroup* group = Managed::New<EffectGroup>();
+    group->owner = owner;
+    group->maxInstances = kMaxInstances;
+    group->prefab = prefab;
+    group->active = SystemList::New();
+    group->free = SystemList::New();
+    return group;
+}
+
+void EffectGroup::Play(ZozezEngine::Vector3 position, bool force)
+{
+    ZozezEngine::ParticleSystem* instance = nullptr;
+    if (free->get_Count() == 0)
+    {
+        if (active->get_Count() >= maxInstances && !force)
+            return;
+        auto* clone = ZozezEngine::Object::Instantiate(prefab->get_gameObject(), position,
+                                                       ZozezEngine::Quaternion::get_identity());
+        instance = clone->GetComponent<ZozezEngine::ParticleSystem>();
+        instance->get_transform()->set_parent(owner->get_transform());
+    }
+    else
+    {
+        instance = free->get_Item(0);
+        free->RemoveAt(0);
+        instance->get_transform()->set_position(position);
+        instance->set_time(0.0F);
+        instance->Play();
+    }
+    active->Add(instance);
+}
+
+void EffectGroup::Collect()
+{
+    while (active->get_Count() > 0 && !active->get_Item(0)->get_isPlaying())
+    {
+        free->Add(active->get_Item(0));
+        active->RemoveAt(0);
+    }
+}
+
+void EffectPool::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    groups = GroupTable::New();
+}
+
+EffectPool::GroupTable* EffectPool::Groups()
+{
+    // Also when no constructor ran.
+    if (groups == nullptr)
+        groups = GroupTable::New();
+    return groups;
+}
+
+void EffectPool::Spawn(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, bool force)
+{
+    if (prefab == nullptr)
+        Managed::RaiseNullReference();
+    SpawnEffect(prefab->GetComponent<ZozezEngine::ParticleSystem>(), position, force);
+}
+
+void EffectPool::SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::Vector3 position, bool force)
+{
+    if (system == nullptr)
+        Managed::RaiseNullReference();
+    EffectGroup* group = nullptr;
+    if (!Groups()->TryGetValue(system, group))
+    {
+        group = EffectGroup::New(get_gameObject(), system);
+        groups->Add(system, group);
+    }
+    group->Play(position, force);
+}
+
+void EffectPool::Update()
+{
+    Groups()->ForEach([](ZozezEngine::ParticleSystem*, EffectGroup* group) { group->Collect(); });
+}

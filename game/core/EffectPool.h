@@ -1,0 +1,62 @@
+#pragma once
+// EffectPool: plays particle effects at world positions from a pool of instances per
+// effect prefab, so a burst reuses a finished instance instead of creating an object.
+// At most kMaxInstances bursts of one effect run at once unless a caller forces more;
+// instances are never destroyed by the pool. Reached through GameBehaviour.get_EffectPool.
+// Main thread.
+
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/ParticleSystem.h"
+
+// The instances of one effect prefab, oldest started first.
+class EffectGroup : public System::Object
+{
+    ZZ_CLASS(EffectGroup, System::Object);
+
+public:
+    using SystemList = System::Collections::Generic::List<ZozezEngine::ParticleSystem*>;
+    static constexpr int32_t kMaxInstances = 5;
+
+    // New instances are parented under the owner (the pool's game object).
+    ZZ_FIELD(ZozezEngine::GameObject*, owner);
+    ZZ_FIELD(int32_t, maxInstances);
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, prefab);
+    ZZ_FIELD(SystemList*, active);
+    ZZ_FIELD(SystemList*, free);
+
+    static EffectGroup* New(ZozezEngine::GameObject* owner, ZozezEngine::ParticleSystem* prefab);
+
+    // A free instance moved to position, rewound and played; without one a new instance,
+    // unless kMaxInstances are running and force is false.
+    void Play(ZozezEngine::Vector3 position, bool force);
+    ZZ_METHOD(Play);
+    // Moves finished instances from the front of the active queue to the free queue.
+    void Collect();
+    ZZ_METHOD(Collect);
+};
+
+class EffectPool : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EffectPool, ZozezEngine::MonoBehaviour);
+
+public:
+    using GroupTable = System::Collections::Generic::Dictionary<ZozezEngine::ParticleSystem*, EffectGroup*>;
+
+    ZZ_PRIVATE_FIELD(GroupTable*, groups);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
+    // The prefab's particle system at position; an object without one raises NullReferenceException.
+    void Spawn(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, bool force);
+    ZZ_METHOD(Spawn);
+    void SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::Vector3 position, bool force);
+    ZZ_METHOD(SpawnEffect);
+
+    void Update();
+    ZZ_METHOD(Update);
+
+private:
+    GroupTable* Groups();
+};

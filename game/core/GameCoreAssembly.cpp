@@ -1,0 +1,28 @@
+#include "game/core/GameCoreAssembly.h"
+
+#include "game/core/EffectPool.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameEvents.h"
+
+void RegisterGameCoreClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<GameBehaviour>(image);
+    Managed::RegisterClass<EffectGroup>(image);
+    Managed::RegisterClass<EffectPool>(image);
+    Managed::RegisterClass<GameEvent>(image);
+    Managed::RegisterClass<FlaggedGameEvent>(image);
+    Managed::RegisterClass<LevelStateEvent>(image);
+    Managed::RegisterClass<GameStateEvent>(image);
+    Managed::RegisterClass<CameraNoticeEvent>(image);
+    Managed::RegisterClass<BuildNoticeEvent>(image);
+    Managed::RegisterClass<BuildAreaEvent>(image);
+    Managed::RegisterClass<ScreenRequestEvent>(image);
+    Managed::RegisterClass<JointBreakNoticeEvent>(image);
+    Managed::RegisterClass<TriggerFlagEvent>(image);
+    Managed::RegisterClass<LevelProgressEvent>(image);
+    Managed::RegisterClass<BuildPartEventA>(image);
+    Managed::RegisterClass<BuildPartEventB>(image);
+    Managed::RegisterClass<SwitchEventA>(image);
+    Managed::RegisterClass<SwitchEventB>(image);
+    Managed::RegisterClass<TouchHandledEvent>(image);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The tags and layers the game's scripts name, in one table; scenes give their objects
+// these names (user tags are listed in the tag manager's data).
+
+namespace GameTags
+{
+// The level's main camera (GameBehaviour.get_MainCamera); a built-in tag.
+constexpr const char* kMainCamera = "MainCamera";
+// The camera screen points are turned into world points through (GameBehaviour.ScreenToWorldPoint).
+constexpr const char* kWorldCamera = "WorldCamera";
+// The interface camera (CameraUtil.FindTaggedCamera), whose rays find widgets.
+constexpr const char* kInterfaceCamera = "UICamera";
+// The layer of interface widgets' colliders; a built-in layer.
+constexpr const char* kInterfaceLayer = "UI";
+} // namespace GameTags

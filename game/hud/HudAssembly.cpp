@@ -1,0 +1,29 @@
+#include "game/hud/HudAssembly.h"
+
+#include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
+
+void RegisterHudClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<BoolHandler>(image);
+    Managed::RegisterClass<IntCodeHandler>(image);
+    Managed::RegisterClass<KeyCodeHandler>(image);
+    Managed::RegisterClass<SwipeHandler>(image);
+    Managed::RegisterClass<GameTime>(image);
+    Managed::RegisterClass<BuildVariant>(image);
+    Managed::RegisterClass<DeviceCheck>(image);
+    Managed::RegisterClass<RewardTimer>(image);
+    Managed::RegisterClass<LoadRequest>(image);
+    Managed::RegisterClass<CameraUtil>(image);
+    Managed::RegisterClass<InputRecord>(image);
+    Managed::RegisterClass<InputLock>(image);
+    Managed::RegisterClass<SharedEvents>(image);
+    Managed::RegisterClass<SwipeNotification>(image);
+    Managed::RegisterClass<FlowEvent>(image);
+    Managed::RegisterClass<CodeEvent>(image);
+    Managed::RegisterClass<SoundManager>(image);
+    Managed::RegisterClass<NoiseEmitter>(image);
+}

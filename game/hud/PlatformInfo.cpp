@@ -1,0 +1,26 @@
+#include "game/hud/PlatformInfo.h"
+
+#include "game/core/GameTags.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Input.h"
+#include "platform/runtime/Strings.h"
+
+bool DeviceCheck::IsDevice()
+{
+    return !ZozezEngine::Application::get_isEditor();
+}
+
+bool DeviceCheck::IsDevice(int32_t kind)
+{
+    return ZozezEngine::iPhone::get_generation() == kind;
+}
+
+ZozezEngine::Camera* CameraUtil::FindTaggedCamera()
+{
+    ZozezEngine::GameObject* tagged =
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kInterfaceCamera));
+    if (!ZozezEngine::IsAlive(tagged))
+        return nullptr;
+    return static_cast<ZozezEngine::Camera*>(tagged->get_camera());
+}

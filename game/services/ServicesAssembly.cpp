@@ -1,0 +1,14 @@
+#include "game/services/ServicesAssembly.h"
+
+#include "game/services/GameSettings.h"
+#include "game/services/Services.h"
+
+void RegisterServicesClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<ActionHandler>(image);
+    Managed::RegisterClass<Cooldown>(image);
+    Managed::RegisterClass<CoroutineHost>(image);
+    Managed::RegisterClass<EventManager>(image);
+    Managed::RegisterClass<GameSettingsRecord>(image);
+    Managed::RegisterClass<GameSettings>(image);
+}

@@ -1,0 +1,123 @@
+#include "tests/game/GameTestPlayer.h"
+
+#include "Classes/UI/PlayerGameView.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TouchInput.h"
+#include "Runtime/Time/TimeManager.h"
+#include "game/Startup/GameStartupAssembly.h"
+#include "game/core/GameTags.h"
+#include "platform/soundkit/Output.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/HeadlessHost.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/uikit/Window.h"
+#include "tools/DataBuilder/DefaultDataFolder.h"
+
+#include <memory>
+#include <mutex>
+
+namespace
+{
+double s_Clock = 5000.0;
+UIKit::Application* s_App = nullptr;
+UIKit::ApplicationDelegate s_Delegate;
+std::unique_ptr<UIKit::Window> s_Window;
+std::unique_ptr<PlayerGameView> s_View;
+
+double GameManualClock()
+{
+    return s_Clock;
+}
+
+void StartHost()
+{
+    UIKit::HostOptions options;
+    options.kind = UIKit::HostKind::kHeadless;
+    options.screenWidth = 1024.0F;
+    options.screenHeight = 768.0F;
+    s_App = UIKit::Application::Create(options, &s_Delegate);
+    s_Window = std::make_unique<UIKit::Window>();
+    s_View = std::make_unique<PlayerGameView>(UIKit::MakeRect(0, 0, 1024, 768));
+    s_Window->AddSubview(s_View.get());
+    s_Window->MakeKeyAndVisible();
+    s_View->LayoutSubviews(); // the screen is 1024 x 768 pixels
+    InitTouchInput();
+}
+} // namespace
+
+void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScripts)
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   [&]
+                   {
+                       StartDataBuilderEngineWithScripting();
+                       Managed::Image* image = Managed::CreateImage("GameTests.dll");
+                       if (registerScripts)
+                           registerScripts(image);
+                       MonoManager& manager = GetMonoManager();
+                       manager.SetAssemblyNames({kEngineAssemblyFileName, kGameAssemblyFileName, "GameTests.dll"});
+                       manager.AwakeFromLoad(kAwakeLoadedFromDisk);
+                       SetForwardScriptExceptions(false);
+                       ResetTagsAndLayers(); // the built-in tags and layers
+                       RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
+                       RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
+                       if (AudioManager* audio = GetAudioManagerPtr())
+                       {
+                           audio->ShutdownSoundSystem();
+                           SoundKit::OutputSettings output;
+                           output.allowDevice = false; // the null sink
+                           audio->InitSoundSystem(&output);
+                           audio->SetPause(false);
+                       }
+                       StartHost();
+                       TimeManager::SetProcessClock(&GameManualClock);
+                       GetTimeManager().ResetTime();
+                       // Past the first frames, which do not advance the clock by the frame time.
+                       for (int i = 0; i < 3; ++i)
+                           RunGameFrame();
+                   });
+}
+
+void RunGameFrame(double seconds)
+{
+    s_Clock += seconds;
+    if (s_App != nullptr)
+        s_App->GetMainRunLoop().RunOnce(false);
+    AdvanceTouchFrame();
+    PlayerLoop(true, false, nullptr);
+}
+
+void AdvanceGameClock(double seconds)
+{
+    s_Clock += seconds;
+}
+
+void InjectGameTouch(int phase, uint64_t finger, float x, float y)
+{
+    s_App->GetHeadlessHost()->InjectTouch(static_cast<UIKit::TouchPhase>(phase), finger, UIKit::Point{x, y});
+}
+
+void GameTest::TearDown()
+{
+    for (int32_t id : m_Made)
+    {
+        if (::Object* object = ::Object::IDToPointer(id))
+            DestroyObjectHighLevel(object, true);
+    }
+    m_Made.clear();
+    RunGameFrame();
+}
+
+ZozezEngine::GameObject* GameTest::Make(const char* name)
+{
+    ZozezEngine::GameObject* gameObject = ZozezEngine::GameObject::New(name);
+    m_Made.push_back(gameObject->GetInstanceID());
+    return gameObject;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The headless player for the game scripts' tests: the engine started from code with the
+// managed runtime, the game's assembly and a test assembly, a headless application with
+// the game view (so touches injected through the host reach the scripts), the null audio
+// sink, the game's camera tags, and frames run through the real player loop on a manual
+// clock. Main thread.
+
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Managed
+{
+struct Image;
+}
+
+// Starts everything once per process; registerScripts adds the test's script classes to
+// the test assembly "GameTests.dll" before the script manager reads the assemblies.
+void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScripts);
+
+// One frame of that many seconds of process time: the host's pending events, the touch
+// frame, then the player loop.
+void RunGameFrame(double seconds = 0.1);
+
+// Moves the manual clock on without running a frame (real time reads the clock).
+void AdvanceGameClock(double seconds);
+
+// A touch through the headless host, in view points (origin top-left, 1024 x 768 screen);
+// phase: 0 began, 1 moved, 3 ended, 4 cancelled. Delivered by the next RunGameFrame.
+void InjectGameTouch(int phase, uint64_t finger, float x, float y);
+
+// Fixture: objects the test made are destroyed after it, with one frame run.
+class GameTest : public testing::Test
+{
+protected:
+    void TearDown() override;
+    // A new game object, destroyed at the end of the test.
+    ZozezEngine::GameObject* Make(const char* name);
+
+    std::vector<int32_t> m_Made;
+};

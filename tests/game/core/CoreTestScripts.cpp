@@ -1,0 +1,33 @@
+#include "tests/game/core/CoreTestScripts.h"
+
+#include "platform/runtime/Strings.h"
+
+namespace CoreTests
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void StartCorePlayer()
+{
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<CoreTestManager>(image);
+            Managed::RegisterClass<CoreTestListener>(image);
+        });
+}
+} // namespace CoreTests
+
+void CoreTestListener::OnGame(GameEvent e)
+{
+    CoreTests::Heard().push_back(Managed::ToUtf8(m_Name) + " " + std::to_string(e.code));
+}
+
+void CoreTestListener::OnLevelState(LevelStateEvent e)
+{
+    CoreTests::Heard().push_back(Managed::ToUtf8(m_Name) + " " + std::to_string(e.newState) + "/" +
+                                 std::to_string(e.oldState));
+}

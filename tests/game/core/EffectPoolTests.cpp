@@ -1,0 +1,79 @@
+// The effect pool: at most five bursts of one effect unless forced, and reuse of a finished
+// instance rewound to time 0.
+
+#include "tests/game/core/CoreTestScripts.h"
+
+#include "Runtime/Particles/ParticleSystem.h"
+#include "game/core/EffectPool.h"
+#include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+namespace EffectPoolTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+class EffectPoolTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTests::StartCorePlayer();
+        m_Pool = Make("pool")->AddComponent<EffectPool>();
+        // A short burst that ends on its own.
+        GameObject* prefab = Make("spark");
+        m_Prefab = prefab->AddComponent<ZozezEngine::ParticleSystem>();
+        m_Prefab->Stop(false);
+        ::ParticleSystem& native = *static_cast<::ParticleSystem*>(::Object::IDToPointer(m_Prefab->GetInstanceID()));
+        native.m_Looping = false;
+        native.m_Duration = 0.2F;
+        m_Prefab->set_startLifetime(0.1F);
+    }
+
+    int32_t Instances() { return m_Pool->get_transform()->get_childCount(); }
+
+    EffectPool* m_Pool = nullptr;
+    ZozezEngine::ParticleSystem* m_Prefab = nullptr;
+};
+
+TEST_F(EffectPoolTest, SixUnforcedBurstsStartFiveAndAForcedOneMakesASixth)
+{
+    for (int i = 0; i < 6; ++i)
+        m_Pool->SpawnEffect(m_Prefab, Vector3(float(i), 0.0F, 0.0F), false);
+    EXPECT_EQ(5, Instances());
+    for (int i = 0; i < Instances(); ++i)
+        EXPECT_TRUE(m_Pool->get_transform()->GetChild(i)->GetComponent<ZozezEngine::ParticleSystem>()->get_isPlaying());
+    m_Pool->Spawn(m_Prefab->get_gameObject(), Vector3(), true);
+    EXPECT_EQ(6, Instances()) << "a forced burst joins the pool";
+}
+
+TEST_F(EffectPoolTest, ALaterBurstReusesAFinishedInstanceFromTimeZero)
+{
+    m_Pool->SpawnEffect(m_Prefab, Vector3(1.0F, 2.0F, 0.0F), false);
+    ASSERT_EQ(1, Instances());
+    auto* instance = m_Pool->get_transform()->GetChild(0)->GetComponent<ZozezEngine::ParticleSystem>();
+    EXPECT_FLOAT_EQ(1.0F, instance->get_transform()->get_position().x);
+    for (int i = 0; i < 10 && instance->get_isPlaying(); ++i)
+        RunGameFrame(0.1);
+    ASSERT_FALSE(instance->get_isPlaying());
+    RunGameFrame(0.1); // the pool's update moves it to the free queue
+
+    m_Pool->SpawnEffect(m_Prefab, Vector3(-4.0F, 3.0F, 0.0F), false);
+    EXPECT_EQ(1, Instances()) << "no new object";
+    EXPECT_TRUE(instance->get_isPlaying());
+    const ::ParticleSystem& native = *static_cast<::ParticleSystem*>(::Object::IDToPointer(instance->GetInstanceID()));
+    EXPECT_EQ(0.0F, native.GetTime());
+    EXPECT_FLOAT_EQ(-4.0F, instance->get_transform()->get_position().x);
+
+    // Finished instances that are still queued behind a running one wait for it.
+    m_Pool->SpawnEffect(m_Prefab, Vector3(), false);
+    EXPECT_EQ(2, Instances()) << "the only instance is running";
+}
+
+TEST_F(EffectPoolTest, AnObjectWithoutAParticleSystemIsANullReference)
+{
+    EXPECT_EQ(0u,
+              RaisedBy([&] { m_Pool->Spawn(Make("plain"), Vector3(), false); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0, Instances());
+}
+} // namespace EffectPoolTests

@@ -1,0 +1,144 @@
+// The game services: settings answered from the record at each call, the cooldown against
+// real time with its change notification, the shared coroutine host, and the event hub's
+// events.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "game/hud/GameTime.h"
+#include "game/services/GameSettings.h"
+#include "game/services/Services.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+#include <vector>
+
+namespace ServicesTests
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+class ServiceListener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ServiceListener, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnChanged(bool active) { Heard().push_back(active ? "active" : "inactive"); }
+    ZZ_METHOD(OnChanged);
+    void OnCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
+    ZZ_METHOD(OnCode);
+    void OnPlain() { Heard().push_back("plain"); }
+    ZZ_METHOD(OnPlain);
+};
+
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+std::string Joined()
+{
+    std::string text;
+    for (const std::string& line : Heard())
+        text += (text.empty() ? "" : ", ") + line;
+    return text;
+}
+
+class ServicesTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<ServiceListener>(image); });
+        Heard().clear();
+        m_Listener = Make("listener")->AddComponent<ServiceListener>();
+    }
+
+    ServiceListener* m_Listener = nullptr;
+};
+
+TEST_F(ServicesTest, SettingsAnswerFromTheRecordAtEachCallAndFalseWithoutOne)
+{
+    GameObject* holder = Make("settings");
+    holder->SetActive(false); // no awake yet: no record
+    auto* settings = holder->AddComponent<GameSettings>();
+    EXPECT_FALSE(settings->get_FlagD());
+    EXPECT_FALSE(settings->IsTextOptionA());
+    EXPECT_EQ("", Managed::ToUtf8(settings->get_TextOptionB()));
+
+    holder->SetActive(true);
+    ASSERT_NE(nullptr, settings->settings) << "awake makes the record";
+    EXPECT_EQ(settings, GameSettings::get_Instance());
+    GameSettingsRecord* record = settings->settings;
+    record->flagD = true;
+    record->flagH = true;
+    record->textOptionB = Managed::NewString("2.1");
+    EXPECT_TRUE(settings->get_FlagD()) << "nothing is cached";
+    EXPECT_TRUE(settings->get_FlagH());
+    EXPECT_FALSE(settings->get_FlagG());
+    EXPECT_EQ("2.1", Managed::ToUtf8(settings->get_TextOptionB()));
+
+    struct Case
+    {
+        const char* text;
+        bool equal;
+    };
+    const Case cases[] = {
+        {GameSettings::kTextOptionAValue, true}, {"NoCurrency", false}, {"", false}, {nullptr, false}};
+    for (const Case& c : cases)
+    {
+        record->textOptionA = c.text != nullptr ? Managed::NewString(c.text) : nullptr;
+        EXPECT_EQ(c.equal, settings->IsTextOptionA()) << (c.text != nullptr ? c.text : "null");
+    }
+    record->textOptionC = Managed::NewString(GameSettings::kTextOptionCValue);
+    EXPECT_TRUE(settings->IsTextOptionC());
+}
+
+TEST_F(ServicesTest, TheCooldownIsActiveUntilItsEndTimeInRealTimeAndSaysSo)
+{
+    auto* cooldown = Make("cooldown")->AddComponent<Cooldown>();
+    cooldown->add_Changed(HudEvents::Make<BoolHandler>(m_Listener, "OnChanged"));
+    EXPECT_FALSE(cooldown->get_IsActive());
+    cooldown->Begin(2.0F);
+    EXPECT_TRUE(cooldown->get_IsActive());
+    GameTime::set_IsPaused(true);
+    RunGameFrame(1.5);
+    EXPECT_TRUE(cooldown->get_IsActive()) << "real time, paused or not";
+    GameTime::set_IsPaused(false);
+    RunGameFrame(0.6);
+    EXPECT_FALSE(cooldown->get_IsActive());
+    RunGameFrame();
+    EXPECT_EQ("active, inactive", Joined());
+}
+
+TEST_F(ServicesTest, TheCoroutineHostIsFoundOrMadeAndReplacedWhenDestroyed)
+{
+    CoroutineHost::instance = nullptr;
+    auto* placed = Make("placed host")->AddComponent<CoroutineHost>();
+    EXPECT_EQ(placed, CoroutineHost::get_Instance());
+    Object::DestroyImmediate(placed->get_gameObject());
+    CoroutineHost* made = CoroutineHost::get_Instance();
+    ASSERT_TRUE(IsAlive(made));
+    m_Made.push_back(made->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(CoroutineHost::kObjectName, Managed::ToUtf8(made->get_gameObject()->get_name()));
+    EXPECT_EQ(made, CoroutineHost::get_Instance()) << "kept while alive";
+}
+
+TEST_F(ServicesTest, TheEventHubsEventsReachTheirSubscribersUntilRemoved)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    IntCodeHandler* screen = HudEvents::Make<IntCodeHandler>(m_Listener, "OnCode");
+    hub->add_ScreenEvent(screen);
+    hub->add_ItemEvent(HudEvents::Make<IntCodeHandler>(m_Listener, "OnCode"));
+    const Managed::Method* plain = Managed::FindMethod(Managed::ClassOf<ServiceListener>(), "OnPlain", 0, 0);
+    hub->add_ProductListEvent(
+        static_cast<ActionHandler*>(Managed::CreateDelegate(Managed::ClassOf<ActionHandler>(), m_Listener, plain)));
+    hub->RaiseScreenEvent(27);
+    hub->RaiseItemEvent(5);
+    hub->RaiseProductListEvent();
+    hub->RaiseInventoryEvent(); // nobody listens
+    hub->remove_ScreenEvent(screen);
+    hub->RaiseScreenEvent(13);
+    EXPECT_EQ("code 27, code 5, plain", Joined());
+}
+} // namespace ServicesTests
