@@ -3,14 +3,6 @@
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/uikit/NotificationCenter.h"
 
-const char* const kZozezDidReceiveLocalNotification = "kZozezDidReceiveLocalNotification";
-const char* const kZozezDidReceiveRemoteNotification = "kZozezDidReceiveRemoteNotification";
-const char* const kZozezDidRegisterForRemoteNotificationsWithDeviceToken =
-    "kZozezDidRegisterForRemoteNotificationsWithDeviceToken";
-const char* const kZozezDidFailToRegisterForRemoteNotificationsWithError =
-    "kZozezDidFailToRegisterForRemoteNotificationsWithError";
-const char* const kZozezOnOpenURL = "kZozezOnOpenURL";
-
 const char* const kAppNotificationObjectKey = "object";
 const char* const kOpenURLUrlKey = "url";
 const char* const kOpenURLSourceApplicationKey = "sourceApplication";

@@ -4,13 +4,8 @@
 // object), the user-info keys they carry, and the delegate's forwarding of hardware keys
 // to the engine's input. Main thread.
 
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "platform/uikit/SystemMessages.h"
-
-extern const char* const kZozezDidReceiveLocalNotification;
-extern const char* const kZozezDidReceiveRemoteNotification;
-extern const char* const kZozezDidRegisterForRemoteNotificationsWithDeviceToken;
-extern const char* const kZozezDidFailToRegisterForRemoteNotificationsWithError;
-extern const char* const kZozezOnOpenURL;
 
 // User-info keys. The delivered value (a UIKit::LocalNotification, the payload
 // UIKit::PropertyValue, the token's std::vector<uint8_t>, the UIKit::SystemError) is

@@ -1,5 +1,6 @@
 #include "Classes/PlayerMain.h"
 
+#include "Classes/MotionSensors.h"
 #include "Classes/PlayerGraphics.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScripting.h"
@@ -10,7 +11,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/gamecontroller/GameController.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Host.h"
 
 #include <csignal>
 
@@ -42,6 +45,9 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     ApplySaveFolder(options.saveFolder);
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     SetGfxDeviceThreadedRequested(options.threadedRendering);
+    // Controllers are real where a window can open; batch runs have none.
+    if (!IsBatchmode() && UIKit::IsDisplayAvailable())
+        GameController::SetControllerFrameworkFactory(&GameController::CreateSdlControllerFramework);
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;
@@ -50,6 +56,7 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     AudioManager::SetOutputDeviceAllowed(!IsBatchmode());
     RegisterScriptModules();
     ConsolePrintf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleMarker));
+    DisableGyroscopeFeature();
     std::signal(SIGPIPE, SIG_IGN);
 
     UIKit::HostOptions host;

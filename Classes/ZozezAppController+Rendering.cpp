@@ -3,6 +3,9 @@
 
 #include "Classes/ZozezAppController.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Zozez/DisplayManager.h"
+#include "Classes/Zozez/GlesHelper.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
@@ -12,6 +15,18 @@
 namespace
 {
 bool s_RenderingInitialised = false;
+} // namespace
+
+namespace
+{
+// The main display's surface record; null without a rendering surface (batch mode).
+ZozezDisplaySurfaceBase* MainDisplaySurface()
+{
+    DisplayManager* manager = DisplayManager::InstanceIfCreated();
+    if (manager == nullptr || manager->DisplayCount() == 0)
+        return nullptr;
+    return manager->GetMainDisplay().GetSurfaceGLES();
+}
 } // namespace
 
 bool IsRenderingInitialised()
@@ -93,6 +108,7 @@ void ZozezAppController::CallbackGfxInited()
         setup(RenderingAPI());
     s_RenderingInitialised = true;
     ShouldAttachRenderDelegate();
+    SendMainDisplayInited(MainDisplaySurface());
     if (m_ZozezView)
         m_ZozezView->RecreateSurface();
 }
@@ -104,6 +120,7 @@ void ZozezAppController::CallbackPresent()
         return;
     if (auto present = GetAppDisplayHooks().present)
         present();
+    SendFrameResolved();
 }
 
 void ZozezAppController::CallbackFramerateChange(int framesPerSecond)

@@ -1,14 +1,19 @@
 #include "Classes/ZozezAppController.h"
 
 #include "Classes/AppSystemEvents.h"
+#include "Classes/MotionSensors.h"
+#include "Classes/MoviePlayer.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
+#include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Time/TimeManager.h"
@@ -86,6 +91,7 @@ void PrepareProcessEnvironment()
     // Scripts' persistent data and cache folders follow the save folder.
     RegisterPlatformFolders();
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+    InitGameControllers();
 }
 
 const char* const* GetFontFolders()
@@ -107,6 +113,9 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
     callbacks.notifyGfxInited = &NotifyGfxInited;
     callbacks.notifyPresent = &NotifyPresent;
     callbacks.notifyFramerateChange = &NotifyFramerateChange;
+    callbacks.startMotionSensors = &StartMotionSensors;
+    GetPlayerServices().deliverGameCenterCallbacks = &RunNextGameCenterCallback;
+    SetGameControllerPoll(&PollGameControllers);
     callbacks.selectedRenderingInterface = [] { return s_Controller != nullptr ? s_Controller->RenderingAPI() : 0; };
 }
 
@@ -115,6 +124,7 @@ ZozezAppController::~ZozezAppController()
     if (m_DisplayLink)
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
+    StopMotionSensors();
     ReleaseViewHierarchy();
     if (s_Controller == this)
         s_Controller = nullptr;
@@ -188,7 +198,9 @@ void ZozezAppController::StartZozez()
         return;
     if (auto update = GetAppDisplayHooks().updateDisplayList)
         update();
-    UpdateOrientationFromController(m_RootController.get());
+    SplashScreenController* splash = SplashScreenController::Instance();
+    UpdateOrientationFromController(splash != nullptr ? static_cast<UIKit::ViewController*>(splash)
+                                                      : m_RootController.get());
     LoadApplication();
     ShowGameUI();
     CreateDisplayLink();
@@ -202,6 +214,8 @@ void ZozezAppController::WillResignActive(UIKit::Application&)
     if (flags.applicationReady)
     {
         ApplicationSetFocus(false);
+        // The movie puts back the state it found before the application's pause records it.
+        StopCurrentMovie();
         ApplicationSetPause(true);
         // Scripts see the pause in one more rendered frame before the application goes inactive.
         RunFrameStep(true);
@@ -287,7 +301,10 @@ void ZozezAppController::RunFrameStep(bool resign)
         return;
     }
     if (GetPlayerPause() == kPlayerRunning)
-        AdvanceTouchFrame(); // no motion sensors to read on this host
+    {
+        ReadMotionSensors();
+        AdvanceTouchFrame();
+    }
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
     if (hooks.prepareFrameRendering != nullptr)
         hooks.prepareFrameRendering();

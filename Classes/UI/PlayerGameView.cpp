@@ -1,7 +1,9 @@
 #include "Classes/UI/PlayerGameView.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/PlayerTouchInput.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
+#include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
 
 PlayerGameView::PlayerGameView(UIKit::Rect frame) : UIKit::View(frame)
@@ -22,11 +24,14 @@ std::unique_ptr<AppGameView> PlayerGameView::CreateFromMainScreen()
 void PlayerGameView::WillRotateTo(int orientation)
 {
     m_ContentOrientation = orientation;
+    SendOrientationChange(orientation);
+    UIKit::NotificationCenter::Default().Post(kZozezViewWillRotate, this);
 }
 
 void PlayerGameView::DidRotate()
 {
     ReportSize();
+    UIKit::NotificationCenter::Default().Post(kZozezViewDidRotate, this);
 }
 
 void PlayerGameView::LayoutSubviews()

@@ -4,7 +4,9 @@
 
 #include "Classes/ZozezAppController.h"
 
+#include "Classes/AppInformation.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/ZozezViewController.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -49,6 +51,10 @@ void ZozezAppController::CreateViewHierarchy()
     m_Window->MakeKeyAndVisible();
     // Animations stay off until the game is on screen.
     UIKit::View::SetAnimationsEnabled(false);
+    ShowSplashScreen(m_Window.get());
+    UIKit::View* indicatorParent = SplashScreen::Instance();
+    ShowActivityIndicator(indicatorParent != nullptr ? indicatorParent : m_RootView,
+                          GetAppInformation().loadingActivityIndicatorStyle);
 }
 
 UIKit::ViewController* ZozezAppController::CreateRootViewController()
@@ -85,6 +91,8 @@ void ZozezAppController::TransitionToViewController(UIKit::ViewController* contr
 
 void ZozezAppController::ReleaseViewHierarchy()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     if (m_Window)
         m_Window->SetRootViewController(nullptr);
     if (m_RootController)
@@ -97,6 +105,8 @@ void ZozezAppController::ReleaseViewHierarchy()
 
 void ZozezAppController::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     UpdateOrientationFromController(m_RootController.get());
     if (m_ZozezView)
         m_ZozezView->RecreateSurface();

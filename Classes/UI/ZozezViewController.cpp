@@ -8,10 +8,6 @@
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/View.h"
 
-const char* const kZozezMainViewWillAppear = "kZozezMainViewWillAppear";
-const char* const kZozezMainViewDidAppear = "kZozezMainViewDidAppear";
-const char* const kZozezMainViewWillDisappear = "kZozezMainViewWillDisappear";
-const char* const kZozezMainViewDidDisappear = "kZozezMainViewDidDisappear";
 
 uint32_t OrientationMaskForEngineOrientation(int orientation)
 {

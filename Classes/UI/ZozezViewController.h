@@ -4,17 +4,12 @@
 // and four that allow exactly one orientation each. All of them tell the game view about
 // rotations and post the main view's appearance notifications. Main thread.
 
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "platform/uikit/ViewController.h"
 
 #include <cstdint>
 
 class AppGameView;
-
-// Names of the main view's appearance notifications.
-extern const char* const kZozezMainViewWillAppear;
-extern const char* const kZozezMainViewDidAppear;
-extern const char* const kZozezMainViewWillDisappear;
-extern const char* const kZozezMainViewDidDisappear;
 
 // Interface-orientation mask of an engine orientation 1...4 (2, 4, 8, 16).
 uint32_t OrientationMaskForEngineOrientation(int orientation);

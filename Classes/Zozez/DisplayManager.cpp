@@ -190,6 +190,11 @@ DisplayManager& DisplayManager::Instance()
     return *Singleton();
 }
 
+DisplayManager* DisplayManager::InstanceIfCreated()
+{
+    return Singleton().get();
+}
+
 void DisplayManager::Destroy()
 {
     Singleton().reset();

@@ -64,6 +64,8 @@ public:
     // after creating handler" and keeps the existing one.
     static void Initialize();
     static DisplayManager& Instance();
+    // The singleton when it exists, without creating it.
+    static DisplayManager* InstanceIfCreated();
     // Destroys the singleton (shutdown, tests).
     static void Destroy();
 

@@ -1,5 +1,7 @@
 #include "Classes/Zozez/ZozezView.h"
 
+#include "Classes/PluginBase/LifeCycleListener.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "platform/egl/GLESLayer.h"
 #include "platform/uikit/NotificationCenter.h"
@@ -78,7 +80,8 @@ void ZozezView::OnUpdateSurfaceSize(UIKit::Size size)
 void ZozezView::WillRotateTo(int orientation)
 {
     m_CurOrientation = orientation;
-    UIKit::NotificationCenter::Default().Post("kZozezViewWillRotate", this);
+    SendOrientationChange(orientation);
+    UIKit::NotificationCenter::Default().Post(kZozezViewWillRotate, this);
 }
 
 void ZozezView::DidRotate()
@@ -91,7 +94,7 @@ void ZozezView::DidRotate()
         if (ready && !paused && g_Hooks.repaintFrame != nullptr)
             g_Hooks.repaintFrame();
     }
-    UIKit::NotificationCenter::Default().Post("kZozezViewDidRotate", this);
+    UIKit::NotificationCenter::Default().Post(kZozezViewDidRotate, this);
 }
 
 RenderingSurfaceParams ZozezView::CurrentSettings() const
@@ -129,8 +132,10 @@ void ZozezView::RecreateGLESSurface()
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     if (initialised && main.GetSurfaceGLES() != nullptr)
     {
-        const RenderingSurfaceParams params = CurrentSettings();
+        RenderingSurfaceParams params = CurrentSettings();
+        SendBeforeMainDisplaySurfaceRecreate(&params);
         main.RecreateSurface(params);
+        SendAfterMainDisplaySurfaceRecreate();
         ZozezDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
         if (g_Hooks.setBackBuffers != nullptr)
             g_Hooks.setBackBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Player/TouchInput.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace
@@ -129,4 +131,21 @@ void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float 
     s.heading[4] = rawY;
     s.heading[5] = rawZ;
     s.headingTimestamp = timestamp;
+}
+
+SensorReadings GetSensorReadings()
+{
+    const SensorState& s = Sensors();
+    SensorReadings r{};
+    std::copy(std::begin(s.gyroRotationRate), std::end(s.gyroRotationRate), r.gyroRotationRate);
+    std::copy(std::begin(s.deviceMotionRotationRate), std::end(s.deviceMotionRotationRate),
+              r.deviceMotionRotationRate);
+    std::copy(std::begin(s.gravity), std::end(s.gravity), r.gravity);
+    std::copy(std::begin(s.userAcceleration), std::end(s.userAcceleration), r.userAcceleration);
+    std::copy(std::begin(s.attitude), std::end(s.attitude), r.attitude);
+    r.locationTimestamp = s.locationTimestamp;
+    std::copy(std::begin(s.location), std::end(s.location), r.location);
+    std::copy(std::begin(s.heading), std::end(s.heading), r.heading);
+    r.headingTimestamp = s.headingTimestamp;
+    return r;
 }

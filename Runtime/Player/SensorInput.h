@@ -29,3 +29,18 @@ void SetGyroAttitude(float x, float y, float z, float w);
 void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
                      float verticalAccuracy);
 void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+
+// The main-thread readings as last set (scripts' gyroscope, compass and location reads).
+struct SensorReadings
+{
+    float gyroRotationRate[3];
+    float deviceMotionRotationRate[3];
+    float gravity[3];
+    float userAcceleration[3];
+    float attitude[4];
+    double locationTimestamp;
+    float location[5]; // latitude, longitude, altitude, horizontal and vertical accuracy
+    float heading[6];  // magnetic, true, accuracy, raw x, y, z
+    double headingTimestamp;
+};
+SensorReadings GetSensorReadings();

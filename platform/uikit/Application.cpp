@@ -136,10 +136,21 @@ void Application::RefreshScreenFromHost()
     m_MainScreen.m_Scale = m_Host->GetScreenScale();
 }
 
+void Application::SetStatusBarOrientation(int orientation)
+{
+    if (orientation == m_StatusBarOrientation)
+        return;
+    NotificationCenter::Default().Post(kApplicationWillChangeStatusBarFrameNotification, this);
+    NotificationCenter::Default().Post(kApplicationWillChangeStatusBarOrientationNotification, this,
+                                       {{"orientation", static_cast<int64_t>(orientation)}});
+    m_StatusBarOrientation = orientation;
+}
+
 void Application::Launch(const LaunchOptions& options)
 {
     if (m_Delegate)
         m_Delegate->DidFinishLaunching(*this, options);
+    NotificationCenter::Default().Post(kApplicationDidFinishLaunchingNotification, this);
     // Activation follows on the loop's first pass, after launching has returned.
     m_RunLoop->DispatchAsync([this] { HandleLifecycle(LifecycleEvent::kDidBecomeActive); });
 }
@@ -152,6 +163,7 @@ void Application::Terminate(int exitStatus)
     m_ExitStatus = exitStatus;
     if (m_Delegate)
         m_Delegate->WillTerminate(*this);
+    NotificationCenter::Default().Post(kApplicationWillTerminateNotification, this);
     m_RunLoop->Stop();
 }
 
@@ -318,6 +330,7 @@ void Application::HandleLifecycle(LifecycleEvent event)
             m_State = ApplicationState::kActive;
             if (m_Delegate)
                 m_Delegate->DidBecomeActive(*this);
+            NotificationCenter::Default().Post(kApplicationDidBecomeActiveNotification, this);
             return;
         case LifecycleEvent::kWillResignActive:
             if (m_State != ApplicationState::kActive)
@@ -326,6 +339,7 @@ void Application::HandleLifecycle(LifecycleEvent event)
             m_State = ApplicationState::kInactive;
             if (m_Delegate)
                 m_Delegate->WillResignActive(*this);
+            NotificationCenter::Default().Post(kApplicationWillResignActiveNotification, this);
             return;
         case LifecycleEvent::kDidEnterBackground:
             if (m_State == ApplicationState::kBackground)
@@ -334,6 +348,7 @@ void Application::HandleLifecycle(LifecycleEvent event)
             m_State = ApplicationState::kBackground;
             if (m_Delegate)
                 m_Delegate->DidEnterBackground(*this);
+            NotificationCenter::Default().Post(kApplicationDidEnterBackgroundNotification, this);
             return;
         case LifecycleEvent::kWillEnterForeground:
             if (m_State != ApplicationState::kBackground)
@@ -341,10 +356,12 @@ void Application::HandleLifecycle(LifecycleEvent event)
             m_State = ApplicationState::kInactive;
             if (m_Delegate)
                 m_Delegate->WillEnterForeground(*this);
+            NotificationCenter::Default().Post(kApplicationWillEnterForegroundNotification, this);
             return;
         case LifecycleEvent::kMemoryWarning:
             if (m_Delegate)
                 m_Delegate->DidReceiveMemoryWarning(*this);
+            NotificationCenter::Default().Post(kApplicationDidReceiveMemoryWarningNotification, this);
             return;
         case LifecycleEvent::kTerminate:
             Terminate(0);

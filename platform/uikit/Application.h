@@ -73,7 +73,8 @@ public:
     void EndGeneratingDeviceOrientationNotifications();
 
     int GetStatusBarOrientation() const { return m_StatusBarOrientation; }
-    void SetStatusBarOrientation(int orientation) { m_StatusBarOrientation = orientation; }
+    // Posts the will-change notifications (frame, then orientation) when it changes.
+    void SetStatusBarOrientation(int orientation);
     // These hosts draw no status bar.
     Rect GetStatusBarFrame() const { return Rect{}; }
 

@@ -13,6 +13,16 @@ const char* const kKeyboardDidHideNotification = "KeyboardDidHide";
 const char* const kKeyboardDidChangeFrameNotification = "KeyboardDidChangeFrame";
 const char* const kDeviceOrientationDidChangeNotification = "DeviceOrientationDidChange";
 const char* const kKeyboardFrameEndUserInfoKey = "KeyboardFrameEnd";
+const char* const kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunching";
+const char* const kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActive";
+const char* const kApplicationWillResignActiveNotification = "ApplicationWillResignActive";
+const char* const kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackground";
+const char* const kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForeground";
+const char* const kApplicationWillTerminateNotification = "ApplicationWillTerminate";
+const char* const kApplicationDidReceiveMemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
+const char* const kApplicationSignificantTimeChangeNotification = "ApplicationSignificantTimeChange";
+const char* const kApplicationWillChangeStatusBarFrameNotification = "ApplicationWillChangeStatusBarFrame";
+const char* const kApplicationWillChangeStatusBarOrientationNotification = "ApplicationWillChangeStatusBarOrientation";
 
 NotificationCenter& NotificationCenter::Default()
 {

@@ -31,6 +31,18 @@ extern const char* const kKeyboardWillHideNotification;
 extern const char* const kKeyboardDidHideNotification;
 extern const char* const kKeyboardDidChangeFrameNotification;
 extern const char* const kDeviceOrientationDidChangeNotification;
+// The application's life-cycle notifications, posted after the delegate's method with the
+// application as the object.
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+extern const char* const kApplicationDidReceiveMemoryWarningNotification;
+extern const char* const kApplicationSignificantTimeChangeNotification;
+extern const char* const kApplicationWillChangeStatusBarFrameNotification;
+extern const char* const kApplicationWillChangeStatusBarOrientationNotification;
 // User-info key of the keyboard notifications: the keyboard's final frame (Rect, window points).
 extern const char* const kKeyboardFrameEndUserInfoKey;
 

@@ -2,6 +2,7 @@
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/NotificationCenter.h"
 
 #include "tests/support/LogCapture.h"
 
@@ -73,6 +74,33 @@ TEST_F(ApplicationLifecycle, HostEventsBecomeAWellFormedDelegateSequence)
         EXPECT_EQ(m_Delegate.calls, c.calls);
         EXPECT_EQ(m_App->GetState(), c.state);
     }
+}
+
+TEST_F(ApplicationLifecycle, EachDelegateCallIsFollowedByItsNotification)
+{
+    std::vector<std::string> seen;
+    auto& center = UIKit::NotificationCenter::Default();
+    center.AddObserver("", nullptr, [&](const UIKit::Notification& n) {
+        if (n.name.rfind("Application", 0) == 0)
+            seen.push_back(n.name + " after " + (m_Delegate.calls.empty() ? "-" : m_Delegate.calls.back()));
+    }, this);
+    m_App->Launch();
+    Pump();
+    m_Host->InjectLifecycle(LifecycleEvent::kWillResignActive);
+    Pump();
+    // A change posts the two will-change notifications; setting the same value again none.
+    const int other = m_App->GetStatusBarOrientation() == UIKit::kOrientationPortraitUpsideDown
+                          ? UIKit::kOrientationPortrait
+                          : UIKit::kOrientationPortraitUpsideDown;
+    m_App->SetStatusBarOrientation(other);
+    m_App->SetStatusBarOrientation(other);
+    center.RemoveObserversOf(this);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        std::string(UIKit::kApplicationDidFinishLaunchingNotification) + " after launch:0",
+                        std::string(UIKit::kApplicationDidBecomeActiveNotification) + " after active",
+                        std::string(UIKit::kApplicationWillResignActiveNotification) + " after resign",
+                        std::string(UIKit::kApplicationWillChangeStatusBarFrameNotification) + " after resign",
+                        std::string(UIKit::kApplicationWillChangeStatusBarOrientationNotification) + " after resign"}));
 }
 
 TEST_F(ApplicationLifecycle, TerminationStopsTheLoopOnce)

@@ -1,0 +1,7 @@
+#include "Classes/AppInformation.h"
+
+AppInformation& GetAppInformation()
+{
+    static AppInformation information;
+    return information;
+}

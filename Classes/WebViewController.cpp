@@ -1,0 +1,81 @@
+#include "Classes/WebViewController.h"
+
+#include "Classes/PlatformPause.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
+
+WebViewController::WebViewController()
+    : m_WebView(std::make_unique<UIKit::WebView>(UIKit::MakeRect(0.0F, 16.0F, 320.0F, 432.0F))),
+      m_CloseButton(std::make_unique<UIKit::Button>(UIKit::MakeRect(0.0F, 448.0F, 320.0F, 32.0F), "Close"))
+{
+    m_WebView->SetScalesPageToFit(true);
+    m_WebView->SetDelegate(this);
+    m_CloseButton->SetAction([this] { Action(); });
+}
+
+WebViewController::~WebViewController()
+{
+    m_WebView->SetDelegate(nullptr);
+    m_WebView->RemoveFromSuperview();
+    m_CloseButton->RemoveFromSuperview();
+    if (m_FoundPause >= 0)
+        RestorePlayerPause(m_FoundPause);
+}
+
+void WebViewController::Load(const std::string& url)
+{
+    UIKit::Application* app = UIKit::Application::Shared();
+    if (UIKit::Window* window = app != nullptr ? app->GetKeyWindow() : nullptr)
+    {
+        window->AddSubview(m_WebView.get());
+        window->AddSubview(m_CloseButton.get());
+    }
+    if (m_FoundPause < 0)
+        m_FoundPause = PausePlayerForPlatform();
+    m_WebView->LoadRequest(url);
+}
+
+void WebViewController::Action()
+{
+    m_WebView->RemoveFromSuperview();
+    m_CloseButton->RemoveFromSuperview();
+    if (m_FoundPause >= 0)
+        RestorePlayerPause(m_FoundPause);
+    m_FoundPause = -1;
+}
+
+void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error)
+{
+    view.LoadHTMLString("<html><center><font size=+5 color='red'>An error occurred:<br>" +
+                        EscapeHTML(error.localizedDescription) + "</font></center></html>");
+}
+
+std::string EscapeHTML(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Location fixes and compass headings delivered to a delegate. Where they come from is the
+// installed back end; the null back end (the default) is a device without a location
+// provider: services are reported disabled and starting updates fails with kDenied. Main
+// thread only.
+
+#include <memory>
+#include <string>
+
+namespace CoreLocation
+{
+
+struct Coordinate
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+
+struct Location
+{
+    Coordinate coordinate;
+    double altitude = 0.0;
+    double horizontalAccuracy = 0.0;
+    double verticalAccuracy = 0.0;
+    double timestamp = 0.0; // seconds since 1970
+};
+
+struct Heading
+{
+    double magneticHeading = 0.0;
+    double trueHeading = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0; // raw magnetometer
+    double timestamp = 0.0;           // seconds since 1970
+};
+
+enum class ErrorCode : int
+{
+    kLocationUnknown = 0,
+    kDenied = 1,
+    kHeadingFailure = 3,
+};
+
+struct Error
+{
+    ErrorCode code = ErrorCode::kLocationUnknown;
+    std::string localizedDescription;
+};
+
+class LocationManager;
+
+class LocationManagerDelegate
+{
+public:
+    virtual ~LocationManagerDelegate() = default;
+    // newLocation may be null when the provider has no fix object.
+    virtual void DidUpdateToLocation(LocationManager& manager, const Location* newLocation,
+                                     const Location* oldLocation) = 0;
+    virtual void DidUpdateHeading(LocationManager& manager, const Heading& heading) = 0;
+    virtual bool ShouldDisplayHeadingCalibration(LocationManager& manager) = 0;
+    virtual void DidFailWithError(LocationManager& manager, const Error& error) = 0;
+};
+
+class LocationBackend
+{
+public:
+    virtual ~LocationBackend() = default;
+    virtual bool ServicesEnabled() const = 0;
+    virtual bool HeadingAvailable() const = 0;
+    // A manager starts or stops wanting updates; the back end reports through it.
+    virtual void StartLocation(LocationManager& manager) = 0;
+    virtual void StopLocation(LocationManager& manager) = 0;
+    virtual void StartHeading(LocationManager& manager) = 0;
+    virtual void StopHeading(LocationManager& manager) = 0;
+};
+
+// Installs the back end managers made from now on use (null: the null back end).
+std::shared_ptr<LocationBackend> InstallLocationBackend(std::shared_ptr<LocationBackend> backend);
+std::shared_ptr<LocationBackend> GetLocationBackend();
+
+class LocationManager
+{
+public:
+    LocationManager();
+    ~LocationManager();
+    LocationManager(const LocationManager&) = delete;
+    LocationManager& operator=(const LocationManager&) = delete;
+
+    static bool LocationServicesEnabled();
+    static bool HeadingAvailable();
+
+    // Not owned; must outlive the updates.
+    void SetDelegate(LocationManagerDelegate* delegate) { m_Delegate = delegate; }
+    LocationManagerDelegate* GetDelegate() const { return m_Delegate; }
+    void SetDesiredAccuracy(double metres) { m_DesiredAccuracy = metres; }
+    double GetDesiredAccuracy() const { return m_DesiredAccuracy; }
+    void SetDistanceFilter(double metres) { m_DistanceFilter = metres; }
+    double GetDistanceFilter() const { return m_DistanceFilter; }
+
+    void StartUpdatingLocation();
+    void StopUpdatingLocation();
+    void StartUpdatingHeading();
+    void StopUpdatingHeading();
+    bool IsUpdatingLocation() const { return m_UpdatingLocation; }
+    bool IsUpdatingHeading() const { return m_UpdatingHeading; }
+
+    // Back ends report through these; each reaches the delegate when there is one.
+    void ReportLocation(const Location* location);
+    void ReportHeading(const Heading& heading);
+    void ReportError(const Error& error);
+
+private:
+    std::shared_ptr<LocationBackend> m_Backend;
+    LocationManagerDelegate* m_Delegate = nullptr;
+    double m_DesiredAccuracy = 1000.0;
+    double m_DistanceFilter = -1.0;
+    bool m_UpdatingLocation = false;
+    bool m_UpdatingHeading = false;
+    bool m_HasLastLocation = false;
+    Location m_LastLocation;
+};
+
+// The platform's accuracy constant for "within a kilometre".
+constexpr double kLocationAccuracyKilometer = 1000.0;
+
+} // namespace CoreLocation

@@ -1,0 +1,114 @@
+// Full-screen movies: the player stays paused from the request until the movie ends and
+// then gets back the pause state it had; a movie the media layer cannot open ends at once;
+// cancel-on-touch ends the movie when the finger lifts.
+
+#include "Classes/MoviePlayer.h"
+#include "Classes/ZozezAppController.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/uikit/Touch.h"
+#include "platform/video/ScriptedMedia.h"
+#include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MoviePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartPlayerTestEngine();
+        SetPlayerPause(kPlayerRunning);
+        UIKit::HostOptions options;
+        options.kind = UIKit::HostKind::kHeadless;
+        m_Controller = std::make_unique<ZozezAppController>();
+        m_App = UIKit::Application::Create(options, m_Controller.get());
+        ASSERT_NE(nullptr, m_App);
+    }
+    void TearDown() override
+    {
+        StopCurrentMovie();
+        RunPasses();
+        MediaPlayer::InstallMediaBackend(nullptr);
+        SetPlayerPause(kPlayerRunning);
+        m_Controller.reset();
+        UIKit::Application::Destroy();
+    }
+    void RunPasses()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_App->GetMainRunLoop().RunOnce(false);
+    }
+    std::shared_ptr<MediaPlayer::ScriptedMedia> InstallMedia()
+    {
+        auto media = std::make_shared<MediaPlayer::ScriptedMedia>();
+        media->openable.insert("file:///movie.mp4");
+        MediaPlayer::InstallMediaBackend(media);
+        return media;
+    }
+
+    std::unique_ptr<ZozezAppController> m_Controller;
+    UIKit::Application* m_App = nullptr;
+};
+
+TEST_F(MoviePlayerTest, MovieThatCannotOpenEndsAtOnceAndRestoresThePauseItFound)
+{
+    for (int32_t found : {kPlayerRunning, kPlayerPausedByEngine})
+    {
+        SetPlayerPause(kPlayerRunning);
+        SetPlayerPause(found);
+        MoviePlayerContext::InitAndPlay("file:///missing.mp4", ColorRGBAf{}, 1, 1, false);
+        EXPECT_TRUE(MoviePlayerContext::IsPlaying());
+        EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+        RunPasses();
+        EXPECT_FALSE(MoviePlayerContext::IsPlaying()) << found;
+        EXPECT_EQ(nullptr, MoviePlayerContext::CurrentPlayingContext());
+        EXPECT_EQ(found, GetPlayerPause());
+    }
+}
+
+TEST_F(MoviePlayerTest, PlayingMovieKeepsThePlayerPausedUntilItFinishes)
+{
+    auto media = InstallMedia();
+    MoviePlayerContext::InitAndPlay("file:///movie.mp4", ColorRGBAf(0.5F, 0.25F, 0.0F, 1.0F), 2, 3, false);
+    RunPasses();
+    ASSERT_EQ(1u, media->players.size());
+    MediaPlayer::ScriptedMoviePlayer& player = *media->players[0];
+    EXPECT_TRUE(player.prepared);
+    EXPECT_TRUE(player.playing);
+    EXPECT_EQ(2, player.controlStyle);
+    EXPECT_EQ(3, player.scalingMode);
+    EXPECT_EQ(0.25F, player.backgroundColor[1]);
+    EXPECT_TRUE(MoviePlayerContext::IsPlaying());
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+
+    player.FinishPlayback();
+    EXPECT_TRUE(player.stopped);
+    EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    RunPasses();
+    EXPECT_TRUE(media->players.empty());
+}
+
+TEST_F(MoviePlayerTest, LiftedFingerEndsTheMovieOnlyWithCancelOnTouch)
+{
+    InstallMedia();
+    for (bool cancelOnTouch : {false, true})
+    {
+        MoviePlayerContext* context =
+            MoviePlayerContext::InitAndPlay("file:///movie.mp4", ColorRGBAf{}, 0, 0, cancelOnTouch);
+        RunPasses();
+        ASSERT_NE(nullptr, context->GetHolderView());
+        const UIKit::TouchSet none;
+        const UIKit::TouchEvent event;
+        context->GetHolderView()->TouchesBegan(none, event);
+        EXPECT_TRUE(MoviePlayerContext::IsPlaying());
+        context->GetHolderView()->TouchesEnded(none, event);
+        EXPECT_EQ(!cancelOnTouch, MoviePlayerContext::IsPlaying()) << cancelOnTouch;
+        StopCurrentMovie();
+        RunPasses();
+    }
+}

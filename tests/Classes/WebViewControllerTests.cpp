@@ -1,0 +1,48 @@
+// The web-view controller: with no page engine the page fails and the view shows the
+// error text escaped; the close button takes both views away and gives back the pause
+// state found when the page was opened.
+
+#include "Classes/WebViewController.h"
+#include "Classes/ZozezAppController.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/uikit/Window.h"
+#include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
+
+#include <gtest/gtest.h>
+
+TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePause)
+{
+    StartPlayerTestEngine();
+    UIKit::HostOptions options;
+    options.kind = UIKit::HostKind::kHeadless;
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    ASSERT_NE(nullptr, app);
+    {
+        UIKit::Window window;
+        window.MakeKeyAndVisible();
+        for (int32_t found : {kPlayerRunning, kPlayerPausedByEngine})
+        {
+            SetPlayerPause(kPlayerRunning);
+            SetPlayerPause(found);
+            WebViewController controller;
+            controller.Load("https://example.invalid/<page>");
+            EXPECT_EQ(&window, controller.GetWebView().GetWindow());
+            EXPECT_EQ(&window, controller.GetCloseButton().GetWindow());
+            EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+            app->GetMainRunLoop().RunOnce(false);
+            EXPECT_EQ("<html><center><font size=+5 color='red'>An error occurred:<br>The Internet connection "
+                      "appears to be offline.</font></center></html>",
+                      controller.GetWebView().GetHTML());
+
+            controller.GetCloseButton().SendAction();
+            EXPECT_EQ(nullptr, controller.GetWebView().GetWindow());
+            EXPECT_EQ(nullptr, controller.GetCloseButton().GetWindow());
+            EXPECT_EQ(found, GetPlayerPause());
+        }
+    }
+    SetPlayerPause(kPlayerRunning);
+    UIKit::Application::Destroy();
+    EXPECT_EQ("&lt;b&gt;&amp;&quot;&#39;x", EscapeHTML("<b>&\"'x"));
+}
