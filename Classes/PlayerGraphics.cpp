@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -296,6 +298,8 @@ void InstallPlayerGraphics()
     services.destroyRenderTexturePool = &CleanupRenderBufferManager;
     services.garbageCollectRenderTextures = &GarbageCollectRenderTextures;
     services.updateSkinnedMeshes = &UpdateSkinnedMeshes;
+    RegisterIMGUIPlayerServices(services);
+    services.setDefaultFont = [] { SetDefaultFont(nullptr); };
     GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;
     ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);
 

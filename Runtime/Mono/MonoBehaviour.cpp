@@ -351,10 +351,10 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
     const CommonScriptingClasses* common = manager != nullptr ? &manager->GetCommonClasses() : nullptr;
     const MonoBehaviourHooks& hooks = s_MonoBehaviourHooks;
     void* savedState = hooks.beginGUIState != nullptr ? hooks.beginGUIState(*this) : nullptr;
-    auto restore = [&]()
+    auto restore = [&](bool throughException)
     {
         if (hooks.endGUIState != nullptr)
-            hooks.endGUIState(savedState);
+            hooks.endGUIState(savedState, throughException);
     };
     auto eventUsed = [&]() { return hooks.currentEventUsed != nullptr && hooks.currentEventUsed(); };
 
@@ -382,7 +382,7 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
             end.arguments.AddInt(layoutType);
             end.Invoke();
         }
-        restore();
+        restore(false);
         return eventUsed();
     }
 
@@ -391,7 +391,7 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
     fromException.objectInstanceIDContextForException = instanceID;
     fromException.arguments.AddObject(exception);
     const bool handled = fromException.method && fromException.InvokeReturningBool();
-    restore();
+    restore(true);
     if (handled)
         return eventUsed();
     LogScriptingException(exception, instanceID, nullptr);

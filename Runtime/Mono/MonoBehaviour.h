@@ -157,10 +157,11 @@ struct MonoBehaviourHooks
     void* (*createAudioFilter)(MonoBehaviour& behaviour) = nullptr;
     void (*switchAudioFilter)(void* filter, int bypass) = nullptr;
     void (*deleteAudioFilter)(void* filter) = nullptr;
-    // The GUI: save the current event and make the behaviour's layout cache current, restore
-    // it, test whether the current event was used, and free a layout cache.
+    // The GUI: begin the behaviour's GUI pass, end it (after an exception the clips are
+    // dropped without a balance check), test whether the current event was used, and free the
+    // behaviour's GUI record.
     void* (*beginGUIState)(MonoBehaviour& behaviour) = nullptr;
-    void (*endGUIState)(void* saved) = nullptr;
+    void (*endGUIState)(void* saved, bool throughException) = nullptr;
     bool (*currentEventUsed)() = nullptr;
     void (*deleteGUILayoutCache)(void* cache) = nullptr;
     // The script's own serialized fields (managed-field serialization), one per transfer kind.

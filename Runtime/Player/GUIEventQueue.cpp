@@ -63,8 +63,15 @@ bool GUIEventQueue::PopEvent(InputEvent& out)
     if (m_Events.empty())
         return false;
     out = m_Events.front();
-    m_Events.erase(m_Events.begin());
+    m_Events.pop_front();
     return true;
+}
+
+void GUIEventQueue::RemoveEvent(int32_t index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_Events.erase(m_Events.begin() + index);
 }
 
 GUIEventQueue& GetGUIEventQueue()

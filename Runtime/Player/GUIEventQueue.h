@@ -4,7 +4,7 @@
 // player loop drops the rest at the end of each frame. Main thread.
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 struct InputEvent
 {
@@ -41,13 +41,18 @@ class GUIEventQueue
 public:
     // Copies the event; events of type 11 are dropped.
     void QueueEvent(const InputEvent& event);
-    const std::vector<InputEvent>& GetEvents() const { return m_Events; }
-    // Removes and returns the oldest event; false when empty.
+    const std::deque<InputEvent>& GetEvents() const { return m_Events; }
+    // Removes and returns the oldest event; false when empty (out is left untouched).
     bool PopEvent(InputEvent& out);
+    int32_t GetCount() const { return int32_t(m_Events.size()); }
+    // The index-th event from the front; the index must be below GetCount.
+    InputEvent& GetEvent(int32_t index) { return m_Events[size_t(index)]; }
+    // Removes one event, keeping the others in arrival order; an index out of range does nothing.
+    void RemoveEvent(int32_t index);
     void Clear() { m_Events.clear(); }
 
 private:
-    std::vector<InputEvent> m_Events;
+    std::deque<InputEvent> m_Events;
 };
 
 GUIEventQueue& GetGUIEventQueue();

@@ -27,6 +27,7 @@
     X(Collider)                                                                                                        \
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
+    X(GUI)                                                                                                             \
     X(Gradient)                                                                                                        \
     X(Animation)                                                                                                       \
     X(Audio)                                                                                                           \
@@ -62,4 +63,5 @@ void InstallEngineBindings()
     hooks.runModuleInitializers = &InitializeModules;
     InstallCollisionMessageConverters();
     InstallFontScriptCallbacks();
+    InstallGUIScriptHooks();
 }

@@ -7,3 +7,6 @@ void RegisterAllInternalCalls();
 // Makes StartScriptingRuntime call RegisterAllInternalCalls first, then the optional engine
 // modules' initialisers (InitializeModules). Start-up.
 void InstallEngineBindings();
+// Points the immediate-mode GUI's script hooks (window functions, the master event, layout
+// caches, end-of-GUI exceptions) and the player's mouse-message pass at the script side.
+void InstallGUIScriptHooks();

@@ -5,6 +5,8 @@
 
 #include "bindings/engine/BindingConventions.h"
 
+#include "Runtime/IMGUI/GUIState.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -165,15 +167,19 @@ int32_t Event_Get_Custom_PropRawType(ScriptingObjectPtr self)
     return EventRecord(self).type;
 }
 
-// Without a GUI pass that filters events, every control sees the raw type.
+// The type as the GUI state presents it to controls; without a GUI state, the raw type.
 int32_t Event_Get_Custom_PropType(ScriptingObjectPtr self)
 {
-    return EventRecord(self).type;
+    const InputEvent& event = EventRecord(self);
+    const GUIState* state = GetGUIStatePtr();
+    return state != nullptr ? state->GetEventType(event) : event.type;
 }
 
-int32_t Event_CUSTOM_GetTypeForControl(ScriptingObjectPtr self, int32_t /*controlID*/)
+int32_t Event_CUSTOM_GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
 {
-    return EventRecord(self).type;
+    const InputEvent& event = EventRecord(self);
+    const GUIState* state = GetGUIStatePtr();
+    return state != nullptr ? state->GetEventTypeForControl(event, controlID) : event.type;
 }
 
 void Event_Set_Custom_PropType(ScriptingObjectPtr self, int32_t value)
@@ -258,7 +264,7 @@ bool Event_CUSTOM_PopEvent(ScriptingObjectPtr outEvent)
 
 int32_t Event_CUSTOM_GetEventCount()
 {
-    return static_cast<int32_t>(GetGUIEventQueue().GetEvents().size());
+    return GetGUIEventQueue().GetCount();
 }
 
 // ---- Device ----------------------------------------------------------------------------------

@@ -3,8 +3,7 @@
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
-static_assert(offsetof(Event, m_Ptr) == Managed::kNativeHandleOffset &&
-                  offsetof(GUIStyle, m_Ptr) == Managed::kNativeHandleOffset,
+static_assert(offsetof(Event, m_Ptr) == Managed::kNativeHandleOffset,
               "the engine reads the native record from the first field");
 ZZ_OFFSETOF_END
 
@@ -163,5 +162,24 @@ void Event::Internal_SetNativeEvent(void* ptr)
 {
     using Fn = void (*)(void*);
     ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(ptr);
+}
+void Event::set_current(Event* value)
+{
+    if (value == nullptr)
+    {
+        if (s_MasterEvent == nullptr)
+            s_MasterEvent = New();
+        value = s_MasterEvent;
+    }
+    s_Current = value;
+    Internal_SetNativeEvent(value->m_Ptr);
+}
+
+void Event::Internal_MakeMasterEventCurrent()
+{
+    if (s_MasterEvent == nullptr)
+        s_MasterEvent = New();
+    s_Current = s_MasterEvent;
+    Internal_SetNativeEvent(s_MasterEvent->m_Ptr);
 }
 } // namespace ZozezEngine

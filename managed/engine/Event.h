@@ -2,8 +2,9 @@
 // ZozezEngine.Event: one input event of the immediate-mode GUI, a view of the engine's
 // native event record (first field). An event made by its constructor owns its record and
 // frees it in its finaliser; the GUI's own classes (layout, controls) live elsewhere.
-// ZozezEngine.GUIStyle is here only as the handle the engine looks up. Main thread.
+// Main thread.
 
+#include "managed/engine/GUIStyle.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector2.h"
 
@@ -117,17 +118,20 @@ public:
     static void Internal_SetNativeEvent(void* ptr);
     ZZ_METHOD(Internal_SetNativeEvent);
 
+    ZZ_STATIC_FIELD(Event*, s_Current);
+    ZZ_STATIC_FIELD(Event*, s_MasterEvent);
+    // The event being processed (null until the engine or a script sets one).
+    static Event* get_current() { return s_Current; }
+    ZZ_METHOD(get_current);
+    // Null returns to the master event; the engine is told at once.
+    static void set_current(Event* value);
+    ZZ_METHOD(set_current);
+    // Called by the engine before it copies an event in.
+    static void Internal_MakeMasterEventCurrent();
+    ZZ_METHOD(Internal_MakeMasterEventCurrent);
+
     // Frees the record of an event that owns one.
     static void ZzFinalize(System::Object* object);
-};
-
-// The immediate-mode GUI's style handle (its record in the first field).
-class GUIStyle : public System::Object
-{
-    ZZ_CLASS_EX(GUIStyle, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-
-public:
-    ZZ_PRIVATE_FIELD(void*, m_Ptr);
 };
 
 // Scripts' classes that want to know when their fields are written or read by the engine.

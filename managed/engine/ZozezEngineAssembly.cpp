@@ -12,6 +12,7 @@
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUIRegistration.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/MathRegistration.h"
@@ -91,7 +92,6 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Time>(image);
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
-                       Managed::RegisterClass<GUIStyle>(image);
                        RegisterTouchScreenKeyboardClasses(image);
                        Managed::RegisterClass<ZozezEngine::RectOffset>(image);
                        Managed::RegisterClass<ISerializationCallbackReceiver>(image);
@@ -104,6 +104,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        RegisterAnimationApiClasses(image);
                        RegisterAudioApiClasses(image);
                        RegisterRenderingApiClasses(image);
+                       RegisterGUIApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;

@@ -84,7 +84,7 @@ TEST_F(TouchPathTest, OneFingerBecomesTouchAndMouseButtonZero)
     EXPECT_TRUE(input.GetMouseButtonDown(0));
     EXPECT_FLOAT_EQ(256.0F, input.GetMousePosition()[0]);
     EXPECT_FLOAT_EQ(576.0F, input.GetMousePosition()[1]);
-    const std::vector<InputEvent>& down = GetGUIEventQueue().GetEvents();
+    const auto& down = GetGUIEventQueue().GetEvents();
     ASSERT_FALSE(down.empty());
     EXPECT_EQ(InputEvent::kMouseDown, down.back().type);
     EXPECT_FLOAT_EQ(192.0F, down.back().mousePosition[1]); // GUI events: top-left origin
@@ -109,7 +109,7 @@ TEST_F(TouchPathTest, OneFingerBecomesTouchAndMouseButtonZero)
     ASSERT_TRUE(GetTouch(0, touch));
     EXPECT_EQ(kTouchEnded, touch.phase);
     EXPECT_TRUE(input.GetMouseButtonUp(0));
-    const std::vector<InputEvent>& up = GetGUIEventQueue().GetEvents();
+    const auto& up = GetGUIEventQueue().GetEvents();
     ASSERT_EQ(2u, up.size());
     EXPECT_EQ(InputEvent::kMouseUp, up[0].type);
     EXPECT_EQ(InputEvent::kMouseUp, up[1].type);

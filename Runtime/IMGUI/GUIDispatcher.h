@@ -1,0 +1,82 @@
+#pragma once
+// Hands every input event of a frame, and one repaint per rendered frame, to the script
+// behaviours that have OnGUI: a layout pass over all of them, then the event to each in
+// order until one uses it, with the windows between. Keeps the keyboard focus between
+// events, moves it on Tab and Shift+Tab, clears it when a click lands outside every control,
+// and reports whether the GUI used the mouse. One instance per process; main thread only.
+
+#include "Runtime/IMGUI/GUIState.h"
+
+#include <cstdint>
+#include <vector>
+
+class BehaviourList;
+class MonoBehaviour;
+struct PlayerServices;
+
+// One participant of a dispatch: a script behaviour, or the test's stand-in.
+struct GUIDispatchHandler
+{
+    void* object = nullptr;
+    // Behaviours whose scripts use the automatic layout take part in the layout pass.
+    bool takesLayoutPass = true;
+    // Runs OnGUI for the current event; true when the event was used.
+    bool (*invoke)(void* object, int layoutMode) = nullptr;
+    ControlIDList* (*getIDList)(void* object) = nullptr;
+};
+
+class GUIDispatcher
+{
+public:
+    GUIDispatcher();
+    ~GUIDispatcher();
+    GUIDispatcher(const GUIDispatcher&) = delete;
+    GUIDispatcher& operator=(const GUIDispatcher&) = delete;
+
+    // Dispatches the queued events (mouse moves skipped) and removes the used ones.
+    void ProcessInput();
+    // A repaint built from the last queued event.
+    void Repaint();
+    void RecordInputTime(const InputEvent& event);
+    // The event's type afterwards is 12 when it was used.
+    void Dispatch(InputEvent& event, bool isInput);
+
+    bool GetMouseUsed() const { return m_MouseUsed != 0; }
+    float GetLastInputTime() const { return m_LastInputTime; }
+    GUIFocusState& GetKeyboardState() { return m_KeyboardState; }
+
+    // Replaces where handlers come from (tests); null restores the script behaviours.
+    using HandlerSource = void (*)(std::vector<GUIDispatchHandler>& out);
+    void SetHandlerSource(HandlerSource source) { m_HandlerSource = source; }
+
+private:
+    struct Entry
+    {
+        int32_t sortKey = 0;
+        GUIDispatchHandler handler;
+    };
+
+    void GatherHandlers();
+
+    uint8_t m_MouseUsed = 0;
+    std::vector<Entry> m_EventEntries;
+    std::vector<GUIDispatchHandler> m_Handlers;
+    float m_LastInputTime = 0.0F;
+    InputEvent m_LastEvent;
+    GUIFocusState m_KeyboardState;
+    HandlerSource m_HandlerSource = nullptr;
+};
+
+void InitGUIDispatcher();
+void CleanupGUIDispatcher();
+GUIDispatcher* GetGUIDispatcher();
+
+// The behaviours whose script class has OnGUI, in registration order (lives for the process).
+BehaviourList& GetGUIBehaviourList();
+// The handler of a script behaviour (its OnGUI through the scripting bridge).
+GUIDispatchHandler MakeBehaviourHandler(MonoBehaviour& behaviour);
+// The native GUI record a behaviour keeps (its control identifiers), made on first use.
+ControlIDList& GetBehaviourControlIDList(MonoBehaviour& behaviour);
+
+// Fills the GUI slots of the player's services and the script behaviours' GUI hooks.
+void RegisterIMGUIPlayerServices(PlayerServices& services);

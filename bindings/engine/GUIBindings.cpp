@@ -1,0 +1,589 @@
+// Internal calls of the immediate-mode GUI (GUI, GUILayoutUtility, GUIUtility) and of the
+// records managed GUI objects own (GUIStyle, GUIStyleState), plus the hooks through which the
+// native GUI calls back into scripts. Style handles passed as plain pointers are checked
+// against the styles made by "GUIStyle::Init", and record indexes against their ranges, so a
+// wrong handle raises instead of reading memory. Main thread.
+
+#include "bindings/engine/BindingConventions.h"
+#include "bindings/engine/EngineBindings.h"
+
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
+#include "platform/runtime/ObjectLayout.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+#include <unordered_set>
+
+namespace
+{
+// The fields of a script GUIContent after its header: text, image, tooltip.
+struct ScriptGUIContentFields
+{
+    ScriptingStringPtr text;
+    ScriptingObjectPtr image;
+    ScriptingStringPtr tooltip;
+};
+
+std::unordered_set<const GUIStyle*>& LiveStyles()
+{
+    static std::unordered_set<const GUIStyle*> styles;
+    return styles;
+}
+
+std::string& CopyBuffer()
+{
+    static std::string buffer;
+    return buffer;
+}
+
+void** HandleSlot(ScriptingObjectPtr self)
+{
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + Managed::kNativeHandleOffset);
+}
+
+template <class T> T& GuardedRecord(ScriptingObjectPtr self)
+{
+    if (self == nullptr || *HandleSlot(self) == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<T*>(*HandleSlot(self));
+}
+
+GUIStyle& StyleFromHandle(void* handle)
+{
+    auto* style = static_cast<GUIStyle*>(handle);
+    if (style == nullptr || LiveStyles().count(style) == 0)
+        RaiseArgumentException("The style handle does not name a live GUIStyle.");
+    return *style;
+}
+
+UTF16String ToUTF16(ScriptingStringPtr string)
+{
+    if (string == nullptr)
+        return UTF16String();
+    auto* managed = reinterpret_cast<System::String*>(string);
+    return UTF16String(reinterpret_cast<const uint16_t*>(managed->Chars()), managed->Length());
+}
+
+GUIContent& TempContent()
+{
+    static GUIContent content;
+    return content;
+}
+
+// The script content into the one temporary native content every GUI call reuses.
+GUIContent& GetTempGUIContent(ScriptingObjectPtr scriptContent)
+{
+    GUIContent& content = TempContent();
+    if (scriptContent == nullptr)
+    {
+        ZZ_LOG_WARNING("GUIContent is null. Use GUIContent.none.");
+        content.text = UTF16String();
+        content.tooltip = UTF16String();
+        content.image = 0;
+        return content;
+    }
+    const auto* fields = reinterpret_cast<const ScriptGUIContentFields*>(reinterpret_cast<const char*>(scriptContent) +
+                                                                         Managed::kNativeHandleOffset);
+    content.text = ToUTF16(fields->text);
+    content.tooltip = ToUTF16(fields->tooltip);
+    Texture* image = ScriptingObjectToNative<Texture>(fields->image);
+    content.image = image != nullptr ? image->GetInstanceID() : 0;
+    return content;
+}
+
+// Outside a GUI pass the controls have no event to work on.
+GUIState* ActiveGUIState()
+{
+    return GetGUIStatePtr();
+}
+
+// ---- GUI --------------------------------------------------------------------------------------
+
+void GUI_CUSTOM_INTERNAL_get_color(ColorRGBAf* out)
+{
+    if (GUIState* state = ActiveGUIState())
+        *out = state->onGUIState.color;
+}
+
+void GUI_CUSTOM_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->onGUIState.color = *value;
+}
+
+void GUI_CUSTOM_INTERNAL_set_backgroundColor(const ColorRGBAf* value)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->onGUIState.backgroundColor = *value;
+}
+
+void GUI_Set_Custom_PropChanged(bool value)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->onGUIState.changed = value ? 1 : 0;
+}
+
+void GUI_Set_Custom_PropEnabled(bool value)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->onGUIState.enabled = value ? 1 : 0;
+}
+
+void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    const GUIStyle& native = StyleFromHandle(style);
+    if (GUIState* state = ActiveGUIState())
+        DoLabel(*state, *rect, GetTempGUIContent(content), native);
+}
+
+bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    const GUIStyle& native = StyleFromHandle(style);
+    GUIState* state = ActiveGUIState();
+    return state != nullptr && DoButton(*state, *rect, GetTempGUIContent(content), native);
+}
+
+Rectf DoScriptWindow(int32_t id, const Rectf* rect, ScriptingObjectPtr func, ScriptingObjectPtr title,
+                     ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect, bool modal)
+{
+    GUIState* state = ActiveGUIState();
+    if (state == nullptr)
+        return *rect;
+    return DoWindow(*state, id, *rect, func, GetTempGUIContent(title), style, skin, forceRect, modal);
+}
+
+Rectf GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* rect, ScriptingObjectPtr func,
+                                             ScriptingObjectPtr title, ScriptingObjectPtr style,
+                                             ScriptingObjectPtr skin)
+{
+    return DoScriptWindow(id, rect, func, title, style, skin, true, true);
+}
+
+Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, ScriptingObjectPtr func,
+                                        ScriptingObjectPtr title, ScriptingObjectPtr style, ScriptingObjectPtr skin,
+                                        bool forceRect)
+{
+    return DoScriptWindow(id, rect, func, title, style, skin, forceRect, false);
+}
+
+ScriptingObjectPtr GUI_Get_Custom_PropBlendMaterial()
+{
+    return ScriptingWrapperFor(GetGUIBlendMaterial());
+}
+
+ScriptingObjectPtr GUI_Get_Custom_PropBlitMaterial()
+{
+    return ScriptingWrapperFor(GetGUIBlitMaterial());
+}
+
+// ---- GUILayoutUtility and GUIUtility ------------------------------------------------------------
+
+Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int32_t id)
+{
+    GUIState* state = ActiveGUIState();
+    return state != nullptr ? GetWindowRect(*state, id) : Rectf();
+}
+
+void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf* rect)
+{
+    if (GUIState* state = ActiveGUIState())
+        MoveWindow(*state, id, *rect);
+}
+
+int32_t GUIUtility_CUSTOM_GetControlID(int32_t hint, int32_t focusType)
+{
+    GUIState* state = ActiveGUIState();
+    return state != nullptr ? state->GetControlID(hint, focusType) : 0;
+}
+
+void GUIUtility_CUSTOM_Internal_SetHotControl(int32_t control)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->eternalState->hotControl = control;
+}
+
+int32_t GUIUtility_Get_Custom_PropKeyboardControl()
+{
+    GUIState* state = ActiveGUIState();
+    return state != nullptr ? state->keyboardControl : 0;
+}
+
+void GUIUtility_Set_Custom_PropKeyboardControl(int32_t control)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->keyboardControl = control;
+}
+
+ScriptingStringPtr GUIUtility_Get_Custom_PropSystemCopyBuffer()
+{
+    return scripting_string_new(CopyBuffer().c_str());
+}
+
+void GUIUtility_Set_Custom_PropSystemCopyBuffer(ScriptingStringPtr value)
+{
+    CopyBuffer() = value != nullptr ? MonoStringToCpp(value) : std::string();
+}
+
+ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int32_t /*skinMode*/)
+{
+    return ScriptingWrapperFor(GetDefaultSkin());
+}
+
+void GUIUtility_CUSTOM_Internal_ExitGUI()
+{
+}
+
+int32_t GUIUtility_CUSTOM_Internal_GetGUIDepth()
+{
+    GUIState* state = ActiveGUIState();
+    return state != nullptr ? state->onGUIDepth : 0;
+}
+
+// ---- GUIStyleState ------------------------------------------------------------------------------
+
+void GUIStyleState_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    *HandleSlot(ScriptingNullCheck(self)) = new GUIStyleState();
+}
+
+void GUIStyleState_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return;
+    delete static_cast<GUIStyleState*>(*HandleSlot(self));
+    *HandleSlot(self) = nullptr;
+}
+
+void GUIStyleState_CUSTOM_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    GUIStyleState& state = GuardedRecord<GUIStyleState>(self);
+    Texture2D* native = ScriptingObjectToNative<Texture2D>(texture);
+    state.m_Background = native != nullptr ? native->GetInstanceID() : 0;
+}
+
+ScriptingObjectPtr GUIStyleState_CUSTOM_GetBackgroundInternal(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(GuardedRecord<GUIStyleState>(self).GetBackground());
+}
+
+void GUIStyleState_CUSTOM_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    GuardedRecord<GUIStyleState>(self).m_TextColor = *value;
+}
+
+// ---- GUIStyle ---------------------------------------------------------------------------------
+
+void GUIStyle_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    auto* style = new GUIStyle();
+    LiveStyles().insert(style);
+    *HandleSlot(ScriptingNullCheck(self)) = style;
+}
+
+void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return;
+    auto* style = static_cast<GUIStyle*>(*HandleSlot(self));
+    if (style == nullptr)
+        return;
+    LiveStyles().erase(style);
+    delete style;
+    *HandleSlot(self) = nullptr;
+}
+
+GUIStyle& Style(ScriptingObjectPtr self)
+{
+    return GuardedRecord<GUIStyle>(self);
+}
+
+ScriptingStringPtr GUIStyle_Get_Custom_PropName(ScriptingObjectPtr self)
+{
+    return scripting_string_new(Style(self).m_Name.c_str());
+}
+
+void GUIStyle_Set_Custom_PropName(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    Style(self).m_Name = value != nullptr ? MonoStringToCpp(value) : std::string();
+}
+
+void* GUIStyle_CUSTOM_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleState* state = Style(self).GetStyleStateByIndex(index);
+    if (state == nullptr)
+        RaiseIndexOutOfRangeException("Style state index %d is outside 0 to 7.", index);
+    return state;
+}
+
+void* GUIStyle_CUSTOM_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
+{
+    RectOffset* offset = Style(self).GetRectOffsetByIndex(index);
+    if (offset == nullptr)
+        RaiseIndexOutOfRangeException("Rect offset index %d is outside 0 to 3.", index);
+    return offset;
+}
+
+int32_t GUIStyle_Get_Custom_PropImagePosition(ScriptingObjectPtr self)
+{
+    return Style(self).m_ImagePosition;
+}
+
+void GUIStyle_Set_Custom_PropAlignment(ScriptingObjectPtr self, int32_t value)
+{
+    Style(self).m_Alignment = value;
+}
+
+bool GUIStyle_Get_Custom_PropWordWrap(ScriptingObjectPtr self)
+{
+    return Style(self).m_WordWrap;
+}
+
+void GUIStyle_CUSTOM_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Style(self).m_ContentOffset = *value;
+}
+
+float GUIStyle_Get_Custom_PropFixedWidth(ScriptingObjectPtr self)
+{
+    return Style(self).m_FixedWidth;
+}
+
+float GUIStyle_Get_Custom_PropFixedHeight(ScriptingObjectPtr self)
+{
+    return Style(self).m_FixedHeight;
+}
+
+bool GUIStyle_Get_Custom_PropStretchWidth(ScriptingObjectPtr self)
+{
+    return Style(self).m_StretchWidth;
+}
+
+void GUIStyle_Set_Custom_PropStretchWidth(ScriptingObjectPtr self, bool value)
+{
+    Style(self).m_StretchWidth = value;
+}
+
+bool GUIStyle_Get_Custom_PropStretchHeight(ScriptingObjectPtr self)
+{
+    return Style(self).m_StretchHeight;
+}
+
+void GUIStyle_Set_Custom_PropStretchHeight(ScriptingObjectPtr self, bool value)
+{
+    Style(self).m_StretchHeight = value;
+}
+
+void GUIStyle_Set_Custom_PropFontSize(ScriptingObjectPtr self, int32_t value)
+{
+    Style(self).m_FontSize = value;
+}
+
+ScriptingObjectPtr GUIStyle_CUSTOM_GetFontInternal(ScriptingObjectPtr self)
+{
+    PPtr<Font> font;
+    font.SetInstanceID(Style(self).m_Font);
+    return ScriptingWrapperFor(font.Get());
+}
+
+void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
+{
+    SetDefaultFont(ScriptingObjectToNative<Font>(font));
+}
+
+float GUIStyle_CUSTOM_Internal_GetLineHeight(void* handle)
+{
+    return StyleFromHandle(handle).GetLineHeight();
+}
+
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* handle, const Rectf* rect, ScriptingObjectPtr content,
+                                                  int32_t controlID, bool on)
+{
+    const GUIStyle& style = StyleFromHandle(handle);
+    if (GUIState* state = ActiveGUIState())
+        style.Draw(*state, *rect, GetTempGUIContent(content), controlID, on);
+}
+
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* handle, const Rectf* rect,
+                                                                   ScriptingObjectPtr content, int32_t cursorIndex,
+                                                                   Vector2f* out)
+{
+    *out = StyleFromHandle(handle).GetCursorPixelPosition(*rect, GetTempGUIContent(content), cursorIndex);
+}
+
+void GUIStyle_CUSTOM_Internal_CalcSize(void* handle, ScriptingObjectPtr content, Vector2f* out)
+{
+    *out = StyleFromHandle(handle).CalcSize(GetTempGUIContent(content));
+}
+
+float GUIStyle_CUSTOM_Internal_CalcHeight(void* handle, ScriptingObjectPtr content, float width)
+{
+    return StyleFromHandle(handle).CalcHeight(GetTempGUIContent(content), width);
+}
+
+void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* handle, ScriptingObjectPtr content, float* minWidth,
+                                              float* maxWidth)
+{
+    StyleFromHandle(handle).CalcMinMaxWidth(GetTempGUIContent(content), *minWidth, *maxWidth);
+}
+
+void Event_CUSTOM_Internal_SetNativeEvent(void* pointer)
+{
+    if (GUIState* state = ActiveGUIState())
+        state->SetEventPointer(static_cast<InputEvent*>(pointer));
+}
+
+// ---- calls from the native GUI into scripts -----------------------------------------------------
+
+const CommonScriptingClasses* Common()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+}
+
+void MakeMasterEventCurrent()
+{
+    const CommonScriptingClasses* common = Common();
+    if (common == nullptr || !common->makeMasterEventCurrent)
+        return;
+    ScriptingInvocation invocation(common->makeMasterEventCurrent);
+    invocation.Invoke();
+}
+
+ScriptingExceptionPtr CallWindowFunction(GUIWindow& window, GUIState&)
+{
+    const CommonScriptingClasses* common = Common();
+    if (common == nullptr || !common->callWindowDelegate || !window.HasWindowFunction())
+        return nullptr;
+    ScriptingInvocation invocation(common->callWindowDelegate);
+    invocation.logException = false;
+    invocation.arguments.AddObject(scripting_gchandle_get_target(window.windowFunction));
+    invocation.arguments.AddInt(window.id);
+    invocation.arguments.AddObject(window.skin != 0 ? scripting_gchandle_get_target(window.skin) : nullptr);
+    invocation.arguments.AddInt(window.forceRect ? 1 : 0);
+    invocation.arguments.AddFloat(window.rect.width);
+    invocation.arguments.AddFloat(window.rect.height);
+    invocation.arguments.AddObject(window.style != 0 ? scripting_gchandle_get_target(window.style) : nullptr);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception;
+}
+
+bool EndGUIFromException(ScriptingExceptionPtr exception)
+{
+    ScriptingInvocation invocation(kEngineAssemblyFileName, "ZozezEngine", "GUIUtility", "EndGUIFromException");
+    if (!invocation.method)
+        return false;
+    invocation.arguments.AddObject(exception);
+    return invocation.InvokeReturningBool();
+}
+
+void LogWindowException(ScriptingExceptionPtr exception)
+{
+    LogScriptingException(exception, 0, nullptr);
+}
+
+void ForgetLayoutCache(int32_t instanceID)
+{
+    ScriptingInvocation invocation(kEngineAssemblyFileName, "ZozezEngine", "GUILayoutUtility", "Internal_ForgetCache");
+    if (!invocation.method)
+        return;
+    invocation.arguments.AddInt(instanceID);
+    invocation.Invoke();
+}
+
+void DispatchScriptMouseEvents(bool guiUsedMouse)
+{
+    const CommonScriptingClasses* common = Common();
+    if (common == nullptr || !common->doSendMouseEvents)
+        return;
+    ScriptingInvocation invocation(common->doSendMouseEvents);
+    invocation.arguments.AddInt(guiUsedMouse ? 1 : 0);
+    invocation.arguments.AddInt(1);
+    invocation.Invoke();
+}
+} // namespace
+
+void InstallGUIScriptHooks()
+{
+    GUIScriptHooks& script = GetGUIScriptHooks();
+    script.makeMasterEventCurrent = &MakeMasterEventCurrent;
+    script.forgetLayoutCache = &ForgetLayoutCache;
+    GUIWindowHooks& windows = GetGUIWindowHooks();
+    windows.callWindowFunction = &CallWindowFunction;
+    windows.endGUIFromException = &EndGUIFromException;
+    windows.logException = &LogWindowException;
+    GetPlayerServices().dispatchScriptMouseEvents = &DispatchScriptMouseEvents;
+}
+
+#define ZZ_GUI_INTERNAL_CALLS(X)                                                                                       \
+    X("ZozezEngine.GUI::INTERNAL_get_color", GUI_CUSTOM_INTERNAL_get_color)                                            \
+    X("ZozezEngine.GUI::INTERNAL_set_color", GUI_CUSTOM_INTERNAL_set_color)                                            \
+    X("ZozezEngine.GUI::INTERNAL_set_backgroundColor", GUI_CUSTOM_INTERNAL_set_backgroundColor)                        \
+    X("ZozezEngine.GUI::set_changed", GUI_Set_Custom_PropChanged)                                                      \
+    X("ZozezEngine.GUI::set_enabled", GUI_Set_Custom_PropEnabled)                                                      \
+    X("ZozezEngine.GUI::INTERNAL_CALL_DoLabel", GUI_CUSTOM_INTERNAL_CALL_DoLabel)                                      \
+    X("ZozezEngine.GUI::INTERNAL_CALL_DoButton", GUI_CUSTOM_INTERNAL_CALL_DoButton)                                    \
+    X("ZozezEngine.GUI::INTERNAL_CALL_DoModalWindow", GUI_CUSTOM_INTERNAL_CALL_DoModalWindow)                          \
+    X("ZozezEngine.GUI::INTERNAL_CALL_DoWindow", GUI_CUSTOM_INTERNAL_CALL_DoWindow)                                    \
+    X("ZozezEngine.GUI::get_blendMaterial", GUI_Get_Custom_PropBlendMaterial)                                          \
+    X("ZozezEngine.GUI::get_blitMaterial", GUI_Get_Custom_PropBlitMaterial)                                            \
+    X("ZozezEngine.GUILayoutUtility::Internal_GetWindowRect", GUILayoutUtility_CUSTOM_Internal_GetWindowRect)          \
+    X("ZozezEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",                                               \
+      GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)                                                       \
+    X("ZozezEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID)                                          \
+    X("ZozezEngine.GUIUtility::Internal_SetHotControl", GUIUtility_CUSTOM_Internal_SetHotControl)                      \
+    X("ZozezEngine.GUIUtility::get_keyboardControl", GUIUtility_Get_Custom_PropKeyboardControl)                        \
+    X("ZozezEngine.GUIUtility::set_keyboardControl", GUIUtility_Set_Custom_PropKeyboardControl)                        \
+    X("ZozezEngine.GUIUtility::get_systemCopyBuffer", GUIUtility_Get_Custom_PropSystemCopyBuffer)                      \
+    X("ZozezEngine.GUIUtility::set_systemCopyBuffer", GUIUtility_Set_Custom_PropSystemCopyBuffer)                      \
+    X("ZozezEngine.GUIUtility::Internal_GetDefaultSkin", GUIUtility_CUSTOM_Internal_GetDefaultSkin)                    \
+    X("ZozezEngine.GUIUtility::Internal_ExitGUI", GUIUtility_CUSTOM_Internal_ExitGUI)                                  \
+    X("ZozezEngine.GUIUtility::Internal_GetGUIDepth", GUIUtility_CUSTOM_Internal_GetGUIDepth)                          \
+    X("ZozezEngine.GUIStyleState::Init", GUIStyleState_CUSTOM_Init)                                                    \
+    X("ZozezEngine.GUIStyleState::Cleanup", GUIStyleState_CUSTOM_Cleanup)                                              \
+    X("ZozezEngine.GUIStyleState::SetBackgroundInternal", GUIStyleState_CUSTOM_SetBackgroundInternal)                  \
+    X("ZozezEngine.GUIStyleState::GetBackgroundInternal", GUIStyleState_CUSTOM_GetBackgroundInternal)                  \
+    X("ZozezEngine.GUIStyleState::INTERNAL_set_textColor", GUIStyleState_CUSTOM_INTERNAL_set_textColor)                \
+    X("ZozezEngine.GUIStyle::Init", GUIStyle_CUSTOM_Init)                                                              \
+    X("ZozezEngine.GUIStyle::Cleanup", GUIStyle_CUSTOM_Cleanup)                                                        \
+    X("ZozezEngine.GUIStyle::get_name", GUIStyle_Get_Custom_PropName)                                                  \
+    X("ZozezEngine.GUIStyle::set_name", GUIStyle_Set_Custom_PropName)                                                  \
+    X("ZozezEngine.GUIStyle::GetStyleStatePtr", GUIStyle_CUSTOM_GetStyleStatePtr)                                      \
+    X("ZozezEngine.GUIStyle::GetRectOffsetPtr", GUIStyle_CUSTOM_GetRectOffsetPtr)                                      \
+    X("ZozezEngine.GUIStyle::get_imagePosition", GUIStyle_Get_Custom_PropImagePosition)                                \
+    X("ZozezEngine.GUIStyle::set_alignment", GUIStyle_Set_Custom_PropAlignment)                                        \
+    X("ZozezEngine.GUIStyle::get_wordWrap", GUIStyle_Get_Custom_PropWordWrap)                                          \
+    X("ZozezEngine.GUIStyle::INTERNAL_set_contentOffset", GUIStyle_CUSTOM_INTERNAL_set_contentOffset)                  \
+    X("ZozezEngine.GUIStyle::get_fixedWidth", GUIStyle_Get_Custom_PropFixedWidth)                                      \
+    X("ZozezEngine.GUIStyle::get_fixedHeight", GUIStyle_Get_Custom_PropFixedHeight)                                    \
+    X("ZozezEngine.GUIStyle::get_stretchWidth", GUIStyle_Get_Custom_PropStretchWidth)                                  \
+    X("ZozezEngine.GUIStyle::set_stretchWidth", GUIStyle_Set_Custom_PropStretchWidth)                                  \
+    X("ZozezEngine.GUIStyle::get_stretchHeight", GUIStyle_Get_Custom_PropStretchHeight)                                \
+    X("ZozezEngine.GUIStyle::set_stretchHeight", GUIStyle_Set_Custom_PropStretchHeight)                                \
+    X("ZozezEngine.GUIStyle::set_fontSize", GUIStyle_Set_Custom_PropFontSize)                                          \
+    X("ZozezEngine.GUIStyle::GetFontInternal", GUIStyle_CUSTOM_GetFontInternal)                                        \
+    X("ZozezEngine.GUIStyle::SetDefaultFont", GUIStyle_CUSTOM_SetDefaultFont)                                          \
+    X("ZozezEngine.GUIStyle::Internal_GetLineHeight", GUIStyle_CUSTOM_Internal_GetLineHeight)                          \
+    X("ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)              \
+    X("ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",                                           \
+      GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition)                                                   \
+    X("ZozezEngine.GUIStyle::Internal_CalcSize", GUIStyle_CUSTOM_Internal_CalcSize)                                    \
+    X("ZozezEngine.GUIStyle::Internal_CalcHeight", GUIStyle_CUSTOM_Internal_CalcHeight)                                \
+    X("ZozezEngine.GUIStyle::Internal_CalcMinMaxWidth", GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)                      \
+    X("ZozezEngine.Event::Internal_SetNativeEvent", Event_CUSTOM_Internal_SetNativeEvent)
+ZZ_INTERNAL_CALL_AREA(GUI, ZZ_GUI_INTERNAL_CALLS)

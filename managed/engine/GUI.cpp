@@ -1,0 +1,410 @@
+#include "managed/engine/GUI.h"
+
+#include "managed/engine/Event.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/Input.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/TextEditor.h"
+#include "managed/engine/TouchScreenKeyboard.h"
+
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Objects.h"
+
+#include <string>
+
+namespace ZozezEngine
+{
+namespace
+{
+using StateCache = System::Collections::Generic::Dictionary<int32_t, System::Object*>;
+
+constexpr const char* kOnlyInsideOnGUI = "You can only call GUI functions from inside OnGUI.";
+// Hints of the control kinds: stable per kind.
+constexpr int32_t kBoxHint = 0x426f78; // "Box"
+constexpr int32_t kRepaintEvent = 7;
+constexpr int32_t kLayoutEvent = 8;
+constexpr int32_t kMouseDownEvent = 0;
+
+int32_t CurrentType()
+{
+    Event* current = Event::get_current();
+    return current != nullptr ? int32_t(current->get_type()) : -1;
+}
+
+void* StyleHandle(GUIStyle* style)
+{
+    if (style == nullptr)
+        Managed::RaiseNullReference();
+    return style->m_Ptr;
+}
+
+System::String* CutToLength(System::String* text, int32_t maxLength)
+{
+    if (text == nullptr || maxLength < 0 || text->Length() <= maxLength)
+        return text;
+    return Managed::NewStringUtf16(text->Chars(), maxLength);
+}
+} // namespace
+
+// ---- GUIStateObjectCache -----------------------------------------------------------------------
+
+System::Object* GUIStateObjectCache::GetStateObject(Managed::Class* type, int32_t controlID)
+{
+    if (s_StateCache == nullptr)
+        s_StateCache = StateCache::New();
+    auto* cache = static_cast<StateCache*>(s_StateCache);
+    System::Object* existing = nullptr;
+    if (cache->TryGetValue(controlID, existing) && existing != nullptr && Managed::GetObjectClass(existing) == type)
+        return existing;
+    System::Object* created = Managed::NewObject(type);
+    System::Object* exception = nullptr;
+    Managed::InvokeDefaultConstructor(created, &exception);
+    if (exception != nullptr)
+        Managed::Raise(exception);
+    cache->set_Item(controlID, created);
+    return created;
+}
+
+// ---- GUIUtility -------------------------------------------------------------------------------
+
+int32_t GUIUtility::Internal_GetGUIDepth()
+{
+    using Fn = int32_t (*)();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_GetGUIDepth()")();
+}
+
+void GUIUtility::CheckOnGUI()
+{
+    if (Internal_GetGUIDepth() < 1)
+        Managed::RaiseStandard(Managed::StandardException::Argument, kOnlyInsideOnGUI);
+}
+
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
+{
+    using Fn = int32_t (*)(int32_t, int32_t);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::GetControlID(System.Int32,ZozezEngine.FocusType)")(hint, focus);
+}
+
+void GUIUtility::set_hotControl(int32_t value)
+{
+    using Fn = void (*)(int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_SetHotControl(System.Int32)")(value);
+}
+
+int32_t GUIUtility::get_keyboardControl()
+{
+    using Fn = int32_t (*)();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::get_keyboardControl()")();
+}
+
+void GUIUtility::set_keyboardControl(int32_t value)
+{
+    using Fn = void (*)(int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::set_keyboardControl(System.Int32)")(value);
+}
+
+System::String* GUIUtility::get_systemCopyBuffer()
+{
+    using Fn = System::String* (*)();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::get_systemCopyBuffer()")();
+}
+
+void GUIUtility::set_systemCopyBuffer(System::String* value)
+{
+    using Fn = void (*)(System::String*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::set_systemCopyBuffer(System.String)")(value);
+}
+
+GUISkin* GUIUtility::GetDefaultSkin()
+{
+    using Fn = GUISkin* (*)(int32_t);
+    GUISkin* skin = ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
+    if (skin != nullptr)
+        return skin;
+    // Without the built-in skin resource, a skin of plain styles keeps the GUI usable.
+    if (GUI::s_BuiltinSkin == nullptr)
+    {
+        GUI::s_BuiltinSkin = GUISkin::New();
+        GUI::s_BuiltinSkin->Apply();
+    }
+    return GUI::s_BuiltinSkin;
+}
+
+void GUIUtility::Internal_ExitGUI()
+{
+    using Fn = void (*)();
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_ExitGUI()")();
+}
+
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
+{
+    s_SkinMode = skinMode;
+    s_OriginalID = instanceID;
+    GUI::set_skin(nullptr);
+    if (useGUILayout != 0)
+    {
+        GUILayoutUtility::SelectIDList(instanceID, false);
+        GUILayoutUtility::Begin(instanceID);
+    }
+    GUI::set_changed(false);
+}
+
+void GUIUtility::EndGUI(int32_t layoutType)
+{
+    struct ExitOnLeave
+    {
+        ~ExitOnLeave() { Internal_ExitGUI(); }
+    } exitOnLeave;
+    if (CurrentType() == kLayoutEvent)
+    {
+        if (layoutType == 1)
+            GUILayoutUtility::Layout();
+        else if (layoutType == 2)
+            GUILayoutUtility::LayoutFromScreen();
+    }
+    GUILayoutUtility::SelectIDList(s_OriginalID, false);
+    GUIContent::ClearStaticCache();
+}
+
+bool GUIUtility::EndGUIFromException(System::Exception* exception)
+{
+    if (exception == nullptr)
+        return false;
+    const bool exit = Managed::As<ExitGUIException>(exception) != nullptr ||
+                      (exception->m_InnerException != nullptr &&
+                       Managed::As<ExitGUIException>(exception->m_InnerException) != nullptr);
+    if (!exit)
+        return false;
+    Internal_ExitGUI();
+    return true;
+}
+
+// ---- GUI --------------------------------------------------------------------------------------
+
+GUISkin* GUI::get_skin()
+{
+    GUIUtility::CheckOnGUI();
+    return s_Skin;
+}
+
+void GUI::set_skin(GUISkin* value)
+{
+    GUIUtility::CheckOnGUI();
+    if (value == nullptr || ZozezEngine::Object::op_Equality(value, nullptr))
+        value = GUIUtility::GetDefaultSkin();
+    s_Skin = value;
+    value->MakeCurrent();
+}
+
+Color GUI::get_color()
+{
+    Color color(0, 0, 0, 0);
+    using Fn = void (*)(Color*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_get_color(ZozezEngine.Color&)")(&color);
+    return color;
+}
+
+void GUI::set_color(Color value)
+{
+    using Fn = void (*)(Color*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_set_color(ZozezEngine.Color&)")(&value);
+}
+
+void GUI::set_backgroundColor(Color value)
+{
+    using Fn = void (*)(Color*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_set_backgroundColor(ZozezEngine.Color&)")(&value);
+}
+
+void GUI::set_changed(bool value)
+{
+    using Fn = void (*)(bool);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::set_changed(System.Boolean)")(value);
+}
+
+void GUI::set_enabled(bool value)
+{
+    using Fn = void (*)(bool);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::set_enabled(System.Boolean)")(value);
+}
+
+Material* GUI::get_blendMaterial()
+{
+    using Fn = Material* (*)();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::get_blendMaterial()")();
+}
+
+Material* GUI::get_blitMaterial()
+{
+    using Fn = Material* (*)();
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::get_blitMaterial()")();
+}
+
+void GUI::Label(Rect position, System::String* text)
+{
+    Label(position, GUIContent::Temp(text), s_Skin != nullptr ? s_Skin->get_label() : nullptr);
+}
+
+void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
+{
+    void* handle = StyleHandle(style);
+    using Fn = void (*)(Rect*, GUIContent*, void*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoLabel(ZozezEngine.Rect&,ZozezEngine.GUIContent,System.IntPtr)")
+    (&position, content, handle);
+}
+
+bool GUI::Button(Rect position, System::String* text)
+{
+    return Button(position, GUIContent::Temp(text));
+}
+
+bool GUI::Button(Rect position, GUIContent* content)
+{
+    return Button(position, content, s_Skin != nullptr ? s_Skin->get_button() : nullptr);
+}
+
+bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
+{
+    void* handle = StyleHandle(style);
+    using Fn = bool (*)(Rect*, GUIContent*, void*);
+    return ZZ_ENGINE_CALL(
+        Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoButton(ZozezEngine.Rect&,ZozezEngine.GUIContent,System.IntPtr)")(
+        &position, content, handle);
+}
+
+void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(s_BoxHash != 0 ? s_BoxHash : kBoxHint, 2);
+    if (CurrentType() != kRepaintEvent)
+        return;
+    if (style == nullptr)
+        Managed::RaiseNullReference();
+    style->Draw(position, content, id, false);
+}
+
+Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style,
+                   GUISkin* skin, bool forceRectOnLayout)
+{
+    using Fn = Rect (*)(int32_t, Rect*, WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,ZozezEngine.Rect&,"
+                              "ZozezEngine.GUI/WindowFunction,ZozezEngine.GUIContent,ZozezEngine.GUIStyle,"
+                              "ZozezEngine.GUISkin,System.Boolean)")(id, &clientRect, func, title, style, skin,
+                                                                     forceRectOnLayout);
+}
+
+Rect GUI::DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                        GUISkin* skin)
+{
+    using Fn = Rect (*)(int32_t, Rect*, WindowFunction*, GUIContent*, GUIStyle*, GUISkin*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoModalWindow(System.Int32,ZozezEngine.Rect&,"
+                              "ZozezEngine.GUI/WindowFunction,ZozezEngine.GUIContent,ZozezEngine.GUIStyle,"
+                              "ZozezEngine.GUISkin)")(id, &clientRect, func, content, style, skin);
+}
+
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    GUISkin* skin = get_skin();
+    return DoWindow(id, clientRect, func, content, skin->get_window(), skin, true);
+}
+
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    GUISkin* skin = get_skin();
+    return DoModalWindow(id, clientRect, func, content, skin->get_window(), skin);
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t forceRect, float width,
+                             float height, GUIStyle* style)
+{
+    GUILayoutUtility::SelectIDList(id, true);
+    GUISkin* kept = get_skin();
+    if (CurrentType() == kLayoutEvent)
+    {
+        Managed::Array<GUILayoutOption*>* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = Managed::Array<GUILayoutOption*>::New(2);
+            (*options)[0] = GUILayout::Width(width);
+            (*options)[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
+    set_skin(skin);
+    int32_t windowID = id;
+    void* args[] = {&windowID};
+    if (func != nullptr)
+        Managed::InvokeDelegate(func, args);
+    if (CurrentType() == kLayoutEvent)
+        GUILayoutUtility::Layout();
+    set_skin(kept);
+}
+
+System::String* GUI::PasswordFieldGetStrToShow(System::String* password, char16_t maskChar)
+{
+    const int32_t type = CurrentType();
+    if (type != kRepaintEvent && type != kMouseDownEvent)
+        return password;
+    const int32_t length = password != nullptr ? password->Length() : 0;
+    std::u16string masked(size_t(length), maskChar);
+    return Managed::NewStringUtf16(masked.data(), length);
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, System::String* secureText, char16_t maskChar)
+{
+    content->set_text(CutToLength(content->get_text(), maxLength));
+    GUIUtility::CheckOnGUI();
+    auto* editor = Managed::Cast<TextEditor>(GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), id));
+    editor->content->set_text(content->get_text());
+    editor->SaveBackup();
+    editor->position = position;
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->ClampPos();
+    Event* current = Event::get_current();
+    const int32_t type = CurrentType();
+    if (GUIUtility::get_keyboardControl() == id && type != kLayoutEvent)
+        editor->UpdateScrollOffsetIfNeeded();
+    if (type == kMouseDownEvent)
+    {
+        const Vector2 mouse = current->get_mousePosition();
+        if (!position.Contains(mouse))
+            return;
+        GUIUtility::set_hotControl(id);
+        if (s_HotTextField != -1 && s_HotTextField != id)
+        {
+            auto* other = Managed::Cast<TextEditor>(
+                GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), s_HotTextField));
+            other->keyboardOnScreen = nullptr;
+        }
+        s_HotTextField = id;
+        if (GUIUtility::get_keyboardControl() != id)
+            GUIUtility::set_keyboardControl(id);
+        editor->keyboardOnScreen = TouchScreenKeyboard::Open(
+            secureText != nullptr ? secureText : content->get_text(), TouchScreenKeyboardType::Default, true,
+            multiline, secureText != nullptr, false, Managed::NewString(""));
+        current->Use();
+    }
+    else if (type == kRepaintEvent)
+    {
+        if (editor->keyboardOnScreen != nullptr)
+        {
+            content->set_text(CutToLength(editor->keyboardOnScreen->get_text(), maxLength));
+            if (editor->keyboardOnScreen->get_done())
+            {
+                editor->keyboardOnScreen = nullptr;
+                set_changed(true);
+            }
+        }
+        System::String* shown = content->get_text();
+        if (secureText != nullptr)
+            content->set_text(PasswordFieldGetStrToShow(shown, maskChar));
+        style->Draw(position, content, id, false);
+        content->set_text(shown);
+    }
+}
+} // namespace ZozezEngine

@@ -1,0 +1,215 @@
+// The GUI dispatcher with stand-in handlers: a layout pass before each event, used events
+// leave the queue, mouse moves are not dispatched, clicks outside every control clear the
+// keyboard focus, Tab cycles focus, handlers without the layout pass stop at the first that
+// uses an event, and a dispatch without handlers keeps the windows.
+
+#include "Runtime/IMGUI/GUIDispatcher.h"
+
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A handler that records the events it sees and draws one keyboard control and a button.
+struct FakeBehaviour
+{
+    std::string name;
+    bool takesLayout = true;
+    bool useEverything = false;
+    ControlIDList list;
+    std::vector<std::string>* log = nullptr;
+    int clicks = 0;
+};
+
+std::vector<FakeBehaviour*> s_Behaviours;
+
+bool InvokeFake(void* object, int layoutMode)
+{
+    auto* fake = static_cast<FakeBehaviour*>(object);
+    GUIState& state = GetGUIState();
+    state.clipState.BeginOnGUI(*state.currentEvent);
+    state.BeginOnGUI(&fake->list);
+    fake->log->push_back(fake->name + ":" + std::to_string(state.currentEvent->type) + ":" + std::to_string(layoutMode));
+    state.GetControlID(5, kGUIFocusKeyboard);
+    if (DoButton(state, Rectf(0, 0, 10, 10), GUIContent(), GUIStyle()))
+        ++fake->clicks;
+    if (fake->useEverything && state.currentEvent->type != kGUILayout && state.currentEvent->type != kGUIRepaint)
+        state.currentEvent->type = kGUIUsed;
+    state.EndOnGUI();
+    state.clipState.EndOnGUI(*state.currentEvent);
+    return state.currentEvent->type == kGUIUsed;
+}
+
+ControlIDList* FakeList(void* object)
+{
+    return &static_cast<FakeBehaviour*>(object)->list;
+}
+
+void FakeSource(std::vector<GUIDispatchHandler>& out)
+{
+    for (FakeBehaviour* fake : s_Behaviours)
+    {
+        GUIDispatchHandler handler;
+        handler.object = fake;
+        handler.takesLayoutPass = fake->takesLayout;
+        handler.invoke = &InvokeFake;
+        handler.getIDList = &FakeList;
+        out.push_back(handler);
+    }
+}
+
+class GUIDispatcherTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitGUIDispatcher();
+        GetGUIDispatcher()->SetHandlerSource(&FakeSource);
+        GetGUIEventQueue().Clear();
+        GetGUIState().eternalState->hotControl = 0;
+        m_A.name = "a";
+        m_B.name = "b";
+        m_A.log = m_B.log = &m_Log;
+        s_Behaviours = {&m_A, &m_B};
+    }
+    void TearDown() override
+    {
+        s_Behaviours.clear();
+        GetGUIEventQueue().Clear();
+        CleanupGUIDispatcher();
+    }
+    static void Queue(int32_t type, float x = 5, float y = 5, uint16_t character = 0, int32_t modifiers = 0)
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition[0] = x;
+        event.mousePosition[1] = y;
+        event.character = character;
+        event.modifiers = modifiers;
+        GetGUIEventQueue().QueueEvent(event);
+    }
+    int32_t KeyboardControl() { return GetGUIDispatcher()->GetKeyboardState().keyboardControl; }
+
+    FakeBehaviour m_A;
+    FakeBehaviour m_B;
+    std::vector<std::string> m_Log;
+};
+
+TEST_F(GUIDispatcherTest, EachEventFollowsALayoutPassAndUsedEventsLeaveTheQueue)
+{
+    Queue(kGUIMouseMove);
+    Queue(kGUIMouseDown);
+    Queue(kGUIKeyDown, 0, 0, 'x');
+    GetGUIDispatcher()->ProcessInput();
+    const std::vector<std::string> expected = {"a:8:1", "b:8:1", "a:0:1", "a:8:1", "b:8:1", "a:4:1", "b:4:1"};
+    EXPECT_EQ(expected, m_Log) << "mouse moves are not dispatched; a used event reaches no later handler";
+    ASSERT_EQ(2, GetGUIEventQueue().GetCount());
+    EXPECT_EQ(kGUIMouseMove, GetGUIEventQueue().GetEvent(0).type);
+    EXPECT_EQ(kGUIKeyDown, GetGUIEventQueue().GetEvent(1).type) << "the key nobody used stays";
+
+    m_Log.clear();
+    GetGUIDispatcher()->Repaint();
+    const std::vector<std::string> repaint = {"a:8:1", "b:8:1", "b:7:1", "a:7:1"};
+    EXPECT_EQ(repaint, m_Log);
+}
+
+TEST_F(GUIDispatcherTest, AClickReportsOnceAndAClickOutsideClearsTheKeyboardFocus)
+{
+    Queue(kGUIMouseDown);
+    Queue(kGUIMouseUp);
+    GetGUIDispatcher()->ProcessInput();
+    EXPECT_EQ(1, m_A.clicks);
+    EXPECT_EQ(0, m_B.clicks);
+    EXPECT_TRUE(GetGUIDispatcher()->GetMouseUsed());
+
+    GetGUIDispatcher()->GetKeyboardState().keyboardControl = m_A.list.ids[0].id;
+    Queue(kGUIMouseDown, 500, 500);
+    GetGUIDispatcher()->ProcessInput();
+    EXPECT_EQ(0, KeyboardControl());
+}
+
+TEST_F(GUIDispatcherTest, TabAndShiftTabCycleTheKeyboardFocus)
+{
+    // Unused events stay queued until the frame ends; each press is its own frame here.
+    auto press = [](int32_t modifiers)
+    {
+        Queue(kGUIKeyDown, 0, 0, 9, modifiers);
+        GetGUIDispatcher()->ProcessInput();
+        GetGUIEventQueue().Clear();
+    };
+    press(0);
+    const int32_t first = m_A.list.ids[0].id;
+    const int32_t second = m_B.list.ids[0].id;
+    EXPECT_EQ(first, KeyboardControl());
+    press(0);
+    EXPECT_EQ(second, KeyboardControl());
+    press(0);
+    EXPECT_EQ(first, KeyboardControl()) << "wraps to the first list";
+    press(1);
+    EXPECT_EQ(second, KeyboardControl()) << "shift goes backwards";
+
+    s_Behaviours.clear();
+    press(0);
+    EXPECT_EQ(second, KeyboardControl()) << "no behaviours, nothing moves";
+}
+
+TEST_F(GUIDispatcherTest, HandlersWithoutTheLayoutPassStopAtTheFirstThatUsesTheEvent)
+{
+    FakeBehaviour c;
+    c.name = "c";
+    c.log = &m_Log;
+    m_A.takesLayout = false;
+    m_A.useEverything = true;
+    m_B.takesLayout = false;
+    s_Behaviours = {&m_A, &m_B, &c};
+    Queue(kGUIKeyDown, 0, 0, 'x');
+    GetGUIDispatcher()->ProcessInput();
+    const std::vector<std::string> expected = {"a:4:0", "c:8:1"};
+    EXPECT_EQ(expected, m_Log);
+    EXPECT_EQ(0, GetGUIEventQueue().GetCount());
+}
+
+TEST_F(GUIDispatcherTest, ADispatchWithoutHandlersKeepsTheWindows)
+{
+    GUIState& state = GetGUIState();
+    DoWindow(state, 3, Rectf(0, 0, 10, 10), nullptr, GUIContent(), nullptr, nullptr, false, false);
+    GetGUIDispatcher()->GetKeyboardState().SaveFromGUIState(state);
+    s_Behaviours.clear();
+    GetGUIDispatcher()->Repaint();
+    GUIWindowSet* windows = GetGUIDispatcher()->GetKeyboardState().windowState;
+    ASSERT_NE(nullptr, windows);
+    EXPECT_NE(nullptr, windows->FindWindow(3));
+    EXPECT_EQ(nullptr, state.windowState) << "owned by one place only";
+}
+
+TEST(GUIEventQueueTest, QueueKeepsArrivalOrderAndDropsIgnoredEvents)
+{
+    GUIEventQueue queue;
+    InputEvent event;
+    queue.QueueEvent(event);
+    EXPECT_EQ(0, queue.GetCount()) << "type 11 is dropped";
+    for (int i = 0; i < 100; ++i)
+    {
+        event.type = kGUIKeyDown;
+        event.character = uint16_t(i);
+        queue.QueueEvent(event);
+    }
+    for (int i = 99; i >= 0; i -= 2)
+        queue.RemoveEvent(i);
+    ASSERT_EQ(50, queue.GetCount());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(2 * i, queue.GetEvent(i).character);
+
+    InputEvent out;
+    out.character = 77;
+    queue.Clear();
+    EXPECT_FALSE(queue.PopEvent(out));
+    EXPECT_EQ(77, out.character) << "untouched";
+}
+} // namespace

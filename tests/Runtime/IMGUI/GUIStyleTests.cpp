@@ -1,0 +1,81 @@
+// Styles: the state a control draws with when states have no background, the placement of
+// image and text inside a content rectangle, and the record's index accessors.
+
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GUIStyleTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitGUIState(); }
+    void TearDown() override { CleanupGUIState(); }
+};
+
+TEST_F(GUIStyleTest, StatesWithoutBackgroundFallBackToNormal)
+{
+    GUIStyle style;
+    style.m_Hover.m_TextColor = ColorRGBAf(1, 0, 0, 1);
+    style.m_OnNormal.m_TextColor = ColorRGBAf(0, 1, 0, 1);
+    GUIState& state = GetGUIState();
+    EXPECT_EQ(&style.m_Normal, &style.GetStyleState(state, true, false, false, false))
+        << "hover without background draws like normal, with the normal text colour";
+    EXPECT_EQ(&style.m_Normal, &style.GetStyleState(state, true, true, false, true));
+    EXPECT_EQ(&style.m_Normal, &style.GetStyleState(state, false, false, true, false))
+        << "on-normal without background falls back to normal";
+    state.onGUIState.enabled = 0;
+    EXPECT_EQ(&style.m_Normal, &style.GetStyleState(state, true, true, false, false));
+}
+
+TEST_F(GUIStyleTest, ContentRectsPlaceImageAndText)
+{
+    // 64 x 64 image left of 50-wide text in 80 x 40: the image shrinks to 30 x 30.
+    const GUIContentRects left =
+        CalcContentRects(Rectf(0, 0, 80, 40), 64, 64, 50, 16, kImageLeft, 0, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(0, 0, 30, 30), left.imageRect);
+    EXPECT_EQ(80.0F, left.totalWidth);
+    EXPECT_EQ(31.0F, left.textRect.x) << "one pixel between image and text";
+    EXPECT_EQ(7.0F, left.textRect.y) << "text centred on the image's height";
+
+    const GUIContentRects centred =
+        CalcContentRects(Rectf(10, 10, 100, 20), 0, 0, 40, 10, kTextOnly, 4, Vector2f(2, 0));
+    EXPECT_EQ(Rectf(42, 15, 40, 10), centred.textRect);
+    EXPECT_EQ(0.0F, centred.imageRect.width);
+
+    const GUIContentRects above =
+        CalcContentRects(Rectf(0, 0, 100, 100), 20, 10, 30, 12, kImageAbove, 0, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(5, 0, 20, 10), above.imageRect);
+    EXPECT_EQ(Rectf(0, 10, 30, 12), above.textRect);
+    EXPECT_EQ(22.0F, above.totalHeight);
+
+    const GUIContentRects beyond = CalcContentRects(Rectf(0, 0, 100, 100), 0, 0, 30, 12, kTextOnly, 9, Vector2f(0, 0));
+    EXPECT_EQ(0.0F, beyond.textRect.x) << "alignments above 8 anchor at the top left";
+}
+
+TEST_F(GUIStyleTest, IndexedStatesAndOffsetsStayInRange)
+{
+    GUIStyle style;
+    EXPECT_EQ(&style.m_Normal, style.GetStyleStateByIndex(0));
+    EXPECT_EQ(&style.m_OnFocused, style.GetStyleStateByIndex(7));
+    EXPECT_EQ(nullptr, style.GetStyleStateByIndex(8));
+    EXPECT_EQ(nullptr, style.GetStyleStateByIndex(-1));
+    EXPECT_EQ(&style.m_Padding, style.GetRectOffsetByIndex(2));
+    EXPECT_EQ(nullptr, style.GetRectOffsetByIndex(4));
+}
+
+TEST(GUIResourcesTest, ClipTextureIsOpaqueInsideATransparentBorder)
+{
+    uint8_t texels[16 * 16];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            texels[y * 16 + x] = ClipMaskTexel(x, y, 16, 16);
+    EXPECT_EQ(0, texels[7 * 16 + 0]);
+    EXPECT_EQ(0, texels[7 * 16 + 15]);
+    EXPECT_EQ(255, texels[1 * 16 + 1]);
+    EXPECT_EQ(255, texels[14 * 16 + 14]);
+}
+} // namespace

@@ -1,0 +1,250 @@
+// The managed immediate-mode GUI over the engine's GUI state: layout group sizes and
+// placement (margins, stretch shares, flexible space), options, the replay cursor and its
+// exception, style handles and record indexes checked by the engine, skins finding styles
+// ignoring case, the text editor with the copy buffer, and the OnGUI exception bracket.
+
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUISkin.h"
+#include "managed/engine/GUIStyle.h"
+#include "managed/engine/TextEditor.h"
+#include "tests/managed/engine/MathTestSupport.h"
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "platform/runtime/Strings.h"
+
+namespace GUILayoutTests
+{
+using namespace ZozezEngine;
+using MathTests::RaisedBy;
+
+System::String* GuiText(const char* utf8)
+{
+    return Managed::NewString(utf8);
+}
+
+class GUILayoutTest : public MathTests::MathTest
+{
+protected:
+    void SetUp() override
+    {
+        InitGUIState();
+        Event::Internal_MakeMasterEventCurrent();
+        m_Pass.BeginOnGUI();
+    }
+    void TearDown() override
+    {
+        Event::s_Current = nullptr;
+        Event::s_MasterEvent = nullptr;
+        CleanupGUIState();
+    }
+    // One OnGUI pass's worth of state for the given event type.
+    void BeginPass(EventType type)
+    {
+        Event::get_current()->set_type(type);
+        GetGUIState().BeginOnGUI(&m_Pass);
+    }
+    void EndPass() { GetGUIState().EndOnGUI(); }
+
+    static GUILayoutEntry* Entry(float minWidth, float maxWidth, GUIStyle* style)
+    {
+        return GUILayoutEntry::New(minWidth, maxWidth, 10, 10, style, nullptr);
+    }
+    // A style with every margin set to `margin`.
+    static GUIStyle* MarginStyle(int32_t margin, bool stretch)
+    {
+        GUIStyle* style = GUIStyle::New();
+        ZozezEngine::RectOffset* m = style->get_margin();
+        m->set_left(margin);
+        m->set_right(margin);
+        m->set_top(margin);
+        m->set_bottom(margin);
+        style->set_stretchWidth(stretch);
+        return style;
+    }
+
+    ControlIDList m_Pass;
+};
+
+TEST_F(GUILayoutTest, HorizontalGroupSharesWidthByMarginsAndStretch)
+{
+    GUILayoutGroup* group = GUILayoutGroup::New();
+    group->isVertical = false;
+    GUILayoutEntry* first = Entry(50, 50, MarginStyle(4, false));
+    GUILayoutEntry* second = Entry(70, 70, MarginStyle(4, false));
+    group->Add(first);
+    group->Add(second);
+    group->CalcWidth();
+    EXPECT_EQ(124.0F, group->childMinWidth);
+    EXPECT_EQ(124.0F, group->minWidth);
+    EXPECT_EQ(124.0F, group->maxWidth);
+    EXPECT_EQ(4, group->get_margin()->get_left()) << "an unstyled group passes its children's margins on";
+    EXPECT_EQ(4, group->get_margin()->get_right());
+    group->SetHorizontal(10, 124);
+    EXPECT_EQ(10.0F, first->rect.x);
+    EXPECT_EQ(50.0F, first->rect.width);
+    EXPECT_EQ(64.0F, second->rect.x);
+    EXPECT_EQ(70.0F, second->rect.width);
+
+    first->stretchWidth = 1;
+    group->CalcWidth();
+    group->SetHorizontal(10, 300);
+    EXPECT_EQ(226.0F, first->rect.width);
+    EXPECT_EQ(240.0F, second->rect.x);
+}
+
+TEST_F(GUILayoutTest, FlexibleSpaceTakesNearlyAllTheExtraSpace)
+{
+    BeginPass(EventType::Layout);
+    GUILayoutUtility::Begin(7);
+    GUILayout::BeginHorizontal(nullptr);
+    GUILayoutUtility::GetRect(10, 10, GUIStyle::get_none(), nullptr);
+    GUILayout::FlexibleSpace();
+    GUILayout::EndHorizontal();
+    EndPass();
+
+    GUILayoutGroup* row = Managed::Cast<GUILayoutGroup>(GUILayoutUtility::current->topLevel->entries->Get(0));
+    GUILayoutEntry* stretching = row->entries->Get(0);
+    GUILayoutEntry* space = row->entries->Get(1);
+    EXPECT_EQ(10000, space->stretchWidth);
+    EXPECT_EQ(0, space->stretchHeight);
+    row->CalcWidth();
+    row->SetHorizontal(0, 10 + 10001);
+    EXPECT_EQ(11.0F, stretching->rect.width) << "one part in 10001 of the extra space";
+    EXPECT_EQ(10000.0F, space->rect.width);
+}
+
+TEST_F(GUILayoutTest, OptionsSetRangesAndPullTheOtherBoundAlong)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GUILayoutOption*> options;
+        float expectedMin;
+        float expectedMax;
+    };
+    const Case cases[] = {
+        {"min width above the range", {GUILayout::MinWidth(200)}, 200, 200},
+        {"width then a larger min width", {GUILayout::Width(80), GUILayout::MinWidth(100)}, 100, 100},
+        {"min width below the range", {GUILayout::MinWidth(30)}, 30, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* options = GUILayoutOptions::New(int32_t(c.options.size()));
+        for (size_t i = 0; i < c.options.size(); ++i)
+            (*options)[int32_t(i)] = c.options[i];
+        GUILayoutEntry* entry = GUILayoutEntry::New(50, 100, 0, 0, GUIStyle::get_none(), options);
+        EXPECT_EQ(c.expectedMin, entry->minWidth);
+        EXPECT_EQ(c.expectedMax, entry->maxWidth);
+    }
+    auto* wrong = GUILayoutOptions::New(1);
+    (*wrong)[0] = GUILayoutOption::New(0, Managed::BoxValue<int32_t>(5));
+    EXPECT_EQ("System.InvalidCastException",
+              RaisedBy([&] { GUILayoutEntry::New(0, 0, 0, 0, GUIStyle::get_none(), wrong); }).className);
+}
+
+TEST_F(GUILayoutTest, ReplayingMoreControlsThanRecordedRaises)
+{
+    BeginPass(EventType::Layout);
+    GUILayoutUtility::Begin(8);
+    for (int i = 0; i < 2; ++i)
+    {
+        const Rect placeholder = GUILayoutUtility::GetRect(20, 10, GUIStyle::get_none(), nullptr);
+        EXPECT_EQ(1.0F, placeholder.width);
+        EXPECT_EQ(1.0F, placeholder.height);
+    }
+    EndPass();
+
+    BeginPass(EventType::Repaint);
+    GUILayoutUtility::Begin(8);
+    for (int i = 0; i < 2; ++i)
+        GUILayoutUtility::GetRect(20, 10, GUIStyle::get_none(), nullptr);
+    const MathTests::Raised raised =
+        RaisedBy([] { GUILayoutUtility::GetRect(20, 10, GUIStyle::get_none(), nullptr); });
+    EndPass();
+    EXPECT_EQ("System.ArgumentException", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("Repaint")) << raised.message;
+    EXPECT_EQ(2, GUILayoutUtility::current->topLevel->GetCursor()) << "the cursor stays";
+}
+
+TEST_F(GUILayoutTest, LayoutCallsOutsideOnGUIRaise)
+{
+    EXPECT_EQ("System.ArgumentException", RaisedBy([] { GUILayout::Space(4); }).className);
+    EXPECT_EQ("System.ArgumentException", RaisedBy([] { GUI::get_skin(); }).className);
+}
+
+TEST_F(GUILayoutTest, ScriptCachesGoWithTheirScript)
+{
+    GUILayoutUtility::SelectIDList(42, false);
+    auto* stored = static_cast<System::Collections::Generic::Dictionary<int32_t, LayoutCache*>*>(
+        GUILayoutUtility::s_StoredLayouts);
+    ASSERT_TRUE(stored->ContainsKey(42));
+    GUILayoutUtility::Internal_ForgetCache(42);
+    EXPECT_FALSE(stored->ContainsKey(42));
+}
+
+TEST_F(GUILayoutTest, StyleHandlesAndRecordIndexesAreCheckedByTheEngine)
+{
+    GUIStyle* style = GUIStyle::New();
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+    EXPECT_EQ("", Managed::ToUtf8(style->get_name()));
+    EXPECT_EQ("System.IndexOutOfRangeException", RaisedBy([&] { style->GetStyleStatePtr(8); }).className);
+    EXPECT_EQ("System.IndexOutOfRangeException", RaisedBy([&] { style->GetRectOffsetPtr(-1); }).className);
+
+    GUIStyle* forged = Managed::New<GUIStyle>();
+    int bogus = 0;
+    forged->m_Ptr = &bogus;
+    EXPECT_EQ("System.ArgumentException",
+              RaisedBy([&] { forged->CalcSize(GUIContent::get_none()); }).className)
+        << "a handle that is not a live style is refused";
+    forged->m_Ptr = nullptr;
+    EXPECT_EQ("System.NullReferenceException", RaisedBy([&] { forged->get_name(); }).className);
+
+    style->Cleanup();
+    EXPECT_EQ(nullptr, style->m_Ptr);
+}
+
+TEST_F(GUILayoutTest, TextEditorCopiesAndPastesThroughTheCopyBuffer)
+{
+    TextEditor* editor = TextEditor::New();
+    editor->content->set_text(GuiText("abcdefg"));
+    editor->cursorIndex = 5;
+    editor->selectIndex = 2;
+    editor->Copy();
+    EXPECT_EQ("cde", Managed::ToUtf8(GUIUtility::get_systemCopyBuffer()));
+
+    editor->cursorIndex = 9; // beyond the text: clamped, then deleted to the end
+    editor->selectIndex = 4;
+    EXPECT_TRUE(editor->DeleteSelection());
+    EXPECT_EQ("abcd", Managed::ToUtf8(editor->get_text()));
+    EXPECT_EQ(4, editor->cursorIndex);
+
+    EXPECT_TRUE(editor->Paste());
+    EXPECT_EQ("abcdcde", Managed::ToUtf8(editor->get_text()));
+    EXPECT_EQ(7, editor->cursorIndex);
+
+    GUIUtility::set_systemCopyBuffer(GuiText(""));
+    EXPECT_FALSE(editor->Paste());
+    EXPECT_EQ("abcdcde", Managed::ToUtf8(editor->get_text()));
+
+    editor->isPasswordField = true;
+    editor->SelectAll();
+    editor->Copy();
+    EXPECT_EQ("", Managed::ToUtf8(GUIUtility::get_systemCopyBuffer())) << "password fields never copy";
+}
+
+TEST_F(GUILayoutTest, OnlyTheExitExceptionEndsTheGUIQuietly)
+{
+    auto* exit = Managed::New<ExitGUIException>();
+    auto* wrapped = Managed::New<System::Exception>();
+    wrapped->m_InnerException = exit;
+    auto* other = Managed::New<System::Exception>();
+    EXPECT_TRUE(GUIUtility::EndGUIFromException(exit));
+    EXPECT_TRUE(GUIUtility::EndGUIFromException(wrapped));
+    EXPECT_FALSE(GUIUtility::EndGUIFromException(other));
+    EXPECT_FALSE(GUIUtility::EndGUIFromException(nullptr));
+}
+} // namespace GUILayoutTests
