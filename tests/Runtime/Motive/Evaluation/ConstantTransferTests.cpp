@@ -47,39 +47,6 @@ struct Loaded
     }
 };
 
-// A controller of one layer over a state machine with two motion sets: a state with a
-// one-dimensional tree and a free-form tree, a second state, transitions and conditions.
-ControllerConstant* SampleController(ControllerBuilder& b)
-{
-    ControllerConstant* c = b.New<ControllerConstant>();
-    BlendTreeConstant* line = b.Tree({b.Node1D(7, {0, 1}, {1, 2}), b.Leaf(100), b.Leaf(101, -1.0F, 0.25F, true)});
-    BlendTreeConstant* plane = b.Tree({b.Node2D(2, 7, 8, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}), b.Leaf(102), b.Leaf(103),
-                                       b.Leaf(104)});
-    StateConstant* walk = b.State(11, {line, plane},
-                                  {b.Transition(1, {b.Condition(3, 7, 0.5F), b.Condition(5, 0, 0, 0.9F)}, 0.25F, 0.1F)});
-    StateConstant* idle = b.State(12, {b.Tree({b.Leaf(105)}), nullptr}, {});
-    idle->m_Speed = 2.0F;
-    StateMachineConstant* machine = b.StateMachine({walk, idle}, {b.Transition(0, {b.Condition(1, 9, 0)})}, 2);
-    LayerConstant* base = b.New<LayerConstant>();
-    base->m_BodyMask = HumanPoseMask::Full();
-    base->m_LayerBlendingMode = 1;
-    base->m_DefaultWeight = 1.0F;
-    SkeletonMask* mask = b.New<SkeletonMask>();
-    b.Fill(mask->m_Data, {SkeletonMaskElement{42, 0.5F}});
-    base->m_SkeletonMask.Set(mask);
-    LayerConstant* synced = b.New<LayerConstant>();
-    synced->m_StateMachineMotionSetIndex = 1;
-    b.Refs(c->m_LayerArray, {base, synced});
-    b.Refs(c->m_StateMachineArray, {machine});
-    c->m_Values.Set(b.Parameters({{7, kFloatType}, {8, kFloatType}, {9, kTriggerType}}));
-    ValueArray* defaults = b.New<ValueArray>();
-    b.Fill(defaults->m_FloatValues, {0.5F, 0.25F});
-    b.Fill(defaults->m_BoolValues, {uint8_t(0)});
-    b.Fill(defaults->m_QuaternionValues, {float4{0, 0, 0, 1}});
-    c->m_DefaultValues.Set(defaults);
-    return c;
-}
-
 const TypeTree* FindNode(const TypeTree& node, const std::string& name)
 {
     if (node.m_Name == name)
@@ -196,35 +163,6 @@ TEST(ControllerConstantValidation, BadCountsAreCountedAndLeaveArraysEmpty)
         EXPECT_EQ(0u, loaded.root->m_LayerArray.m_Count);
     }
 }
-
-namespace
-{
-AvatarConstant* SampleAvatar(ControllerBuilder& b)
-{
-    AvatarConstant* a = b.New<AvatarConstant>();
-    Skeleton* skeleton = b.New<Skeleton>();
-    b.Fill(skeleton->m_Node, {Node{-1, -1}, Node{0, 0}, Node{1, -1}});
-    b.Fill(skeleton->m_ID, {0u, 11u, 12u});
-    b.Fill(skeleton->m_AxesArray, {Axes()});
-    a->m_AvatarSkeleton.Set(skeleton);
-    SkeletonPose* pose = b.New<SkeletonPose>();
-    b.Fill(pose->m_X, {xform(), xform(), xform()});
-    a->m_DefaultPose.Set(pose);
-    Human* human = b.New<Human>();
-    Skeleton* humanSkeleton = b.New<Skeleton>();
-    b.Fill(humanSkeleton->m_Node, {Node{-1, -1}, Node{0, -1}});
-    b.Fill(humanSkeleton->m_ID, {0u, 12u});
-    human->m_Skeleton.Set(humanSkeleton);
-    human->m_HumanBoneIndex[0] = 1;
-    Hand* hand = b.New<Hand>();
-    hand->m_HandBoneIndex[4] = 1;
-    human->m_LeftHand.Set(hand);
-    a->m_Human.Set(human);
-    b.Fill(a->m_HumanSkeletonIndexArray, {0, 2});
-    a->m_RootMotionBoneIndex = 2;
-    return a;
-}
-} // namespace
 
 TEST(AvatarConstantTransfer, RoundTripsAndValidates)
 {
