@@ -20,17 +20,23 @@ struct HumanPoseMask
     bool Test(uint32_t bit) const { return ((bit < 32 ? word0 : word1) >> (bit & 31)) & 1u; }
     void Set(uint32_t bit) { (bit < 32 ? word0 : word1) |= 1u << (bit & 31); }
     static HumanPoseMask Full() { return {0xFFFFFFFFu, 0x07FFFFFFu}; }
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;
     float m_Weight = 0.0F;
+    static const char* GetTypeString() { return "SkeletonMaskElement"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct SkeletonMask
 {
     BlobArray<SkeletonMaskElement> m_Data;
+    static const char* GetTypeString() { return "SkeletonMask"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct LayerConstant
@@ -44,6 +50,8 @@ struct LayerConstant
     float m_DefaultWeight = 0.0F;
     bool m_IKPass = true;
     bool m_SyncedLayerAffectsTiming = false;
+    static const char* GetTypeString() { return "LayerConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct ConditionConstant
@@ -52,6 +60,8 @@ struct ConditionConstant
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0F;
     float m_ExitTime = 0.0F;
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct TransitionConstant
@@ -64,28 +74,39 @@ struct TransitionConstant
     float m_TransitionOffset = 0.0F;
     bool m_Atomic = true;
     bool m_CanTransitionToSelf = false;
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct LeafInfoConstant
 {
     BlobArray<uint32_t> m_IDArray;
     uint32_t m_IndexOffset = 0;
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct Blend1dDataConstant
 {
     BlobArray<float> m_ChildThresholdArray;
+    // Named after the two-dimensional record in type trees, as stored files expect.
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct Vector2f
 {
     float x = 0.0F;
     float y = 0.0F;
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct MotionNeighborList
 {
     BlobArray<uint32_t> m_NeighborArray;
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct Blend2dDataConstant
@@ -95,6 +116,8 @@ struct Blend2dDataConstant
     BlobArray<Vector2f> m_ChildPairVectorArray;
     BlobArray<float> m_ChildPairAvgMagInvArray;
     BlobArray<MotionNeighborList> m_ChildNeighborListArray;
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct BlendTreeNodeConstant
@@ -113,11 +136,15 @@ struct BlendTreeNodeConstant
     bool m_Mirror = false;
 
     bool IsLeaf() const { return m_ClipID != kNone; }
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct BlendTreeConstant
 {
     BlobArray<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray;
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // m_BlendTreeConstantIndexArray and m_LeafInfoArray share one count: one entry per motion set.
@@ -136,6 +163,8 @@ struct StateConstant
     bool m_IKOnFeet = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct StateMachineConstant
@@ -144,6 +173,8 @@ struct StateMachineConstant
     BlobArray<OffsetPtr<TransitionConstant>> m_AnyStateTransitionConstantArray;
     uint32_t m_DefaultState = 0;
     uint32_t m_MotionSetCount = 0;
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Six typed sections: bool (also triggers), int, float, position, quaternion, scale.
@@ -156,6 +187,8 @@ struct ValueArray
     BlobArray<float4> m_PositionValues;
     BlobArray<float4> m_QuaternionValues;
     BlobArray<float4> m_ScaleValues;
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // One flag per value of the same sections.
@@ -175,5 +208,7 @@ struct ControllerConstant
     BlobArray<OffsetPtr<StateMachineConstant>> m_StateMachineArray;
     OffsetPtr<ValueArrayConstant> m_Values;
     OffsetPtr<ValueArray> m_DefaultValues;
+    static const char* GetTypeString() { return "ControllerConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 } // namespace motive

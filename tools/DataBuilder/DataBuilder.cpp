@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
 #include "Runtime/Utilities/Word.h"
 #include "tools/DataBuilder/AudioImport.h"
+#include "tools/DataBuilder/BlendTreeData.h"
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "tools/DataBuilder/FieldValues.h"
 #include "tools/DataBuilder/JsonValue.h"
@@ -740,6 +741,8 @@ private:
                 if (!ApplyJsonToField(*child, json, field.first, resolver, error, loadBytes))
                     Fail(place + ": line " + std::to_string(field.second->GetLine()) + ": " + error);
             }
+            if (source.classID == kClassIDAnimatorController && !CompleteBlendTreePairData(values, error))
+                Fail(place + ": " + error);
             EncodeFieldValues(values, encoded);
             DeserializeObjectFromBytes(object, encoded, kNoTransferFlags);
             m_Messages->Check(place);

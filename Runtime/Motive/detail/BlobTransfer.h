@@ -15,6 +15,20 @@
 
 namespace motive::blob
 {
+// Arrays whose stored count was negative or larger than the bytes left, on this thread;
+// a blob owner clears it before reading and refuses the blob when it grew.
+inline thread_local uint32_t t_BadCountReads = 0;
+
+inline bool CountFits(int32_t count, bool fits)
+{
+    if (count < 0 || (count > 0 && !fits))
+    {
+        ++t_BadCountReads;
+        return false;
+    }
+    return count > 0;
+}
+
 template <class TransferFunction>
 memory::Allocator* GetAllocator(TransferFunction& transfer)
 {
@@ -83,7 +97,7 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
         reader.ReadValue(count);
         array.m_Count = 0;
         array.m_Data.Set(nullptr);
-        if (count <= 0 || !reader.CanRead(uint64_t(count) * minStreamBytes))
+        if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
             return;
         const size_t alignment = alignof(T) > 4 ? alignof(T) : 4;
         memory::Allocator* allocator = GetAllocator(transfer);
@@ -137,7 +151,7 @@ void TransferStaticArray(TransferFunction& transfer, T (&values)[N], const char*
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
-        if (count <= 0 || !reader.CanRead(uint64_t(count) * 4))
+        if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * 4)))
             return;
         for (int32_t i = 0; i < count; ++i)
         {
@@ -163,6 +177,82 @@ void TransferStaticArray(TransferFunction& transfer, T (&values)[N], const char*
         int32_t count = int32_t(N);
         transfer.BeginArrayTransfer("Array", "Array", &count, 0);
         transfer.Transfer(values[0], "data");
+        transfer.EndArrayTransfer();
+        transfer.EndTransfer();
+    }
+}
+
+// An array of references: the count, then each record inline. Reading gives every slot a
+// record of its own; a count the remaining bytes cannot hold leaves the array empty.
+template <class TransferFunction, class T>
+void TransferReferenceArray(TransferFunction& transfer, BlobArray<OffsetPtr<T>>& array, const char* name,
+                            size_t minStreamBytes = 4)
+{
+    if constexpr (TransferFunction::kIsRemapping)
+        return;
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        auto& reader = transfer.GetCachedReader();
+        int32_t count = 0;
+        reader.ReadValue(count);
+        array.m_Count = 0;
+        array.m_Data.Set(nullptr);
+        if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
+            return;
+        memory::Allocator* allocator = GetAllocator(transfer);
+        void* memory = allocator != nullptr ? allocator->Allocate(sizeof(OffsetPtr<T>) * size_t(count), 8) : nullptr;
+        auto* slots = static_cast<OffsetPtr<T>*>(memory);
+        bool complete = slots != nullptr;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            T* record = nullptr;
+            if (slots != nullptr)
+            {
+                new (slots + i) OffsetPtr<T>();
+                record = NewRecord<T>(allocator);
+                slots[i].Set(record);
+                record = slots[i].Get();
+            }
+            if (record != nullptr)
+                record->Transfer(transfer);
+            else
+            {
+                complete = false;
+                T standIn{};
+                standIn.Transfer(transfer);
+            }
+        }
+        // A slot without its record would be reached through the count: keep nothing then.
+        if (complete)
+        {
+            array.m_Data.Set(slots);
+            array.m_Count = array.m_Data.IsNull() ? 0u : uint32_t(count);
+        }
+    }
+    else if constexpr (TransferFunction::kIsWriting)
+    {
+        int32_t count = int32_t(array.m_Count);
+        transfer.Transfer(count, "size");
+        for (uint32_t i = 0; i < array.m_Count; ++i)
+        {
+            if (T* record = array[i].Get())
+                record->Transfer(transfer);
+            else
+            {
+                T standIn{};
+                standIn.Transfer(transfer);
+            }
+        }
+    }
+    else
+    {
+        transfer.BeginTransfer(name, "vector", nullptr, 0);
+        int32_t count = 0;
+        transfer.BeginArrayTransfer("Array", "Array", &count, 0);
+        transfer.BeginTransfer("data", "OffsetPtr", nullptr, 0);
+        T standIn{};
+        transfer.Transfer(standIn, "data");
+        transfer.EndTransfer();
         transfer.EndArrayTransfer();
         transfer.EndTransfer();
     }

@@ -18,6 +18,11 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Motive/Assets/AnimatorController.h"
+#include "Runtime/Motive/Assets/AnimatorOverrideController.h"
+#include "Runtime/Motive/Assets/Avatar.h"
+#include "Runtime/Motive/AvatarConstant.h"
+#include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -835,4 +840,81 @@ TEST(DataBuilderTest, FaultsInClipsFailTheBuildNamingThePlace)
             BuildExpectingFailure(ClipSources(c.extra, c.events), MakeTestTempDir("data-clip-failed") + "/Data");
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
+}
+
+namespace
+{
+// A controller of one layer and one state playing a free-form blend tree whose sources give
+// only the children's positions, an override controller over it and an avatar.
+SourceFiles AnimatorSources(const std::string& destinationState)
+{
+    SourceFiles files = SmallSources();
+    files["scenes/First.json"] = R"({"objects": [
+{"class": "AnimatorController", "id": "Moves", "fields": {"m_Name": "Moves", "m_Controller": {
+  "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_IKPass": true}}],
+  "m_StateMachineArray": [{"data": {"m_MotionSetCount": 1, "m_StateConstantArray": [{"data": {
+    "m_NameID": 11, "m_Speed": 1,
+    "m_TransitionConstantArray": [{"data": {"m_DestinationState": )" + destinationState + R"(,
+      "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 5, "m_ExitTime": 0.9}}]}}],
+    "m_BlendTreeConstantIndexArray": [0],
+    "m_LeafInfoArray": [{"m_IDArray": [1, 2, 3], "m_IndexOffset": 0}],
+    "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
+      {"data": {"m_BlendType": 3, "m_BlendEventID": 7, "m_BlendEventYID": 8, "m_ClipID": 4294967295,
+        "m_ChildIndices": [1, 2, 3],
+        "m_Blend2dData": {"data": {"m_ChildPositionArray": [{"x": 0, "y": 0}, {"x": 1, "y": 0}, {"x": 0, "y": 1}]}}}},
+      {"data": {"m_ClipID": 1}}, {"data": {"m_ClipID": 2}}, {"data": {"m_ClipID": 3}}]}}]}}]}}],
+  "m_Values": {"data": {"m_ValueArray": [{"m_ID": 7, "m_Type": 1, "m_Index": 0}, {"m_ID": 8, "m_Type": 1, "m_Index": 1}]}},
+  "m_DefaultValues": {"data": {"m_FloatValues": [0.5, 0.25]}}}}},
+{"class": "AnimatorOverrideController", "id": "Variant", "fields": {"m_Name": "Variant", "m_Controller": "Moves"}},
+{"class": "Avatar", "id": "Body", "fields": {"m_Name": "Body", "m_Avatar": {
+  "m_AvatarSkeleton": {"data": {"m_Node": [{"m_ParentId": -1, "m_AxesId": -1}, {"m_ParentId": 0, "m_AxesId": -1}],
+                                "m_ID": [0, 77]}},
+  "m_RootMotionBoneIndex": 1}}}]})";
+    return files;
+}
+} // namespace
+
+TEST(DataBuilderTest, AnimatorAssetsAreWrittenWithTheirBlendTreePairData)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-animator-source");
+    WriteSources(source, AnimatorSources("0"));
+    const std::string output = MakeTestTempDir("data-animator") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* controller = dynamic_cast<AnimatorController*>(FindInFile("mainData", kClassIDAnimatorController));
+    ASSERT_NE(controller, nullptr);
+    const motive::ControllerConstant* constant = controller->GetControllerConstant();
+    ASSERT_NE(constant, nullptr);
+    const motive::BlendTreeNodeConstant& root =
+        *constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0];
+    const motive::Blend2dDataConstant& data = *root.m_Blend2dData;
+    ASSERT_EQ(data.m_ChildPairVectorArray.m_Count, 9u);
+    EXPECT_FLOAT_EQ(data.m_ChildPairVectorArray[1 + 2 * 3].x, -1.0F);  // child 2 minus child 1
+    EXPECT_FLOAT_EQ(data.m_ChildPairAvgMagInvArray[1 + 2 * 3], 0.5F);
+    EXPECT_EQ(data.m_ChildNeighborListArray[0].m_NeighborArray.m_Count, 2u);
+    EXPECT_FLOAT_EQ(data.m_ChildMagnitudeArray[2], 1.0F);
+
+    auto* variant = dynamic_cast<AnimatorOverrideController*>(FindInFile("mainData", kClassIDAnimatorOverrideController));
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->GetController(), controller);
+    auto* avatar = dynamic_cast<Avatar*>(FindInFile("mainData", kClassIDAvatar));
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(avatar->GetAvatarConstant(), nullptr);
+    EXPECT_EQ(avatar->GetAvatarConstant()->m_RootMotionBoneIndex, 1);
+}
+
+TEST(DataBuilderTest, AControllerWithAnOutOfRangeStateFailsTheBuild)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-animator-bad-source");
+    WriteSources(source, AnimatorSources("3"));
+    const std::string output = MakeTestTempDir("data-animator-bad") + "/Data";
+    DataBuildReport report;
+    EXPECT_FALSE(BuildDataFolder(source, output, report));
+    EXPECT_NE(report.error.find("The animator controller data is invalid and was not loaded: state 0: transition 0 "
+                                "leads to state 3 of 1"),
+              std::string::npos)
+        << report.error;
 }

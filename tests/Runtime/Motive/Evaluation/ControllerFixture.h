@@ -3,6 +3,7 @@
 // transitions and conditions, state machines and parameter layouts, all in one chained
 // allocator so their self-relative links reach.
 
+#include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Motive/Evaluation/BlendTree.h"
 #include "Runtime/Motive/Evaluation/ValueArray.h"
@@ -16,7 +17,9 @@ namespace motive::testing
 class ControllerBuilder
 {
 public:
-    ControllerBuilder() { m_Allocator.AllocateBlock(1 << 20); }
+    ControllerBuilder() : m_Allocator(m_Own) { m_Own.AllocateBlock(1 << 20); }
+    // Records go into another owner's allocator (an asset's blob).
+    explicit ControllerBuilder(memory::ChainedAllocator& external) : m_Allocator(external) {}
 
     memory::ChainedAllocator& Allocator() { return m_Allocator; }
 
@@ -218,6 +221,67 @@ public:
     }
 
 private:
-    memory::ChainedAllocator m_Allocator{1 << 20};
+    memory::ChainedAllocator m_Own{1 << 20};
+    memory::ChainedAllocator& m_Allocator;
 };
+
+// A controller of two layers over a state machine with two motion sets: a state with a
+// one-dimensional tree and a free-form tree, a second state, transitions and conditions.
+// Filled into root when given.
+inline ControllerConstant* SampleController(ControllerBuilder& b, ControllerConstant* root = nullptr)
+{
+    ControllerConstant* c = root != nullptr ? root : b.New<ControllerConstant>();
+    BlendTreeConstant* line = b.Tree({b.Node1D(7, {0, 1}, {1, 2}), b.Leaf(100), b.Leaf(101, -1.0F, 0.25F, true)});
+    BlendTreeConstant* plane = b.Tree({b.Node2D(2, 7, 8, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}), b.Leaf(102), b.Leaf(103),
+                                       b.Leaf(104)});
+    StateConstant* walk = b.State(11, {line, plane},
+                                  {b.Transition(1, {b.Condition(3, 7, 0.5F), b.Condition(5, 0, 0, 0.9F)}, 0.25F, 0.1F)});
+    StateConstant* idle = b.State(12, {b.Tree({b.Leaf(105)}), nullptr}, {});
+    idle->m_Speed = 2.0F;
+    StateMachineConstant* machine = b.StateMachine({walk, idle}, {b.Transition(0, {b.Condition(1, 9, 0)})}, 2);
+    LayerConstant* base = b.New<LayerConstant>();
+    base->m_BodyMask = HumanPoseMask::Full();
+    base->m_LayerBlendingMode = 1;
+    base->m_DefaultWeight = 1.0F;
+    SkeletonMask* mask = b.New<SkeletonMask>();
+    b.Fill(mask->m_Data, {SkeletonMaskElement{42, 0.5F}});
+    base->m_SkeletonMask.Set(mask);
+    LayerConstant* synced = b.New<LayerConstant>();
+    synced->m_StateMachineMotionSetIndex = 1;
+    b.Refs(c->m_LayerArray, {base, synced});
+    b.Refs(c->m_StateMachineArray, {machine});
+    c->m_Values.Set(b.Parameters({{7, kFloatType}, {8, kFloatType}, {9, kTriggerType}}));
+    ValueArray* defaults = b.New<ValueArray>();
+    b.Fill(defaults->m_FloatValues, {0.5F, 0.25F});
+    b.Fill(defaults->m_BoolValues, {uint8_t(0)});
+    b.Fill(defaults->m_QuaternionValues, {float4{0, 0, 0, 1}});
+    c->m_DefaultValues.Set(defaults);
+    return c;
+}
+// A three-node skeleton with a two-node human, a hand and a root-motion bone.
+inline AvatarConstant* SampleAvatar(ControllerBuilder& b, AvatarConstant* root = nullptr)
+{
+    AvatarConstant* a = root != nullptr ? root : b.New<AvatarConstant>();
+    Skeleton* skeleton = b.New<Skeleton>();
+    b.Fill(skeleton->m_Node, {Node{-1, -1}, Node{0, 0}, Node{1, -1}});
+    b.Fill(skeleton->m_ID, {0u, 11u, 12u});
+    b.Fill(skeleton->m_AxesArray, {Axes()});
+    a->m_AvatarSkeleton.Set(skeleton);
+    SkeletonPose* pose = b.New<SkeletonPose>();
+    b.Fill(pose->m_X, {xform(), xform(), xform()});
+    a->m_DefaultPose.Set(pose);
+    Human* human = b.New<Human>();
+    Skeleton* humanSkeleton = b.New<Skeleton>();
+    b.Fill(humanSkeleton->m_Node, {Node{-1, -1}, Node{0, -1}});
+    b.Fill(humanSkeleton->m_ID, {0u, 12u});
+    human->m_Skeleton.Set(humanSkeleton);
+    human->m_HumanBoneIndex[0] = 1;
+    Hand* hand = b.New<Hand>();
+    hand->m_HandBoneIndex[4] = 1;
+    human->m_LeftHand.Set(hand);
+    a->m_Human.Set(human);
+    b.Fill(a->m_HumanSkeletonIndexArray, {0, 2});
+    a->m_RootMotionBoneIndex = 2;
+    return a;
+}
 } // namespace motive::testing

@@ -1,0 +1,39 @@
+#pragma once
+// The authored controller: a ControllerConstant blob in the controller's own chained
+// allocator, the clip table and the names behind the blob's hashes. A loaded blob that
+// fails validation is refused (logged) and the controller has no constant. Main thread.
+
+#include "Runtime/Motive/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Motive/MotiveAllocator.h"
+
+#include <map>
+
+class AnimatorController : public RuntimeAnimatorController
+{
+    ZZ_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController)
+public:
+    explicit AnimatorController(MemoryLabel label);
+    ~AnimatorController() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    ZZ_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static void InitializeClass();
+
+    const motive::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
+    void GetAnimationClips(AnimationClipList& clips) const override { clips = m_AnimationClips; }
+    std::string StringFromID(uint32_t id) const override;
+
+    // A fresh empty constant in the controller's allocator, replacing any other (builders).
+    motive::ControllerConstant& CreateControllerConstant();
+    motive::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
+    std::map<uint32_t, std::string>& GetTOS() { return m_TOS; }
+    AnimationClipList& GetClipList() { return m_AnimationClips; }
+
+private:
+    AnimationClipList m_AnimationClips;
+    motive::memory::ChainedAllocator m_Allocator;
+    motive::ControllerConstant* m_Controller = nullptr;
+    uint32_t m_ControllerSize = 0;
+    std::map<uint32_t, std::string> m_TOS;
+};
