@@ -81,7 +81,6 @@ TEST_F(KeychainStoreTest, BufferFollowsTheItemAndKeepsAnEntryRemovedElsewhere)
     EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
     ASSERT_EQ(Security::kSuccess, Security::DeleteItem({util::keychain::kServiceName, key}));
     EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
-    EXPECT_EQ("", pf::KeychainImpl::get(key).substr(0, 0));
 }
 
 TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
