@@ -153,7 +153,19 @@ bool SecretServiceSession::StartKeyring()
         m_Error = "gnome-keyring-daemon did not register: " + ReadFile(m_Folder + "/keyring.log");
         return false;
     }
-    return true;
+    // The name comes before the login keyring is open: wait for an unlocked default collection.
+    const std::string command = "dbus-send --bus='" + m_Address +
+                                "' --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets/aliases/default "
+                                "org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection "
+                                "string:Locked 2>/dev/null | grep -q 'boolean false'";
+    for (int i = 0; i < 300; ++i)
+    {
+        if (std::system(command.c_str()) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_Error = "the test keyring was not unlocked: " + ReadFile(m_Folder + "/keyring.log");
+    return false;
 }
 
 void SecretServiceSession::StopKeyring()

@@ -145,31 +145,38 @@ void load(RegistryState& s)
         moveAside(s);
         return;
     }
-    std::vector<unsigned char> plain;
-    const std::vector<unsigned char> key = currentKey(s);
-    bool decrypted = decryptFile(key, cipher, plain);
-    // A file written while no keychain was there still opens; it is rewritten with the key.
-    if (!decrypted && key != builtInKey())
-        decrypted = decryptFile(builtInKey(), cipher, plain);
-    if (!decrypted)
+    // A wrong key can still give a plausible pad count, so a key counts only when the text
+    // also parses. The built-in key opens files written while no keychain was there; they
+    // are rewritten with the current key.
+    std::vector<std::vector<unsigned char>> keys{currentKey(s)};
+    if (keys[0] != builtInKey())
+        keys.push_back(builtInKey());
+    std::string parseError;
+    for (const std::vector<unsigned char>& key : keys)
     {
+        std::vector<unsigned char> plain;
+        if (!decryptFile(key, cipher, plain))
+            continue;
+        try
+        {
+            JSON document;
+            document.parse(std::string(plain.begin(), plain.end()));
+            s.registry = document;
+            return;
+        }
+        catch (const JSON::JSONException& e)
+        {
+            if (parseError.empty())
+                parseError = e.what();
+        }
+    }
+    if (parseError.empty())
         lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
                        "Registry load failed because the file seems to be corrupted");
-        moveAside(s);
-        return;
-    }
-    try
-    {
-        JSON document;
-        document.parse(std::string(plain.begin(), plain.end()));
-        s.registry = document;
-    }
-    catch (const JSON::JSONException& e)
-    {
+    else
         lang::log::log("", kRegistrySource, "RegistryAccessor", 105, lang::log::LEVEL_ERROR,
-                       "Registry load failed because the file seems to be corrupted: %s", e.what());
-        moveAside(s);
-    }
+                       "Registry load failed because the file seems to be corrupted: %s", parseError.c_str());
+    moveAside(s);
 }
 
 void flush(RegistryState& s)

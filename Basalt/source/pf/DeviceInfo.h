@@ -1,0 +1,32 @@
+#pragma once
+// Describes the device in the SDK's requests: system name and version, hardware model,
+// manufacturer and screen density. Any thread.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <string>
+
+namespace pf
+{
+class DeviceInfo : public lang::Object
+{
+public:
+    DeviceInfo();
+    ~DeviceInfo() override;
+
+    // The kernel's name and release (uname), for example "Linux" and "6.1.0-18-amd64".
+    std::string getOSName();
+    std::string getOSVersion();
+    // The machine's hardware name (uname), for example "x86_64"; empty when unknown.
+    std::string getModel();
+    // The system vendor the firmware reports; empty when unknown.
+    std::string getManufacturer();
+    // Screens are taken at scale 1: 160.
+    int getDPI();
+
+    class DeviceInfoImpl;
+
+private:
+    lang::Ptr<DeviceInfoImpl> m_Impl;
+};
+} // namespace pf

@@ -1,0 +1,139 @@
+// The keychain store over a private Secret Service: the key-path front and its value
+// buffer, the failures it raises, and the registry's per-installation key kept there.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/pf/Keychain.h"
+#include "Basalt/source/util/AES.h"
+#include "Basalt/source/util/BaseN.h"
+#include "Basalt/source/util/KeychainNames.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/SecretServiceSession.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+std::string raiseMessage(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const lang::Exception& e)
+    {
+        return e.what();
+    }
+    return "no error";
+}
+
+class KeychainStoreTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.IsRunning()) << session.Error();
+        key = std::string("k-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    SecretServiceSession& session = SecretServiceSession::Shared();
+    KeychainAccess& access = KeychainAccess::sharedKeychainBindings();
+    KeychainAccessController& controller = KeychainAccessController::sharedKeychainBindingsController();
+    std::string key;
+};
+
+TEST_F(KeychainStoreTest, ValuesAreStoredReadAndRemovedThroughKeyPaths)
+{
+    EXPECT_FALSE(access.stringForKey(key));
+    EXPECT_EQ("", pf::KeychainImpl::get(key));
+
+    const std::string text = "\xE2\x82\xAC caf\xC3\xA9";
+    access.setString(text, key);
+    EXPECT_EQ(text, pf::KeychainImpl::get(key));
+    access.setObject(std::string("second"), key, Security::kAccessibleAlways);
+    EXPECT_EQ("second", controller.stringForKey(key).value_or(""));
+    EXPECT_EQ("second", controller.values().at(key));
+
+    access.removeObjectForKey(key);
+    EXPECT_EQ("", pf::KeychainImpl::get(key));
+    EXPECT_EQ(0u, controller.values().count(key));
+    EXPECT_EQ("Keychain could not delete item. Error code:-25300",
+              raiseMessage([&] { access.removeObjectForKey(key); }));
+}
+
+TEST_F(KeychainStoreTest, OnlyValuesPathsReachTheKeychain)
+{
+    controller.setValueForKeyPath(std::string("v"), "other." + key);
+    controller.setValueForKeyPath(std::string("v"), "xvalues." + key);
+    EXPECT_FALSE(controller.stringForKey(key));
+    access.setString(std::string("stored"), key);
+    EXPECT_FALSE(controller.valueForKeyPath("other." + key));
+    EXPECT_EQ("stored", controller.valueForKeyPath("values." + key).value_or(""));
+}
+
+TEST_F(KeychainStoreTest, BufferFollowsTheItemAndKeepsAnEntryRemovedElsewhere)
+{
+    ASSERT_EQ(Security::kSuccess, Security::AddItem({util::keychain::kServiceName, key}, "outside",
+                                                    Security::kAccessibleWhenUnlocked));
+    EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
+    ASSERT_EQ(Security::kSuccess, Security::DeleteItem({util::keychain::kServiceName, key}));
+    EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
+}
+
+TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
+{
+    access.setString(std::string("before"), key);
+    session.StopKeyring();
+    EXPECT_FALSE(controller.stringForKey(key));
+    const std::string message = raiseMessage([&] { controller.storeString(std::string("x"), key); });
+    session.StartKeyring();
+    EXPECT_EQ("Keychain could not add a string. Error code:-25291", message);
+    EXPECT_EQ("before", pf::KeychainImpl::get(key));
+}
+
+TEST_F(KeychainStoreTest, RegistryKeyLivesInTheKeychainAndOldFilesMoveToIt)
+{
+    const std::string folder = MakeTestTempDir("registry-keychain");
+    const std::string saved = io::getAppDataPath();
+    io::setAppDataPath(folder);
+    const Security::ItemQuery keyItem{util::keychain::kServiceName, util::keychain::kRegistryKeyAccount};
+    Security::DeleteItem(keyItem);
+    util::RegistryAccessor::resetKey();
+
+    // Written while no keychain answers: the built-in key.
+    session.StopKeyring();
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::getRegistry()["kept"] = "yes";
+    }
+    ASSERT_TRUE(session.StartKeyring()) << session.Error();
+    util::RegistryAccessor::resetKey();
+    LogRecords log;
+    {
+        util::RegistryAccessor accessor;
+        EXPECT_TRUE(util::RegistryAccessor::getRegistry().hasString("kept"));
+    }
+    // Opened with the old key, not taken for a bad file.
+    EXPECT_TRUE(log.records.empty()) << log.records.front().message;
+    std::string hex;
+    ASSERT_EQ(Security::kSuccess, Security::CopyItemData(keyItem, hex));
+    const std::string bytes = util::Base16::decode(hex);
+    ASSERT_EQ(32u, bytes.size());
+
+    // The file is now under the keychain's key.
+    std::ifstream in(folder + "/basalt.registry", std::ios::binary);
+    const std::vector<unsigned char> cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    util::AES aes(std::vector<unsigned char>(bytes.begin(), bytes.end()), util::AES::KEY_LENGTH_BITS_AUTO,
+                  util::AES::PAD_MODE_ISO10126);
+    std::vector<unsigned char> plain;
+    ASSERT_TRUE(aes.decrypt(cipher, plain));
+    EXPECT_EQ("{\"kept\":\"yes\"}", std::string(plain.begin(), plain.end()));
+    // The secret itself is not in the registry.
+    EXPECT_EQ(std::string::npos, std::string(plain.begin(), plain.end()).find(hex));
+    io::setAppDataPath(saved);
+    util::RegistryAccessor::resetKey();
+}
+} // namespace
