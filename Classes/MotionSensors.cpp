@@ -29,12 +29,12 @@ bool s_GyroscopeEnabled = true;
 constexpr bool kSensorOrientationCompensation = true;
 std::atomic<int (*)()> s_OrientationSource{nullptr};
 
-struct Rotation
+struct AttitudeTurn
 {
     float x, y, z, w;
 };
 // Attitude turns for portrait upside down, landscape left and landscape right.
-constexpr Rotation kOrientationRotations[3] = {
+constexpr AttitudeTurn kOrientationRotations[3] = {
     {0.0F, 0.0F, 1.0F, 0.0F},
     {0.0F, 0.0F, 0.70710677F, -0.70710677F},
     {0.0F, 0.0F, -0.70710677F, -0.70710677F},
@@ -72,7 +72,7 @@ void HandleAccelerometerSample(const CoreMotion::AccelerometerData* sample)
 }
 
 // Hamilton product a × b.
-void MultiplyQuaternion(float a[4], const Rotation& b)
+void MultiplyQuaternion(float a[4], const AttitudeTurn& b)
 {
     const float x = a[3] * b.x + a[0] * b.w + a[1] * b.z - a[2] * b.y;
     const float y = a[3] * b.y - a[0] * b.z + a[1] * b.w + a[2] * b.x;

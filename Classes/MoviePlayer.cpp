@@ -43,6 +43,8 @@ void MovieHolderView::TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEve
 MoviePlayerContext* MoviePlayerContext::InitAndPlay(const std::string& url, ColorRGBAf backgroundColor,
                                                     int32_t movieControlMode, int32_t scalingMode, bool cancelOnTouch)
 {
+    // One movie at a time: the one playing ends (and gives back its pause) first.
+    StopCurrentMovie();
     auto* context = new MoviePlayerContext();
     s_MoviePlaying = true;
     s_CurrentMovie = context;

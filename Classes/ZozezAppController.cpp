@@ -6,6 +6,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/Zozez/CameraCapture.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
@@ -115,6 +116,8 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
     callbacks.notifyFramerateChange = &NotifyFramerateChange;
     callbacks.startMotionSensors = &StartMotionSensors;
     GetPlayerServices().deliverGameCenterCallbacks = &RunNextGameCenterCallback;
+    SetCameraOrientationSource(&ZozezCurrentOrientation);
+    RegisterCameraCapture();
     SetGameControllerPoll(&PollGameControllers);
     callbacks.selectedRenderingInterface = [] { return s_Controller != nullptr ? s_Controller->RenderingAPI() : 0; };
 }

@@ -22,23 +22,23 @@ std::unique_ptr<ActivityIndicator> s_OwnedIndicator;
 constexpr float kSplashPi = 3.14159265358979323846F;
 constexpr uint32_t kSplashFlexibleSize = UIKit::kAutoresizingFlexibleWidth | UIKit::kAutoresizingFlexibleHeight;
 
-bool HasOrientation(const AppInformation& information, const char* name)
+bool SplashHasOrientation(const AppInformation& information, const char* name)
 {
     const auto& list = information.supportedInterfaceOrientations;
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-bool EitherSide(UIKit::Size size, float side)
+bool SplashEitherSide(UIKit::Size size, float side)
 {
     return size.width == side || size.height == side;
 }
 
-bool IsTablet(const SplashDevice& device)
+bool SplashIsTablet(const SplashDevice& device)
 {
     return device.reportsIdiom && !device.isPhone;
 }
 
-SplashTransform Rotation(float angle)
+SplashTransform SplashRotation(float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -46,7 +46,7 @@ SplashTransform Rotation(float angle)
 }
 
 // Rotation angle of an engine orientation; 0 for portrait and anything unknown.
-float OrientationRotation(int orientation)
+float SplashOrientationRotation(int orientation)
 {
     switch (orientation)
     {
@@ -62,13 +62,13 @@ float OrientationRotation(int orientation)
 }
 
 // first then second, in the platform's row-vector order.
-SplashTransform Concat(const SplashTransform& t1, const SplashTransform& t2)
+SplashTransform SplashConcat(const SplashTransform& t1, const SplashTransform& t2)
 {
     return SplashTransform{t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
                            t1.c * t2.b + t1.d * t2.d};
 }
 
-SplashTransform Invert(const SplashTransform& t)
+SplashTransform SplashInvert(const SplashTransform& t)
 {
     const float det = t.a * t.d - t.b * t.c;
     if (det == 0.0F)
@@ -76,7 +76,7 @@ SplashTransform Invert(const SplashTransform& t)
     return SplashTransform{t.d / det, -t.b / det, -t.c / det, t.a / det};
 }
 
-int ControllerEngineOrientation(const UIKit::ViewController& controller)
+int SplashControllerOrientation(const UIKit::ViewController& controller)
 {
     const int code = ConvertToEngineOrientation(controller.GetInterfaceOrientation(), nullptr);
     return code >= 1 && code <= 4 ? code : 1;
@@ -100,11 +100,11 @@ SplashDevice CurrentSplashDevice()
 SplashSettings ComputeSplashSettings(const AppInformation& information, const SplashDevice& device)
 {
     SplashSettings s;
-    s.allowsPortrait = HasOrientation(information, "UIInterfaceOrientationPortrait");
-    s.allowsUpsideDown = HasOrientation(information, "UIInterfaceOrientationPortraitUpsideDown");
-    s.allowsLandscapeRight = HasOrientation(information, "UIInterfaceOrientationLandscapeRight");
-    s.allowsLandscapeLeft = HasOrientation(information, "UIInterfaceOrientationLandscapeLeft");
-    s.rotates = IsTablet(device) || EitherSide(device.screenBounds, 736.0F);
+    s.allowsPortrait = SplashHasOrientation(information, "UIInterfaceOrientationPortrait");
+    s.allowsUpsideDown = SplashHasOrientation(information, "UIInterfaceOrientationPortraitUpsideDown");
+    s.allowsLandscapeRight = SplashHasOrientation(information, "UIInterfaceOrientationLandscapeRight");
+    s.allowsLandscapeLeft = SplashHasOrientation(information, "UIInterfaceOrientationLandscapeLeft");
+    s.rotates = SplashIsTablet(device) || SplashEitherSide(device.screenBounds, 736.0F);
     s.usesLaunchScreen = device.atLeastIOS8 && information.launchStoryboardName == "LaunchScreen" &&
                          (device.isPhone || !device.reportsIdiom);
     s.landscapeLaunchScreen = s.usesLaunchScreen && !s.allowsPortrait && !s.allowsUpsideDown;
@@ -130,7 +130,7 @@ std::string LaunchImageFileName(const SplashSettings& s, const SplashDevice& dev
             orientationSuffix = portraitAllowed ? "-Portrait" : "-Landscape";
     }
     char name[128];
-    if (IsTablet(device))
+    if (SplashIsTablet(device))
     {
         const char* version = device.atLeastIOS7 ? "-700" : "";
         const char* scale = std::min(device.screenScale, 2.0F) > 1.0F ? "@2x" : "";
@@ -142,16 +142,16 @@ std::string LaunchImageFileName(const SplashSettings& s, const SplashDevice& dev
         const char* scale = capped <= 1.0F ? "" : (capped <= 2.0F ? "@2x" : "@3x");
         const char* version = device.atLeastIOS7 ? "-700" : "";
         const char* size = "";
-        if (EitherSide(device.screenBounds, 568.0F))
+        if (SplashEitherSide(device.screenBounds, 568.0F))
             size = "-568h";
-        else if (EitherSide(device.screenBounds, 667.0F))
+        else if (SplashEitherSide(device.screenBounds, 667.0F))
         {
             version = "-800";
             size = "-667h";
             if (device.screenScale > 2.0F)
                 scale = "@2x";
         }
-        else if (EitherSide(device.screenBounds, 736.0F))
+        else if (SplashEitherSide(device.screenBounds, 736.0F))
         {
             version = "-800";
             size = "-736h";
@@ -259,7 +259,7 @@ void SplashScreenController::Create(UIKit::Window* window)
         window->SetRootViewController(this);
         window->BringSubviewToFront(m_Splash.get());
     }
-    const int orientation = ControllerEngineOrientation(*this);
+    const int orientation = SplashControllerOrientation(*this);
     m_Splash->UpdateOrientation(orientation);
     const int target = m_Settings.rotates ? orientation : (m_Settings.landscapeLaunchScreen ? 3 : 1);
     RotateViewToOrientation(*this, *m_Splash, target, m_Device.atLeastIOS8);
@@ -303,12 +303,13 @@ int SplashScreenController::PreferredStatusBarStyle() const
 
 void RotateViewToOrientation(SplashScreenController& controller, SplashScreen& view, int target, bool atLeastIOS8)
 {
-    const int current = ControllerEngineOrientation(controller);
-    const SplashTransform targetRotation = Rotation(OrientationRotation(target));
+    const int current = SplashControllerOrientation(controller);
+    const SplashTransform targetRotation = SplashRotation(SplashOrientationRotation(target));
+    const SplashTransform currentRotation = SplashRotation(SplashOrientationRotation(current));
     const SplashTransform transform =
-        atLeastIOS8 ? Concat(Invert(Rotation(OrientationRotation(current))), targetRotation) : targetRotation;
+        atLeastIOS8 ? SplashConcat(SplashInvert(currentRotation), targetRotation) : targetRotation;
     const UIKit::Size size = view.GetBounds().size;
-    const SplashTransform m = Concat(Invert(view.GetTransform()), transform);
+    const SplashTransform m = SplashConcat(SplashInvert(view.GetTransform()), transform);
     view.SetTransform(transform);
     view.SetBounds(UIKit::MakeRect(0.0F, 0.0F, std::fabs(size.width * m.a + size.height * m.c),
                                    std::fabs(size.width * m.b + size.height * m.d)));

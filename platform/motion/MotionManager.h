@@ -52,6 +52,7 @@ public:
     virtual bool IsAccelerometerAvailable() const = 0;
     virtual bool IsGyroAvailable() const = 0;
     virtual bool IsDeviceMotionAvailable() const = 0;
+    // A null handler only changes the interval of the updates that run.
     virtual void StartAccelerometer(double interval, AccelerometerHandler handler) = 0;
     virtual void StopAccelerometer() = 0;
     virtual void StartGyro(double interval) = 0;

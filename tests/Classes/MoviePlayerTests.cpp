@@ -112,3 +112,19 @@ TEST_F(MoviePlayerTest, LiftedFingerEndsTheMovieOnlyWithCancelOnTouch)
         RunPasses();
     }
 }
+
+TEST_F(MoviePlayerTest, SecondMovieEndsTheFirstAndThePauseFoundBeforeBothComesBack)
+{
+    auto media = InstallMedia();
+    SetPlayerPause(kPlayerPausedByEngine);
+    MoviePlayerContext::InitAndPlay("file:///movie.mp4", ColorRGBAf(), 0, 0, false);
+    RunPasses();
+    MoviePlayerContext* second = MoviePlayerContext::InitAndPlay("file:///movie.mp4", ColorRGBAf(), 0, 0, false);
+    EXPECT_EQ(second, MoviePlayerContext::CurrentPlayingContext());
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+    RunPasses();
+    ASSERT_EQ(1u, media->players.size());
+    StopCurrentMovie();
+    EXPECT_EQ(kPlayerPausedByEngine, GetPlayerPause());
+    EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+}
