@@ -3,6 +3,7 @@
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
+#include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/savedata/SaveDataAssembly.h"
 
@@ -20,6 +21,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<SoundCheck>(image);
                        Managed::RegisterClass<AnimationCheck>(image);
                        Managed::RegisterClass<CipherFileCheck>(image);
+                       Managed::RegisterClass<SaveDataCheck>(image);
                        RegisterSaveDataClasses(image);
                        s_Image = image;
                    });
