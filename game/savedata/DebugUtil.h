@@ -9,6 +9,7 @@
 #include "managed/engine/Color.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Vector3.h"
+#include "platform/runtime/ClassLibrary.h"
 
 #if defined(ZOZEZ_EDITOR) || defined(DEBUG)
 #define ZZ_DETAIL_GAME_DEBUG_CALLS 1

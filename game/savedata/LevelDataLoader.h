@@ -11,11 +11,7 @@
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/GhostPlayer.h"
-
-namespace ZozezEngine
-{
-class TextAsset;
-}
+#include "managed/engine/Resources.h"
 
 class LevelDataLoader : public System::Object
 {
