@@ -28,6 +28,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -71,12 +72,17 @@ GUIStyle& StyleFromHandle(void* handle)
     return *style;
 }
 
-UTF16String ToUTF16(ScriptingStringPtr string)
+// Points target at the script string's characters, which outlive the GUI call that reads
+// them; what target owned before is freed. Controls copy what they keep (window titles).
+void BorrowInto(UTF16String& target, ScriptingStringPtr string)
 {
-    if (string == nullptr)
-        return UTF16String();
     auto* managed = reinterpret_cast<System::String*>(string);
-    return UTF16String(reinterpret_cast<const uint16_t*>(managed->Chars()), managed->Length());
+    UTF16String borrowed = managed != nullptr ? UTF16String::Borrow(reinterpret_cast<const uint16_t*>(managed->Chars()),
+                                                                    managed->Length())
+                                              : UTF16String();
+    std::swap(target.text, borrowed.text);
+    std::swap(target.length, borrowed.length);
+    std::swap(target.owns, borrowed.owns);
 }
 
 GUIContent& TempContent()
@@ -92,15 +98,15 @@ GUIContent& GetTempGUIContent(ScriptingObjectPtr scriptContent)
     if (scriptContent == nullptr)
     {
         ZZ_LOG_WARNING("GUIContent is null. Use GUIContent.none.");
-        content.text = UTF16String();
-        content.tooltip = UTF16String();
+        BorrowInto(content.text, nullptr);
+        BorrowInto(content.tooltip, nullptr);
         content.image = 0;
         return content;
     }
     const auto* fields = reinterpret_cast<const ScriptGUIContentFields*>(reinterpret_cast<const char*>(scriptContent) +
                                                                          Managed::kNativeHandleOffset);
-    content.text = ToUTF16(fields->text);
-    content.tooltip = ToUTF16(fields->tooltip);
+    BorrowInto(content.text, fields->text);
+    BorrowInto(content.tooltip, fields->tooltip);
     Texture* image = ScriptingObjectToNative<Texture>(fields->image);
     content.image = image != nullptr ? image->GetInstanceID() : 0;
     return content;
