@@ -7,6 +7,10 @@
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/EngineBindings.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Platform/UserAuthorizationManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
@@ -512,6 +517,42 @@ void ForgetLayoutCache(int32_t instanceID)
     invocation.Invoke();
 }
 
+// ---- the user-authorization dialog's game object ------------------------------------------------
+
+int CreateDialogGameObject(const char* name, const char* const* componentClassNames)
+{
+    Zozez::GameObject* gameObject = CreateGameObject(name, static_cast<const char*>(nullptr), nullptr);
+    if (gameObject == nullptr)
+        return 0;
+    const CommonScriptingClasses* common = Common();
+    for (const char* const* component = componentClassNames; *component != nullptr; ++component)
+    {
+        std::string error;
+        if (AddComponentByName(*gameObject, *component, &error) != nullptr)
+            continue;
+        // Engine scripts have no script asset: find the class in the engine's assembly.
+        ScriptingClassPtr klass =
+            common != nullptr && common->guiStyle != nullptr
+                ? scripting_class_from_name(scripting_class_get_image(common->guiStyle), "ZozezEngine", *component)
+                : nullptr;
+        if (klass == nullptr || AddComponent(*gameObject, kClassIDMonoBehaviour, klass, &error) == nullptr)
+            ZZ_LOG_ERROR("The dialog's component %s could not be added: %s", *component, error.c_str());
+    }
+    return gameObject->GetInstanceID();
+}
+
+void DestroyDialogObject(int instanceID)
+{
+    if (Object* object = Object::IDToPointer(instanceID))
+        DestroyObjectHighLevel(object);
+}
+
+void* QueryDialogComponentExact(int instanceID, int classID)
+{
+    auto* gameObject = dynamic_cast<Zozez::GameObject*>(Object::IDToPointer(instanceID));
+    return gameObject != nullptr ? gameObject->QueryComponentExact(classID) : nullptr;
+}
+
 void DispatchScriptMouseEvents(bool guiUsedMouse)
 {
     const CommonScriptingClasses* common = Common();
@@ -534,6 +575,11 @@ void InstallGUIScriptHooks()
     windows.endGUIFromException = &EndGUIFromException;
     windows.logException = &LogWindowException;
     GetPlayerServices().dispatchScriptMouseEvents = &DispatchScriptMouseEvents;
+    UserAuthorizationObjectHooks objects;
+    objects.createGameObject = &CreateDialogGameObject;
+    objects.destroyObject = &DestroyDialogObject;
+    objects.queryComponentExact = &QueryDialogComponentExact;
+    RegisterUserAuthorizationObjectHooks(objects);
 }
 
 #define ZZ_GUI_INTERNAL_CALLS(X)                                                                                       \

@@ -6,6 +6,7 @@
 #include "managed/engine/GUIStyle.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/TextEditor.h"
+#include "managed/engine/UserAuthorizationDialog.h"
 
 void RegisterGUIApiClasses(Managed::Image* image)
 {
@@ -31,6 +32,7 @@ void RegisterGUIApiClasses(Managed::Image* image)
     Managed::RegisterClass<TextEditor>(image);
     Managed::RegisterClass<HitRecord>(image);
     Managed::RegisterClass<SendMouseEvents>(image);
+    Managed::RegisterClass<UserAuthorizationDialog>(image);
     // No text field has opened a keyboard yet.
     GUI::s_HotTextField = -1;
 }
