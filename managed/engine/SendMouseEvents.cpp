@@ -75,11 +75,14 @@ bool HitRecord::Matches(const HitRecord& other) const
 
 void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTargetTextureCameras)
 {
-    if (m_LastHit == nullptr)
+    if (m_LastTargets == nullptr)
     {
-        m_LastHit = Managed::Array<HitRecord>::New(kLayers);
-        m_MouseDownHit = Managed::Array<HitRecord>::New(kLayers);
-        m_CurrentHit = Managed::Array<HitRecord>::New(kLayers);
+        m_LastTargets = Managed::Array<GameObject*>::New(kLayers);
+        m_LastCameras = Managed::Array<Camera*>::New(kLayers);
+        m_PressedTargets = Managed::Array<GameObject*>::New(kLayers);
+        m_PressedCameras = Managed::Array<Camera*>::New(kLayers);
+        m_CurrentTargets = Managed::Array<GameObject*>::New(kLayers);
+        m_CurrentCameras = Managed::Array<Camera*>::New(kLayers);
         m_RayHits2D = Managed::Array<RaycastHit2D>::New(1);
     }
     const Vector3 mouse = Input::get_mousePosition();
@@ -88,7 +91,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTarget
         m_Cameras = Managed::Array<Camera*>::New(cameraCount);
     const int32_t listed = Camera::GetAllCameras(m_Cameras);
     for (int32_t i = 0; i < kLayers; ++i)
-        (*m_CurrentHit)[i] = HitRecord();
+        Store(m_CurrentTargets, m_CurrentCameras, i, HitRecord());
 
     if (guiUsedMouse == 0 && cameraCount > 0)
         for (int32_t c = 0; c < listed && c < m_Cameras->Length(); ++c)
@@ -105,13 +108,13 @@ void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTarget
             if (Alive(layer))
             {
                 GUIElement* element = layer->HitTest(mouse);
-                HitRecord record;
+                HitRecord record{};
                 if (element != nullptr)
                 {
                     record.target = element->get_gameObject();
                     record.camera = camera;
                 }
-                (*m_CurrentHit)[0] = record;
+                Store(m_CurrentTargets, m_CurrentCameras, 0, record);
             }
 
             if (camera->get_eventMask() == 0)
@@ -127,46 +130,62 @@ void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTarget
             if (Physics::Raycast(ray, hit3D, distance + 1.0F, mask))
             {
                 Rigidbody* body = hit3D.get_rigidbody();
-                HitRecord record;
+                HitRecord record{};
                 record.target = body != nullptr ? body->get_gameObject() : hit3D.get_collider()->get_gameObject();
                 record.camera = camera;
-                (*m_CurrentHit)[1] = record;
+                Store(m_CurrentTargets, m_CurrentCameras, 1, record);
             }
             else if (ClearsBackground(camera))
             {
-                (*m_CurrentHit)[1] = HitRecord();
+                Store(m_CurrentTargets, m_CurrentCameras, 1, HitRecord());
             }
 
             if (Physics2D::GetRayIntersectionNonAlloc(ray, m_RayHits2D, distance, mask) == 1)
             {
                 const RaycastHit2D& hit2D = (*m_RayHits2D)[0];
                 Rigidbody2D* body = hit2D.get_rigidbody();
-                HitRecord record;
+                HitRecord record{};
                 record.target = body != nullptr ? body->get_gameObject() : hit2D.get_collider()->get_gameObject();
                 record.camera = camera;
-                (*m_CurrentHit)[2] = record;
+                Store(m_CurrentTargets, m_CurrentCameras, 2, record);
             }
             else if (ClearsBackground(camera))
             {
-                (*m_CurrentHit)[2] = HitRecord();
+                Store(m_CurrentTargets, m_CurrentCameras, 2, HitRecord());
             }
         }
 
     for (int32_t i = 0; i < kLayers; ++i)
-        SendEvents(i, (*m_CurrentHit)[i]);
+        SendEvents(i, Load(m_CurrentTargets, m_CurrentCameras, i));
+}
+
+HitRecord SendMouseEvents::Load(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer)
+{
+    HitRecord record{};
+    record.target = (*targets)[layer];
+    record.camera = (*cameras)[layer];
+    return record;
+}
+
+void SendMouseEvents::Store(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer,
+                            const HitRecord& record)
+{
+    (*targets)[layer] = record.target;
+    (*cameras)[layer] = record.camera;
 }
 
 void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
 {
     const bool down = Input::GetMouseButtonDown(0);
     const bool held = Input::GetMouseButton(0);
-    HitRecord& pressed = (*m_MouseDownHit)[layer];
-    HitRecord& last = (*m_LastHit)[layer];
+    HitRecord pressed = Load(m_PressedTargets, m_PressedCameras, layer);
+    const HitRecord last = Load(m_LastTargets, m_LastCameras, layer);
     if (down)
     {
         if (hit.IsSet())
         {
             pressed = hit;
+            Store(m_PressedTargets, m_PressedCameras, layer, pressed);
             Send(pressed, kPressed);
         }
     }
@@ -180,7 +199,7 @@ void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
         if (hit.Matches(pressed))
             Send(pressed, kClicked);
         Send(pressed, kReleased);
-        pressed = HitRecord();
+        Store(m_PressedTargets, m_PressedCameras, layer, HitRecord());
     }
 
     if (!hit.Matches(last))
@@ -197,6 +216,6 @@ void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
     {
         Send(hit, kHovered);
     }
-    last = hit;
+    Store(m_LastTargets, m_LastCameras, layer, hit);
 }
 } // namespace ZozezEngine

@@ -34,9 +34,14 @@ class SendMouseEvents : public System::Object
     ZZ_CLASS_EX(SendMouseEvents, System::Object, Managed::kTypeAttrSealed);
 
 public:
-    ZZ_STATIC_FIELD(Managed::Array<HitRecord>*, m_LastHit);
-    ZZ_STATIC_FIELD(Managed::Array<HitRecord>*, m_MouseDownHit);
-    ZZ_STATIC_FIELD(Managed::Array<HitRecord>*, m_CurrentHit);
+    // The three record arrays (last, pressed, current), each as a target and a camera array:
+    // the collector scans arrays of references, not references inside arrays of values.
+    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_LastTargets);
+    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_LastCameras);
+    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_PressedTargets);
+    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_PressedCameras);
+    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_CurrentTargets);
+    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_CurrentCameras);
     ZZ_STATIC_FIELD(Managed::Array<RaycastHit2D>*, m_RayHits2D);
     ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_Cameras);
 
@@ -47,5 +52,8 @@ public:
 
 private:
     static void SendEvents(int32_t layer, const HitRecord& hit);
+    static HitRecord Load(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer);
+    static void Store(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer,
+                      const HitRecord& record);
 };
 } // namespace ZozezEngine
