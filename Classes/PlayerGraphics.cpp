@@ -120,6 +120,15 @@ void RenderPlayerCameras()
     manager.RenderOffscreenCameras();
     manager.RenderCameras();
     ++s_RenderedFrames;
+}
+
+void (*s_RepaintGUI)() = nullptr;
+
+// The GUI draws over the cameras; a screenshot of the frame is taken after both.
+void RepaintGUIAndCaptureFrame()
+{
+    if (s_RepaintGUI != nullptr)
+        s_RepaintGUI();
     if (!s_ScreenshotFolder.empty() &&
         std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
         WriteScreenshot(s_RenderedFrames);
@@ -299,6 +308,8 @@ void InstallPlayerGraphics()
     services.garbageCollectRenderTextures = &GarbageCollectRenderTextures;
     services.updateSkinnedMeshes = &UpdateSkinnedMeshes;
     RegisterIMGUIPlayerServices(services);
+    s_RepaintGUI = services.renderGUI;
+    services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
     GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;
     ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);

@@ -107,7 +107,7 @@ Font* GetBuiltinFont()
     Font* builtin = LoadBuiltinFontResource();
     if (builtin == nullptr)
     {
-        ZZ_LOG("Couldn't load default font or font material!");
+        ZZ_LOG_ONCE_IMPL(kLogLog, "Couldn't load default font or font material!");
         return nullptr;
     }
     s_BuiltinFont = builtin->GetInstanceID();

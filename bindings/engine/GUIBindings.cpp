@@ -7,6 +7,10 @@
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/EngineBindings.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Platform/UserAuthorizationManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
@@ -28,6 +33,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -71,12 +77,17 @@ GUIStyle& StyleFromHandle(void* handle)
     return *style;
 }
 
-UTF16String ToUTF16(ScriptingStringPtr string)
+// Points target at the script string's characters, which outlive the GUI call that reads
+// them; what target owned before is freed. Controls copy what they keep (window titles).
+void BorrowInto(UTF16String& target, ScriptingStringPtr string)
 {
-    if (string == nullptr)
-        return UTF16String();
     auto* managed = reinterpret_cast<System::String*>(string);
-    return UTF16String(reinterpret_cast<const uint16_t*>(managed->Chars()), managed->Length());
+    UTF16String borrowed = managed != nullptr ? UTF16String::Borrow(reinterpret_cast<const uint16_t*>(managed->Chars()),
+                                                                    managed->Length())
+                                              : UTF16String();
+    std::swap(target.text, borrowed.text);
+    std::swap(target.length, borrowed.length);
+    std::swap(target.owns, borrowed.owns);
 }
 
 GUIContent& TempContent()
@@ -92,15 +103,15 @@ GUIContent& GetTempGUIContent(ScriptingObjectPtr scriptContent)
     if (scriptContent == nullptr)
     {
         ZZ_LOG_WARNING("GUIContent is null. Use GUIContent.none.");
-        content.text = UTF16String();
-        content.tooltip = UTF16String();
+        BorrowInto(content.text, nullptr);
+        BorrowInto(content.tooltip, nullptr);
         content.image = 0;
         return content;
     }
     const auto* fields = reinterpret_cast<const ScriptGUIContentFields*>(reinterpret_cast<const char*>(scriptContent) +
                                                                          Managed::kNativeHandleOffset);
-    content.text = ToUTF16(fields->text);
-    content.tooltip = ToUTF16(fields->tooltip);
+    BorrowInto(content.text, fields->text);
+    BorrowInto(content.tooltip, fields->tooltip);
     Texture* image = ScriptingObjectToNative<Texture>(fields->image);
     content.image = image != nullptr ? image->GetInstanceID() : 0;
     return content;
@@ -506,6 +517,42 @@ void ForgetLayoutCache(int32_t instanceID)
     invocation.Invoke();
 }
 
+// ---- the user-authorization dialog's game object ------------------------------------------------
+
+int CreateDialogGameObject(const char* name, const char* const* componentClassNames)
+{
+    Zozez::GameObject* gameObject = CreateGameObject(name, static_cast<const char*>(nullptr), nullptr);
+    if (gameObject == nullptr)
+        return 0;
+    const CommonScriptingClasses* common = Common();
+    for (const char* const* component = componentClassNames; *component != nullptr; ++component)
+    {
+        std::string error;
+        if (AddComponentByName(*gameObject, *component, &error) != nullptr)
+            continue;
+        // Engine scripts have no script asset: find the class in the engine's assembly.
+        ScriptingClassPtr klass =
+            common != nullptr && common->guiStyle != nullptr
+                ? scripting_class_from_name(scripting_class_get_image(common->guiStyle), "ZozezEngine", *component)
+                : nullptr;
+        if (klass == nullptr || AddComponent(*gameObject, kClassIDMonoBehaviour, klass, &error) == nullptr)
+            ZZ_LOG_ERROR("The dialog's component %s could not be added: %s", *component, error.c_str());
+    }
+    return gameObject->GetInstanceID();
+}
+
+void DestroyDialogObject(int instanceID)
+{
+    if (Object* object = Object::IDToPointer(instanceID))
+        DestroyObjectHighLevel(object);
+}
+
+void* QueryDialogComponentExact(int instanceID, int classID)
+{
+    auto* gameObject = dynamic_cast<Zozez::GameObject*>(Object::IDToPointer(instanceID));
+    return gameObject != nullptr ? gameObject->QueryComponentExact(classID) : nullptr;
+}
+
 void DispatchScriptMouseEvents(bool guiUsedMouse)
 {
     const CommonScriptingClasses* common = Common();
@@ -528,6 +575,11 @@ void InstallGUIScriptHooks()
     windows.endGUIFromException = &EndGUIFromException;
     windows.logException = &LogWindowException;
     GetPlayerServices().dispatchScriptMouseEvents = &DispatchScriptMouseEvents;
+    UserAuthorizationObjectHooks objects;
+    objects.createGameObject = &CreateDialogGameObject;
+    objects.destroyObject = &DestroyDialogObject;
+    objects.queryComponentExact = &QueryDialogComponentExact;
+    RegisterUserAuthorizationObjectHooks(objects);
 }
 
 #define ZZ_GUI_INTERNAL_CALLS(X)                                                                                       \

@@ -4,6 +4,7 @@
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/TextEditor.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 
@@ -36,6 +37,57 @@ void* StyleHandle(GUIStyle* style)
     if (style == nullptr)
         Managed::RaiseNullReference();
     return style->m_Ptr;
+}
+
+// A small opaque texture of one colour with a one-texel rim of another.
+Texture2D* RimmedTexture(Color fill, Color rim)
+{
+    constexpr int32_t kSize = 8;
+    Texture2D* texture = Texture2D::New(kSize, kSize);
+    auto* colors = Managed::Array<Color>::New(kSize * kSize);
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+            (*colors)[y * kSize + x] = edge ? rim : fill;
+        }
+    texture->SetPixels(colors);
+    texture->set_filterMode(0);
+    texture->set_wrapMode(1);
+    texture->Apply(false, false);
+    return texture;
+}
+
+void SetLook(GUIStyle* style, Texture2D* background, int32_t border, int32_t padding, int32_t margin)
+{
+    style->get_normal()->set_background(background);
+    style->get_normal()->set_textColor(Color(0.9F, 0.9F, 0.9F, 1.0F));
+    ZozezEngine::RectOffset* offsets[] = {style->get_border(), style->get_padding(), style->get_margin()};
+    const int32_t values[] = {border, padding, margin};
+    for (int i = 0; i < 3; ++i)
+    {
+        offsets[i]->set_left(values[i]);
+        offsets[i]->set_right(values[i]);
+        offsets[i]->set_top(values[i]);
+        offsets[i]->set_bottom(values[i]);
+    }
+}
+
+// The skin used when the built-in skin resource is missing: boxes, buttons and windows get
+// backgrounds drawn here, labels and the rest stay plain.
+GUISkin* MakeFallbackSkin()
+{
+    GUISkin* skin = GUISkin::New();
+    skin->Apply();
+    const Color rim(0.6F, 0.6F, 0.6F, 1.0F);
+    SetLook(skin->get_box(), RimmedTexture(Color(0.25F, 0.25F, 0.25F, 1.0F), rim), 2, 4, 4);
+    SetLook(skin->get_button(), RimmedTexture(Color(0.4F, 0.4F, 0.4F, 1.0F), rim), 2, 4, 4);
+    skin->get_button()->get_hover()->set_background(RimmedTexture(Color(0.5F, 0.5F, 0.5F, 1.0F), rim));
+    skin->get_button()->get_active()->set_background(RimmedTexture(Color(0.3F, 0.3F, 0.3F, 1.0F), rim));
+    skin->get_button()->set_alignment(4);
+    SetLook(skin->get_window(), RimmedTexture(Color(0.15F, 0.15F, 0.15F, 1.0F), rim), 2, 6, 0);
+    skin->get_window()->set_alignment(1);
+    return skin;
 }
 
 System::String* CutToLength(System::String* text, int32_t maxLength)
@@ -122,11 +174,8 @@ GUISkin* GUIUtility::GetDefaultSkin()
     if (skin != nullptr)
         return skin;
     // Without the built-in skin resource, a skin of plain styles keeps the GUI usable.
-    if (GUI::s_BuiltinSkin == nullptr)
-    {
-        GUI::s_BuiltinSkin = GUISkin::New();
-        GUI::s_BuiltinSkin->Apply();
-    }
+    if (GUI::s_BuiltinSkin == nullptr || ZozezEngine::Object::op_Equality(GUI::s_BuiltinSkin, nullptr))
+        GUI::s_BuiltinSkin = MakeFallbackSkin();
     return GUI::s_BuiltinSkin;
 }
 

@@ -4,7 +4,9 @@
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUISkin.h"
 #include "managed/engine/GUIStyle.h"
+#include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/TextEditor.h"
+#include "managed/engine/UserAuthorizationDialog.h"
 
 void RegisterGUIApiClasses(Managed::Image* image)
 {
@@ -28,6 +30,9 @@ void RegisterGUIApiClasses(Managed::Image* image)
     Managed::RegisterClass<GUILayoutUtility>(image);
     Managed::RegisterClass<GUILayout>(image);
     Managed::RegisterClass<TextEditor>(image);
+    Managed::RegisterClass<HitRecord>(image);
+    Managed::RegisterClass<SendMouseEvents>(image);
+    Managed::RegisterClass<UserAuthorizationDialog>(image);
     // No text field has opened a keyboard yet.
     GUI::s_HotTextField = -1;
 }

@@ -10,6 +10,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUIElement.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
@@ -38,6 +40,22 @@ public:
     // camera's GUI layer what lies under two points of the panel.
     void Update();
     ZZ_METHOD(Update);
+};
+
+// Draws a box, a button and a window with the default skin and a box in a style of its own
+// (a solid red texture it makes) along the bottom of the screen, and logs what it saw.
+class GUIShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(GUIShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_PRIVATE_FIELD(ZozezEngine::GUIStyle*, m_Red);
+    ZZ_PRIVATE_FIELD(ZozezEngine::WindowFunction*, m_Window);
+    ZZ_PRIVATE_FIELD(int32_t, m_Repaints);
+    void OnGUI();
+    ZZ_METHOD(OnGUI);
+    static void DrawWindow(int32_t id);
+    ZZ_METHOD(DrawWindow);
 };
 
 namespace
@@ -146,12 +164,44 @@ void MeshShowcase::Update()
     Report(std::string("hit layer 2 ") + (ignored != nullptr ? "something" : "nothing"));
 }
 
+void GUIShowcase::OnGUI()
+{
+    if (m_Red == nullptr)
+    {
+        Texture2D* red = Texture2D::New(2, 2);
+        auto* colors = Managed::Array<Color>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+            (*colors)[i] = Color(1, 0, 0, 1);
+        red->SetPixels(colors);
+        red->Apply(false, false);
+        m_Red = GUIStyle::New();
+        m_Red->get_normal()->set_background(red);
+        m_Window = static_cast<WindowFunction*>(Managed::CreateDelegate(
+            Managed::ClassOf<WindowFunction>(), nullptr, Managed::FindMethod(Managed::ClassOf<GUIShowcase>(), "DrawWindow", 1, 0)));
+    }
+    const float h = float(Screen::get_height());
+    GUISkin* skin = GUI::get_skin();
+    GUI::Box(Rect(10, h - 150, 100, 60), GUIContent::get_none(), skin->get_box());
+    const bool clicked = GUI::Button(Rect(130, h - 150, 80, 40), Text("OK"));
+    GUI::Box(Rect(130, h - 80, 60, 40), GUIContent::get_none(), m_Red);
+    GUI::Window(1, Rect(10, h - 80, 110, 70), m_Window, Text("Window"));
+    if (Event::get_current()->get_type() == EventType::Repaint && ++m_Repaints == 1)
+        Report(std::string("GUIShowcase: depth ") + std::to_string(GUIUtility::Internal_GetGUIDepth()) +
+               " clicked " + (clicked ? "true" : "false"));
+}
+
+void GUIShowcase::DrawWindow(int32_t id)
+{
+    GUI::Label(Rect(4, 20, 80, 20), Text(("inside " + std::to_string(id)).c_str()));
+}
+
 namespace
 {
 void RegisterPlayerScriptTestAssembly()
 {
     Managed::Image* image = Managed::CreateImage("PlayerScriptTests.dll");
     Managed::RegisterClass<MeshShowcase>(image);
+    Managed::RegisterClass<GUIShowcase>(image);
 }
 } // namespace
 

@@ -109,11 +109,17 @@ const char* const kScene = R"({"objects": [
    "components": [
      {"class": "Transform"},
      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "MeshShowcase"}}]},
+  {"class": "GameObject", "fields": {"m_Name": "GUI", "m_IsActive": true},
+   "components": [
+     {"class": "Transform"},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "GUIShowcase"}}]},
   {"class": "RenderSettings"}
 ]})";
 
 const char* const kAssets = R"({"objects": [
   {"class": "MonoScript", "id": "MeshShowcase", "fields": {"m_Name": "MeshShowcase", "m_ClassName": "MeshShowcase",
+    "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
+  {"class": "MonoScript", "id": "GUIShowcase", "fields": {"m_Name": "GUIShowcase", "m_ClassName": "GUIShowcase",
     "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
@@ -275,5 +281,35 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         const uint8_t* p = image.GetRowPtr(py) + px * 4;
         EXPECT_TRUE(Near(p, probe.expected))
             << "pixel (" << px << ", " << py << ") is " << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
+    }
+
+    // The immediate-mode GUI along the bottom, in GUI pixels from the top-left corner: the
+    // default skin's box, button and window, and the script's own red box.
+    EXPECT_NE(std::string::npos, run.output.find("GUIShowcase: depth 1 clicked false")) << run.output;
+    const Shade kBoxGrey{64, 64, 64};
+    const Shade kButtonGrey{102, 102, 102};
+    const Shade kWindowGrey{38, 38, 38};
+    const Shade kRim{153, 153, 153};
+    struct OnGuiProbe
+    {
+        int x, fromBottom;
+        Shade expected;
+        const char* what;
+    };
+    const OnGuiProbe onGuiProbes[] = {
+        {60, 120, kBoxGrey, "the box's middle"},
+        {10, 120, kRim, "the box's left rim"},
+        {135, 145, kButtonGrey, "the button, not hovered"},
+        {160, 60, kRed, "the script's own style"},
+        {200, 60, kSky, "right of the red box"},
+        {15, 75, kWindowGrey, "the window behind its contents"},
+        {250, 120, kSky, "right of the button"},
+    };
+    for (const OnGuiProbe& probe : onGuiProbes)
+    {
+        SCOPED_TRACE(probe.what);
+        const uint8_t* p = image.GetRowPtr(probe.fromBottom) + probe.x * 4;
+        EXPECT_TRUE(Near(p, probe.expected)) << "pixel (" << probe.x << ", " << probe.fromBottom << ") is "
+                                             << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
     }
 }

@@ -236,6 +236,16 @@ TEST_F(GUILayoutTest, TextEditorCopiesAndPastesThroughTheCopyBuffer)
     EXPECT_EQ("", Managed::ToUtf8(GUIUtility::get_systemCopyBuffer())) << "password fields never copy";
 }
 
+TEST_F(GUILayoutTest, StateObjectsStayWhileTheTypeStaysAndAreReplacedOtherwise)
+{
+    System::Object* editor = GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), 77);
+    ASSERT_NE(nullptr, Managed::As<TextEditor>(editor));
+    EXPECT_EQ(editor, GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), 77));
+    System::Object* content = GUIUtility::GetStateObject(Managed::ClassOf<GUIContent>(), 77);
+    EXPECT_NE(nullptr, Managed::As<GUIContent>(content));
+    EXPECT_NE(editor, GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), 77)) << "replaced";
+}
+
 TEST_F(GUILayoutTest, OnlyTheExitExceptionEndsTheGUIQuietly)
 {
     auto* exit = Managed::New<ExitGUIException>();

@@ -29,6 +29,11 @@ std::vector<float>& BreakImpulses()
     return impulses;
 }
 
+void MouseWatcher::Seen(const char* message)
+{
+    Events().push_back(std::string(message) + " " + Managed::ToUtf8(get_gameObject()->get_name()));
+}
+
 namespace
 {
 void RecordCollision(const char* message, ZozezEngine::Collision* collision)
@@ -126,6 +131,7 @@ void StartOnce()
     Managed::Image* image = Managed::CreateImage("PhysicsApiTests.dll");
     Managed::RegisterClass<PhysicsApiScripts::Breaker>(image);
     Managed::RegisterClass<PhysicsApiScripts::Watcher2D>(image);
+    Managed::RegisterClass<PhysicsApiScripts::MouseWatcher>(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "PhysicsApiTests.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);

@@ -74,6 +74,31 @@ public:
     void OnCollisionEnter2D(ZozezEngine::Collision2D* collision);
     ZZ_METHOD(OnCollisionEnter2D);
 };
+// Records the mouse messages its game object receives as "<message> <object name>".
+class MouseWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(MouseWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnMouseDown() { Seen("OnMouseDown"); }
+    ZZ_METHOD(OnMouseDown);
+    void OnMouseDrag() { Seen("OnMouseDrag"); }
+    ZZ_METHOD(OnMouseDrag);
+    void OnMouseUpAsButton() { Seen("OnMouseUpAsButton"); }
+    ZZ_METHOD(OnMouseUpAsButton);
+    void OnMouseUp() { Seen("OnMouseUp"); }
+    ZZ_METHOD(OnMouseUp);
+    void OnMouseEnter() { Seen("OnMouseEnter"); }
+    ZZ_METHOD(OnMouseEnter);
+    void OnMouseOver() { Seen("OnMouseOver"); }
+    ZZ_METHOD(OnMouseOver);
+    void OnMouseExit() { Seen("OnMouseExit"); }
+    ZZ_METHOD(OnMouseExit);
+
+private:
+    void Seen(const char* message);
+};
+
 } // namespace PhysicsApiScripts
 
 // Runs one player-loop frame of the given seconds of process time.

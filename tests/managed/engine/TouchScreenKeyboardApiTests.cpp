@@ -9,7 +9,11 @@
 #include "Runtime/Player/OnScreenKeyboard.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/TextEditor.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "platform/uikit/Application.h"
@@ -253,5 +257,84 @@ TEST_F(KeyboardApiTest, KeyboardsWithoutANativeObjectAnswerEmpty)
     ASSERT_NE(construct, nullptr);
     ZozezEngine::TouchScreenKeyboard_InternalConstructorHelperArguments arguments{};
     EXPECT_THROW(construct(nullptr, &arguments, nullptr, nullptr), Managed::ManagedException);
+}
+} // namespace
+
+// The GUI text field on the touch-screen keyboard: a tap inside a field opens a keyboard for
+// it, a tap in another field gives that one a keyboard and drops the first one's, and a
+// repaint copies the keyboard's text into the field.
+namespace
+{
+using namespace ZozezEngine;
+
+class TextFieldApiTest : public KeyboardApiTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardApiTest::SetUp();
+        InitGUIState();
+        Event::Internal_MakeMasterEventCurrent();
+        m_Style = GUIStyle::New();
+    }
+    void TearDown() override
+    {
+        Event::s_Current = nullptr;
+        Event::s_MasterEvent = nullptr;
+        CleanupGUIState();
+        KeyboardApiTest::TearDown();
+    }
+    // One GUI pass over fields A (0, 0, 100, 20) and B (0, 40, 100, 20) for an event.
+    void Pass(EventType type, float x, float y)
+    {
+        Event* event = Event::get_current();
+        event->set_type(type);
+        event->set_mousePosition(Vector2(x, y));
+        GetGUIState().BeginOnGUI(&m_List);
+        GetGUIState().clipState.BeginOnGUI(*GetGUIState().currentEvent);
+        m_A = Field(Rect(0, 0, 100, 20), kFieldA, "alpha");
+        m_B = Field(Rect(0, 40, 100, 20), kFieldB, "beta");
+        GetGUIState().clipState.EndOnGUI(*GetGUIState().currentEvent);
+        GetGUIState().EndOnGUI();
+    }
+    std::string Field(Rect position, int32_t id, const char* text)
+    {
+        GUIContent* content = GUIContent::New(Managed::NewString(text));
+        GUI::DoTextField(position, id, content, false, 3, m_Style, nullptr, 0);
+        return Managed::ToUtf8(content->get_text());
+    }
+    static TextEditor* Editor(int32_t id)
+    {
+        return Managed::Cast<TextEditor>(GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), id));
+    }
+
+    static constexpr int32_t kFieldA = 501;
+    static constexpr int32_t kFieldB = 502;
+    ControlIDList m_List;
+    GUIStyle* m_Style = nullptr;
+    std::string m_A;
+    std::string m_B;
+};
+
+TEST_F(TextFieldApiTest, TappingAnotherFieldMovesTheKeyboard)
+{
+    Pass(EventType::MouseDown, 100, 10);
+    EXPECT_EQ(nullptr, Editor(kFieldA)->keyboardOnScreen) << "the right edge is outside";
+    EXPECT_EQ(EventType::MouseDown, Event::get_current()->get_rawType());
+
+    Pass(EventType::MouseDown, 50, 10);
+    ASSERT_NE(nullptr, Editor(kFieldA)->keyboardOnScreen);
+    EXPECT_EQ(kFieldA, GUIUtility::get_keyboardControl());
+    EXPECT_EQ(EventType::Used, Event::get_current()->get_rawType());
+
+    Pass(EventType::MouseDown, 50, 50);
+    EXPECT_EQ(nullptr, Editor(kFieldA)->keyboardOnScreen) << "the first field's keyboard is dropped";
+    ASSERT_NE(nullptr, Editor(kFieldB)->keyboardOnScreen);
+    EXPECT_EQ(kFieldB, GUI::s_HotTextField);
+
+    Editor(kFieldB)->keyboardOnScreen->set_text(Managed::NewString("typed"));
+    Pass(EventType::Repaint, 0, 0);
+    EXPECT_EQ("typ", m_B) << "the keyboard's text, cut to the length limit";
+    EXPECT_EQ("alp", m_A);
 }
 } // namespace
