@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -238,8 +239,9 @@ void ReleaseMetalIndexRing()
 const VertexLayoutMetal* GetVertexLayout(const ChannelAssigns& channels, const ChannelInfo* records, uint32_t strides)
 {
     GfxDeviceMetal* device = GetMetalDevice();
+    // Only the assignment's fields: its padding bytes hold no defined values.
     LayoutKey key{};
-    std::memcpy(key.data(), &channels, 40);
+    std::memcpy(key.data(), &channels, offsetof(ChannelAssigns, directlyWired) + 1);
     std::memcpy(key.data() + 40, records, 24);
     std::memcpy(key.data() + 64, &strides, 4);
     uint32_t masks[2] = {0, 0};

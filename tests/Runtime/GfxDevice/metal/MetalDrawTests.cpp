@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -455,6 +456,21 @@ TEST_F(MetalDrawTest, AChannelTheMeshLacksReadsTheDefaultColourStream)
     EXPECT_EQ(ones[3], 1.0f);
 }
 
+TEST_F(MetalDrawTest, EqualAssignmentsShareOneLayoutWhateverTheirPaddingHolds)
+{
+    alignas(ChannelAssigns) unsigned char first[sizeof(ChannelAssigns)];
+    alignas(ChannelAssigns) unsigned char second[sizeof(ChannelAssigns)];
+    std::memset(first, 0x00, sizeof(first));
+    std::memset(second, 0xAB, sizeof(second));
+    ChannelAssigns* a = new (first) ChannelAssigns();
+    ChannelAssigns* b = new (second) ChannelAssigns();
+    a->Bind(kShaderChannelVertex, kVertexCompVertex);
+    b->Bind(kShaderChannelVertex, kVertexCompVertex);
+    ChannelInfo records[kShaderChannelCount] = {};
+    records[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    EXPECT_EQ(GetVertexLayout(*a, records, 12), GetVertexLayout(*b, records, 12));
+}
+
 TEST_F(MetalDrawTest, ADrawWhosePipelineCannotBeBuiltIsRefusedAndNotRetried)
 {
     Quad();
@@ -512,6 +528,21 @@ TEST_F(MetalDrawTest, RingsReplaceBuffersOfFramesTheGPUHasNotFinished)
     const MTLBufferRef frame5 = dynamic.GetVertexSlot(5 % 3).buffer;
     BeginFrame(8);
     EXPECT_EQ(dynamic.GetCurrentVertexSlot()->buffer, frame5);
+}
+
+TEST_F(MetalDrawTest, ConstantBuffersOfUnfinishedFramesAreNotReused)
+{
+    ConstantBufferPool& pool = Device().GetConstantBufferPool();
+    const MTLBufferRef frame1 = pool.GetCurrentBuffer();
+    for (int frame = 2; frame <= 5; ++frame)
+        BeginFrame(frame);
+    // Frame 5 comes back to frame 1's buffer, which the GPU may still read.
+    EXPECT_NE(pool.GetCurrentBuffer(), frame1);
+    MetalFrameCompleted(5);
+    const MTLBufferRef frame5 = pool.GetCurrentBuffer();
+    for (int frame = 6; frame <= 9; ++frame)
+        BeginFrame(frame);
+    EXPECT_EQ(pool.GetCurrentBuffer(), frame5);
 }
 
 TEST_F(MetalDrawTest, ConstantBlocksPadTo64AndMoveWholeToTheNextBuffer)
