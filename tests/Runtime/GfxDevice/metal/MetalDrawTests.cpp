@@ -702,4 +702,102 @@ TEST_F(MetalDrawTest, TexturesBindWithCachedSamplers)
     Device().DeleteTexture(third);
     EXPECT_EQ(Device().GetNativeTexturePointer(third), nullptr);
 }
+TEST_F(MetalDrawTest, DynamicChunksDrawByTheirTopology)
+{
+    ApplyStates();
+    auto& dynamic = static_cast<DynamicMetalVBO&>(Device().GetDynamicVBO());
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const struct
+    {
+        int topology;
+        uint32_t vertices;
+        uint32_t indices;
+        bool indexed;
+        MTLPrimitiveType primitive;
+        int count;
+    } cases[] = {
+        {kDrawTriangleStrip, 5, 0, false, MTLPrimitiveTypeTriangleStrip, 5},
+        {kDrawQuads, 8, 0, true, MTLPrimitiveTypeTriangle, 12},
+        {kDrawIndexedLines, 4, 4, true, MTLPrimitiveTypeLine, 4},
+        {kDrawIndexedPoints, 3, 3, true, MTLPrimitiveTypePoint, 3},
+        {kDrawTriangles, 3, 3, true, MTLPrimitiveTypeTriangle, 3},
+    };
+    for (const auto& c : cases)
+    {
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, c.vertices, c.indices, c.topology, &vertices, &indices));
+        for (uint32_t i = 0; i < c.indices; ++i)
+            indices[i] = uint16_t(i);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        dynamic.DrawChunk(channels);
+        ASSERT_NE(Encoder(), nullptr);
+        EXPECT_EQ(LastDraw().indexed, c.indexed) << c.topology;
+        EXPECT_EQ(LastDraw().primitive, c.primitive) << c.topology;
+        EXPECT_EQ(LastDraw().count, c.count) << c.topology;
+    }
+    // Vertices without indices for an indexed topology draw nothing.
+    const size_t draws = Encoder()->draws().size();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    dynamic.GetChunk(1u << kShaderChannelVertex, 3, 3, kDrawTriangles, &vertices, &indices);
+    dynamic.ReleaseChunk(3, 0);
+    dynamic.DrawChunk(channels);
+    EXPECT_EQ(Encoder()->draws().size(), draws);
+}
+
+TEST_F(MetalDrawTest, ImmediateLineStripsAndPointsAreDrawn)
+{
+    ApplyStates();
+    for (int type : {kPrimitiveLineStrip, kPrimitivePoints})
+    {
+        Device().ImmediateBegin(type);
+        for (int i = 0; i < 3; ++i)
+            Device().ImmediateVertex(float(i), 0, 0);
+        Device().ImmediateEnd();
+        ASSERT_NE(Encoder(), nullptr);
+        EXPECT_EQ(LastDraw().primitive, type == kPrimitiveLineStrip ? MTLPrimitiveTypeLineStrip : MTLPrimitiveTypePoint);
+        EXPECT_EQ(LastDraw().count, 3);
+    }
+}
+
+TEST_F(MetalDrawTest, CubeAndVolumeUploadsFillEveryFaceAndSlice)
+{
+    const TextureID cube = Device().CreateTextureID();
+    const int faceBytes = CalculateImageSizeWithMipMaps(4, 4, RGBA32);
+    std::vector<uint8_t> faces(size_t(faceBytes) * 6);
+    for (int face = 0; face < 6; ++face)
+        faces[size_t(face) * size_t(faceBytes)] = uint8_t(10 + face);
+    Device().UploadTextureCube(cube, faces.data(), int(faces.size()), faceBytes, 4, RGBA32, 3, 0, 0);
+    auto* cubeTexture = static_cast<MTLTexture*>(Device().GetNativeTexturePointer(cube));
+    ASSERT_NE(cubeTexture, nullptr);
+    EXPECT_EQ(cubeTexture->descriptor().textureType, MTLTextureTypeCube);
+    EXPECT_EQ(cubeTexture->descriptor().mipmapLevelCount, 3);
+    EXPECT_EQ(cubeTexture->LevelBytes(0, 5)[0], 15);
+
+    const TextureID volume = Device().CreateTextureID();
+    std::vector<uint8_t> slices(2 * 2 * 3 * 4);
+    slices[2 * 2 * 4 * 2] = 77; // first pixel of slice 2
+    Device().UploadTexture3D(volume, slices.data(), int(slices.size()), 2, 2, 3, RGBA32, 1, 0);
+    auto* volumeTexture = static_cast<MTLTexture*>(Device().GetNativeTexturePointer(volume));
+    ASSERT_NE(volumeTexture, nullptr);
+    EXPECT_EQ(volumeTexture->descriptor().textureType, MTLTextureType3D);
+    EXPECT_EQ(volumeTexture->LevelBytes(0)[2 * 2 * 4 * 2], 77);
+}
+
+TEST_F(MetalDrawTest, ADestroyedSurfaceLeavesTheActiveTargets)
+{
+    RenderSurfaceHandle color = Device().CreateRenderColorSurface(Device().CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    const TextureID id = color->textureID;
+    Device().SetRenderTargets(1, &color, nullptr, 0, 0);
+    Device().DestroyRenderSurface(color);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), nullptr);
+    EXPECT_EQ(Device().GetNativeTexturePointer(id), nullptr);
+    // A back-buffer surface is never destroyed.
+    RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+    Device().DestroyRenderSurface(back);
+    EXPECT_NE(back, nullptr);
+}
 } // namespace
