@@ -11,6 +11,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -799,5 +800,52 @@ TEST_F(MetalDrawTest, ADestroyedSurfaceLeavesTheActiveTargets)
     RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
     Device().DestroyRenderSurface(back);
     EXPECT_NE(back, nullptr);
+}
+TEST_F(MetalDrawTest, MaterialPropertyBlocksReachTheBlockAndTheTextureUnits)
+{
+    Quad();
+    ApplyStates();
+    auto vertex = std::unique_ptr<GpuProgram>(CreateMetalGpuProgram(kTestVertexProgram));
+    auto fragment = std::unique_ptr<GpuProgram>(CreateMetalGpuProgram(kTestFragmentProgram));
+    GpuProgramParameters vertexParams;
+    vertexParams.AddConstantBuffer(PropertyNameToID("xlatMtlShaderUniform"), 64, 0);
+    vertexParams.AddMatrixParam(0, kShaderParamFloat, "glstate_matrix_mvp", 4, 4, 0, nullptr);
+    GpuProgramParameters fragmentParams;
+    fragmentParams.AddConstantBuffer(PropertyNameToID("xlatMtlShaderUniform"), 32, 0);
+    fragmentParams.AddVectorParam(0, kShaderParamFloat, 4, "_Color", 0, nullptr);
+    fragmentParams.AddVectorParam(16, kShaderParamFloat, 2, "_Offset", 0, nullptr);
+    fragmentParams.AddTextureParam("_MainTex", 2, 2, kTexDim2D, nullptr);
+    vertexParams.MakeReady();
+    fragmentParams.MakeReady();
+    // Values as the parameter buffer holds them: two vectors, then the texture entry.
+    std::vector<uint8_t> buffer(16 * 2 + sizeof(TexEnvData), 0);
+    TexEnvData none;
+    none.textureID = 0;
+    std::memcpy(buffer.data() + 32, &none, sizeof(none));
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vertex.get(), fragment.get()};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, &vertexParams, &fragmentParams};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, nullptr, buffer.data()};
+    Device().SetShadersThreadable(programs, params, buffers);
+
+    const TextureID texture = UploadPixels(2, 2, 5);
+    const float vectors[] = {0.9f, 0.8f, 0.7f, 0.6f, 3.0f, 4.0f, 0, 0, float(texture), 0, 0, 0};
+    const int32_t ints[] = {PropertyNameToID("_Color"), 0, 0, PropertyNameToID("_Offset"), 0, 1,
+                            PropertyNameToID("_MainTex"), 2, 2};
+    Device().SetMaterialProperties(vectors, 3, ints, 9);
+    Draw();
+    const uint8_t* block = static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) +
+                           Encoder()->fragmentBufferOffset(0);
+    float color[4];
+    std::memcpy(color, block, 16);
+    EXPECT_EQ(color[0], 0.9f);
+    EXPECT_EQ(color[3], 0.6f);
+    float offset[4];
+    std::memcpy(offset, block + 16, 16);
+    EXPECT_EQ(offset[1], 4.0f);
+    EXPECT_EQ(offset[2], 0.0f); // only the parameter's two components are written
+    ASSERT_TRUE(Encoder()->fragmentTexture(2));
+    EXPECT_EQ(Encoder()->fragmentTexture(2).get(), Device().GetNativeTexturePointer(texture));
+    EXPECT_TRUE(Device().GetMaterialVectors().empty());
+    EXPECT_TRUE(Device().GetMaterialInts().empty());
 }
 } // namespace
