@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Image/ImageReference.h"
@@ -118,8 +119,9 @@ bool Matches(const MTLTextureRef& texture, const MTLTextureDescriptor& desc)
            d.height == desc.height && d.depth == desc.depth && d.mipmapLevelCount == desc.mipmapLevelCount;
 }
 
-// The id's texture for an upload: kept when it has this shape, else made anew.
-MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc)
+// The id's texture for an upload: kept when it has this shape, else made anew and its
+// memory (level 0 of one slice times slices, times 1.33 with mip maps) counted.
+MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc, int levelZeroBytes, int slices)
 {
     TextureEntryMetal* entry = FindMetalTexture(id);
     if (entry != nullptr && Matches(entry->texture, desc))
@@ -129,6 +131,9 @@ MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc)
     if (!texture)
         return nullptr;
     RegisterMetalTexture(id, texture);
+    const double factor = desc.mipmapLevelCount > 1 ? 1.33 : 1.0;
+    RegisterExternalAllocation(texture.get(), size_t(double(levelZeroBytes) * double(slices) * factor), nullptr, __FILE__,
+                               __LINE__);
     return texture.get();
 }
 } // namespace
@@ -153,6 +158,8 @@ void RegisterMetalTexture(TextureID texture, const MTLTextureRef& metalTexture)
         entry = TakeEntry();
         g_Registry[texture] = entry;
     }
+    else if (entry->texture != metalTexture)
+        UnregisterExternalAllocation(entry->texture.get());
     entry->texture = metalTexture;
 }
 
@@ -161,6 +168,7 @@ void UnregisterMetalTexture(TextureID texture)
     auto found = g_Registry.find(texture);
     if (found == g_Registry.end())
         return;
+    UnregisterExternalAllocation(found->second->texture.get());
     GiveBack(found->second);
     g_Registry.erase(found);
 }
@@ -172,6 +180,8 @@ size_t GetMetalTextureCount()
 
 void ReleaseMetalTextureRegistry()
 {
+    for (const auto& item : g_Registry)
+        UnregisterExternalAllocation(item.second->texture.get());
     g_Registry.clear();
     g_FreeEntries.clear();
     g_EntryPool.clear();
@@ -318,7 +328,7 @@ void GfxDeviceMetal::UploadTextureCore(TextureID texture, const uint8_t* data, i
     }
     const MTLTextureDescriptor desc =
         MakeDescriptor(MTLTextureType2D, pixelFormat, width, height, 1, std::max(mipCount, 1), 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target = TextureForUpload(texture, desc, CalculateImageSize(width, height, UploadFormat(format)), 1);
     if (target == nullptr)
         return;
     int w = width;
@@ -392,7 +402,7 @@ void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, i
     const int blockLevels = LevelCount(block, block);
     const int levels = mipCount >= blockLevels ? mipCount - blockLevels + 1 : 1;
     const MTLTextureDescriptor desc = MakeDescriptor(MTLTextureTypeCube, pixelFormat, size, size, 1, levels, 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target = TextureForUpload(texture, desc, CalculateImageSize(size, size, UploadFormat(format)), 6);
     if (target == nullptr)
         return;
     for (int face = 0; face < 6; ++face)
@@ -420,7 +430,8 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int
     }
     mipCount = std::max(mipCount, 1);
     const MTLTextureDescriptor desc = MakeDescriptor(MTLTextureType3D, pixelFormat, width, height, depth, mipCount, 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target =
+        TextureForUpload(texture, desc, CalculateImageSize(width, height, UploadFormat(format)), depth);
     if (target == nullptr)
         return;
     const uint8_t* level = data;

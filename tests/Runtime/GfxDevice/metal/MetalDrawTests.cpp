@@ -4,6 +4,7 @@
 // uploads and samplers.
 #include "tests/Runtime/GfxDevice/metal/MetalTestSupport.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
@@ -847,5 +848,23 @@ TEST_F(MetalDrawTest, MaterialPropertyBlocksReachTheBlockAndTheTextureUnits)
     EXPECT_EQ(Encoder()->fragmentTexture(2).get(), Device().GetNativeTexturePointer(texture));
     EXPECT_TRUE(Device().GetMaterialVectors().empty());
     EXPECT_TRUE(Device().GetMaterialInts().empty());
+}
+TEST_F(MetalDrawTest, UploadedTexturesCountTheirMemoryUntilDeleted)
+{
+    const TextureID plain = UploadPixels(4, 4, 1);
+    const void* plainTexture = Device().GetNativeTexturePointer(plain);
+    EXPECT_EQ(GetExternalAllocationSize(plainTexture), 64u);
+    const TextureID mipped = Device().CreateTextureID();
+    std::vector<uint8_t> chain(size_t(CalculateImageSizeWithMipMaps(8, 8, RGBA32)), 0);
+    Device().UploadTexture2D(mipped, kTexDim2D, chain.data(), int(chain.size()), 8, 8, RGBA32, 4, 0, 0, 0, 0);
+    EXPECT_EQ(GetExternalAllocationSize(Device().GetNativeTexturePointer(mipped)), size_t(256 * 1.33));
+    // A new shape replaces the count of the old texture.
+    std::vector<uint8_t> bigger(8 * 8 * 4, 0);
+    Device().UploadTexture2D(plain, kTexDim2D, bigger.data(), int(bigger.size()), 8, 8, RGBA32, 1, 0, 0, 0, 0);
+    EXPECT_EQ(GetExternalAllocationSize(plainTexture), 0u);
+    const void* biggerTexture = Device().GetNativeTexturePointer(plain);
+    EXPECT_EQ(GetExternalAllocationSize(biggerTexture), 256u);
+    Device().DeleteTexture(plain);
+    EXPECT_EQ(GetExternalAllocationSize(biggerTexture), 0u);
 }
 } // namespace
