@@ -41,7 +41,8 @@ RenderSurfaceMetal* Metal(RenderSurfaceBase* surface)
 }
 
 // A colour record on a texture (with a resolve texture when given), registered under its own id.
-RenderSurfaceMetal* ColorHandle(const MTLTextureRef& texture, const MTLTextureRef& resolve, const MetalSurfaceSize& size)
+RenderSurfaceMetal* ColorHandle(const MTLTextureRef& texture, const MTLTextureRef& resolve,
+                                const MetalSurfaceSize& size)
 {
     RenderSurfaceMetal* surface = InitRenderSurface(nullptr, true, 0, 0, size);
     surface->backBuffer = true;
@@ -119,7 +120,8 @@ void CreateTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
     if (surface.renderWidth != surface.systemWidth || surface.renderHeight != surface.systemHeight ||
         surface.useVideoTextureCache)
     {
-        surface.targetColorRT = surface.device->newTextureWithDescriptor(Descriptor(MTLTextureType2D, kColorFormat, w, h, 1));
+        surface.targetColorRT =
+            surface.device->newTextureWithDescriptor(Descriptor(MTLTextureType2D, kColorFormat, w, h, 1));
         if (surface.targetColorRT)
             surface.targetColorRT->setLabel("targetColorRT");
     }

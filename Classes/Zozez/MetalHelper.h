@@ -47,8 +47,8 @@ void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
 // device's frame on the surface's buffers.
 void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface);
 // Hands the system pair to the device and has blit draw the intermediate target onto it.
-using MetalBlitToBackBuffer = void (*)(const MTLTextureRef& target, int systemWidth, int systemHeight,
-                                       int targetWidth, int targetHeight);
+using MetalBlitToBackBuffer = void (*)(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth,
+                                       int targetHeight);
 void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit);
 void PresentMTL(ZozezDisplaySurfaceMTL& surface);
 // Commits the frame's command buffer; its completion reports the frame number.

@@ -159,9 +159,8 @@ TEST_F(MetalSurfaceTest, ASmallerRenderingSizeDrawsTheTargetOntoTheSystemBuffer)
     ASSERT_TRUE(StartFrameMTL(m_Surface));
     m_Device->EnsurePassBegun();
     EXPECT_EQ(LastPass()->colorAttachments[0]->texture, m_Surface.targetColorRT);
-    PreparePresentMTL(m_Surface, [](const MTLTextureRef&, int sw, int sh, int tw, int th) {
-        s_Blits[0] = sw, s_Blits[1] = sh, s_Blits[2] = tw, s_Blits[3] = th;
-    });
+    PreparePresentMTL(m_Surface, [](const MTLTextureRef&, int sw, int sh, int tw, int th)
+                      { s_Blits[0] = sw, s_Blits[1] = sh, s_Blits[2] = tw, s_Blits[3] = th; });
     EXPECT_EQ(s_Blits[0], 64);
     EXPECT_EQ(s_Blits[3], 24);
     m_Device->EnsurePassBegun();

@@ -108,14 +108,12 @@ protected:
     {
         const TextureID id = Device().CreateTextureID();
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, fill);
-        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), width, height, RGBA32, 1, 0, 0, 0, 0);
+        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), width, height, RGBA32, 1, 0, 0, 0,
+                                 0);
         return id;
     }
 
-    const MTLRecordedDraw& LastDraw()
-    {
-        return Encoder()->draws().back();
-    }
+    const MTLRecordedDraw& LastDraw() { return Encoder()->draws().back(); }
 
     ChannelAssigns m_Channels;
     MetalVBO* m_VBO = nullptr;
@@ -350,7 +348,8 @@ TEST_F(MetalDrawTest, ProgrammesWithFogDrawTheFogVariantWithTheRingEntry)
     EXPECT_EQ(Encoder()->vertexBuffer(6), Device().GetFogBuffer());
     EXPECT_EQ(Encoder()->vertexBufferOffset(6), Device().GetFogWriteOffset());
     EXPECT_EQ(Encoder()->fragmentBufferOffset(1), Device().GetFogWriteOffset() + 16);
-    const uint8_t* entry = static_cast<const uint8_t*>(Device().GetFogBuffer()->contents()) + Device().GetFogWriteOffset();
+    const uint8_t* entry =
+        static_cast<const uint8_t*>(Device().GetFogBuffer()->contents()) + Device().GetFogWriteOffset();
     float params4[4];
     std::memcpy(params4, entry, 16);
     EXPECT_FLOAT_EQ(params4[2], -0.1f);
@@ -360,8 +359,9 @@ TEST_F(MetalDrawTest, ProgrammesWithFogDrawTheFogVariantWithTheRingEntry)
     EXPECT_EQ(halfColor[0], ConvertFloatToHalf(0.5f));
     // The fragment programme's value landed in its part of the block.
     float written[4];
-    std::memcpy(written, static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) +
-                             Encoder()->fragmentBufferOffset(0), 16);
+    std::memcpy(
+        written,
+        static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) + Encoder()->fragmentBufferOffset(0), 16);
     EXPECT_EQ(written[1], 0.5f);
 
     // Another fog mode is another pipeline with another variant.
@@ -494,7 +494,8 @@ TEST_F(MetalDrawTest, ADrawWhosePipelineCannotBeBuiltIsRefusedAndNotRetried)
 TEST_F(MetalDrawTest, RingsReplaceBuffersOfFramesTheGPUHasNotFinished)
 {
     auto& dynamic = static_cast<DynamicMetalVBO&>(Device().GetDynamicVBO());
-    auto drawChunk = [&]() {
+    auto drawChunk = [&]()
+    {
         void* vertices = nullptr;
         uint16_t* indices = nullptr;
         ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 3, 3, kDrawTriangles, &vertices, &indices));
@@ -729,7 +730,8 @@ TEST_F(MetalDrawTest, DynamicChunksDrawByTheirTopology)
     {
         void* vertices = nullptr;
         uint16_t* indices = nullptr;
-        ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, c.vertices, c.indices, c.topology, &vertices, &indices));
+        ASSERT_TRUE(
+            dynamic.GetChunk(1u << kShaderChannelVertex, c.vertices, c.indices, c.topology, &vertices, &indices));
         for (uint32_t i = 0; i < c.indices; ++i)
             indices[i] = uint16_t(i);
         dynamic.ReleaseChunk(c.vertices, c.indices);
@@ -759,7 +761,8 @@ TEST_F(MetalDrawTest, ImmediateLineStripsAndPointsAreDrawn)
             Device().ImmediateVertex(float(i), 0, 0);
         Device().ImmediateEnd();
         ASSERT_NE(Encoder(), nullptr);
-        EXPECT_EQ(LastDraw().primitive, type == kPrimitiveLineStrip ? MTLPrimitiveTypeLineStrip : MTLPrimitiveTypePoint);
+        EXPECT_EQ(LastDraw().primitive,
+                  type == kPrimitiveLineStrip ? MTLPrimitiveTypeLineStrip : MTLPrimitiveTypePoint);
         EXPECT_EQ(LastDraw().count, 3);
     }
 }
@@ -790,7 +793,8 @@ TEST_F(MetalDrawTest, CubeAndVolumeUploadsFillEveryFaceAndSlice)
 
 TEST_F(MetalDrawTest, ADestroyedSurfaceLeavesTheActiveTargets)
 {
-    RenderSurfaceHandle color = Device().CreateRenderColorSurface(Device().CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle color =
+        Device().CreateRenderColorSurface(Device().CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
     const TextureID id = color->textureID;
     Device().SetRenderTargets(1, &color, nullptr, 0, 0);
     Device().DestroyRenderSurface(color);
@@ -830,12 +834,12 @@ TEST_F(MetalDrawTest, MaterialPropertyBlocksReachTheBlockAndTheTextureUnits)
 
     const TextureID texture = UploadPixels(2, 2, 5);
     const float vectors[] = {0.9f, 0.8f, 0.7f, 0.6f, 3.0f, 4.0f, 0, 0, float(texture), 0, 0, 0};
-    const int32_t ints[] = {PropertyNameToID("_Color"), 0, 0, PropertyNameToID("_Offset"), 0, 1,
+    const int32_t ints[] = {PropertyNameToID("_Color"),   0, 0, PropertyNameToID("_Offset"), 0, 1,
                             PropertyNameToID("_MainTex"), 2, 2};
     Device().SetMaterialProperties(vectors, 3, ints, 9);
     Draw();
-    const uint8_t* block = static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) +
-                           Encoder()->fragmentBufferOffset(0);
+    const uint8_t* block =
+        static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) + Encoder()->fragmentBufferOffset(0);
     float color[4];
     std::memcpy(color, block, 16);
     EXPECT_EQ(color[0], 0.9f);
