@@ -6,11 +6,13 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
+#include "platform/metal/Metal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 namespace
 {
 int g_SelectedAPI = apiNone;
+MTLDeviceRef g_MetalDevice;
 bool g_ForceGLES2 = false;
 std::unique_ptr<GLES::Context> g_MainContext;
 GLES::Context* g_MainDisplayContext = nullptr;
@@ -30,6 +33,28 @@ int SelectedAPIForDevice()
 void PresentMainDisplay()
 {
     DisplayManager::Instance().Present();
+}
+
+// The Metal candidate of the walk: the system's default device, when there is one.
+bool CreateMetalDevice()
+{
+    g_MetalDevice = MTLCreateSystemDefaultDevice();
+    if (!g_MetalDevice)
+    {
+        ConsolePrintf("Metal: no Metal device exists; trying OpenGL ES\n");
+        return false;
+    }
+    return true;
+}
+
+MTLDeviceRef GetSelectedMetalDevice()
+{
+    return g_MetalDevice;
+}
+
+void InitMetalRenderingAndGetScreenSize(int* width, int* height)
+{
+    StartMainDisplayRendering(width, height);
 }
 } // namespace
 
@@ -50,7 +75,13 @@ int SelectRenderingAPI()
         ReportAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
         return g_SelectedAPI;
     }
-    // Metal cannot create a device on this platform, so the walk starts at OpenGL ES 3.
+    // On this platform the system has no Metal device, so the walk goes on to OpenGL ES.
+    if (IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
+    {
+        g_SelectedAPI = apiMetal;
+        ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
+        return g_SelectedAPI;
+    }
     for (int api = apiOpenGLES3; api >= apiOpenGLES2; --api)
     {
         if (!IsRenderingAPIAllowed(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
@@ -83,6 +114,7 @@ void ResetRenderingAPI()
         GLES::Context::SetCurrent(nullptr);
     g_MainContext.reset();
     g_MainDisplayContext = nullptr;
+    g_MetalDevice.reset();
     g_SelectedAPI = apiNone;
     ZozezRenderingView::InitializeForAPI(apiNone);
 }
@@ -149,6 +181,12 @@ void RegisterGraphicsBackends()
     RegisterGfxDeviceNull();
     RegisterGfxDeviceGLES20();
     RegisterGfxDeviceGLES30();
+    RegisterGfxDeviceMetal();
+    MetalPlatformHooks metalHooks;
+    metalHooks.getMetalDevice = &GetSelectedMetalDevice;
+    metalHooks.initRenderingAndGetScreenSize = &InitMetalRenderingAndGetScreenSize;
+    metalHooks.present = &PresentMainDisplay;
+    SetMetalPlatformHooks(metalHooks);
     GLES20PlatformHooks hooks;
     hooks.initContextForDevice = &InitGLESContextForDevice;
     hooks.acquireContext = &AcquireGLESContext;

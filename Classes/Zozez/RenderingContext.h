@@ -10,7 +10,7 @@ namespace GLES
 class Context;
 }
 
-// Chooses the rendering API once (OpenGL ES 3, then 2; Metal reports no device here) and
+// Chooses the rendering API once (Metal, OpenGL ES 3, then 2; no Metal device exists here) and
 // makes its base context. 0 when none could be made.
 int SelectRenderingAPI();
 // Makes the next selection skip OpenGL ES 3, so the OpenGL ES 2 device runs even where

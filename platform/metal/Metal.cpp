@@ -38,9 +38,12 @@ const char* LoadName(MTLLoadAction action)
 {
     switch (action)
     {
-    case MTLLoadActionLoad: return "Load";
-    case MTLLoadActionClear: return "Clear";
-    default: return "DontCare";
+    case MTLLoadActionLoad:
+        return "Load";
+    case MTLLoadActionClear:
+        return "Clear";
+    default:
+        return "DontCare";
     }
 }
 
@@ -48,9 +51,12 @@ const char* StoreName(MTLStoreAction action)
 {
     switch (action)
     {
-    case MTLStoreActionStore: return "Store";
-    case MTLStoreActionMultisampleResolve: return "Resolve";
-    default: return "DontCare";
+    case MTLStoreActionStore:
+        return "Store";
+    case MTLStoreActionMultisampleResolve:
+        return "Resolve";
+    default:
+        return "DontCare";
     }
 }
 
@@ -202,9 +208,7 @@ int MTLObject::LiveCount()
     return g_LiveObjects.load();
 }
 
-MTLBuffer::MTLBuffer(size_t length) : MTLObject("buffer"), m_Bytes(length, 0)
-{
-}
+MTLBuffer::MTLBuffer(size_t length) : MTLObject("buffer"), m_Bytes(length, 0) {}
 
 // --- Textures -----------------------------------------------------------------------------
 
@@ -258,8 +262,8 @@ void MTLTexture::replaceRegion(const MTLRegion& region, int level, int slice, co
                                int bytesPerImage)
 {
     Record("%s.replaceRegion %d %d %d %dx%dx%d level=%d slice=%d rowBytes=%d imageBytes=%d", Name().c_str(),
-           region.origin.x, region.origin.y, region.origin.z, region.size.width, region.size.height,
-           region.size.depth, level, slice, bytesPerRow, bytesPerImage);
+           region.origin.x, region.origin.y, region.origin.z, region.size.width, region.size.height, region.size.depth,
+           level, slice, bytesPerRow, bytesPerImage);
     std::vector<uint8_t>& storage = Storage(level, slice);
     const int pixel = MTLPixelFormatBytesPerPixel(m_Desc.pixelFormat);
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
@@ -287,8 +291,9 @@ void MTLTexture::replaceRegion(const MTLRegion& region, int level, int slice, co
             if (count <= 0 || region.origin.x < 0)
                 continue;
             const size_t dz = size_t(region.origin.z + z);
-            const size_t offset = ((dz * size_t(levelHeight) + size_t(dy)) * size_t(levelWidth) +
-                                   size_t(region.origin.x)) * size_t(pixel);
+            const size_t offset =
+                ((dz * size_t(levelHeight) + size_t(dy)) * size_t(levelWidth) + size_t(region.origin.x)) *
+                size_t(pixel);
             if (offset + size_t(count * pixel) > storage.size())
                 continue;
             std::memcpy(storage.data() + offset, source + size_t(z) * size_t(imagePitch) + size_t(y) * size_t(rowPitch),
@@ -331,7 +336,8 @@ MTLFunctionRef MTLLibrary::newFunctionWithName(const std::string& name) const
     Record("%s.newFunctionWithName %s", Name().c_str(), name.c_str());
     for (size_t at = source.find(name); at != std::string::npos; at = source.find(name, at + 1))
     {
-        const bool startOk = at == 0 || !(std::isalnum(static_cast<unsigned char>(source[at - 1])) || source[at - 1] == '_');
+        const bool startOk =
+            at == 0 || !(std::isalnum(static_cast<unsigned char>(source[at - 1])) || source[at - 1] == '_');
         size_t end = at + name.size();
         while (end < source.size() && (source[end] == ' ' || source[end] == '\t'))
             ++end;
@@ -553,8 +559,9 @@ MTLRenderCommandEncoderRef MTLCommandBuffer::renderCommandEncoderWithDescriptor(
         if (pass.depthAttachment)
         {
             std::snprintf(part, sizeof(part), " depth=%s load=%s store=%s clear=%g",
-                          NameOf(pass.depthAttachment->texture.get()).c_str(), LoadName(pass.depthAttachment->loadAction),
-                          StoreName(pass.depthAttachment->storeAction), pass.depthAttachment->clearDepth);
+                          NameOf(pass.depthAttachment->texture.get()).c_str(),
+                          LoadName(pass.depthAttachment->loadAction), StoreName(pass.depthAttachment->storeAction),
+                          pass.depthAttachment->clearDepth);
             line += part;
         }
         if (pass.stencilAttachment)
@@ -686,8 +693,9 @@ MTLRenderPipelineStateRef MTLDevice::newRenderPipelineStateWithDescriptor(const 
     auto state = std::make_shared<MTLRenderPipelineState>(desc);
     Record("device.newRenderPipelineStateWithDescriptor %s vs=%s fs=%s color0=%s depth=%s stencil=%s samples=%d",
            state->Name().c_str(), desc.vertexFunction->name.c_str(), desc.fragmentFunction->name.c_str(),
-           MTLPixelFormatName(desc.colorAttachments[0].pixelFormat), MTLPixelFormatName(desc.depthAttachmentPixelFormat),
-           MTLPixelFormatName(desc.stencilAttachmentPixelFormat), desc.sampleCount);
+           MTLPixelFormatName(desc.colorAttachments[0].pixelFormat),
+           MTLPixelFormatName(desc.depthAttachmentPixelFormat), MTLPixelFormatName(desc.stencilAttachmentPixelFormat),
+           desc.sampleCount);
     return state;
 }
 
@@ -743,8 +751,8 @@ bool MTLIsRecordingDeviceEnabled()
 const MTLClass* MTLClassNamed(const char* name)
 {
     static const MTLClass s_Classes[] = {
-        {kClassNames[0]}, {kClassNames[1]}, {kClassNames[2]},  {kClassNames[3]},  {kClassNames[4]},
-        {kClassNames[5]}, {kClassNames[6]}, {kClassNames[7]},  {kClassNames[8]},  {kClassNames[9]},
+        {kClassNames[0]},  {kClassNames[1]},  {kClassNames[2]},  {kClassNames[3]},  {kClassNames[4]},
+        {kClassNames[5]},  {kClassNames[6]},  {kClassNames[7]},  {kClassNames[8]},  {kClassNames[9]},
         {kClassNames[10]}, {kClassNames[11]}, {kClassNames[12]}, {kClassNames[13]},
     };
     static_assert(sizeof(s_Classes) / sizeof(s_Classes[0]) == sizeof(kClassNames) / sizeof(kClassNames[0]));
@@ -763,8 +771,8 @@ MTLDrawableRef CAMetalLayer::nextDrawable()
         Record("layer.nextDrawable nil");
         return nullptr;
     }
-    MTLTextureDescriptor desc =
-        MTLTextureDescriptor::texture2DDescriptor(pixelFormat, std::max(1, drawableWidth), std::max(1, drawableHeight), false);
+    MTLTextureDescriptor desc = MTLTextureDescriptor::texture2DDescriptor(pixelFormat, std::max(1, drawableWidth),
+                                                                          std::max(1, drawableHeight), false);
     auto drawable = std::make_shared<MTLDrawable>(std::make_shared<MTLTexture>(desc));
     Record("layer.nextDrawable %s", drawable->Name().c_str());
     return drawable;

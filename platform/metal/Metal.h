@@ -357,7 +357,9 @@ struct MTLDepthStencilDescriptor
 class MTLDepthStencilState : public MTLObject
 {
 public:
-    explicit MTLDepthStencilState(const MTLDepthStencilDescriptor& desc) : MTLObject("depthStencil"), descriptor(desc) {}
+    explicit MTLDepthStencilState(const MTLDepthStencilDescriptor& desc) : MTLObject("depthStencil"), descriptor(desc)
+    {
+    }
     const MTLDepthStencilDescriptor descriptor;
 };
 using MTLDepthStencilStateRef = std::shared_ptr<MTLDepthStencilState>;
@@ -365,7 +367,9 @@ using MTLDepthStencilStateRef = std::shared_ptr<MTLDepthStencilState>;
 class MTLFunction : public MTLObject
 {
 public:
-    MTLFunction(const std::string& name, const std::string& source) : MTLObject("function"), name(name), source(source) {}
+    MTLFunction(const std::string& name, const std::string& source) : MTLObject("function"), name(name), source(source)
+    {
+    }
     const std::string name;
     const std::string source; // the library's whole source
 };
@@ -430,7 +434,9 @@ struct MTLRenderPipelineDescriptor
 class MTLRenderPipelineState : public MTLObject
 {
 public:
-    explicit MTLRenderPipelineState(const MTLRenderPipelineDescriptor& desc) : MTLObject("pipeline"), descriptor(desc) {}
+    explicit MTLRenderPipelineState(const MTLRenderPipelineDescriptor& desc) : MTLObject("pipeline"), descriptor(desc)
+    {
+    }
     const MTLRenderPipelineDescriptor descriptor;
 };
 using MTLRenderPipelineStateRef = std::shared_ptr<MTLRenderPipelineState>;

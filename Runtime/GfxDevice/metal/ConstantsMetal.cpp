@@ -138,8 +138,8 @@ void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
     params[2] = fog.mode == kFogLinear ? -scale : 0.0f;
     params[3] = fog.mode == kFogLinear ? scale * fog.end : 0.0f;
     m_BuiltinValues.Vec(kShaderVecFFFogParams) = BuiltinVector{params[0], params[1], params[2], params[3]};
-    const float values[8] = {params[0], params[1], params[2], params[3], fog.color[0], fog.color[1], fog.color[2],
-                             fog.color[3]};
+    const float values[8] = {params[0],    params[1],    params[2],    params[3],
+                             fog.color[0], fog.color[1], fog.color[2], fog.color[3]};
     if (std::memcmp(values, m_FogCached, sizeof(values)) == 0)
         return;
     std::memcpy(m_FogCached, values, sizeof(values));

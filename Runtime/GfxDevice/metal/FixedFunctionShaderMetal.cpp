@@ -21,9 +21,12 @@ const char* TypeName(LineType type)
 {
     switch (type)
     {
-    case LineType::kFloat4: return "float4";
-    case LineType::kFloat3: return "float3";
-    default: return "float";
+    case LineType::kFloat4:
+        return "float4";
+    case LineType::kFloat3:
+        return "float3";
+    default:
+        return "float";
     }
 }
 
@@ -42,11 +45,14 @@ int SourceCount(int operation)
 {
     switch (operation)
     {
-    case 0: return 1;
+    case 0:
+        return 1;
     case 5:
     case 8:
-    case 9: return 3;
-    default: return 2;
+    case 9:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -69,10 +75,18 @@ std::string Operand(int source, int modifier, int stage, LineType type)
         text += "float4(1.0) - ";
     switch (source)
     {
-    case 0: text += "prev"; break;
-    case 1: text += "texture"; break;
-    case 2: text += "mtl_u.textureEnvColor" + std::to_string(stage); break;
-    case 3: text += "mtl_i.v_color"; break;
+    case 0:
+        text += "prev";
+        break;
+    case 1:
+        text += "texture";
+        break;
+    case 2:
+        text += "mtl_u.textureEnvColor" + std::to_string(stage);
+        break;
+    case 3:
+        text += "mtl_i.v_color";
+        break;
     default:
         ConsolePrintf("Error: Unsupported combiner source %d\n", source);
         text += "float4(1.0)";
@@ -84,9 +98,15 @@ std::string Operand(int source, int modifier, int stage, LineType type)
     const bool alpha = modifier == 1 || modifier == 3;
     switch (type)
     {
-    case LineType::kFloat4: text += alpha ? ".aaaa" : ".rgba"; break;
-    case LineType::kFloat3: text += alpha ? ".aaa" : ".rgb"; break;
-    case LineType::kFloat: text += ".a"; break;
+    case LineType::kFloat4:
+        text += alpha ? ".aaaa" : ".rgba";
+        break;
+    case LineType::kFloat3:
+        text += alpha ? ".aaa" : ".rgb";
+        break;
+    case LineType::kFloat:
+        text += ".a";
+        break;
     }
     return text;
 }
@@ -100,11 +120,21 @@ void CombinerLine(std::ostringstream& out, uint32_t word, int stage, const char*
     std::string expression;
     switch (c.operation)
     {
-    case 0: expression = s0; break;
-    case 1: expression = s0 + " * " + s1; break;
-    case 2: expression = "(" + s0 + " + " + s1 + ")"; break;
-    case 3: expression = "(" + s0 + " + " + s1 + " - " + t + "(0.5)" + ")"; break;
-    case 4: expression = "(" + s0 + " - " + s1 + ")"; break;
+    case 0:
+        expression = s0;
+        break;
+    case 1:
+        expression = s0 + " * " + s1;
+        break;
+    case 2:
+        expression = "(" + s0 + " + " + s1 + ")";
+        break;
+    case 3:
+        expression = "(" + s0 + " + " + s1 + " - " + t + "(0.5)" + ")";
+        break;
+    case 4:
+        expression = "(" + s0 + " - " + s1 + ")";
+        break;
     case 5:
         expression = "mix(" + s1 + ", " + s0 + ", " + Operand(c.source2, c.operand2, stage, LineType::kFloat) + ")";
         break;
@@ -123,8 +153,12 @@ void CombinerLine(std::ostringstream& out, uint32_t word, int stage, const char*
         expression = t + "(4.0 * dot(" + Operand(c.source0, c.operand0, stage, LineType::kFloat3) + " - float3(0.5), " +
                      Operand(c.source1, c.operand1, stage, LineType::kFloat3) + " - float3(0.5)))";
         break;
-    case 8: expression = "(" + s0 + " * " + Operand(c.source2, c.operand2, stage, type) + " + " + s1 + ")"; break;
-    case 9: expression = "(" + s0 + " * " + Operand(c.source2, c.operand2, stage, type) + " - " + s1 + ")"; break;
+    case 8:
+        expression = "(" + s0 + " * " + Operand(c.source2, c.operand2, stage, type) + " + " + s1 + ")";
+        break;
+    case 9:
+        expression = "(" + s0 + " * " + Operand(c.source2, c.operand2, stage, type) + " - " + s1 + ")";
+        break;
     default:
     {
         char message[64];
@@ -164,12 +198,16 @@ void TexCoordMember(std::ostringstream& out, const FixedFunctionStateMetal& key,
 void AddLightingFunctions(std::ostringstream& out, const FixedFunctionStateMetal& key)
 {
     out << "float3 direction(float4 from, float4 to);\n"
-           "float3 computeLighting(LightSourceParameters light, float3 dirToLight, float3 eyeNormal, MaterialParameters mat);\n"
+           "float3 computeLighting(LightSourceParameters light, float3 dirToLight, float3 eyeNormal, "
+           "MaterialParameters mat);\n"
            "float3 computeDirLight(LightSourceParameters light, float3 eyeNormal, MaterialParameters mat);\n"
-           "float3 computePointLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, MaterialParameters mat);\n"
-           "float3 computeSpotLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, MaterialParameters mat);\n";
+           "float3 computePointLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, "
+           "MaterialParameters mat);\n"
+           "float3 computeSpotLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, "
+           "MaterialParameters mat);\n";
     out << "float3 direction(float4 from, float4 to)\n{\n\treturn (to.xyz * from.w - from.xyz * to.w);\n}\n\n";
-    out << "float3 computeLighting(LightSourceParameters light, float3 dirToLight, float3 eyeNormal, MaterialParameters mat)\n"
+    out << "float3 computeLighting(LightSourceParameters light, float3 dirToLight, float3 eyeNormal, "
+           "MaterialParameters mat)\n"
            "{\n"
            "\tfloat NdotL = max(dot(eyeNormal, dirToLight), 0.0);\n"
            "\tfloat3 color = NdotL * mat.diffuse.rgb * light.diffuse.rgb;\n";
@@ -190,12 +228,14 @@ void AddLightingFunctions(std::ostringstream& out, const FixedFunctionStateMetal
                             "    float distSqr = dot(dirToLight, dirToLight);\n"
                             "    float att = 1.0 / (1.0 + light.atten.z * distSqr);\n"
                             "    dirToLight *= rsqrt(distSqr);\n";
-    out << "float3 computePointLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, MaterialParameters mat)\n"
+    out << "float3 computePointLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, "
+           "MaterialParameters mat)\n"
            "{\n"
         << pointBody
         << "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, mat), 0.0, 1.0);\n"
            "}\n\n";
-    out << "float3 computeSpotLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, MaterialParameters mat)\n"
+    out << "float3 computeSpotLight(LightSourceParameters light, float4 eyePosition, float3 eyeNormal, "
+           "MaterialParameters mat)\n"
            "{\n"
         << pointBody
         << "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n"
@@ -221,7 +261,8 @@ std::vector<UniformMember> VertexUniformMembers()
         {"float4x4", "normalMatrix", "_glesNormalMatrix"},
     };
     for (int i = 0; i < 8; ++i)
-        members.push_back({"float4x4", "matrix_texture" + std::to_string(i), "glstate_matrix_texture" + std::to_string(i)});
+        members.push_back(
+            {"float4x4", "matrix_texture" + std::to_string(i), "glstate_matrix_texture" + std::to_string(i)});
     const UniformMember vectors[] = {
         {"float4", "fogColor", "_glesFogColor"},
         {"float4", "fogParams", "_glesFogParams"},
@@ -248,7 +289,8 @@ std::vector<UniformMember> FragmentUniformMembers()
 {
     std::vector<UniformMember> members;
     for (int i = 0; i < 8; ++i)
-        members.push_back({"float4", "textureEnvColor" + std::to_string(i), "_glesTextureEnvColor" + std::to_string(i)});
+        members.push_back(
+            {"float4", "textureEnvColor" + std::to_string(i), "_glesTextureEnvColor" + std::to_string(i)});
     members.push_back({"float4", "alphaTestReference", "_glesAlphaTestReference"});
     return members;
 }
@@ -261,7 +303,8 @@ std::string VertexText(const FixedFunctionStateMetal& key)
     for (int n = 0; n < stages; ++n)
         uses[n] = FixedFunctionStageUsesTexture(key, n);
     const bool lighting = IsLighting(key);
-    const bool readsColor = !LightingWithoutColorMaterial(key) && (key.flags & FixedFunctionStateMetal::kConstantColor) == 0;
+    const bool readsColor =
+        !LightingWithoutColorMaterial(key) && (key.flags & FixedFunctionStateMetal::kConstantColor) == 0;
 
     int attribute = 0;
     out << "struct ffpMtlVProgInput\n{\n\tfloat4\tpos [[attribute(" << attribute++ << ")]];\n";
@@ -340,7 +383,7 @@ std::string VertexText(const FixedFunctionStateMetal& key)
 
     if (!LightingWithoutColorMaterial(key))
         out << ((key.flags & FixedFunctionStateMetal::kConstantColor) ? "\tfloat4 vertexColor = mtl_u.ff_color;\n"
-                                                                       : "\tfloat4 vertexColor = mtl_i.color;\n");
+                                                                      : "\tfloat4 vertexColor = mtl_i.color;\n");
     if (lighting)
     {
         const bool mode1 = (key.flags & FixedFunctionStateMetal::kColorMaterialEmission) != 0;
@@ -363,9 +406,15 @@ std::string VertexText(const FixedFunctionStateMetal& key)
                     << "\tlight" << n << ".atten = mtl_u.light" << n << "Atten;\n";
                 switch (key.GetLightType(n))
                 {
-                case 0: out << "\tcolor += computeSpotLight(light" << n << ", eyePosition, eyeNormal, mat);\n"; break;
-                case 1: out << "\tcolor += computeDirLight(light" << n << ", eyeNormal, mat);\n"; break;
-                default: out << "\tcolor += computePointLight(light" << n << ", eyePosition, eyeNormal, mat);\n"; break;
+                case 0:
+                    out << "\tcolor += computeSpotLight(light" << n << ", eyePosition, eyeNormal, mat);\n";
+                    break;
+                case 1:
+                    out << "\tcolor += computeDirLight(light" << n << ", eyeNormal, mat);\n";
+                    break;
+                default:
+                    out << "\tcolor += computePointLight(light" << n << ", eyePosition, eyeNormal, mat);\n";
+                    break;
                 }
             }
         }
@@ -385,9 +434,11 @@ std::string VertexText(const FixedFunctionStateMetal& key)
                "\tmtl_o.fogVar = float4(clamp (exp2(-_patchFog), 0.0, 1.0));\n";
         break;
     case 1:
-        out << "\tmtl_o.fogVar = float4(clamp (mtl_u.fogParams.z * mtl_o.screen_pos.z + mtl_u.fogParams.w, 0.0, 1.0));\n";
+        out << "\tmtl_o.fogVar = float4(clamp (mtl_u.fogParams.z * mtl_o.screen_pos.z + mtl_u.fogParams.w, 0.0, "
+               "1.0));\n";
         break;
-    default: break;
+    default:
+        break;
     }
     if (key.fogMode >= 1 && key.fogMode <= 3)
         out << "\tmtl_o.fogVar.a = 1.0;\n\tmtl_o.fogColorPreMul = mtl_u.fogColor * (float4(1.0)-mtl_o.fogVar);\n";
@@ -515,7 +566,8 @@ void BuildFixedFunctionUniformLayouts(GpuProgramParameters& vertex, GpuProgramPa
 bool FixedFunctionVertexLessMetal(const FixedFunctionStateMetal& a, const FixedFunctionStateMetal& b)
 {
     const auto head = [](const FixedFunctionStateMetal& k) {
-        return std::make_tuple(k.lightTypes, k.texCoordFlags, k.cubeBits, k.stageCount, k.lightCount, k.fogMode, k.flags);
+        return std::make_tuple(k.lightTypes, k.texCoordFlags, k.cubeBits, k.stageCount, k.lightCount, k.fogMode,
+                               k.flags);
     };
     if (head(a) != head(b))
         return head(a) < head(b);
@@ -531,9 +583,8 @@ bool FixedFunctionVertexLessMetal(const FixedFunctionStateMetal& a, const FixedF
 
 bool FixedFunctionFragmentLessMetal(const FixedFunctionStateMetal& a, const FixedFunctionStateMetal& b)
 {
-    const auto head = [](const FixedFunctionStateMetal& k) {
-        return std::make_tuple(k.cubeBits, k.stageCount, k.fogMode, k.alphaTestFunc);
-    };
+    const auto head = [](const FixedFunctionStateMetal& k)
+    { return std::make_tuple(k.cubeBits, k.stageCount, k.fogMode, k.alphaTestFunc); };
     if (head(a) != head(b))
         return head(a) < head(b);
     for (int i = 0; i < 8; ++i)

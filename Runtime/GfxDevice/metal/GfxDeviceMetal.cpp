@@ -115,9 +115,12 @@ int ReadFormatFor(MTLPixelFormat format)
     switch (format)
     {
     case MTLPixelFormatRGBA8Unorm:
-    case MTLPixelFormatRGBA8Unorm_sRGB: return RGBA32;
-    case MTLPixelFormatRGBA16Float: return RGBAHalf;
-    default: return BGRA32;
+    case MTLPixelFormatRGBA8Unorm_sRGB:
+        return RGBA32;
+    case MTLPixelFormatRGBA16Float:
+        return RGBAHalf;
+    default:
+        return BGRA32;
     }
 }
 } // namespace
@@ -360,8 +363,8 @@ void GfxDeviceMetal::BeginPass(uint32_t clearFlags, const float color[4], float 
     RenderSurfaceMetal* depthSurface = c.targets.depth;
     if (!IsDummy(depthSurface))
     {
-        const MTLStoreAction store = depthSurface->storeAction == 1 || depthSurface->samples > 1 ? MTLStoreActionDontCare
-                                                                                                 : MTLStoreActionStore;
+        const MTLStoreAction store =
+            depthSurface->storeAction == 1 || depthSurface->samples > 1 ? MTLStoreActionDontCare : MTLStoreActionStore;
         if (depthSurface->texture)
         {
             auto a = std::make_shared<MTLRenderPassDepthAttachmentDescriptor>();
@@ -386,8 +389,8 @@ void GfxDeviceMetal::BeginPass(uint32_t clearFlags, const float color[4], float 
     }
     c.encoder = c.commandBuffer->renderCommandEncoderWithDescriptor(pass);
     c.passState = kMetalPassOpen;
-    MTLViewport viewport{double(c.viewport[0]), double(c.viewport[1]), double(c.viewport[2]), double(c.viewport[3]),
-                         0.0, 1.0};
+    MTLViewport viewport{
+        double(c.viewport[0]), double(c.viewport[1]), double(c.viewport[2]), double(c.viewport[3]), 0.0, 1.0};
     c.encoder->setViewport(viewport);
     c.encoder->setScissorRect({c.scissor[0], c.scissor[1], c.scissor[2], c.scissor[3]});
 }
@@ -546,7 +549,8 @@ void GfxDeviceMetal::ReadSurfaceSync(RenderSurfaceMetal& surface, int left, int 
         c.commandBuffer->commit();
         c.commandBuffer->waitUntilCompleted();
     }
-    const MTLTextureRef& texture = surface.secondTexture && surface.colorSurface ? surface.secondTexture : surface.texture;
+    const MTLTextureRef& texture =
+        surface.secondTexture && surface.colorSurface ? surface.secondTexture : surface.texture;
     outFormat = texture ? ReadFormatFor(texture->pixelFormat()) : BGRA32;
     const int pixel = GetTextureFormatPixelBytes(outFormat);
     out.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * size_t(pixel), 0);
@@ -581,8 +585,8 @@ bool GfxDeviceMetal::CaptureScreenshot(int32_t left, int32_t bottom, int32_t wid
     return true;
 }
 
-bool GfxDeviceMetal::ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width,
-                                   int32_t height, int32_t destX, int32_t destY)
+bool GfxDeviceMetal::ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+                                   int32_t destX, int32_t destY)
 {
     RenderSurfaceMetal* color0 = g_Context.targets.colors[0];
     if (color0 == nullptr)

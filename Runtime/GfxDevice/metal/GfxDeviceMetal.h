@@ -7,10 +7,10 @@
 // owns the device (main thread or render thread).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
-#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/metal/ConstantBufferPoolMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 
 #include <array>
 #include <cstdint>
@@ -108,7 +108,11 @@ public:
     int CreateShaderParameters(GpuProgram*, GpuProgramParameters*, int32_t) override { return 0; }
 
     // Begins the pass when none is open (before any encoder use).
-    void EnsurePassBegun() { if (GetMetalContext().passState != kMetalPassOpen) BeginPass(0, nullptr, 1.0f, 0); }
+    void EnsurePassBegun()
+    {
+        if (GetMetalContext().passState != kMetalPassOpen)
+            BeginPass(0, nullptr, 1.0f, 0);
+    }
     void BeginPass(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
     void EndPass();
     MTLRenderCommandEncoder* GetEncoder() { return GetMetalContext().encoder.get(); }
@@ -265,7 +269,7 @@ private:
     bool m_UsingShaders = false;
     bool m_FixedFunctionActive = false;
     FixedFunctionInputsGLES m_FF; // stages, lighting, lights
-    float m_Material[4][4] = {};   // ambient, diffuse, specular, emissive
+    float m_Material[4][4] = {};  // ambient, diffuse, specular, emissive
     float m_Shininess = 0.0f;
     uint32_t m_TexGenPositionMask = 0;
     uint32_t m_TexGenNormalMask = 0;

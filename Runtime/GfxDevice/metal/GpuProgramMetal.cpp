@@ -3,8 +3,8 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Image/HalfConversion.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cstdio>
@@ -60,7 +60,9 @@ void StoreComponent(uint8_t* dest, int type, float value)
         std::memcpy(dest, &v, 4);
         break;
     }
-    case kShaderParamBool: *dest = value != 0.0f ? 1 : 0; break;
+    case kShaderParamBool:
+        *dest = value != 0.0f ? 1 : 0;
+        break;
     case kShaderParamInt16:
     {
         const int16_t v = int16_t(value);
@@ -73,7 +75,9 @@ void StoreComponent(uint8_t* dest, int type, float value)
         std::memcpy(dest, &v, 2);
         break;
     }
-    default: std::memcpy(dest, &value, 4); break;
+    default:
+        std::memcpy(dest, &value, 4);
+        break;
     }
 }
 
@@ -81,10 +85,13 @@ int ComponentBytes(int type)
 {
     switch (type)
     {
-    case kShaderParamBool: return 1;
+    case kShaderParamBool:
+        return 1;
     case kShaderParamInt16:
-    case kShaderParamHalf: return 2;
-    default: return 4;
+    case kShaderParamHalf:
+        return 2;
+    default:
+        return 4;
     }
 }
 
@@ -152,7 +159,8 @@ MTLFunctionRef GpuProgramMetal::GetFunctionForFog(int fogMode)
     bool ok = m_Kind == kVertex ? PatchMetalVertexFog(patched, fogMode) : PatchMetalFragmentFog(patched);
     if (ok)
     {
-        const MTLLibraryRef library = CompileMetalLibrary(patched.size() > kSourceStart ? patched.substr(kSourceStart) : "");
+        const MTLLibraryRef library =
+            CompileMetalLibrary(patched.size() > kSourceStart ? patched.substr(kSourceStart) : "");
         ok = LoadEntry(library, "xlatMtlMain", fogMode);
     }
     if (!ok)
@@ -229,7 +237,8 @@ void GpuProgramMetal::ApplyGpuProgram(const GpuProgramParameters& params, const 
         return;
     // Texture entries follow the values.
     const uint8_t* in = buffer;
-    auto skipValue = [&in](const GpuProgramParameters::ValueParameter& p) {
+    auto skipValue = [&in](const GpuProgramParameters::ValueParameter& p)
+    {
         if (p.rowCount == 1 && p.arraySize <= 1)
             in += 16;
         else
@@ -299,7 +308,9 @@ bool PatchMetalVertexFog(std::string& source, int fogMode)
     const char* code = nullptr;
     switch (fogMode)
     {
-    case 1: code = "  _mtl_o.fogVar = saturate (_mtl_fog.fogParams.z * _mtl_o.gl_Position.z + _mtl_fog.fogParams.w);\n"; break;
+    case 1:
+        code = "  _mtl_o.fogVar = saturate (_mtl_fog.fogParams.z * _mtl_o.gl_Position.z + _mtl_fog.fogParams.w);\n";
+        break;
     case 2:
         code = "  float _patchFog = _mtl_fog.fogParams.y * _mtl_o.gl_Position.z;\n"
                "  _mtl_o.fogVar = saturate (exp2(-_patchFog));\n";
@@ -309,7 +320,8 @@ bool PatchMetalVertexFog(std::string& source, int fogMode)
                "  _patchFog = _patchFog * _patchFog;\n"
                "  _mtl_o.fogVar = saturate (exp2(-_patchFog));\n";
         break;
-    default: return false;
+    default:
+        return false;
     }
     return InsertBefore(source, "return _mtl_o;", code);
 }

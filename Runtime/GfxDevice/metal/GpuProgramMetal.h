@@ -41,7 +41,8 @@ public:
     MTLFunctionRef GetFunctionForFog(int fogMode);
     // Writes the layout's first constant buffer into the stage's part of the current
     // block: from the parameter buffer, or from the built-in values when buffer is null.
-    void WriteParameters(const GpuProgramParameters& layout, const uint8_t* buffer, const BuiltinShaderValues* builtins);
+    void WriteParameters(const GpuProgramParameters& layout, const uint8_t* buffer,
+                         const BuiltinShaderValues* builtins);
 
     int GetKind() const { return m_Kind; }
     const std::string& GetSource() const { return m_Source; }

@@ -15,8 +15,8 @@
 struct RenderSurfaceMetal : RenderSurfaceBase
 {
     // colorSurface and backBuffer of the base are the record's isColor and isBackBuffer.
-    uint8_t loadAction = 0;  // 2: previous contents need not be loaded
-    uint8_t storeAction = 0; // 1: contents need not be stored
+    uint8_t loadAction = 0;      // 2: previous contents need not be loaded
+    uint8_t storeAction = 0;     // 1: contents need not be stored
     MTLTextureRef texture;       // multisample storage when samples > 1
     MTLTextureRef secondTexture; // colour: resolve texture; depth: stencil texture
 };

@@ -93,8 +93,8 @@ MTLBlendFactor BlendFactorToMetal(int factor)
 MTLBlendOperation BlendOpToMetal(int op)
 {
     static constexpr MTLBlendOperation kTable[kBlendOpCount] = {
-        MTLBlendOperationAdd, MTLBlendOperationSubtract, MTLBlendOperationReverseSubtract, MTLBlendOperationMin,
-        MTLBlendOperationMax,
+        MTLBlendOperationAdd, MTLBlendOperationSubtract, MTLBlendOperationReverseSubtract,
+        MTLBlendOperationMin, MTLBlendOperationMax,
     };
     return op >= 0 && op < kBlendOpCount ? kTable[op] : MTLBlendOperationAdd;
 }
@@ -102,9 +102,9 @@ MTLBlendOperation BlendOpToMetal(int op)
 MTLCompareFunction CompareToMetal(int function)
 {
     static constexpr MTLCompareFunction kTable[kFuncCount] = {
-        MTLCompareFunctionAlways,    MTLCompareFunctionNever,    MTLCompareFunctionLess,
-        MTLCompareFunctionEqual,     MTLCompareFunctionLessEqual, MTLCompareFunctionGreater,
-        MTLCompareFunctionNotEqual,  MTLCompareFunctionGreaterEqual, MTLCompareFunctionAlways,
+        MTLCompareFunctionAlways,   MTLCompareFunctionNever,        MTLCompareFunctionLess,
+        MTLCompareFunctionEqual,    MTLCompareFunctionLessEqual,    MTLCompareFunctionGreater,
+        MTLCompareFunctionNotEqual, MTLCompareFunctionGreaterEqual, MTLCompareFunctionAlways,
     };
     return function >= 0 && function < kFuncCount ? kTable[function] : MTLCompareFunctionAlways;
 }
@@ -133,8 +133,7 @@ std::shared_ptr<MTLStencilDescriptor> MakeStencil(const GfxStencilStateDesc& s, 
     return d;
 }
 
-template <typename Key>
-std::array<uint8_t, sizeof(Key)> KeyBytes(const Key& key)
+template <typename Key> std::array<uint8_t, sizeof(Key)> KeyBytes(const Key& key)
 {
     std::array<uint8_t, sizeof(Key)> bytes;
     std::memcpy(bytes.data(), &key, sizeof(Key));
@@ -533,7 +532,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
                 normalInput = true;
         const FixedFunctionStateMetal key = BuildFixedFunctionState(hasVertexColor, normalInput);
         EnsureFixedFunctionLayouts();
-        const bool needVertex = m_Programs[1] == nullptr || (m_FixedFunctionActive && m_ProgramParams[1] == &VertexLayout());
+        const bool needVertex =
+            m_Programs[1] == nullptr || (m_FixedFunctionActive && m_ProgramParams[1] == &VertexLayout());
         const bool needFragment =
             m_Programs[2] == nullptr || (m_FixedFunctionActive && m_ProgramParams[2] == &FragmentLayout());
         GpuProgramMetal* vertex = nullptr;
@@ -560,8 +560,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
             vertex = CreateMetalProgramFromSource(GpuProgramMetal::kVertex, GenerateFixedFunctionVertexSource(key),
                                                   "ffpMtlVProgMain");
         else if (missingFragment)
-            fragment = CreateMetalProgramFromSource(GpuProgramMetal::kFragment, GenerateFixedFunctionFragmentSource(key),
-                                                    "ffpMtlFShaderMain");
+            fragment = CreateMetalProgramFromSource(GpuProgramMetal::kFragment,
+                                                    GenerateFixedFunctionFragmentSource(key), "ffpMtlFShaderMain");
         if (missingVertex && vertex != nullptr)
             VertexPrograms()[key] = vertex;
         if (missingFragment && fragment != nullptr)
@@ -588,7 +588,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
         for (int i = 0; i < m_FF.textureCount && i < 8; ++i)
         {
             const float* color = m_FF.units[i].envColor;
-            m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) = BuiltinVector{color[0], color[1], color[2], color[3]};
+            m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) =
+                BuiltinVector{color[0], color[1], color[2], color[3]};
         }
         if (m_FF.lighting)
         {
@@ -597,7 +598,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
             m_BuiltinValues.Vec(kShaderVecFFMatAmbient) = vec(m_Material[0]);
             m_BuiltinValues.Vec(kShaderVecFFMatDiffuse) = vec(m_Material[1]);
             m_BuiltinValues.Vec(kShaderVecFFMatSpecular) = vec(m_Material[2]);
-            m_BuiltinValues.Vec(kShaderVecFFMatShininess) = BuiltinVector{m_Shininess, m_Shininess, m_Shininess, m_Shininess};
+            m_BuiltinValues.Vec(kShaderVecFFMatShininess) =
+                BuiltinVector{m_Shininess, m_Shininess, m_Shininess, m_Shininess};
         }
         for (int type = 1; type <= 2; ++type)
             if (m_ProgramParams[type] == &VertexLayout() || m_ProgramParams[type] == &FragmentLayout())
@@ -653,7 +655,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
         desc.label = m_Programs[2]->GetLabel();
         desc.vertexDescriptor = layout->descriptor;
         MTLError error;
-        MTLRenderPipelineStateRef state = c.device ? c.device->newRenderPipelineStateWithDescriptor(desc, &error) : nullptr;
+        MTLRenderPipelineStateRef state =
+            c.device ? c.device->newRenderPipelineStateWithDescriptor(desc, &error) : nullptr;
         ++m_PipelineCreations;
         if (!state)
             ConsolePrintf("Metal: Error creating pipeline state: %s\n%s\n", error.localizedDescription.c_str(),
@@ -695,7 +698,8 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
                 if (s.stencilFuncBack != 0)
                     back = MakeStencil(s, false);
             }
-            desc.depthCompareFunction = CompareToMetal(m_DepthState != nullptr ? m_DepthState->sourceState.depthFunc : 0);
+            desc.depthCompareFunction =
+                CompareToMetal(m_DepthState != nullptr ? m_DepthState->sourceState.depthFunc : 0);
             desc.depthWriteEnabled = m_DepthState != nullptr && m_DepthState->sourceState.depthWrite != 0;
             if (!GetMetalPlatformHooks().systemVersionAtLeast8_1 && dsKey.invert)
                 std::swap(front, back);
@@ -715,7 +719,7 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
     {
         m_RasterDirty = false;
         const GfxRasterStateDesc& r = m_RasterState->sourceState;
-        const MTLCullMode cull = r.cullMode == kCullFront ? MTLCullModeFront
+        const MTLCullMode cull = r.cullMode == kCullFront  ? MTLCullModeFront
                                  : r.cullMode == kCullBack ? MTLCullModeBack
                                                            : MTLCullModeNone;
         encoder->setCullMode(cull);

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Image/ImageReference.h"
@@ -44,11 +45,14 @@ int UploadFormat(int format)
 {
     switch (format)
     {
-    case ARGB4444: return RGBA4444;
+    case ARGB4444:
+        return RGBA4444;
     case RGB24:
     case ARGB32:
-    case BGR24: return RGBA32;
-    default: return format;
+    case BGR24:
+        return RGBA32;
+    default:
+        return format;
     }
 }
 
@@ -118,8 +122,9 @@ bool Matches(const MTLTextureRef& texture, const MTLTextureDescriptor& desc)
            d.height == desc.height && d.depth == desc.depth && d.mipmapLevelCount == desc.mipmapLevelCount;
 }
 
-// The id's texture for an upload: kept when it has this shape, else made anew.
-MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc)
+// The id's texture for an upload: kept when it has this shape, else made anew and its
+// memory (level 0 of one slice times slices, times 1.33 with mip maps) counted.
+MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc, int levelZeroBytes, int slices)
 {
     TextureEntryMetal* entry = FindMetalTexture(id);
     if (entry != nullptr && Matches(entry->texture, desc))
@@ -129,6 +134,9 @@ MTLTexture* TextureForUpload(TextureID id, const MTLTextureDescriptor& desc)
     if (!texture)
         return nullptr;
     RegisterMetalTexture(id, texture);
+    const double factor = desc.mipmapLevelCount > 1 ? 1.33 : 1.0;
+    RegisterExternalAllocation(texture.get(), size_t(double(levelZeroBytes) * double(slices) * factor), nullptr,
+                               __FILE__, __LINE__);
     return texture.get();
 }
 } // namespace
@@ -153,6 +161,8 @@ void RegisterMetalTexture(TextureID texture, const MTLTextureRef& metalTexture)
         entry = TakeEntry();
         g_Registry[texture] = entry;
     }
+    else if (entry->texture != metalTexture)
+        UnregisterExternalAllocation(entry->texture.get());
     entry->texture = metalTexture;
 }
 
@@ -161,6 +171,7 @@ void UnregisterMetalTexture(TextureID texture)
     auto found = g_Registry.find(texture);
     if (found == g_Registry.end())
         return;
+    UnregisterExternalAllocation(found->second->texture.get());
     GiveBack(found->second);
     g_Registry.erase(found);
 }
@@ -172,6 +183,8 @@ size_t GetMetalTextureCount()
 
 void ReleaseMetalTextureRegistry()
 {
+    for (const auto& item : g_Registry)
+        UnregisterExternalAllocation(item.second->texture.get());
     g_Registry.clear();
     g_FreeEntries.clear();
     g_EntryPool.clear();
@@ -181,30 +194,50 @@ MTLPixelFormat MetalTextureFormat(int format, bool sRGB)
 {
     switch (format)
     {
-    case Alpha8: return MTLPixelFormatA8Unorm;
+    case Alpha8:
+        return MTLPixelFormatA8Unorm;
     case ARGB4444:
-    case RGBA4444: return MTLPixelFormatABGR4Unorm;
+    case RGBA4444:
+        return MTLPixelFormatABGR4Unorm;
     case RGB24:
     case ARGB32:
     case BGR24:
-    case RGBA32: return sRGB ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm;
-    case ARGBFloat: return MTLPixelFormatRGBA32Float;
-    case RGB565: return MTLPixelFormatB5G6R5Unorm;
-    case LumAlpha16: return MTLPixelFormatR16Unorm;
-    case BGRA32: return sRGB ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
-    case RGBAHalf: return MTLPixelFormatRGBA16Float;
-    case PVRTC_RGB2: return sRGB ? MTLPixelFormatPVRTC_RGB_2BPP_sRGB : MTLPixelFormatPVRTC_RGB_2BPP;
-    case PVRTC_RGBA2: return sRGB ? MTLPixelFormatPVRTC_RGBA_2BPP_sRGB : MTLPixelFormatPVRTC_RGBA_2BPP;
-    case PVRTC_RGB4: return sRGB ? MTLPixelFormatPVRTC_RGB_4BPP_sRGB : MTLPixelFormatPVRTC_RGB_4BPP;
-    case PVRTC_RGBA4: return sRGB ? MTLPixelFormatPVRTC_RGBA_4BPP_sRGB : MTLPixelFormatPVRTC_RGBA_4BPP;
-    case EAC_R: return MTLPixelFormatEAC_R11Unorm;
-    case EAC_R_SIGNED: return MTLPixelFormatEAC_R11Snorm;
-    case EAC_RG: return MTLPixelFormatEAC_RG11Unorm;
-    case EAC_RG_SIGNED: return MTLPixelFormatEAC_RG11Snorm;
-    case ETC2_RGB: return sRGB ? MTLPixelFormatETC2_RGB8_sRGB : MTLPixelFormatETC2_RGB8;
-    case ETC2_RGBA1: return sRGB ? MTLPixelFormatETC2_RGB8A1_sRGB : MTLPixelFormatETC2_RGB8A1;
-    case ETC2_RGBA8: return sRGB ? MTLPixelFormatEAC_RGBA8_sRGB : MTLPixelFormatEAC_RGBA8;
-    default: return MTLPixelFormatInvalid;
+    case RGBA32:
+        return sRGB ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm;
+    case ARGBFloat:
+        return MTLPixelFormatRGBA32Float;
+    case RGB565:
+        return MTLPixelFormatB5G6R5Unorm;
+    case LumAlpha16:
+        return MTLPixelFormatR16Unorm;
+    case BGRA32:
+        return sRGB ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
+    case RGBAHalf:
+        return MTLPixelFormatRGBA16Float;
+    case PVRTC_RGB2:
+        return sRGB ? MTLPixelFormatPVRTC_RGB_2BPP_sRGB : MTLPixelFormatPVRTC_RGB_2BPP;
+    case PVRTC_RGBA2:
+        return sRGB ? MTLPixelFormatPVRTC_RGBA_2BPP_sRGB : MTLPixelFormatPVRTC_RGBA_2BPP;
+    case PVRTC_RGB4:
+        return sRGB ? MTLPixelFormatPVRTC_RGB_4BPP_sRGB : MTLPixelFormatPVRTC_RGB_4BPP;
+    case PVRTC_RGBA4:
+        return sRGB ? MTLPixelFormatPVRTC_RGBA_4BPP_sRGB : MTLPixelFormatPVRTC_RGBA_4BPP;
+    case EAC_R:
+        return MTLPixelFormatEAC_R11Unorm;
+    case EAC_R_SIGNED:
+        return MTLPixelFormatEAC_R11Snorm;
+    case EAC_RG:
+        return MTLPixelFormatEAC_RG11Unorm;
+    case EAC_RG_SIGNED:
+        return MTLPixelFormatEAC_RG11Snorm;
+    case ETC2_RGB:
+        return sRGB ? MTLPixelFormatETC2_RGB8_sRGB : MTLPixelFormatETC2_RGB8;
+    case ETC2_RGBA1:
+        return sRGB ? MTLPixelFormatETC2_RGB8A1_sRGB : MTLPixelFormatETC2_RGB8A1;
+    case ETC2_RGBA8:
+        return sRGB ? MTLPixelFormatEAC_RGBA8_sRGB : MTLPixelFormatEAC_RGBA8;
+    default:
+        return MTLPixelFormatInvalid;
     }
 }
 
@@ -213,24 +246,42 @@ MTLPixelFormat MetalRenderTextureFormat(int format, bool sRGB)
     switch (format)
     {
     case 0:
-    case 20: return sRGB ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
-    case 2: return MTLPixelFormatRGBA16Float;
-    case 4: return MTLPixelFormatB5G6R5Unorm;
-    case 5: return MTLPixelFormatABGR4Unorm;
-    case 6: return MTLPixelFormatA1BGR5Unorm;
-    case 7: return sRGB ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm;
-    case 8: return MTLPixelFormatRGB10A2Unorm;
-    case 9: return MTLPixelFormatRG11B10Float;
-    case 11: return MTLPixelFormatRGBA32Float;
-    case 12: return MTLPixelFormatRG32Float;
-    case 13: return MTLPixelFormatRG16Float;
-    case 14: return MTLPixelFormatR32Float;
-    case 15: return MTLPixelFormatR16Float;
-    case 16: return sRGB ? MTLPixelFormatR8Unorm_sRGB : MTLPixelFormatR8Unorm;
-    case 17: return MTLPixelFormatRGBA32Sint;
-    case 18: return MTLPixelFormatRG32Sint;
-    case 19: return MTLPixelFormatR32Sint;
-    default: return MTLPixelFormatInvalid;
+    case 20:
+        return sRGB ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
+    case 2:
+        return MTLPixelFormatRGBA16Float;
+    case 4:
+        return MTLPixelFormatB5G6R5Unorm;
+    case 5:
+        return MTLPixelFormatABGR4Unorm;
+    case 6:
+        return MTLPixelFormatA1BGR5Unorm;
+    case 7:
+        return sRGB ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm;
+    case 8:
+        return MTLPixelFormatRGB10A2Unorm;
+    case 9:
+        return MTLPixelFormatRG11B10Float;
+    case 11:
+        return MTLPixelFormatRGBA32Float;
+    case 12:
+        return MTLPixelFormatRG32Float;
+    case 13:
+        return MTLPixelFormatRG16Float;
+    case 14:
+        return MTLPixelFormatR32Float;
+    case 15:
+        return MTLPixelFormatR16Float;
+    case 16:
+        return sRGB ? MTLPixelFormatR8Unorm_sRGB : MTLPixelFormatR8Unorm;
+    case 17:
+        return MTLPixelFormatRGBA32Sint;
+    case 18:
+        return MTLPixelFormatRG32Sint;
+    case 19:
+        return MTLPixelFormatR32Sint;
+    default:
+        return MTLPixelFormatInvalid;
     }
 }
 
@@ -248,7 +299,8 @@ MTLSamplerStateRef GfxDeviceMetal::GetSampler(const TextureEntryMetal& entry)
     desc.mipFilter = entry.filter == 2 ? MTLSamplerMipFilterLinear : MTLSamplerMipFilterNearest;
     if (entry.anisoLevel != 0)
         desc.maxAnisotropy = std::min<int>(entry.anisoLevel, 16);
-    const MTLSamplerAddressMode address = entry.wrap == 0 ? MTLSamplerAddressModeRepeat : MTLSamplerAddressModeClampToEdge;
+    const MTLSamplerAddressMode address =
+        entry.wrap == 0 ? MTLSamplerAddressModeRepeat : MTLSamplerAddressModeClampToEdge;
     desc.sAddressMode = desc.tAddressMode = desc.rAddressMode = address;
     char label[48];
     std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i", int(entry.filter), int(entry.wrap));
@@ -318,7 +370,7 @@ void GfxDeviceMetal::UploadTextureCore(TextureID texture, const uint8_t* data, i
     }
     const MTLTextureDescriptor desc =
         MakeDescriptor(MTLTextureType2D, pixelFormat, width, height, 1, std::max(mipCount, 1), 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target = TextureForUpload(texture, desc, CalculateImageSize(width, height, UploadFormat(format)), 1);
     if (target == nullptr)
         return;
     int w = width;
@@ -345,7 +397,8 @@ void GfxDeviceMetal::UploadTexture2D(TextureID texture, int32_t, const uint8_t* 
     const int maxSize = GetGraphicsCaps().maxTextureSize;
     const uint8_t* level = data;
     int skipped = 0;
-    auto skipOne = [&]() {
+    auto skipOne = [&]()
+    {
         if (level != nullptr)
             level += CalculateImageSize(width, height, format);
         width = std::max(1, width / 2);
@@ -368,7 +421,8 @@ void GfxDeviceMetal::UploadTexture2D(TextureID texture, int32_t, const uint8_t* 
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t, int32_t mipLevel,
-                                            int32_t x, int32_t y, int32_t width, int32_t height, int32_t format, int32_t)
+                                            int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                            int32_t)
 {
     TextureEntryMetal* entry = FindMetalTexture(texture);
     if (entry == nullptr || !entry->texture)
@@ -376,7 +430,8 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     const int levels = entry->texture->descriptor().mipmapLevelCount;
     if (mipLevel < 0 || mipLevel >= levels)
         return;
-    entry->texture->replaceRegion({{x, y, 0}, {width, height, 1}}, mipLevel, data, RowPitch(width, UploadFormat(format)));
+    entry->texture->replaceRegion({{x, y, 0}, {width, height, 1}}, mipLevel, data,
+                                  RowPitch(width, UploadFormat(format)));
 }
 
 void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int32_t, int32_t faceDataSize,
@@ -392,7 +447,7 @@ void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, i
     const int blockLevels = LevelCount(block, block);
     const int levels = mipCount >= blockLevels ? mipCount - blockLevels + 1 : 1;
     const MTLTextureDescriptor desc = MakeDescriptor(MTLTextureTypeCube, pixelFormat, size, size, 1, levels, 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target = TextureForUpload(texture, desc, CalculateImageSize(size, size, UploadFormat(format)), 6);
     if (target == nullptr)
         return;
     for (int face = 0; face < 6; ++face)
@@ -420,7 +475,8 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int
     }
     mipCount = std::max(mipCount, 1);
     const MTLTextureDescriptor desc = MakeDescriptor(MTLTextureType3D, pixelFormat, width, height, depth, mipCount, 1);
-    MTLTexture* target = TextureForUpload(texture, desc);
+    MTLTexture* target =
+        TextureForUpload(texture, desc, CalculateImageSize(width, height, UploadFormat(format)), depth);
     if (target == nullptr)
         return;
     const uint8_t* level = data;
@@ -507,8 +563,8 @@ void UseDefaultTexture(TextureID texture)
 }
 
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
-                                                             int32_t samples, int32_t, int32_t dimension, int32_t format,
-                                                             uint32_t createFlags)
+                                                             int32_t samples, int32_t, int32_t dimension,
+                                                             int32_t format, uint32_t createFlags)
 {
     MetalSurfaceSize size{width, height, samples <= 0 ? 1 : samples, 1};
     RenderSurfaceMetal* surface = InitRenderSurface(nullptr, true, texture, createFlags, size);
@@ -522,7 +578,8 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, 
                                 : surface->samples == 1  ? MTLTextureType2D
                                                          : MTLTextureType2DMultisample;
     const int levels = (createFlags & kSurfaceCreateMipmap) ? LevelCount(width, height) : 1;
-    MTLTextureDescriptor desc = MakeDescriptor(type, pixelFormat, width, height, 1, levels, std::min(surface->samples, 4));
+    MTLTextureDescriptor desc =
+        MakeDescriptor(type, pixelFormat, width, height, 1, levels, std::min(surface->samples, 4));
     surface->texture = device->newTextureWithDescriptor(desc);
     if (surface->texture)
         RegisterMetalTexture(texture, surface->texture);

@@ -12,10 +12,10 @@ struct TextureEntryMetal
 {
     MTLTextureRef texture;
     uint32_t zero = 0;
-    uint8_t filter = 0;     // 0 point, 1 bilinear, 2 trilinear
-    uint8_t wrap = 0;       // 0 repeat, 1 clamp
+    uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
+    uint8_t wrap = 0;   // 0 repeat, 1 clamp
     uint8_t anisoLevel = 0;
-    uint8_t flags = 0;      // bit 0: has mip maps
+    uint8_t flags = 0; // bit 0: has mip maps
 
     uint64_t SamplerKey() const;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -78,13 +79,20 @@ int PrimitivesFor(int topology, int count)
 {
     switch (topology)
     {
-    case kPrimitiveTriangles: return count / 3;
-    case kPrimitiveTriangleStrip: return std::max(count - 2, 0);
-    case kPrimitiveQuads: return count / 4 * 2;
-    case kPrimitiveLines: return count / 2;
-    case kPrimitiveLineStrip: return std::max(count - 1, 0);
-    case kPrimitivePoints: return count;
-    default: return 0;
+    case kPrimitiveTriangles:
+        return count / 3;
+    case kPrimitiveTriangleStrip:
+        return std::max(count - 2, 0);
+    case kPrimitiveQuads:
+        return count / 4 * 2;
+    case kPrimitiveLines:
+        return count / 2;
+    case kPrimitiveLineStrip:
+        return std::max(count - 1, 0);
+    case kPrimitivePoints:
+        return count;
+    default:
+        return 0;
     }
 }
 
@@ -94,24 +102,28 @@ MTLVertexFormat VertexFormatFor(const ChannelInfo& info)
     {
     case kChannelFormatFloat:
     {
-        static constexpr MTLVertexFormat kFloat[5] = {MTLVertexFormatInvalid, MTLVertexFormatFloat, MTLVertexFormatFloat2,
-                                                      MTLVertexFormatFloat3, MTLVertexFormatFloat4};
+        static constexpr MTLVertexFormat kFloat[5] = {MTLVertexFormatInvalid, MTLVertexFormatFloat,
+                                                      MTLVertexFormatFloat2, MTLVertexFormatFloat3,
+                                                      MTLVertexFormatFloat4};
         return info.dimension <= 4 ? kFloat[info.dimension] : MTLVertexFormatInvalid;
     }
     case kChannelFormatFloat16:
     {
-        static constexpr MTLVertexFormat kHalf[5] = {MTLVertexFormatInvalid, MTLVertexFormatInvalid, MTLVertexFormatHalf2,
-                                                     MTLVertexFormatHalf3, MTLVertexFormatHalf4};
+        static constexpr MTLVertexFormat kHalf[5] = {MTLVertexFormatInvalid, MTLVertexFormatInvalid,
+                                                     MTLVertexFormatHalf2, MTLVertexFormatHalf3, MTLVertexFormatHalf4};
         return info.dimension <= 4 ? kHalf[info.dimension] : MTLVertexFormatInvalid;
     }
-    case kChannelFormatColor: return MTLVertexFormatUChar4Normalized;
+    case kChannelFormatColor:
+        return MTLVertexFormatUChar4Normalized;
     case kChannelFormatByte:
     {
-        static constexpr MTLVertexFormat kByte[5] = {MTLVertexFormatInvalid, MTLVertexFormatInvalid, MTLVertexFormatUChar2,
-                                                     MTLVertexFormatUChar3, MTLVertexFormatUChar4};
+        static constexpr MTLVertexFormat kByte[5] = {MTLVertexFormatInvalid, MTLVertexFormatInvalid,
+                                                     MTLVertexFormatUChar2, MTLVertexFormatUChar3,
+                                                     MTLVertexFormatUChar4};
         return info.dimension <= 4 ? kByte[info.dimension] : MTLVertexFormatInvalid;
     }
-    default: return MTLVertexFormatInvalid;
+    default:
+        return MTLVertexFormatInvalid;
     }
 }
 
@@ -168,11 +180,16 @@ MTLPrimitiveType MetalPrimitiveType(int topology)
 {
     switch (topology)
     {
-    case kPrimitiveTriangleStrip: return MTLPrimitiveTypeTriangleStrip;
-    case kPrimitiveLines: return MTLPrimitiveTypeLine;
-    case kPrimitiveLineStrip: return MTLPrimitiveTypeLineStrip;
-    case kPrimitivePoints: return MTLPrimitiveTypePoint;
-    default: return MTLPrimitiveTypeTriangle;
+    case kPrimitiveTriangleStrip:
+        return MTLPrimitiveTypeTriangleStrip;
+    case kPrimitiveLines:
+        return MTLPrimitiveTypeLine;
+    case kPrimitiveLineStrip:
+        return MTLPrimitiveTypeLineStrip;
+    case kPrimitivePoints:
+        return MTLPrimitiveTypePoint;
+    default:
+        return MTLPrimitiveTypeTriangle;
     }
 }
 
@@ -238,8 +255,9 @@ void ReleaseMetalIndexRing()
 const VertexLayoutMetal* GetVertexLayout(const ChannelAssigns& channels, const ChannelInfo* records, uint32_t strides)
 {
     GfxDeviceMetal* device = GetMetalDevice();
+    // Only the assignment's fields: its padding bytes hold no defined values.
     LayoutKey key{};
-    std::memcpy(key.data(), &channels, 40);
+    std::memcpy(key.data(), &channels, offsetof(ChannelAssigns, directlyWired) + 1);
     std::memcpy(key.data() + 40, records, 24);
     std::memcpy(key.data() + 64, &strides, 4);
     uint32_t masks[2] = {0, 0};
@@ -327,7 +345,8 @@ const VertexLayoutMetal* GetImmediateVertexLayout(int texCoordCount, uint32_t so
     layout->descriptor = std::make_shared<MTLVertexDescriptor>();
     MTLVertexDescriptor& desc = *layout->descriptor;
     int attribute = 0;
-    auto add = [&](MTLVertexFormat format, int offset, int bufferIndex) {
+    auto add = [&](MTLVertexFormat format, int offset, int bufferIndex)
+    {
         desc.attributes[attribute].format = format;
         desc.attributes[attribute].offset = offset;
         desc.attributes[attribute].bufferIndex = bufferIndex;
@@ -339,7 +358,8 @@ const VertexLayoutMetal* GetImmediateVertexLayout(int texCoordCount, uint32_t so
         add(MTLVertexFormatFloat3, 12, 1);
     if (sourceMask & (1u << kShaderChannelColor))
         add(MTLVertexFormatUChar4Normalized, 24, 1);
-    auto texCoordOffset = [&](int unit) {
+    auto texCoordOffset = [&](int unit)
+    {
         if (positionMask & (1u << unit))
             return 0;
         if (normalMask & (1u << unit))
@@ -408,8 +428,8 @@ void MetalVBO::UpdateVertexData(const VertexBufferData& data)
         m_Streams[j] = data.streams[j];
         const int stride = data.streams[j].stride;
         const int size = data.vertexCount * stride;
-        const bool inside = data.buffer != nullptr && size > 0 &&
-                            int64_t(data.streams[j].offset) + size <= int64_t(data.bufferSize);
+        const bool inside =
+            data.buffer != nullptr && size > 0 && int64_t(data.streams[j].offset) + size <= int64_t(data.bufferSize);
         for (int k = 0; k < 3; ++k)
         {
             if (size != 0 && k < copies)
@@ -465,7 +485,8 @@ void MetalVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
     }
     // Indices past the buffer are not drawn.
     if (int64_t(firstIndexByte) + int64_t(indexCount) * 2 > m_IndexBufferSize)
-        indexCount = firstIndexByte < uint32_t(m_IndexBufferSize) ? (uint32_t(m_IndexBufferSize) - firstIndexByte) / 2 : 0;
+        indexCount =
+            firstIndexByte < uint32_t(m_IndexBufferSize) ? (uint32_t(m_IndexBufferSize) - firstIndexByte) / 2 : 0;
     if (!BindForDraw(channels))
         return;
     MTLRenderCommandEncoder* encoder = GetMetalDevice()->GetEncoder();
@@ -473,8 +494,8 @@ void MetalVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
         return;
     if (topology == kPrimitiveQuads)
     {
-        const uint16_t* source = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(m_IndexBuffer->contents()) +
-                                                                   firstIndexByte);
+        const uint16_t* source =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(m_IndexBuffer->contents()) + firstIndexByte);
         DrawFromIndexRing(*encoder, MTLPrimitiveTypeTriangle, source, int(indexCount), true);
     }
     else
@@ -635,7 +656,8 @@ void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
         CountDraw(quads * 2, vertices);
         return;
     }
-    default: break;
+    default:
+        break;
     }
     MTLPrimitiveType primitive = MTLPrimitiveTypeTriangle;
     int primitives = 0;
@@ -654,8 +676,11 @@ void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
         primitives = indices;
         break;
     case kDrawTriangles:
-    case kDrawIndexedQuads: primitives = indices / 3; break;
-    default: break;
+    case kDrawIndexedQuads:
+        primitives = indices / 3;
+        break;
+    default:
+        break;
     }
     encoder->drawIndexedPrimitives(primitive, indices, MTLIndexTypeUInt16, m_CurrentIndex->buffer, m_IndexOffset);
     CountDraw(primitives, vertices);

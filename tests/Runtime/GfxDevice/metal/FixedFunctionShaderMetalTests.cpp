@@ -21,8 +21,8 @@ namespace
 // 8-15, second source 0-1 (operand 2-7); bit 15 selects the three-source forms.
 constexpr uint32_t Combiner(int op, int src0, int mod0, int src1, int mod1, int scale = 1)
 {
-    return uint32_t(scale) << 24 | uint32_t(mod0) << 18 | uint32_t(src0) << 16 | uint32_t(op) << 8 | uint32_t(mod1) << 2 |
-           uint32_t(src1);
+    return uint32_t(scale) << 24 | uint32_t(mod0) << 18 | uint32_t(src0) << 16 | uint32_t(op) << 8 |
+           uint32_t(mod1) << 2 | uint32_t(src1);
 }
 constexpr int kPrev = 0, kTexture = 1, kConstant = 2, kPrimary = 3;
 constexpr uint32_t kModulateTexture = Combiner(1, kTexture, 0, kPrev, 0);
@@ -133,13 +133,14 @@ TEST_P(FixedFunctionGolden, TextMatchesGolden)
     EXPECT_EQ(text, golden.str());
     // The whole text is the two halves with their headers.
     const std::string header = "#include <metal_stdlib>\nusing namespace metal;\n";
-    EXPECT_EQ(text, header + "\n\n/* Vertex Program */\n\n" + GenerateFixedFunctionVertexSource(c.key).substr(header.size()) +
-                        "\n\n/* Fragment Shader */\n\n" + GenerateFixedFunctionFragmentSource(c.key).substr(header.size()));
+    EXPECT_EQ(text,
+              header + "\n\n/* Vertex Program */\n\n" + GenerateFixedFunctionVertexSource(c.key).substr(header.size()) +
+                  "\n\n/* Fragment Shader */\n\n" + GenerateFixedFunctionFragmentSource(c.key).substr(header.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FixedFunctionGolden,
-                         ::testing::Values(UnlitTextured(), LitPointLights(), DirectionalSpecularFog(), ProjectedAndCube(),
-                                           SphereMapAndDot3()),
+                         ::testing::Values(UnlitTextured(), LitPointLights(), DirectionalSpecularFog(),
+                                           ProjectedAndCube(), SphereMapAndDot3()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST(FixedFunctionShaderMetal, LightingWithoutVertexColourReadsTheUniformColour)
@@ -148,13 +149,15 @@ TEST(FixedFunctionShaderMetal, LightingWithoutVertexColourReadsTheUniformColour)
     EXPECT_FALSE(Contains(vertex, "float4 color [[attribute("));
     EXPECT_TRUE(Contains(vertex, "\tfloat3 normal [[attribute(1)]];\n"));
     EXPECT_TRUE(Contains(vertex, "\tfloat4 vertexColor = mtl_u.ff_color;\n"));
-    EXPECT_TRUE(Contains(vertex, "\tfloat3 color = mtl_u.mat_emission.rgb + vertexColor.rgb * mtl_u.lightmodel_ambient.rgb;\n"));
+    EXPECT_TRUE(Contains(
+        vertex, "\tfloat3 color = mtl_u.mat_emission.rgb + vertexColor.rgb * mtl_u.lightmodel_ambient.rgb;\n"));
     EXPECT_TRUE(Contains(vertex, "\tcolor += computePointLight(light1, eyePosition, eyeNormal, mat);\n"));
     EXPECT_TRUE(Contains(vertex, "    float4 eyePosition  = mtl_u.mv * mtl_i.pos;\n"));
 
     // Lighting without colour material reads no colour at all, not even the uniform one.
     FixedFunctionStateMetal plain = LitPointLights().key;
-    plain.flags &= uint16_t(~(FixedFunctionStateMetal::kColorMaterialAmbientDiffuse | FixedFunctionStateMetal::kConstantColor));
+    plain.flags &=
+        uint16_t(~(FixedFunctionStateMetal::kColorMaterialAmbientDiffuse | FixedFunctionStateMetal::kConstantColor));
     EXPECT_FALSE(Contains(GenerateFixedFunctionVertexSource(plain), "vertexColor"));
 }
 

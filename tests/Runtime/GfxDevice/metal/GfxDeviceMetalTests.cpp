@@ -27,13 +27,13 @@ TEST(GfxDeviceMetalCreation, WithoutAMetalDeviceThereIsNoDevice)
     static int s_Rect[4];
     MetalPlatformHooks hooks;
     hooks.getMetalDevice = []() { return MTLCreateSystemDefaultDevice(); };
-    hooks.initRenderingAndGetScreenSize = [](int* w, int* h) {
+    hooks.initRenderingAndGetScreenSize = [](int* w, int* h)
+    {
         *w = 320;
         *h = 480;
     };
-    hooks.setWindowRect = [](int x, int y, int w, int h) {
-        s_Rect[0] = x, s_Rect[1] = y, s_Rect[2] = w, s_Rect[3] = h;
-    };
+    hooks.setWindowRect = [](int x, int y, int w, int h)
+    { s_Rect[0] = x, s_Rect[1] = y, s_Rect[2] = w, s_Rect[3] = h; };
     SetMetalPlatformHooks(hooks);
     LogCapture log;
     EXPECT_EQ(CreateMetalGfxDevice(), nullptr);

@@ -64,7 +64,8 @@ TEST_F(GpuProgramMetalTest, FogVariantsArePatchedAndCompiledOncePerMode)
     EXPECT_EQ(vertex->GetFunctionForFog(1), linear);
     EXPECT_EQ(CountCalls("device.newLibraryWithSource"), 1);
     const std::string& patched = linear->source;
-    EXPECT_NE(patched.find("struct metalFogStruct { float4 fogParams; };\nvertex xlatMtlShaderOutput"), std::string::npos);
+    EXPECT_NE(patched.find("struct metalFogStruct { float4 fogParams; };\nvertex xlatMtlShaderOutput"),
+              std::string::npos);
     EXPECT_NE(patched.find("(xlatMtlShaderInput _mtl_i [[stage_in]], constant metalFogStruct& _mtl_fog [[buffer(6)]], "
                            "constant xlatMtlShaderUniform& _mtl_u"),
               std::string::npos);

@@ -4,6 +4,7 @@
 // uploads and samplers.
 #include "tests/Runtime/GfxDevice/metal/MetalTestSupport.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -105,14 +108,12 @@ protected:
     {
         const TextureID id = Device().CreateTextureID();
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, fill);
-        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), width, height, RGBA32, 1, 0, 0, 0, 0);
+        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), width, height, RGBA32, 1, 0, 0, 0,
+                                 0);
         return id;
     }
 
-    const MTLRecordedDraw& LastDraw()
-    {
-        return Encoder()->draws().back();
-    }
+    const MTLRecordedDraw& LastDraw() { return Encoder()->draws().back(); }
 
     ChannelAssigns m_Channels;
     MetalVBO* m_VBO = nullptr;
@@ -347,7 +348,8 @@ TEST_F(MetalDrawTest, ProgrammesWithFogDrawTheFogVariantWithTheRingEntry)
     EXPECT_EQ(Encoder()->vertexBuffer(6), Device().GetFogBuffer());
     EXPECT_EQ(Encoder()->vertexBufferOffset(6), Device().GetFogWriteOffset());
     EXPECT_EQ(Encoder()->fragmentBufferOffset(1), Device().GetFogWriteOffset() + 16);
-    const uint8_t* entry = static_cast<const uint8_t*>(Device().GetFogBuffer()->contents()) + Device().GetFogWriteOffset();
+    const uint8_t* entry =
+        static_cast<const uint8_t*>(Device().GetFogBuffer()->contents()) + Device().GetFogWriteOffset();
     float params4[4];
     std::memcpy(params4, entry, 16);
     EXPECT_FLOAT_EQ(params4[2], -0.1f);
@@ -357,8 +359,9 @@ TEST_F(MetalDrawTest, ProgrammesWithFogDrawTheFogVariantWithTheRingEntry)
     EXPECT_EQ(halfColor[0], ConvertFloatToHalf(0.5f));
     // The fragment programme's value landed in its part of the block.
     float written[4];
-    std::memcpy(written, static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) +
-                             Encoder()->fragmentBufferOffset(0), 16);
+    std::memcpy(
+        written,
+        static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) + Encoder()->fragmentBufferOffset(0), 16);
     EXPECT_EQ(written[1], 0.5f);
 
     // Another fog mode is another pipeline with another variant.
@@ -455,6 +458,21 @@ TEST_F(MetalDrawTest, AChannelTheMeshLacksReadsTheDefaultColourStream)
     EXPECT_EQ(ones[3], 1.0f);
 }
 
+TEST_F(MetalDrawTest, EqualAssignmentsShareOneLayoutWhateverTheirPaddingHolds)
+{
+    alignas(ChannelAssigns) unsigned char first[sizeof(ChannelAssigns)];
+    alignas(ChannelAssigns) unsigned char second[sizeof(ChannelAssigns)];
+    std::memset(first, 0x00, sizeof(first));
+    std::memset(second, 0xAB, sizeof(second));
+    ChannelAssigns* a = new (first) ChannelAssigns();
+    ChannelAssigns* b = new (second) ChannelAssigns();
+    a->Bind(kShaderChannelVertex, kVertexCompVertex);
+    b->Bind(kShaderChannelVertex, kVertexCompVertex);
+    ChannelInfo records[kShaderChannelCount] = {};
+    records[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    EXPECT_EQ(GetVertexLayout(*a, records, 12), GetVertexLayout(*b, records, 12));
+}
+
 TEST_F(MetalDrawTest, ADrawWhosePipelineCannotBeBuiltIsRefusedAndNotRetried)
 {
     Quad();
@@ -476,7 +494,8 @@ TEST_F(MetalDrawTest, ADrawWhosePipelineCannotBeBuiltIsRefusedAndNotRetried)
 TEST_F(MetalDrawTest, RingsReplaceBuffersOfFramesTheGPUHasNotFinished)
 {
     auto& dynamic = static_cast<DynamicMetalVBO&>(Device().GetDynamicVBO());
-    auto drawChunk = [&]() {
+    auto drawChunk = [&]()
+    {
         void* vertices = nullptr;
         uint16_t* indices = nullptr;
         ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 3, 3, kDrawTriangles, &vertices, &indices));
@@ -512,6 +531,21 @@ TEST_F(MetalDrawTest, RingsReplaceBuffersOfFramesTheGPUHasNotFinished)
     const MTLBufferRef frame5 = dynamic.GetVertexSlot(5 % 3).buffer;
     BeginFrame(8);
     EXPECT_EQ(dynamic.GetCurrentVertexSlot()->buffer, frame5);
+}
+
+TEST_F(MetalDrawTest, ConstantBuffersOfUnfinishedFramesAreNotReused)
+{
+    ConstantBufferPool& pool = Device().GetConstantBufferPool();
+    const MTLBufferRef frame1 = pool.GetCurrentBuffer();
+    for (int frame = 2; frame <= 5; ++frame)
+        BeginFrame(frame);
+    // Frame 5 comes back to frame 1's buffer, which the GPU may still read.
+    EXPECT_NE(pool.GetCurrentBuffer(), frame1);
+    MetalFrameCompleted(5);
+    const MTLBufferRef frame5 = pool.GetCurrentBuffer();
+    for (int frame = 6; frame <= 9; ++frame)
+        BeginFrame(frame);
+    EXPECT_EQ(pool.GetCurrentBuffer(), frame5);
 }
 
 TEST_F(MetalDrawTest, ConstantBlocksPadTo64AndMoveWholeToTheNextBuffer)
@@ -670,5 +704,171 @@ TEST_F(MetalDrawTest, TexturesBindWithCachedSamplers)
 
     Device().DeleteTexture(third);
     EXPECT_EQ(Device().GetNativeTexturePointer(third), nullptr);
+}
+TEST_F(MetalDrawTest, DynamicChunksDrawByTheirTopology)
+{
+    ApplyStates();
+    auto& dynamic = static_cast<DynamicMetalVBO&>(Device().GetDynamicVBO());
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const struct
+    {
+        int topology;
+        uint32_t vertices;
+        uint32_t indices;
+        bool indexed;
+        MTLPrimitiveType primitive;
+        int count;
+    } cases[] = {
+        {kDrawTriangleStrip, 5, 0, false, MTLPrimitiveTypeTriangleStrip, 5},
+        {kDrawQuads, 8, 0, true, MTLPrimitiveTypeTriangle, 12},
+        {kDrawIndexedLines, 4, 4, true, MTLPrimitiveTypeLine, 4},
+        {kDrawIndexedPoints, 3, 3, true, MTLPrimitiveTypePoint, 3},
+        {kDrawTriangles, 3, 3, true, MTLPrimitiveTypeTriangle, 3},
+    };
+    for (const auto& c : cases)
+    {
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        ASSERT_TRUE(
+            dynamic.GetChunk(1u << kShaderChannelVertex, c.vertices, c.indices, c.topology, &vertices, &indices));
+        for (uint32_t i = 0; i < c.indices; ++i)
+            indices[i] = uint16_t(i);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        dynamic.DrawChunk(channels);
+        ASSERT_NE(Encoder(), nullptr);
+        EXPECT_EQ(LastDraw().indexed, c.indexed) << c.topology;
+        EXPECT_EQ(LastDraw().primitive, c.primitive) << c.topology;
+        EXPECT_EQ(LastDraw().count, c.count) << c.topology;
+    }
+    // Vertices without indices for an indexed topology draw nothing.
+    const size_t draws = Encoder()->draws().size();
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    dynamic.GetChunk(1u << kShaderChannelVertex, 3, 3, kDrawTriangles, &vertices, &indices);
+    dynamic.ReleaseChunk(3, 0);
+    dynamic.DrawChunk(channels);
+    EXPECT_EQ(Encoder()->draws().size(), draws);
+}
+
+TEST_F(MetalDrawTest, ImmediateLineStripsAndPointsAreDrawn)
+{
+    ApplyStates();
+    for (int type : {kPrimitiveLineStrip, kPrimitivePoints})
+    {
+        Device().ImmediateBegin(type);
+        for (int i = 0; i < 3; ++i)
+            Device().ImmediateVertex(float(i), 0, 0);
+        Device().ImmediateEnd();
+        ASSERT_NE(Encoder(), nullptr);
+        EXPECT_EQ(LastDraw().primitive,
+                  type == kPrimitiveLineStrip ? MTLPrimitiveTypeLineStrip : MTLPrimitiveTypePoint);
+        EXPECT_EQ(LastDraw().count, 3);
+    }
+}
+
+TEST_F(MetalDrawTest, CubeAndVolumeUploadsFillEveryFaceAndSlice)
+{
+    const TextureID cube = Device().CreateTextureID();
+    const int faceBytes = CalculateImageSizeWithMipMaps(4, 4, RGBA32);
+    std::vector<uint8_t> faces(size_t(faceBytes) * 6);
+    for (int face = 0; face < 6; ++face)
+        faces[size_t(face) * size_t(faceBytes)] = uint8_t(10 + face);
+    Device().UploadTextureCube(cube, faces.data(), int(faces.size()), faceBytes, 4, RGBA32, 3, 0, 0);
+    auto* cubeTexture = static_cast<MTLTexture*>(Device().GetNativeTexturePointer(cube));
+    ASSERT_NE(cubeTexture, nullptr);
+    EXPECT_EQ(cubeTexture->descriptor().textureType, MTLTextureTypeCube);
+    EXPECT_EQ(cubeTexture->descriptor().mipmapLevelCount, 3);
+    EXPECT_EQ(cubeTexture->LevelBytes(0, 5)[0], 15);
+
+    const TextureID volume = Device().CreateTextureID();
+    std::vector<uint8_t> slices(2 * 2 * 3 * 4);
+    slices[2 * 2 * 4 * 2] = 77; // first pixel of slice 2
+    Device().UploadTexture3D(volume, slices.data(), int(slices.size()), 2, 2, 3, RGBA32, 1, 0);
+    auto* volumeTexture = static_cast<MTLTexture*>(Device().GetNativeTexturePointer(volume));
+    ASSERT_NE(volumeTexture, nullptr);
+    EXPECT_EQ(volumeTexture->descriptor().textureType, MTLTextureType3D);
+    EXPECT_EQ(volumeTexture->LevelBytes(0)[2 * 2 * 4 * 2], 77);
+}
+
+TEST_F(MetalDrawTest, ADestroyedSurfaceLeavesTheActiveTargets)
+{
+    RenderSurfaceHandle color =
+        Device().CreateRenderColorSurface(Device().CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    const TextureID id = color->textureID;
+    Device().SetRenderTargets(1, &color, nullptr, 0, 0);
+    Device().DestroyRenderSurface(color);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), nullptr);
+    EXPECT_EQ(Device().GetNativeTexturePointer(id), nullptr);
+    // A back-buffer surface is never destroyed.
+    RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+    Device().DestroyRenderSurface(back);
+    EXPECT_NE(back, nullptr);
+}
+TEST_F(MetalDrawTest, MaterialPropertyBlocksReachTheBlockAndTheTextureUnits)
+{
+    Quad();
+    ApplyStates();
+    auto vertex = std::unique_ptr<GpuProgram>(CreateMetalGpuProgram(kTestVertexProgram));
+    auto fragment = std::unique_ptr<GpuProgram>(CreateMetalGpuProgram(kTestFragmentProgram));
+    GpuProgramParameters vertexParams;
+    vertexParams.AddConstantBuffer(PropertyNameToID("xlatMtlShaderUniform"), 64, 0);
+    vertexParams.AddMatrixParam(0, kShaderParamFloat, "glstate_matrix_mvp", 4, 4, 0, nullptr);
+    GpuProgramParameters fragmentParams;
+    fragmentParams.AddConstantBuffer(PropertyNameToID("xlatMtlShaderUniform"), 32, 0);
+    fragmentParams.AddVectorParam(0, kShaderParamFloat, 4, "_Color", 0, nullptr);
+    fragmentParams.AddVectorParam(16, kShaderParamFloat, 2, "_Offset", 0, nullptr);
+    fragmentParams.AddTextureParam("_MainTex", 2, 2, kTexDim2D, nullptr);
+    vertexParams.MakeReady();
+    fragmentParams.MakeReady();
+    // Values as the parameter buffer holds them: two vectors, then the texture entry.
+    std::vector<uint8_t> buffer(16 * 2 + sizeof(TexEnvData), 0);
+    TexEnvData none;
+    none.textureID = 0;
+    std::memcpy(buffer.data() + 32, &none, sizeof(none));
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vertex.get(), fragment.get()};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, &vertexParams, &fragmentParams};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, nullptr, buffer.data()};
+    Device().SetShadersThreadable(programs, params, buffers);
+
+    const TextureID texture = UploadPixels(2, 2, 5);
+    const float vectors[] = {0.9f, 0.8f, 0.7f, 0.6f, 3.0f, 4.0f, 0, 0, float(texture), 0, 0, 0};
+    const int32_t ints[] = {PropertyNameToID("_Color"),   0, 0, PropertyNameToID("_Offset"), 0, 1,
+                            PropertyNameToID("_MainTex"), 2, 2};
+    Device().SetMaterialProperties(vectors, 3, ints, 9);
+    Draw();
+    const uint8_t* block =
+        static_cast<const uint8_t*>(Encoder()->fragmentBuffer(0)->contents()) + Encoder()->fragmentBufferOffset(0);
+    float color[4];
+    std::memcpy(color, block, 16);
+    EXPECT_EQ(color[0], 0.9f);
+    EXPECT_EQ(color[3], 0.6f);
+    float offset[4];
+    std::memcpy(offset, block + 16, 16);
+    EXPECT_EQ(offset[1], 4.0f);
+    EXPECT_EQ(offset[2], 0.0f); // only the parameter's two components are written
+    ASSERT_TRUE(Encoder()->fragmentTexture(2));
+    EXPECT_EQ(Encoder()->fragmentTexture(2).get(), Device().GetNativeTexturePointer(texture));
+    EXPECT_TRUE(Device().GetMaterialVectors().empty());
+    EXPECT_TRUE(Device().GetMaterialInts().empty());
+}
+TEST_F(MetalDrawTest, UploadedTexturesCountTheirMemoryUntilDeleted)
+{
+    const TextureID plain = UploadPixels(4, 4, 1);
+    const void* plainTexture = Device().GetNativeTexturePointer(plain);
+    EXPECT_EQ(GetExternalAllocationSize(plainTexture), 64u);
+    const TextureID mipped = Device().CreateTextureID();
+    std::vector<uint8_t> chain(size_t(CalculateImageSizeWithMipMaps(8, 8, RGBA32)), 0);
+    Device().UploadTexture2D(mipped, kTexDim2D, chain.data(), int(chain.size()), 8, 8, RGBA32, 4, 0, 0, 0, 0);
+    EXPECT_EQ(GetExternalAllocationSize(Device().GetNativeTexturePointer(mipped)), size_t(256 * 1.33));
+    // A new shape replaces the count of the old texture.
+    std::vector<uint8_t> bigger(8 * 8 * 4, 0);
+    Device().UploadTexture2D(plain, kTexDim2D, bigger.data(), int(bigger.size()), 8, 8, RGBA32, 1, 0, 0, 0, 0);
+    EXPECT_EQ(GetExternalAllocationSize(plainTexture), 0u);
+    const void* biggerTexture = Device().GetNativeTexturePointer(plain);
+    EXPECT_EQ(GetExternalAllocationSize(biggerTexture), 256u);
+    Device().DeleteTexture(plain);
+    EXPECT_EQ(GetExternalAllocationSize(biggerTexture), 0u);
 }
 } // namespace

@@ -63,7 +63,8 @@ void MetalDeviceTest::SetUp()
     MetalPlatformHooks hooks;
     hooks.getMetalDevice = []() { return g_TestDevice; };
     hooks.getCommandQueue = []() { return g_TestQueue; };
-    hooks.initRenderingAndGetScreenSize = [](int* w, int* h) {
+    hooks.initRenderingAndGetScreenSize = [](int* w, int* h)
+    {
         *w = 64;
         *h = 32;
     };
@@ -143,8 +144,8 @@ void MetalDeviceTest::FinishFrame()
 
 RenderSurfaceMetal* MetalDeviceTest::MakeColor(int width, int height, int samples, int format, uint32_t flags)
 {
-    RenderSurfaceHandle surface =
-        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, samples, 1, kTexDim2D, format, flags);
+    RenderSurfaceHandle surface = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height,
+                                                                     samples, 1, kTexDim2D, format, flags);
     m_Surfaces.push_back(surface);
     return static_cast<RenderSurfaceMetal*>(surface);
 }

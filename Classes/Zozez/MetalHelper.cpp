@@ -1,0 +1,277 @@
+#include "Classes/Zozez/MetalHelper.h"
+
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
+
+#include <cassert>
+
+namespace
+{
+std::atomic<int32_t> g_FrameCounter{0};
+
+constexpr MTLPixelFormat kColorFormat = MTLPixelFormatBGRA8Unorm;
+
+MTLTextureDescriptor Descriptor(MTLTextureType type, MTLPixelFormat format, int width, int height, int samples)
+{
+    MTLTextureDescriptor desc;
+    desc.textureType = type;
+    desc.pixelFormat = format;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.arrayLength = 1;
+    desc.mipmapLevelCount = 1;
+    desc.sampleCount = samples;
+    return desc;
+}
+
+MetalSurfaceSize SystemSize(const ZozezDisplaySurfaceMTL& s)
+{
+    return {int(s.systemWidth), int(s.systemHeight), 1, 1};
+}
+
+MetalSurfaceSize TargetSize(const ZozezDisplaySurfaceMTL& s)
+{
+    return {int(s.renderWidth), int(s.renderHeight), s.sampleCount > 0 ? s.sampleCount : 1, 1};
+}
+
+RenderSurfaceMetal* Metal(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+// A colour record on a texture (with a resolve texture when given), registered under its own id.
+RenderSurfaceMetal* ColorHandle(const MTLTextureRef& texture, const MTLTextureRef& resolve,
+                                const MetalSurfaceSize& size)
+{
+    RenderSurfaceMetal* surface = InitRenderSurface(nullptr, true, 0, 0, size);
+    surface->backBuffer = true;
+    if (texture)
+        SetRenderSurfaceTexture(surface, texture);
+    surface->secondTexture = resolve;
+    return surface;
+}
+
+void PointAt(RenderSurfaceBase* handle, const MTLTextureRef& texture, const MTLTextureRef& resolve,
+             const MetalSurfaceSize& size)
+{
+    RenderSurfaceMetal* surface = Metal(handle);
+    if (surface == nullptr)
+        return;
+    surface->width = size.width;
+    surface->height = size.height;
+    surface->samples = size.samples;
+    SetRenderSurfaceTexture(surface, texture);
+    surface->secondTexture = resolve;
+}
+
+void Release(RenderSurfaceBase*& handle)
+{
+    if (handle == nullptr)
+        return;
+    RenderSurfaceMetal* surface = Metal(handle);
+    if (surface->textureID != 0)
+        UnregisterMetalTexture(surface->textureID);
+    FreeRenderSurfaceRecord(surface);
+    handle = nullptr;
+}
+} // namespace
+
+int32_t GetMetalFrameCounter()
+{
+    return g_FrameCounter.load();
+}
+
+void InitRenderingMTL(SurfaceFeaturesGLES& features)
+{
+    features.supportsMSAA = true;
+}
+
+void CreateSystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.drawableTexture.reset();
+    if (surface.layer != nullptr)
+    {
+        CAMetalLayer& layer = *surface.layer;
+        layer.presentsWithTransaction = false;
+        layer.drawsAsynchronously = true;
+        layer.backgroundColor[0] = layer.backgroundColor[1] = layer.backgroundColor[2] = 0.0f;
+        layer.backgroundColor[3] = 1.0f;
+        layer.device = surface.device;
+        layer.pixelFormat = kColorFormat;
+        layer.framebufferOnly = false;
+    }
+    surface.colorFormat = kColorFormat;
+}
+
+void DestroySystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.drawableTexture.reset();
+}
+
+void CreateTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    DestroyTargetSurfaceMTL(surface);
+    if (!surface.device)
+        return;
+    const int w = int(surface.renderWidth);
+    const int h = int(surface.renderHeight);
+    // The video texture cache does not exist on this platform: an ordinary texture serves.
+    if (surface.renderWidth != surface.systemWidth || surface.renderHeight != surface.systemHeight ||
+        surface.useVideoTextureCache)
+    {
+        surface.targetColorRT =
+            surface.device->newTextureWithDescriptor(Descriptor(MTLTextureType2D, kColorFormat, w, h, 1));
+        if (surface.targetColorRT)
+            surface.targetColorRT->setLabel("targetColorRT");
+    }
+    if (surface.sampleCount >= 2)
+    {
+        surface.targetAAColorRT = surface.device->newTextureWithDescriptor(
+            Descriptor(MTLTextureType2DMultisample, kColorFormat, w, h, surface.sampleCount));
+        if (surface.targetAAColorRT)
+            surface.targetAAColorRT->setLabel("targetAAColorRT");
+    }
+}
+
+void DestroyTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.targetColorRT.reset();
+    surface.targetAAColorRT.reset();
+    surface.videoCacheTexture = nullptr;
+    surface.videoPixelBuffer = nullptr;
+    surface.videoTextureCache = nullptr;
+}
+
+void CreateDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.depthTexture.reset();
+    surface.stencilTexture.reset();
+    if (!surface.device)
+        return;
+    const bool multisample = surface.sampleCount >= 2;
+    const MTLTextureType type = multisample ? MTLTextureType2DMultisample : MTLTextureType2D;
+    const int samples = multisample ? surface.sampleCount : 1;
+    surface.depthTexture = surface.device->newTextureWithDescriptor(
+        Descriptor(type, MTLPixelFormatDepth32Float, int(surface.renderWidth), int(surface.renderHeight), samples));
+    surface.stencilTexture = surface.device->newTextureWithDescriptor(
+        Descriptor(type, MTLPixelFormatStencil8, int(surface.renderWidth), int(surface.renderHeight), samples));
+}
+
+void DestroyDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.depthTexture.reset();
+    surface.stencilTexture.reset();
+}
+
+void CreateEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    DestroyEngineBuffersMTL(surface);
+    if (surface.targetAAColorRT)
+        surface.renderColorBuffer = ColorHandle(surface.targetAAColorRT, surface.targetColorRT, TargetSize(surface));
+    else if (surface.targetColorRT)
+        surface.renderColorBuffer = ColorHandle(surface.targetColorRT, nullptr, TargetSize(surface));
+    else
+        surface.renderColorBuffer = ColorHandle(nullptr, nullptr, SystemSize(surface));
+    RenderSurfaceMetal* depth = InitRenderSurface(nullptr, false, 0, 0, TargetSize(surface));
+    depth->backBuffer = true;
+    depth->texture = surface.depthTexture;
+    depth->secondTexture = surface.stencilTexture;
+    surface.renderDepthBuffer = depth;
+    if (surface.targetColorRT)
+    {
+        surface.systemColorBuffer = ColorHandle(nullptr, nullptr, SystemSize(surface));
+        RenderSurfaceMetal* systemDepth = InitRenderSurface(nullptr, false, 0, 0, SystemSize(surface));
+        systemDepth->backBuffer = true;
+        surface.systemDepthBuffer = systemDepth;
+    }
+}
+
+void DestroyEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    Release(surface.renderColorBuffer);
+    Release(surface.renderDepthBuffer);
+    Release(surface.systemColorBuffer);
+    Release(surface.systemDepthBuffer);
+}
+
+bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.drawable.reset();
+    surface.drawable = surface.layer != nullptr ? surface.layer->nextDrawable() : nullptr;
+    surface.frameSkipped = !surface.drawable;
+    // Without a drawable the handles must not keep the drawable texture of an earlier
+    // frame: this frame draws into nothing.
+    surface.drawableTexture = surface.drawable ? surface.drawable->texture() : nullptr;
+    if (surface.targetColorRT)
+        PointAt(surface.systemColorBuffer, surface.drawableTexture, nullptr, SystemSize(surface));
+    else if (surface.targetAAColorRT && surface.drawableTexture)
+        PointAt(surface.renderColorBuffer, surface.targetAAColorRT, surface.drawableTexture, TargetSize(surface));
+    else
+        PointAt(surface.renderColorBuffer, surface.drawableTexture, nullptr, TargetSize(surface));
+    if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
+        MetalSetBackBuffer(*Metal(surface.renderColorBuffer), *Metal(surface.renderDepthBuffer));
+    else if (surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
+        MetalSetBackBuffer(*Metal(surface.systemColorBuffer), *Metal(surface.systemDepthBuffer));
+    return !surface.frameSkipped;
+}
+
+void EndFrameMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    surface.drawableTexture.reset();
+    surface.drawable.reset();
+}
+
+void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    const int32_t frame = g_FrameCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+    RenderSurfaceBase* color = surface.renderColorBuffer;
+    RenderSurfaceBase* depth = surface.renderDepthBuffer;
+    if (color == nullptr || depth == nullptr)
+    {
+        color = surface.systemColorBuffer;
+        depth = surface.systemDepthBuffer;
+    }
+    if (color != nullptr && depth != nullptr)
+        MetalBeginFrame(*Metal(color), *Metal(depth), frame);
+}
+
+void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit)
+{
+    if (surface.frameSkipped || !surface.targetColorRT)
+        return;
+    assert(surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr);
+    if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
+        return;
+    GfxDeviceMetal* device = GetMetalDevice();
+    // The pass into the target ends before the back-buffer records change under it.
+    if (device != nullptr)
+        device->EndPass();
+    MetalSetBackBuffer(*Metal(surface.systemColorBuffer), *Metal(surface.systemDepthBuffer));
+    if (device != nullptr)
+    {
+        MetalContext& c = GetMetalContext();
+        RenderSurfaceHandle colors[1] = {&c.backBufferColor};
+        device->SetRenderTargets(1, colors, &c.backBufferDepth, 0, 0);
+    }
+    if (blit != nullptr)
+        blit(surface.targetColorRT, int(surface.systemWidth), int(surface.systemHeight), int(surface.renderWidth),
+             int(surface.renderHeight));
+}
+
+void PresentMTL(ZozezDisplaySurfaceMTL& surface)
+{
+    const MTLCommandBufferRef& buffer = GetMetalContext().commandBuffer;
+    if (surface.drawable && buffer)
+        buffer->presentDrawable(surface.drawable);
+}
+
+void CommitFrameMTL()
+{
+    MTLCommandBufferRef buffer = MetalTakeCommandBuffer();
+    if (!buffer)
+        return;
+    const int32_t frame = g_FrameCounter.load();
+    buffer->addCompletedHandler([frame](MTLCommandBuffer&) { MetalFrameCompleted(frame); });
+    buffer->commit();
+}

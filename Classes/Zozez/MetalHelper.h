@@ -1,0 +1,57 @@
+#pragma once
+// The Metal side of a display's rendering surface: the layer, device and queue, the
+// drawable of the current frame, intermediate targets when the rendering size differs
+// from the system size or multisampling is on, depth and stencil textures, and the
+// engine surface records handed to the Metal device each frame. Main thread, except
+// StartFrameMTL and PresentMTL, which run where the device begins and presents frames.
+
+#include "Classes/Zozez/GlesHelper.h"
+#include "platform/metal/Metal.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct RenderSurfaceMetal;
+
+struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
+{
+    CAMetalLayer* layer = nullptr;
+    MTLDeviceRef device;
+    MTLCommandQueueRef commandQueue;
+    MTLDrawableRef drawable;
+    MTLTextureRef drawableTexture;
+    MTLTextureRef targetColorRT;
+    MTLTextureRef targetAAColorRT;
+    MTLTextureRef depthTexture;
+    MTLTextureRef stencilTexture;
+    uint32_t colorFormat = 0;
+    uint32_t depthFormat = 0;
+    // Set while the frame has no drawable: nothing is drawn into or presented for this display.
+    bool frameSkipped = false;
+};
+
+void InitRenderingMTL(SurfaceFeaturesGLES& features);
+void CreateSystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void DestroySystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void CreateTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void DestroyTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void CreateDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void DestroyDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
+void CreateEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
+void DestroyEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
+// Takes the frame's drawable and hands the back-buffer pair to the device; false (frame
+// skipped for this display) when the layer has no drawable.
+bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface);
+void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
+// Once per frame before the player loop: advances the frame counter and begins the
+// device's frame on the surface's buffers.
+void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface);
+// Hands the system pair to the device and has blit draw the intermediate target onto it.
+using MetalBlitToBackBuffer = void (*)(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth,
+                                       int targetHeight);
+void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit);
+void PresentMTL(ZozezDisplaySurfaceMTL& surface);
+// Commits the frame's command buffer; its completion reports the frame number.
+void CommitFrameMTL();
+// The process-wide Metal frame counter.
+int32_t GetMetalFrameCounter();
