@@ -94,12 +94,14 @@ void BM_ClipSampling(benchmark::State& state)
     float engineTime = 0.0F, baselineTime = 0.0F;
     TimeSideBySide(
         state,
-        [&] {
+        [&]
+        {
             engineTime = engineTime + 1.0F / 60.0F >= 1.0F ? 0.0F : engineTime + 1.0F / 60.0F;
             EvaluateClip(set.clip.Curves(), engineTime, *set.memory, *set.output);
             benchmark::DoNotOptimize(set.output->values[count - 1]);
         },
-        [&] {
+        [&]
+        {
             baselineTime = baselineTime + 1.0F / 60.0F >= 1.0F ? 0.0F : baselineTime + 1.0F / 60.0F;
             for (int c = 0; c < count; ++c)
                 legacy[size_t(c)] = set.curves[size_t(c)].Evaluate(baselineTime);
@@ -155,14 +157,16 @@ void BM_BlendTreeWeights(benchmark::State& state)
     float angle = 0.0F;
     TimeSideBySide(
         state,
-        [&] {
+        [&]
+        {
             angle += 0.01F;
             parameters->m_FloatValues[0] = 0.7F * std::cos(angle);
             parameters->m_FloatValues[1] = 0.7F * std::sin(angle);
             EvaluateBlendTree(*plane, input, *output, *workspace, ClipTable{}, 0);
             benchmark::DoNotOptimize(output->leaves[0].weight);
         },
-        [&] {
+        [&]
+        {
             parameters->m_FloatValues[0] = 0.5F + 0.5F * std::cos(angle);
             EvaluateBlendTree(*line, input, *output, *workspace, ClipTable{}, 0);
             benchmark::DoNotOptimize(output->leaves[0].weight);
@@ -170,4 +174,3 @@ void BM_BlendTreeWeights(benchmark::State& state)
 }
 BENCHMARK(BM_BlendTreeWeights)->Arg(8)->Arg(16);
 } // namespace
-

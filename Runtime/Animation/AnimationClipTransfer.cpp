@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/MuscleClip.h"
 #include "Runtime/Motive/detail/BlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
@@ -240,6 +241,7 @@ template <class TransferFunction> void AnimationClip::TransferMuscleClip(Transfe
         }
         void* previous = transfer.GetUserData();
         transfer.SetUserData(static_cast<motive::memory::Allocator*>(&m_ClipAllocator));
+        const uint32_t badCountsBefore = motive::blob::t_BadCountReads;
         if (m_MuscleClip != nullptr)
             m_MuscleClip->Transfer(transfer);
         else
@@ -248,6 +250,22 @@ template <class TransferFunction> void AnimationClip::TransferMuscleClip(Transfe
             standIn.Transfer(transfer);
         }
         transfer.SetUserData(previous);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // Sampling follows the curve slots and frame counts: refuse data they would leave.
+            std::string error;
+            if (motive::blob::t_BadCountReads != badCountsBefore)
+                error = "an array count is negative or larger than the data";
+            else if (m_MuscleClip != nullptr)
+                motive::ValidateClipMuscleConstant(*m_MuscleClip, error);
+            if (!error.empty())
+            {
+                ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "The animation clip's muscle data is invalid and was not loaded: %s",
+                                    error.c_str());
+                m_MuscleClip = nullptr;
+                m_ClipAllocator.Release();
+            }
+        }
     }
 }
 

@@ -7,8 +7,8 @@ namespace motive
 namespace
 {
 // Relative masses of the 24 human bones; stored divided by their float sum.
-constexpr float kDefaultBoneMass[Human::kBoneCount] = {12, 10, 10, 4, 4, 0.8F, 0.8F, 2.5F, 24, 1, 4, 0.5F,
-                                                         0.5F, 2, 2, 1.5F, 1.5F, 0.5F, 0.5F, 0.2F, 0.2F, 0, 0, 0};
+constexpr float kDefaultBoneMass[Human::kBoneCount] = {12,   10, 10, 4,    4,    0.8F, 0.8F, 2.5F, 24,   1, 4, 0.5F,
+                                                       0.5F, 2,  2,  1.5F, 1.5F, 0.5F, 0.5F, 0.2F, 0.2F, 0, 0, 0};
 } // namespace
 
 Hand::Hand()

@@ -24,8 +24,7 @@ bool Fail(std::string& error, const char* format, ...)
     return false;
 }
 
-template <class T>
-bool AllPresent(const BlobArray<OffsetPtr<T>>& array)
+template <class T> bool AllPresent(const BlobArray<OffsetPtr<T>>& array)
 {
     for (uint32_t i = 0; i < array.m_Count; ++i)
         if (array[i].IsNull())
@@ -51,7 +50,8 @@ bool ValidateTree(const BlendTreeConstant& tree, uint32_t state, std::string& er
         if (node.m_BlendType == 0)
         {
             if (node.m_Blend1dData.IsNull() || node.m_Blend1dData->m_ChildThresholdArray.m_Count != n)
-                return Fail(error, "state %u: blend tree node %u has %u children but not as many thresholds", state, k, n);
+                return Fail(error, "state %u: blend tree node %u has %u children but not as many thresholds", state, k,
+                            n);
             continue;
         }
         if (node.m_BlendType > 3)
@@ -62,7 +62,8 @@ bool ValidateTree(const BlendTreeConstant& tree, uint32_t state, std::string& er
             continue;
         const Blend2dDataConstant& data = *node.m_Blend2dData;
         if (data.m_ChildPairVectorArray.m_Count != n * n || data.m_ChildPairAvgMagInvArray.m_Count != n * n ||
-            data.m_ChildNeighborListArray.m_Count != n || (node.m_BlendType == 2 && data.m_ChildMagnitudeArray.m_Count != n))
+            data.m_ChildNeighborListArray.m_Count != n ||
+            (node.m_BlendType == 2 && data.m_ChildMagnitudeArray.m_Count != n))
             return Fail(error, "state %u: blend tree node %u lacks pair data for %u children", state, k, n);
         for (uint32_t i = 0; i < n; ++i)
             for (uint32_t j = 0; j < data.m_ChildNeighborListArray[i].m_NeighborArray.m_Count; ++j)
@@ -96,14 +97,27 @@ bool ValidateValues(const ValueArrayConstant& values, const ValueArray& defaults
         uint32_t section = 0;
         switch (v.m_Type)
         {
-        case 1: section = defaults.m_FloatValues.m_Count; break;
-        case 3: section = defaults.m_IntValues.m_Count; break;
+        case 1:
+            section = defaults.m_FloatValues.m_Count;
+            break;
+        case 3:
+            section = defaults.m_IntValues.m_Count;
+            break;
         case 4:
-        case 9: section = defaults.m_BoolValues.m_Count; break;
-        case 6: section = defaults.m_PositionValues.m_Count; break;
-        case 7: section = defaults.m_QuaternionValues.m_Count; break;
-        case 8: section = defaults.m_ScaleValues.m_Count; break;
-        default: continue;
+        case 9:
+            section = defaults.m_BoolValues.m_Count;
+            break;
+        case 6:
+            section = defaults.m_PositionValues.m_Count;
+            break;
+        case 7:
+            section = defaults.m_QuaternionValues.m_Count;
+            break;
+        case 8:
+            section = defaults.m_ScaleValues.m_Count;
+            break;
+        default:
+            continue;
         }
         if (v.m_Index >= section)
             return Fail(error, "parameter %u: slot %u of type %u is outside the default values (%u)", i, v.m_Index,
@@ -222,7 +236,8 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& error)
             !ValidateIndices(human.m_HumanBoneIndex, Human::kBoneCount, humanNodes, "human bones", error))
             return false;
         for (const OffsetPtr<Hand>* hand : {&human.m_LeftHand, &human.m_RightHand})
-            if (!hand->IsNull() && !ValidateIndices((*hand)->m_HandBoneIndex, Hand::kBoneCount, humanNodes, "hand bones", error))
+            if (!hand->IsNull() &&
+                !ValidateIndices((*hand)->m_HandBoneIndex, Hand::kBoneCount, humanNodes, "hand bones", error))
                 return false;
     }
     if (!ValidateIndices(constant.m_HumanSkeletonIndexArray.begin(), constant.m_HumanSkeletonIndexArray.m_Count, nodes,
@@ -240,8 +255,8 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& error)
     }
     if (!ValidatePose(constant.m_RootMotionSkeletonPose, rootNodes, "root motion skeleton pose", error))
         return false;
-    return ValidateIndices(constant.m_RootMotionSkeletonIndexArray.begin(), constant.m_RootMotionSkeletonIndexArray.m_Count,
-                           nodes, "root motion skeleton index", error);
+    return ValidateIndices(constant.m_RootMotionSkeletonIndexArray.begin(),
+                           constant.m_RootMotionSkeletonIndexArray.m_Count, nodes, "root motion skeleton index", error);
 }
 
 bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string& error)

@@ -255,7 +255,7 @@ template <class TransferFunction> void ControllerConstant::Transfer(TransferFunc
 #define ZZ_CONTROLLER_INSTANTIATE(Type)                                                                                \
     template void Type::Transfer(StreamedBinaryRead&);                                                                 \
     template void Type::Transfer(StreamedBinaryWrite&);                                                                \
-    template void Type::Transfer(RemapPPtrTransfer&);                                                                 \
+    template void Type::Transfer(RemapPPtrTransfer&);                                                                  \
     template void Type::Transfer(TypeTreeGenerator&);
 ZZ_CONTROLLER_INSTANTIATE(ControllerConstant)
 ZZ_CONTROLLER_INSTANTIATE(ValueArray)

@@ -20,9 +20,7 @@ void ForwardClipChange(Object* receiver, int32_t, MessageData&)
 }
 } // namespace
 
-AnimatorController::AnimatorController(MemoryLabel label) : RuntimeAnimatorController(label), m_Allocator(4096)
-{
-}
+AnimatorController::AnimatorController(MemoryLabel label) : RuntimeAnimatorController(label), m_Allocator(4096) {}
 
 AnimatorController::~AnimatorController()
 {

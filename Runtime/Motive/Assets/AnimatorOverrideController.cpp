@@ -71,9 +71,15 @@ void AnimatorOverrideController::Resolve(AnimationClipList& clips, bool keepMiss
             }
 }
 
-void AnimatorOverrideController::GetAnimationClips(AnimationClipList& clips) const { Resolve(clips, false); }
+void AnimatorOverrideController::GetAnimationClips(AnimationClipList& clips) const
+{
+    Resolve(clips, false);
+}
 
-void AnimatorOverrideController::GetAnimationClipsToRegister(AnimationClipList& clips) const { Resolve(clips, true); }
+void AnimatorOverrideController::GetAnimationClipsToRegister(AnimationClipList& clips) const
+{
+    Resolve(clips, true);
+}
 
 template <class TransferFunction> void AnimatorOverrideController::Transfer(TransferFunction& transfer)
 {

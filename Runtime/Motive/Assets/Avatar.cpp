@@ -7,15 +7,13 @@
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
 #include "Runtime/Motive/detail/BlobOwner.h"
+#include "Runtime/Motive/detail/BlobTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Avatar, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Avatar)
 
-Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(4096)
-{
-}
+Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(4096) {}
 
 Avatar::~Avatar()
 {

@@ -12,9 +12,15 @@ namespace
 {
 constexpr float kInvPi = 0.31830987F;
 
-bool IsOrigin(const Vector2f& v) { return v.x == 0.0F && v.y == 0.0F; }
+bool IsOrigin(const Vector2f& v)
+{
+    return v.x == 0.0F && v.y == 0.0F;
+}
 
-float Length(const Vector2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Length(const Vector2f& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // Reads a float parameter by identifier; false when the controller lacks it.
 bool ReadParameter(const BlendTreeInput& input, uint32_t id, float& value)
@@ -235,8 +241,7 @@ uint32_t MaxLeaves(const BlendTreeConstant& tree, uint32_t node)
     return total;
 }
 
-template <class T>
-T* AllocateArray(uint32_t n, memory::Allocator& allocator)
+template <class T> T* AllocateArray(uint32_t n, memory::Allocator& allocator)
 {
     if (n == 0)
         return nullptr;
@@ -331,10 +336,18 @@ void ComputeBlend2dWeights(uint32_t blendType, const Blend2dDataConstant& data, 
     }
     switch (blendType)
     {
-    case kBlendSimpleDirectional2D: SimpleDirectionalWeights(data, n, x, y, weights); break;
-    case kBlendFreeformDirectional2D: FreeformDirectionalWeights(data, n, x, y, weights, scratch); break;
-    case kBlendFreeformCartesian2D: FreeformCartesianWeights(data, n, x, y, weights, scratch); break;
-    default: std::fill(weights, weights + n, 0.0F); break;
+    case kBlendSimpleDirectional2D:
+        SimpleDirectionalWeights(data, n, x, y, weights);
+        break;
+    case kBlendFreeformDirectional2D:
+        FreeformDirectionalWeights(data, n, x, y, weights, scratch);
+        break;
+    case kBlendFreeformCartesian2D:
+        FreeformCartesianWeights(data, n, x, y, weights, scratch);
+        break;
+    default:
+        std::fill(weights, weights + n, 0.0F);
+        break;
     }
 }
 
@@ -376,8 +389,10 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         float* childWeights = workspace.childWeights;
         std::fill(childWeights, childWeights + n, 0.0F);
         float x = 0.0F, y = 0.0F;
-        const bool twoD = node.m_BlendType >= kBlendSimpleDirectional2D && node.m_BlendType <= kBlendFreeformCartesian2D;
-        const bool found = ReadParameter(input, node.m_BlendEventID, x) && (!twoD || ReadParameter(input, node.m_BlendEventYID, y));
+        const bool twoD =
+            node.m_BlendType >= kBlendSimpleDirectional2D && node.m_BlendType <= kBlendFreeformCartesian2D;
+        const bool found =
+            ReadParameter(input, node.m_BlendEventID, x) && (!twoD || ReadParameter(input, node.m_BlendEventYID, y));
         if (found)
         {
             if (node.m_BlendType == kBlendSimple1D && !node.m_Blend1dData.IsNull())
@@ -408,7 +423,10 @@ BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator)
     return memory != nullptr ? new (memory) BlendTreeInput() : nullptr;
 }
 
-void DestroyBlendTreeInput(BlendTreeInput* input, memory::Allocator& allocator) { FreeArray(input, allocator); }
+void DestroyBlendTreeInput(BlendTreeInput* input, memory::Allocator& allocator)
+{
+    FreeArray(input, allocator);
+}
 
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t capacity, memory::Allocator& allocator)
 {

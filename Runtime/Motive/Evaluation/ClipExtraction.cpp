@@ -8,8 +8,7 @@ namespace motive
 namespace
 {
 // Seven slots as an xform: missing translation lanes 0, missing rotation w 1, scale 1.
-template <class Read>
-xform ReadXform(const ClipMuscleConstant& clip, int firstSlot, Read&& read)
+template <class Read> xform ReadXform(const ClipMuscleConstant& clip, int firstSlot, Read&& read)
 {
     float lanes[7];
     for (int i = 0; i < 7; ++i)
@@ -28,14 +27,13 @@ xform SampleXform(const ClipMuscleConstant& clip, float time, ClipMemory& memory
     if (clip.m_Clip.IsNull())
         return ReadXform(clip, firstSlot, [](uint32_t) { return 0.0F; });
     const Clip& curves = *clip.m_Clip;
-    return ReadXform(clip, firstSlot,
-                     [&](uint32_t index) { return EvaluateClipAtIndex(curves, time, memory, index); });
+    return ReadXform(clip, firstSlot, [&](uint32_t index) { return EvaluateClipAtIndex(curves, time, memory, index); });
 }
 
-template <class Read>
-void FillPose(const ClipMuscleConstant& clip, HumanPose& pose, Read&& read)
+template <class Read> void FillPose(const ClipMuscleConstant& clip, HumanPose& pose, Read&& read)
 {
-    auto value = [&](int slot) {
+    auto value = [&](int slot)
+    {
         const int32_t index = clip.m_IndexArray[slot];
         return index >= 0 ? read(uint32_t(index)) : 0.0F;
     };

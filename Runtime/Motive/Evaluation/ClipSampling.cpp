@@ -65,8 +65,7 @@ float EvaluateKey(const StreamedCacheEntry& e, float time)
 bool DenseFrame(const DenseClip& dense, float time, uint32_t& row0, uint32_t& row1, float& fraction)
 {
     const int32_t frames = dense.m_FrameCount;
-    if (frames <= 0 || dense.m_CurveCount == 0 ||
-        uint64_t(frames) * dense.m_CurveCount > dense.m_SampleArray.m_Count)
+    if (frames <= 0 || dense.m_CurveCount == 0 || uint64_t(frames) * dense.m_CurveCount > dense.m_SampleArray.m_Count)
         return false;
     const float f = (time - dense.m_BeginTime) * dense.m_SampleRate;
     float whole = std::trunc(f);
@@ -79,7 +78,10 @@ bool DenseFrame(const DenseClip& dense, float time, uint32_t& row0, uint32_t& ro
     return true;
 }
 
-uint32_t ConstantCount(const Clip& clip) { return clip.m_ConstantClip.data.m_Count; }
+uint32_t ConstantCount(const Clip& clip)
+{
+    return clip.m_ConstantClip.data.m_Count;
+}
 } // namespace
 
 uint32_t GetClipCurveCount(const Clip& clip)
@@ -216,8 +218,8 @@ float EvaluateClipAtIndex(const Clip& clip, float time, ClipMemory& memory, uint
     return index < ConstantCount(clip) ? clip.m_ConstantClip.data[index] : 0.0F;
 }
 
-float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop,
-                      bool reverse, float& u, float& cycles)
+float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop, bool reverse,
+                      float& u, float& cycles)
 {
     float whole = 0.0F;
     const float fraction = std::modf(normalizedTime + cycleOffset, &whole);

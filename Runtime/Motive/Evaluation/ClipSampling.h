@@ -51,6 +51,6 @@ void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& 
 float EvaluateClipAtIndex(const Clip& clip, float time, ClipMemory& memory, uint32_t index);
 
 // Clip time of a normalized time; u receives the fraction used, cycles the whole cycles.
-float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop,
-                      bool reverse, float& u, float& cycles);
+float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop, bool reverse,
+                      float& u, float& cycles);
 } // namespace motive

@@ -32,7 +32,10 @@ inline float4 Store(vec4 v)
     return f;
 }
 
-inline vec4 Splat(float s) { return vec4{s, s, s, s}; }
+inline vec4 Splat(float s)
+{
+    return vec4{s, s, s, s};
+}
 
 inline float Dot4(vec4 a, vec4 b)
 {
@@ -57,7 +60,10 @@ inline vec4 Cross3(vec4 a, vec4 b)
     return r;
 }
 
-inline vec4 RsqrtEstimate(vec4 x) { return vec4(_mm_rsqrt_ps(__m128(x))); }
+inline vec4 RsqrtEstimate(vec4 x)
+{
+    return vec4(_mm_rsqrt_ps(__m128(x)));
+}
 
 // 1/sqrt(x) per lane: estimate and two Newton steps.
 inline vec4 Rsqrt(vec4 x)
@@ -84,23 +90,33 @@ inline vec4 Rcp(vec4 x)
     return y;
 }
 
-inline float Rcp(float x) { return Rcp(Splat(x))[0]; }
-inline float Rsqrt(float x) { return Rsqrt(Splat(x))[0]; }
+inline float Rcp(float x)
+{
+    return Rcp(Splat(x))[0];
+}
+inline float Rsqrt(float x)
+{
+    return Rsqrt(Splat(x))[0];
+}
 
 // q / |q| over the four lanes.
-inline vec4 Normalize4(vec4 q) { return q * Rsqrt(Splat(Dot4(q, q))); }
+inline vec4 Normalize4(vec4 q)
+{
+    return q * Rsqrt(Splat(Dot4(q, q)));
+}
 
-inline vec4 QuatConj(vec4 q) { return q * vec4{-1.0F, -1.0F, -1.0F, 1.0F}; }
+inline vec4 QuatConj(vec4 q)
+{
+    return q * vec4{-1.0F, -1.0F, -1.0F, 1.0F};
+}
 
 // a (x) b: b applied first.
 inline vec4 QuatMul(vec4 a, vec4 b)
 {
     const float ax = a[0], ay = a[1], az = a[2], aw = a[3];
     const float bx = b[0], by = b[1], bz = b[2], bw = b[3];
-    return vec4{aw * bx + ax * bw + ay * bz - az * by,
-                aw * by - ax * bz + ay * bw + az * bx,
-                aw * bz + ax * by - ay * bx + az * bw,
-                aw * bw - ax * bx - ay * by - az * bz};
+    return vec4{aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+                aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz};
 }
 
 // v rotated by the unit quaternion q; the w lane of v is kept.
@@ -130,17 +146,26 @@ inline vec4 QuatYaw(vec4 q)
 }
 
 // b, negated when its dot product with a is negative (b joins a's hemisphere).
-inline vec4 QuatSameHemisphere(vec4 a, vec4 b) { return Dot4(a, b) < 0.0F ? -b : b; }
+inline vec4 QuatSameHemisphere(vec4 a, vec4 b)
+{
+    return Dot4(a, b) < 0.0F ? -b : b;
+}
 
 // The same with the dot product's sign bit: -0.0 counts as negative.
-inline vec4 QuatSignedHemisphere(vec4 a, vec4 b) { return std::signbit(Dot4(a, b)) ? -b : b; }
+inline vec4 QuatSignedHemisphere(vec4 a, vec4 b)
+{
+    return std::signbit(Dot4(a, b)) ? -b : b;
+}
 
 struct vxform
 {
     vec4 t, q, s;
 };
 
-inline vxform Load(const xform& x) { return {Load(x.t), Load(x.q), Load(x.s)}; }
+inline vxform Load(const xform& x)
+{
+    return {Load(x.t), Load(x.q), Load(x.s)};
+}
 
 inline xform Store(const vxform& x)
 {
@@ -151,7 +176,10 @@ inline xform Store(const vxform& x)
     return r;
 }
 
-inline vxform XformIdentity() { return {Splat(0.0F), vec4{0, 0, 0, 1}, Splat(1.0F)}; }
+inline vxform XformIdentity()
+{
+    return {Splat(0.0F), vec4{0, 0, 0, 1}, Splat(1.0F)};
+}
 
 // a x b: b expressed in a's frame.
 inline vxform XformMul(const vxform& a, const vxform& b)

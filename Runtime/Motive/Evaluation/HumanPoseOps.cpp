@@ -16,16 +16,14 @@ using math::vxform;
 constexpr int kFingerValueCount = HandPose::kDoFCount;
 
 // Applies f to the root and each goal transform of the poses.
-template <class F>
-void ForTransforms(HumanPose& out, const HumanPose& a, const HumanPose& b, F&& f)
+template <class F> void ForTransforms(HumanPose& out, const HumanPose& a, const HumanPose& b, F&& f)
 {
     for (int g = 0; g < kHumanGoalCount; ++g)
         out.m_GoalArray[g].m_X = f(a.m_GoalArray[g].m_X, b.m_GoalArray[g].m_X);
     out.m_RootX = f(a.m_RootX, b.m_RootX);
 }
 
-template <class F>
-void ForValues(HumanPose& out, const HumanPose& a, const HumanPose& b, F&& f)
+template <class F> void ForValues(HumanPose& out, const HumanPose& a, const HumanPose& b, F&& f)
 {
     for (int m = 0; m < kHumanMuscleCount; ++m)
         out.m_DoFArray[m] = f(a.m_DoFArray[m], b.m_DoFArray[m]);
@@ -36,7 +34,10 @@ void ForValues(HumanPose& out, const HumanPose& a, const HumanPose& b, F&& f)
     }
 }
 
-xform WeightedX(const xform& x, float w) { return math::Store(math::WeightXform(math::Load(x), math::Splat(w))); }
+xform WeightedX(const xform& x, float w)
+{
+    return math::Store(math::WeightXform(math::Load(x), math::Splat(w)));
+}
 
 bool IsFull(const HumanPoseMask& mask)
 {
@@ -96,26 +97,29 @@ void HumanPoseCopyMasked(HumanPose& destination, const HumanPose& source, const 
         destination.m_RightHandPose.m_DoFArray[i] = right ? source.m_RightHandPose.m_DoFArray[i] : 0.0F;
     }
     for (int g = 0; g < kHumanGoalCount; ++g)
-        destination.m_GoalArray[g].m_X = mask.Test(kMaskFirstGoalBit + uint32_t(g)) ? source.m_GoalArray[g].m_X : xform();
+        destination.m_GoalArray[g].m_X =
+            mask.Test(kMaskFirstGoalBit + uint32_t(g)) ? source.m_GoalArray[g].m_X : xform();
     destination.m_RootX = mask.Test(kMaskRootBit) ? source.m_RootX : xform();
 }
 
 void HumanPoseAdd(HumanPose& out, const HumanPose& a, const HumanPose& b)
 {
-    ForTransforms(out, a, b, [](const xform& x, const xform& y) {
-        return math::Store(math::XformMul(math::Load(x), math::Load(y)));
-    });
+    ForTransforms(out, a, b,
+                  [](const xform& x, const xform& y)
+                  { return math::Store(math::XformMul(math::Load(x), math::Load(y))); });
     ForValues(out, a, b, [](float x, float y) { return x + y; });
 }
 
 void HumanPoseSub(HumanPose& out, const HumanPose& a, const HumanPose& b)
 {
-    ForTransforms(out, a, b, [](const xform& x, const xform& y) {
-        const vxform vx = math::Load(x), vy = math::Load(y);
-        const vec4 inv = math::QuatConj(vy.q);
-        return math::Store(
-            vxform{math::QuatRotate(inv, vx.t - vy.t), math::Normalize4(math::QuatMul(inv, vx.q)), math::Splat(1.0F)});
-    });
+    ForTransforms(out, a, b,
+                  [](const xform& x, const xform& y)
+                  {
+                      const vxform vx = math::Load(x), vy = math::Load(y);
+                      const vec4 inv = math::QuatConj(vy.q);
+                      return math::Store(vxform{math::QuatRotate(inv, vx.t - vy.t),
+                                                math::Normalize4(math::QuatMul(inv, vx.q)), math::Splat(1.0F)});
+                  });
     ForValues(out, a, b, [](float x, float y) { return x - y; });
 }
 
@@ -171,13 +175,15 @@ void HumanPoseBlendMasked(HumanPose& pose, const HumanPose& source, float weight
     for (int i = 0; i < kFingerValueCount; ++i)
     {
         if (left)
-            pose.m_LeftHandPose.m_DoFArray[i] = blend(pose.m_LeftHandPose.m_DoFArray[i], source.m_LeftHandPose.m_DoFArray[i]);
+            pose.m_LeftHandPose.m_DoFArray[i] =
+                blend(pose.m_LeftHandPose.m_DoFArray[i], source.m_LeftHandPose.m_DoFArray[i]);
         if (right)
             pose.m_RightHandPose.m_DoFArray[i] =
                 blend(pose.m_RightHandPose.m_DoFArray[i], source.m_RightHandPose.m_DoFArray[i]);
     }
     auto blendX = [weight](xform& out, const xform& src) {
-        out = weight < 1.0F ? math::Store(math::BlendXform(math::Load(out), math::Load(src), math::Splat(weight))) : src;
+        out =
+            weight < 1.0F ? math::Store(math::BlendXform(math::Load(out), math::Load(src), math::Splat(weight))) : src;
     };
     for (int g = 0; g < kHumanGoalCount; ++g)
         if (mask.Test(kMaskFirstGoalBit + uint32_t(g)))
@@ -201,9 +207,8 @@ void HumanPoseAddMasked(HumanPose& pose, const HumanPose& source, float weight, 
         if (right)
             pose.m_RightHandPose.m_DoFArray[i] += weight * source.m_RightHandPose.m_DoFArray[i];
     }
-    auto addX = [weight](xform& out, const xform& src) {
-        out = math::Store(math::XformMul(math::Load(out), math::WeightXform(math::Load(src), math::Splat(weight))));
-    };
+    auto addX = [weight](xform& out, const xform& src)
+    { out = math::Store(math::XformMul(math::Load(out), math::WeightXform(math::Load(src), math::Splat(weight)))); };
     for (int g = 0; g < kHumanGoalCount; ++g)
         if (mask.Test(kMaskFirstGoalBit + uint32_t(g)))
             addX(pose.m_GoalArray[g].m_X, source.m_GoalArray[g].m_X);

@@ -46,7 +46,10 @@ void ForTakenXforms(const Groups& g, MuscleClipMotionOutput& d, const MuscleClip
 }
 } // namespace
 
-void ResetMotionOutput(MuscleClipMotionOutput& output) { output = MuscleClipMotionOutput(); }
+void ResetMotionOutput(MuscleClipMotionOutput& output)
+{
+    output = MuscleClipMotionOutput();
+}
 
 void CopyMotionOutput(MuscleClipMotionOutput& destination, const MuscleClipMotionOutput& source, bool rootMotion,
                       bool humanoid, const HumanPoseMask& mask)
@@ -58,14 +61,13 @@ void CopyMotionOutput(MuscleClipMotionOutput& destination, const MuscleClipMotio
 }
 
 void BlendMotionOutputs(MuscleClipMotionOutput& destination, const MuscleClipMotionOutput* const* sources,
-                        const float* weights, uint32_t count, bool rootMotion, bool humanoid,
-                        const HumanPoseMask& mask)
+                        const float* weights, uint32_t count, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
 {
     xform cleared;
     cleared.q = {0, 0, 0, 0};
-    for (xform* x : {&destination.m_DX, &destination.m_MotionX, &destination.m_MotionStartX,
-                     &destination.m_MotionStopX, &destination.m_PrevRootX, &destination.m_PrevLeftFootX,
-                     &destination.m_PrevRightFootX, &destination.m_TargetX})
+    for (xform* x : {&destination.m_DX, &destination.m_MotionX, &destination.m_MotionStartX, &destination.m_MotionStopX,
+                     &destination.m_PrevRootX, &destination.m_PrevLeftFootX, &destination.m_PrevRightFootX,
+                     &destination.m_TargetX})
         *x = cleared;
     destination.m_GravityWeight = 0.0F;
 
@@ -76,18 +78,21 @@ void BlendMotionOutputs(MuscleClipMotionOutput& destination, const MuscleClipMot
         const float w = weights[i];
         const vec4 vw = math::Splat(w);
         sum += w;
-        ForTakenXforms(g, destination, *sources[i], [&](xform& d, const xform& s) {
-            const vec4 q = math::Load(d.q);
-            d.t = math::Store(math::Load(d.t) + vw * math::Load(s.t));
-            d.q = math::Store(q + vw * math::QuatSameHemisphere(q, math::Load(s.q)));
-        });
+        ForTakenXforms(g, destination, *sources[i],
+                       [&](xform& d, const xform& s)
+                       {
+                           const vec4 q = math::Load(d.q);
+                           d.t = math::Store(math::Load(d.t) + vw * math::Load(s.t));
+                           d.q = math::Store(q + vw * math::QuatSameHemisphere(q, math::Load(s.q)));
+                       });
         if (g.root)
             destination.m_GravityWeight += w * sources[i]->m_GravityWeight;
     }
     const float fill = std::clamp(1.0F - sum, 0.0F, 1.0F);
-    ForTakenXforms(g, destination, destination, [&](xform& d, const xform&) {
-        d.q = math::Store(math::Normalize4(math::Load(d.q) + vec4{0, 0, 0, fill}));
-    });
+    ForTakenXforms(g, destination, destination,
+                   [&](xform& d, const xform&) {
+                       d.q = math::Store(math::Normalize4(math::Load(d.q) + vec4{0, 0, 0, fill}));
+                   });
     if (g.root && sum > 0.0F)
         destination.m_GravityWeight /= sum;
 }
@@ -102,9 +107,9 @@ void OverrideMotionOutput(MuscleClipMotionOutput& destination, const MuscleClipM
     }
     const Groups g = Taken(rootMotion, humanoid, mask);
     const vec4 w = math::Splat(weight);
-    ForTakenXforms(g, destination, source, [&](xform& d, const xform& s) {
-        d = math::Store(math::BlendXform(math::Load(d), math::Load(s), w));
-    });
+    ForTakenXforms(g, destination, source,
+                   [&](xform& d, const xform& s)
+                   { d = math::Store(math::BlendXform(math::Load(d), math::Load(s), w)); });
     if (g.root)
         destination.m_GravityWeight += weight * (source.m_GravityWeight - destination.m_GravityWeight);
 }
@@ -114,9 +119,9 @@ void AdditiveMotionOutput(MuscleClipMotionOutput& destination, const MuscleClipM
 {
     const Groups g = Taken(rootMotion, humanoid, mask);
     const vec4 w = math::Splat(weight);
-    ForTakenXforms(g, destination, source, [&](xform& d, const xform& s) {
-        d = math::Store(math::XformMul(math::Load(d), math::WeightXform(math::Load(s), w)));
-    });
+    ForTakenXforms(g, destination, source,
+                   [&](xform& d, const xform& s)
+                   { d = math::Store(math::XformMul(math::Load(d), math::WeightXform(math::Load(s), w))); });
     if (g.root)
         destination.m_GravityWeight += weight * source.m_GravityWeight;
 }

@@ -14,13 +14,31 @@ namespace
 using math::vec4;
 using math::vxform;
 
-vxform L(const xform& x) { return math::Load(x); }
-xform S(const vxform& x) { return math::Store(x); }
+vxform L(const xform& x)
+{
+    return math::Load(x);
+}
+xform S(const vxform& x)
+{
+    return math::Store(x);
+}
 
-vxform Mul(const vxform& a, const vxform& b) { return math::XformMul(a, b); }
-vxform Inv(const vxform& a) { return math::XformInverse(a); }
-vxform InvMul(const vxform& a, const vxform& b) { return Mul(Inv(a), b); }
-vxform W(const vxform& x, float u) { return math::WeightXform(x, math::Splat(u)); }
+vxform Mul(const vxform& a, const vxform& b)
+{
+    return math::XformMul(a, b);
+}
+vxform Inv(const vxform& a)
+{
+    return math::XformInverse(a);
+}
+vxform InvMul(const vxform& a, const vxform& b)
+{
+    return Mul(Inv(a), b);
+}
+vxform W(const vxform& x, float u)
+{
+    return math::WeightXform(x, math::Splat(u));
+}
 
 // The step from the previous to the current motion, wrapping through the loop ends.
 vxform StepDelta(bool loop, float previousTime, float time, float uPrev, float uCur, const vxform& prev,
@@ -41,7 +59,10 @@ vxform StepDelta(bool loop, float previousTime, float time, float uPrev, float u
     return math::XformIdentity();
 }
 
-vxform ReflectMotion(const vxform& x) { return {x.t * vec4{-1, 1, 1, 1}, x.q * vec4{1, -1, -1, 1}, x.s}; }
+vxform ReflectMotion(const vxform& x)
+{
+    return {x.t * vec4{-1, 1, 1, 1}, x.q * vec4{1, -1, -1, 1}, x.s};
+}
 } // namespace
 
 void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const MuscleClipInput& input,
@@ -177,7 +198,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
     }
     else
     {
-        auto height = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot) {
+        auto height = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot)
+        {
             float h = x.t[1];
             if (clip.m_HeightFromFeet)
                 h = std::min({h, Mul(x, leftFoot).t[1], Mul(x, rightFoot).t[1]});
@@ -187,7 +209,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
         const float startHeight = height(start, startLeft, startRight);
         const vec4 offset = math::OrientationOffsetQuat(clip.m_OrientationOffsetY);
         const vec4 startYawInverse = math::QuatConj(math::QuatYaw(start.q));
-        auto adjusted = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot) {
+        auto adjusted = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot)
+        {
             vec4 q = math::QuatYaw(x.q);
             if (clip.m_KeepOriginalOrientation)
                 q = math::QuatMul(q, startYawInverse);
@@ -203,7 +226,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
             return vxform{t, q, math::Splat(1.0F)};
         };
         const vxform startAdjusted = adjusted(start, startLeft, startRight);
-        auto motionOf = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot) {
+        auto motionOf = [&](const vxform& x, const vxform& leftFoot, const vxform& rightFoot)
+        {
             vxform m = adjusted(x, leftFoot, rightFoot);
             if (clip.m_LoopBlendOrientation)
                 m.q = startAdjusted.q;
@@ -242,7 +266,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
         {
             const vec4 startInverse = math::QuatConj(start.q);
             const vec4 yaw = clip.m_LoopBlendOrientation ? vec4{0, 0, 0, 1} : math::QuatYaw(delta.q);
-            correction.q = math::QuatMul(math::QuatMul(math::QuatMul(delta.q, startInverse), math::QuatConj(yaw)), start.q);
+            correction.q =
+                math::QuatMul(math::QuatMul(math::QuatMul(delta.q, startInverse), math::QuatConj(yaw)), start.q);
             const vec4 frame = math::QuatMul(delta.q, startInverse);
             vec4 local = math::QuatRotate(math::QuatConj(frame), delta.t);
             local *= vec4{clip.m_LoopBlendPositionXZ ? 1.0F : 0.0F, clip.m_LoopBlendPositionY ? 1.0F : 0.0F,
@@ -254,9 +279,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
         HumanPoseWeight(weighted, clip.m_DeltaPose, uCur);
         HumanPoseAdd(pose, pose, weighted);
     }
-    auto goalCorrection = [&](int goal, float u) {
-        return loopBlend ? W(L(clip.m_DeltaPose.m_GoalArray[goal].m_X), u) : math::XformIdentity();
-    };
+    auto goalCorrection = [&](int goal, float u)
+    { return loopBlend ? W(L(clip.m_DeltaPose.m_GoalArray[goal].m_X), u) : math::XformIdentity(); };
     auto rootCorrection = [&](float u) { return loopBlend ? W(correction, u) : math::XformIdentity(); };
 
     const vxform motionCurInverse = Inv(motionCur);
@@ -282,8 +306,8 @@ void EvaluateMuscleClipMotion(const ClipMuscleConstant& clip, const MuscleClipIn
             target = Mul(Mul(target, targetGoal), goalCorrection(goalIndex, uTarget));
     }
 
-    vxform delta =
-        StepDelta(clip.m_LoopTime, input.previousTime, input.time, uPrev, uCur, motionPrev, motionCur, loopStart, loopEnd);
+    vxform delta = StepDelta(clip.m_LoopTime, input.previousTime, input.time, uPrev, uCur, motionPrev, motionCur,
+                             loopStart, loopEnd);
 
     if (mirror)
     {

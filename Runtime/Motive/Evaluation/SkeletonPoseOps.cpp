@@ -11,9 +11,15 @@ namespace
 {
 using math::vec4;
 
-int32_t ParentOf(const Skeleton& skeleton, int32_t node) { return skeleton.m_Node[uint32_t(node)].m_ParentId; }
+int32_t ParentOf(const Skeleton& skeleton, int32_t node)
+{
+    return skeleton.m_Node[uint32_t(node)].m_ParentId;
+}
 
-xform& At(const SkeletonPose& pose, int32_t node) { return pose.m_X[uint32_t(node)]; }
+xform& At(const SkeletonPose& pose, int32_t node)
+{
+    return pose.m_X[uint32_t(node)];
+}
 } // namespace
 
 SkeletonPose* NewSkeletonPose(const Skeleton& skeleton, memory::Allocator& allocator)
@@ -103,8 +109,8 @@ void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, Ske
     At(global, node) = math::Store(math::XformMul(math::Load(At(global, parent)), math::Load(At(local, node))));
 }
 
-void ChainLocalToGlobalRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
-                                int32_t node, int32_t stopNode)
+void ChainLocalToGlobalRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
+                                int32_t stopNode)
 {
     const int32_t parent = ParentOf(skeleton, node);
     if (parent == -1)
@@ -114,8 +120,8 @@ void ChainLocalToGlobalRotation(const Skeleton& skeleton, const SkeletonPose& lo
     }
     if (node != stopNode)
         ChainLocalToGlobalRotation(skeleton, local, global, parent, stopNode);
-    At(global, node).q = math::Store(
-        math::Normalize4(math::QuatMul(math::Load(At(global, parent).q), math::Load(At(local, node).q))));
+    At(global, node).q =
+        math::Store(math::Normalize4(math::QuatMul(math::Load(At(global, parent).q), math::Load(At(local, node).q))));
 }
 
 void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
@@ -136,8 +142,8 @@ void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, Sk
     }
 }
 
-void ChainGlobalToLocalRotation(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
-                                int32_t node, int32_t stopNode)
+void ChainGlobalToLocalRotation(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
+                                int32_t stopNode)
 {
     for (;;)
     {

@@ -26,13 +26,13 @@ void PoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, Skel
 // From the stop node (or the root) down to node; the stop node's parent is read as it is.
 void ChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
                         int32_t stopNode);
-void ChainLocalToGlobalRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
-                                int32_t node, int32_t stopNode);
+void ChainLocalToGlobalRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
+                                int32_t stopNode);
 // From node up to the stop node (or the root).
 void ChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
                         int32_t stopNode);
-void ChainGlobalToLocalRotation(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
-                                int32_t node, int32_t stopNode);
+void ChainGlobalToLocalRotation(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
+                                int32_t stopNode);
 // Points the node's bone axis of rotation like that of reference, keeping rotation's twist.
 void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& rotation, int32_t node);
 } // namespace motive

@@ -11,15 +11,13 @@ namespace motive
 {
 namespace
 {
-template <class T>
-T* NewRecordIn(memory::Allocator& allocator, size_t alignment = 4)
+template <class T> T* NewRecordIn(memory::Allocator& allocator, size_t alignment = 4)
 {
     void* memory = allocator.Allocate(sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
     return memory != nullptr ? new (memory) T() : nullptr;
 }
 
-template <class T>
-T* NewArrayIn(uint32_t n, memory::Allocator& allocator)
+template <class T> T* NewArrayIn(uint32_t n, memory::Allocator& allocator)
 {
     if (n == 0)
         return nullptr;
@@ -119,13 +117,20 @@ bool ConditionPasses(const ConditionConstant& condition, const ConditionContext&
     float number = 0.0F;
     switch (condition.m_ConditionMode)
     {
-    case kConditionIf: return ReadBool(parameters, *p, flag) && flag;
-    case kConditionIfNot: return ReadBool(parameters, *p, flag) && !flag;
-    case kConditionGreater: return ReadNumber(parameters, *p, number) && number > condition.m_EventThreshold;
-    case kConditionLess: return ReadNumber(parameters, *p, number) && number < condition.m_EventThreshold;
-    case kConditionEquals: return ReadInt(parameters, *p, number) && number == condition.m_EventThreshold;
-    case kConditionNotEqual: return ReadInt(parameters, *p, number) && number != condition.m_EventThreshold;
-    default: return false;
+    case kConditionIf:
+        return ReadBool(parameters, *p, flag) && flag;
+    case kConditionIfNot:
+        return ReadBool(parameters, *p, flag) && !flag;
+    case kConditionGreater:
+        return ReadNumber(parameters, *p, number) && number > condition.m_EventThreshold;
+    case kConditionLess:
+        return ReadNumber(parameters, *p, number) && number < condition.m_EventThreshold;
+    case kConditionEquals:
+        return ReadInt(parameters, *p, number) && number == condition.m_EventThreshold;
+    case kConditionNotEqual:
+        return ReadInt(parameters, *p, number) && number != condition.m_EventThreshold;
+    default:
+        return false;
     }
 }
 
@@ -332,7 +337,8 @@ float GatherStateLeaves(const StateConstant& state, StatePlaybackResult& target,
     const uint32_t count = ListCount(state, motionSetCount, set);
     const int32_t* treeIndices = state.m_BlendTreeConstantIndexArray.Get();
     const LeafInfoConstant* infos = state.m_LeafInfoArray.Get();
-    auto treeOf = [&](uint32_t m) -> const BlendTreeConstant* {
+    auto treeOf = [&](uint32_t m) -> const BlendTreeConstant*
+    {
         if (treeIndices == nullptr || treeIndices[m] < 0 ||
             uint32_t(treeIndices[m]) >= state.m_BlendTreeConstantArray.m_Count)
             return nullptr;
@@ -447,7 +453,8 @@ void StepStateMachine(const StateMachineConstant& constant, const StateMachineSt
     const TransitionConstant* running =
         wasInTransition ? ResolveTransition(constant, *current, memory.m_TransitionId) : nullptr;
 
-    auto listEmpty = [&](const StatePlaybackResult& r, uint32_t m) { return r.leafLists == nullptr || r.leafLists[m].count == 0; };
+    auto listEmpty = [&](const StatePlaybackResult& r, uint32_t m)
+    { return r.leafLists == nullptr || r.leafLists[m].count == 0; };
     for (uint32_t m = 0; m < motionSets; ++m)
         autoWeights[m] = listEmpty(result.current, m) ? 0.0F : 1.0F;
 
@@ -490,7 +497,8 @@ void StepStateMachine(const StateMachineConstant& constant, const StateMachineSt
             else
                 stateLimit = std::min(stateCount, memory.m_TransitionId);
         }
-        auto tryList = [&](const BlobArray<OffsetPtr<TransitionConstant>>& list, uint32_t limit, uint32_t base) {
+        auto tryList = [&](const BlobArray<OffsetPtr<TransitionConstant>>& list, uint32_t limit, uint32_t base)
+        {
             for (uint32_t i = 0; i < limit && !taken; ++i)
             {
                 const TransitionConstant* transition = list[i].Get();
@@ -499,8 +507,8 @@ void StepStateMachine(const StateMachineConstant& constant, const StateMachineSt
                 bool pass = false;
                 float overshoot = 0.0F;
                 TestTransitionConditions(*transition, context, pass, overshoot, values);
-                if (!pass ||
-                    (transition->m_DestinationState == memory.m_CurrentStateIndex && !transition->m_CanTransitionToSelf))
+                if (!pass || (transition->m_DestinationState == memory.m_CurrentStateIndex &&
+                              !transition->m_CanTransitionToSelf))
                     continue;
                 taken = true;
                 takenOvershoot = overshoot;
@@ -530,12 +538,14 @@ void StepStateMachine(const StateMachineConstant& constant, const StateMachineSt
     if (next == nullptr)
         return;
     float increment = taken ? 0.0F : input.deltaTime / (currentDuration == 0.0F ? 1.0F : currentDuration);
-    increment = memory.m_TransitionDuration == 0.0F ? 1.0F
-                                                    : (increment + (taken ? takenOvershoot : 0.0F)) / memory.m_TransitionDuration;
+    increment = memory.m_TransitionDuration == 0.0F
+                    ? 1.0F
+                    : (increment + (taken ? takenOvershoot : 0.0F)) / memory.m_TransitionDuration;
     memory.m_TransitionTime += increment;
     result.blendFactor = std::clamp(memory.m_TransitionTime, 0.0F, 1.0F);
     float nextDuration = 0.0F;
-    AdvanceStatePlayback(values, *next, input, memory, nextDuration, result.next, scratch.set, false, clips, motionSets);
+    AdvanceStatePlayback(values, *next, input, memory, nextDuration, result.next, scratch.set, false, clips,
+                         motionSets);
     for (uint32_t m = 0; m < motionSets; ++m)
     {
         const bool currentEmpty = listEmpty(result.current, m), nextEmpty = listEmpty(result.next, m);

@@ -12,8 +12,7 @@ namespace
 {
 using math::vec4;
 
-template <class T>
-T* NewHeader(memory::Allocator& allocator)
+template <class T> T* NewHeader(memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(T), alignof(T));
     return memory != nullptr ? new (memory) T() : nullptr;
@@ -36,8 +35,7 @@ void AllocateSection(BlobArray<T>& section, uint32_t count, size_t alignment, co
     section.m_Count = section.m_Data.IsNull() ? 0u : count;
 }
 
-template <class T>
-void FreeSection(BlobArray<T>& section, memory::Allocator& allocator)
+template <class T> void FreeSection(BlobArray<T>& section, memory::Allocator& allocator)
 {
     if (!section.m_Data.IsNull())
         allocator.Deallocate(section.m_Data.Get());
@@ -46,8 +44,7 @@ void FreeSection(BlobArray<T>& section, memory::Allocator& allocator)
 }
 
 // The sections of a mask that its operations touch (bools never are).
-template <class F>
-void ForMaskSections(ValueArrayMask& mask, F&& f)
+template <class F> void ForMaskSections(ValueArrayMask& mask, F&& f)
 {
     f(mask.m_IntValues);
     f(mask.m_FloatValues);
@@ -56,8 +53,7 @@ void ForMaskSections(ValueArrayMask& mask, F&& f)
     f(mask.m_ScaleValues);
 }
 
-template <class F>
-void ForMaskSectionPairs(ValueArrayMask& destination, const ValueArrayMask& source, F&& f)
+template <class F> void ForMaskSectionPairs(ValueArrayMask& destination, const ValueArrayMask& source, F&& f)
 {
     f(destination.m_IntValues, source.m_IntValues);
     f(destination.m_FloatValues, source.m_FloatValues);
@@ -77,17 +73,25 @@ uint32_t Count(const ValueArrayConstant& constant, uint32_t type, uint32_t alsoT
     return n;
 }
 
-bool Flag(const BlobArray<uint8_t>& mask, uint32_t i) { return i < mask.m_Count && mask[i] != 0; }
+bool Flag(const BlobArray<uint8_t>& mask, uint32_t i)
+{
+    return i < mask.m_Count && mask[i] != 0;
+}
 
 // Elements i of a section that both the array and the mask hold.
-template <class T>
-uint32_t Span(const BlobArray<T>& values, const BlobArray<uint8_t>& mask)
+template <class T> uint32_t Span(const BlobArray<T>& values, const BlobArray<uint8_t>& mask)
 {
     return std::min(values.m_Count, mask.m_Count);
 }
 
-vec4 V(const float4& f) { return math::Load(f); }
-float4 F(vec4 v) { return math::Store(v); }
+vec4 V(const float4& f)
+{
+    return math::Load(f);
+}
+float4 F(vec4 v)
+{
+    return math::Store(v);
+}
 
 vec4 WeightedRotation(vec4 q, float w)
 {
@@ -97,20 +101,34 @@ vec4 WeightedRotation(vec4 q, float w)
 // One value copied between two arrays' sections of the same type; false for other types.
 bool CopyOneValue(uint32_t type, const ValueArray& source, uint32_t from, ValueArray& destination, uint32_t to)
 {
-    auto copy = [&](const auto& s, auto& d) {
+    auto copy = [&](const auto& s, auto& d)
+    {
         if (from < s.m_Count && to < d.m_Count)
             d[to] = s[from];
     };
     switch (type)
     {
-    case kFloatType: copy(source.m_FloatValues, destination.m_FloatValues); return true;
-    case kIntType: copy(source.m_IntValues, destination.m_IntValues); return true;
+    case kFloatType:
+        copy(source.m_FloatValues, destination.m_FloatValues);
+        return true;
+    case kIntType:
+        copy(source.m_IntValues, destination.m_IntValues);
+        return true;
     case kBoolType:
-    case kTriggerType: copy(source.m_BoolValues, destination.m_BoolValues); return true;
-    case kPositionType: copy(source.m_PositionValues, destination.m_PositionValues); return true;
-    case kQuaternionType: copy(source.m_QuaternionValues, destination.m_QuaternionValues); return true;
-    case kScaleType: copy(source.m_ScaleValues, destination.m_ScaleValues); return true;
-    default: return false;
+    case kTriggerType:
+        copy(source.m_BoolValues, destination.m_BoolValues);
+        return true;
+    case kPositionType:
+        copy(source.m_PositionValues, destination.m_PositionValues);
+        return true;
+    case kQuaternionType:
+        copy(source.m_QuaternionValues, destination.m_QuaternionValues);
+        return true;
+    case kScaleType:
+        copy(source.m_ScaleValues, destination.m_ScaleValues);
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -188,42 +206,52 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 
 void SetValueArrayMask(ValueArrayMask& mask, uint8_t flag)
 {
-    ForMaskSections(mask, [&](BlobArray<uint8_t>& s) {
-        for (uint32_t i = 0; i < s.m_Count; ++i)
-            s[i] = flag;
-    });
+    ForMaskSections(mask,
+                    [&](BlobArray<uint8_t>& s)
+                    {
+                        for (uint32_t i = 0; i < s.m_Count; ++i)
+                            s[i] = flag;
+                    });
 }
 
 void CopyValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForMaskSectionPairs(destination, source, [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s) {
-        for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
-            d[i] = s[i];
-    });
+    ForMaskSectionPairs(destination, source,
+                        [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s)
+                        {
+                            for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
+                                d[i] = s[i];
+                        });
 }
 
 void OrValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForMaskSectionPairs(destination, source, [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s) {
-        for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
-            d[i] = d[i] != 0 ? 1 : s[i];
-    });
+    ForMaskSectionPairs(destination, source,
+                        [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s)
+                        {
+                            for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
+                                d[i] = d[i] != 0 ? 1 : s[i];
+                        });
 }
 
 void AndValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForMaskSectionPairs(destination, source, [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s) {
-        for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
-            d[i] = d[i] != 0 ? s[i] : 0;
-    });
+    ForMaskSectionPairs(destination, source,
+                        [](BlobArray<uint8_t>& d, const BlobArray<uint8_t>& s)
+                        {
+                            for (uint32_t i = 0; i < std::min(d.m_Count, s.m_Count); ++i)
+                                d[i] = d[i] != 0 ? s[i] : 0;
+                        });
 }
 
 void InvertValueArrayMask(ValueArrayMask& mask)
 {
-    ForMaskSections(mask, [](BlobArray<uint8_t>& s) {
-        for (uint32_t i = 0; i < s.m_Count; ++i)
-            s[i] ^= 1;
-    });
+    ForMaskSections(mask,
+                    [](BlobArray<uint8_t>& s)
+                    {
+                        for (uint32_t i = 0; i < s.m_Count; ++i)
+                            s[i] ^= 1;
+                    });
 }
 
 ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocator& allocator)
@@ -255,7 +283,8 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 
 void CopyValueArray(const ValueArray& source, ValueArray& destination)
 {
-    auto copy = [](const auto& s, auto& d) {
+    auto copy = [](const auto& s, auto& d)
+    {
         const uint32_t n = std::min(s.m_Count, d.m_Count);
         if (n != 0)
             std::memcpy(d.begin(), s.begin(), sizeof(*s.begin()) * n);
@@ -270,7 +299,8 @@ void CopyValueArray(const ValueArray& source, ValueArray& destination)
 
 void CopyValueArrayMasked(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
 {
-    auto copy = [](const auto& s, auto& d, const BlobArray<uint8_t>& m) {
+    auto copy = [](const auto& s, auto& d, const BlobArray<uint8_t>& m)
+    {
         const uint32_t n = std::min(d.m_Count, s.m_Count);
         for (uint32_t i = 0; i < n; ++i)
             if (Flag(m, i))
@@ -324,7 +354,8 @@ void BlendValueArrays(const ValueArray* defaults, ValueArray& output, const Valu
     const bool fill = defaults != nullptr && sum < 1.0F;
     const float rest = 1.0F - sum;
 
-    auto linear = [&](auto member, const BlobArray<uint8_t>& m) {
+    auto linear = [&](auto member, const BlobArray<uint8_t>& m)
+    {
         auto& out = output.*member;
         for (uint32_t i = 0; i < Span(out, m); ++i)
         {
@@ -383,7 +414,8 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
     const bool add = additive == 1;
     const vec4 w = math::Splat(weight);
 
-    auto each = [&](auto member, const BlobArray<uint8_t>& m, BlobArray<uint8_t>& nw, auto&& blend) {
+    auto each = [&](auto member, const BlobArray<uint8_t>& m, BlobArray<uint8_t>& nw, auto&& blend)
+    {
         auto& out = output.*member;
         for (uint32_t i = 0; i < Span(out, m); ++i)
         {
@@ -398,13 +430,15 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
     };
 
     each(&ValueArray::m_PositionValues, layerMask.m_PositionValues, notWritten.m_PositionValues,
-         [&](const float4& b, const float4& l) {
+         [&](const float4& b, const float4& l)
+         {
              if (add)
                  return F(V(b) + w * V(l));
              return weight < 1.0F ? F(V(b) + w * (V(l) - V(b))) : l;
          });
     each(&ValueArray::m_QuaternionValues, layerMask.m_QuaternionValues, notWritten.m_QuaternionValues,
-         [&](const float4& b, const float4& l) {
+         [&](const float4& b, const float4& l)
+         {
              if (add)
                  return F(math::QuatMul(V(b), WeightedRotation(V(l), weight)));
              if (weight >= 1.0F)
@@ -413,16 +447,19 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
              return F(math::Normalize4(V(b) + w * (lq - V(b))));
          });
     each(&ValueArray::m_ScaleValues, layerMask.m_ScaleValues, notWritten.m_ScaleValues,
-         [&](const float4& b, const float4& l) {
+         [&](const float4& b, const float4& l)
+         {
              if (add)
                  return F(V(b) + V(l) * w);
              return weight < 1.0F ? F(V(b) + (V(l) - V(b)) * w) : l;
          });
-    each(&ValueArray::m_FloatValues, layerMask.m_FloatValues, notWritten.m_FloatValues, [&](float b, float l) {
-        if (add)
-            return l * weight + b;
-        return weight < 1.0F ? l * weight + b * (1.0F - weight) : l;
-    });
+    each(&ValueArray::m_FloatValues, layerMask.m_FloatValues, notWritten.m_FloatValues,
+         [&](float b, float l)
+         {
+             if (add)
+                 return l * weight + b;
+             return weight < 1.0F ? l * weight + b * (1.0F - weight) : l;
+         });
     each(&ValueArray::m_IntValues, layerMask.m_IntValues, notWritten.m_IntValues,
          [&](int32_t b, int32_t l) { return weight > 0.5F ? l : b; });
 }
@@ -450,8 +487,8 @@ void AddWeightedDifference(const ValueArray& first, const ValueArray& second, Va
     const vec4 w = math::Splat(weight);
     for (uint32_t i = 0; i < Span(values.m_PositionValues, mask.m_PositionValues); ++i)
         if (mask.m_PositionValues[i] != 0)
-            values.m_PositionValues[i] = F(V(values.m_PositionValues[i]) +
-                                           (V(first.m_PositionValues[i]) - V(second.m_PositionValues[i])) * w);
+            values.m_PositionValues[i] =
+                F(V(values.m_PositionValues[i]) + (V(first.m_PositionValues[i]) - V(second.m_PositionValues[i])) * w);
     for (uint32_t i = 0; i < Span(values.m_QuaternionValues, mask.m_QuaternionValues); ++i)
     {
         if (mask.m_QuaternionValues[i] == 0)

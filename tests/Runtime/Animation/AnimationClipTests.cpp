@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Motive/MuscleClip.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,27 @@ TEST_F(AnimationClipTest, AnimatorClipLengthComesFromItsMuscleClip)
     AnimationClip* plain = NewClip();
     ReadObjectBytes(*plain, WriteObjectBytes(*clip));
     EXPECT_EQ(plain->GetMuscleClip(), nullptr);
+}
+
+TEST_F(AnimationClipTest, MuscleDataWhoseCurveSlotsPassItsCurvesIsRefusedAtLoad)
+{
+    AnimationClip* clip = NewClip();
+    clip->SetName("");
+    clip->SetAnimationType(AnimationClip::kGeneric);
+    std::vector<uint8_t> bytes = WriteObjectBytes(*clip);
+    const uint32_t size = 4096;
+    std::memcpy(bytes.data() + 68, &size, 4);
+    AnimationClip* loaded = NewClip();
+    ReadObjectBytes(*loaded, bytes);
+    ASSERT_NE(loaded->GetMuscleClip(), nullptr);
+    loaded->GetMuscleClip()->m_IndexArray[42] = 3;  // the clip has no curves
+    const std::vector<uint8_t> bad = WriteObjectBytes(*loaded);
+    LogCapture log;
+    AnimationClip* refused = NewClip();
+    ReadObjectBytes(*refused, bad);
+    EXPECT_EQ(refused->GetMuscleClip(), nullptr);
+    EXPECT_TRUE(log.Contains("The animation clip's muscle data is invalid and was not loaded: curve slots: entry 42 is 3 of 0"))
+        << log.Text();
 }
 
 TEST_F(AnimationClipTest, EventsStaySortedWithNewEventsFirstAmongEqualTimes)

@@ -105,9 +105,10 @@ TEST(AnimatorControllerAsset, RefusesAConstantWithOutOfRangeIndices)
     AnimatorController* loaded = scope.Make<AnimatorController>();
     ReadObjectBytes(*loaded, bytes);
     EXPECT_EQ(nullptr, loaded->GetControllerConstant());
-    EXPECT_TRUE(log.Contains("The animator controller data is invalid and was not loaded: state machine 0: default state 9 of 2"))
+    EXPECT_TRUE(log.Contains(
+        "The animator controller data is invalid and was not loaded: state machine 0: default state 9 of 2"))
         << log.Text();
-    EXPECT_EQ("Idle", loaded->StringFromID(12));  // the rest of the object still loads
+    EXPECT_EQ("Idle", loaded->StringFromID(12)); // the rest of the object still loads
 }
 
 TEST(AvatarAsset, RoundTripsRefusesBadSkeletonsAndRebuildsTheHumanMap)
@@ -168,8 +169,8 @@ TEST(AnimatorOverrideControllerAsset, ReplacesClipsOfItsBase)
     over->GetClips() = {{walk, run}, {walk, jog}, {idle, missing}};
     over->GetAnimationClips(clips);
     ASSERT_EQ(2u, clips.size());
-    EXPECT_EQ(run, clips[0].Get());   // the first pair wins
-    EXPECT_EQ(idle, clips[1].Get());  // a missing override keeps the base clip
+    EXPECT_EQ(run, clips[0].Get());  // the first pair wins
+    EXPECT_EQ(idle, clips[1].Get()); // a missing override keeps the base clip
     over->GetAnimationClipsToRegister(clips);
     EXPECT_EQ(987654, clips[1].GetInstanceID());
     EXPECT_EQ(base->GetControllerConstant(), over->GetControllerConstant());

@@ -61,7 +61,8 @@ struct TreeRig
     {
         parameters->m_FloatValues[0] = x;
         parameters->m_FloatValues[1] = y;
-        EvaluateBlendTree(tree, *input, *output, *workspace, ClipTable{table.data(), uint32_t(table.size())}, firstEntry);
+        EvaluateBlendTree(tree, *input, *output, *workspace, ClipTable{table.data(), uint32_t(table.size())},
+                          firstEntry);
     }
     // Weight per clip identifier of the leaves output.
     std::vector<float> Weights(uint32_t clipCount)
@@ -90,14 +91,16 @@ TEST(BlendTree, OneDimensionalWeightsClampAndSplitZeroSpans)
     {
         float x;
         std::vector<float> weights;
-    } cases[] = {{0.25F, {0.75F, 0.25F, 0}}, {-5.0F, {1, 0, 0}}, {9.0F, {0, 0, 1}}, {1.0F, {0, 1, 0}}, {1.5F, {0, 0.5F, 0.5F}}};
+    } cases[] = {
+        {0.25F, {0.75F, 0.25F, 0}}, {-5.0F, {1, 0, 0}}, {9.0F, {0, 0, 1}}, {1.0F, {0, 1, 0}}, {1.5F, {0, 0.5F, 0.5F}}};
     for (const auto& c : cases)
     {
         rig.Evaluate(*tree, c.x);
         ExpectWeights(c.weights, rig.Weights(3));
     }
 
-    BlendTreeConstant* flat = b.Tree({b.Node1D(kX, {0, 1, 1, 2}, {1, 2, 3, 4}), b.Leaf(0), b.Leaf(1), b.Leaf(2), b.Leaf(3)});
+    BlendTreeConstant* flat =
+        b.Tree({b.Node1D(kX, {0, 1, 1, 2}, {1, 2, 3, 4}), b.Leaf(0), b.Leaf(1), b.Leaf(2), b.Leaf(3)});
     rig.Evaluate(*flat, 1.0F);
     ExpectWeights({0, 0.5F, 0.5F, 0}, rig.Weights(4));
 }
@@ -129,7 +132,7 @@ TEST(BlendTree, LeavesCarryClipDataAndCycleLength)
     EXPECT_EQ(200, leaves[0].clipID);
     EXPECT_EQ(-1, leaves[1].clipID);
     EXPECT_FLOAT_EQ(6.0F, rig.output->cycleLength);
-    rig.Evaluate(*tree, 1.0F, 0.0F, 1);  // from entry 1 the second leaf has no clip: length 0
+    rig.Evaluate(*tree, 1.0F, 0.0F, 1); // from entry 1 the second leaf has no clip: length 0
     EXPECT_EQ(200, leaves[0].clipID);
     EXPECT_EQ(0.0F, rig.output->cycleLength);
 }
@@ -139,8 +142,8 @@ TEST(BlendTree, NestedWeightsMissingParametersAndEmptyTrees)
     TreeRig rig;
     auto& b = rig.builder;
     rig.ClipLengths({1, 1, 1});
-    BlendTreeConstant* tree = b.Tree({b.Node1D(kX, {0, 1}, {1, 2}), b.Leaf(0), b.Node1D(kY, {0, 1}, {3, 4}),
-                                      b.Leaf(1), b.Leaf(2)});
+    BlendTreeConstant* tree =
+        b.Tree({b.Node1D(kX, {0, 1}, {1, 2}), b.Leaf(0), b.Node1D(kY, {0, 1}, {3, 4}), b.Leaf(1), b.Leaf(2)});
     rig.Evaluate(*tree, 0.5F, 0.5F);
     ExpectWeights({0.5F, 0.25F, 0.25F}, rig.Weights(3));
 
@@ -162,9 +165,9 @@ TEST(BlendTree, SimpleDirectionalCases)
 {
     TreeRig rig;
     auto& b = rig.builder;
-    BlendTreeConstant* star = b.Tree({b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}},
-                                               {1, 2, 3, 4, 5}),
-                                      b.Leaf(0), b.Leaf(1), b.Leaf(2), b.Leaf(3), b.Leaf(4)});
+    BlendTreeConstant* star = b.Tree(
+        {b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}}, {1, 2, 3, 4, 5}),
+         b.Leaf(0), b.Leaf(1), b.Leaf(2), b.Leaf(3), b.Leaf(4)});
     rig.Evaluate(*star, 0.5F, 0.5F);
     ExpectWeights({0, 0.5F, 0.5F, 0, 0}, rig.Weights(5));
     rig.Evaluate(*star, 0.25F, 0.25F);
@@ -172,16 +175,17 @@ TEST(BlendTree, SimpleDirectionalCases)
     rig.Evaluate(*star, 0.0F, 0.0F);
     ExpectWeights({1, 0, 0, 0, 0}, rig.Weights(5));
 
-    BlendTreeConstant* three = b.Tree({b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {0, -1}}, {1, 2, 3}),
-                                       b.Leaf(0), b.Leaf(1), b.Leaf(2)});
+    BlendTreeConstant* three =
+        b.Tree({b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {0, -1}}, {1, 2, 3}), b.Leaf(0), b.Leaf(1),
+                b.Leaf(2)});
     rig.Evaluate(*three, 2.0F, 0.0F);
     ExpectWeights({1, 0, 0}, rig.Weights(3));
-    rig.Evaluate(*three, 0.0F, 0.0F);  // no centre child: spread evenly
+    rig.Evaluate(*three, 0.0F, 0.0F); // no centre child: spread evenly
     ExpectWeights({1 / 3.0F, 1 / 3.0F, 1 / 3.0F}, rig.Weights(3));
 
     // Opposite children around the point: the nearer one takes it all.
-    BlendTreeConstant* opposite = b.Tree({b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {-2, 0}}, {1, 2}),
-                                          b.Leaf(0), b.Leaf(1)});
+    BlendTreeConstant* opposite =
+        b.Tree({b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {-2, 0}}, {1, 2}), b.Leaf(0), b.Leaf(1)});
     rig.Evaluate(*opposite, 0.2F, 1.0F);
     ExpectWeights({1, 0}, rig.Weights(2));
     rig.Evaluate(*opposite, -1.8F, 1.0F);
@@ -243,14 +247,16 @@ TEST(BlendTree, FreeformWithoutAnyBoundSpreadsEvenly)
 TEST(BlendTree, MaxLeafCount)
 {
     ControllerBuilder b;
-    EXPECT_EQ(2u, GetBlendTreeMaxLeafCount(*b.Tree({b.Node1D(kX, {0, 1, 2}, {1, 2, 3}), b.Leaf(0), b.Leaf(1), b.Leaf(2)})));
-    EXPECT_EQ(3u, GetBlendTreeMaxLeafCount(*b.Tree({b.Node2D(kBlendFreeformCartesian2D, kX, kY, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}),
-                                                    b.Leaf(0), b.Leaf(1), b.Leaf(2)})));
-    BlendTreeConstant* nested = b.Tree({b.Node1D(kX, {0, 1}, {1, 5}),
-                                        b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {-1, 0}}, {2, 3, 4}),
-                                        b.Leaf(0), b.Leaf(1), b.Leaf(2),
-                                        b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, {6, 7, 8, 9}),
-                                        b.Leaf(3), b.Leaf(4), b.Leaf(5), b.Leaf(6)});
+    EXPECT_EQ(2u,
+              GetBlendTreeMaxLeafCount(*b.Tree({b.Node1D(kX, {0, 1, 2}, {1, 2, 3}), b.Leaf(0), b.Leaf(1), b.Leaf(2)})));
+    EXPECT_EQ(3u, GetBlendTreeMaxLeafCount(
+                      *b.Tree({b.Node2D(kBlendFreeformCartesian2D, kX, kY, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}),
+                               b.Leaf(0), b.Leaf(1), b.Leaf(2)})));
+    BlendTreeConstant* nested = b.Tree(
+        {b.Node1D(kX, {0, 1}, {1, 5}),
+         b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {-1, 0}}, {2, 3, 4}), b.Leaf(0), b.Leaf(1),
+         b.Leaf(2), b.Node2D(kBlendSimpleDirectional2D, kX, kY, {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, {6, 7, 8, 9}),
+         b.Leaf(3), b.Leaf(4), b.Leaf(5), b.Leaf(6)});
     EXPECT_EQ(7u, GetBlendTreeMaxLeafCount(*nested));
     EXPECT_EQ(1u, GetBlendTreeMaxLeafCount(*b.Tree({b.Leaf(0)})));
 }

@@ -37,7 +37,8 @@ public:
     ClipBuilder& Streamed(uint32_t curveCount, const std::vector<StreamFrame>& frames)
     {
         std::vector<uint32_t> words;
-        auto bits = [](float f) {
+        auto bits = [](float f)
+        {
             uint32_t w;
             std::memcpy(&w, &f, 4);
             return w;
@@ -77,8 +78,7 @@ public:
     memory::ChainedAllocator& Allocator() { return m_Allocator; }
 
 private:
-    template <class T>
-    void Fill(BlobArray<T>& array, const std::vector<T>& values)
+    template <class T> void Fill(BlobArray<T>& array, const std::vector<T>& values)
     {
         if (values.empty())
             return;

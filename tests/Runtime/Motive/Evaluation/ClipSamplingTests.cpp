@@ -78,8 +78,8 @@ TEST(ClipSampling, TruncatedStreamStopsAtTheEndOfItsWords)
 {
     ClipBuilder builder;
     std::vector<StreamFrame> frames = FiveCurveStream();
-    frames.pop_back();  // no frame past the sampled times
-    frames[1].keys.push_back({99, 1, 1, 1, 1});  // a key for a curve the clip lacks
+    frames.pop_back();                          // no frame past the sampled times
+    frames[1].keys.push_back({99, 1, 1, 1, 1}); // a key for a curve the clip lacks
     builder.Streamed(5, frames);
     CountingAllocator allocator;
     ClipMemory* memory = CreateClipMemory(builder.Curves(), 5, allocator);
@@ -105,7 +105,7 @@ TEST(ClipSampling, DenseRowsInterpolateAndClampAtBothEnds)
     {
         float time, first, second;
     } cases[] = {{1.0F, 0, 10}, {1.25F, 0.5F, 15}, {1.75F, 2.5F, 30}, {2.0F, 4, 40},
-                 {9.0F, 4, 40}, {0.5F, 0, 10},     {0.9F, -0.2F, 8},    {-100.0F, 0, 10}};
+                 {9.0F, 4, 40}, {0.5F, 0, 10},     {0.9F, -0.2F, 8},  {-100.0F, 0, 10}};
     for (const auto& c : cases)
     {
         EXPECT_FLOAT_EQ(c.first, EvaluateClipAtIndex(builder.Curves(), c.time, *memory, 0)) << c.time;
@@ -159,12 +159,9 @@ TEST(ClipSampling, ClipTimeFromNormalizedTime)
         bool loop, reverse;
         float u, time, cycles;
     } cases[] = {
-        {1.25F, 0.0F, true, false, 0.25F, 0.5F, 1.0F},
-        {1.25F, 0.0F, false, false, 1.0F, 2.0F, 1.0F},
-        {1.25F, 0.0F, false, true, 0.0F, 0.0F, 1.0F},
-        {0.5F, 0.3F, false, false, 0.5F, 1.0F, 0.0F},
-        {0.5F, 0.75F, true, false, 0.25F, 0.5F, 1.0F},
-        {-0.25F, 0.05F, true, false, -0.2F, -0.4F, -0.0F},
+        {1.25F, 0.0F, true, false, 0.25F, 0.5F, 1.0F},    {1.25F, 0.0F, false, false, 1.0F, 2.0F, 1.0F},
+        {1.25F, 0.0F, false, true, 0.0F, 0.0F, 1.0F},     {0.5F, 0.3F, false, false, 0.5F, 1.0F, 0.0F},
+        {0.5F, 0.75F, true, false, 0.25F, 0.5F, 1.0F},    {-0.25F, 0.05F, true, false, -0.2F, -0.4F, -0.0F},
         {-0.25F, 0.05F, false, false, 0.0F, 0.0F, -0.0F},
     };
     for (const auto& c : cases)

@@ -17,18 +17,18 @@ using namespace motive::testing;
 
 namespace
 {
-template <class T>
-std::vector<uint8_t> Write(T& root, memory::Allocator& allocator)
+template <class T> std::vector<uint8_t> Write(T& root, memory::Allocator& allocator)
 {
-    return WriteTransferBytes([&](StreamedBinaryWrite& t) {
-        t.SetUserData(&allocator);
-        root.Transfer(t);
-    });
+    return WriteTransferBytes(
+        [&](StreamedBinaryWrite& t)
+        {
+            t.SetUserData(&allocator);
+            root.Transfer(t);
+        });
 }
 
 // Reads into a fresh root in its own allocator, as an owner does.
-template <class T>
-struct Loaded
+template <class T> struct Loaded
 {
     memory::ChainedAllocator allocator{4096};
     T* root = nullptr;
@@ -39,10 +39,12 @@ struct Loaded
         allocator.AllocateBlock(bytes.size() * 4 + 4096);
         root = blob::NewRecord<T>(&allocator, 16);
         blob::t_BadCountReads = 0;
-        ReadTransferBytes(bytes, [&](StreamedBinaryRead& t) {
-            t.SetUserData(static_cast<memory::Allocator*>(&allocator));
-            root->Transfer(t);
-        });
+        ReadTransferBytes(bytes,
+                          [&](StreamedBinaryRead& t)
+                          {
+                              t.SetUserData(static_cast<memory::Allocator*>(&allocator));
+                              root->Transfer(t);
+                          });
         badCounts = blob::t_BadCountReads;
     }
 };
@@ -72,7 +74,7 @@ TEST(ControllerConstantTransfer, RoundTripsByteForByte)
     ASSERT_EQ(2u, c.m_LayerArray.m_Count);
     EXPECT_EQ(1, c.m_LayerArray[0]->m_LayerBlendingMode);
     EXPECT_EQ(42u, c.m_LayerArray[0]->m_SkeletonMask->m_Data[0].m_PathHash);
-    EXPECT_FALSE(c.m_LayerArray[1]->m_SkeletonMask.IsNull());  // allocated even when empty
+    EXPECT_FALSE(c.m_LayerArray[1]->m_SkeletonMask.IsNull()); // allocated even when empty
     const StateConstant& walk = *c.m_StateMachineArray[0]->m_StateConstantArray[0];
     EXPECT_EQ(2u, walk.m_MotionSetCount);
     EXPECT_EQ(1, walk.m_BlendTreeConstantIndexArray.Get()[1]);
@@ -91,7 +93,7 @@ TEST(ControllerConstantTransfer, EmptyControllerWritesDefaultRecords)
     memory::ChainedAllocator allocator(4096);
     ControllerConstant* empty = blob::NewRecord<ControllerConstant>(&allocator, 16);
     const std::vector<uint8_t> bytes = Write(*empty, allocator);
-    EXPECT_EQ(std::vector<uint8_t>(4 * 9, 0), bytes);  // layers, machines, values, six default sections
+    EXPECT_EQ(std::vector<uint8_t>(4 * 9, 0), bytes); // layers, machines, values, six default sections
     Loaded<ControllerConstant> loaded(bytes);
     EXPECT_FALSE(loaded.root->m_Values.IsNull());
     EXPECT_FALSE(loaded.root->m_DefaultValues.IsNull());
@@ -130,12 +132,39 @@ TEST(ControllerConstantValidation, RefusesOutOfRangeIndices)
         {"state machine", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 1; }},
         {"motion set", [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; }},
         {"default state", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 2; }},
-        {"leads to state", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 5; }},
-        {"leads to state", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 2; }},
-        {"plays blend tree", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantIndexArray.Get()[0] = 3; }},
-        {"child index", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ChildIndices[1] = 0; }},
-        {"thresholds", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_Blend1dData->m_ChildThresholdArray.m_Count = 1; }},
-        {"pair data", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[1]->m_NodeArray[0]->m_Blend2dData->m_ChildPairVectorArray.m_Count = 4; }},
+        {"leads to state", [](ControllerConstant& c)
+         { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 5; }},
+        {"leads to state", [](ControllerConstant& c)
+         { c.m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 2; }},
+        {"plays blend tree", [](ControllerConstant& c)
+         { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantIndexArray.Get()[0] = 3; }},
+        {"child index",
+         [](ControllerConstant& c)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_ChildIndices[1] = 0;
+         }},
+        {"thresholds",
+         [](ControllerConstant& c)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_Blend1dData->m_ChildThresholdArray.m_Count = 1;
+         }},
+        {"pair data",
+         [](ControllerConstant& c)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[1]
+                 ->m_NodeArray[0]
+                 ->m_Blend2dData->m_ChildPairVectorArray.m_Count = 4;
+         }},
         {"outside the default values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 2; }},
     };
     for (const auto& [expected, fault] : faults)
@@ -157,7 +186,7 @@ TEST(ControllerConstantValidation, BadCountsAreCountedAndLeaveArraysEmpty)
     for (int32_t count : {-3, 0x7FFFFFFF})
     {
         std::vector<uint8_t> bad = bytes;
-        std::memcpy(bad.data(), &count, 4);  // the layer count
+        std::memcpy(bad.data(), &count, 4); // the layer count
         Loaded<ControllerConstant> loaded(bad);
         EXPECT_GE(loaded.badCounts, 1u) << count;
         EXPECT_EQ(0u, loaded.root->m_LayerArray.m_Count);

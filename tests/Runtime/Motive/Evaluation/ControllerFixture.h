@@ -23,14 +23,9 @@ public:
 
     memory::ChainedAllocator& Allocator() { return m_Allocator; }
 
-    template <class T>
-    T* New()
-    {
-        return new (m_Allocator.Allocate(sizeof(T), 16)) T();
-    }
+    template <class T> T* New() { return new (m_Allocator.Allocate(sizeof(T), 16)) T(); }
 
-    template <class T>
-    void Fill(BlobArray<T>& array, const std::vector<T>& values)
+    template <class T> void Fill(BlobArray<T>& array, const std::vector<T>& values)
     {
         array.m_Count = 0;
         if (values.empty())
@@ -42,8 +37,7 @@ public:
         array.m_Count = uint32_t(values.size());
     }
 
-    template <class T>
-    void Sized(BlobArray<T>& array, uint32_t n)
+    template <class T> void Sized(BlobArray<T>& array, uint32_t n)
     {
         T* data = static_cast<T*>(m_Allocator.Allocate(sizeof(T) * n, 16));
         for (uint32_t i = 0; i < n; ++i)
@@ -52,8 +46,7 @@ public:
         array.m_Count = n;
     }
 
-    template <class T>
-    void Refs(BlobArray<OffsetPtr<T>>& array, const std::vector<T*>& records)
+    template <class T> void Refs(BlobArray<OffsetPtr<T>>& array, const std::vector<T*>& records)
     {
         array.m_Count = 0;
         if (records.empty())
@@ -232,10 +225,10 @@ inline ControllerConstant* SampleController(ControllerBuilder& b, ControllerCons
 {
     ControllerConstant* c = root != nullptr ? root : b.New<ControllerConstant>();
     BlendTreeConstant* line = b.Tree({b.Node1D(7, {0, 1}, {1, 2}), b.Leaf(100), b.Leaf(101, -1.0F, 0.25F, true)});
-    BlendTreeConstant* plane = b.Tree({b.Node2D(2, 7, 8, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}), b.Leaf(102), b.Leaf(103),
-                                       b.Leaf(104)});
-    StateConstant* walk = b.State(11, {line, plane},
-                                  {b.Transition(1, {b.Condition(3, 7, 0.5F), b.Condition(5, 0, 0, 0.9F)}, 0.25F, 0.1F)});
+    BlendTreeConstant* plane =
+        b.Tree({b.Node2D(2, 7, 8, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}), b.Leaf(102), b.Leaf(103), b.Leaf(104)});
+    StateConstant* walk = b.State(
+        11, {line, plane}, {b.Transition(1, {b.Condition(3, 7, 0.5F), b.Condition(5, 0, 0, 0.9F)}, 0.25F, 0.1F)});
     StateConstant* idle = b.State(12, {b.Tree({b.Leaf(105)}), nullptr}, {});
     idle->m_Speed = 2.0F;
     StateMachineConstant* machine = b.StateMachine({walk, idle}, {b.Transition(0, {b.Condition(1, 9, 0)})}, 2);

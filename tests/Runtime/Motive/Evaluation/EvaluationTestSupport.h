@@ -20,8 +20,14 @@ struct dvec
     double x, y, z;
 };
 
-inline dquat D(const float4& q) { return {q.x, q.y, q.z, q.w}; }
-inline dvec DV(const float4& v) { return {v.x, v.y, v.z}; }
+inline dquat D(const float4& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+inline dvec DV(const float4& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 inline dquat Mul(const dquat& a, const dquat& b)
 {
@@ -29,7 +35,10 @@ inline dquat Mul(const dquat& a, const dquat& b)
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-inline dquat Conj(const dquat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+inline dquat Conj(const dquat& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 inline dquat Normalized(const dquat& q)
 {
@@ -51,18 +60,25 @@ struct dxform
     dvec s;
 };
 
-inline dxform D(const xform& x) { return {DV(x.t), D(x.q), DV(x.s)}; }
+inline dxform D(const xform& x)
+{
+    return {DV(x.t), D(x.q), DV(x.s)};
+}
 
 inline dxform Mul(const dxform& a, const dxform& b)
 {
     const dvec r = Rotate(a.q, {a.s.x * b.t.x, a.s.y * b.t.y, a.s.z * b.t.z});
-    return {{a.t.x + r.x, a.t.y + r.y, a.t.z + r.z}, Normalized(Mul(a.q, b.q)), {a.s.x * b.s.x, a.s.y * b.s.y, a.s.z * b.s.z}};
+    return {{a.t.x + r.x, a.t.y + r.y, a.t.z + r.z},
+            Normalized(Mul(a.q, b.q)),
+            {a.s.x * b.s.x, a.s.y * b.s.y, a.s.z * b.s.z}};
 }
 
 inline dxform InvMul(const dxform& a, const dxform& b)
 {
     const dvec r = Rotate(Conj(a.q), {b.t.x - a.t.x, b.t.y - a.t.y, b.t.z - a.t.z});
-    return {{r.x / a.s.x, r.y / a.s.y, r.z / a.s.z}, Normalized(Mul(Conj(a.q), b.q)), {b.s.x / a.s.x, b.s.y / a.s.y, b.s.z / a.s.z}};
+    return {{r.x / a.s.x, r.y / a.s.y, r.z / a.s.z},
+            Normalized(Mul(Conj(a.q), b.q)),
+            {b.s.x / a.s.x, b.s.y / a.s.y, b.s.z / a.s.z}};
 }
 
 // Quaternions compare up to sign.

@@ -35,7 +35,10 @@ HumanPose RandomPose(RandomSource& random)
     return pose;
 }
 
-bool SameBytes(const HumanPose& a, const HumanPose& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBytes(const HumanPose& a, const HumanPose& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 void ExpectIdentity(const xform& x)
 {
@@ -55,7 +58,7 @@ TEST(HumanPoseOps, MaskedCopyFullEmptyAndPartial)
     HumanPoseCopyMasked(full, source, HumanPoseMask::Full());
     HumanPoseCopy(target, source, false);
     EXPECT_TRUE(SameBytes(full, target));
-    EXPECT_EQ(0.0F, full.m_GoalArray[0].m_WeightT);  // weights and look-at are never copied
+    EXPECT_EQ(0.0F, full.m_GoalArray[0].m_WeightT); // weights and look-at are never copied
     EXPECT_EQ(0.0F, full.m_LookAtPosition.x);
 
     HumanPose empty = source;

@@ -30,12 +30,18 @@ TEST_F(HumanoidCurves, SlotsHoldTheComposedNames)
     {
         int slot;
         const char* name;
-    } cases[] = {{0, "MotionT.x"},           {13, "RootQ.w"},
-                 {14, "LeftFootT.x"},        {20, "LeftFootQ.w"},
-                 {21, "RightFootT.x"},       {41, "RightHandQ.w"},
-                 {42, "Spine Front-Back"},   {93, "Right Hand In-Out"},
-                 {94, "LeftHand.Thumb.1 Stretched"}, {95, "LeftHand.Thumb.Spread"},
-                 {113, "LeftHand.Little.3 Stretched"}, {114, "RightHand.Thumb.1 Stretched"},
+    } cases[] = {{0, "MotionT.x"},
+                 {13, "RootQ.w"},
+                 {14, "LeftFootT.x"},
+                 {20, "LeftFootQ.w"},
+                 {21, "RightFootT.x"},
+                 {41, "RightHandQ.w"},
+                 {42, "Spine Front-Back"},
+                 {93, "Right Hand In-Out"},
+                 {94, "LeftHand.Thumb.1 Stretched"},
+                 {95, "LeftHand.Thumb.Spread"},
+                 {113, "LeftHand.Little.3 Stretched"},
+                 {114, "RightHand.Thumb.1 Stretched"},
                  {133, "RightHand.Little.3 Stretched"}};
     for (const auto& c : cases)
         EXPECT_STREQ(c.name, HumanoidCurveName(c.slot)) << c.slot;

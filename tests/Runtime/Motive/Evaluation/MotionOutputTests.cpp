@@ -15,7 +15,7 @@ namespace
 MuscleClipMotionOutput Filled(float base)
 {
     MuscleClipMotionOutput m;
-    xform* fields[] = {&m.m_DX, &m.m_MotionX, &m.m_MotionStartX, &m.m_MotionStopX,
+    xform* fields[] = {&m.m_DX,        &m.m_MotionX,       &m.m_MotionStartX,   &m.m_MotionStopX,
                        &m.m_PrevRootX, &m.m_PrevLeftFootX, &m.m_PrevRightFootX, &m.m_TargetX};
     float k = base;
     for (xform* x : fields)
@@ -29,7 +29,10 @@ MuscleClipMotionOutput Filled(float base)
     return m;
 }
 
-bool Same(const xform& a, const xform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const xform& a, const xform& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 HumanPoseMask MaskWithout(uint32_t bit)
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Motive/Evaluation/RootMotion.h"
 #include "tests/Runtime/Motive/Evaluation/ClipFixture.h"
 #include "tests/Runtime/Motive/Evaluation/EvaluationTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ struct DenseXformClip
     ClipMuscleConstant& Constant() { return builder.Constant(); }
 };
 
-float TurnAboutY(const float4& q) { return 2.0F * std::atan2(q.y, q.w); }
+float TurnAboutY(const float4& q)
+{
+    return 2.0F * std::atan2(q.y, q.w);
+}
 
 void ExpectTurn(float radians, const float4& q, float tolerance = 2e-4F)
 {
@@ -202,7 +206,8 @@ TEST(GenericRootMotion, WithoutMotionCurveAndHalfTurnGuard)
     ExpectFloat4Eq({0, 0, 0, 1}, out.m_MotionX.q);
     EXPECT_EQ(7.0F, out.m_MotionStopX.t.x);
 
-    auto halfTurn = [](float time) {
+    auto halfTurn = [](float time)
+    {
         xform x;
         x.q = {0, time, 0, 1.0F - time};
         return x;
@@ -264,12 +269,16 @@ struct HumanCase
 
     explicit HumanCase(bool withMotion)
         : clip(withMotion ? std::vector<std::pair<int, std::function<xform(float)>>>{{kRootSlot, BodyRoot},
-                                                                                     {kGoalSlot, [](float t) { return Foot(1, t); }},
-                                                                                     {kGoalSlot + 7, [](float t) { return Foot(-1, t); }},
+                                                                                     {kGoalSlot, [](float t)
+                                                                                      { return Foot(1, t); }},
+                                                                                     {kGoalSlot + 7, [](float t)
+                                                                                      { return Foot(-1, t); }},
                                                                                      {kMotionSlot, ReferenceMotion}}
                           : std::vector<std::pair<int, std::function<xform(float)>>>{{kRootSlot, BodyRoot},
-                                                                                     {kGoalSlot, [](float t) { return Foot(1, t); }},
-                                                                                     {kGoalSlot + 7, [](float t) { return Foot(-1, t); }}})
+                                                                                     {kGoalSlot, [](float t)
+                                                                                      { return Foot(1, t); }},
+                                                                                     {kGoalSlot + 7, [](float t)
+                                                                                      { return Foot(-1, t); }}})
     {
         ClipMuscleConstant& c = clip.Constant();
         c.m_StartX = BodyRoot(0.0F);
@@ -355,7 +364,8 @@ TEST(MuscleClipMotion, WithoutMotionCurvesTheBodyKeepsItsTilt)
     const dxform curMotion{DV(BodyRoot(0.5F).t), D(AxisAngle(0, 1, 0, 0.9F)), {1, 1, 1}};
     ExpectXformNear(InvMul(prevMotion, curMotion), c.motion.m_DX, 1e-4);
     // The previous feet are rewritten in the previous motion's frame.
-    ExpectXformNear(Mul(Mul(Inverse(prevMotion), D(BodyRoot(0.25F))), D(Foot(1, 0.25F))), c.motion.m_PrevLeftFootX, 1e-4);
+    ExpectXformNear(Mul(Mul(Inverse(prevMotion), D(BodyRoot(0.25F))), D(Foot(1, 0.25F))), c.motion.m_PrevLeftFootX,
+                    1e-4);
 
     // Height options: keep the start height and bake it, the motion height is the level.
     c.clip.Constant().m_KeepOriginalPositionY = true;
@@ -385,14 +395,13 @@ TEST(MuscleClipMotion, TargetsAndMirror)
     input.targetTime = 0.75F;
     input.mirror = 1;
     c.Step(input);
-    const dxform unmirrored =
-        Mul(Mul(Inverse(motionNow), D(BodyRoot(0.75F))), D(Foot(-1, 0.75F)));
+    const dxform unmirrored = Mul(Mul(Inverse(motionNow), D(BodyRoot(0.75F))), D(Foot(-1, 0.75F)));
     xform reflected = AsX(unmirrored);
     reflected.t.x = -reflected.t.x;
     const dquat rq = Mul(dquat{reflected.q.x, -reflected.q.y, -reflected.q.z, reflected.q.w}, dquat{0, 1, 0, 0});
     ExpectVecNear(DV(reflected.t), c.motion.m_TargetX.t, 1e-4);
     ExpectQuatNear(rq, c.motion.m_TargetX.q, 1e-4);
-    ExpectXformNear(motionNow, c.motion.m_MotionX, 1e-4);  // the motion is not mirrored
+    ExpectXformNear(motionNow, c.motion.m_MotionX, 1e-4); // the motion is not mirrored
 
     // The clip's own mirror cancels the input's.
     HumanCase plain(true);
@@ -402,4 +411,26 @@ TEST(MuscleClipMotion, TargetsAndMirror)
     input.mirror = 1;
     c.Step(input);
     EXPECT_EQ(0, std::memcmp(&plain.pose, &c.pose, sizeof(HumanPose)));
+}
+
+TEST(MuscleClipMotion, SamplingAndMotionAllocateNothing)
+{
+    HumanCase c(true);
+    c.clip.Constant().m_LoopTime = true;
+    c.clip.Constant().m_LoopBlend = true;
+    MuscleClipInput input;
+    const size_t made = c.allocator.Allocations();
+    const long long engine = CountedAllocations();
+    for (int i = 0; i < 100; ++i)
+    {
+        input.previousTime = input.time;
+        input.time += 0.07F;
+        input.targetIndex = i % 6;
+        input.targetTime = 0.5F;
+        input.mirror = uint8_t(i % 2);
+        c.Step(input);
+        EvaluateGenericRootMotion(c.clip.Constant(), input, c.motion, *c.memory);
+    }
+    EXPECT_EQ(made, c.allocator.Allocations());
+    EXPECT_EQ(engine, CountedAllocations());
 }

@@ -40,7 +40,10 @@ struct SkeletonFixture
 };
 
 // 0 <- 1 <- 2 <- 3, and 0 <- 4 <- 5.
-SkeletonFixture Chain() { return SkeletonFixture({-1, 0, 1, 2, 0, 4}, {0, 11, 12, 13, 14, 15}); }
+SkeletonFixture Chain()
+{
+    return SkeletonFixture({-1, 0, 1, 2, 0, 4}, {0, 11, 12, 13, 14, 15});
+}
 
 void Randomize(SkeletonPose& pose, RandomSource& random)
 {
@@ -113,7 +116,7 @@ TEST(SkeletonPoseOps, LocalToGlobalMatchesDoublePrecision)
     for (uint32_t i : {0u, 1u, 2u, 3u})
         ExpectXformNear(D(local->m_X[i]), back->m_X[i], 2e-4);
     EXPECT_TRUE(std::memcmp(&global->m_X[0], &back->m_X[0], sizeof(xform)) == 0);
-    ExpectFloat4Eq({0, 0, 0, 1}, back->m_X[4].q);  // off the chain: untouched
+    ExpectFloat4Eq({0, 0, 0, 1}, back->m_X[4].q); // off the chain: untouched
 }
 
 TEST(SkeletonPoseOps, ChainsStopAtTheStopNode)
@@ -159,7 +162,7 @@ TEST(SkeletonPoseOps, AlignBoneAxisPointsTheBoneLikeTheReference)
     float4 same = r;
     float4 p = random.Quat();
     float4 untouched = p;
-    AlignBoneAxis(*f.skeleton, r, untouched, 1);  // node 1 has no axes yet
+    AlignBoneAxis(*f.skeleton, r, untouched, 1); // node 1 has no axes yet
     ExpectFloat4Eq(p, untouched);
 
     f.skeleton->m_Node[1].m_AxesId = 0;

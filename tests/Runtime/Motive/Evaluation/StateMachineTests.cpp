@@ -3,6 +3,7 @@
 #include "Runtime/Motive/Evaluation/StateMachine.h"
 #include "tests/Runtime/Motive/Evaluation/ControllerFixture.h"
 #include "tests/Runtime/Motive/Evaluation/EvaluationTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ struct MachineRig
 
     MachineRig()
     {
-        constant = b.Parameters({{kTrigger, kTriggerType}, {kFlag, kBoolType}, {kCount, kIntType}, {kSpeed, kFloatType}});
+        constant =
+            b.Parameters({{kTrigger, kTriggerType}, {kFlag, kBoolType}, {kCount, kIntType}, {kSpeed, kFloatType}});
         parameters = CreateValueArray(*constant, allocator);
         const float lengths[] = {1, 2, 4};
         for (int i = 0; i < 3; ++i)
@@ -111,19 +113,27 @@ TEST(StateMachine, ConditionModes)
         float threshold;
         bool expected;
     } cases[] = {
-        {kConditionIf, kFlag, 0, true},         {kConditionIfNot, kFlag, 0, false},
-        {kConditionIf, kTrigger, 0, false},     {kConditionIfNot, kTrigger, 0, true},
-        {kConditionEquals, kCount, 3.0F, true}, {kConditionNotEqual, kCount, 3.0F, false},
-        {kConditionGreater, kCount, 2.5F, true}, {kConditionLess, kCount, 2.5F, false},
-        {kConditionGreater, kSpeed, 0.4F, true}, {kConditionLess, kSpeed, 0.4F, false},
-        {kConditionGreater, kFlag, -1.0F, false}, {kConditionIf, 999, 0, false},
-        {0, kFlag, 0, false},                    {8, kFlag, 0, false},
+        {kConditionIf, kFlag, 0, true},
+        {kConditionIfNot, kFlag, 0, false},
+        {kConditionIf, kTrigger, 0, false},
+        {kConditionIfNot, kTrigger, 0, true},
+        {kConditionEquals, kCount, 3.0F, true},
+        {kConditionNotEqual, kCount, 3.0F, false},
+        {kConditionGreater, kCount, 2.5F, true},
+        {kConditionLess, kCount, 2.5F, false},
+        {kConditionGreater, kSpeed, 0.4F, true},
+        {kConditionLess, kSpeed, 0.4F, false},
+        {kConditionGreater, kFlag, -1.0F, false},
+        {kConditionIf, 999, 0, false},
+        {0, kFlag, 0, false},
+        {8, kFlag, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Passes(rig, b.Transition(0, {b.Condition(c.mode, c.parameter, c.threshold)}), 0, 0))
             << "mode " << c.mode << " parameter " << c.parameter;
     EXPECT_FALSE(Passes(rig, b.Transition(0, {}), 0, 1));
-    EXPECT_FALSE(Passes(rig, b.Transition(0, {b.Condition(kConditionIf, kFlag, 0), b.Condition(kConditionLess, kSpeed, 0)}), 0, 0));
+    EXPECT_FALSE(Passes(
+        rig, b.Transition(0, {b.Condition(kConditionIf, kFlag, 0), b.Condition(kConditionLess, kSpeed, 0)}), 0, 0));
 }
 
 TEST(StateMachine, ExitTimesAndOvershoot)
@@ -165,7 +175,7 @@ TEST(StateMachine, ExitTimeTransitionCarriesOvershootIntoTheNextState)
     EXPECT_FLOAT_EQ(0.625F, rig.result->current.time);
     EXPECT_FLOAT_EQ(1.0F, rig.memory->m_CurrentStateDuration);
 
-    rig.Step(0.125F);  // 0.625 -> 0.75 passes 0.7; a zero duration ends at once
+    rig.Step(0.125F); // 0.625 -> 0.75 passes 0.7; a zero duration ends at once
     EXPECT_EQ(1u, rig.memory->m_CurrentStateIndex);
     EXPECT_FALSE(rig.memory->m_InTransition);
     EXPECT_FLOAT_EQ(1.0F, rig.result->blendFactor);
@@ -184,8 +194,8 @@ TEST(StateMachine, AnyStateFirstAndSelfTransitions)
 {
     MachineRig rig;
     auto& b = rig.b;
-    rig.Build({rig.ClipState(kA, 0, {b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)})}),
-               rig.ClipState(kB, 1, {}), rig.ClipState(kC, 2, {})},
+    rig.Build({rig.ClipState(kA, 0, {b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)})}), rig.ClipState(kB, 1, {}),
+               rig.ClipState(kC, 2, {})},
               {b.Transition(2, {b.Condition(kConditionIf, kFlag, 0)})});
     rig.Set(1, 1);
     rig.Step(0.1F);
@@ -200,7 +210,7 @@ TEST(StateMachine, AnyStateFirstAndSelfTransitions)
     rig.Step(0.1F);
     EXPECT_EQ(2u, rig.memory->m_CurrentStateIndex);
     EXPECT_EQ(1.0F, rig.result->blendFactor);
-    EXPECT_EQ(0.0F, rig.memory->m_CurrentStatePreviousTime);  // re-entered at the offset
+    EXPECT_EQ(0.0F, rig.memory->m_CurrentStatePreviousTime); // re-entered at the offset
 }
 
 TEST(StateMachine, AtomicTransitionsAreNotInterruptedOthersAre)
@@ -220,9 +230,9 @@ TEST(StateMachine, AtomicTransitionsAreNotInterruptedOthersAre)
         EXPECT_EQ(1u, rig.memory->m_TransitionId);
         EXPECT_EQ(0.0F, rig.result->blendFactor);
         rig.Step(0.25F);
-        EXPECT_FLOAT_EQ(0.25F, rig.result->blendFactor);  // 0.25 s of a 1 s state over a 1 s fade
+        EXPECT_FLOAT_EQ(0.25F, rig.result->blendFactor); // 0.25 s of a 1 s state over a 1 s fade
 
-        rig.parameters->m_FloatValues[0] = 2.0F;  // the higher-priority transition now passes
+        rig.parameters->m_FloatValues[0] = 2.0F; // the higher-priority transition now passes
         rig.Step(0.25F);
         EXPECT_EQ(atomic ? 1u : 2u, rig.memory->m_NextStateIndex) << atomic;
         EXPECT_EQ(!atomic, rig.memory->m_InInterruptedTransition) << atomic;
@@ -233,9 +243,9 @@ TEST(StateMachine, PlayRequestsJumpAndCannotBeInterrupted)
 {
     MachineRig rig;
     auto& b = rig.b;
-    rig.Build({rig.ClipState(kA, 0, {b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)})}),
-               rig.ClipState(kB, 1, {}), rig.ClipState(kC, 2, {})});
-    rig.Play(12345, 0.0F, 0.5F);  // no such state: stays pending, conditions still run
+    rig.Build({rig.ClipState(kA, 0, {b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)})}), rig.ClipState(kB, 1, {}),
+               rig.ClipState(kC, 2, {})});
+    rig.Play(12345, 0.0F, 0.5F); // no such state: stays pending, conditions still run
     rig.Step(0.1F);
     EXPECT_TRUE(rig.memory->m_ActiveGotoState);
     EXPECT_FALSE(rig.memory->m_InTransition);
@@ -246,7 +256,7 @@ TEST(StateMachine, PlayRequestsJumpAndCannotBeInterrupted)
     MachineRig other;
     other.Build({other.ClipState(kA, 0, {other.b.Transition(1, {other.b.Condition(kConditionIf, kFlag, 0)})}),
                  other.ClipState(kB, 1, {}), other.ClipState(kC, 2, {})});
-    other.Play(kC + 1000, 0.25F, 1.0F);  // by path hash
+    other.Play(kC + 1000, 0.25F, 1.0F); // by path hash
     other.Step(0.1F);
     EXPECT_FALSE(other.memory->m_ActiveGotoState);
     EXPECT_EQ(kPlayRequestTransition, other.memory->m_TransitionId);
@@ -283,14 +293,15 @@ TEST(StateMachine, TriggersAreConsumedWhenTheirTransitionEnds)
     EXPECT_EQ(0, rig.parameters->m_BoolValues[0]);
     EXPECT_EQ(0, rig.consumed[0]);
     rig.Step(0.25F);
-    EXPECT_FALSE(rig.memory->m_InTransition);  // B's trigger transition has nothing to fire on
+    EXPECT_FALSE(rig.memory->m_InTransition); // B's trigger transition has nothing to fire on
 }
 
 TEST(StateMachine, LeafListsCarryStateOptionsAndAutoWeights)
 {
     MachineRig rig;
     auto& b = rig.b;
-    BlendTreeConstant* blend = b.Tree({b.Node1D(kSpeed, {0, 1}, {1, 2}), b.Leaf(100, 1.0F, 0.1F), b.Leaf(101, -1.0F, 0.2F, true)});
+    BlendTreeConstant* blend =
+        b.Tree({b.Node1D(kSpeed, {0, 1}, {1, 2}), b.Leaf(100, 1.0F, 0.1F), b.Leaf(101, -1.0F, 0.2F, true)});
     StateConstant* a = b.State(kA, {blend, nullptr}, {b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)}, 1.0F)}, 0);
     a->m_Speed = -2.0F;
     a->m_Mirror = true;
@@ -304,8 +315,8 @@ TEST(StateMachine, LeafListsCarryStateOptionsAndAutoWeights)
     EXPECT_EQ(0, list.clipIndices[0]);
     EXPECT_EQ(1, list.clipIndices[1]);
     EXPECT_FLOAT_EQ(0.75F, list.weights[0]);
-    EXPECT_EQ(1, list.reversed[0]);  // negative speed
-    EXPECT_EQ(0, list.reversed[1]);  // reversed leaf, negative speed
+    EXPECT_EQ(1, list.reversed[0]); // negative speed
+    EXPECT_EQ(0, list.reversed[1]); // reversed leaf, negative speed
     EXPECT_EQ(1, list.mirror[0]);
     EXPECT_EQ(0, list.mirror[1]);
     EXPECT_FLOAT_EQ(0.6F, list.cycleOffsets[0]);
@@ -318,7 +329,7 @@ TEST(StateMachine, LeafListsCarryStateOptionsAndAutoWeights)
 
     rig.Set(1, 1);
     rig.Step(0.1F);
-    rig.Step(0.3125F);  // half the state's duration into a 1 s fade
+    rig.Step(0.3125F); // half the state's duration into a 1 s fade
     EXPECT_FLOAT_EQ(0.5F, rig.result->blendFactor);
     EXPECT_EQ(1u, rig.result->next.leafLists[1].count);
     EXPECT_EQ(2, rig.result->next.leafLists[1].clipIndices[0]);
@@ -368,4 +379,45 @@ TEST(StateMachine, BuffersAndEmptyMachines)
     rig.Step(0.1F);
     EXPECT_EQ(0.0F, rig.memory->m_MotionSetAutoWeightArray.Get()[0]);
     EXPECT_EQ(0.0F, rig.result->blendFactor);
+}
+
+TEST(StateMachine, StepsAllocateNothing)
+{
+    MachineRig rig;
+    auto& b = rig.b;
+    BlendTreeConstant* blend = b.Tree({b.Node1D(kSpeed, {0, 1}, {1, 2}), b.Leaf(100), b.Leaf(101)});
+    rig.Build({b.State(kA, {blend}, {b.Transition(1, {b.Condition(kConditionIf, kTrigger, 0)}, 0.5F)}, 0),
+               rig.ClipState(kB, 2, {b.Transition(0, {b.Condition(kConditionExitTime, 0, 0, 0.5F)}, 0.25F)})},
+              {b.Transition(1, {b.Condition(kConditionGreater, kCount, 5.0F)}, 0.1F)});
+    const size_t made = rig.allocator.Allocations();
+    const long long engine = CountedAllocations();
+    for (int i = 0; i < 200; ++i)
+    {
+        rig.parameters->m_FloatValues[0] = float(i % 10) / 10.0F;
+        if (i % 37 == 0)
+            rig.Set(0, 1);
+        rig.parameters->m_IntValues[0] = i % 50 == 0 ? 9 : 0;
+        rig.Step(0.05F);
+        ApplyConsumedTriggers(rig.consumed, 2, *rig.parameters);
+    }
+    EXPECT_EQ(made, rig.allocator.Allocations());
+    EXPECT_EQ(engine, CountedAllocations());
+}
+
+TEST(StateMachine, TransitionIdentifiersNameTheirList)
+{
+    MachineRig rig;
+    auto& b = rig.b;
+    TransitionConstant* own = b.Transition(1, {b.Condition(kConditionIf, kTrigger, 0)});
+    TransitionConstant* first = b.Transition(1, {b.Condition(kConditionIf, kCount, 0)});
+    TransitionConstant* second = b.Transition(1, {b.Condition(kConditionIf, kFlag, 0)}, 1.0F);
+    rig.Build({rig.ClipState(kA, 0, {own}), rig.ClipState(kB, 1, {})}, {first, second});
+    rig.Set(1, 1);
+    rig.Step(0.1F);
+    EXPECT_EQ(kAnyStateTransitionBase + 1, rig.memory->m_TransitionId);
+    const StateConstant& a = *rig.machine->m_StateConstantArray[0];
+    EXPECT_EQ(second, ResolveTransition(*rig.machine, a, kAnyStateTransitionBase + 1));
+    EXPECT_EQ(own, ResolveTransition(*rig.machine, a, 0));
+    EXPECT_EQ(nullptr, ResolveTransition(*rig.machine, a, kPlayRequestTransition));
+    EXPECT_EQ(nullptr, ResolveTransition(*rig.machine, a, 5));
 }

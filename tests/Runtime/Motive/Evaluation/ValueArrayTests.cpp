@@ -39,7 +39,8 @@ struct ValueArrays : ::testing::Test
     // One float, one int, one position, one quaternion, one scale, one bool.
     void SetUp() override
     {
-        constant = MakeConstant({kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType, kBoolType}, allocator);
+        constant =
+            MakeConstant({kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType, kBoolType}, allocator);
         mask = CreateValueArrayMask(*constant, allocator);
         SetValueArrayMask(*mask, 1);
     }
@@ -150,7 +151,7 @@ TEST_F(ValueArrays, CreatedWithDefaultsAndCopied)
     CopyValueArrayMasked(*a, *c, *only);
     EXPECT_EQ(1.0F, c->m_PositionValues[0].x);
     EXPECT_EQ(0.0F, c->m_FloatValues[0]);
-    EXPECT_EQ(0, c->m_BoolValues[0]);  // beyond the mask's (empty) bool section
+    EXPECT_EQ(0, c->m_BoolValues[0]); // beyond the mask's (empty) bool section
     DestroyValueArrayMask(only, allocator);
 }
 
@@ -246,7 +247,8 @@ TEST_F(ValueArrays, LayerBlendOverrideAdditiveAndIntThreshold)
     layer->m_QuaternionValues[0] = AxisAngle(0, 1, 0, 1.0F);
     BlendValueArrayLayer(*defaults, *layer, *mask, 0.5F, 1, *out, *notWritten);
     EXPECT_FLOAT_EQ(1.0F + 4.0F, out->m_FloatValues[0]);
-    ExpectFloat4Near(AxisAngle(0, 1, 0, 0.5F + 2 * std::atan(0.5F * std::tan(0.5F))), out->m_QuaternionValues[0], 1e-6F);
+    ExpectFloat4Near(AxisAngle(0, 1, 0, 0.5F + 2 * std::atan(0.5F * std::tan(0.5F))), out->m_QuaternionValues[0],
+                     1e-6F);
 
     BlendValueArrayLayer(*defaults, *layer, *mask, 1.0F, 0, *out, *notWritten);
     EXPECT_EQ(8.0F, out->m_FloatValues[0]);
