@@ -29,4 +29,8 @@ private:
 
 // With createFolders 1 the name's parent folder is created first.
 lang::Ptr<AppDataOutputStream> openAppDataOutput(const std::string& name, int32_t createFolders);
+inline lang::Ptr<AppDataOutputStream> openAppDataOutputStream(const std::string& name, bool createFolders)
+{
+    return openAppDataOutput(name, createFolders ? 1 : 0);
+}
 } // namespace io

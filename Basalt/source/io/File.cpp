@@ -204,6 +204,11 @@ void setExcludeFromBackupFlag_iOS(const std::string&, bool)
 {
 }
 
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    return PathName(folder, name).getPath();
+}
+
 std::string resolveInside(const std::string& folder, const std::string& name)
 {
     std::string relative = name;

@@ -23,6 +23,13 @@ void setAppDataPath(const std::string& path);
 // Defaults to the application-data folder joined with "Basalt-Cache".
 const std::string& getCachePath();
 void setCachePath(const std::string& path);
+// The same folders under the names the SDK's layers use.
+inline void setDataRoot(const std::string& path) { setAppDataPath(path); }
+inline void setResourceRoot(const std::string& path) { setResourcePath(path); }
+inline void setCacheRoot(const std::string& path) { setCachePath(path); }
+inline const std::string& getCacheRoot() { return getCachePath(); }
+// folder and name joined with one "/" (io::PathName rules).
+std::string joinPath(const std::string& folder, const std::string& name);
 
 bool exists(const std::string& path);
 int32_t getFileSize(const std::string& path);
@@ -50,6 +57,7 @@ bool isDirectory(const std::string& name);
 void createDirectory(const std::string& name, int32_t recursive);
 bool exists(const std::string& name);
 } // namespace appdata
+inline bool appDataFileExists(const std::string& name) { return appdata::exists(name); }
 
 namespace cache
 {

@@ -110,7 +110,7 @@ void log(const std::string& tag, const char* file, const char* function, int lin
             record.message.assign(state->buffer.data(), static_cast<size_t>(length));
     }
     for (Listener* listener : state->listeners)
-        listener->receive(record);
+        listener->onLog(record);
 }
 } // namespace log
 

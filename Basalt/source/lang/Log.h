@@ -35,7 +35,7 @@ struct Record
 class Listener
 {
 public:
-    virtual void receive(const Record& record) = 0;
+    virtual void onLog(const Record& record) = 0;
     Listener();
     virtual ~Listener();
     Listener(const Listener&) = delete;
@@ -59,6 +59,7 @@ struct Record
     std::string name;
     std::map<std::string, std::string> parameters;
 };
+using Event = Record;
 
 class Listener
 {

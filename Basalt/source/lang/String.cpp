@@ -92,6 +92,15 @@ int vformat(std::string& out, const char* format, va_list arguments)
     return result;
 }
 
+int stringPrintf(std::string& out, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vformat(out, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
 int format(std::string& out, const char* format, ...)
 {
     va_list arguments;

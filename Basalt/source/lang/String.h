@@ -18,5 +18,7 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 // the string cannot grow).
 int format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int vformat(std::string& out, const char* format, va_list arguments);
+// lang::format under the name the SDK's layers use.
+int stringPrintf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments);
 } // namespace lang

@@ -23,6 +23,7 @@ public:
     std::string getManufacturer();
     // Screens are taken at scale 1: 160.
     int getDPI();
+    int getPixelDensity() { return getDPI(); }
 
     class DeviceInfoImpl;
 

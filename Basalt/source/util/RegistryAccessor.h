@@ -23,6 +23,9 @@ public:
 
     // The document; touch it only while this thread holds an accessor.
     static JSON& getRegistry();
+    // getRegistry under the names the SDK's layers use.
+    static JSON& data() { return getRegistry(); }
+    static JSON& getRoot() { return getRegistry(); }
 
     // The 32-byte file key. By default a random key made once per installation and kept in
     // the keychain; without a keychain a fixed built-in key. setKey replaces it for the

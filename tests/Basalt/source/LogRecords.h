@@ -9,7 +9,7 @@
 class LogRecords : public lang::log::Listener
 {
 public:
-    void receive(const lang::log::Record& record) override { records.push_back(record); }
+    void onLog(const lang::log::Record& record) override { records.push_back(record); }
     bool contains(const std::string& fragment) const
     {
         for (const lang::log::Record& record : records)

@@ -213,7 +213,16 @@ public:
         const Bytes vendor = getIdentifierForVendor();
         if (textOf(vendor) != deviceid::kUnavailable)
             return vendor;
-        return bytesOf(getInstallationID());
+        try
+        {
+            return bytesOf(getInstallationID());
+        }
+        catch (const std::exception& e)
+        {
+            lang::log::log("DeviceID", kSource, "getDeviceID", 205, lang::log::LEVEL_ERROR,
+                           "No identifier for this device: %s", e.what());
+            return bytesOf(deviceid::kUnavailable);
+        }
     }
 
     std::map<std::string, std::string> getPlatformIDs() const

@@ -13,7 +13,7 @@ namespace
 {
 struct Collect : lang::log::Listener
 {
-    void receive(const lang::log::Record& record) override { records.push_back(record); }
+    void onLog(const lang::log::Record& record) override { records.push_back(record); }
     std::vector<lang::log::Record> records;
 };
 
