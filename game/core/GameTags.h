@@ -1,6 +1,6 @@
 #pragma once
 // The tags and layers the game's scripts name, in one table; scenes give their objects
-// these names (user tags are listed in the tag manager's data).
+// these names (the user tags are listed in data/managers/TagManager.json).
 
 namespace GameTags
 {

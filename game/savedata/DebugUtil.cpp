@@ -15,6 +15,33 @@ void DebugUtil::LogError(System::Object* message)
     Debug::LogError(message);
 }
 
+namespace
+{
+bool IsPresent(System::Object* object)
+{
+    if (Managed::IsInstance<ZozezEngine::Object>(object))
+        return ZozezEngine::IsAlive(static_cast<ZozezEngine::Object*>(object));
+    return object != nullptr;
+}
+} // namespace
+
+bool DebugUtil::CheckNotNull(System::Object* object, System::String* message)
+{
+    if (IsPresent(object))
+        return true;
+    Debug::LogError(message);
+    Break();
+    return false;
+}
+
+bool DebugUtil::CheckNotNull(System::Object* object)
+{
+    if (IsPresent(object))
+        return true;
+    Break();
+    return false;
+}
+
 void DebugUtil::BreakNow()
 {
     Debug::Break();

@@ -42,6 +42,13 @@ public:
     // In every build.
     static void LogError(System::Object* message);
     ZZ_METHOD(LogError);
+    // True when the object is present (an engine object: present and not destroyed);
+    // otherwise logs the message as an error, breaks (Break) and answers false.
+    static bool CheckNotNull(System::Object* object, System::String* message);
+    ZZ_METHOD_SIG(CheckNotNull, bool(System::Object*, System::String*));
+    // The same without a message to log.
+    static bool CheckNotNull(System::Object* object);
+    ZZ_METHOD_SIG(CheckNotNull, bool(System::Object*));
 
     [[gnu::always_inline]] static void Break() ZZ_DETAIL_DEBUG_CALL(BreakNow());
     ZZ_METHOD(Break);

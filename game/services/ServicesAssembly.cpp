@@ -1,5 +1,6 @@
 #include "game/services/ServicesAssembly.h"
 
+#include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 
@@ -11,4 +12,7 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<EventManager>(image);
     Managed::RegisterClass<GameSettingsRecord>(image);
     Managed::RegisterClass<GameSettings>(image);
+    Managed::RegisterClass<DataRecord>(image);
+    Managed::RegisterClass<DataTableException>(image);
+    Managed::RegisterClass<DataTable>(image);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "game/core/EffectPool.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Heap.h"
 #include "tests/managed/engine/RaisedBy.h"
 
 namespace EffectPoolTests
@@ -56,7 +57,8 @@ TEST_F(EffectPoolTest, ALaterBurstReusesAFinishedInstanceFromTimeZero)
     for (int i = 0; i < 10 && instance->get_isPlaying(); ++i)
         RunGameFrame(0.1);
     ASSERT_FALSE(instance->get_isPlaying());
-    RunGameFrame(0.1); // the pool's update moves it to the free queue
+    Managed::Collect(); // the pool's groups and queues are seen by the collector
+    RunGameFrame(0.1);  // the pool's update moves it to the free queue
 
     m_Pool->SpawnEffect(m_Prefab, Vector3(-4.0F, 3.0F, 0.0F), false);
     EXPECT_EQ(1, Instances()) << "no new object";

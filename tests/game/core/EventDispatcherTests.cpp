@@ -4,6 +4,7 @@
 #include "tests/game/core/CoreTestScripts.h"
 
 #include "game/core/EventDispatcher.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Strings.h"
 
 namespace EventDispatcherTests
@@ -87,6 +88,7 @@ TEST_F(EventDispatcherTest, NextFrameSendReachesAHandlerSubscribedMeanwhile)
     CoreTestListener* late = MakeListener("late");
     GameChannel::Subscribe(GameChannel::MakeHandler(late, "OnGame"));
     EXPECT_EQ("", Joined()) << "nothing is sent in the same frame";
+    Managed::Collect(); // the pending send and the channel are seen by the collector
     RunGameFrame();
     EXPECT_EQ("late 5", Joined());
     RunGameFrame();

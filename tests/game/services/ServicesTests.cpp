@@ -4,10 +4,18 @@
 
 #include "tests/game/GameTestPlayer.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "game/hud/GameTime.h"
+#include "game/savedata/DebugUtil.h"
+#include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -140,5 +148,62 @@ TEST_F(ServicesTest, TheEventHubsEventsReachTheirSubscribersUntilRemoved)
     hub->remove_ScreenEvent(screen);
     hub->RaiseScreenEvent(13);
     EXPECT_EQ("code 27, code 5, plain", Joined());
+}
+TEST_F(ServicesTest, TheDataTableGivesTruncatedThresholdsOfTheRunningBuildAndOneErrorKind)
+{
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(R"({"two": {"value": 2.9, "debugValue": 7.5},
+                             "negative": {"value": -2.9, "debugValue": -2.9},
+                             "done": {"value": 100, "flag": true}, "odd": 5})");
+    m_Made.push_back(asset->GetInstanceID());
+    auto* table = Make("data table")->AddComponent<DataTable>();
+    table->m_Data = static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+    EXPECT_EQ(table, DataTable::get_Instance());
+
+    BuildSettings& build = GetBuildSettings();
+    const bool wasDebug = build.isDebugBuild;
+    for (bool debug : {false, true})
+    {
+        build.isDebugBuild = debug;
+        EXPECT_EQ(debug ? 7 : 2, table->GetThreshold(Managed::NewString("two"))) << "debug build " << debug;
+        EXPECT_EQ(-2, table->GetThreshold(Managed::NewString("negative"))) << "towards zero";
+    }
+    build.isDebugBuild = wasDebug;
+    EXPECT_EQ("DataTableException: No data table record for id: missing",
+              RaisedBy([&] { table->GetThreshold(Managed::NewString("missing")); }));
+    EXPECT_EQ("DataTableException: No data table record for id: odd",
+              RaisedBy([&] { table->GetThreshold(Managed::NewString("odd")); }))
+        << "an entry that is not a record is not kept";
+
+    EXPECT_TRUE(table->TryGetRecord(Managed::NewString("done")).flag);
+    const DataRecord absent = table->TryGetRecord(Managed::NewString("absent"));
+    EXPECT_FALSE(absent.flag);
+    EXPECT_EQ(0.0, absent.value);
+    DataRecord reported{};
+    reported.value = 50.0;
+    table->SetRecord(Managed::NewString("absent"), reported);
+    EXPECT_EQ(50.0, table->TryGetRecord(Managed::NewString("absent")).value);
+}
+
+TEST_F(ServicesTest, ADataTableWithoutItsAssetIsEmptyAndSaysSo)
+{
+    auto* table = Make("empty table")->AddComponent<DataTable>();
+    LogCapture log;
+    EXPECT_FALSE(table->TryGetRecord(Managed::NewString("two")).flag);
+    EXPECT_TRUE(log.Contains("DataTable: no data asset")) << log.Text();
+    EXPECT_EQ(0u, RaisedBy([&] { table->GetThreshold(Managed::NewString("two")); }).find("DataTableException"));
+}
+
+TEST_F(ServicesTest, CheckNotNullAnswersWhetherTheObjectIsThereAndReportsWhenNot)
+{
+    LogCapture log;
+    EXPECT_TRUE(DebugUtil::CheckNotNull(m_Listener, Managed::NewString("listener missing")));
+    EXPECT_TRUE(DebugUtil::CheckNotNull(Managed::NewString("plain object")));
+    EXPECT_FALSE(DebugUtil::CheckNotNull(nullptr));
+    Object::DestroyImmediate(m_Listener);
+    EXPECT_FALSE(DebugUtil::CheckNotNull(m_Listener, Managed::NewString("listener missing")))
+        << "a destroyed engine object is missing";
+    EXPECT_EQ(1, log.Count("listener missing"));
 }
 } // namespace ServicesTests
