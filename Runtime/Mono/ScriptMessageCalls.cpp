@@ -13,6 +13,11 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/CoreLibrary.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
 namespace
 {
 constexpr const char* kFailedToCallFunction = "Failed to call function %s of class %s\n";
@@ -182,8 +187,22 @@ ScriptingMethod FindMethodForMessage(MonoBehaviour& behaviour, const char* name)
     ScriptingObjectPtr instance = behaviour.GetInstance();
     if (instance == nullptr)
         return kScriptingMethodNull;
-    return scripting_class_get_method_from_name(scripting_object_get_class(instance), name, -1,
-                                                kScriptingMethodFilterNoStatic);
+    // Messages sent by name every frame (the mouse messages) look their method up once per
+    // class and name; classes live as long as the process.
+    static std::mutex s_CacheMutex;
+    static std::map<std::pair<ScriptingClassPtr, std::string>, ScriptingMethod> s_MessageMethods;
+    const ScriptingClassPtr klass = scripting_object_get_class(instance);
+    std::pair<ScriptingClassPtr, std::string> key(klass, name);
+    {
+        std::lock_guard<std::mutex> lock(s_CacheMutex);
+        auto found = s_MessageMethods.find(key);
+        if (found != s_MessageMethods.end())
+            return found->second;
+    }
+    const ScriptingMethod method = scripting_class_get_method_from_name(klass, name, -1, kScriptingMethodFilterNoStatic);
+    std::lock_guard<std::mutex> lock(s_CacheMutex);
+    s_MessageMethods.emplace(std::move(key), method);
+    return method;
 }
 
 ScriptingObjectPtr InvokeMethodWithArgument(MonoBehaviour& behaviour, ScriptingMethod method,

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Event.h"
 #include "managed/engine/GUILayout.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Texture.h"
@@ -330,6 +331,29 @@ void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
     if (style == nullptr)
         Managed::RaiseNullReference();
     style->Draw(position, content, id, false);
+}
+
+uint8_t GUI::ColorByte(float component)
+{
+    if (component < 0.0F)
+        return 0;
+    if (component > 1.0F)
+        return 255;
+    return uint8_t(component * 255.0F);
+}
+
+void GUI::DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend)
+{
+    if (CurrentType() != kRepaintEvent)
+        return;
+    InternalDrawTextureArguments arguments{};
+    arguments.screenRect = position;
+    arguments.texture = image;
+    arguments.sourceRect = texCoords;
+    const Color color = get_color();
+    arguments.color = Color32(ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a));
+    arguments.mat = alphaBlend ? get_blendMaterial() : get_blitMaterial();
+    Graphics::DrawTexture(arguments);
 }
 
 Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style,

@@ -127,6 +127,17 @@ public:
     ZZ_METHOD_SIG(Button, bool(Rect, GUIContent*, GUIStyle*));
     static void Box(Rect position, GUIContent* content, GUIStyle* style);
     ZZ_METHOD(Box);
+    // Draws part of a texture (texCoords in 0..1) in the repaint event, tinted by the GUI colour.
+    static void DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend);
+    ZZ_METHOD_SIG(DrawTextureWithTexCoords, void(Rect, Texture*, Rect, bool));
+    static void DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords)
+    {
+        DrawTextureWithTexCoords(position, image, texCoords, true);
+    }
+    ZZ_METHOD_SIG(DrawTextureWithTexCoords, void(Rect, Texture*, Rect));
+    // A colour component as the texture drawing takes it: below 0 gives 0, above 1 gives 255,
+    // otherwise the component times 255 truncated.
+    static uint8_t ColorByte(float component);
     static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
     ZZ_METHOD(Window);
     static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);

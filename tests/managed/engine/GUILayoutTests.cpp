@@ -246,6 +246,14 @@ TEST_F(GUILayoutTest, StateObjectsStayWhileTheTypeStaysAndAreReplacedOtherwise)
     EXPECT_NE(editor, GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), 77)) << "replaced";
 }
 
+TEST_F(GUILayoutTest, TextureTintsTruncateWhereStyleColoursRound)
+{
+    EXPECT_EQ(255, GUI::ColorByte(1.5F));
+    EXPECT_EQ(127, GUI::ColorByte(0.5F)) << "127.5 truncated";
+    EXPECT_EQ(0, GUI::ColorByte(-0.2F));
+    EXPECT_EQ(255, GUI::ColorByte(1.0F));
+}
+
 TEST_F(GUILayoutTest, OnlyTheExitExceptionEndsTheGUIQuietly)
 {
     auto* exit = Managed::New<ExitGUIException>();
