@@ -531,6 +531,9 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
             if (channels.GetSourceForTarget(input) == kShaderChannelNormal)
                 normalInput = true;
         const FixedFunctionStateMetal key = BuildFixedFunctionState(hasVertexColor, normalInput);
+        // Generated programmes all have the same uniform sizes: once laid out, later draws
+        // write into the block the previous draw copied forward.
+        const bool layoutReady = m_FixedFunctionActive;
         EnsureFixedFunctionLayouts();
         const bool needVertex =
             m_Programs[1] == nullptr || (m_FixedFunctionActive && m_ProgramParams[1] == &VertexLayout());
@@ -580,11 +583,14 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
         }
         m_FixedFunctionActive = true;
 
-        m_ConstantBufferPool.BeginBlock();
-        for (int type = 1; type <= 2; ++type)
-            if (!m_ProgramParams[type]->GetConstantBuffers().empty())
-                m_ConstantBufferPool.AddStage(type, m_ProgramParams[type]->GetConstantBuffers()[0].size);
-        m_ConstantBufferPool.EndLayout();
+        if (!layoutReady)
+        {
+            m_ConstantBufferPool.BeginBlock();
+            for (int type = 1; type <= 2; ++type)
+                if (!m_ProgramParams[type]->GetConstantBuffers().empty())
+                    m_ConstantBufferPool.AddStage(type, m_ProgramParams[type]->GetConstantBuffers()[0].size);
+            m_ConstantBufferPool.EndLayout();
+        }
         for (int i = 0; i < m_FF.textureCount && i < 8; ++i)
         {
             const float* color = m_FF.units[i].envColor;

@@ -315,6 +315,10 @@ TEST_F(MetalDrawTest, TheConstantBlockHoldsTheBuiltInMatricesAndMaterial)
     const int fragmentOffset = Encoder()->fragmentBufferOffset(0);
     EXPECT_EQ(fragmentOffset - vertexOffset, 1424);
     EXPECT_EQ(Device().GetConstantBufferPool().GetBlockStart(), vertexOffset + 1600);
+    // A second draw with the same programmes uses that copy: one block per draw.
+    Draw();
+    EXPECT_EQ(Encoder()->vertexBufferOffset(0), vertexOffset + 1600);
+    EXPECT_EQ(Device().GetConstantBufferPool().GetBlockStart(), vertexOffset + 3200);
 }
 
 TEST_F(MetalDrawTest, ProgrammesWithFogDrawTheFogVariantWithTheRingEntry)
