@@ -3,7 +3,6 @@
 // difference or a crash is a finding. Refusals are expected.
 
 #include "game/savedata/Json.h"
-#include "game/savedata/SaveDataAssembly.h"
 #include "platform/runtime/Managed.h"
 
 #include <cstddef>
@@ -19,7 +18,7 @@ void StartOnce()
         return;
     started = true;
     Managed::Initialize("AOT Root Domain");
-    RegisterSaveDataClasses(Managed::CreateImage("Assembly-CSharp.dll"));
+    Managed::RegisterJsonClasses(Managed::CreateImage("Assembly-CSharp.dll"));
 }
 } // namespace
 

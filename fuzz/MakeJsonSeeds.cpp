@@ -4,7 +4,6 @@
 // Usage: make_json_seeds <output folder>
 
 #include "game/savedata/Json.h"
-#include "game/savedata/SaveDataAssembly.h"
 #include "platform/runtime/Managed.h"
 #include "platform/runtime/Strings.h"
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     if (Managed::Initialize("AOT Root Domain") == nullptr)
         return 1;
-    RegisterSaveDataClasses(Managed::CreateImage("Assembly-CSharp.dll"));
+    Managed::RegisterJsonClasses(Managed::CreateImage("Assembly-CSharp.dll"));
     Save(folder, "configuration", WriteConfiguration());
     Save(folder, "lenient", "{\"a\":1 \"b\":[1,,2,],,\"a\":nullx}");
     Save(folder, "escapes", "[\"\\u00e9\\ud83d\\ude00\\q\\/\\b\\f\\n\\r\\t\\\"\\\\\", \"\\u 0e9\", \"\\u12\"]");
