@@ -3,12 +3,16 @@
 #include "Classes/AppSystemEvents.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
+#include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Time/TimeManager.h"
@@ -85,6 +89,11 @@ void PrepareProcessEnvironment()
     setenv("XDG_CONFIG_HOME", GetDocumentsPath().c_str(), 1);
     // Scripts' persistent data and cache folders follow the save folder.
     RegisterPlatformFolders();
+    // Web requests go through the URL connection layer; downloaded archives advance once a frame.
+    RegisterWWWConnection();
+    GetPlayerServices().updateWebArchiveStreams = &UpdateWebArchiveStreams;
+    GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
+    GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
 }
 

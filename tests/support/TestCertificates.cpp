@@ -1,13 +1,13 @@
 #include "tests/support/TestCertificates.h"
 
-#include "tests/support/TestEnvironment.h"
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -91,7 +91,10 @@ void WriteKey(const std::string& path, EVP_PKEY* key)
 TestCertificates MakeCertificates()
 {
     TestCertificates out;
-    out.folder = MakeTestTempDir("certificates");
+    std::string pattern = (std::filesystem::temp_directory_path() / "zozez-certificates-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("certificate folder");
+    out.folder = pattern;
     out.caFile = out.folder + "/ca.pem";
     out.serverCertFile = out.folder + "/server.pem";
     out.serverKeyFile = out.folder + "/server-key.pem";
@@ -116,6 +119,15 @@ TestCertificates MakeCertificates()
 
 const TestCertificates& GetTestCertificates()
 {
-    static const TestCertificates certificates = MakeCertificates();
-    return certificates;
+    struct Made
+    {
+        TestCertificates certificates = MakeCertificates();
+        ~Made()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(certificates.folder, ignored);
+        }
+    };
+    static const Made made;
+    return made.certificates;
 }
