@@ -5,6 +5,10 @@
 
 #include "bindings/engine/BindingConventions.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/WWW.h"
@@ -105,6 +109,33 @@ bool WWW_Get_Custom_PropIsDone(ScriptingObjectPtr self)
     return RequestOf(self).IsDone();
 }
 
+// A new texture holding the downloaded picture; before the download is done (or for bytes
+// that are no picture) the image loader's placeholder.
+ScriptingObjectPtr WWW_CUSTOM_GetTexture(ScriptingObjectPtr self, bool markNonReadable)
+{
+    WWW& request = RequestOf(self);
+    if (request.GetKind() == WWW::kKindCached)
+    {
+        ZZ_LOG_ERROR("%s", kCachedDataMessage);
+        return nullptr;
+    }
+    auto* texture = static_cast<Texture2D*>(Produce(kClassIDTexture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    if (!texture->InitTexture(2, 2, ARGB32, 0, 1, 0))
+    {
+        Object::UnregisterObject(texture);
+        return nullptr;
+    }
+    texture->AwakeFromLoad(AwakeFromLoadMode(4));
+    const bool done = request.IsDone();
+    const uint8_t* data = done ? request.GetData() : nullptr;
+    const size_t size = data != nullptr ? request.GetSize() : 0;
+    LoadMemoryBufferIntoTexture(*texture, data, size, false, markNonReadable || !request.IsAccessAllowed());
+    return ScriptingWrapperFor(texture);
+}
+
 ScriptingObjectPtr WWW_Get_Custom_PropAssetBundle(ScriptingObjectPtr self)
 {
     AssetBundle* bundle = RequestOf(self).GetAssetBundle();
@@ -119,5 +150,6 @@ ScriptingObjectPtr WWW_Get_Custom_PropAssetBundle(ScriptingObjectPtr self)
     X("ZozezEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes)                                                          \
     X("ZozezEngine.WWW::get_error", WWW_Get_Custom_PropError)                                                          \
     X("ZozezEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)                                                        \
-    X("ZozezEngine.WWW::get_assetBundle", WWW_Get_Custom_PropAssetBundle)
+    X("ZozezEngine.WWW::get_assetBundle", WWW_Get_Custom_PropAssetBundle)                                              \
+    X("ZozezEngine.WWW::GetTexture", WWW_CUSTOM_GetTexture)
 ZZ_INTERNAL_CALL_AREA(WWW, ZZ_WWW_INTERNAL_CALLS)

@@ -257,6 +257,12 @@ AssetBundle* WWW::get_assetBundle()
     return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_assetBundle()")(this);
 }
 
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    using Fn = Texture2D* (*)(WWW*, bool);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::GetTexture(System.Boolean)")(this, markNonReadable);
+}
+
 StringDictionary* WWW::get_responseHeaders()
 {
     if (!get_isDone())

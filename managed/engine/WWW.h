@@ -7,6 +7,7 @@
 
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Texture.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/Encoding.h"
@@ -92,6 +93,11 @@ public:
     ZZ_METHOD(get_responseHeadersString);
     AssetBundle* get_assetBundle();
     ZZ_METHOD(get_assetBundle);
+    // A new texture of the downloaded picture (the loader's placeholder before done).
+    Texture2D* get_texture() { return GetTexture(false); }
+    ZZ_METHOD(get_texture);
+    Texture2D* GetTexture(bool markNonReadable);
+    ZZ_METHOD(GetTexture);
     // ZozezException while the download is not done.
     StringDictionary* get_responseHeaders();
     ZZ_METHOD(get_responseHeaders);

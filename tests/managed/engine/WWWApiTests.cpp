@@ -7,6 +7,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Files/WebArchiveStream.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/WWW.h"
@@ -194,6 +198,24 @@ TEST_F(WWWApiTest, BinaryPostTextByCharsetAndHeadersAsScriptsReadThem)
     gone->Dispose();
     EXPECT_EQ(RaisedBy([&] { gone->get_isDone(); }), "System.NullReferenceException: WWW class has already been disposed.");
     EXPECT_EQ(RaisedBy([&] { gone->get_bytes(); }), "System.NullReferenceException: WWW class has already been disposed.");
+    request->Dispose();
+}
+
+TEST_F(WWWApiTest, TextureHoldsTheDownloadedPictureOrThePlaceholder)
+{
+    std::vector<uint8_t> pixels(3 * 2 * 4, 0x80);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(ConvertImageToPNGBuffer(ImageReference(3, 2, 3 * 4, RGBA32, pixels.data()), png));
+    HttpTestServer server;
+    server.Route("/picture.png", [&png](const HttpTestRequest&, HttpTestResponse& response) { response.body = png; });
+    WWW* request = WWW::New(S(server.Url("/picture.png").c_str()));
+    auto width = [](ZozezEngine::Texture2D* texture) {
+        auto* native = static_cast<Texture2D*>(Object::IDToPointer(texture->GetInstanceID()));
+        return native != nullptr ? native->GetDataWidth() : -1;
+    };
+    EXPECT_EQ(width(request->get_texture()), 8);
+    RunUntilDone(request);
+    EXPECT_EQ(width(request->get_texture()), 3);
     request->Dispose();
 }
 
