@@ -13,6 +13,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/HardwareStats.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Player/WWW.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Prefs.h"
@@ -78,6 +80,19 @@ std::vector<uint8_t> MakeBundleFile(const std::string& path, size_t padding)
     return bytes;
 }
 
+double s_Clock = 9000.0;
+
+double ManualClock()
+{
+    return s_Clock;
+}
+
+void RunFrame()
+{
+    s_Clock += 0.1;
+    PlayerLoop(true, false, nullptr);
+}
+
 class WWWApiTest : public testing::Test
 {
 protected:
@@ -91,6 +106,9 @@ protected:
             manager.SetAssemblyNames({kEngineAssemblyFileName});
             manager.AwakeFromLoad(kAwakeLoadedFromDisk);
             SetForwardScriptExceptions(false);
+            TimeManager::SetProcessClock(&ManualClock);
+            GetTimeManager().ResetTime();
+            RunFrame();
         });
         UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
         m_App = UIKit::Application::Create(options, nullptr);
@@ -217,6 +235,33 @@ TEST_F(WWWApiTest, TextureHoldsTheDownloadedPictureOrThePlaceholder)
     RunUntilDone(request);
     EXPECT_EQ(width(request->get_texture()), 3);
     request->Dispose();
+}
+
+TEST_F(WWWApiTest, DoneCallbacksRunOnceInTheFirstFrameTheRequestIsDone)
+{
+    HttpTestServer server;
+    ::WWW* request = ::WWW::Create(server.Url("/").c_str(), nullptr, 0, {});
+    struct Counts
+    {
+        int calls = 0;
+        int cleanups = 0;
+    } counts;
+    ::WWW::ScheduleDoneCallback(
+        request, [](Object*, void* data) { ++static_cast<Counts*>(data)->calls; }, nullptr, &counts,
+        [](void* data) { ++static_cast<Counts*>(data)->cleanups; });
+    request->Release();
+    RunFrame();
+    EXPECT_EQ(counts.calls, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (counts.calls == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        m_App->GetMainRunLoop().RunOnce(true);
+        RunFrame();
+    }
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(counts.calls, 1);
+    EXPECT_EQ(counts.cleanups, 1);
 }
 
 TEST_F(WWWApiTest, HeaderParseUpperCasesKeysAndKeepsTheLastValue)
