@@ -25,7 +25,8 @@ struct Fixture
 
 const Fixture& GetFixture()
 {
-    static const Fixture fixture = [] {
+    static const Fixture fixture = []
+    {
         Fixture f;
         std::vector<uint8_t> data(kBodySize - 64);
         uint32_t state = 1;

@@ -23,8 +23,7 @@ using DelegateFactory = ZozezWWWConnectionDelegate* (*)(const std::string& url, 
 using RequestProvider = Foundation::URLRequest (*)(const char* method, const std::string& url,
                                                    const StringHeaderMap& headers);
 
-template <class T>
-ZozezWWWConnectionDelegate* MakeDelegate(const std::string& url, void* udata)
+template <class T> ZozezWWWConnectionDelegate* MakeDelegate(const std::string& url, void* udata)
 {
     return new T(url, udata);
 }
@@ -83,9 +82,8 @@ void* StartConnection(void* request, const StringHeaderMap& headers, const char*
         // The body's own length replaces whatever the caller said.
         auto& fields = urlRequest.headers;
         fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                    [](const auto& field) {
-                                        return strcasecmp(field.first.c_str(), "Content-Length") == 0;
-                                    }),
+                                    [](const auto& field)
+                                    { return strcasecmp(field.first.c_str(), "Content-Length") == 0; }),
                      fields.end());
         fields.emplace_back("Content-Length", std::to_string(length));
     }
@@ -119,7 +117,8 @@ Foundation::URLRequest ZozezWWWConnectionDelegate::NewRequest(const char* method
                                                               const StringHeaderMap& headers)
 {
     // Looked up once and kept for the process.
-    static RequestProvider provider = [] {
+    static RequestProvider provider = []
+    {
         for (const ProviderClass& entry : kProviderClasses)
             if (WWWRequestProviderClassName != nullptr && std::strcmp(entry.name, WWWRequestProviderClassName) == 0)
                 return entry.provider;
@@ -175,7 +174,7 @@ void ZozezWWWConnectionDelegate::Cleanup()
 }
 
 void ZozezWWWConnectionDelegate::ConnectionDidReceiveResponse(Foundation::URLConnection& connection,
-                                                             const Foundation::URLResponse& response)
+                                                              const Foundation::URLResponse& response)
 {
     m_Status = 200;
     const char* headerText = nullptr;
@@ -200,7 +199,7 @@ void ZozezWWWConnectionDelegate::ConnectionDidReceiveResponse(Foundation::URLCon
 }
 
 void ZozezWWWConnectionDelegate::ConnectionDidReceiveData(Foundation::URLConnection& connection, const uint8_t* data,
-                                                         size_t size)
+                                                          size_t size)
 {
     if (m_Data.capacity() == 0)
         m_Data.reserve(m_EstimatedLength != 0 ? std::min(m_EstimatedLength, kMaxInitialCapacity) : 1024);
@@ -211,7 +210,7 @@ void ZozezWWWConnectionDelegate::ConnectionDidReceiveData(Foundation::URLConnect
 }
 
 void ZozezWWWConnectionDelegate::ConnectionDidSendBodyData(Foundation::URLConnection&, int64_t written,
-                                                          int64_t expected)
+                                                           int64_t expected)
 {
     Request()->OnUploadProgress(static_cast<uint64_t>(written), static_cast<uint64_t>(expected));
 }

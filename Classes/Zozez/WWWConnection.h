@@ -25,7 +25,8 @@ public:
     // that names no delegate class.
     static ZozezWWWConnectionDelegate* NewDelegate(const char* url, void* udata);
     // The request of the provider named by WWWRequestProviderClassName.
-    static Foundation::URLRequest NewRequest(const char* method, const std::string& url, const StringHeaderMap& headers);
+    static Foundation::URLRequest NewRequest(const char* method, const std::string& url,
+                                             const StringHeaderMap& headers);
 
     // Takes user name and password out of a URL; the rest (query included) is kept.
     std::string ExtractUserPassFromUrl(const std::string& url);

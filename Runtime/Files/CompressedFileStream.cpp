@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-CompressedFileStream::CompressedFileStream() : m_Decoder(std::make_unique<LzmaDecoder>())
-{
-}
+CompressedFileStream::CompressedFileStream() : m_Decoder(std::make_unique<LzmaDecoder>()) {}
 
 CompressedFileStream::~CompressedFileStream()
 {
@@ -42,8 +40,8 @@ void CompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
             m_Error = text;
             return;
         }
-        m_UncompressedSize = uint32_t(data[5]) | (uint32_t(data[6]) << 8) | (uint32_t(data[7]) << 16) |
-                             (uint32_t(data[8]) << 24);
+        m_UncompressedSize =
+            uint32_t(data[5]) | (uint32_t(data[6]) << 8) | (uint32_t(data[7]) << 16) | (uint32_t(data[8]) << 24);
         const int result = m_Decoder->Allocate(data, m_UncompressedSize);
         if (result != LzmaDecoder::kOk)
         {

@@ -131,8 +131,7 @@ WebArchiveStream::~WebArchiveStream()
     }
 }
 
-WebArchiveStream* WebArchiveStream::CreateFromMemory(const uint8_t* data, size_t size, uint32_t crc,
-                                                     std::string& error)
+WebArchiveStream* WebArchiveStream::CreateFromMemory(const uint8_t* data, size_t size, uint32_t crc, std::string& error)
 {
     WebArchiveHeader header;
     if (ParseWebArchiveHeader(header, data, data + size) != kWebArchiveHeaderComplete)
@@ -273,10 +272,13 @@ void WebArchiveStream::ProcessLoop()
         if (!m_Quit)
         {
             std::unique_lock<std::mutex> lock(m_QueueLock);
-            m_QueueChanged.wait_for(lock, std::chrono::duration<double>(kIdleSleep), [this, complete] {
-                return m_Quit || (m_DownloadComplete && !complete) ||
-                       (!m_Queue.empty() && m_Queue.front().fill == WebArchiveFormat::kQueueBlockSize);
-            });
+            m_QueueChanged.wait_for(lock, std::chrono::duration<double>(kIdleSleep),
+                                    [this, complete]
+                                    {
+                                        return m_Quit || (m_DownloadComplete && !complete) ||
+                                               (!m_Queue.empty() &&
+                                                m_Queue.front().fill == WebArchiveFormat::kQueueBlockSize);
+                                    });
         }
     }
     if (FileStream* stream = m_FileStream.load())

@@ -121,8 +121,7 @@ bool WWW::IsDone() const
     return IsTransferDone();
 }
 
-void WWW::ScheduleDoneCallback(WWW* request, DoneCallback callback, Object* object, void* userData,
-                               DoneCleanup cleanup)
+void WWW::ScheduleDoneCallback(WWW* request, DoneCallback callback, Object* object, void* userData, DoneCleanup cleanup)
 {
     auto* record = new DoneCallbackRecord{request, callback, object, userData, cleanup};
     if (request != nullptr)
@@ -215,9 +214,7 @@ void WWW::FeedArchive(bool finished)
     }
 }
 
-iPhoneWWW::iPhoneWWW(bool cached, int32_t cacheVersion, uint32_t crc) : WWW(cached, cacheVersion, crc)
-{
-}
+iPhoneWWW::iPhoneWWW(bool cached, int32_t cacheVersion, uint32_t crc) : WWW(cached, cacheVersion, crc) {}
 
 iPhoneWWW::~iPhoneWWW()
 {

@@ -156,7 +156,8 @@ std::string ArchiveDiskCacheWriter::MoveIntoPlace(const std::vector<ArchiveFileE
                 return kWriteError;
             for (uint64_t offset = 0; offset < entry.end - entry.start;)
             {
-                const size_t want = static_cast<size_t>(std::min<uint64_t>(kCopyPieceSize, entry.end - entry.start - offset));
+                const size_t want =
+                    static_cast<size_t>(std::min<uint64_t>(kCopyPieceSize, entry.end - entry.start - offset));
                 const size_t got = file.Read(static_cast<int64_t>(offset), buffer.data(), want);
                 if (got != want)
                     return kWriteError;

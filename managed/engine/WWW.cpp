@@ -16,7 +16,8 @@
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
-static_assert(offsetof(WWW, m_Ptr) == Managed::kNativeHandleOffset, "the engine reads the request from the first field");
+static_assert(offsetof(WWW, m_Ptr) == Managed::kNativeHandleOffset,
+              "the engine reads the request from the first field");
 ZZ_OFFSETOF_END
 
 namespace
@@ -355,12 +356,14 @@ Managed::Array<System::String*>* WWW::FlattenedHeadersFrom(StringDictionary* hea
         return nullptr;
     auto* flat = Managed::Array<System::String*>::New(headers->Count() * 2);
     int32_t index = 0;
-    headers->ForEach([&](System::String* key, System::String* value) {
-        if (value == nullptr)
-            Managed::RaiseNullReference();
-        flat->Data()[index++] = key;
-        flat->Data()[index++] = value;
-    });
+    headers->ForEach(
+        [&](System::String* key, System::String* value)
+        {
+            if (value == nullptr)
+                Managed::RaiseNullReference();
+            flat->Data()[index++] = key;
+            flat->Data()[index++] = value;
+        });
     return flat;
 }
 } // namespace ZozezEngine

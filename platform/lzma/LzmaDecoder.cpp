@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
-extern "C" {
+extern "C"
+{
 #include <lzma/LzmaDec.h>
 }
 
@@ -129,8 +130,8 @@ void LzmaDecoder::Init()
     LzmaDec_Init(&State(m_State));
 }
 
-int LzmaDecoder::Decode(uint8_t* dest, size_t* destLength, const uint8_t* source, size_t* sourceLength,
-                        bool finishEnd, bool* done)
+int LzmaDecoder::Decode(uint8_t* dest, size_t* destLength, const uint8_t* source, size_t* sourceLength, bool finishEnd,
+                        bool* done)
 {
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
     SizeT out = *destLength;

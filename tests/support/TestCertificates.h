@@ -9,8 +9,8 @@
 struct TestCertificates
 {
     std::string folder;
-    std::string caFile;             // the authority's certificate
-    std::string serverCertFile;     // signed by the authority
+    std::string caFile;         // the authority's certificate
+    std::string serverCertFile; // signed by the authority
     std::string serverKeyFile;
     std::string selfSignedCertFile; // signed by its own key, not by the authority
     std::string selfSignedKeyFile;

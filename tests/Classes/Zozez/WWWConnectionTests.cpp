@@ -77,12 +77,14 @@ protected:
 TEST_F(WWWConnectionTest, GetReadsBytesHeadersAndProgressAndCarriesTheVersionHeader)
 {
     HttpTestServer server;
-    server.Route("/data", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Answer", "42"}};
-        response.SetText(std::string(5000, 'a'));
-        response.pieceSize = 1000;
-        response.pauseMilliseconds = 2;
-    });
+    server.Route("/data",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Answer", "42"}};
+                     response.SetText(std::string(5000, 'a'));
+                     response.pieceSize = 1000;
+                     response.pauseMilliseconds = 2;
+                 });
     RequestPtr request = Get(server.Url("/data"), {{"X-Zozez-Version", "caller"}, {"x-custom", "1"}});
     EXPECT_FALSE(request->IsDone());
     EXPECT_EQ(request->GetProgress(), 0.0F);
@@ -121,9 +123,8 @@ TEST_F(WWWConnectionTest, OnlyLowerCaseHttpSchemesGetTheVersionHeader)
 TEST_F(WWWConnectionTest, PostSendsTheBodyWithItsOwnLengthAndAnEmptyBodyIsAGet)
 {
     HttpTestServer server;
-    server.Route("/echo", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        response.body = request.body;
-    });
+    server.Route("/echo",
+                 [](const HttpTestRequest& request, HttpTestResponse& response) { response.body = request.body; });
     RequestPtr post = Post(server.Url("/echo"), "a=1&b=2", {{"Content-Length", "99"}, {"Content-Type", "x/y"}});
     RequestPtr empty = RequestPtr(WWW::Create(server.Url("/echo").c_str(), "", 0, {}));
     RunUntilDone(*post);
@@ -148,12 +149,14 @@ TEST_F(WWWConnectionTest, PostSendsTheBodyWithItsOwnLengthAndAnEmptyBodyIsAGet)
 TEST_F(WWWConnectionTest, StatusErrorEndsTheRequestWithItsReasonAndKeepsTheHeaders)
 {
     HttpTestServer server;
-    server.Route("/gone", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.status = 404;
-        response.reason = "Not Found";
-        response.headers = {{"X-Why", "missing"}};
-        response.SetText("no such thing");
-    });
+    server.Route("/gone",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.status = 404;
+                     response.reason = "Not Found";
+                     response.headers = {{"X-Why", "missing"}};
+                     response.SetText("no such thing");
+                 });
     RequestPtr request = Get(server.Url("/gone"));
     RunUntilDone(*request);
     EXPECT_EQ(Error(*request), "404: Not Found");
@@ -206,16 +209,18 @@ TEST_F(WWWConnectionTest, TlsNeedsTheAuthorityOrAListedSelfSignedHost)
 TEST_F(WWWConnectionTest, CredentialsLeaveTheUrlButAnswerTheChallenge)
 {
     HttpTestServer server;
-    server.Route("/private", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        if (request.Header("Authorization") != "Basic dXNlcjpwYXNz")
-        {
-            response.status = 401;
-            response.reason = "Unauthorized";
-            response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
-            return;
-        }
-        response.SetText("secret " + request.target);
-    });
+    server.Route("/private",
+                 [](const HttpTestRequest& request, HttpTestResponse& response)
+                 {
+                     if (request.Header("Authorization") != "Basic dXNlcjpwYXNz")
+                     {
+                         response.status = 401;
+                         response.reason = "Unauthorized";
+                         response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+                         return;
+                     }
+                     response.SetText("secret " + request.target);
+                 });
     const std::string base = server.Url("");
     const std::string withUser = "http://user:pass@" + base.substr(7) + "/private?q=1#part";
     RequestPtr request = Get(withUser);
@@ -231,11 +236,13 @@ TEST_F(WWWConnectionTest, CredentialsLeaveTheUrlButAnswerTheChallenge)
 TEST_F(WWWConnectionTest, CancelEndsTheRequestAsAbortedAndStopsTheTransfer)
 {
     HttpTestServer server;
-    server.Route("/slow", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.body.assign(200 * 1024, 'z');
-        response.pieceSize = 1024;
-        response.pauseMilliseconds = 5;
-    });
+    server.Route("/slow",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.body.assign(200 * 1024, 'z');
+                     response.pieceSize = 1024;
+                     response.pauseMilliseconds = 5;
+                 });
     RequestPtr request = Get(server.Url("/slow"));
     RunUntil([&] { return request->GetSize() > 0; });
     request->Cancel();

@@ -39,8 +39,8 @@ std::vector<uint8_t> FileBytes(const ArchiveFileEntry& entry)
 {
     std::vector<uint8_t> bytes;
     for (uint32_t position = entry.start; position < entry.end; ++position)
-        bytes.push_back(entry.blocks[position / WebArchiveFormat::kMemoryBlockSize]
-                                    [position % WebArchiveFormat::kMemoryBlockSize]);
+        bytes.push_back(
+            entry.blocks[position / WebArchiveFormat::kMemoryBlockSize][position % WebArchiveFormat::kMemoryBlockSize]);
     return bytes;
 }
 
@@ -62,8 +62,10 @@ std::string FeedError(const std::vector<uint8_t>& archive, uint32_t crc = 0)
     return reader->GetError();
 }
 
-const WebArchiveFiles kFiles = {
-    {"CAB-main", Pattern(300000, 1)}, {"sub//dir/./b.resource", Pattern(5, 2)}, {"empty", {}}, {"c", Pattern(70000, 3)}};
+const WebArchiveFiles kFiles = {{"CAB-main", Pattern(300000, 1)},
+                                {"sub//dir/./b.resource", Pattern(5, 2)},
+                                {"empty", {}},
+                                {"c", Pattern(70000, 3)}};
 
 TEST(WebArchiveStreamTest, ArchivesFedInChunksKeepEveryFile)
 {
@@ -138,8 +140,9 @@ TEST(WebArchiveStreamTest, BrokenArchivesFailWithTheirMessage)
 
     std::vector<uint8_t> badProperties = compressed;
     badProperties[compressedHeader] = 0xFF;
-    EXPECT_EQ(FeedError(badProperties).rfind("Invalid Zozez Web File (Couldn't Decode LZMA Header, Error 4, props: ff", 0),
-              0u);
+    EXPECT_EQ(
+        FeedError(badProperties).rfind("Invalid Zozez Web File (Couldn't Decode LZMA Header, Error 4, props: ff", 0),
+        0u);
 
     std::vector<uint8_t> corrupt = compressed;
     for (size_t i = compressedHeader + 13; i < corrupt.size(); i += 7)
@@ -193,8 +196,8 @@ TEST(WebArchiveStreamTest, ChecksumIsCheckedAndHoldsReadinessUntilFinished)
 
     char expected[160];
     std::snprintf(expected, sizeof(expected),
-                  "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
-                  crc + 1, crc);
+                  "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle", crc + 1,
+                  crc);
     EXPECT_EQ(FeedError(archive, crc + 1), expected);
 
     // Not ready before it has finished, whatever its segments.
@@ -249,10 +252,12 @@ TEST(WebArchiveStreamTest, BlockPoolKeepsFourSparesAndLimitsEachReaderToNine)
     EXPECT_EQ(inFlight.load(), 9);
 
     // A tenth waits until the reader fails, then gets nothing.
-    std::thread failer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        failed = true;
-    });
+    std::thread failer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            failed = true;
+        });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(AcquireWebArchiveBlock(inFlight, failed), nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));

@@ -157,8 +157,8 @@ TEST_F(ArchiveDiskCacheTest, ArchivesTheCacheCannotTakeStayInMemory)
     std::vector<uint8_t> body = BuildWebArchiveBody({{"a", Pattern(100, 1)}, {"b", Pattern(100, 2)}});
     // Make "b" start inside "a".
     const size_t bOffset = 4 + 2 + 8 + 2;
-    const uint32_t aStart = (uint32_t(body[4 + 2]) << 24) | (uint32_t(body[4 + 3]) << 16) |
-                            (uint32_t(body[4 + 4]) << 8) | body[4 + 5];
+    const uint32_t aStart =
+        (uint32_t(body[4 + 2]) << 24) | (uint32_t(body[4 + 3]) << 16) | (uint32_t(body[4 + 4]) << 8) | body[4 + 5];
     const uint32_t bStart = aStart + 50;
     body[bOffset] = static_cast<uint8_t>(bStart >> 24);
     body[bOffset + 1] = static_cast<uint8_t>(bStart >> 16);

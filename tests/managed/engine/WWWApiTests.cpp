@@ -4,33 +4,33 @@
 
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Player/WWW.h"
-#include "Runtime/Utilities/Argv.h"
-#include "Runtime/Utilities/Prefs.h"
-#include "platform/foundation/URLSettings.h"
-#include "tests/support/TestCertificates.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/Prefs.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/WWW.h"
+#include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/WebArchiveBuilder.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
@@ -99,17 +99,19 @@ protected:
     void SetUp() override
     {
         static std::once_flag once;
-        std::call_once(once, [] {
-            StartDataBuilderEngineWithScripting();
-            // The engine's classes by identifier, so engine objects get their wrappers.
-            MonoManager& manager = GetMonoManager();
-            manager.SetAssemblyNames({kEngineAssemblyFileName});
-            manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-            SetForwardScriptExceptions(false);
-            TimeManager::SetProcessClock(&ManualClock);
-            GetTimeManager().ResetTime();
-            RunFrame();
-        });
+        std::call_once(once,
+                       []
+                       {
+                           StartDataBuilderEngineWithScripting();
+                           // The engine's classes by identifier, so engine objects get their wrappers.
+                           MonoManager& manager = GetMonoManager();
+                           manager.SetAssemblyNames({kEngineAssemblyFileName});
+                           manager.AwakeFromLoad(kAwakeLoadedFromDisk);
+                           SetForwardScriptExceptions(false);
+                           TimeManager::SetProcessClock(&ManualClock);
+                           GetTimeManager().ResetTime();
+                           RunFrame();
+                       });
         UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
         m_App = UIKit::Application::Create(options, nullptr);
         ASSERT_NE(m_App, nullptr);
@@ -135,10 +137,12 @@ protected:
 TEST_F(WWWApiTest, FormPostSendsEncodedFieldsAndTheFormsContentType)
 {
     HttpTestServer server;
-    server.Route("/form", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        response.headers = {{"Content-Type", "text/plain"}};
-        response.body = request.body;
-    });
+    server.Route("/form",
+                 [](const HttpTestRequest& request, HttpTestResponse& response)
+                 {
+                     response.headers = {{"Content-Type", "text/plain"}};
+                     response.body = request.body;
+                 });
     WWWForm* form = WWWForm::New();
     form->AddField(S("a"), S("b c"));
     form->AddField(S("d"), S("\xC3\xA9"));
@@ -180,17 +184,22 @@ TEST_F(WWWApiTest, FormsDrawFortyValuesAndAFailedFieldLeavesTheBody)
 TEST_F(WWWApiTest, BinaryPostTextByCharsetAndHeadersAsScriptsReadThem)
 {
     HttpTestServer server;
-    server.Route("/latin", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        response.headers = {{"Content-Type", "text/html; charset='ISO-8859-1'"}, {"X-Echo", request.Header("X-Mine")},
-                            {"X-Colons", "a: b: c"}};
-        response.body = {'c', 'a', 'f', 0xE9};
-        response.body.insert(response.body.end(), request.body.begin(), request.body.end());
-    });
-    server.Route("/gone", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.status = 404;
-        response.reason = "Not Found";
-        response.headers = {{"X-Why", "missing"}};
-    });
+    server.Route("/latin",
+                 [](const HttpTestRequest& request, HttpTestResponse& response)
+                 {
+                     response.headers = {{"Content-Type", "text/html; charset='ISO-8859-1'"},
+                                         {"X-Echo", request.Header("X-Mine")},
+                                         {"X-Colons", "a: b: c"}};
+                     response.body = {'c', 'a', 'f', 0xE9};
+                     response.body.insert(response.body.end(), request.body.begin(), request.body.end());
+                 });
+    server.Route("/gone",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.status = 404;
+                     response.reason = "Not Found";
+                     response.headers = {{"X-Why", "missing"}};
+                 });
 
     auto* headers = ZozezEngine::StringDictionary::New();
     headers->set_Item(S("X-Mine"), S("7"));
@@ -214,8 +223,10 @@ TEST_F(WWWApiTest, BinaryPostTextByCharsetAndHeadersAsScriptsReadThem)
     // Disposed requests refuse every read; disposing again is harmless.
     gone->Dispose();
     gone->Dispose();
-    EXPECT_EQ(RaisedBy([&] { gone->get_isDone(); }), "System.NullReferenceException: WWW class has already been disposed.");
-    EXPECT_EQ(RaisedBy([&] { gone->get_bytes(); }), "System.NullReferenceException: WWW class has already been disposed.");
+    EXPECT_EQ(RaisedBy([&] { gone->get_isDone(); }),
+              "System.NullReferenceException: WWW class has already been disposed.");
+    EXPECT_EQ(RaisedBy([&] { gone->get_bytes(); }),
+              "System.NullReferenceException: WWW class has already been disposed.");
     request->Dispose();
 }
 
@@ -227,7 +238,8 @@ TEST_F(WWWApiTest, TextureHoldsTheDownloadedPictureOrThePlaceholder)
     HttpTestServer server;
     server.Route("/picture.png", [&png](const HttpTestRequest&, HttpTestResponse& response) { response.body = png; });
     WWW* request = WWW::New(S(server.Url("/picture.png").c_str()));
-    auto width = [](ZozezEngine::Texture2D* texture) {
+    auto width = [](ZozezEngine::Texture2D* texture)
+    {
         auto* native = static_cast<Texture2D*>(Object::IDToPointer(texture->GetInstanceID()));
         return native != nullptr ? native->GetDataWidth() : -1;
     };
@@ -284,11 +296,13 @@ TEST_F(WWWApiTest, ArchivesArriveInChunksAndLoadAsAssetBundles)
         const std::vector<uint8_t> archive =
             BuildWebArchive({{name, MakeBundleFile(name, 300000)}}, WebArchiveLayout{.compressed = compressed});
         HttpTestServer server;
-        server.Route("/bundle", [&archive](const HttpTestRequest&, HttpTestResponse& response) {
-            response.body = archive;
-            response.pieceSize = 4096;
-            response.pauseMilliseconds = 1;
-        });
+        server.Route("/bundle",
+                     [&archive](const HttpTestRequest&, HttpTestResponse& response)
+                     {
+                         response.body = archive;
+                         response.pieceSize = 4096;
+                         response.pauseMilliseconds = 1;
+                     });
         WWW* request = WWW::New(S(server.Url("/bundle").c_str()));
         EXPECT_FALSE(request->get_isDone());
         RunUntilDone(request);
