@@ -7,12 +7,15 @@
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/Zozez/CameraCapture.h"
+#include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -91,6 +94,11 @@ void PrepareProcessEnvironment()
     setenv("XDG_CONFIG_HOME", GetDocumentsPath().c_str(), 1);
     // Scripts' persistent data and cache folders follow the save folder.
     RegisterPlatformFolders();
+    // Web requests go through the URL connection layer; downloaded archives advance once a frame.
+    RegisterWWWConnection();
+    GetPlayerServices().updateWebArchiveStreams = &UpdateWebArchiveStreams;
+    GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
+    GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
     InitGameControllers();
 }

@@ -170,7 +170,10 @@ void DelayedCallManager::Update(int runMask)
         }
 
         Object* object = Object::IDToPointer(callback.objectInstanceID);
-        if (object != nullptr && callback.repeat)
+        // A call queued without an object (identifier 0) has none to lose; one whose object
+        // is gone is dropped.
+        const bool alive = callback.objectInstanceID == 0 || object != nullptr;
+        if (alive && callback.repeat)
         {
             Callback repeated = callback;
             repeated.time = it->first + static_cast<double>(callback.repeatRate);
@@ -184,7 +187,7 @@ void DelayedCallManager::Update(int runMask)
         {
             const Callback finished = callback;
             RemoveNode(it);
-            if (object != nullptr)
+            if (alive)
                 finished.call(object, finished.userData);
             CleanupCall(finished);
         }

@@ -1,7 +1,7 @@
 #pragma once
-// DelayedCallManager: callbacks bound to an engine object, run later at the run points
-// of the frame their caller selects, optionally repeating. A call whose object no
-// longer exists is dropped with its clean-up. Global manager (context slot 8).
+// DelayedCallManager: callbacks bound to an engine object (or to none), run later at the
+// run points of the frame their caller selects, optionally repeating. A call whose object
+// no longer exists is dropped with its clean-up. Global manager (context slot 8).
 // Main thread only; the queue is not locked.
 
 #include "Runtime/BaseClasses/GameManager.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -57,6 +58,14 @@ void AppendText(std::vector<uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
     out.push_back(0);
+}
+
+bool IsArchiveFileName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return false;
+    const std::string resolved = CanonicalizePath(name, false);
+    return !resolved.empty() && resolved != ".." && resolved.compare(0, 3, "../") != 0;
 }
 
 void WriteWordAt(std::vector<uint8_t>& out, size_t position, uint32_t value)
@@ -138,6 +147,11 @@ bool FileStream::ParseDirectory(const uint8_t* data, uint32_t length)
             break;
         }
         // Names become file names of the loader and the cache: they may not climb out.
+        if (!IsArchiveFileName(name))
+        {
+            ok = false;
+            break;
+        }
         AddFile(CanonicalizePath(name, true), offset, offset + size);
     }
     if (!ok)
@@ -145,6 +159,19 @@ bool FileStream::ParseDirectory(const uint8_t* data, uint32_t length)
         m_Entries.clear();
         m_Error = "Invalid Zozez Web File (Can't read Directory).";
     }
+    return ok;
+}
+
+bool FileStream::ParseDirectoryTentatively(bool keepErrors)
+{
+    uint8_t* const* blocks = GetBlockTable();
+    if (blocks == nullptr || blocks[0] == nullptr)
+        return true;
+    const bool hadError = !m_Error.empty();
+    const uint32_t length = std::min(GetProcessedSize(), WebArchiveFormat::kDirectoryLimit);
+    const bool ok = ParseDirectory(blocks[0], length);
+    if (!ok && !keepErrors && !hadError)
+        m_Error.clear();
     return ok;
 }
 
@@ -212,13 +239,9 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
 {
     if (!m_Error.empty() || length == 0)
         return;
+    // Blocks are made as bytes reach them, so a header that only claims a size allocates nothing.
     if (m_Blocks.empty())
-    {
-        const uint32_t count = m_ExpectedSize / WebArchiveFormat::kMemoryBlockSize + 1;
-        m_Blocks.resize(count, nullptr);
-        for (uint8_t*& block : m_Blocks)
-            block = new uint8_t[WebArchiveFormat::kMemoryBlockSize];
-    }
+        m_Blocks.resize(m_ExpectedSize / WebArchiveFormat::kMemoryBlockSize + 1, nullptr);
     const uint64_t received = uint64_t(m_Received) + length;
     if (received > m_ExpectedSize)
     {
@@ -231,6 +254,17 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
         const uint32_t block = position / WebArchiveFormat::kMemoryBlockSize;
         const uint32_t inBlock = position % WebArchiveFormat::kMemoryBlockSize;
         const uint32_t piece = std::min(length, WebArchiveFormat::kMemoryBlockSize - inBlock);
+        if (m_Blocks[block] == nullptr)
+        {
+            m_Blocks[block] = new (std::nothrow) uint8_t[WebArchiveFormat::kMemoryBlockSize];
+            if (m_Blocks[block] == nullptr)
+            {
+                std::printf("Could not allocate small decompress buffer block (size %d)\n",
+                            int(WebArchiveFormat::kMemoryBlockSize));
+                m_Error = "Could not allocate memory for the archive.";
+                return;
+            }
+        }
         std::memcpy(m_Blocks[block] + inBlock, data, piece);
         data += piece;
         length -= piece;
@@ -246,70 +280,6 @@ void UncompressedFileStream::Finish()
     const uint32_t directoryBytes = std::min(m_Received, WebArchiveFormat::kDirectoryLimit);
     if (ParseDirectory(m_Blocks[0], directoryBytes))
         CheckCRC();
-}
-
-WebArchive* WebArchive::CreateFromMemory(const uint8_t* data, size_t size, uint32_t crc, std::string& error)
-{
-    WebArchiveHeader header;
-    const int parsed = ParseWebArchiveHeader(header, data, data + size);
-    if (parsed != kWebArchiveHeaderComplete)
-    {
-        error = "Invalid Zozez Web File (Can't parse header).";
-        return nullptr;
-    }
-    if (header.compressed)
-    {
-        error = "Compressed web archives are not supported by this player; build the archive stored.";
-        return nullptr;
-    }
-    const uint64_t bodySize = size - header.headerSize;
-    if (header.completeFileSize < header.headerSize ||
-        bodySize != uint64_t(header.completeFileSize) - header.headerSize)
-    {
-        error = "Bad file length.";
-        return nullptr;
-    }
-    auto* stream = new UncompressedFileStream(static_cast<uint32_t>(bodySize));
-    stream->SetCRC(crc);
-    stream->FeedData(data + header.headerSize, static_cast<uint32_t>(bodySize));
-    stream->Finish();
-    if (!stream->GetError().empty())
-    {
-        error = stream->GetError();
-        delete stream;
-        return nullptr;
-    }
-    auto* archive = new WebArchive();
-    archive->m_Header = std::move(header);
-    archive->m_FileStream = stream;
-    return archive;
-}
-
-WebArchive::~WebArchive()
-{
-    delete m_FileStream;
-}
-
-void WebArchive::Retain()
-{
-    std::lock_guard<std::mutex> lock(m_RefLock);
-    ++m_RefCount;
-}
-
-void WebArchive::Release()
-{
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(m_RefLock);
-        last = --m_RefCount <= 0;
-    }
-    if (last)
-        delete this;
-}
-
-std::vector<ArchiveFileEntry> WebArchive::GetFiles() const
-{
-    return m_FileStream->GetEntries();
 }
 
 std::vector<uint8_t> BuildStoredWebArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)

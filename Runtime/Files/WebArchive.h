@@ -1,9 +1,10 @@
 #pragma once
 // Web archives: one downloadable file that carries named files behind a small header,
 // stored ("ZozezRaw") or LZMA-compressed ("ZozezWeb"). This holds the header format and
-// its parser, the archive directory, the in-memory file stream of a stored body (the
-// decoded body kept in 102400-byte blocks, each file a byte range of it), and
-// WebArchive, an archive received whole whose files the loader opens in place.
+// its parser, the archive directory and the file streams that receive an archive's body:
+// the in-memory stream of a stored body (the decoded body kept in 102400-byte blocks,
+// each file a byte range of it); the compressed ones are in CompressedFileStream.h and
+// the reader that drives them in WebArchiveStream.h.
 //
 // All integers of the format are big-endian. Data is untrusted: every count, name and
 // range is checked against the bytes present.
@@ -87,13 +88,28 @@ public:
     virtual uint32_t GetProcessedSize() const = 0;
 
     // Rebuilds the entries from the directory at the start of data; false (with the
-    // error set) when it runs past length.
+    // error set) when it runs past length or names a file outside the archive (empty,
+    // absolute or climbing with "..").
     bool ParseDirectory(const uint8_t* data, uint32_t length);
+    // Parses from the first block of an in-memory stream, at most 102400 bytes or what was
+    // processed; unless keepErrors, an error of this attempt is cleared again (the
+    // directory may not have arrived yet). True without parsing when there is no block.
+    bool ParseDirectoryTentatively(bool keepErrors);
+    // The size of a stored body (complete file size minus header size); compressed bodies
+    // carry their own.
+    virtual void SetExpectedSize(uint32_t) {}
+    // The block table of an in-memory stream, null for a disk-cache one or before any data.
+    virtual uint8_t* const* GetBlockTable() const { return nullptr; }
     // Checks the CRC-32 over every entry's bytes; sets the error on a mismatch.
     void CheckCRC();
 
     void SetCRC(uint32_t crc) { m_CRC = crc; }
     const std::string& GetError() const { return m_Error; }
+    void SetError(const std::string& error)
+    {
+        if (m_Error.empty())
+            m_Error = error;
+    }
     std::vector<ArchiveFileEntry> GetEntries() const;
     size_t GetEntryCount() const;
     std::mutex& GetLock() const { return m_Lock; }
@@ -121,48 +137,13 @@ public:
     uint32_t GetProcessedSize() const override { return m_Received; }
 
     uint8_t* const* GetBlocks() const { return m_Blocks.data(); }
+    uint8_t* const* GetBlockTable() const override { return m_Blocks.empty() ? nullptr : m_Blocks.data(); }
+    void SetExpectedSize(uint32_t size) override { m_ExpectedSize = size; }
 
 private:
     uint32_t m_ExpectedSize;
     uint32_t m_Received = 0;
     std::vector<uint8_t*> m_Blocks;
-};
-
-// An archive whose bytes arrived whole: the header is parsed, the body fed and finished
-// at creation. Reference counted; the loader keeps a reference while it uses the
-// archive's blocks, and the archive remembers the asset bundle made from it.
-class WebArchive
-{
-public:
-    // The archive, or null with the error text: not a web archive, a compressed body
-    // (its decoder is not part of this build), a bad length, directory or CRC.
-    static WebArchive* CreateFromMemory(const uint8_t* data, size_t size, uint32_t crc, std::string& error);
-
-    WebArchive(const WebArchive&) = delete;
-    WebArchive& operator=(const WebArchive&) = delete;
-
-    void Retain();
-    // Deletes the archive with its last reference.
-    void Release();
-
-    const WebArchiveHeader& GetHeader() const { return m_Header; }
-    FileStream* GetFileStream() const { return m_FileStream; }
-    // The files in directory order.
-    std::vector<ArchiveFileEntry> GetFiles() const;
-    int GetStorageKind() const { return m_FileStream->GetStorageKind(); }
-
-    int32_t GetAssetBundleInstanceID() const { return m_AssetBundleInstanceID; }
-    void SetAssetBundleInstanceID(int32_t instanceID) { m_AssetBundleInstanceID = instanceID; }
-
-private:
-    WebArchive() = default;
-    ~WebArchive();
-
-    WebArchiveHeader m_Header;
-    FileStream* m_FileStream = nullptr;
-    int32_t m_RefCount = 1;
-    int32_t m_AssetBundleInstanceID = 0;
-    std::mutex m_RefLock;
 };
 
 // A stored web archive holding the files in order (tools and tests).

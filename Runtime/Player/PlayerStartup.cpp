@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -83,6 +84,7 @@ void StartupStaticsList()
     RegisterPoolAllocatorRegistry();
     RegisterRenamedFieldRegistry();
     RegisterBuiltinResourceRegistry();
+    RegisterWebArchiveStreams();
     RegisterRuntimeInitializeAndCleanup(nullptr, &InitializeBaseClassesRuntime, &CleanupBaseClassesRuntime);
 }
 

@@ -120,7 +120,7 @@ AssetBundle::~AssetBundle()
         m_Archive->Release();
 }
 
-void AssetBundle::SetArchive(WebArchive* archive)
+void AssetBundle::SetArchive(WebArchiveStream* archive)
 {
     if (archive != nullptr)
         archive->Retain();
@@ -276,7 +276,7 @@ Object* AssetBundle::GetMainAsset()
 
 AssetBundle* CreateAssetBundleFromFiles(const std::string& name, const std::string& firstFilePath,
                                         std::unique_ptr<std::vector<ArchiveFileEntry>> memoryFiles,
-                                        WebArchive* archive, bool checkCompatibility)
+                                        WebArchiveStream* archive, bool checkCompatibility)
 {
     PersistentManager& manager = *GetPersistentManager();
     int32_t localID = 0;
@@ -314,7 +314,7 @@ AssetBundle* CreateAssetBundleFromFiles(const std::string& name, const std::stri
     return bundle;
 }
 
-AssetBundle* ExtractAssetBundle(WebArchive* archive, const std::string& name, bool checkCompatibility)
+AssetBundle* ExtractAssetBundle(WebArchiveStream* archive, const std::string& name, bool checkCompatibility)
 {
     if (archive == nullptr || archive->GetFileStream() == nullptr)
         return nullptr;
@@ -367,7 +367,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     preload.LockPreloading();
 
     std::vector<std::string> paths;
-    WebArchive* archive = bundle.GetArchive();
+    WebArchiveStream* archive = bundle.GetArchive();
     const bool archiveInMemory = archive != nullptr && (archive->GetStorageKind() == FileStream::kCompressedMemory ||
                                                         archive->GetStorageKind() == FileStream::kUncompressedMemory);
     if (archiveInMemory)

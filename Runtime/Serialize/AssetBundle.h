@@ -8,7 +8,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Files/WebArchive.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Serialize/detail/ByteStringLess.h"
 
@@ -78,8 +78,8 @@ public:
     Object* GetMainAsset();
 
     // The archive the bundle came from (one reference held), or null.
-    WebArchive* GetArchive() const { return m_Archive; }
-    void SetArchive(WebArchive* archive);
+    WebArchiveStream* GetArchive() const { return m_Archive; }
+    void SetArchive(WebArchiveStream* archive);
     std::vector<std::string>* GetFilePaths() const { return m_FilePaths.get(); }
     void SetFilePaths(std::unique_ptr<std::vector<std::string>> paths) { m_FilePaths = std::move(paths); }
     std::vector<ArchiveFileEntry>* GetMemoryFiles() const { return m_MemoryFiles.get(); }
@@ -98,7 +98,7 @@ public:
 private:
     void LoadPreloadEntries(int32_t index, int32_t size);
 
-    WebArchive* m_Archive = nullptr;
+    WebArchiveStream* m_Archive = nullptr;
     std::unique_ptr<std::vector<std::string>> m_FilePaths;
     std::unique_ptr<std::vector<ArchiveFileEntry>> m_MemoryFiles;
 };
@@ -121,10 +121,10 @@ AssetBundleHooks& GetAssetBundleHooks();
 // files and the bundle read from the first. Null, with the logged reason, for an archive
 // that is no bundle, whose files are already open, that cannot be opened (what was opened
 // is closed again) or that fails the compatibility check.
-AssetBundle* ExtractAssetBundle(WebArchive* archive, const std::string& name, bool checkCompatibility);
+AssetBundle* ExtractAssetBundle(WebArchiveStream* archive, const std::string& name, bool checkCompatibility);
 AssetBundle* CreateAssetBundleFromFiles(const std::string& name, const std::string& firstFilePath,
                                         std::unique_ptr<std::vector<ArchiveFileEntry>> memoryFiles,
-                                        WebArchive* archive, bool checkCompatibility);
+                                        WebArchiveStream* archive, bool checkCompatibility);
 // Takes the loading lock, forgets (or with unloadAllLoadedObjects destroys) the objects of
 // the bundle's files, unloads the bundle object and closes its files.
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);
@@ -140,7 +140,7 @@ public:
     // Waits until the archive's decoding has finished.
     virtual void WaitForArchive() = 0;
     virtual int GetKind() const = 0;
-    virtual WebArchive* GetArchive() const = 0;
+    virtual WebArchiveStream* GetArchive() const = 0;
     virtual std::string GetURL() const = 0;
     // For a cached download: the bundle the cache entry holds, or null.
     virtual AssetBundle* GetCachedAssetBundle() = 0;

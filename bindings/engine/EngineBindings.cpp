@@ -40,6 +40,7 @@
     X(Graphics)                                                                                                        \
     X(GUIElement)                                                                                                      \
     X(ParticleSystem)                                                                                                  \
+    X(WWW)                                                                                                             \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();

@@ -29,6 +29,7 @@
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
+#include "managed/engine/WWW.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
 
@@ -93,6 +94,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
                        RegisterTouchScreenKeyboardClasses(image);
+                       RegisterWWWClasses(image);
                        Managed::RegisterClass<ZozezEngine::RectOffset>(image);
                        Managed::RegisterClass<ISerializationCallbackReceiver>(image);
                        Managed::RegisterClass<StackTraceUtility>(image);

@@ -1,6 +1,8 @@
 #pragma once
-// System.Text.Encoding: UTF-8 (with or without byte-order mark) and UTF-16 little-endian
-// bytes of managed strings. Invalid UTF-8 decodes to U+FFFD. Any attached thread.
+// System.Text.Encoding: UTF-8 (with or without byte-order mark), UTF-16 little-endian,
+// ASCII and ISO-8859-1 bytes of managed strings. Invalid UTF-8 decodes to U+FFFD; ASCII
+// encodes what it cannot hold as "?" and decodes bytes above 0x7F as "?"; ISO-8859-1
+// encodes characters above U+00FF as "?". Any attached thread.
 
 #include "platform/runtime/ClassLibrary.h"
 
@@ -16,12 +18,15 @@ struct Encoding : Object
 public:
     static constexpr int32_t kUtf8CodePage = 65001;
     static constexpr int32_t kUtf16CodePage = 1200;
+    static constexpr int32_t kAsciiCodePage = 20127;
+    static constexpr int32_t kLatin1CodePage = 28591;
 
     ZZ_PRIVATE_FIELD(int32_t, m_CodePage);
     // Writers put the preamble (byte-order mark) before the text.
     ZZ_PRIVATE_FIELD(bool, m_EmitPreamble);
     ZZ_STATIC_FIELD(Encoding*, s_UTF8);
     ZZ_STATIC_FIELD(Encoding*, s_Unicode);
+    ZZ_STATIC_FIELD(Encoding*, s_ASCII);
 
     // UTF-8 whose writers emit the byte-order mark.
     static Encoding* get_UTF8();
@@ -29,6 +34,12 @@ public:
     // UTF-16 little-endian with its byte-order mark for writers.
     static Encoding* get_Unicode();
     ZZ_METHOD(get_Unicode);
+    static Encoding* get_ASCII();
+    ZZ_METHOD(get_ASCII);
+    // The encoding of a web or code-page name ("utf-8", "iso-8859-1", "latin1", "us-ascii",
+    // "utf-16", letter case ignored); ArgumentException for a name it does not know.
+    static Encoding* GetEncoding(String* name);
+    ZZ_METHOD_SIG(GetEncoding, Encoding*(String*));
     int32_t get_CodePage() { return m_CodePage; }
     ZZ_METHOD(get_CodePage);
     String* get_WebName();

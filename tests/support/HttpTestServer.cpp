@@ -197,7 +197,8 @@ void HttpTestServer::Serve(int descriptor)
 {
     Connection connection;
     connection.descriptor = descriptor;
-    auto forget = [&] {
+    auto forget = [&]
+    {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_OpenDescriptors.erase(std::remove(m_OpenDescriptors.begin(), m_OpenDescriptors.end(), descriptor),
                                 m_OpenDescriptors.end());

@@ -1,13 +1,13 @@
 #include "tests/support/TestCertificates.h"
 
-#include "tests/support/TestEnvironment.h"
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -51,8 +51,7 @@ CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* signer = issuer != nullptr ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
     if (authority)
@@ -91,7 +90,10 @@ void WriteKey(const std::string& path, EVP_PKEY* key)
 TestCertificates MakeCertificates()
 {
     TestCertificates out;
-    out.folder = MakeTestTempDir("certificates");
+    std::string pattern = (std::filesystem::temp_directory_path() / "zozez-certificates-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("certificate folder");
+    out.folder = pattern;
     out.caFile = out.folder + "/ca.pem";
     out.serverCertFile = out.folder + "/server.pem";
     out.serverKeyFile = out.folder + "/server-key.pem";
@@ -116,6 +118,15 @@ TestCertificates MakeCertificates()
 
 const TestCertificates& GetTestCertificates()
 {
-    static const TestCertificates certificates = MakeCertificates();
-    return certificates;
+    struct Made
+    {
+        TestCertificates certificates = MakeCertificates();
+        ~Made()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(certificates.folder, ignored);
+        }
+    };
+    static const Made made;
+    return made.certificates;
 }

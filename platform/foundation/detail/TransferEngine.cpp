@@ -60,18 +60,19 @@ struct Transfer
     }
 
     // Runs the block on the connection's run loop unless the connection was cancelled.
-    template <class Block>
-    void Post(Block&& block)
+    template <class Block> void Post(Block&& block)
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         if (state->cancelled)
             return;
         std::shared_ptr<URLConnection::State> keep = state;
-        loop->DispatchAsync([keep, block = std::forward<Block>(block)]() mutable {
-            if (keep->cancelled || keep->ended)
-                return;
-            block(*keep);
-        });
+        loop->DispatchAsync(
+            [keep, block = std::forward<Block>(block)]() mutable
+            {
+                if (keep->cancelled || keep->ended)
+                    return;
+                block(*keep);
+            });
     }
 
     void PostResponse();
@@ -172,9 +173,8 @@ size_t OnData(char* data, size_t size, size_t count, void* userData)
     if (!transfer.responseSent)
         transfer.PostResponse();
     std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
-    transfer.Post([bytes = std::move(bytes)](URLConnection::State& state) {
-        state.delegate->ConnectionDidReceiveData(*state.connection, bytes.data(), bytes.size());
-    });
+    transfer.Post([bytes = std::move(bytes)](URLConnection::State& state)
+                  { state.delegate->ConnectionDidReceiveData(*state.connection, bytes.data(), bytes.size()); });
     return length;
 }
 
@@ -188,9 +188,8 @@ int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, c
         transfer.lastUploaded = uploaded;
         const int64_t written = uploaded;
         const int64_t expected = uploadTotal;
-        transfer.Post([written, expected](URLConnection::State& state) {
-            state.delegate->ConnectionDidSendBodyData(*state.connection, written, expected);
-        });
+        transfer.Post([written, expected](URLConnection::State& state)
+                      { state.delegate->ConnectionDidSendBodyData(*state.connection, written, expected); });
     }
     return 0;
 }
@@ -295,17 +294,21 @@ private:
         {
             if (!transfer.responseSent)
                 transfer.PostResponse();
-            transfer.Post([](URLConnection::State& state) {
-                state.ended = true;
-                state.delegate->ConnectionDidFinishLoading(*state.connection);
-            });
+            transfer.Post(
+                [](URLConnection::State& state)
+                {
+                    state.ended = true;
+                    state.delegate->ConnectionDidFinishLoading(*state.connection);
+                });
             return;
         }
         std::string description = transfer.errorText[0] != 0 ? transfer.errorText : curl_easy_strerror(result);
-        transfer.Post([description](URLConnection::State& state) {
-            state.ended = true;
-            state.delegate->ConnectionDidFail(*state.connection, description);
-        });
+        transfer.Post(
+            [description](URLConnection::State& state)
+            {
+                state.ended = true;
+                state.delegate->ConnectionDidFail(*state.connection, description);
+            });
     }
 
     CURLM* m_Multi = nullptr;
@@ -345,9 +348,8 @@ void Transfer::PostResponse()
         response.expectedContentLength = length;
         response.headerFields = receivedHeaders;
     }
-    Post([response = std::move(response)](URLConnection::State& state) {
-        state.delegate->ConnectionDidReceiveResponse(*state.connection, response);
-    });
+    Post([response = std::move(response)](URLConnection::State& state)
+         { state.delegate->ConnectionDidReceiveResponse(*state.connection, response); });
 }
 
 std::shared_ptr<Transfer> MakeTransfer(const URLRequest& request, const std::shared_ptr<URLConnection::State>& state,
@@ -464,12 +466,14 @@ std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, U
     {
         // Nothing is sent; the delegate hears of the failure in a later pass like any other.
         std::shared_ptr<State> state = connection->m_State;
-        loop.DispatchAsync([state, error] {
-            if (state->cancelled || state->ended)
-                return;
-            state->ended = true;
-            state->delegate->ConnectionDidFail(*state->connection, error);
-        });
+        loop.DispatchAsync(
+            [state, error]
+            {
+                if (state->cancelled || state->ended)
+                    return;
+                state->ended = true;
+                state->delegate->ConnectionDidFail(*state->connection, error);
+            });
         return connection;
     }
     connection->m_State->transfer = transfer;

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/WebArchive.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -183,11 +183,11 @@ TEST_F(LevelLoadingTest, UnreferencedAssetsAreUnloadedAndKeptOnesSurvive)
 
 TEST_F(LevelLoadingTest, LevelChangesKeepBundlesAndBuiltinResourcesAndDropUnusedBundleAssets)
 {
-    std::vector<WebArchive*> archives;
+    std::vector<WebArchiveStream*> archives;
     auto extract = [&archives](const std::string& file) -> AssetBundle* {
         const std::vector<uint8_t> bytes = BuildStoredWebArchive({{file, MakeBundleFile(file)}});
         std::string error;
-        WebArchive* archive = WebArchive::CreateFromMemory(bytes.data(), bytes.size(), 0, error);
+        WebArchiveStream* archive = WebArchiveStream::CreateFromMemory(bytes.data(), bytes.size(), 0, error);
         EXPECT_NE(nullptr, archive) << error;
         if (archive == nullptr)
             return nullptr;
@@ -240,6 +240,6 @@ TEST_F(LevelLoadingTest, LevelChangesKeepBundlesAndBuiltinResourcesAndDropUnused
     EXPECT_EQ(builtin, Object::IDToPointer(builtinID));
 
     Object::UnregisterObject(builtin);
-    for (WebArchive* archive : archives)
+    for (WebArchiveStream* archive : archives)
         archive->Release();
 }

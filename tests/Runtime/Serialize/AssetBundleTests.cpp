@@ -4,7 +4,7 @@
 // and unloading.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Files/WebArchive.h"
+#include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
@@ -67,11 +67,11 @@ std::vector<uint8_t> MakeBundleFile(const std::string& path, const BundleSpec& s
     return bytes;
 }
 
-WebArchive* MakeArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+WebArchiveStream* MakeArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
 {
     const std::vector<uint8_t> bytes = BuildStoredWebArchive(files);
     std::string error;
-    WebArchive* archive = WebArchive::CreateFromMemory(bytes.data(), bytes.size(), 0, error);
+    WebArchiveStream* archive = WebArchiveStream::CreateFromMemory(bytes.data(), bytes.size(), 0, error);
     EXPECT_NE(nullptr, archive) << error;
     return archive;
 }
@@ -96,7 +96,7 @@ protected:
         for (int32_t id : m_BundleIDs)
             if (auto* bundle = dynamic_cast<AssetBundle*>(Object::IDToPointer(id)))
                 UnloadAssetBundle(*bundle, true);
-        for (WebArchive* archive : m_Archives)
+        for (WebArchiveStream* archive : m_Archives)
             archive->Release();
         GetAssetBundleHooks() = AssetBundleHooks();
     }
@@ -104,14 +104,14 @@ protected:
     {
         return std::string("CAB-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + file;
     }
-    WebArchive* Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+    WebArchiveStream* Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
     {
-        WebArchive* archive = MakeArchive(files);
+        WebArchiveStream* archive = MakeArchive(files);
         if (archive)
             m_Archives.push_back(archive);
         return archive;
     }
-    AssetBundle* Extract(WebArchive* archive, bool check = true)
+    AssetBundle* Extract(WebArchiveStream* archive, bool check = true)
     {
         AssetBundle* bundle = ExtractAssetBundle(archive, "http://host/bundle", check);
         if (bundle != nullptr)
@@ -120,7 +120,7 @@ protected:
     }
 
     std::set<int32_t> m_BundleIDs;
-    std::vector<WebArchive*> m_Archives;
+    std::vector<WebArchiveStream*> m_Archives;
 };
 
 TEST_F(AssetBundleTest, ArchiveNamesDecideWhetherItIsABundle)
@@ -144,7 +144,7 @@ TEST_F(AssetBundleTest, ArchiveNamesDecideWhetherItIsABundle)
         std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
         for (const std::string& name : c.names)
             files.emplace_back(name, MakeBundleFile(name, BundleSpec()));
-        WebArchive* archive = Archive(files);
+        WebArchiveStream* archive = Archive(files);
         ASSERT_NE(nullptr, archive);
         LogCapture log;
         AssetBundle* bundle = Extract(archive);
@@ -161,7 +161,7 @@ TEST_F(AssetBundleTest, ArchiveNamesDecideWhetherItIsABundle)
 
 TEST_F(AssetBundleTest, AssetsAreFoundByLowerCaseNameAndType)
 {
-    WebArchive* archive = Archive({{Name("a"), MakeBundleFile(Name("a"), BundleSpec())}});
+    WebArchiveStream* archive = Archive({{Name("a"), MakeBundleFile(Name("a"), BundleSpec())}});
     AssetBundle* bundle = Extract(archive);
     ASSERT_NE(nullptr, bundle);
     EXPECT_EQ(bundle, Extract(archive)) << "one archive makes one bundle";
@@ -178,7 +178,7 @@ TEST_F(AssetBundleTest, AssetsAreFoundByLowerCaseNameAndType)
 
 TEST_F(AssetBundleTest, AGameObjectAssetAnswersWithItsComponentOfTheType)
 {
-    WebArchive* archive = Archive({{Name("g"), MakeBundleFile(Name("g"), BundleSpec())}});
+    WebArchiveStream* archive = Archive({{Name("g"), MakeBundleFile(Name("g"), BundleSpec())}});
     AssetBundle* bundle = Extract(archive);
     ASSERT_NE(nullptr, bundle);
     Object* component = bundle->LoadAsset("shared", OfClass(kTestClassBehaviour));
@@ -191,7 +191,7 @@ TEST_F(AssetBundleTest, PreloadRangesLoadOnlyWhatLiesInsideTheTable)
     BundleSpec spec;
     spec.texturePreloadIndex = 1;
     spec.texturePreloadSize = 100000;
-    WebArchive* archive = Archive({{Name("p"), MakeBundleFile(Name("p"), spec)}});
+    WebArchiveStream* archive = Archive({{Name("p"), MakeBundleFile(Name("p"), spec)}});
     AssetBundle* bundle = Extract(archive);
     ASSERT_NE(nullptr, bundle);
     PersistentManager& manager = *GetPersistentManager();
@@ -211,8 +211,8 @@ TEST_F(AssetBundleTest, PreloadRangesLoadOnlyWhatLiesInsideTheTable)
 
 TEST_F(AssetBundleTest, DuplicateAndBrokenArchivesLeaveNothingOpen)
 {
-    WebArchive* first = Archive({{Name("d"), MakeBundleFile(Name("d"), BundleSpec())}});
-    WebArchive* second = Archive({{Name("d"), MakeBundleFile(Name("d"), BundleSpec())}});
+    WebArchiveStream* first = Archive({{Name("d"), MakeBundleFile(Name("d"), BundleSpec())}});
+    WebArchiveStream* second = Archive({{Name("d"), MakeBundleFile(Name("d"), BundleSpec())}});
     ASSERT_NE(nullptr, Extract(first));
     LogCapture log;
     EXPECT_EQ(nullptr, Extract(second));
@@ -220,7 +220,7 @@ TEST_F(AssetBundleTest, DuplicateAndBrokenArchivesLeaveNothingOpen)
                              "the same files are already loaded"));
 
     const std::vector<uint8_t> garbage(64, 0xAB);
-    WebArchive* broken = Archive({{Name("ok"), MakeBundleFile(Name("ok"), BundleSpec())}, {Name("bad"), garbage}});
+    WebArchiveStream* broken = Archive({{Name("ok"), MakeBundleFile(Name("ok"), BundleSpec())}, {Name("bad"), garbage}});
     log.Clear();
     EXPECT_EQ(nullptr, Extract(broken));
     EXPECT_TRUE(log.Contains("can't be loaded because it was not built with the right version or build target."));
@@ -252,7 +252,7 @@ TEST_F(AssetBundleTest, CompatibilityFailuresUnloadTheBundleAndItsFiles)
     for (const Case& c : cases)
     {
         const std::string name = Name(std::to_string(round++).c_str());
-        WebArchive* archive = Archive({{name, MakeBundleFile(name, c.spec)}});
+        WebArchiveStream* archive = Archive({{name, MakeBundleFile(name, c.spec)}});
         LogCapture log;
         EXPECT_EQ(nullptr, Extract(archive));
         EXPECT_TRUE(log.Contains(c.error)) << log.Text();
@@ -272,7 +272,7 @@ TEST_F(AssetBundleTest, CompatibilityFailuresUnloadTheBundleAndItsFiles)
     std::vector<uint8_t> bytes;
     writer.WriteToBytes(bytes);
     Object::UnregisterObject(node);
-    WebArchive* plain = Archive({{Name("plain"), bytes}});
+    WebArchiveStream* plain = Archive({{Name("plain"), bytes}});
     LogCapture log;
     EXPECT_EQ(nullptr, Extract(plain));
     EXPECT_TRUE(log.Contains("newer version of the Zozez runtime"));
@@ -283,7 +283,7 @@ TEST_F(AssetBundleTest, CompatibilityFailuresUnloadTheBundleAndItsFiles)
 
 TEST_F(AssetBundleTest, UnloadingWithoutObjectsKeepsThemAndFreesTheFileNames)
 {
-    WebArchive* archive = Archive({{Name("u"), MakeBundleFile(Name("u"), BundleSpec())}});
+    WebArchiveStream* archive = Archive({{Name("u"), MakeBundleFile(Name("u"), BundleSpec())}});
     AssetBundle* bundle = Extract(archive);
     ASSERT_NE(nullptr, bundle);
     Object* texture = bundle->LoadAsset("shared", OfClass(kTestClassAllFields));
@@ -297,7 +297,7 @@ TEST_F(AssetBundleTest, UnloadingWithoutObjectsKeepsThemAndFreesTheFileNames)
         << "but has lost its link to the file";
     EXPECT_FALSE(GetPersistentManager()->IsFileOpen(Name("u")));
 
-    WebArchive* again = Archive({{Name("u"), MakeBundleFile(Name("u"), BundleSpec())}});
+    WebArchiveStream* again = Archive({{Name("u"), MakeBundleFile(Name("u"), BundleSpec())}});
     EXPECT_NE(nullptr, Extract(again)) << "the same file names load again";
     Object::UnregisterObject(texture);
 }

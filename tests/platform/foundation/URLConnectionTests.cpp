@@ -93,12 +93,14 @@ protected:
 TEST_F(URLConnectionTest, GetDeliversResponseThenDataThenFinishOnTheRunLoopThread)
 {
     HttpTestServer server;
-    server.Route("/hello", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.headers = {{"X-One", "1"}, {"Set-Cookie", "a"}, {"set-cookie", "b"}};
-        response.SetText("hello world");
-        response.pieceSize = 3;
-        response.pauseMilliseconds = 5;
-    });
+    server.Route("/hello",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.headers = {{"X-One", "1"}, {"Set-Cookie", "a"}, {"set-cookie", "b"}};
+                     response.SetText("hello world");
+                     response.pieceSize = 3;
+                     response.pauseMilliseconds = 5;
+                 });
     URLRequest request{.url = server.Url("/hello?x=1"), .headers = {{"X-Sent", "yes"}}};
     Recorder recorder = Fetch(request);
 
@@ -122,9 +124,8 @@ TEST_F(URLConnectionTest, GetDeliversResponseThenDataThenFinishOnTheRunLoopThrea
 TEST_F(URLConnectionTest, PostSendsTheBodyAndReportsUploadProgress)
 {
     HttpTestServer server;
-    server.Route("/post", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        response.SetText(std::to_string(request.body.size()) + " " + request.method);
-    });
+    server.Route("/post", [](const HttpTestRequest& request, HttpTestResponse& response)
+                 { response.SetText(std::to_string(request.body.size()) + " " + request.method); });
     struct UploadRecorder : Recorder
     {
         int64_t written = 0, expected = 0;
@@ -159,8 +160,12 @@ TEST_F(URLConnectionTest, StatusErrorsAreResponsesAndRefusedConnectionsFail)
 TEST_F(URLConnectionTest, HeaderTextWithLineBreaksOrNulFailsWithoutSending)
 {
     HttpTestServer server;
-    const std::vector<std::pair<std::string, std::string>> bad = {
-        {"X-A", "1\r\nX-Injected: 2"}, {"X-A\n", "1"}, {"X-A", std::string("1\0" "2", 3)}, {"X-A\r", "1"}};
+    const std::vector<std::pair<std::string, std::string>> bad = {{"X-A", "1\r\nX-Injected: 2"},
+                                                                  {"X-A\n", "1"},
+                                                                  {"X-A", std::string("1\0"
+                                                                                      "2",
+                                                                                      3)},
+                                                                  {"X-A\r", "1"}};
     for (const auto& header : bad)
     {
         Recorder recorder = Fetch(URLRequest{.url = server.Url("/"), .headers = {header}});
@@ -200,29 +205,33 @@ TEST_F(URLConnectionTest, CredentialsAnswerTheChallengeOfTheirHostOnly)
     HttpTestServer other;
     other.Route("/landing", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText("landed"); });
     HttpTestServer server;
-    server.Route("/private", [](const HttpTestRequest& request, HttpTestResponse& response) {
-        if (request.Header("Authorization") != "Basic dXNlcjpwYXNz")
-        {
-            response.status = 401;
-            response.reason = "Unauthorized";
-            response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
-            return;
-        }
-        response.SetText("secret");
-    });
+    server.Route("/private",
+                 [](const HttpTestRequest& request, HttpTestResponse& response)
+                 {
+                     if (request.Header("Authorization") != "Basic dXNlcjpwYXNz")
+                     {
+                         response.status = 401;
+                         response.reason = "Unauthorized";
+                         response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+                         return;
+                     }
+                     response.SetText("secret");
+                 });
     const std::string landing = other.Url("/landing");
-    server.Route("/away", [landing](const HttpTestRequest& request, HttpTestResponse& response) {
-        if (request.Header("Authorization").empty())
-        {
-            response.status = 401;
-            response.reason = "Unauthorized";
-            response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
-            return;
-        }
-        response.status = 302;
-        response.reason = "Found";
-        response.headers = {{"Location", landing}};
-    });
+    server.Route("/away",
+                 [landing](const HttpTestRequest& request, HttpTestResponse& response)
+                 {
+                     if (request.Header("Authorization").empty())
+                     {
+                         response.status = 401;
+                         response.reason = "Unauthorized";
+                         response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+                         return;
+                     }
+                     response.status = 302;
+                     response.reason = "Found";
+                     response.headers = {{"Location", landing}};
+                 });
 
     Recorder answered = Fetch(URLRequest{.url = server.Url("/private"), .user = "user", .password = "pass"});
     EXPECT_EQ(answered.data, "secret");
@@ -242,11 +251,13 @@ TEST_F(URLConnectionTest, CredentialsAnswerTheChallengeOfTheirHostOnly)
 TEST_F(URLConnectionTest, CancelledConnectionHearsNothingMore)
 {
     HttpTestServer server;
-    server.Route("/slow", [](const HttpTestRequest&, HttpTestResponse& response) {
-        response.body.assign(64 * 1024, 'z');
-        response.pieceSize = 1024;
-        response.pauseMilliseconds = 5;
-    });
+    server.Route("/slow",
+                 [](const HttpTestRequest&, HttpTestResponse& response)
+                 {
+                     response.body.assign(64 * 1024, 'z');
+                     response.pieceSize = 1024;
+                     response.pauseMilliseconds = 5;
+                 });
     Recorder recorder;
     auto connection = Start(URLRequest{.url = server.Url("/slow")}, recorder);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
