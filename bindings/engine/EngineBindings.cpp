@@ -40,6 +40,7 @@
     X(Graphics)                                                                                                        \
     X(GUIElement)                                                                                                      \
     X(ParticleSystem)                                                                                                  \
+    X(GameCenter)                                                                                                      \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
@@ -54,6 +55,7 @@ void RegisterAllInternalCalls()
 }
 
 void InstallFontScriptCallbacks();
+void InstallGameCenterScriptTarget();
 
 void InstallEngineBindings()
 {
@@ -63,5 +65,6 @@ void InstallEngineBindings()
     hooks.runModuleInitializers = &InitializeModules;
     InstallCollisionMessageConverters();
     InstallFontScriptCallbacks();
+    InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
 }
