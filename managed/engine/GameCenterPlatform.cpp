@@ -93,6 +93,8 @@ GcLeaderboard* GcLeaderboard::New(Leaderboard* board)
 
 void GcLeaderboard::SetScores(Managed::Array<GcScoreData>* scores)
 {
+    if (m_GenericLeaderboard == nullptr)
+        return;
     if (scores == nullptr)
         Managed::RaiseNullReference();
     auto* converted = Managed::Array<Score*>::New(scores->Length());
@@ -103,17 +105,20 @@ void GcLeaderboard::SetScores(Managed::Array<GcScoreData>* scores)
 
 void GcLeaderboard::SetLocalScore(GcScoreData score)
 {
-    m_GenericLeaderboard->SetLocalUserScore(score.ToScore());
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetLocalUserScore(score.ToScore());
 }
 
 void GcLeaderboard::SetMaxRange(uint32_t maxRange)
 {
-    m_GenericLeaderboard->SetMaxRange(maxRange);
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetMaxRange(maxRange);
 }
 
 void GcLeaderboard::SetTitle(System::String* title)
 {
-    m_GenericLeaderboard->SetTitle(title);
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetTitle(title);
 }
 
 void GcLeaderboard::Internal_LoadScores(System::String* category, int32_t from, int32_t count, int32_t userScope,
@@ -670,4 +675,5 @@ void RegisterSocialClasses(Managed::Image* image)
     Managed::RegisterClass<GameCenter::GameCenterPlatform>(image);
     Managed::RegisterClass<ZozezEngine::ActivePlatform>(image);
     Managed::RegisterClass<ZozezEngine::Social>(image);
+    Managed::RegisterClass<ZozezEngine::WebCamDevice>(image);
 }

@@ -84,7 +84,8 @@ public:
 };
 
 // One leaderboard load: the layer's score loader (null before the load and after disposal)
-// and the board the results go to. Disposed by its finaliser.
+// and the board the results go to (results for a null board are dropped). Disposed by its
+// finaliser.
 class GcLeaderboard : public System::Object
 {
     ZZ_CLASS(GcLeaderboard, System::Object);

@@ -399,6 +399,22 @@ class GameCenterPlatform;
 
 namespace ZozezEngine
 {
+// One camera device as the engine lists it: its name and a flag word whose bit 0 says the
+// device faces the user.
+struct WebCamDevice
+{
+    ZZ_STRUCT(WebCamDevice);
+
+public:
+    ZZ_PRIVATE_FIELD(System::String*, m_Name);
+    ZZ_PRIVATE_FIELD(int32_t, m_Flags);
+
+    System::String* get_name() { return m_Name; }
+    ZZ_METHOD(get_name);
+    bool get_isFrontFacing() { return (m_Flags & 1) != 0; }
+    ZZ_METHOD(get_isFrontFacing);
+};
+
 // Holds the one active platform, made on first use.
 class ActivePlatform : public System::Object
 {

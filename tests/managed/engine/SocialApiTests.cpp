@@ -295,6 +295,18 @@ TEST_F(SocialApiTest, RecordsConvertAsTheLayerWritesThem)
     user.AddToArray(profiles, 0);
     EXPECT_EQ("Cy", Utf8((*profiles)[0]->get_userName()));
 
+    GcLeaderboard* boardless = GcLeaderboard::New(nullptr);
+    boardless->SetMaxRange(3);
+    boardless->SetScores(Managed::Array<GameCenter::GcScoreData>::New(1));
+    EXPECT_FALSE(boardless->Contains(Social::CreateLeaderboard())) << "results without a board are dropped";
+
+    for (const auto& [flags, front] : {std::pair{1, true}, std::pair{3, true}, std::pair{2, false}})
+    {
+        WebCamDevice device{};
+        device.m_Flags = flags;
+        EXPECT_EQ(front, device.get_isFrontFacing()) << flags;
+    }
+
     Score* fresh = Score::New(Text("board"), 3);
     EXPECT_EQ(-1, fresh->get_rank());
     EXPECT_EQ("", Utf8(fresh->get_formattedValue()));
