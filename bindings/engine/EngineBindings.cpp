@@ -41,6 +41,7 @@
     X(GUIElement)                                                                                                      \
     X(ParticleSystem)                                                                                                  \
     X(WWW)                                                                                                             \
+    X(GameCenter)                                                                                                      \
     X(ScriptRuntime)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
@@ -55,6 +56,7 @@ void RegisterAllInternalCalls()
 }
 
 void InstallFontScriptCallbacks();
+void InstallGameCenterScriptTarget();
 
 void InstallEngineBindings()
 {
@@ -64,5 +66,6 @@ void InstallEngineBindings()
     hooks.runModuleInitializers = &InitializeModules;
     InstallCollisionMessageConverters();
     InstallFontScriptCallbacks();
+    InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
 }

@@ -10,3 +10,7 @@ void InstallEngineBindings();
 // Points the immediate-mode GUI's script hooks (window functions, the master event, layout
 // caches, end-of-GUI exceptions) and the player's mouse-message pass at the script side.
 void InstallGUIScriptHooks();
+
+// Makes the engine's Game Center layer call the managed Game Center platform (done by
+// InstallEngineBindings; again after the layer was reset).
+void InstallGameCenterScriptTarget();

@@ -13,6 +13,7 @@
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUIRegistration.h"
+#include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/MathRegistration.h"
@@ -107,6 +108,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        RegisterAudioApiClasses(image);
                        RegisterRenderingApiClasses(image);
                        RegisterGUIApiClasses(image);
+                       RegisterSocialClasses(image);
                        s_Image = image;
                    });
     return s_Image;
