@@ -8,6 +8,7 @@
 #include "Classes/ZozezAppController.h"
 #include "Classes/PlayerOptions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/IMGUI/GUIDispatcher.h"
@@ -137,6 +138,21 @@ void RepaintGUIAndCaptureFrame()
 void SetPlayerRenderWindowRect(float x, float y, float width, float height)
 {
     GetRenderManager().SetWindowRect(Rectf(x, y, width, height));
+}
+
+// The render manager's window rectangle as the Metal back-buffer blit sets and restores it.
+void SetMetalWindowRect(int x, int y, int width, int height)
+{
+    GetRenderManager().SetWindowRect(Rectf(float(x), float(y), float(width), float(height)));
+}
+
+void GetMetalWindowRect(int* x, int* y, int* width, int* height)
+{
+    const RectInt rect = RoundRectToPixels(GetRenderManager().GetWindowRect());
+    *x = rect.x;
+    *y = rect.y;
+    *width = rect.width;
+    *height = rect.height;
 }
 
 void NotifyInvisibleRenderers()
@@ -335,6 +351,11 @@ void InstallPlayerGraphics()
     view.setSkipPresent = &SetViewSkipPresent;
     view.queueTouches = &QueueViewTouches;
     SetZozezViewEngineHooks(view);
+
+    MetalPlatformHooks metal = GetMetalPlatformHooks();
+    metal.setWindowRect = &SetMetalWindowRect;
+    metal.getWindowRect = &GetMetalWindowRect;
+    SetMetalPlatformHooks(metal);
 
     SetRequestResolutionFunction(&RequestScreenResolution);
     SetRenderingAPIAllowedQuery(&IsRenderingAPIAllowedBySettings);

@@ -25,7 +25,7 @@ ZozezDisplaySurfaceBase* MainDisplaySurface()
     DisplayManager* manager = DisplayManager::InstanceIfCreated();
     if (manager == nullptr || manager->DisplayCount() == 0)
         return nullptr;
-    return manager->GetMainDisplay().GetSurfaceGLES();
+    return manager->GetMainDisplay().GetSurface();
 }
 } // namespace
 

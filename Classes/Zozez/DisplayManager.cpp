@@ -1,9 +1,11 @@
 #include "Classes/Zozez/DisplayManager.h"
 
+#include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/ZozezView.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESLayer.h"
+#include "platform/metal/MetalViewLayer.h"
 #include "platform/uikit/Layer.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Window.h"
@@ -34,6 +36,18 @@ DisplayConnection::DisplayConnection(UIKit::Screen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
+    if (m_SurfaceMTL)
+    {
+        ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
+        DestroySystemSurfaceMTL(surface);
+        DestroyTargetSurfaceMTL(surface);
+        DestroyDepthSurfaceMTL(surface);
+        DestroyEngineBuffersMTL(surface);
+        surface.device.reset();
+        surface.commandQueue.reset();
+        surface.layer = nullptr;
+        m_SurfaceMTL.reset();
+    }
     if (m_Surface)
     {
         ZozezDisplaySurfaceGLES* surface = m_Surface.get();
@@ -51,11 +65,25 @@ DisplayConnection::~DisplayConnection()
     m_Window.reset();
 }
 
+ZozezDisplaySurfaceBase* DisplayConnection::GetSurface() const
+{
+    if (m_SurfaceMTL)
+        return m_SurfaceMTL.get();
+    return m_Surface.get();
+}
+
 ZozezDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
 {
-    if (m_Surface)
-        ZZ_ASSERT(m_Surface->api != apiMetal);
+    if (m_SurfaceMTL)
+        ZZ_ASSERT(m_SurfaceMTL->api != apiMetal);
     return m_Surface.get();
+}
+
+ZozezDisplaySurfaceMTL* DisplayConnection::GetSurfaceMTL() const
+{
+    if (m_Surface)
+        ZZ_ASSERT(m_Surface->api == apiMetal);
+    return m_SurfaceMTL.get();
 }
 
 void DisplayConnection::CreateView(bool useForRendering, bool showRightAway)
@@ -107,12 +135,24 @@ void DisplayConnection::UpdateScreenSize()
 
 void DisplayConnection::InitRendering()
 {
-    if (m_Surface)
+    if (GetSurface() != nullptr)
         return;
+    UIKit::Layer* viewLayer = m_View != nullptr ? m_View->GetLayer() : nullptr;
+    if (ZozezSelectedRenderingAPI() == apiMetal)
+    {
+        m_SurfaceMTL.reset(new ZozezDisplaySurfaceMTL());
+        ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
+        auto* metalLayer = dynamic_cast<MetalViewLayer*>(viewLayer);
+        surface.layer = metalLayer != nullptr ? &metalLayer->GetMetalLayer() : nullptr;
+        surface.device = GetSelectedMetalDevice();
+        if (surface.device)
+            surface.commandQueue = surface.device->newCommandQueue();
+        surface.api = apiMetal;
+        return;
+    }
     m_Surface.reset(new ZozezDisplaySurfaceGLES());
     ZozezDisplaySurfaceGLES* surface = m_Surface.get();
-    UIKit::Layer* layer = m_View != nullptr ? m_View->GetLayer() : nullptr;
-    surface->layer = dynamic_cast<GLES::DrawableLayer*>(layer);
+    surface->layer = dynamic_cast<GLES::DrawableLayer*>(viewLayer);
     surface->ownedContext = CreateContextEAGL(GetMainGLESContext());
     surface->context = surface->ownedContext.get();
     surface->api = ZozezSelectedRenderingAPI();
@@ -120,9 +160,19 @@ void DisplayConnection::InitRendering()
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
-    if (!m_Surface)
+    if (GetSurface() == nullptr)
         InitRendering();
     UpdateScreenSize();
+    if (m_SurfaceMTL)
+    {
+        if (m_SurfaceMTL->layer == nullptr || !m_SurfaceMTL->device)
+        {
+            ZZ_LOG_ERROR("The display has no Metal layer or device; its surface is not built");
+            return;
+        }
+        RecreateSurfaceMTL(*m_SurfaceMTL, params, uint32_t(m_ScreenSize.width), uint32_t(m_ScreenSize.height));
+        return;
+    }
     ZozezDisplaySurfaceGLES* surface = m_Surface.get();
     if (surface->layer == nullptr || surface->context == nullptr)
     {
@@ -134,11 +184,19 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 
 void DisplayConnection::Present()
 {
-    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    ZozezDisplaySurfaceBase* surface = GetSurface();
     if (surface == nullptr)
         return;
-    PreparePresentGLES(surface);
-    PresentGLES(surface);
+    if (m_SurfaceMTL)
+    {
+        PreparePresentMTL(*m_SurfaceMTL, &BlitToBackBuffer);
+        PresentMTL(*m_SurfaceMTL);
+    }
+    else
+    {
+        PreparePresentGLES(m_Surface.get());
+        PresentGLES(m_Surface.get());
+    }
     if (m_NeedRecreateSurface)
     {
         RenderingSurfaceParams params;
@@ -220,12 +278,22 @@ void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnectio
 
 void DisplayManager::PrepareFrameRendering()
 {
-    BindMainTargetGLES();
+    if (m_MainDisplay->HasMetalSurface())
+        BindMainTargetMTL(*m_MainDisplay->GetSurfaceMTL());
+    else
+        BindMainTargetGLES();
 }
 
 void DisplayManager::StartFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection& c) { StartFrameGLES(c.GetSurfaceGLES()); });
+    EnumerateDisplays(
+        [](DisplayConnection& c)
+        {
+            if (c.HasMetalSurface())
+                StartFrameMTL(*c.GetSurfaceMTL());
+            else
+                StartFrameGLES(c.GetSurfaceGLES());
+        });
 }
 
 void DisplayManager::Present()
@@ -235,8 +303,22 @@ void DisplayManager::Present()
 
 void DisplayManager::TeardownRendering()
 {
-    EnumerateDisplays([](DisplayConnection& c) { EndFrameGLES(c.GetSurfaceGLES()); });
-    TeardownFrameGLES(m_MainDisplay->GetSurfaceGLES());
+    bool metal = false;
+    EnumerateDisplays(
+        [&metal](DisplayConnection& c)
+        {
+            if (c.HasMetalSurface())
+            {
+                EndFrameMTL(*c.GetSurfaceMTL());
+                metal = true;
+            }
+            else
+                EndFrameGLES(c.GetSurfaceGLES());
+        });
+    if (metal || m_MainDisplay->HasMetalSurface())
+        CommitFrameMTL();
+    else
+        TeardownFrameGLES(m_MainDisplay->GetSurfaceGLES());
 }
 
 // --- Engine-facing functions --------------------------------------------------------------------
@@ -250,8 +332,13 @@ DisplayConnection* EnsureDisplayReady(UIKit::Screen* screen)
         return nullptr;
     if (connection->GetView() == nullptr)
         connection->CreateView(true);
-    const ZozezDisplaySurfaceGLES* surface = connection->GetSurfaceGLES();
-    if (surface != nullptr && surface->systemFramebuffer != 0)
+    if (connection->HasMetalSurface())
+    {
+        if (connection->GetSurfaceMTL()->layer != nullptr)
+            return connection;
+    }
+    else if (const ZozezDisplaySurfaceGLES* surface = connection->GetSurfaceGLES();
+             surface != nullptr && surface->systemFramebuffer != 0)
         return connection;
     RenderingSurfaceParams params;
     params.sampleCount = 0;
@@ -262,6 +349,12 @@ DisplayConnection* EnsureDisplayReady(UIKit::Screen* screen)
     params.use24BitDepth = hooks.use24BitDepth == nullptr || hooks.use24BitDepth();
     params.useVideoTextureCache = false;
     connection->RecreateSurface(params);
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    if (main.HasMetalSurface())
+    {
+        StartFrameMTL(*main.GetSurfaceMTL());
+        return connection;
+    }
     GfxDeviceOwnershipScope ownership;
     MakeCurrentContextEAGL(GetMainDisplayContextGLES());
     StartFrameGLES(DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES());
@@ -282,7 +375,7 @@ bool IsDisplayAvailable(UIKit::Screen* screen)
 void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* height)
 {
     DisplayConnection* connection = EnsureDisplayReady(screen);
-    const ZozezDisplaySurfaceGLES* surface = connection != nullptr ? connection->GetSurfaceGLES() : nullptr;
+    const ZozezDisplaySurfaceBase* surface = connection != nullptr ? connection->GetSurface() : nullptr;
     if (width != nullptr)
         *width = surface != nullptr ? surface->systemWidth : 0;
     if (height != nullptr)
@@ -292,7 +385,7 @@ void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* heig
 void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
 {
     DisplayConnection* connection = EnsureDisplayReady(screen);
-    const ZozezDisplaySurfaceGLES* surface = connection != nullptr ? connection->GetSurfaceGLES() : nullptr;
+    const ZozezDisplaySurfaceBase* surface = connection != nullptr ? connection->GetSurface() : nullptr;
     if (color != nullptr)
         *color = surface != nullptr ? surface->renderColorBuffer : nullptr;
     if (depth != nullptr)
@@ -324,6 +417,8 @@ void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32
 
 GLES::Context* GetMainDisplayContextGLES()
 {
+    if (DisplayManager::Instance().GetMainDisplay().HasMetalSurface())
+        return nullptr;
     const ZozezDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
     return surface != nullptr ? surface->context : nullptr;
 }
@@ -331,4 +426,12 @@ GLES::Context* GetMainDisplayContextGLES()
 void StartDisplaysFrame()
 {
     DisplayManager::Instance().StartFrameRendering();
+}
+
+MTLCommandQueueRef GetMainDisplayCommandQueueMTL()
+{
+    DisplayManager* manager = DisplayManager::InstanceIfCreated();
+    if (manager == nullptr || !manager->GetMainDisplay().HasMetalSurface())
+        return nullptr;
+    return manager->GetMainDisplay().GetSurfaceMTL()->commandQueue;
 }

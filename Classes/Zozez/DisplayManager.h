@@ -1,8 +1,8 @@
 #pragma once
 // One display connection per screen: the screen's window, the view showing the game and
-// the rendering surface; the manager drives every connection through the frame and
-// answers the engine's display questions. These hosts have one screen, the main one.
-// Main thread.
+// the rendering surface (OpenGL ES or Metal, by the selected API); the manager drives
+// every connection through the frame and answers the engine's display questions. These hosts have one screen, the main
+// one. Main thread.
 
 #include "Classes/Zozez/GlesHelper.h"
 #include "platform/uikit/Geometry.h"
@@ -18,6 +18,7 @@ class View;
 class Window;
 } // namespace UIKit
 class ZozezRenderingView;
+struct ZozezDisplaySurfaceMTL;
 
 class DisplayConnection
 {
@@ -30,7 +31,8 @@ public:
     void CreateView(bool useForRendering, bool showRightAway = true);
     void ShouldShowWindow(bool show);
     void UpdateScreenSize();
-    // Allocates the surface record with a context sharing the base context.
+    // Allocates the surface record: for OpenGL ES with a context sharing the base context,
+    // for Metal with the selected Metal device and a new command queue of it.
     void InitRendering();
     void RecreateSurface(const RenderingSurfaceParams& params);
     void Present();
@@ -40,9 +42,12 @@ public:
     UIKit::Window* GetWindow() const { return m_Window.get(); }
     UIKit::View* GetView() const { return m_View; }
     UIKit::Size GetScreenSize() const { return m_ScreenSize; }
-    ZozezDisplaySurfaceBase* GetSurface() const { return m_Surface.get(); }
-    // The surface as its OpenGL ES record (null before rendering starts).
+    ZozezDisplaySurfaceBase* GetSurface() const;
+    // The surface as its OpenGL ES or Metal record (null before rendering starts).
     ZozezDisplaySurfaceGLES* GetSurfaceGLES() const;
+    ZozezDisplaySurfaceMTL* GetSurfaceMTL() const;
+    // Whether the surface is a Metal record.
+    bool HasMetalSurface() const { return m_SurfaceMTL != nullptr; }
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
     UIKit::Size GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
 
@@ -53,6 +58,7 @@ private:
     std::unique_ptr<UIKit::View> m_OwnedView;
     UIKit::Size m_ScreenSize;
     std::unique_ptr<ZozezDisplaySurfaceGLES> m_Surface;
+    std::unique_ptr<ZozezDisplaySurfaceMTL> m_SurfaceMTL;
     bool m_NeedRecreateSurface = false;
     UIKit::Size m_RequestedRenderingSize{-1.0f, -1.0f};
 };
@@ -102,6 +108,7 @@ void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* heig
 void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32_t height);
 GLES::Context* GetMainDisplayContextGLES();
+// Called by the Metal device at the start of its frame: every display takes its drawable.
 void StartDisplaysFrame();
 
 // The engine's side of the main display's resolution (the screen manager fills it).

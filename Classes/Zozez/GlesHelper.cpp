@@ -4,6 +4,7 @@
 
 #include "Classes/Zozez/DisplayManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
@@ -178,6 +179,11 @@ ContextSwitchScope::~ContextSwitchScope()
 const SurfaceFeaturesGLES& GetSurfaceFeaturesGLES()
 {
     return g_Features;
+}
+
+void SetSurfaceFeatures(const SurfaceFeaturesGLES& features)
+{
+    g_Features = features;
 }
 
 void InitRenderingGLES()
@@ -396,6 +402,12 @@ void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
 
 void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (ZozezSelectedRenderingAPI() == apiMetal)
+    {
+        if (color != nullptr && depth != nullptr)
+            MetalSetBackBuffer(*static_cast<RenderSurfaceMetal*>(color), *static_cast<RenderSurfaceMetal*>(depth));
+        return;
+    }
     SurfaceEntryPoints(ZozezSelectedRenderingAPI()).setDefault(color, depth);
 }
 
@@ -480,36 +492,45 @@ void BindMainTargetGLES()
     device->SetRenderTargets(1, &color, device->GetBackBufferDepthSurface(), 0, -1);
 }
 
+SurfaceRebuildPlan ApplySurfaceParams(ZozezDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                      uint32_t screenWidth, uint32_t screenHeight)
+{
+    const bool systemChanged = surface.systemWidth != screenWidth || surface.systemHeight != screenHeight;
+    const bool renderChanged = (params.renderWidth > 0 && surface.renderWidth != uint32_t(params.renderWidth)) ||
+                               (params.renderHeight > 0 && surface.renderHeight != uint32_t(params.renderHeight)) ||
+                               (params.renderWidth <= 0 && surface.renderWidth != surface.systemWidth) ||
+                               (params.renderHeight <= 0 && surface.renderHeight != surface.systemHeight);
+    const bool msaaChanged = g_Features.supportsMSAA && params.sampleCount != surface.sampleCount;
+    const bool depthChanged = int32_t(params.use24BitDepth) != surface.use24BitDepth;
+    const bool cacheChanged = int32_t(params.useVideoTextureCache) != surface.useVideoTextureCache;
+    SurfaceRebuildPlan plan;
+    plan.systemChanged = systemChanged;
+    plan.target = systemChanged || renderChanged || msaaChanged || cacheChanged;
+    plan.depth = systemChanged || renderChanged || msaaChanged || depthChanged;
+
+    surface.useVideoTextureCache = params.useVideoTextureCache;
+    surface.use32BitColor = params.use32BitColor;
+    surface.use24BitDepth = params.use24BitDepth;
+    surface.systemWidth = screenWidth;
+    surface.systemHeight = screenHeight;
+    surface.renderWidth = params.renderWidth > 0 ? uint32_t(params.renderWidth) : surface.systemWidth;
+    surface.renderHeight = params.renderHeight > 0 ? uint32_t(params.renderHeight) : surface.systemHeight;
+    surface.sampleCount = g_Features.supportsMSAA ? params.sampleCount : 0;
+    return plan;
+}
+
 void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
                          uint32_t screenHeight)
 {
-    const bool systemChanged = surface->systemWidth != screenWidth || surface->systemHeight != screenHeight;
-    const bool renderChanged = (params.renderWidth > 0 && surface->renderWidth != uint32_t(params.renderWidth)) ||
-                               (params.renderHeight > 0 && surface->renderHeight != uint32_t(params.renderHeight)) ||
-                               (params.renderWidth <= 0 && surface->renderWidth != surface->systemWidth) ||
-                               (params.renderHeight <= 0 && surface->renderHeight != surface->systemHeight);
-    const bool msaaChanged = g_Features.supportsMSAA && params.sampleCount != surface->sampleCount;
-    const bool depthChanged = int32_t(params.use24BitDepth) != surface->use24BitDepth;
-    const bool cacheChanged = int32_t(params.useVideoTextureCache) != surface->useVideoTextureCache;
-    const bool rebuildTarget = systemChanged || renderChanged || msaaChanged || cacheChanged;
-    const bool rebuildDepth = systemChanged || renderChanged || msaaChanged || depthChanged;
-
-    surface->useVideoTextureCache = params.useVideoTextureCache;
-    surface->use32BitColor = params.use32BitColor;
-    surface->use24BitDepth = params.use24BitDepth;
-    surface->systemWidth = screenWidth;
-    surface->systemHeight = screenHeight;
-    surface->renderWidth = params.renderWidth > 0 ? uint32_t(params.renderWidth) : surface->systemWidth;
-    surface->renderHeight = params.renderHeight > 0 ? uint32_t(params.renderHeight) : surface->systemHeight;
-    surface->sampleCount = g_Features.supportsMSAA ? params.sampleCount : 0;
-    const bool rebuildSystem = systemChanged || surface->systemFramebuffer == 0;
+    const SurfaceRebuildPlan plan = ApplySurfaceParams(*surface, params, screenWidth, screenHeight);
+    const bool rebuildSystem = plan.systemChanged || surface->systemFramebuffer == 0;
 
     if (rebuildSystem)
         CreateSystemSurfaceGLES(surface);
-    if (rebuildTarget)
+    if (plan.target)
         CreateTargetSurfaceGLES(surface);
-    if (rebuildDepth)
+    if (plan.depth)
         CreateDepthSurfaceGLES(surface);
-    if (rebuildSystem || rebuildTarget)
+    if (rebuildSystem || plan.target)
         CreateEngineBuffersGLES(surface);
 }

@@ -123,6 +123,8 @@ struct SurfaceFeaturesGLES
     bool supportsPackedDepthStencil = false;
 };
 const SurfaceFeaturesGLES& GetSurfaceFeaturesGLES();
+// Set by the Metal surface's start-up (the flags are shared by both APIs).
+void SetSurfaceFeatures(const SurfaceFeaturesGLES& features);
 void InitRenderingGLES();
 void CreateSystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
 void DestroySystemSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
@@ -140,6 +142,17 @@ void TeardownFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void BindMainTargetGLES();
 // Hands a display's rendering buffers to the device of the selected API as its back buffer.
 void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The part of the re-creation rules both APIs share: stores the request's sizes and
+// switches in the record and says what must be rebuilt (the system surface also when
+// the API has none yet).
+struct SurfaceRebuildPlan
+{
+    bool systemChanged = false;
+    bool target = false;
+    bool depth = false;
+};
+SurfaceRebuildPlan ApplySurfaceParams(ZozezDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                      uint32_t screenWidth, uint32_t screenHeight);
 // Applies the re-creation rules to a surface whose system size is screenWidth x screenHeight.
 void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
                          uint32_t screenHeight);

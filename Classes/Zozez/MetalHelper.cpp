@@ -1,13 +1,19 @@
 #include "Classes/Zozez/MetalHelper.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <cassert>
 
 namespace
 {
 std::atomic<int32_t> g_FrameCounter{0};
+MetalScreenshotHooks g_ScreenshotHooks;
+
+// One stage that modulates the texture by the (white) vertex colour.
+constexpr uint32_t kCombineModulateTexture = 1u << 24 | 1u << 16 | 1u << 8;
 
 constexpr MTLPixelFormat kColorFormat = MTLPixelFormatBGRA8Unorm;
 
@@ -82,9 +88,113 @@ int32_t GetMetalFrameCounter()
     return g_FrameCounter.load();
 }
 
-void InitRenderingMTL(SurfaceFeaturesGLES& features)
+void InitRenderingMTL()
 {
+    SurfaceFeaturesGLES features = GetSurfaceFeaturesGLES();
     features.supportsMSAA = true;
+    SetSurfaceFeatures(features);
+}
+
+void RecreateSurfaceMTL(ZozezDisplaySurfaceMTL& surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
+                        uint32_t screenHeight)
+{
+    const SurfaceRebuildPlan plan = ApplySurfaceParams(surface, params, screenWidth, screenHeight);
+    const bool rebuildSystem = plan.systemChanged || !surface.drawableTexture;
+    if (surface.layer != nullptr)
+    {
+        surface.layer->drawableWidth = int(screenWidth);
+        surface.layer->drawableHeight = int(screenHeight);
+    }
+    if (rebuildSystem)
+        CreateSystemSurfaceMTL(surface);
+    if (plan.target)
+        CreateTargetSurfaceMTL(surface);
+    if (plan.depth)
+        CreateDepthSurfaceMTL(surface);
+    if (rebuildSystem || plan.target)
+        CreateEngineBuffersMTL(surface);
+}
+
+void SetMetalScreenshotHooks(const MetalScreenshotHooks& hooks)
+{
+    g_ScreenshotHooks = hooks;
+}
+
+void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceMetal* device = GetMetalDevice();
+    if (device == nullptr || color == nullptr || depth == nullptr)
+        return;
+    RenderSurfaceHandle colors[1] = {color};
+    device->SetRenderTargets(1, colors, depth, 0, 0);
+    if (g_ScreenshotHooks.capture != nullptr)
+        g_ScreenshotHooks.capture();
+}
+
+void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth, int targetHeight)
+{
+    GfxDeviceMetal* device = GetMetalDevice();
+    if (device == nullptr || !target || targetWidth <= 0 || targetHeight <= 0)
+        return;
+    const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
+    int saved[4] = {0, 0, systemWidth, systemHeight};
+    if (hooks.getWindowRect != nullptr)
+        hooks.getWindowRect(&saved[0], &saved[1], &saved[2], &saved[3]);
+    if (hooks.setWindowRect != nullptr)
+        hooks.setWindowRect(0, 0, targetWidth, targetHeight);
+
+    const TextureID texture = device->CreateTextureID();
+    device->RegisterNativeTextureThreadable(texture, reinterpret_cast<intptr_t>(target.get()));
+    device->SetViewport(0, 0, systemWidth, systemHeight);
+    device->DisableScissor();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, float(targetWidth), 0.0f, float(targetHeight), -1.0f, 1.0f);
+    device->SetViewMatrix(identity.GetPtr());
+    device->SetWorldMatrix(identity.GetPtr());
+    device->SetProjectionMatrix(ortho.GetPtr());
+    GfxDepthStateDesc depthDesc;
+    depthDesc.depthWrite = 0;
+    depthDesc.depthFunc = kFuncAlways;
+    GfxRasterStateDesc rasterDesc;
+    rasterDesc.cullMode = kCullOff;
+    device->SetBlendState(device->CreateBlendState(GfxBlendStateDesc()), 0.0f);
+    device->SetDepthState(device->CreateDepthState(depthDesc));
+    device->SetRasterState(device->CreateRasterState(rasterDesc));
+    device->SetStencilState(device->CreateStencilState(GfxStencilStateDesc()), 0);
+    device->SetFFLighting(false, false, 0);
+    device->DisableFog();
+
+    TextureCombinerStage stage;
+    stage.colorCombiner = stage.alphaCombiner = kCombineModulateTexture;
+    TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, nullptr, true, false);
+    TexEnvData env;
+    env.textureID = texture;
+    env.flags = TexEnvData::MakeFlags(kTexDim2D, 0, true);
+    const float white[1][4] = {{1.0f, 1.0f, 1.0f, 1.0f}};
+    device->SetTextureCombinersThreadable(combiners, &env, white);
+    device->DeleteTextureCombiners(combiners);
+
+    // Texel coordinates scaled by 1/width and -1/height: Metal's rows run top down.
+    const float u = 1.0f / float(targetWidth);
+    const float v = -1.0f / float(targetHeight);
+    const float w = float(targetWidth);
+    const float h = float(targetHeight);
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, h}, {w, h}, {w, 0.0f}};
+    device->ImmediateBegin(kPrimitiveQuads);
+    device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const auto& corner : corners)
+    {
+        device->ImmediateTexCoordAll(corner[0] * u, 1.0f + corner[1] * v, 0.0f);
+        device->ImmediateVertex(corner[0], corner[1], 0.0f);
+    }
+    device->ImmediateEnd();
+    device->UnregisterNativeTextureThreadable(texture);
+    device->FreeTextureID(texture);
+
+    if (hooks.setWindowRect != nullptr)
+        hooks.setWindowRect(saved[0], saved[1], saved[2], saved[3]);
 }
 
 void CreateSystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface)
@@ -238,8 +348,20 @@ void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface)
 
 void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit)
 {
-    if (surface.frameSkipped || !surface.targetColorRT)
+    if (surface.frameSkipped)
         return;
+    if (surface.screenshotEnabled && g_ScreenshotHooks.isRequested != nullptr && g_ScreenshotHooks.isRequested())
+    {
+        if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
+            ReadMetalScreenshot(surface.renderColorBuffer, surface.renderDepthBuffer);
+        else
+            ReadMetalScreenshot(surface.systemColorBuffer, surface.systemDepthBuffer);
+    }
+    if (!surface.targetColorRT)
+    {
+        SendFrameResolved();
+        return;
+    }
     assert(surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr);
     if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
         return;
@@ -257,6 +379,10 @@ void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer bl
     if (blit != nullptr)
         blit(surface.targetColorRT, int(surface.systemWidth), int(surface.systemHeight), int(surface.renderWidth),
              int(surface.renderHeight));
+    // The blit's pass ends before the drawable is presented on the same command buffer.
+    if (device != nullptr)
+        device->EndPass();
+    SendFrameResolved();
 }
 
 void PresentMTL(ZozezDisplaySurfaceMTL& surface)

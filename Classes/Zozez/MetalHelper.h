@@ -30,7 +30,16 @@ struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
     bool frameSkipped = false;
 };
 
-void InitRenderingMTL(SurfaceFeaturesGLES& features);
+// The Metal device chosen at API selection (null when OpenGL ES was chosen).
+MTLDeviceRef GetSelectedMetalDevice();
+// The command queue of the main display's Metal surface (null without one).
+MTLCommandQueueRef GetMainDisplayCommandQueueMTL();
+
+// Sets the shared surface feature flags for Metal (multisampling on).
+void InitRenderingMTL();
+// The re-creation rules on a Metal surface whose system size is screenWidth x screenHeight.
+void RecreateSurfaceMTL(ZozezDisplaySurfaceMTL& surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
+                        uint32_t screenHeight);
 void CreateSystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
 void DestroySystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
 void CreateTargetSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
@@ -46,7 +55,22 @@ void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
 // Once per frame before the player loop: advances the frame counter and begins the
 // device's frame on the surface's buffers.
 void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface);
-// Hands the system pair to the device and has blit draw the intermediate target onto it.
+// The engine's pending screenshot: whether one is requested, and its capture from the
+// current render target. Both null: screenshots are never requested.
+struct MetalScreenshotHooks
+{
+    bool (*isRequested)() = nullptr;
+    void (*capture)() = nullptr;
+};
+void SetMetalScreenshotHooks(const MetalScreenshotHooks& hooks);
+// Makes the pair the render target and lets the engine capture the pending screenshot.
+void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Draws the rendered target over the whole system-sized back buffer (the active render
+// target), with the render manager's window rectangle set to the target size meanwhile.
+void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth,
+                      int targetHeight);
+// Takes the screenshot when asked, then hands the system pair to the device and has blit
+// draw the intermediate target onto it.
 using MetalBlitToBackBuffer = void (*)(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth,
                                        int targetHeight);
 void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit);

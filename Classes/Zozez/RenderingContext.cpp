@@ -2,6 +2,7 @@
 
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/GlesHelper.h"
+#include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/ZozezView.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -47,36 +48,14 @@ bool CreateMetalDevice()
     return true;
 }
 
-MTLDeviceRef GetSelectedMetalDevice()
-{
-    return g_MetalDevice;
-}
-
 void InitMetalRenderingAndGetScreenSize(int* width, int* height)
 {
     StartMainDisplayRendering(width, height);
 }
-} // namespace
-
-int ZozezSelectedRenderingAPI()
+// Metal when a Metal device can be made, else the newest allowed OpenGL ES.
+int SelectAPI(bool tryMetal)
 {
-    return g_SelectedAPI;
-}
-
-GLES::Context* GetMainGLESContext()
-{
-    return g_MainContext.get();
-}
-
-int SelectRenderingAPI()
-{
-    if (g_SelectedAPI != apiNone)
-    {
-        ReportAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
-        return g_SelectedAPI;
-    }
-    // On this platform the system has no Metal device, so the walk goes on to OpenGL ES.
-    if (IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
+    if (tryMetal && IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
     {
         g_SelectedAPI = apiMetal;
         ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
@@ -95,6 +74,34 @@ int SelectRenderingAPI()
     }
     ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
     return g_SelectedAPI;
+}
+} // namespace
+
+MTLDeviceRef GetSelectedMetalDevice()
+{
+    return g_MetalDevice;
+}
+
+int ZozezSelectedRenderingAPI()
+{
+    return g_SelectedAPI;
+}
+
+GLES::Context* GetMainGLESContext()
+{
+    return g_MainContext.get();
+}
+
+int SelectRenderingAPI()
+{
+    if (g_SelectedAPI != apiNone)
+    {
+        ReportAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
+        return g_SelectedAPI;
+    }
+    // On this platform the system has no Metal device (unless a test switched the
+    // recording device on), so the walk goes on to OpenGL ES.
+    return SelectAPI(true);
 }
 
 void SetForceOpenGLES2(bool force)
@@ -123,7 +130,7 @@ void StartMainDisplayRendering(int* width, int* height)
 {
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
     main.InitRendering();
-    const ZozezDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
+    const ZozezDisplaySurfaceBase* surface = main.GetSurface();
     const int w = surface != nullptr ? int(surface->renderWidth) : 0;
     const int h = surface != nullptr ? int(surface->renderHeight) : 0;
     if (w > 0 && h > 0)
@@ -185,7 +192,11 @@ void RegisterGraphicsBackends()
     MetalPlatformHooks metalHooks;
     metalHooks.getMetalDevice = &GetSelectedMetalDevice;
     metalHooks.initRenderingAndGetScreenSize = &InitMetalRenderingAndGetScreenSize;
+    metalHooks.getCommandQueue = &GetMainDisplayCommandQueueMTL;
+    metalHooks.startFrameRendering = &StartDisplaysFrame;
     metalHooks.present = &PresentMainDisplay;
+    metalHooks.setWindowRect = GetMetalPlatformHooks().setWindowRect;
+    metalHooks.getWindowRect = GetMetalPlatformHooks().getWindowRect;
     SetMetalPlatformHooks(metalHooks);
     GLES20PlatformHooks hooks;
     hooks.initContextForDevice = &InitGLESContextForDevice;
@@ -207,10 +218,27 @@ void RegisterGraphicsBackends()
 GraphicsStartResult StartGraphics(bool batchMode)
 {
     RegisterGraphicsBackends();
+    // Metal needs no EGL: with a Metal device the device is made straight away.
+    if (g_SelectedAPI == apiNone && IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
+    {
+        g_SelectedAPI = apiMetal;
+        ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
+    }
+    if (g_SelectedAPI == apiMetal)
+    {
+        if (InitializeGfxDevice())
+        {
+            InitRenderingMTL();
+            return GraphicsStartResult::kDevice;
+        }
+        ZZ_LOG_ERROR("The Metal device could not start; trying OpenGL ES");
+        ShutdownGfxDevice();
+        ResetRenderingAPI();
+    }
     if (GLES::IsInitialized() || GLES::Initialize(GLES::DefaultDisplayKind()))
     {
         if (g_SelectedAPI == apiNone)
-            SelectRenderingAPI();
+            SelectAPI(false);
         if (g_SelectedAPI != apiNone && InitializeGfxDevice())
             return GraphicsStartResult::kDevice;
         // An OpenGL ES 3 context whose device does not start: run on OpenGL ES 2 instead.
@@ -219,7 +247,7 @@ GraphicsStartResult StartGraphics(bool batchMode)
             ResetRenderingAPI();
             const bool forced = g_ForceGLES2;
             g_ForceGLES2 = true;
-            SelectRenderingAPI();
+            SelectAPI(false);
             g_ForceGLES2 = forced;
             if (g_SelectedAPI == apiOpenGLES2 && InitializeGfxDevice())
                 return GraphicsStartResult::kDevice;

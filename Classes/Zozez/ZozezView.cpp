@@ -4,6 +4,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "platform/egl/GLESLayer.h"
+#include "platform/metal/MetalViewLayer.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
 
@@ -39,6 +40,8 @@ std::unique_ptr<UIKit::Layer> ZozezRenderingView::MakeLayer()
 {
     if (g_LayerAPI == apiOpenGLES2 || g_LayerAPI == apiOpenGLES3)
         return GLES::DrawableLayer::Create(*this);
+    if (g_LayerAPI == apiMetal)
+        return MetalViewLayer::Create(*this);
     return nullptr;
 }
 
@@ -115,7 +118,7 @@ RenderingSurfaceParams ZozezView::CurrentSettings() const
 
 void ZozezView::RecreateGLESSurfaceIfNeeded()
 {
-    const ZozezDisplaySurfaceGLES* surface = DisplayManager::Instance().GetMainDisplay().GetSurfaceGLES();
+    const ZozezDisplaySurfaceBase* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
     const RenderingSurfaceParams settings = CurrentSettings();
     if (surface != nullptr && surface->use32BitColor == int32_t(settings.use32BitColor) &&
         surface->use24BitDepth == int32_t(settings.use24BitDepth) &&
@@ -130,13 +133,13 @@ void ZozezView::RecreateGLESSurface()
 {
     const bool initialised = g_Hooks.isRenderingInitialised == nullptr || g_Hooks.isRenderingInitialised();
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
-    if (initialised && main.GetSurfaceGLES() != nullptr)
+    if (initialised && main.GetSurface() != nullptr)
     {
         RenderingSurfaceParams params = CurrentSettings();
         SendBeforeMainDisplaySurfaceRecreate(&params);
         main.RecreateSurface(params);
         SendAfterMainDisplaySurfaceRecreate();
-        ZozezDisplaySurfaceGLES* surface = main.GetSurfaceGLES();
+        ZozezDisplaySurfaceBase* surface = main.GetSurface();
         if (g_Hooks.setBackBuffers != nullptr)
             g_Hooks.setBackBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);
         else

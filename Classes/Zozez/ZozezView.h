@@ -35,8 +35,8 @@ class ZozezRenderingView : public UIKit::View
 {
 public:
     explicit ZozezRenderingView(UIKit::Rect frame) : UIKit::View(frame) {}
-    // Installs the layer kind of an API: 2 and 3 give the GL drawable layer; anything
-    // else (Metal has no layer here) gives none.
+    // Installs the layer kind of an API: 2 and 3 give the GL drawable layer, Metal the
+    // Metal layer; anything else gives none.
     static void InitializeForAPI(int api);
     static int GetLayerAPI();
 

@@ -86,10 +86,11 @@ bool IsShadowPass(const Pass& pass)
            (StrICmp(text, kTagValueShadowCaster) == 0 || StrICmp(text, kTagValueShadowCollector) == 0);
 }
 
-// Devices without a fixed-function pipeline need programs in every pass.
+// Devices without a fixed-function pipeline need programs in every pass. The Metal
+// device generates programs for fixed-function passes.
 bool DeviceHasFixedFunction()
 {
-    return DeviceAcceptsAnyProgram();
+    return DeviceAcceptsAnyProgram() || GetGfxDevice().GetRenderer() == kGfxRendererMetal;
 }
 
 void WarnUnsupported(const std::string& text)

@@ -76,6 +76,7 @@ struct MetalPlatformHooks
     void (*present)() = nullptr;
     // The render manager's window rectangle.
     void (*setWindowRect)(int x, int y, int width, int height) = nullptr;
+    void (*getWindowRect)(int* x, int* y, int* width, int* height) = nullptr;
     // Draws a clear of the current viewport (a pass is open, so it cannot be a load action).
     void (*clearByDrawing)(uint32_t flags, const float color[4], float depth, int32_t stencil) = nullptr;
     // The system-version flag for 8.1 or later (front and back stencil faces).

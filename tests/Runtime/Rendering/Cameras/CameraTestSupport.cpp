@@ -48,9 +48,23 @@ void TestHookComponent::InitializeClass()
 
 void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
-        if (auto* recording = dynamic_cast<RecordingGfxDevice*>(device); recording != nullptr && recording->IsLogging())
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (auto* recording = dynamic_cast<RecordingGfxDevice*>(device))
+    {
+        if (recording->IsLogging())
             recording->Log("Draw " + name + " " + std::to_string(subsetIndex));
+        return;
+    }
+    // A real device draws the box's front face.
+    const Vector3f e = localBounds.m_Extent;
+    device->ImmediateBegin(kPrimitiveQuads);
+    device->ImmediateVertex(-e.x, -e.y, -e.z);
+    device->ImmediateVertex(-e.x, e.y, -e.z);
+    device->ImmediateVertex(e.x, e.y, -e.z);
+    device->ImmediateVertex(e.x, -e.y, -e.z);
+    device->ImmediateEnd();
 }
 
 namespace
