@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureGlyphAtlas.h"
+#include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Text/TextHooks.h"
 
@@ -94,4 +95,5 @@ void RegisterGraphicsClasses()
     RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClass);
     RegisterClassCallbacks(Cubemap::kClassID, &Cubemap::RegisterClass);
     RegisterClassCallbacks(Texture3D::kClassID, &Texture3D::RegisterClass);
+    RegisterClassCallbacks(WebCamTexture::kClassID, &WebCamTexture::RegisterClass);
 }

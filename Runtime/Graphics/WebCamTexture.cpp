@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/WebCamTexture.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+ZZ_IMPLEMENT_OBJECT_CLASS(WebCamTexture, false)
 
 namespace
 {
@@ -29,18 +32,18 @@ void WebCamTextureFrameArrived(intptr_t nativeTexture, void* captureRecord)
         device->RegisterNativeTexture(record->texture, nativeTexture);
 }
 
-WebCamTexture::WebCamTexture()
+WebCamCapture::WebCamCapture()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         m_Record.texture = device->CreateTextureID();
 }
 
-WebCamTexture::~WebCamTexture()
+WebCamCapture::~WebCamCapture()
 {
     Stop();
 }
 
-std::vector<WebCamDeviceInfo> WebCamTexture::GetDevices()
+std::vector<WebCamDeviceInfo> WebCamCapture::GetDevices()
 {
     std::vector<WebCamDeviceInfo> devices;
     if (s_WebCamPlatform.enumDevices != nullptr)
@@ -48,7 +51,7 @@ std::vector<WebCamDeviceInfo> WebCamTexture::GetDevices()
     return devices;
 }
 
-void WebCamTexture::SetRequested(int32_t device, int32_t width, int32_t height, int32_t fps)
+void WebCamCapture::SetRequested(int32_t device, int32_t width, int32_t height, int32_t fps)
 {
     m_Device = device;
     m_Width = width;
@@ -56,7 +59,7 @@ void WebCamTexture::SetRequested(int32_t device, int32_t width, int32_t height, 
     m_FPS = fps;
 }
 
-bool WebCamTexture::Play()
+bool WebCamCapture::Play()
 {
     if (m_Record.controller == nullptr)
     {
@@ -72,14 +75,14 @@ bool WebCamTexture::Play()
     return true;
 }
 
-void WebCamTexture::Pause()
+void WebCamCapture::Pause()
 {
     if (m_Record.controller != nullptr && s_WebCamPlatform.pause != nullptr)
         s_WebCamPlatform.pause(m_Record.controller);
     m_Playing = false;
 }
 
-void WebCamTexture::Stop()
+void WebCamCapture::Stop()
 {
     if (m_Record.controller != nullptr && s_WebCamPlatform.stop != nullptr)
         s_WebCamPlatform.stop(m_Record.controller);
@@ -88,7 +91,7 @@ void WebCamTexture::Stop()
     m_Playing = false;
 }
 
-uint32_t WebCamTexture::GetWidth() const
+uint32_t WebCamCapture::GetWidth() const
 {
     uint32_t width = 0, height = 0;
     if (m_Record.controller != nullptr && s_WebCamPlatform.size != nullptr)
@@ -96,7 +99,7 @@ uint32_t WebCamTexture::GetWidth() const
     return width;
 }
 
-uint32_t WebCamTexture::GetHeight() const
+uint32_t WebCamCapture::GetHeight() const
 {
     uint32_t width = 0, height = 0;
     if (m_Record.controller != nullptr && s_WebCamPlatform.size != nullptr)
@@ -104,20 +107,20 @@ uint32_t WebCamTexture::GetHeight() const
     return height;
 }
 
-int32_t WebCamTexture::GetVideoRotationAngle() const
+int32_t WebCamCapture::GetVideoRotationAngle() const
 {
     return m_Record.controller != nullptr && s_WebCamPlatform.videoRotationDeg != nullptr
                ? s_WebCamPlatform.videoRotationDeg(m_Record.controller)
                : 0;
 }
 
-bool WebCamTexture::IsVideoVerticallyMirrored() const
+bool WebCamCapture::IsVideoVerticallyMirrored() const
 {
     return m_Record.controller != nullptr && s_WebCamPlatform.mirrored != nullptr &&
            s_WebCamPlatform.mirrored(m_Record.controller);
 }
 
-std::vector<uint8_t> WebCamTexture::ReadPixels() const
+std::vector<uint8_t> WebCamCapture::ReadPixels() const
 {
     std::vector<uint8_t> pixels;
     if (m_Record.controller == nullptr || s_WebCamPlatform.size == nullptr || s_WebCamPlatform.readToMemory == nullptr)
@@ -131,3 +134,10 @@ std::vector<uint8_t> WebCamTexture::ReadPixels() const
                                   static_cast<int32_t>(height));
     return pixels;
 }
+
+WebCamTexture::WebCamTexture(MemoryLabel label)
+    : Texture(label)
+{
+}
+
+WebCamTexture::~WebCamTexture() = default;

@@ -5,6 +5,7 @@
 // (no camera layer) there are no devices and nothing opens. Main thread only.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Texture.h"
 
 #include <cstdint>
 #include <string>
@@ -46,13 +47,13 @@ struct WebCamDeviceInfo
     bool frontFacing = false;
 };
 
-class WebCamTexture
+class WebCamCapture
 {
 public:
-    WebCamTexture();
-    ~WebCamTexture();
-    WebCamTexture(const WebCamTexture&) = delete;
-    WebCamTexture& operator=(const WebCamTexture&) = delete;
+    WebCamCapture();
+    ~WebCamCapture();
+    WebCamCapture(const WebCamCapture&) = delete;
+    WebCamCapture& operator=(const WebCamCapture&) = delete;
 
     static std::vector<WebCamDeviceInfo> GetDevices();
 
@@ -84,4 +85,30 @@ private:
     int32_t m_Height = 480;
     int32_t m_FPS = 30;
     bool m_Playing = false;
+};
+
+// WebCamTexture (class 158): the engine object scripts see, a 2D texture whose image is the
+// camera's last frame.
+class WebCamTexture : public Texture
+{
+    ZZ_OBJECT_CLASS(WebCamTexture, Texture)
+public:
+    explicit WebCamTexture(MemoryLabel label);
+    ~WebCamTexture() override;
+
+    int GetDimension() const override { return kTexDim2D; }
+    bool ExtractImage(ImageReference*, int) override { return false; }
+    TextureID GetUnscaledTextureID() const override { return m_Capture.GetRecord().texture; }
+    int GetDataWidth() const override { return int(m_Capture.GetWidth()); }
+    int GetDataHeight() const override { return int(m_Capture.GetHeight()); }
+    bool HasMipMap() const override { return false; }
+    int CountMipmaps() const override { return 1; }
+    // The device texture is the platform's; nothing to upload or free here.
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+
+    WebCamCapture& GetCapture() { return m_Capture; }
+
+private:
+    WebCamCapture m_Capture;
 };

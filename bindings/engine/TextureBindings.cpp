@@ -1,6 +1,6 @@
 // Internal calls of ZozezEngine.Texture (size, sampling settings, device handles),
 // ZozezEngine.Texture2D (creation, pixels, image decoding, upload),
-// ZozezEngine.RenderTexture (size).
+// ZozezEngine.RenderTexture (size), ZozezEngine.WebCamTexture (devices, creation, playback).
 // Main thread.
 
 #include "bindings/engine/BindingConventions.h"
@@ -10,9 +10,11 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "platform/runtime/Image.h"
 #include "platform/runtime/ObjectLayout.h"
 
 namespace
@@ -137,6 +139,69 @@ int32_t RenderTexture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr texture)
 {
     return ScriptingObjectToNativeChecked<RenderTexture>(texture).GetHeight();
 }
+
+// ZozezEngine.WebCamDevice as laid out in managed memory.
+struct ScriptWebCamDevice
+{
+    ScriptingStringPtr name;
+    int32_t flags;
+};
+
+ScriptingArrayPtr WebCamTexture_Get_Custom_PropDevices()
+{
+    const std::vector<WebCamDeviceInfo> devices = WebCamCapture::GetDevices();
+    Managed::Class* klass = Managed::FindClassInAnyImage("ZozezEngine", "WebCamDevice");
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = scripting_array_new(klass, static_cast<int32_t>(devices.size()));
+    for (size_t i = 0; i < devices.size(); ++i)
+        *static_cast<ScriptWebCamDevice*>(scripting_array_element_ptr(array, static_cast<int32_t>(i),
+                                                                      sizeof(ScriptWebCamDevice))) =
+            ScriptWebCamDevice{scripting_string_new(devices[i].name.c_str()), devices[i].frontFacing ? 1 : 0};
+    return array;
+}
+
+void WebCamTexture_CUSTOM_Internal_CreateWebCamTexture(ScriptingObjectPtr mono, int32_t device, int32_t width,
+                                                       int32_t height, int32_t fps)
+{
+    auto* texture =
+        static_cast<WebCamTexture*>(Produce(kClassIDWebCamTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        RaiseZozezException("Failed to create the web camera texture.");
+    texture->Reset();
+    texture->GetCapture().SetRequested(device, width, height, fps);
+    BindScriptingWrapper(mono, texture);
+}
+
+WebCamCapture& CaptureSelf(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeChecked<WebCamTexture>(self).GetCapture();
+}
+
+void WebCamTexture_CUSTOM_Play(ScriptingObjectPtr self)
+{
+    CaptureSelf(self).Play();
+}
+
+void WebCamTexture_CUSTOM_Pause(ScriptingObjectPtr self)
+{
+    CaptureSelf(self).Pause();
+}
+
+void WebCamTexture_CUSTOM_Stop(ScriptingObjectPtr self)
+{
+    CaptureSelf(self).Stop();
+}
+
+bool WebCamTexture_Get_Custom_PropIsPlaying(ScriptingObjectPtr self)
+{
+    return CaptureSelf(self).IsPlaying();
+}
+
+bool WebCamTexture_Get_Custom_PropDidUpdateThisFrame(ScriptingObjectPtr self)
+{
+    return CaptureSelf(self).DidUpdateThisFrame();
+}
 } // namespace
 
 #define ZZ_TEXTURE_INTERNAL_CALLS(X)                                                                                   \
@@ -154,5 +219,12 @@ int32_t RenderTexture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr texture)
     X("ZozezEngine.Texture2D::LoadImage", Texture2D_CUSTOM_LoadImage)                                                  \
     X("ZozezEngine.Texture2D::Apply", Texture2D_CUSTOM_Apply)                                                          \
     X("ZozezEngine.RenderTexture::Internal_GetWidth", RenderTexture_CUSTOM_Internal_GetWidth)                          \
-    X("ZozezEngine.RenderTexture::Internal_GetHeight", RenderTexture_CUSTOM_Internal_GetHeight)
+    X("ZozezEngine.RenderTexture::Internal_GetHeight", RenderTexture_CUSTOM_Internal_GetHeight)                        \
+    X("ZozezEngine.WebCamTexture::get_devices", WebCamTexture_Get_Custom_PropDevices)                                  \
+    X("ZozezEngine.WebCamTexture::Internal_CreateWebCamTexture", WebCamTexture_CUSTOM_Internal_CreateWebCamTexture)    \
+    X("ZozezEngine.WebCamTexture::Play", WebCamTexture_CUSTOM_Play)                                                    \
+    X("ZozezEngine.WebCamTexture::Pause", WebCamTexture_CUSTOM_Pause)                                                  \
+    X("ZozezEngine.WebCamTexture::Stop", WebCamTexture_CUSTOM_Stop)                                                    \
+    X("ZozezEngine.WebCamTexture::get_isPlaying", WebCamTexture_Get_Custom_PropIsPlaying)                              \
+    X("ZozezEngine.WebCamTexture::get_didUpdateThisFrame", WebCamTexture_Get_Custom_PropDidUpdateThisFrame)
 ZZ_INTERNAL_CALL_AREA(Texture, ZZ_TEXTURE_INTERNAL_CALLS)

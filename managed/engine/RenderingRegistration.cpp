@@ -10,6 +10,7 @@
 #include "managed/engine/Shader.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/WebCamTexture.h"
 
 void RegisterRenderingApiClasses(Managed::Image* image)
 {
@@ -19,6 +20,7 @@ void RegisterRenderingApiClasses(Managed::Image* image)
     Managed::RegisterClass<Texture>(image);
     Managed::RegisterClass<Texture2D>(image);
     Managed::RegisterClass<RenderTexture>(image);
+    Managed::RegisterClass<WebCamTexture>(image);
     Managed::RegisterClass<Mesh>(image);
     Managed::RegisterClass<CombineInstance>(image);
     Managed::RegisterClass<BoneWeight>(image);

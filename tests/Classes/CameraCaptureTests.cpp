@@ -140,9 +140,9 @@ TEST_F(CameraCaptureTest, FramesReachTheWebCamTextureAndReadBackFlipped)
     GfxDeviceNull device;
     SetGfxDevice(&device);
     {
-        WebCamTexture texture;
-        EXPECT_EQ(2u, WebCamTexture::GetDevices().size());
-        EXPECT_TRUE(WebCamTexture::GetDevices()[1].frontFacing);
+        WebCamCapture texture;
+        EXPECT_EQ(2u, WebCamCapture::GetDevices().size());
+        EXPECT_TRUE(WebCamCapture::GetDevices()[1].frontFacing);
         texture.SetRequested(0, 800, 600, 30);
         ASSERT_TRUE(texture.Play());
         ASSERT_EQ(1u, m_Camera->sessions.size());
@@ -195,8 +195,8 @@ TEST_F(CameraCaptureTest, NothingOpensWithoutACameraOrWithAccessDenied)
     m_Camera->authorization = AVFoundation::AuthorizationStatus::kDenied;
     EXPECT_EQ(nullptr, ZozezCameraCaptureInit(0, 640, 480, 30, nullptr));
     AVFoundation::InstallCameraBackend(nullptr);
-    WebCamTexture texture;
-    EXPECT_TRUE(WebCamTexture::GetDevices().empty());
+    WebCamCapture texture;
+    EXPECT_TRUE(WebCamCapture::GetDevices().empty());
     EXPECT_FALSE(texture.Play());
     EXPECT_EQ(nullptr, ZozezCameraCaptureInit(0, 640, 480, 30, nullptr));
     // The texture cache is unsupported here, so frames take the upload path.

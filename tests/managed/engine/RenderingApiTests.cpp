@@ -11,8 +11,10 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/WebCamTexture.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -287,5 +289,79 @@ TEST_F(RenderingApiTest, ScriptableObjectsAreMadeByTypeOrWithAWarningByNew)
         << log.Text();
     Object::DestroyImmediate(byType);
     Object::DestroyImmediate(byNew);
+}
+namespace
+{
+// A camera layer with one front-facing device whose frames the test delivers by hand.
+struct ScriptedCameraLayer
+{
+    void* userData = nullptr;
+    bool started = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+} s_Camera;
+
+WebCamPlatformInterface ScriptedCameraInterface()
+{
+    WebCamPlatformInterface platform;
+    platform.enumDevices = [](void* userData, void (*callback)(void*, const char*, bool)) {
+        callback(userData, "Test Camera", true);
+    };
+    platform.init = [](int32_t device, int32_t, int32_t, int32_t, void* userData) -> void* {
+        if (device != 0)
+            return nullptr;
+        s_Camera.userData = userData;
+        return &s_Camera;
+    };
+    platform.start = [](void*) { s_Camera.started = true; };
+    platform.pause = [](void*) { s_Camera.started = false; };
+    platform.stop = [](void*) { s_Camera = ScriptedCameraLayer{}; };
+    platform.size = [](void*, uint32_t* width, uint32_t* height) {
+        *width = s_Camera.width;
+        *height = s_Camera.height;
+    };
+    return platform;
+}
+} // namespace
+
+TEST_F(RenderingApiTest, WebCamTextureListsDevicesAndShowsDeliveredFrames)
+{
+    using ZozezEngine::WebCamDevice;
+    SetWebCamPlatformInterface(WebCamPlatformInterface{});
+    {
+        Managed::Array<WebCamDevice>* devices = ZozezEngine::WebCamTexture::get_devices();
+        ASSERT_NE(nullptr, devices);
+        EXPECT_EQ(0, devices->Length());
+        ZozezEngine::WebCamTexture* texture = Keep(ZozezEngine::WebCamTexture::New());
+        texture->Play();
+        EXPECT_FALSE(texture->get_isPlaying()) << "no camera to open";
+        EXPECT_FALSE(texture->get_didUpdateThisFrame());
+    }
+
+    SetWebCamPlatformInterface(ScriptedCameraInterface());
+    Managed::Array<WebCamDevice>* devices = ZozezEngine::WebCamTexture::get_devices();
+    ASSERT_EQ(1, devices->Length());
+    EXPECT_EQ("Test Camera", Managed::ToUtf8((*devices)[0].get_name()));
+    EXPECT_TRUE((*devices)[0].get_isFrontFacing());
+
+    ZozezEngine::WebCamTexture* texture = Keep(ZozezEngine::WebCamTexture::New());
+    texture->Play();
+    EXPECT_TRUE(texture->get_isPlaying());
+    EXPECT_TRUE(s_Camera.started);
+    EXPECT_EQ(0, texture->get_width());
+    EXPECT_FALSE(texture->get_didUpdateThisFrame());
+
+    s_Camera.width = 320;
+    s_Camera.height = 240;
+    ASSERT_NE(nullptr, s_Camera.userData);
+    WebCamTextureFrameArrived(7, s_Camera.userData);
+    EXPECT_TRUE(texture->get_didUpdateThisFrame());
+    EXPECT_EQ(320, texture->get_width());
+    EXPECT_EQ(240, texture->get_height());
+
+    texture->Stop();
+    EXPECT_FALSE(texture->get_isPlaying());
+    EXPECT_FALSE(texture->get_didUpdateThisFrame());
+    SetWebCamPlatformInterface(WebCamPlatformInterface{});
 }
 } // namespace RenderingApiTests
