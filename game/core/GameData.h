@@ -4,6 +4,7 @@
 // level groups (episodes) with their levels, cutscenes and block thresholds, and the
 // special level references with their short names. Main thread.
 
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ScriptableObject.h"
 
@@ -87,7 +88,7 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, markerB);
     ZZ_FIELD(ZozezEngine::GameObject*, markerC);
     // Played by the sound manager when a joint breaks.
-    ZZ_FIELD(ZozezEngine::GameObject*, jointBreakSound);
+    ZZ_FIELD(ZozezEngine::AudioSource*, jointBreakSound);
     ZZ_FIELD(System::String*, textA);
     ZZ_FIELD(System::String*, textB);
     ZZ_FIELD(System::String*, textC);

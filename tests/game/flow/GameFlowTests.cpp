@@ -5,13 +5,19 @@
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "game/core/EffectPool.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/hud/SoundManager.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -262,5 +268,30 @@ TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)
     static_cast<Renderer*>(pool->markerA->get_renderer())->set_enabled(true);
     pool->PlaceMarker(prefabA, Vector3(7.0F, 7.0F, 7.0F), Quaternion::get_identity());
     EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y) << "a showing marker stays";
+}
+
+TEST_F(GameFlowTest, ABrokenJointPlaysTheGameDatasSoundWhileTheSoundManagerIsEnabled)
+{
+    auto* sound = Make("sound")->AddComponent<SoundManager>();
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    EXPECT_EQ(0, sound->playingSources->get_Count()) << "no sound in the game data";
+
+    auto* prefab = Make("snap")->AddComponent<AudioSource>();
+    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("snap");
+    m_Made.push_back(clip->GetInstanceID());
+    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(8820, 0), 44100, 1);
+    clip->AwakeFromLoad(kAwakeCreatedFromCode);
+    prefab->set_playOnAwake(false);
+    prefab->set_clip(static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip)));
+    m_Data->jointBreakSound = prefab;
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    ASSERT_EQ(1, sound->playingSources->get_Count());
+    m_Made.push_back(sound->playingSources->Get(0)->get_gameObject()->GetInstanceID());
+
+    sound->set_enabled(false);
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    EXPECT_EQ(1, sound->playingSources->get_Count());
 }
 } // namespace GameFlowTests
