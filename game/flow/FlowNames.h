@@ -11,6 +11,8 @@ inline constexpr const char* kOwnSceneLevels = "OwnSceneLevel";         // state
 inline constexpr const char* kSceneE = "EditorStart";                   // state 8
 inline constexpr const char* kSceneF = "SpecialLevels";                 // state 9
 inline constexpr const char* kSceneG = "Sandbox";                       // state 10
+// Settings key the group-selection screen reads on opening.
+inline constexpr const char* kOpenGroupSelectionKey = "OpenEpisodeSelection";
 inline constexpr const char* kSceneCompanion = "SceneCompanion";
 inline constexpr const char* kStateChangeCompanion = "StateChangeCompanion";
 inline constexpr const char* kLoadingScreen = "LoadingScreen";

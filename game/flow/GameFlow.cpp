@@ -4,6 +4,8 @@
 #include "game/core/GameEvents.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/hud/GameTime.h"
+#include "game/savedata/SettingsStore.h"
 #include "managed/engine/Application.h"
 #include "platform/runtime/Strings.h"
 
@@ -195,6 +197,52 @@ void GameFlow::LoadSceneOfState6()
 void GameFlow::ReloadLevelScene()
 {
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+}
+
+void GameFlow::LoadSceneOfState9()
+{
+    GameTime::set_IsPaused(false);
+    LoadingScreen::LoadScene(Text(FlowNames::kSceneF), 9, 0);
+}
+
+void GameFlow::LoadGroupSelection()
+{
+    GameTime::set_IsPaused(false);
+    SettingsStore::SetBool(Text(FlowNames::kOpenGroupSelectionKey), true);
+    LoadingScreen::LoadScene(Text(FlowNames::kGroupSelectionScene), 2, 1);
+}
+
+void GameFlow::ReturnToGroupSelection()
+{
+    deferredAction = true;
+    LoadGroupSelection();
+}
+
+void GameFlow::LoadLevelEntry(LevelEntry* entry)
+{
+    if (entry == nullptr)
+        Managed::RaiseNullReference();
+    LevelGroup* group = gameData->groups->get_Item(groupIndex);
+    if (group == nullptr)
+        Managed::RaiseNullReference();
+    if (!group->ownScene)
+    {
+        LoadLevelByName(entry->name);
+        return;
+    }
+    levelIndex = levels->IndexOf(entry);
+    currentLevelName = entry->name;
+    LoadingScreen::LoadScene(Text(FlowNames::kOwnSceneLevels), 7, 1);
+}
+
+void GameFlow::LoadLevelOfGroup(System::String* name)
+{
+    for (LevelEntry* entry : *levels)
+        if (Managed::StringEquals(entry->name, name))
+        {
+            LoadLevelEntry(entry);
+            return;
+        }
 }
 
 void GameFlow::LoadLevel(int32_t index)

@@ -129,6 +129,21 @@ public:
     ZZ_METHOD(LoadSceneOfState6);
     static void ReloadLevelScene();
     ZZ_METHOD(ReloadLevelScene);
+    // Unpauses game time, then the fixed scene of state 9.
+    static void LoadSceneOfState9();
+    ZZ_METHOD(LoadSceneOfState9);
+    // Unpauses game time, tells the group-selection screen to open, then loads it.
+    static void LoadGroupSelection();
+    ZZ_METHOD(LoadGroupSelection);
+    void ReturnToGroupSelection();
+    ZZ_METHOD(ReturnToGroupSelection);
+    // A level of an own-scene group loads the own-scene level scene (state 7); others
+    // load by name.
+    void LoadLevelEntry(LevelEntry* entry);
+    ZZ_METHOD(LoadLevelEntry);
+    // Nothing when no level of the list has that name.
+    void LoadLevelOfGroup(System::String* name);
+    ZZ_METHOD(LoadLevelOfGroup);
     void LoadLevel(int32_t index);
     ZZ_METHOD(LoadLevel);
     void LoadNextLevel();

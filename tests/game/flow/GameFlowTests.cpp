@@ -13,6 +13,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/SoundManager.h"
@@ -229,6 +230,30 @@ TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
     m_Screen->StopAllCoroutines();
     EXPECT_EQ(9, m_Flow->get_LevelIndex());
     EXPECT_EQ("Bonus", Managed::ToUtf8(m_Screen->get_SceneName())) << "the block's special level has its own scene";
+}
+
+TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
+{
+    LevelGroup* group = AddGroup(10);
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        bool ownScene;
+        const char* name;
+        int32_t index;
+        const char* scene;
+    };
+    const Case cases[] = {{true, "L6", 6, FlowNames::kOwnSceneLevels},
+                          {false, "L3", 3, FlowNames::kLevelScene},
+                          {true, "missing", 3, FlowNames::kLevelScene}};
+    for (const Case& c : cases)
+    {
+        group->ownScene = c.ownScene;
+        m_Flow->LoadLevelOfGroup(Managed::NewString(c.name));
+        m_Screen->StopAllCoroutines();
+        EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << c.name;
+        EXPECT_EQ(c.scene, Managed::ToUtf8(m_Screen->get_SceneName())) << c.name;
+    }
 }
 
 TEST_F(GameFlowTest, GameScriptsReachTheGameDataOfTheSceneFlowAndFailWithoutIt)
