@@ -6,9 +6,10 @@
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/core/GameCoreAssembly.h"
+#include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
-#include "game/services/ServicesAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
+#include "game/services/ServicesAssembly.h"
 
 #include <mutex>
 
@@ -29,6 +30,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
+                       RegisterFlowClasses(image);
                        s_Image = image;
                    });
     return s_Image;

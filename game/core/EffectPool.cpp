@@ -1,6 +1,27 @@
 #include "game/core/EffectPool.h"
 
+#include "game/core/GameBehaviour.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+
+namespace
+{
+ZozezEngine::Renderer* RendererOf(ZozezEngine::GameObject* object)
+{
+    return static_cast<ZozezEngine::Renderer*>(object->get_renderer());
+}
+
+// A hidden instance of the marker prefab, or null without a prefab.
+ZozezEngine::GameObject* MakeMarker(ZozezEngine::GameObject* prefab)
+{
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    auto* marker = static_cast<ZozezEngine::GameObject*>(ZozezEngine::Object::Instantiate(prefab));
+    if (ZozezEngine::Renderer* renderer = RendererOf(marker); ZozezEngine::IsAlive(renderer))
+        renderer->set_enabled(false);
+    return marker;
+}
+} // namespace
 
 EffectGroup* EffectGroup::New(ZozezEngine::GameObject* owner, ZozezEngine::ParticleSystem* prefab)
 {
@@ -82,4 +103,35 @@ void EffectPool::SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::V
 void EffectPool::Update()
 {
     Groups()->ForEach([](ZozezEngine::ParticleSystem*, EffectGroup* group) { group->Collect(); });
+}
+
+void EffectPool::Start()
+{
+    gameData = GameBehaviour::get_GameData();
+    if (gameData == nullptr)
+        Managed::RaiseNullReference();
+    markerA = MakeMarker(gameData->markerA);
+    markerB = MakeMarker(gameData->markerB);
+    markerC = MakeMarker(gameData->markerC);
+}
+
+void EffectPool::PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,
+                             ZozezEngine::Quaternion rotation)
+{
+    if (gameData == nullptr || !ZozezEngine::IsAlive(prefab))
+        return;
+    ZozezEngine::GameObject* marker = nullptr;
+    if (prefab == gameData->markerA)
+        marker = markerA;
+    else if (prefab == gameData->markerB)
+        marker = markerB;
+    else if (prefab == gameData->markerC)
+        marker = markerC;
+    if (!ZozezEngine::IsAlive(marker))
+        return;
+    ZozezEngine::Renderer* renderer = RendererOf(marker);
+    if (ZozezEngine::IsAlive(renderer) && renderer->get_enabled())
+        return;
+    marker->get_transform()->set_position(position);
+    marker->get_transform()->set_rotation(rotation);
 }

@@ -5,6 +5,7 @@
 // instances are never destroyed by the pool. Reached through GameBehaviour.get_EffectPool.
 // Main thread.
 
+#include "game/core/GameData.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/ParticleSystem.h"
@@ -43,6 +44,10 @@ class EffectPool : public ZozezEngine::MonoBehaviour
 public:
     using GroupTable = System::Collections::Generic::Dictionary<ZozezEngine::ParticleSystem*, EffectGroup*>;
 
+    ZZ_PRIVATE_FIELD(GameData*, gameData);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, markerA);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, markerB);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, markerC);
     ZZ_PRIVATE_FIELD(GroupTable*, groups);
 
     void Ctor();
@@ -54,6 +59,14 @@ public:
     void SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::Vector3 position, bool force);
     ZZ_METHOD(SpawnEffect);
 
+    // Moves the marker made from that prefab of the game data to the pose, unless it is
+    // showing; nothing for another prefab.
+    void PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation);
+    ZZ_METHOD(PlaceMarker);
+
+    // Makes the three markers of the game data, hidden.
+    void Start();
+    ZZ_METHOD(Start);
     void Update();
     ZZ_METHOD(Update);
 

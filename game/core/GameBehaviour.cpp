@@ -16,7 +16,7 @@ System::Type* GameTypeNamed(const char* name)
 
 // Managed classes derive singly and have no virtual functions, so an object's address is
 // the address of every class it is an instance of.
-template <class T> T* AsDeclared(ZozezEngine::MonoBehaviour* object)
+template <class T> T* AsDeclared(ZozezEngine::Object* object)
 {
     return static_cast<T*>(static_cast<void*>(object));
 }
@@ -61,6 +61,24 @@ ZozezEngine::Camera* GameBehaviour::get_MainCamera()
 EffectPool* GameBehaviour::get_EffectPool()
 {
     return static_cast<EffectPool*>(FindCached(effectPool, ZozezEngine::TypeOf<EffectPool>()));
+}
+
+GameData* GameBehaviour::get_GameData()
+{
+    if (!ZozezEngine::IsAlive(gameData))
+    {
+        // The scene flow lives above this library: its manager is reached by name.
+        Managed::Class* flowClass = Managed::FindClassInAnyImage("", "GameFlow");
+        const Managed::Method* instance =
+            flowClass != nullptr ? Managed::FindMethod(flowClass, "get_Instance", 0, 0) : nullptr;
+        const Managed::Method* data =
+            flowClass != nullptr ? Managed::FindMethod(flowClass, "get_GameData", 0, 0) : nullptr;
+        System::Object* flow = instance != nullptr ? Managed::InvokeThrowing(instance, nullptr, nullptr) : nullptr;
+        if (!ZozezEngine::IsAlive(static_cast<ZozezEngine::Object*>(flow)) || data == nullptr)
+            Managed::RaiseNullReference();
+        gameData = static_cast<GameData*>(Managed::InvokeThrowing(data, flow, nullptr));
+    }
+    return gameData;
 }
 
 ZozezEngine::Vector3 GameBehaviour::ScreenToWorldPoint(ZozezEngine::Vector2 screenPoint)

@@ -6,6 +6,7 @@
 // (or keeps the stale one, which fails the truth test, when the new scene has none).
 // Main thread.
 
+#include "game/core/GameData.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector2.h"
@@ -24,6 +25,7 @@ public:
     ZZ_STATIC_FIELD(ZozezEngine::Camera*, mainCamera);
     ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, levelManager);
     ZZ_STATIC_FIELD(ZozezEngine::MonoBehaviour*, effectPool);
+    ZZ_STATIC_FIELD(GameData*, gameData);
 
     void Ctor() { ZozezEngine::MonoBehaviour::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);
@@ -36,6 +38,10 @@ public:
     ZZ_METHOD(get_MainCamera);
     static EffectPool* get_EffectPool();
     ZZ_METHOD(get_EffectPool);
+    // The scene-flow manager's game data asset, cached while it is alive. Without a
+    // scene-flow manager raises NullReferenceException.
+    static GameData* get_GameData();
+    ZZ_METHOD(get_GameData);
 
     // The screen point through the world-camera tagged camera at its far clip distance,
     // with z = 0. No tagged camera raises NullReferenceException.

@@ -2,11 +2,16 @@
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
 
 void RegisterGameCoreClasses(Managed::Image* image)
 {
     Managed::RegisterClass<GameBehaviour>(image);
+    Managed::RegisterClass<LevelEntry>(image);
+    Managed::RegisterClass<LevelReference>(image);
+    Managed::RegisterClass<LevelGroup>(image);
+    Managed::RegisterClass<GameData>(image);
     Managed::RegisterClass<EffectGroup>(image);
     Managed::RegisterClass<EffectPool>(image);
     Managed::RegisterClass<GameEvent>(image);

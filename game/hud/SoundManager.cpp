@@ -1,5 +1,7 @@
 #include "game/hud/SoundManager.h"
 
+#include "game/core/EffectPool.h"
+#include "game/core/GameBehaviour.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Time.h"
@@ -32,6 +34,26 @@ void SoundManager::Ctor()
     Singleton<SoundManager>::Ctor();
     playingSources = SourceList::New();
     loopingSources = SourceList::New();
+}
+
+void SoundManager::OnEnable()
+{
+    if (jointBreakHandler == nullptr)
+        jointBreakHandler = EventDispatcher<JointBreakNoticeEvent>::MakeHandler(this, "OnJointBreak");
+    EventDispatcher<JointBreakNoticeEvent>::Subscribe(jointBreakHandler);
+}
+
+void SoundManager::OnDisable()
+{
+    if (jointBreakHandler != nullptr)
+        EventDispatcher<JointBreakNoticeEvent>::Unsubscribe(jointBreakHandler);
+}
+
+void SoundManager::OnJointBreak(JointBreakNoticeEvent)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (ZozezEngine::IsAlive(data->jointBreakSound))
+        PlayClipAt(data->jointBreakSound, get_transform()->get_position());
 }
 
 SoundManager::SourceList* SoundManager::Lazy(SourceList*& list)

@@ -6,6 +6,8 @@
 // kept in a group of which only the oldest sounds. Its lists may hold destroyed entries.
 // Main thread.
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
@@ -31,9 +33,18 @@ public:
     ZZ_PRIVATE_FIELD(SourceList*, pool);
     ZZ_PRIVATE_FIELD(GroupTable*, loopGroups);
     ZZ_PRIVATE_FIELD(TimeTable*, lastListPlay);
+    ZZ_PRIVATE_FIELD(EventDispatcher<JointBreakNoticeEvent>::Handler*, jointBreakHandler);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
+
+    // While enabled, a broken joint plays the game data's joint-break sound at the manager.
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnJointBreak(JointBreakNoticeEvent e);
+    ZZ_METHOD(OnJointBreak);
 
     bool get_Muted() { return muted; }
     ZZ_METHOD(get_Muted);

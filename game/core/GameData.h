@@ -1,0 +1,110 @@
+#pragma once
+// GameData: the game's data asset (levels, groups, special levels and tuning values), set
+// in the start scene on the scene-flow manager; and its level records: levels by name,
+// level groups (episodes) with their levels, cutscenes and block thresholds, and the
+// special level references with their short names. Main thread.
+
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/ScriptableObject.h"
+
+// One level of a group's list.
+class LevelEntry : public System::Object
+{
+    ZZ_CLASS(LevelEntry, System::Object);
+
+public:
+    ZZ_FIELD(System::String*, name);
+
+    static LevelEntry* New(System::String* name);
+};
+
+// A reference to a level or episode asset by path; its short name is the part after the
+// last '/' and before the last '_' (the whole remainder when there is no '_'), cached.
+class LevelReference : public System::Object
+{
+    ZZ_CLASS(LevelReference, System::Object);
+
+public:
+    ZZ_FIELD(System::String*, name);
+    ZZ_FIELD(System::String*, assetPath);
+    ZZ_FIELD(System::String*, title);
+    ZZ_PRIVATE_FIELD(System::String*, shortName);
+
+    static LevelReference* New(System::String* name, System::String* assetPath);
+    System::String* get_ShortName();
+    ZZ_METHOD(get_ShortName);
+};
+
+// One level group (episode) of the game data, in group order.
+class LevelGroup : public System::Object
+{
+    ZZ_CLASS(LevelGroup, System::Object);
+
+public:
+    using LevelList = System::Collections::Generic::List<LevelEntry*>;
+    using ThresholdList = System::Collections::Generic::List<int32_t>;
+
+    ZZ_FIELD(System::String*, name);
+    ZZ_FIELD(System::String*, title);
+    ZZ_FIELD(int32_t, index);
+    ZZ_FIELD(int32_t, number);
+    ZZ_FIELD(int32_t, flags);
+    // The number of levels the group has when complete.
+    ZZ_FIELD(int32_t, expectedLevelCount);
+    // Its levels are played in their own scene (state 7).
+    ZZ_FIELD(bool, ownScene);
+    ZZ_FIELD(bool, interludeA);
+    ZZ_FIELD(bool, interludeB);
+    ZZ_FIELD(System::String*, cutsceneA);
+    ZZ_FIELD(System::String*, cutsceneB);
+    ZZ_FIELD(System::String*, cutsceneC);
+    ZZ_FIELD(LevelList*, levels);
+    // Per block of five levels, the sum of results that opens the block's fifth level.
+    ZZ_FIELD(ThresholdList*, thresholds);
+
+    static LevelGroup* New(System::String* name);
+};
+
+class GameData : public ZozezEngine::ScriptableObject
+{
+    ZZ_CLASS(GameData, ZozezEngine::ScriptableObject);
+
+public:
+    using GroupList = System::Collections::Generic::List<LevelGroup*>;
+    using ReferenceList = System::Collections::Generic::List<LevelReference*>;
+    using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    static constexpr int32_t kJointStrengthCount = 5;
+
+    ZZ_FIELD(float, tuningValue);
+    ZZ_FIELD(ZozezEngine::GameObject*, effectPrefab);
+    ZZ_FIELD(float, jointStrength0);
+    ZZ_FIELD(float, jointStrength1);
+    ZZ_FIELD(float, jointStrength2);
+    ZZ_FIELD(float, jointStrength3);
+    ZZ_FIELD(float, jointStrength4);
+    // The effect pool's single-use markers.
+    ZZ_FIELD(ZozezEngine::GameObject*, markerA);
+    ZZ_FIELD(ZozezEngine::GameObject*, markerB);
+    ZZ_FIELD(ZozezEngine::GameObject*, markerC);
+    // Played by the sound manager when a joint breaks.
+    ZZ_FIELD(ZozezEngine::AudioSource*, jointBreakSound);
+    ZZ_FIELD(System::String*, textA);
+    ZZ_FIELD(System::String*, textB);
+    ZZ_FIELD(System::String*, textC);
+    ZZ_FIELD(PrefabList*, partPrefabs);
+    ZZ_FIELD(GroupList*, groups);
+    ZZ_FIELD(ReferenceList*, episodeReferences);
+    ZZ_FIELD(ReferenceList*, specialLevels);
+    ZZ_FIELD(int32_t, countValue);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
+    // Break force of joint strength 0 to 4; ArgumentOutOfRangeException otherwise.
+    float GetJointStrength(int32_t strength) const;
+    ZZ_METHOD(GetJointStrength);
+    // The special level reference of that name, or null.
+    LevelReference* FindSpecialLevel(System::String* name);
+    ZZ_METHOD(FindSpecialLevel);
+};

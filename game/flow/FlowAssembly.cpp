@@ -1,0 +1,15 @@
+#include "game/flow/FlowAssembly.h"
+
+#include "game/flow/ConfigData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/LoadingScreen.h"
+
+void RegisterFlowClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<ConfigSection>(image);
+    Managed::RegisterClass<ConfigData>(image);
+    Managed::RegisterClass<GameFlow>(image);
+    Managed::RegisterClass<SceneCompanion>(image);
+    Managed::RegisterClass<StateChangeCompanion>(image);
+    Managed::RegisterClass<LoadingScreen>(image);
+}

@@ -1,0 +1,46 @@
+#include "game/flow/LoadingScreen.h"
+
+#include "game/flow/GameFlow.h"
+#include "game/hud/GameTime.h"
+#include "game/savedata/DebugUtil.h"
+#include "managed/engine/Application.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t)
+{
+    LoadingScreen* screen = get_Instance();
+    if (!ZozezEngine::IsAlive(screen))
+        Managed::RaiseNullReference();
+    screen->sceneName = scene;
+    screen->targetState = state;
+    screen->loading = true;
+    screen->get_gameObject()->SetActive(true);
+    screen->StartCoroutine(screen->Load());
+}
+
+Managed::Enumerator LoadingScreen::Load()
+{
+    int32_t zero = 0;
+    co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!ZozezEngine::IsAlive(flow))
+        Managed::RaiseNullReference();
+    flow->SetGameState(targetState);
+    ZozezEngine::AsyncOperation* operation = ZozezEngine::Application::LoadLevelAsync(sceneName);
+    if (operation == nullptr)
+    {
+        loading = false;
+        DebugUtil::LogError(Managed::NewString(
+            ("LoadingScreen: no scene '" + (sceneName != nullptr ? Managed::ToUtf8(sceneName) : "") + "' in the build")
+                .c_str()));
+        co_return;
+    }
+    co_yield operation;
+    flow->CommitPendingState();
+    loading = false;
+    const int32_t state = flow->get_GameState();
+    if (state == 2 || state == 3 || state == 8)
+        GameTime::set_IsPaused(false);
+}

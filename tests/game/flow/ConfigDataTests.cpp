@@ -1,0 +1,87 @@
+// The configuration's sections read back as ints and texts, with defaults for whatever is
+// missing or unreadable.
+
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "game/flow/ConfigData.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include <string>
+
+namespace ConfigDataTests
+{
+System::String* Text(const char* text)
+{
+    return text != nullptr ? Managed::NewString(text) : nullptr;
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : "<null>";
+}
+
+class ConfigDataTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartFlowTestPlayer();
+        m_Config = Make("config")->AddComponent<ConfigData>();
+    }
+
+    ConfigData* m_Config = nullptr;
+};
+
+TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
+{
+    EXPECT_EQ(0, m_Config->GetValue<int32_t>(Text("game"), Text("lives"))) << "nothing parsed yet";
+    m_Config->ParseJson(Text(R"({"game": {"lives": "12", "name": "12a", "spaced": " 7 ", "big": "99999999999",
+                                           "number": 5, "negative": "-3"},
+                                 "other": {}})"));
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        int32_t asInt;
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"game", "lives", 12, "12"},       {"game", "name", 0, "12a"},     {"game", "negative", -3, "-3"},
+        {"game", "big", 0, "99999999999"}, {"game", "number", 5, "5"},     {"game", "missing", 0, nullptr},
+        {"absent", "lives", 0, nullptr},   {"other", "lives", 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.asInt, m_Config->GetValue<int32_t>(Text(c.section), Text(c.key))) << c.section << "/" << c.key;
+        EXPECT_EQ(c.asText != nullptr ? c.asText : "<null>",
+                  Utf8(m_Config->GetValue<System::String*>(Text(c.section), Text(c.key))))
+            << c.section << "/" << c.key;
+    }
+
+    ConfigData::TextTable* table = m_Config->GetSectionTable(Text("game"));
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(6, table->get_Count());
+    EXPECT_EQ("12a", Utf8(table->get_Item(Text("name"))));
+    EXPECT_EQ(nullptr, m_Config->GetSectionTable(Text("absent")));
+}
+
+TEST_F(ConfigDataTest, EachParseReplacesTheSectionsAndBadTextsLeaveNone)
+{
+    m_Config->ParseJson(Text(R"({"a": {"k": "1"}})"));
+    m_Config->ParseJson(Text(R"({"b": {"k": "2"}})"));
+    EXPECT_EQ(0, m_Config->GetInt(Text("a"), Text("k")));
+    EXPECT_EQ(2, m_Config->GetInt(Text("b"), Text("k")));
+    for (const char* text : {"[1, 2]", "{not json", "\"text\""})
+    {
+        m_Config->ParseJson(Text(text));
+        EXPECT_EQ(0, m_Config->GetInt(Text("b"), Text("k"))) << text;
+    }
+    EXPECT_NE(std::string::npos,
+              RaisedBy([&] { m_Config->ParseJson(Text(R"({"a": {"k": "1"}, "b": 3})")); }).find("InvalidCastException"))
+        << "a section that is not an object";
+    m_Config->OnDestroy();
+    EXPECT_EQ(nullptr, m_Config->GetText(Text("a"), Text("k")));
+}
+} // namespace ConfigDataTests

@@ -1,0 +1,322 @@
+// The scene flow: the level order of a group (blocks of five whose fifth is skipped, the
+// last level, interludes), the two-phase state change through the loading screen, and the
+// game data reached from any game script.
+
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "game/core/EffectPool.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameEvents.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace GameFlowTests
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+class FlowTestListener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlowTestListener, ZozezEngine::MonoBehaviour);
+
+public:
+    // "<current>-><requested> at state <state>"
+    void OnGameState(GameStateEvent e)
+    {
+        Heard().push_back(std::to_string(e.currentState) + "->" + std::to_string(e.requestedState) + " at state " +
+                          std::to_string(GameFlow::get_Instance()->get_GameState()));
+    }
+    ZZ_METHOD(OnGameState);
+};
+
+} // namespace GameFlowTests
+
+void StartFlowTestPlayer()
+{
+    StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<GameFlowTests::FlowTestListener>(image); });
+}
+
+namespace GameFlowTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+class GameFlowTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartFlowTestPlayer();
+        Heard().clear();
+        m_Data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
+        m_Made.push_back(m_Data->GetInstanceID());
+        m_Screen = Make("loading screen")->AddComponent<LoadingScreen>();
+        m_Flow = Make("flow")->AddComponent<GameFlow>();
+        m_Flow->gameData = m_Data;
+        GameBehaviour::gameData = nullptr;
+    }
+
+    // A group of that many levels "L0", "L1", ... at that index of the game data.
+    LevelGroup* AddGroup(int32_t levels, int32_t index = 0)
+    {
+        LevelGroup* group = LevelGroup::New(Managed::NewString(("group" + std::to_string(index)).c_str()));
+        group->index = index;
+        for (int32_t i = 0; i < levels; ++i)
+            group->levels->Add(LevelEntry::New(Managed::NewString(("L" + std::to_string(i)).c_str())));
+        while (m_Data->groups->get_Count() <= index)
+            m_Data->groups->Add(nullptr);
+        m_Data->groups->set_Item(index, group);
+        return group;
+    }
+
+    // Selects the level without running the load the loading screen began.
+    void At(int32_t index)
+    {
+        m_Flow->LoadLevel(index);
+        m_Screen->StopAllCoroutines();
+    }
+
+    GameData* m_Data = nullptr;
+    LoadingScreen* m_Screen = nullptr;
+    GameFlow* m_Flow = nullptr;
+};
+
+TEST_F(GameFlowTest, NormalPlaySkipsEachBlocksFifthLevelAndStopsAtTheEnd)
+{
+    struct Case
+    {
+        int32_t levels;
+        int32_t index;
+        int32_t next;
+        const char* blockSpecial; // nullptr: none
+    };
+    const Case cases[] = {
+        {10, 2, 3, "L4"},   {10, 3, 5, "L4"},   {10, 8, 9, "L9"},   {10, 9, 9, "L9"},
+        {4, 2, 3, nullptr}, {4, 3, 3, nullptr}, {7, 5, 6, nullptr}, {16, 13, 15, "L14"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Flow->SelectGroup(AddGroup(c.levels));
+        At(c.index);
+        EXPECT_EQ(c.next, m_Flow->GetNextLevelIndex()) << c.levels << " levels at " << c.index;
+        LevelEntry* special = m_Flow->GetBlockSpecialLevel();
+        EXPECT_EQ(c.blockSpecial != nullptr ? c.blockSpecial : "<none>",
+                  special != nullptr ? Managed::ToUtf8(special->name) : "<none>")
+            << c.levels << " levels at " << c.index;
+    }
+}
+
+TEST_F(GameFlowTest, TheLastLevelAndWhetherPlayGoesOnDependOnBlocksAndInterludes)
+{
+    struct Case
+    {
+        int32_t levels;
+        bool interludeA;
+        bool interludeB;
+        int32_t groupIndex;
+        int32_t index;
+        bool last;
+        bool hasNext;
+        bool interludePoint;
+        bool interludeLevel;
+    };
+    const Case cases[] = {
+        {10, false, false, 0, 2, false, true, false, false},
+        {10, false, false, 0, 4, false, false, false, false}, // a block's fifth
+        {10, false, false, 0, 8, true, false, false, false},  // the list ends in a block's fifth
+        {15, false, false, 0, 13, true, false, false, false},
+        {20, true, false, 0, 13, false, false, true, false},
+        {20, false, false, 4, 13, false, true, false, true},
+        {30, true, false, 5, 28, true, false, false, false},
+        {35, true, true, 0, 28, false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        LevelGroup* group = AddGroup(c.levels, c.groupIndex);
+        group->interludeA = c.interludeA;
+        group->interludeB = c.interludeB;
+        m_Flow->SelectGroup(group);
+        At(c.index);
+        const std::string where = std::to_string(c.levels) + " levels, group " + std::to_string(c.groupIndex) +
+                                  ", at " + std::to_string(c.index);
+        EXPECT_EQ(c.last, m_Flow->IsLastLevel()) << where;
+        EXPECT_EQ(c.hasNext, m_Flow->HasNextLevel()) << where;
+        EXPECT_EQ(c.interludePoint, m_Flow->IsInterludePoint()) << where;
+        EXPECT_EQ(c.interludeLevel, m_Flow->IsInterludeLevel()) << where;
+    }
+
+    LevelGroup* group = AddGroup(20, 4);
+    m_Flow->SelectGroup(group);
+    At(13);
+    EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "no cutscene scene B";
+    group->cutsceneB = Managed::NewString("Interlude");
+    m_Flow->SelectGroup(group);
+    At(13);
+    EXPECT_TRUE(m_Flow->ShowsGroupCutscene());
+    m_Flow->SelectSpecialLevels();
+    EXPECT_FALSE(m_Flow->ShowsGroupCutscene()) << "only for a group's levels";
+}
+
+TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)
+{
+    auto* listener = Make("listener")->AddComponent<FlowTestListener>();
+    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(listener, "OnGameState"));
+    m_Flow->SelectGroup(AddGroup(10));
+    const int32_t before = m_Flow->get_GameState();
+
+    m_Flow->LoadLevel(2);
+    EXPECT_TRUE(m_Screen->get_IsLoading());
+    EXPECT_TRUE(Heard().empty()) << "the state is announced by the loading screen's coroutine";
+    LogCapture log;
+    RunGameFrame();
+    EXPECT_EQ(std::vector<std::string>{std::to_string(before) + "->4 at state " + std::to_string(before)}, Heard());
+    EXPECT_EQ(before, m_Flow->get_GameState()) << "the level scene is not in the build: no load, no commit";
+    EXPECT_FALSE(m_Screen->get_IsLoading());
+    EXPECT_TRUE(log.Contains("LoadingScreen: no scene 'LevelScene' in the build")) << log.Text();
+    EXPECT_FALSE(m_Flow->get_IsInLevel());
+    EXPECT_EQ(Managed::ToUtf8(Application::get_loadedLevelName()), Managed::ToUtf8(m_Flow->get_CurrentLevelName()))
+        << "outside a level the loaded scene names the level";
+
+    m_Flow->CommitPendingState();
+    EXPECT_EQ(4, m_Flow->get_GameState());
+    EXPECT_EQ(before, m_Flow->get_PreviousState());
+    EXPECT_TRUE(m_Flow->get_IsInLevel());
+    EXPECT_EQ("L2", Managed::ToUtf8(m_Flow->get_CurrentLevelName()));
+    m_Flow->CommitPendingState();
+    EXPECT_EQ(4, m_Flow->get_GameState()) << "nothing pending";
+    EXPECT_EQ(before, m_Flow->get_PreviousState());
+
+    m_Flow->SetGameState(3);
+    EXPECT_EQ(4, m_Flow->get_GameState());
+    m_Flow->CommitPendingState();
+    EXPECT_EQ(3, m_Flow->get_GameState());
+    EXPECT_EQ(Managed::ToUtf8(Application::get_loadedLevelName()), Managed::ToUtf8(m_Flow->get_CurrentLevelName()))
+        << "in state 3 the stored level name is not used";
+    EventDispatcher<GameStateEvent>::handler = nullptr;
+}
+
+TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)
+{
+    m_Flow->SelectGroup(AddGroup(10));
+    At(1);
+    m_Flow->LoadLevelByName(Managed::NewString("L7"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(7, m_Flow->get_LevelIndex());
+    m_Flow->LoadLevelByName(Managed::NewString("L77"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(7, m_Flow->get_LevelIndex());
+    m_Flow->LoadBlockSpecialLevel(Managed::NewString("Bonus"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(9, m_Flow->get_LevelIndex());
+    EXPECT_EQ("Bonus", Managed::ToUtf8(m_Screen->get_SceneName())) << "the block's special level has its own scene";
+}
+
+TEST_F(GameFlowTest, LevelsOfOwnSceneGroupsLoadTheirOwnSceneAndOthersTheLevelScene)
+{
+    LevelGroup* group = AddGroup(10);
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        bool ownScene;
+        const char* name;
+        int32_t index;
+        const char* scene;
+    };
+    const Case cases[] = {{true, "L6", 6, FlowNames::kOwnSceneLevels},
+                          {false, "L3", 3, FlowNames::kLevelScene},
+                          {true, "missing", 3, FlowNames::kLevelScene}};
+    for (const Case& c : cases)
+    {
+        group->ownScene = c.ownScene;
+        m_Flow->LoadLevelOfGroup(Managed::NewString(c.name));
+        m_Screen->StopAllCoroutines();
+        EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << c.name;
+        EXPECT_EQ(c.scene, Managed::ToUtf8(m_Screen->get_SceneName())) << c.name;
+    }
+}
+
+TEST_F(GameFlowTest, GameScriptsReachTheGameDataOfTheSceneFlowAndFailWithoutIt)
+{
+    EXPECT_EQ(m_Data, GameBehaviour::get_GameData());
+    m_Flow->gameData = nullptr;
+    EXPECT_EQ(m_Data, GameBehaviour::get_GameData()) << "cached while alive";
+
+    Object::DestroyImmediate(m_Flow->get_gameObject());
+    GameBehaviour::gameData = nullptr;
+    EXPECT_NE(std::string::npos, RaisedBy([] { GameBehaviour::get_GameData(); }).find("NullReferenceException"));
+}
+
+TEST_F(GameFlowTest, TheEffectPoolMovesOnlyTheHiddenMarkerOfTheGivenPrefab)
+{
+    GameObject* prefabA = Make("marker A");
+    prefabA->AddComponent<MeshRenderer>();
+    GameObject* prefabB = Make("marker B");
+    prefabB->AddComponent<MeshRenderer>();
+    m_Data->markerA = prefabA;
+    m_Data->markerB = prefabB;
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    RunGameFrame(); // start
+    ASSERT_NE(nullptr, pool->markerA);
+    ASSERT_NE(nullptr, pool->markerB);
+    m_Made.push_back(pool->markerA->GetInstanceID());
+    m_Made.push_back(pool->markerB->GetInstanceID());
+    EXPECT_EQ(nullptr, pool->markerC) << "no prefab C";
+    EXPECT_FALSE(static_cast<Renderer*>(pool->markerA->get_renderer())->get_enabled()) << "made hidden";
+
+    pool->PlaceMarker(prefabA, Vector3(1.0F, 2.0F, 3.0F), Quaternion::get_identity());
+    EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(0.0F, pool->markerB->get_transform()->get_position().y);
+    pool->PlaceMarker(Make("other"), Vector3(5.0F, 5.0F, 5.0F), Quaternion::get_identity());
+    EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y);
+
+    static_cast<Renderer*>(pool->markerA->get_renderer())->set_enabled(true);
+    pool->PlaceMarker(prefabA, Vector3(7.0F, 7.0F, 7.0F), Quaternion::get_identity());
+    EXPECT_FLOAT_EQ(2.0F, pool->markerA->get_transform()->get_position().y) << "a showing marker stays";
+}
+
+TEST_F(GameFlowTest, ABrokenJointPlaysTheGameDatasSoundWhileTheSoundManagerIsEnabled)
+{
+    auto* sound = Make("sound")->AddComponent<SoundManager>();
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    EXPECT_EQ(0, sound->playingSources->get_Count()) << "no sound in the game data";
+
+    auto* prefab = Make("snap")->AddComponent<AudioSource>();
+    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("snap");
+    m_Made.push_back(clip->GetInstanceID());
+    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(8820, 0), 44100, 1);
+    clip->AwakeFromLoad(kAwakeCreatedFromCode);
+    prefab->set_playOnAwake(false);
+    prefab->set_clip(static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip)));
+    m_Data->jointBreakSound = prefab;
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    ASSERT_EQ(1, sound->playingSources->get_Count());
+    m_Made.push_back(sound->playingSources->Get(0)->get_gameObject()->GetInstanceID());
+
+    sound->set_enabled(false);
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(1));
+    EXPECT_EQ(1, sound->playingSources->get_Count());
+}
+} // namespace GameFlowTests
