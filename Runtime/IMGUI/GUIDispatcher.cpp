@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIDispatcher.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/PlatformClock.h"
@@ -366,4 +367,5 @@ void RegisterIMGUIPlayerServices(PlayerServices& services)
     hooks.endGUIState = &EndBehaviourGUI;
     hooks.currentEventUsed = &CurrentEventUsed;
     hooks.deleteGUILayoutCache = &DeleteBehaviourGUIRecord;
+    RegisterGUIStyleFieldTransfer();
 }

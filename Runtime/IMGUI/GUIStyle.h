@@ -109,3 +109,7 @@ public:
 CachedTextMesh* GetStyleTextGenerator(const Rectf& rect, const GUIContent& content, Font* font, int32_t alignment,
                                       bool wordWrap, bool richText, ColorRGBA32 color, int32_t fontSize,
                                       int32_t fontStyle, int32_t imagePosition);
+
+// Lets script fields of the style class take part in every transfer kind (GUIStyleTransfer.h
+// holds the stored form).
+void RegisterGUIStyleFieldTransfer();

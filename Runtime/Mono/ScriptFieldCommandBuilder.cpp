@@ -87,8 +87,8 @@ int32_t ScriptIDForClass(ScriptingClassPtr klass)
     return script != nullptr ? script->GetInstanceID() : 0;
 }
 
-// Fields of a type the table names but this serializer does not store yet (GUIStyle) are
-// left out; each class holding one is reported once for the life of the process.
+// Fields of a type the table names but nothing can store here (GUIStyle without the GUI
+// layer's transfer) are left out; each class holding one is reported once for the life of the process.
 void ReportUnsupportedFieldType(ScriptingClassPtr fieldClass, const char* fieldName, ScriptingClassPtr declaringClass,
                                 ScriptingClassPtr rootClass)
 {
@@ -229,6 +229,11 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
     }
     if (c.guiStyle != nullptr && k == c.guiStyle)
     {
+        if (GetScriptFieldStyleTransfer() != nullptr)
+        {
+            hasReferences = true;
+            return ScriptValueKind::GUIStyle;
+        }
         ReportUnsupportedFieldType(k, info.name, declaringClass, rootClass);
         return ScriptValueKind::None;
     }
@@ -573,7 +578,7 @@ const ScriptFieldKindTable& ScriptFieldKindTableFor(ScriptTransferKind kind)
 
 size_t ScriptValueKindSize(ScriptValueKind kind)
 {
-    static constexpr size_t kSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 0, 8, 12, 16, 16, 16, 64, 24, 16, 4, 4, 0, 0, 0, 0};
+    static constexpr size_t kSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 0, 8, 12, 16, 16, 16, 64, 24, 16, 4, 4, 0, 0, 0, 0, 0};
     static_assert(sizeof(kSizes) / sizeof(kSizes[0]) == static_cast<size_t>(ScriptValueKind::Count),
                   "one size per value kind");
     return kSizes[static_cast<size_t>(kind)];

@@ -1,12 +1,15 @@
 // Script fields whose managed type wraps a native engine value (curves, gradients, rect
-// offsets): each transfer goes through a temporary native value copied from or into the
-// wrapper's native object, the first field after the object header. The stored forms are
-// the values' own transfer functions.
+// offsets, GUI styles): each transfer goes through a temporary native value copied from or
+// into the wrapper's native object, the first field after the object header. The stored forms
+// are the values' own transfer functions (the GUI layer's for styles).
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/RectOffset.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
@@ -29,6 +32,8 @@ ScriptingObjectPtr LoadWrapper(const void* address)
         std::memcpy(&wrapper, address, sizeof(wrapper));
     return wrapper;
 }
+
+const ScriptFieldStyleTransfer* g_StyleTransfer = nullptr;
 
 template <class Native> Native* NativeOfWrapper(ScriptingObjectPtr wrapper)
 {
@@ -78,8 +83,7 @@ template <class Native> void WriteWrappedValue(StreamedBinaryWrite& transfer, co
     value.Transfer(transfer);
 }
 
-template <class Native>
-void ReadWrappedValue(StreamedBinaryRead& transfer, ScriptingClassPtr klass, void* address)
+template <class Native> void ReadWrappedValue(StreamedBinaryRead& transfer, ScriptingClassPtr klass, void* address)
 {
     Native value;
     value.Transfer(transfer);
@@ -87,6 +91,34 @@ void ReadWrappedValue(StreamedBinaryRead& transfer, ScriptingClassPtr klass, voi
         return;
     if (Native* native = NativeOfWrapper<Native>(WrapperForRead(address, klass)))
         AssignWrappedNative(*native, value);
+}
+
+// The style class's "InternalOnAfterDeserialize", when it has one, run on the wrapper.
+void CallInternalOnAfterDeserialize(ScriptingObjectPtr wrapper)
+{
+    ScriptingClassPtr klass = ScriptFieldCommonClasses().guiStyle;
+    if (wrapper == nullptr || klass == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(klass, "InternalOnAfterDeserialize");
+    if (invocation.method.monoMethod == nullptr)
+        return;
+    invocation.object = wrapper;
+    invocation.Invoke();
+}
+
+void WriteStyle(StreamedBinaryWrite& transfer, const void* address)
+{
+    if (g_StyleTransfer != nullptr)
+        g_StyleTransfer->write(transfer, NativeOfWrapper<void>(LoadWrapper(address)));
+}
+
+void ReadStyle(StreamedBinaryRead& transfer, ScriptingClassPtr klass, void* address)
+{
+    if (g_StyleTransfer == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = address != nullptr ? WrapperForRead(address, klass) : nullptr;
+    g_StyleTransfer->read(transfer, NativeOfWrapper<void>(wrapper));
+    CallInternalOnAfterDeserialize(wrapper);
 }
 
 template <class Native> void DescribeWrappedValue(TypeTreeGenerator& generator, const char* name, uint32_t metaFlags)
@@ -100,10 +132,20 @@ void WriteWrappedEngineValue(StreamedBinaryWrite& transfer, ScriptValueKind kind
 {
     switch (kind)
     {
-    case ScriptValueKind::AnimationCurve: WriteWrappedValue<AnimationCurve>(transfer, address); return;
-    case ScriptValueKind::Gradient: WriteWrappedValue<Gradient>(transfer, address); return;
-    case ScriptValueKind::RectOffset: WriteWrappedValue<RectOffset>(transfer, address); return;
-    default: return;
+    case ScriptValueKind::AnimationCurve:
+        WriteWrappedValue<AnimationCurve>(transfer, address);
+        return;
+    case ScriptValueKind::Gradient:
+        WriteWrappedValue<Gradient>(transfer, address);
+        return;
+    case ScriptValueKind::RectOffset:
+        WriteWrappedValue<RectOffset>(transfer, address);
+        return;
+    case ScriptValueKind::GUIStyle:
+        WriteStyle(transfer, address);
+        return;
+    default:
+        return;
     }
 }
 
@@ -111,10 +153,20 @@ void ReadWrappedEngineValue(StreamedBinaryRead& transfer, ScriptValueKind kind, 
 {
     switch (kind)
     {
-    case ScriptValueKind::AnimationCurve: ReadWrappedValue<AnimationCurve>(transfer, klass, address); return;
-    case ScriptValueKind::Gradient: ReadWrappedValue<Gradient>(transfer, klass, address); return;
-    case ScriptValueKind::RectOffset: ReadWrappedValue<RectOffset>(transfer, klass, address); return;
-    default: return;
+    case ScriptValueKind::AnimationCurve:
+        ReadWrappedValue<AnimationCurve>(transfer, klass, address);
+        return;
+    case ScriptValueKind::Gradient:
+        ReadWrappedValue<Gradient>(transfer, klass, address);
+        return;
+    case ScriptValueKind::RectOffset:
+        ReadWrappedValue<RectOffset>(transfer, klass, address);
+        return;
+    case ScriptValueKind::GUIStyle:
+        ReadStyle(transfer, klass, address);
+        return;
+    default:
+        return;
     }
 }
 
@@ -123,10 +175,21 @@ void DescribeWrappedEngineValue(TypeTreeGenerator& generator, ScriptValueKind ki
 {
     switch (kind)
     {
-    case ScriptValueKind::AnimationCurve: DescribeWrappedValue<AnimationCurve>(generator, name, metaFlags); return;
-    case ScriptValueKind::Gradient: DescribeWrappedValue<Gradient>(generator, name, metaFlags); return;
-    case ScriptValueKind::RectOffset: DescribeWrappedValue<RectOffset>(generator, name, metaFlags); return;
-    default: return;
+    case ScriptValueKind::AnimationCurve:
+        DescribeWrappedValue<AnimationCurve>(generator, name, metaFlags);
+        return;
+    case ScriptValueKind::Gradient:
+        DescribeWrappedValue<Gradient>(generator, name, metaFlags);
+        return;
+    case ScriptValueKind::RectOffset:
+        DescribeWrappedValue<RectOffset>(generator, name, metaFlags);
+        return;
+    case ScriptValueKind::GUIStyle:
+        if (g_StyleTransfer != nullptr)
+            g_StyleTransfer->describe(generator, name, metaFlags);
+        return;
+    default:
+        return;
     }
 }
 
@@ -134,9 +197,35 @@ uint64_t MinStoredWrappedEngineValueBytes(ScriptValueKind kind)
 {
     switch (kind)
     {
-    case ScriptValueKind::AnimationCurve: return kStoredCurveBytes;
-    case ScriptValueKind::Gradient: return kStoredGradientBytes;
-    case ScriptValueKind::RectOffset: return kStoredRectOffsetBytes;
-    default: return 0;
+    case ScriptValueKind::AnimationCurve:
+        return kStoredCurveBytes;
+    case ScriptValueKind::Gradient:
+        return kStoredGradientBytes;
+    case ScriptValueKind::RectOffset:
+        return kStoredRectOffsetBytes;
+    case ScriptValueKind::GUIStyle:
+        return g_StyleTransfer != nullptr ? g_StyleTransfer->minStoredBytes : 0;
+    default:
+        return 0;
     }
+}
+
+void RemapWrappedStyle(RemapPPtrTransfer& transfer, ScriptingClassPtr klass, void* address)
+{
+    if (address == nullptr || g_StyleTransfer == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = WrapperForRead(address, klass);
+    if (void* style = NativeOfWrapper<void>(wrapper))
+        g_StyleTransfer->remap(transfer, style);
+    CallInternalOnAfterDeserialize(wrapper);
+}
+
+void SetScriptFieldStyleTransfer(const ScriptFieldStyleTransfer* transfer)
+{
+    g_StyleTransfer = transfer;
+}
+
+const ScriptFieldStyleTransfer* GetScriptFieldStyleTransfer()
+{
+    return g_StyleTransfer;
 }

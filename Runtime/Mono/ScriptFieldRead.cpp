@@ -82,6 +82,7 @@ void ReadOneValue(StreamedBinaryRead& transfer, const FieldCommandData& data, vo
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
     case ScriptValueKind::RectOffset:
+    case ScriptValueKind::GUIStyle:
         ReadWrappedEngineValue(transfer, data.valueKind, data.transferredClass, address);
         return;
     default:
@@ -121,7 +122,8 @@ uint64_t MinStoredElementBytes(ScriptValueKind kind)
     case ScriptValueKind::ObjectReference: return 8;
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
-    case ScriptValueKind::RectOffset: return MinStoredWrappedEngineValueBytes(kind);
+    case ScriptValueKind::RectOffset:
+    case ScriptValueKind::GUIStyle: return MinStoredWrappedEngineValueBytes(kind);
     default: return ScriptValueKindSize(kind);
     }
 }

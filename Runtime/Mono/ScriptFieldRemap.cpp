@@ -46,9 +46,17 @@ int32_t RemapOne(RemapPPtrTransfer& transfer, int32_t instanceID)
 void RemapSingleFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     void* address = ScriptFieldAddress(command.data, context);
-    if (address == nullptr || command.data.valueKind != ScriptValueKind::ObjectReference)
+    if (address == nullptr)
         return;
     RemapPPtrTransfer& transfer = RemapperOf(context);
+    if (command.data.valueKind == ScriptValueKind::GUIStyle)
+    {
+        ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
+        RemapWrappedStyle(transfer, command.data.transferredClass, address);
+        return;
+    }
+    if (command.data.valueKind != ScriptValueKind::ObjectReference)
+        return;
     ScriptingObjectPtr object = nullptr;
     std::memcpy(&object, address, sizeof(object));
     int32_t instanceID = GetInstanceIDFromScriptingWrapper(object);
@@ -62,13 +70,24 @@ void RemapSingleFieldCommand(const ScriptFieldCommand& command, ScriptFieldConte
 
 void RemapArrayElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
-    if (command.data.valueKind != ScriptValueKind::ObjectReference)
-        return;
     RemapPPtrTransfer& transfer = RemapperOf(context);
     ArraySlot& slot = *context.arraySlot;
+    if (command.data.valueKind == ScriptValueKind::GUIStyle)
+    {
+        // Null elements get wrappers, so the array is stored back only when answers are kept.
+        ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
+        const size_t elementSize = scripting_class_array_element_size(command.data.transferredClass);
+        for (int32_t i = 0; i < slot.count; ++i)
+            RemapWrappedStyle(transfer, command.data.transferredClass,
+                              scripting_array_element_ptr(slot.array, i, elementSize));
+        return;
+    }
+    if (command.data.valueKind != ScriptValueKind::ObjectReference)
+        return;
     std::vector<int32_t> identifiers(static_cast<size_t>(slot.count < 0 ? 0 : slot.count));
     for (size_t i = 0; i < identifiers.size(); ++i)
-        identifiers[i] = GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(slot.array, static_cast<int32_t>(i)));
+        identifiers[i] =
+            GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(slot.array, static_cast<int32_t>(i)));
     {
         ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
         for (int32_t& instanceID : identifiers)
@@ -90,7 +109,8 @@ void RemapNestedClassArrayCommand(const ScriptFieldCommand& command, ScriptField
 {
     ScopedRemapMetaFlags flags(RemapperOf(context), command.data.metaFlags);
     ForEachNestedClassElement(*context.arraySlot, command.data.transferredClass,
-                              [&](const ScriptFieldTarget& target) { RunSubCommands(command, context.transfer, target); });
+                              [&](const ScriptFieldTarget& target)
+                              { RunSubCommands(command, context.transfer, target); });
 }
 
 void RemapArrayFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
@@ -133,6 +153,6 @@ void RemapCallbackCommand(const ScriptFieldCommand& command, ScriptFieldContext&
 } // namespace
 
 const ScriptFieldKindTable kScriptFieldRemapTable = {
-    &RemapSingleFieldCommand, &RemapArrayElementCommand, &RemapArrayFieldCommand,
+    &RemapSingleFieldCommand, &RemapArrayElementCommand,     &RemapArrayFieldCommand,
     &RemapNestedClassCommand, &RemapNestedClassArrayCommand, &RemapCallbackCommand,
 };

@@ -41,6 +41,24 @@ void TransferScriptFields(RemapPPtrTransfer& transfer, ScriptingObjectPtr instan
 void TransferScriptFields(TypeTreeGenerator& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* record);
 
+// How fields of the GUI style class move their native style record. The record lives in the
+// GUI layer, which installs these at start-up; until then such fields are left out. Each
+// function takes the record behind a wrapper (null: a default record for writes, a scratch
+// one for reads).
+struct ScriptFieldStyleTransfer
+{
+    void (*write)(StreamedBinaryWrite& transfer, const void* style);
+    void (*read)(StreamedBinaryRead& transfer, void* style);
+    void (*describe)(TypeTreeGenerator& transfer, const char* name, uint32_t metaFlags);
+    // The eight state backgrounds, then the font, through the remapper's functor.
+    void (*remap)(RemapPPtrTransfer& transfer, void* style);
+    // The fewest bytes one stored record takes.
+    uint64_t minStoredBytes;
+};
+// Null removes them. Set before script classes build their commands (cached per class).
+void SetScriptFieldStyleTransfer(const ScriptFieldStyleTransfer* transfer);
+const ScriptFieldStyleTransfer* GetScriptFieldStyleTransfer();
+
 // Fills the script behaviour's field-transfer slots (MonoBehaviourHooks).
 void InstallScriptFieldSerializationHooks();
 

@@ -124,7 +124,8 @@ void ValueNode(TypeTreeGenerator& generator, const FieldCommandData& data, const
         return;
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
-    case ScriptValueKind::RectOffset: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
+    case ScriptValueKind::RectOffset:
+    case ScriptValueKind::GUIStyle: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
     case ScriptValueKind::None:
     case ScriptValueKind::Count: return;
     }

@@ -61,7 +61,8 @@ void WriteOneValue(StreamedBinaryWrite& transfer, const FieldCommandData& data, 
     }
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
-    case ScriptValueKind::RectOffset: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
+    case ScriptValueKind::RectOffset:
+    case ScriptValueKind::GUIStyle: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
     default:
     {
         const size_t size = ScriptValueKindSize(data.valueKind);

@@ -580,6 +580,7 @@ void InstallGUIScriptHooks()
     objects.destroyObject = &DestroyDialogObject;
     objects.queryComponentExact = &QueryDialogComponentExact;
     RegisterUserAuthorizationObjectHooks(objects);
+    RegisterGUIStyleFieldTransfer();
 }
 
 #define ZZ_GUI_INTERNAL_CALLS(X)                                                                                       \

@@ -199,6 +199,10 @@ public:
     ZZ_METHOD(GetCursorPixelPosition);
     void CreateObjectReferences();
     ZZ_METHOD(CreateObjectReferences);
+    // After the engine restored or remapped the native record: the cached font and
+    // backgrounds follow it.
+    void InternalOnAfterDeserialize() { CreateObjectReferences(); }
+    ZZ_METHOD(InternalOnAfterDeserialize);
     static void SetDefaultFont(Font* font);
     ZZ_METHOD(SetDefaultFont);
     static GUIStyle* get_none();

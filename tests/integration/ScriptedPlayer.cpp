@@ -23,6 +23,8 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Strings.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/HeadlessHost.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
@@ -43,7 +45,9 @@ public:
 };
 
 // Draws a box, a button and a window with the default skin and a box in a style of its own
-// (a solid red texture it makes) along the bottom of the screen, and logs what it saw.
+// (a solid red texture it makes) along the bottom of the screen, and logs what it saw. On
+// its third and fourth updates (after the screenshot of frame 2) it taps the button through
+// the headless host: a touch down, then up; each click the button reports is logged.
 class GUIShowcase : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(GUIShowcase, ZozezEngine::MonoBehaviour);
@@ -52,6 +56,9 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::GUIStyle*, m_Red);
     ZZ_PRIVATE_FIELD(ZozezEngine::WindowFunction*, m_Window);
     ZZ_PRIVATE_FIELD(int32_t, m_Repaints);
+    ZZ_PRIVATE_FIELD(int32_t, m_Updates);
+    void Update();
+    ZZ_METHOD(Update);
     void OnGUI();
     ZZ_METHOD(OnGUI);
     static void DrawWindow(int32_t id);
@@ -164,6 +171,23 @@ void MeshShowcase::Update()
     Report(std::string("hit layer 2 ") + (ignored != nullptr ? "something" : "nothing"));
 }
 
+void GUIShowcase::Update()
+{
+    ++m_Updates;
+    if (m_Updates != 3 && m_Updates != 4)
+        return;
+    UIKit::Application* application = UIKit::Application::Shared();
+    UIKit::HeadlessHost* host = application != nullptr ? application->GetHeadlessHost() : nullptr;
+    if (host == nullptr)
+    {
+        Report("GUIShowcase: no headless host");
+        return;
+    }
+    // The button's middle, in window points from the top left (one point a pixel here).
+    const UIKit::Point middle{170.0F, float(Screen::get_height()) - 130.0F};
+    host->InjectTouch(m_Updates == 3 ? UIKit::TouchPhase::kBegan : UIKit::TouchPhase::kEnded, 1, middle);
+}
+
 void GUIShowcase::OnGUI()
 {
     if (m_Red == nullptr)
@@ -185,9 +209,11 @@ void GUIShowcase::OnGUI()
     const bool clicked = GUI::Button(Rect(130, h - 150, 80, 40), Text("OK"));
     GUI::Box(Rect(130, h - 80, 60, 40), GUIContent::get_none(), m_Red);
     GUI::Window(1, Rect(10, h - 80, 110, 70), m_Window, Text("Window"));
+    if (clicked)
+        Report("GUIShowcase: button clicked after update " + std::to_string(m_Updates));
     if (Event::get_current()->get_type() == EventType::Repaint && ++m_Repaints == 1)
         Report(std::string("GUIShowcase: depth ") + std::to_string(GUIUtility::Internal_GetGUIDepth()) +
-               " clicked " + (clicked ? "true" : "false"));
+               " clicked " + (clicked ? "true" : "false") + " skin " + Managed::ToUtf8(skin->get_name()));
 }
 
 void GUIShowcase::DrawWindow(int32_t id)

@@ -196,7 +196,7 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
     const std::string shots = MakeTestTempDir("scripted-player-shots");
     const ProgramRun run =
         RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                                                   "' -frames 3 -screenshot '" + shots + "' -screenshot-frames 2");
+                                                   "' -frames 6 -screenshot '" + shots + "' -screenshot-frames 2");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("MeshShowcase: shader found")) << run.output;
     EXPECT_EQ(2u,
@@ -285,10 +285,18 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
 
     // The immediate-mode GUI along the bottom, in GUI pixels from the top-left corner: the
     // default skin's box, button and window, and the script's own red box.
-    EXPECT_NE(std::string::npos, run.output.find("GUIShowcase: depth 1 clicked false")) << run.output;
-    const Shade kBoxGrey{64, 64, 64};
-    const Shade kButtonGrey{102, 102, 102};
-    const Shade kWindowGrey{38, 38, 38};
+    // The skin is the built-in "GameSkin" the data build drew, not the run-time fallback
+    // (whose greys are 64, 102 and 38).
+    EXPECT_NE(std::string::npos, run.output.find("GUIShowcase: depth 1 clicked false skin GameSkin")) << run.output;
+    // The tap injected after the screenshot makes the button report one click, on its release.
+    const std::string click = "GUIShowcase: button clicked";
+    const size_t firstClick = run.output.find(click);
+    ASSERT_NE(std::string::npos, firstClick) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(click, firstClick + 1)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find(click + " after update 3")) << "clicked on the press\n" << run.output;
+    const Shade kBoxGrey{72, 72, 72};
+    const Shade kButtonGrey{110, 110, 110};
+    const Shade kWindowGrey{44, 44, 44};
     const Shade kRim{153, 153, 153};
     struct OnGuiProbe
     {

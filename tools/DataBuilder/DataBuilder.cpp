@@ -34,10 +34,12 @@
 #include "tools/DataBuilder/BlendTreeData.h"
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "tools/DataBuilder/FieldValues.h"
+#include "tools/DataBuilder/ImageDrawing.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -904,10 +906,18 @@ private:
             Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kTextureImageField + "'";
         const JsonValue* file = json.Find("file");
         const JsonValue* decode = json.Find("decode");
-        if (json.GetMembers().size() != 2 || file == nullptr || decode == nullptr || !decode->IsString() ||
-            decode->GetText() != "image")
-            Fail(place + ": expected {\"file\": \"<image under the data folder>\", \"decode\": \"image\"}");
-        if (!file->IsString() || !IsAllowedSourcePath(file->GetText()))
+        if (json.Find("draw") != nullptr)
+        {
+            DrawnImage drawn;
+            std::string error;
+            if (!DrawImage(json, drawn, error))
+                Fail(place + ": " + error);
+        }
+        else if (json.GetMembers().size() != 2 || file == nullptr || decode == nullptr || !decode->IsString() ||
+                 decode->GetText() != "image")
+            Fail(place + ": expected {\"file\": \"<image under the data folder>\", \"decode\": \"image\"} or "
+                         "{\"draw\": ...}");
+        else if (!file->IsString() || !IsAllowedSourcePath(file->GetText()))
             Fail(place + ": " + kNotUnderDataFolder);
         for (const auto& field : pending)
             for (const char* taken : {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat", "m_ImageCount"})
@@ -920,6 +930,11 @@ private:
 
     void LoadTextureImage(const SourceObject& source, const JsonValue& json)
     {
+        if (json.Find("draw") != nullptr)
+        {
+            DrawTextureImage(source, json);
+            return;
+        }
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kTextureImageField + "': the image '" + path + "'";
@@ -942,6 +957,29 @@ private:
         }
         else if (!LoadJPEGIntoTexture(texture, bytes.data(), bytes.size()))
             Fail(place + " is not a PNG or JPEG picture");
+        if (texture.HasMipMap())
+            texture.RebuildMipMap();
+        m_Messages->Check(place);
+    }
+
+    // A picture drawn here ({"draw": ...}, checked when it was taken), stored as RGBA32.
+    void DrawTextureImage(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kTextureImageField + "'";
+        DrawnImage drawn;
+        std::string error;
+        if (!DrawImage(json, drawn, error))
+            Fail(place + ": " + error);
+        auto& texture = static_cast<Texture2D&>(*source.object);
+        ImageReference level;
+        if (!texture.InitTexture(drawn.width, drawn.height, RGBA32, texture.HasMipMap() ? kTextureInitMipMap : 0, 1) ||
+            !texture.GetWriteImageReference(&level, 0, 0))
+            Fail(place + ": the picture does not fit a texture");
+        for (int y = 0; y < drawn.height; ++y)
+            std::memcpy(level.GetImageData() + static_cast<size_t>(y) * static_cast<size_t>(level.GetRowBytes()),
+                        drawn.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(drawn.width) * 4,
+                        static_cast<size_t>(drawn.width) * 4);
         if (texture.HasMipMap())
             texture.RebuildMipMap();
         m_Messages->Check(place);

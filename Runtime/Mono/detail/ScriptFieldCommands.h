@@ -42,6 +42,7 @@ enum class ScriptValueKind : uint8_t
     AnimationCurve,
     Gradient,
     RectOffset,
+    GUIStyle,
     Count,
 };
 
@@ -197,6 +198,9 @@ void DescribeWrappedEngineValue(TypeTreeGenerator& generator, ScriptValueKind ki
                                 uint32_t metaFlags);
 // The fewest stored bytes one value of the kind takes.
 uint64_t MinStoredWrappedEngineValueBytes(ScriptValueKind kind);
+// A style's references at address remapped (a null field gets a new wrapper), then the
+// wrapper's after-deserialize method; null address does nothing.
+void RemapWrappedStyle(RemapPPtrTransfer& transfer, ScriptingClassPtr klass, void* address);
 
 // The object wrapper of an identifier when it is of the expected class; null otherwise.
 ScriptingObjectPtr ScriptFieldReferenceFromID(int32_t instanceID, uint32_t transferFlags,

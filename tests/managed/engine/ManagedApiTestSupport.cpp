@@ -90,6 +90,9 @@ void EventTaker::OnStep(ZozezEngine::AnimationEvent* event)
 }
 } // namespace ApiTests
 
+// The style field tests' script class (GUIStyleFieldApiTests.cpp).
+void RegisterGUIStyleFieldTestClasses(Managed::Image* image);
+
 namespace
 {
 double s_Clock = 1000.0;
@@ -109,6 +112,7 @@ void StartOnce()
     Managed::RegisterClass<ApiTests::Runner>(image);
     Managed::RegisterClass<ApiTests::Receiver>(image);
     Managed::RegisterClass<ApiTests::EventTaker>(image);
+    RegisterGUIStyleFieldTestClasses(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "ManagedApiTests.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);

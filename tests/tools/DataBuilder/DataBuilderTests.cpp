@@ -559,6 +559,78 @@ TEST(DataBuilderTest, FaultsInTextureImagesFailTheBuildNamingThePlace)
     }
 }
 
+TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-drawn-source");
+    WriteSources(source, TextureSources(R"({"m_Name": "Small", "image data": {"draw": "panel", "size": [6, 5],
+        "fill": [10, 20, 30, 255], "edge": [200, 100, 50, 128], "edgeWidth": 2, "corner": 2}})"));
+    const std::string output = MakeTestTempDir("data-drawn") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* texture = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(6, texture->GetDataWidth());
+    ASSERT_EQ(5, texture->GetDataHeight());
+    EXPECT_EQ(RGBA32, texture->GetTextureFormat());
+    const uint8_t* pixels = texture->GetRawImageData();
+    auto at = [&](int x, int y) { return pixels + (y * 6 + x) * 4; };
+    const uint8_t clear[] = {0, 0, 0, 0};
+    const uint8_t edge[] = {200, 100, 50, 128};
+    const uint8_t fill[] = {10, 20, 30, 255};
+    const struct
+    {
+        int x, y;
+        const uint8_t* expected;
+        const char* what;
+    } probes[] = {
+        {0, 0, clear, "a rounded corner"}, {5, 4, clear, "the opposite corner"}, {2, 0, edge, "the bottom edge"},
+        {0, 2, edge, "the left edge"},     {1, 2, edge, "the edge's second pixel"}, {2, 2, fill, "the middle"},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(0, std::memcmp(at(probe.x, probe.y), probe.expected, 4)) << probe.what;
+
+    // The warning sign: transparent beside its apex at the top, filled at the bottom middle.
+    const std::string signSource = MakeTestTempDir("data-sign-source");
+    WriteSources(signSource,
+                 TextureSources(R"({"m_Name": "Sign", "image data": {"draw": "warning", "size": [32, 32]}})"));
+    const std::string signOutput = MakeTestTempDir("data-sign") + "/Data";
+    ASSERT_TRUE(BuildDataFolder(signSource, signOutput, report)) << report.error;
+    MapFolder(signOutput);
+    auto* sign = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+    ASSERT_NE(sign, nullptr);
+    const uint8_t* signPixels = sign->GetRawImageData();
+    EXPECT_EQ(0, signPixels[(31 * 32 + 2) * 4 + 3]) << "beside the apex";
+    EXPECT_EQ(255, signPixels[(1 * 32 + 16) * 4 + 3]) << "the base";
+}
+
+TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
+{
+    StartDataBuilderTestEngine();
+    const struct
+    {
+        const char* fields;
+        const char* fragment;
+    } cases[] = {
+        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, warning)"},
+        {R"({"image data": {"draw": "panel", "size": [0, 4], "fill": [0, 0, 0, 0], "edge": [0, 0, 0, 0]}})",
+         "\"size\" is [width, height] of 1 to 256 pixels"},
+        {R"({"image data": {"draw": "panel", "size": [4, 4], "fill": [0, 0, 300, 0], "edge": [0, 0, 0, 0]}})",
+         "a panel needs \"fill\" and \"edge\" colours"},
+        {R"({"image data": {"draw": "panel", "size": [4, 4], "fill": [0, 0, 0, 0], "edge": [0, 0, 0, 0],
+             "corner": -1}})",
+         "\"edgeWidth\" and \"corner\" are whole numbers of pixels"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error =
+            BuildExpectingFailure(TextureSources(c.fields), MakeTestTempDir("data-drawn-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find("field 'image data': ")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
+    }
+}
+
 namespace
 {
 // Every byte value, so that signed and unsigned byte fields both keep them.

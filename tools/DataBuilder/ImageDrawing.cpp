@@ -1,0 +1,152 @@
+#include "tools/DataBuilder/ImageDrawing.h"
+
+#include "tools/DataBuilder/JsonValue.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+using Rgba = std::array<uint8_t, 4>;
+
+constexpr int kMaxSide = 256;
+
+bool ReadInt(const JsonValue* json, int low, int high, int& out)
+{
+    int64_t value = 0;
+    if (json == nullptr || !json->IsNumber() || !json->GetInt64(value) || value < low || value > high)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ReadColor(const JsonValue* json, Rgba& out)
+{
+    if (json == nullptr || !json->IsArray() || json->GetElements().size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        int channel = 0;
+        if (!ReadInt(&json->GetElements()[i], 0, 255, channel))
+            return false;
+        out[i] = static_cast<uint8_t>(channel);
+    }
+    return true;
+}
+
+void Put(DrawnImage& image, int x, int yFromTop, const Rgba& color)
+{
+    const size_t row = static_cast<size_t>(image.height - 1 - yFromTop);
+    uint8_t* pixel = &image.pixels[(row * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+    for (size_t i = 0; i < 4; ++i)
+        pixel[i] = color[i];
+}
+
+// Distance outside the rounded corner of radius r (0 inside the shape).
+bool OutsideCorner(int x, int y, int width, int height, int radius)
+{
+    if (radius <= 0)
+        return false;
+    const int cx = x < radius ? radius : (x >= width - radius ? width - radius - 1 : x);
+    const int cy = y < radius ? radius : (y >= height - radius ? height - radius - 1 : y);
+    const double dx = x - cx;
+    const double dy = y - cy;
+    return dx * dx + dy * dy > double(radius) * double(radius);
+}
+
+// A filled frame: edgeWidth pixels of the edge colour around the fill, corners rounded.
+bool DrawPanel(const JsonValue& json, DrawnImage& image, std::string& error)
+{
+    Rgba fill{};
+    Rgba edge{};
+    int edgeWidth = 1;
+    int corner = 0;
+    if (!ReadColor(json.Find("fill"), fill) || !ReadColor(json.Find("edge"), edge))
+    {
+        error = "a panel needs \"fill\" and \"edge\" colours [r, g, b, a] of 0 to 255";
+        return false;
+    }
+    if ((json.Find("edgeWidth") != nullptr && !ReadInt(json.Find("edgeWidth"), 0, kMaxSide, edgeWidth)) ||
+        (json.Find("corner") != nullptr && !ReadInt(json.Find("corner"), 0, kMaxSide / 2, corner)))
+    {
+        error = "\"edgeWidth\" and \"corner\" are whole numbers of pixels";
+        return false;
+    }
+    const Rgba clear{0, 0, 0, 0};
+    for (int y = 0; y < image.height; ++y)
+    {
+        for (int x = 0; x < image.width; ++x)
+        {
+            if (OutsideCorner(x, y, image.width, image.height, corner))
+            {
+                Put(image, x, y, clear);
+                continue;
+            }
+            const bool inner = x >= edgeWidth && y >= edgeWidth && x < image.width - edgeWidth &&
+                               y < image.height - edgeWidth &&
+                               !OutsideCorner(x - edgeWidth, y - edgeWidth, image.width - 2 * edgeWidth,
+                                              image.height - 2 * edgeWidth, corner - edgeWidth);
+            Put(image, x, y, inner ? fill : edge);
+        }
+    }
+    return true;
+}
+
+// A yellow triangle, apex up, with a dark rim and an exclamation mark.
+bool DrawWarning(DrawnImage& image)
+{
+    const Rgba clear{0, 0, 0, 0};
+    const Rgba yellow{250, 200, 30, 255};
+    const Rgba dark{30, 30, 30, 255};
+    const double w = image.width;
+    const double h = image.height;
+    const double rim = std::max(1.0, w / 16.0);
+    for (int y = 0; y < image.height; ++y)
+    {
+        for (int x = 0; x < image.width; ++x)
+        {
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            // Half the triangle's width at this height, from the apex (top middle) to the base.
+            const double half = 0.5 * w * py / h;
+            const double fromCentre = std::fabs(px - 0.5 * w);
+            if (fromCentre > half)
+            {
+                Put(image, x, y, clear);
+                continue;
+            }
+            const bool onRim = half - fromCentre < rim * 1.8 || py > h - rim;
+            const bool stem = fromCentre < rim && py > 0.35 * h && py < 0.7 * h;
+            const bool dot = fromCentre < rim && py > 0.76 * h && py < 0.76 * h + 2.0 * rim;
+            Put(image, x, y, onRim || stem || dot ? dark : yellow);
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& error)
+{
+    const JsonValue* kind = description.Find("draw");
+    const JsonValue* size = description.Find("size");
+    if (kind == nullptr || !kind->IsString())
+    {
+        error = "expected {\"draw\": \"panel\" or \"warning\", \"size\": [width, height], ...}";
+        return false;
+    }
+    if (size == nullptr || !size->IsArray() || size->GetElements().size() != 2 ||
+        !ReadInt(&size->GetElements()[0], 1, kMaxSide, image.width) ||
+        !ReadInt(&size->GetElements()[1], 1, kMaxSide, image.height))
+    {
+        error = "\"size\" is [width, height] of 1 to " + std::to_string(kMaxSide) + " pixels";
+        return false;
+    }
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4, 0);
+    if (kind->GetText() == "panel")
+        return DrawPanel(description, image, error);
+    if (kind->GetText() == "warning")
+        return DrawWarning(image);
+    error = "unknown drawing '" + kind->GetText() + "' (panel, warning)";
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Pictures the data builder draws instead of reading an image file (the GUI skin's frames and
+// the warning sign), from a description such as
+// {"draw": "panel", "size": [12, 12], "fill": [r, g, b, a], "edge": [r, g, b, a], "edgeWidth": 1,
+//  "corner": 3} or {"draw": "warning", "size": [32, 32]}. Colours are 0-255 per channel. One thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class JsonValue;
+
+struct DrawnImage
+{
+    int width = 0;
+    int height = 0;
+    // RGBA, 4 bytes a pixel, rows bottom first (as textures hold them).
+    std::vector<uint8_t> pixels;
+};
+
+// False with the reason when the description names no known drawing or a bad value.
+bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& error);
