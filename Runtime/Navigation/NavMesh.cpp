@@ -282,7 +282,8 @@ dtResult navMeshSetHeader(const uint8_t* data, int size, dtMeshSetHeader& header
         return kResultFailure | kDetailWrongMagic;
     if (header.version != kMeshSetVersion)
         return kResultFailure | kDetailWrongVersion;
-    if (header.tileCount < 0)
+    // Every entry takes at least its 8-byte handle and size, which bounds the slots to allocate.
+    if (header.tileCount < 0 || size_t(header.tileCount) > (size_t(size) - sizeof(dtMeshSetHeader)) / 8)
         return kResultFailure | kDetailInvalidParam;
     return kResultSuccess;
 }

@@ -227,7 +227,10 @@ TEST(NavMesh, MeshSetHeaderChecks)
         size_t offset;
         uint32_t value;
         dtResult result;
-    } cases[] = {{0, 0x54455354, kResultFailure | kDetailWrongMagic}, {4, 2, kResultFailure | kDetailWrongVersion}};
+    } cases[] = {{0, 0x54455354, kResultFailure | kDetailWrongMagic},
+                 {4, 2, kResultFailure | kDetailWrongVersion},
+                 {8, 0x10000000, kResultFailure | kDetailInvalidParam}, // more entries than bytes
+                 {8, 0xFFFFFFFF, kResultFailure | kDetailInvalidParam}};
     for (const Case& c : cases)
     {
         std::vector<uint8_t> bad = set;
