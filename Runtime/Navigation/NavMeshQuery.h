@@ -27,6 +27,10 @@ public:
                                      float* height) const = 0;
 };
 
+constexpr uint8_t kStraightPathStart = 1;
+constexpr uint8_t kStraightPathEnd = 2;
+constexpr uint8_t kStraightPathOffMesh = 4;
+
 constexpr uint32_t kNodeParentMask = 0x3FFFFFFFu;
 constexpr uint32_t kNodeOpen = 1u << 30;
 constexpr uint32_t kNodeClosed = 1u << 31;
@@ -123,6 +127,17 @@ struct dtNavMeshQuery
     dtResult finishPathSearch(dtPolyHandle* path, int* count, int maxPath);
     dtResult finishPartialPathSearch(const dtPolyHandle* existing, int existingCount, dtPolyHandle* path,
                                      int* count, int maxPath);
+
+    // Corner points of the string-pulled line along path; flags per point use kStraightPath*.
+    dtResult straightPath(const float* startPos, const float* endPos, const dtPolyHandle* path, int pathCount,
+                          float* points, uint8_t* flags, dtPolyHandle* refs, int* count, int maxPoints) const;
+    // Moves from startPos towards endPos over the surface, stopping at walls; records the polygons crossed.
+    dtResult slideAlongSurface(dtPolyHandle startRef, const float* startPos, const float* endPos,
+                               const dtQueryFilter* filter, float* resultPos, dtPolyHandle* visited,
+                               int* visitedCount, int maxVisited);
+    // 2D ray over the surface: t is FLT_MAX when endPos is reached, else the hit fraction at a wall.
+    dtResult castRay(dtPolyHandle startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
+                     float* t, float* hitPos, float* hitNormal, dtPolyHandle* path, int* pathCount, int maxPath) const;
 
 private:
     void expandNeighbour(dtPolyHandle neighbourRef, dtPolyHandle parentRef, dtPolyHandle bestRef,
