@@ -109,6 +109,23 @@ bool validateTileData(const uint8_t* data, int size, const char** reason)
     const TileSections s = navMeshSections(h);
     if (s.total > size)
         return navMeshFail(reason, "tile sections run past the data");
+    // Non-finite coordinates would defeat every distance comparison of the queries.
+    const auto finiteFloats = [&](int64_t at, int64_t count) {
+        for (int64_t k = 0; k < count; ++k)
+        {
+            float f;
+            std::memcpy(&f, data + at + k * 4, 4);
+            if (!std::isfinite(f))
+                return false;
+        }
+        return true;
+    };
+    if (!finiteFloats(64, 10) || !finiteFloats(s.verts, int64_t(h.vertCount) * 3) ||
+        !finiteFloats(s.detailVerts, int64_t(h.detailVertCount) * 3))
+        return navMeshFail(reason, "non-finite tile coordinates");
+    for (int i = 0; i < h.offMeshCount; ++i)
+        if (!finiteFloats(s.offMesh + int64_t(i) * int64_t(sizeof(dtOffMeshConnector)), 8))
+            return navMeshFail(reason, "non-finite connector");
     if (h.offMeshBase < 0 || int64_t(h.offMeshBase) + h.offMeshCount > h.polyCount)
         return navMeshFail(reason, "off-mesh polygon range outside the polygons");
     if (h.boundsNodeCount > 0 && !std::isfinite(h.boundsQuantFactor))

@@ -354,8 +354,11 @@ void dtNavMesh::collectPolygonsInTile(const dtMeshTile* tile, const float* centr
         {
             const float lo = std::fmin(std::fmax(qmin[k], tbmin[k]), tbmax[k]) - tbmin[k];
             const float hi = std::fmin(std::fmax(qmax[k], tbmin[k]), tbmax[k]) - tbmin[k];
-            bmin[k] = uint16_t(uint16_t(qfac * lo) & 0xfffe);
-            bmax[k] = uint16_t(uint16_t(qfac * hi + 1) | 1);
+            // Clamped before the conversion: a float beyond the 16-bit range does not convert.
+            const float qlo = std::fmin(std::fmax(qfac * lo, 0.0f), 65535.0f);
+            const float qhi = std::fmin(std::fmax(qfac * hi + 1, 0.0f), 65535.0f);
+            bmin[k] = uint16_t(uint16_t(qlo) & 0xfffe);
+            bmax[k] = uint16_t(uint16_t(qhi) | 1);
         }
         const int end = tile->header->boundsNodeCount;
         int i = 0;

@@ -669,11 +669,12 @@ dtResult dtNavMeshQuery::writePath(dtSearchNode* goal, dtPolyHandle* path, int* 
     dtResult details = search.status & kResultDetailMask;
     if (goal->handle != search.endRef)
         details |= kDetailPartialResult;
+    // A chain never holds more nodes than the pool; the bound keeps a corrupt chain finite.
     int length = 0;
-    for (dtSearchNode* n = goal; n; n = n->parent() ? pool->nodeAt(n->parent() - 1) : nullptr)
+    for (dtSearchNode* n = goal; n && length < pool->count; n = n->parent() ? pool->nodeAt(n->parent() - 1) : nullptr)
         ++length;
     int i = length - 1;
-    for (dtSearchNode* n = goal; n; n = n->parent() ? pool->nodeAt(n->parent() - 1) : nullptr, --i)
+    for (dtSearchNode* n = goal; n && i >= 0; n = n->parent() ? pool->nodeAt(n->parent() - 1) : nullptr, --i)
         if (i < maxPath)
             path[i] = n->handle;
     if (length > maxPath)

@@ -138,6 +138,16 @@ struct dtNavMeshQuery
     // 2D ray over the surface: t is FLT_MAX when endPos is reached, else the hit fraction at a wall.
     dtResult castRay(dtPolyHandle startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
                      float* t, float* hitPos, float* hitNormal, dtPolyHandle* path, int* pathCount, int maxPath) const;
+    // Ray that sums travel cost per polygon; stops at walls and at polygons the filter excludes.
+    dtResult castCostRay(dtPolyHandle startRef, const float* startPos, const float* endPos,
+                         const dtQueryFilter* filter, float* t, float* hitNormal, uint32_t* lastFlags, float* cost,
+                         float* height) const;
+    // Polygons reachable within radius of centre that do not overlap each other in 2D.
+    dtResult localNeighbourhood(dtPolyHandle startRef, const float* centre, float radius, const dtQueryFilter* filter,
+                                dtPolyHandle* out, dtPolyHandle* parents, int* count, int max);
+    // Edge segments of a polygon (6 floats each): walls, and with refs also portals with their neighbours.
+    dtResult wallSegments(dtPolyHandle ref, const dtQueryFilter* filter, float* segs, dtPolyHandle* refs, int* count,
+                          int max) const;
 
 private:
     void expandNeighbour(dtPolyHandle neighbourRef, dtPolyHandle parentRef, dtPolyHandle bestRef,
