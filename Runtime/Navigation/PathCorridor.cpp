@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/PathCorridor.h"
 
+#include "Runtime/Navigation/NavConnectors.h"
 #include "Runtime/Navigation/NavGeometry.h"
 
 #include <cstring>
@@ -195,6 +196,21 @@ bool dtPolyCorridor::optimizeTopology(dtNavMeshQuery* query, const dtQueryFilter
         return true;
     }
     return false;
+}
+
+bool dtPolyCorridor::moveOverOffMeshLink(dtPolyHandle ref, float* start, float* end)
+{
+    const int at = navCorridorFind(path, pathCount, ref);
+    if (at < 0)
+        return false;
+    const dtPolyHandle prev = at > 0 ? path[at - 1] : 0;
+    pathCount -= at + 1;
+    if (pathCount > 0)
+        std::memmove(path, path + at + 1, sizeof(dtPolyHandle) * size_t(pathCount));
+    if (dtFailed(connectorEndPoints(mesh, prev, ref, start, end)))
+        return false;
+    dtCopy3(pos, end);
+    return true;
 }
 
 void dtPolyCorridor::moveCorridorStart(const float* position, dtNavMeshQuery* query, const dtQueryFilter* filter)

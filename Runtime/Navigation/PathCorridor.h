@@ -27,6 +27,8 @@ struct dtPolyCorridor
                            const dtNavMeshQuery* query) const;
     void optimizeVisibility(const float* next, const dtNavMeshQuery* query, const dtQueryFilter* filter);
     bool optimizeTopology(dtNavMeshQuery* query, const dtQueryFilter* filter);
+    // Drops the path up to and including the connector ref; start and end get its ends as travelled.
+    bool moveOverOffMeshLink(dtPolyHandle ref, float* start, float* end);
     void moveCorridorStart(const float* position, dtNavMeshQuery* query, const dtQueryFilter* filter);
     void moveCorridorEnd(const float* position, dtNavMeshQuery* query, const dtQueryFilter* filter);
     void replaceCorridorPath(const float* newTarget, const dtPolyHandle* newPath, int count, bool partial,

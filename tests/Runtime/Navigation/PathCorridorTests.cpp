@@ -201,3 +201,97 @@ TEST_F(CorridorFixture, RequestQueueRunsSlicedSearchesAndExpiresResults)
     fresh.freeQueue();
 }
 } // namespace
+
+#include "Runtime/Navigation/NavConnectors.h"
+
+namespace
+{
+// A 4 x 4 tile with a two-way connector from cell (0, 0) to cell (3, 3).
+class ConnectorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mesh.reset(createNavMesh());
+        dtMeshParams params{{0, 0, 0}, 4, 4, 1, 64};
+        ASSERT_EQ(mesh->initialize(params, 1), kResultSuccess);
+        NavTestTileDesc d;
+        d.connectors.push_back({{0.5f, 0, 0.5f}, {3.5f, 0, 3.5f}, 0.5f, true, 255, 3});
+        tile = makeNavTestTile(d);
+        ASSERT_EQ(mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base), kResultSuccess);
+        con = base | 16;
+        query.reset(createNavMeshQuery(mesh.get(), 64));
+    }
+
+    std::unique_ptr<dtNavMesh, CorridorDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, CorridorDeleter> query;
+    std::vector<uint8_t> tile;
+    dtTileHandle base = 0;
+    dtPolyHandle con = 0;
+};
+
+TEST_F(ConnectorFixture, SettingsChangeTheConnectorAndAdvanceTheStamp)
+{
+    EXPECT_EQ(connectorIndexOf(mesh.get(), con), 0);
+    EXPECT_EQ(connectorIndexOf(mesh.get(), base | 3), -1);
+    const uint32_t stamp = mesh->stamp;
+    ASSERT_EQ(setConnectorCost(mesh.get(), con, 10.0f), kResultSuccess);
+    dtQueryFilter filter;
+    EXPECT_EQ(areaCostOf(mesh.get(), &filter, con), 10.0f);
+    ASSERT_EQ(setConnectorCost(mesh.get(), con, -3.0f), kResultSuccess);
+    EXPECT_EQ(mesh->tileAtIndex(0)->offMeshCons[0].costOverride, -1.0f);
+    EXPECT_EQ(mesh->stamp, stamp + 2);
+
+    ASSERT_EQ(setConnectorActive(mesh.get(), con, false), kResultSuccess);
+    EXPECT_FALSE(query->passesFilter(con, &filter));
+    ASSERT_EQ(setConnectorActive(mesh.get(), con, true), kResultSuccess);
+    EXPECT_TRUE(query->passesFilter(con, &filter));
+    EXPECT_EQ(mesh->tileAtIndex(0)->polys[16].flags, 1u << 3);
+
+    uint32_t value = 0;
+    ASSERT_EQ(setConnectorUserValue(mesh.get(), con, 77), kResultSuccess);
+    ASSERT_EQ(connectorUserValue(mesh.get(), con, &value), kResultSuccess);
+    EXPECT_EQ(value, 77u);
+    EXPECT_EQ(setConnectorCost(mesh.get(), base | 2, 1.0f), kResultFailure);
+    EXPECT_EQ(connectorUserValue(mesh.get(), 0, &value), kResultFailure);
+
+    mesh->stamp = 0xFFFFFFFFu;
+    advanceMeshStamp(mesh.get());
+    EXPECT_EQ(mesh->stamp, 1u);
+}
+
+TEST_F(ConnectorFixture, CorridorMovesOverTheLinkInEitherDirection)
+{
+    dtPolyCorridor corridor{};
+    ASSERT_TRUE(corridor.initCorridor(mesh.get(), 16));
+    const float goal[3] = {3.5f, 0, 2.5f};
+    const dtPolyHandle route[] = {base | 0, con, base | 15, base | 11};
+    const float start[3] = {0.5f, 0, 0.505f}; // 0.005 from the connector's start
+    corridor.resetCorridor(base | 0, start);
+    corridor.replaceCorridorPath(goal, route, 4, false, query.get());
+    float pts[4 * 3];
+    uint8_t flags[4];
+    dtPolyHandle refs[4];
+    int n = 0;
+    ASSERT_EQ(corridor.gatherCorners(pts, flags, refs, &n, 4, query.get()), kResultSuccess);
+    ASSERT_EQ(n, 1); // the connector's entry is kept though the agent is within 0.01 of it
+    EXPECT_EQ(flags[0], kStraightPathOffMesh);
+    EXPECT_EQ(refs[0], con);
+
+    float a[3], b[3];
+    ASSERT_TRUE(corridor.moveOverOffMeshLink(con, a, b));
+    EXPECT_EQ(corridor.path[0], base | 15);
+    EXPECT_EQ(corridor.pathCount, 2);
+    EXPECT_FLOAT_EQ(a[0], 0.5f);
+    EXPECT_FLOAT_EQ(b[0], 3.5f);
+    EXPECT_FLOAT_EQ(corridor.pos[2], 3.5f);
+    EXPECT_FALSE(corridor.moveOverOffMeshLink(con, a, b));
+
+    // Travelled backwards the ends swap.
+    ASSERT_EQ(connectorEndPoints(mesh.get(), base | 15, con, a, b), kResultSuccess);
+    EXPECT_FLOAT_EQ(a[0], 3.5f);
+    EXPECT_FLOAT_EQ(b[0], 0.5f);
+    EXPECT_EQ(connectorEndPoints(mesh.get(), 0, base | 15, a, b), kResultFailure);
+    corridor.freeCorridor();
+}
+} // namespace
