@@ -104,6 +104,10 @@ bool validateTileData(const uint8_t* data, int size, const char** reason)
     for (int32_t c : counts)
         if (c < 0 || c > (1 << 24))
             return navMeshFail(reason, "tile count out of range");
+    // Neighbour lookups step one tile away; far-out coordinates would overflow.
+    constexpr int32_t kMaxTileCoord = 1 << 24;
+    if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord)
+        return navMeshFail(reason, "tile coordinates out of range");
     if (h.vertCount > 65536)
         return navMeshFail(reason, "too many tile vertices");
     const TileSections s = navMeshSections(h);

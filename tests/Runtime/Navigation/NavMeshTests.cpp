@@ -278,6 +278,7 @@ TEST(NavMesh, HostileTilesAreRefusedWithALoggedError)
         {"tree escape", [&](std::vector<uint8_t>& t) { put32(t, nodesAt + 12, -1000); }},
         {"connector polygon", [&](std::vector<uint8_t>& t) { put16(t, consAt + 32, 0); }},
         {"off-mesh range", [&](std::vector<uint8_t>& t) { put32(t, 56, 4000); }},
+        {"far tile", [&](std::vector<uint8_t>& t) { put32(t, 8, int32_t(0x80000000u)); }},
         {"nan vertex", [&](std::vector<uint8_t>& t) { put32(t, 104 + 4, 0x7FC00000); }},
         {"infinite bounds", [&](std::vector<uint8_t>& t) { put32(t, 88, 0x7F800000); }},
         {"nan connector radius", [&](std::vector<uint8_t>& t) { put32(t, consAt + 24, 0x7FC00000); }},
