@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 
 #include <algorithm>
+#include <cstring>
 
 void GfxPropertyMap::SetFloat(int nameID, float value)
 {
@@ -101,4 +102,31 @@ int32_t GfxPropertyMap::GetBuffer(int nameID, PropertyLookup& lookup) const
     lookup.kind = kShaderPropFromSheet;
     lookup.source = &it->second;
     return it->second;
+}
+
+void ResolveTextureCombinerStages(const TextureCombinerStage* stages, size_t count, const GfxPropertySource* props,
+                                  std::vector<TexEnvData>& setups, std::vector<float>& colors)
+{
+    setups.assign(count, TexEnvData{});
+    colors.assign(count * 4, 0.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TextureCombinerStage& stage = stages[i];
+        TexEnvData& setup = setups[i];
+        setup.flags = TexEnvData::MakeFlags(stage.dimension, stage.texGen, true);
+        if (props != nullptr && stage.textureNameID >= 0)
+        {
+            PropertyLookup lookup;
+            int matrixName = -1;
+            int matrixKind = 0;
+            props->GetTexture(stage.textureNameID, stage.dimension, setup, lookup, matrixName, matrixKind);
+            setup.flags = (setup.flags & ~0xF0u) | (uint32_t(stage.texGen & 15) << 4);
+        }
+        std::memcpy(&colors[i * 4], stage.constantColor, 16);
+        if (props != nullptr && stage.colorNameID >= 0)
+        {
+            PropertyLookup lookup;
+            props->GetVector(stage.colorNameID, &colors[i * 4], lookup);
+        }
+    }
 }

@@ -73,3 +73,8 @@ private:
     std::map<int, TexEnvData> m_Textures;
     std::map<int, int32_t> m_Buffers;
 };
+
+// Texture environments and constant colours of combiner stages, looked up in the property source
+// where a stage names them (props may be null): one environment and four floats per stage.
+void ResolveTextureCombinerStages(const TextureCombinerStage* stages, size_t count, const GfxPropertySource* props,
+                                  std::vector<TexEnvData>& setups, std::vector<float>& colors);

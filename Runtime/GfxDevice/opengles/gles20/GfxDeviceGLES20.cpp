@@ -621,29 +621,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle handle, const G
     const CombinersGLES2* combiners = static_cast<const CombinersGLES2*>(handle.object);
     if (combiners == nullptr)
         return;
-    const size_t count = combiners->stages.size();
-    std::vector<TexEnvData> setups(count);
-    std::vector<float> colors(count * 4, 0.0f);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const TextureCombinerStage& stage = combiners->stages[i];
-        TexEnvData& setup = setups[i];
-        setup.flags = TexEnvData::MakeFlags(stage.dimension, stage.texGen, true);
-        if (props != nullptr && stage.textureNameID >= 0)
-        {
-            PropertyLookup lookup;
-            int matrixName = -1;
-            int matrixKind = 0;
-            props->GetTexture(stage.textureNameID, stage.dimension, setup, lookup, matrixName, matrixKind);
-            setup.flags = (setup.flags & ~0xF0u) | (uint32_t(stage.texGen & 15) << 4);
-        }
-        std::memcpy(&colors[i * 4], stage.constantColor, 16);
-        if (props != nullptr && stage.colorNameID >= 0)
-        {
-            PropertyLookup lookup;
-            props->GetVector(stage.colorNameID, &colors[i * 4], lookup);
-        }
-    }
+    std::vector<TexEnvData> setups;
+    std::vector<float> colors;
+    ResolveTextureCombinerStages(combiners->stages.data(), combiners->stages.size(), props, setups, colors);
     SetTextureCombinersThreadable(handle, setups.data(), reinterpret_cast<const float(*)[4]>(colors.data()));
 }
 
