@@ -31,7 +31,7 @@ public:
         Arg(const char* text) : m_Text(text != nullptr ? text : ""), m_Type(TYPE_TEXT) {}
 
         // Renders into room characters; returns the full length of the argument's text.
-        // spec points at the number specification, specEnd one past the format text.
+        // spec points at the number format, specEnd one past the format text.
         int32_t render(char* out, int32_t room, const char* spec, const char* specEnd) const;
         Type getType() const { return m_Type; }
 
