@@ -16,6 +16,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
+#include "platform/runtime/Image.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
@@ -62,13 +63,26 @@ bool SwitchE()
     return ZozezEngine::IsAlive(settings) && settings->get_FlagE();
 }
 
-// The loaded object of the game class of that name, or null.
+// A loaded object of a game class of that name (namespace "", any assembly), or null.
 ZozezEngine::Object* FindLoadedOfClass(const char* className)
 {
-    Managed::Class* klass = Managed::FindClassInAnyImage("", className);
-    if (klass == nullptr)
-        return nullptr;
-    return ZozezEngine::Object::FindObjectOfType(static_cast<System::Type*>(Managed::GetTypeObject(klass)));
+    for (Managed::Image* image : Managed::GetImages())
+        if (Managed::Class* klass = Managed::FindClass(image, "", className))
+            if (ZozezEngine::Object* found = ZozezEngine::Object::FindObjectOfType(
+                    static_cast<System::Type*>(Managed::GetTypeObject(klass))))
+                return found;
+    return nullptr;
+}
+
+// The static method without arguments of a game class of that name, or null.
+const Managed::Method* FindStaticStep(const char* className, const char* method)
+{
+    for (Managed::Image* image : Managed::GetImages())
+        if (Managed::Class* klass = Managed::FindClass(image, "", className))
+            if (const Managed::Method* found = Managed::FindMethod(klass, method, 0, 0))
+                if (found->IsStatic())
+                    return found;
+    return nullptr;
 }
 
 // A bool field of an object, found by name; false when it has none.
@@ -771,10 +785,7 @@ void GameFlow::OnSceneLoaded()
     ZozezEngine::GameObject* screen = ZozezEngine::GameObject::Find(Text(FlowNames::kGroupSelectionObject));
     if (screen == nullptr || screen->GetComponentByName(Text(FlowNames::kGroupSelectionClass)) == nullptr)
         return;
-    Managed::Class* klass = Managed::FindClassInAnyImage("", FlowNames::kGroupSelectionClass);
-    const Managed::Method* open =
-        klass != nullptr ? Managed::FindMethod(klass, FlowNames::kGroupSelectionOpen, 0, 0) : nullptr;
-    if (open != nullptr && open->IsStatic())
+    if (const Managed::Method* open = FindStaticStep(FlowNames::kGroupSelectionClass, FlowNames::kGroupSelectionOpen))
         Managed::InvokeThrowing(open, nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "game/core/BundleCache.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/HudDelegates.h"
+#include "platform/runtime/Delegate.h"
 #include "game/hud/GameTime.h"
 #include "game/savedata/DebugUtil.h"
 #include "managed/engine/Application.h"
@@ -46,7 +47,12 @@ Managed::Enumerator LoadingScreen::Load()
             co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
         waitingForBundles = false;
     }
-    HudEvents::Raise(SceneLoading, sceneName);
+    if (SceneLoading != nullptr)
+    {
+        // Reference arguments are passed as the object itself.
+        void* args[] = {sceneName};
+        Managed::InvokeDelegate(SceneLoading, args);
+    }
     GameFlow* flow = GameFlow::get_Instance();
     if (!ZozezEngine::IsAlive(flow))
         Managed::RaiseNullReference();

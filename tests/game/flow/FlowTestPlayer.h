@@ -38,6 +38,49 @@ public:
     // "event <code>"
     void OnGameEvent(GameEvent e);
     ZZ_METHOD(OnGameEvent);
+    // "scene <name>"
+    void OnSceneLoading(System::String* scene);
+    ZZ_METHOD(OnSceneLoading);
+    // "bundles ready"
+    void OnBundlesReady();
+    ZZ_METHOD(OnBundlesReady);
+};
+
+// Stand-ins, by class name, of the game's classes the scene flow and the game data find
+// by name.
+class ContraptionPart : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ContraptionPart, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, partType);
+    // 3 "Wheel", 7 "Engine", others their number.
+    static System::String* PartTypeName(int32_t type);
+    ZZ_METHOD(PartTypeName);
+};
+class WheelPart : public ContraptionPart
+{
+    ZZ_CLASS(WheelPart, ContraptionPart);
+};
+class LevelManager : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelManager, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(bool, isSpecialLevel);
+};
+class LevelData : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelData, ZozezEngine::MonoBehaviour);
+};
+// Records "episode selection opened".
+class EpisodeSelection : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeSelection, ZozezEngine::MonoBehaviour);
+
+public:
+    static void Open();
+    ZZ_METHOD(Open);
 };
 } // namespace GameFlowTests
 
@@ -104,6 +147,7 @@ protected:
     void SetUp() override
     {
         StartFlowTestPlayer();
+        GameFlowTests::Heard().clear();
         m_Data = static_cast<GameData*>(
             ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
         m_Made.push_back(m_Data->GetInstanceID());

@@ -46,11 +46,40 @@ void FlowTestListener::OnGameEvent(GameEvent e)
 {
     Heard().push_back("event " + std::to_string(e.code));
 }
+
+void FlowTestListener::OnSceneLoading(System::String* scene)
+{
+    Heard().push_back("scene " + Managed::ToUtf8(scene));
+}
+
+void FlowTestListener::OnBundlesReady()
+{
+    Heard().push_back("bundles ready");
+}
+
+System::String* ContraptionPart::PartTypeName(int32_t type)
+{
+    return Managed::NewString(type == 3 ? "Wheel" : type == 7 ? "Engine" : std::to_string(type).c_str());
+}
+
+void EpisodeSelection::Open()
+{
+    Heard().push_back("episode selection opened");
+}
 } // namespace GameFlowTests
 
 void StartFlowTestPlayer()
 {
-    StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<GameFlowTests::FlowTestListener>(image); });
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<GameFlowTests::FlowTestListener>(image);
+            Managed::RegisterClass<GameFlowTests::ContraptionPart>(image);
+            Managed::RegisterClass<GameFlowTests::WheelPart>(image);
+            Managed::RegisterClass<GameFlowTests::LevelManager>(image);
+            Managed::RegisterClass<GameFlowTests::LevelData>(image);
+            Managed::RegisterClass<GameFlowTests::EpisodeSelection>(image);
+        });
 }
 
 namespace GameFlowTests

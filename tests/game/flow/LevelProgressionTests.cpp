@@ -18,7 +18,7 @@
 
 namespace GameFlowTests
 {
-namespace
+namespace ProgressionCases
 {
 System::String* Text(const char* text)
 {
@@ -276,5 +276,5 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
 }
-} // namespace
+} // namespace ProgressionCases
 } // namespace GameFlowTests
