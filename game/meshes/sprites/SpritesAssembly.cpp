@@ -1,5 +1,6 @@
 #include "game/meshes/sprites/SpritesAssembly.h"
 
+#include "game/meshes/sprites/LocalizedSprite.h"
 #include "game/meshes/sprites/MaterialTable.h"
 #include "game/meshes/sprites/ScreenEdgeAnchor.h"
 #include "game/meshes/sprites/SpriteAnimator.h"
@@ -25,6 +26,8 @@ void RegisterSpriteClasses(Managed::Image* image)
     Managed::RegisterClass<SpriteGlyph>(image);
     Managed::RegisterClass<SpriteFont>(image);
     Managed::RegisterClass<SpriteText>(image);
+    Managed::RegisterClass<LanguageSprite>(image);
+    Managed::RegisterClass<LocalizedSprite>(image);
     Managed::RegisterClass<MaterialEntry>(image);
     Managed::RegisterClass<TextureGroup>(image);
     Managed::RegisterClass<MaterialTable>(image);
