@@ -4,11 +4,13 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace SpriteAtlasFixture
@@ -28,6 +30,43 @@ void Write(const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Texture colour as it stands: no vertex colour, no blending, both sides drawn.
+const char* const kUnlitShader = R"(Shader "Interface/Unlit" {
+  Properties {
+    _MainTex ("Texture", 2D) = "white" {}
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" }
+    Lighting Off Cull Off ZWrite Off
+    Pass {
+      Program "vp" {
+        SubProgram "gles gles3 " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() {
+  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles gles3 " { "!!GLES" } }
+    }
+  }
+  Fallback Off
+}
+)";
 
 std::string Number(float value)
 {
@@ -111,12 +150,15 @@ void WriteAtlasSources(const std::string& folder)
     Write(root / "textures/SpriteAtlas.png", AtlasPNG());
     Write(root / "interface/SpriteTable.txt", SpriteTable());
     Write(root / "interface/SpriteUvTable.txt", UvTable());
+    Write(root / "shaders/InterfaceUnlit.shader", kUnlitShader);
     Write(root / "assets/SpriteAtlas.json", std::string(R"({"objects": [
   {"class": "Texture2D", "id": ")") + kTextureId + R"(", "fields": {"m_Name": "SpriteAtlas",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/SpriteAtlas.png", "decode": "image"}}},
+  {"class": "Shader", "id": "InterfaceUnlitShader", "fields": {"m_Name": "Interface/Unlit",
+    "m_Script": {"file": "shaders/InterfaceUnlit.shader"}}},
   {"class": "Material", "id": ")" + kMaterialId + R"(", "fields": {"m_Name": "SpriteAtlas",
-    "m_Shader": "Sprites-Default.shader",
+    "m_Shader": "InterfaceUnlitShader",
     "m_SavedProperties": {
       "m_TexEnvs": [{"first": {"name": "_MainTex"},
                      "second": {"m_Texture": ")" + kTextureId + R"(", "m_Scale": [1, 1], "m_Offset": [0, 0]}}],
@@ -137,15 +179,24 @@ void WriteAtlasSources(const std::string& folder)
 
 std::string ResourceEntries(const char* spriteTablePath, const char* uvTablePath, const char* prefabPath)
 {
-    // The resource container keeps paths in lower case; lookups fold the query.
+    // The resource container keeps paths in lower case and in order; lookups fold the query.
     const auto lower = [](std::string path)
     {
         for (char& c : path)
             c = char(std::tolower(static_cast<unsigned char>(c)));
         return path;
     };
-    return std::string(R"({"first": ")") + lower(spriteTablePath) + R"(", "second": "SpriteAtlasSpriteTable"},
-  {"first": ")" + lower(uvTablePath) + R"(", "second": "SpriteAtlasUvTable"},
-  {"first": ")" + lower(prefabPath) + R"(", "second": ")" + kPrefabId + R"("})";
+    std::vector<std::pair<std::string, std::string>> entries = {{lower(spriteTablePath), "SpriteAtlasSpriteTable"},
+                                                                {lower(uvTablePath), "SpriteAtlasUvTable"},
+                                                                {lower(prefabPath), kPrefabId}};
+    // The prefab's components under its path too, so that the data build writes them with it.
+    entries.emplace_back(lower(prefabPath), std::string(kPrefabId) + "/Transform");
+    entries.emplace_back(lower(prefabPath), std::string(kPrefabId) + "/MonoBehaviour");
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const auto& entry : entries)
+        text += std::string(text.empty() ? "" : ",\n  ") + R"({"first": ")" + entry.first + R"(", "second": ")" +
+                entry.second + R"("})";
+    return text;
 }
 } // namespace SpriteAtlasFixture

@@ -49,11 +49,13 @@ constexpr const char* kTextureId = "SpriteAtlasTexture";
 constexpr const char* kMaterialId = "SpriteAtlasMaterial";
 constexpr const char* kPrefabId = "SpriteAtlasPrefab";
 
-// Writes "textures/SpriteAtlas.png", "interface/SpriteTable.txt", "interface/SpriteUvTable.txt"
-// and "assets/SpriteAtlas.json" (texture with point filtering, material on
-// "Sprites-Default.shader", the two text assets, the SpriteAtlas script and the prefab)
-// under the data source folder.
+// Writes "textures/SpriteAtlas.png", "interface/SpriteTable.txt", "interface/SpriteUvTable.txt",
+// "shaders/InterfaceUnlit.shader" and "assets/SpriteAtlas.json" (texture with point
+// filtering, an unlit material showing it, the two text assets, the SpriteAtlas script and
+// the prefab) under the data source folder.
 void WriteAtlasSources(const std::string& folder);
-// The ResourceManager "m_Container" entries of the tables and the prefab, comma-separated.
+// The ResourceManager "m_Container" entries of the tables and the prefab (with its components,
+// which the data build writes only when something refers to them), comma-separated, in
+// the container's order (lower-case paths, sorted).
 std::string ResourceEntries(const char* spriteTablePath, const char* uvTablePath, const char* prefabPath);
 } // namespace SpriteAtlasFixture

@@ -6,6 +6,8 @@
 #include "game/core/GameTags.h"
 #include "managed/engine/EngineEnums.h"
 
+#include "platform/runtime/ManagedTypes.h"
+
 #include <cstdint>
 
 namespace InterfaceLayout
@@ -45,6 +47,10 @@ constexpr const char* kMeshSizeSeparator = "x";
 
 // Meshes built while the engine is not playing are not saved with the scene.
 constexpr ZozezEngine::HideFlags kEditModeMeshFlags = ZozezEngine::HideFlags::DontSave;
+
+// Fields of run-time state: public to the game's code, never written to or read from scenes
+// (a serialisable record there would come back as an empty record, not as none).
+constexpr uint32_t kRuntimeState = Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized;
 
 // The half-texel margin of texture cells, measured against a 1024-pixel texture.
 constexpr float kCellTextureReference = 1024.0F;

@@ -6,6 +6,7 @@
 // this one starts a clip, and clipStarted hears every start. The frame meshes are the
 // animator's: they go when it is prepared again or destroyed. Main thread.
 
+#include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
 #include "managed/engine/Vector2.h"
@@ -80,13 +81,13 @@ public:
     ZZ_FIELD(System::String*, startClip);
     // In the editor only: number keys 1 to 9 play the first nine clips.
     ZZ_FIELD(bool, debugKeys);
-    ZZ_FIELD(SpriteQuad*, quad);
-    ZZ_FIELD(float, elapsed);
-    ZZ_FIELD(int32_t, frameIndex);
-    ZZ_FIELD(SpriteAnimationClip*, current);
-    ZZ_FIELD(SpriteAnimationClip*, next);
-    ZZ_FIELD(ZozezEngine::MeshFilter*, filter);
-    ZZ_FIELD(bool, prepared);
+    ZZ_FIELD_FLAGS(SpriteQuad*, quad, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(float, elapsed, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(int32_t, frameIndex, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(SpriteAnimationClip*, current, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(SpriteAnimationClip*, next, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(ZozezEngine::MeshFilter*, filter, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(bool, prepared, InterfaceLayout::kRuntimeState);
     // The frame meshes the last preparation built.
     ZZ_PRIVATE_FIELD(MeshList*, builtMeshes);
 

@@ -5,6 +5,7 @@
 // material. A rebuild that changes the arrays destroys the text's previous mesh; the last
 // one goes with the component. Main thread.
 
+#include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector2.h"
 
@@ -27,8 +28,8 @@ public:
     ZZ_FIELD(float, widthFactor);
     ZZ_FIELD(float, heightFactor);
     // Set when the font is prepared.
-    ZZ_FIELD(Managed::Array<ZozezEngine::Vector2>*, uvCorners);
-    ZZ_FIELD(AtlasSprite*, atlasSprite);
+    ZZ_FIELD_FLAGS(Managed::Array<ZozezEngine::Vector2>*, uvCorners, InterfaceLayout::kRuntimeState);
+    ZZ_FIELD_FLAGS(AtlasSprite*, atlasSprite, InterfaceLayout::kRuntimeState);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

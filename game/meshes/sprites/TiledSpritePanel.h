@@ -5,6 +5,7 @@
 // the object's SpriteQuad (a MeshlessSpriteQuad leaves the mesh to the panel). A rebuild
 // destroys the panel's previous mesh; the last one goes with the component. Main thread.
 
+#include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
 
@@ -28,7 +29,7 @@ public:
     ZZ_FIELD(ZozezEngine::Rect, builtUvRect);
     ZZ_FIELD(SpriteAtlas*, editAtlas);
     // The record found at the start of play.
-    ZZ_FIELD(AtlasSprite*, sprite);
+    ZZ_FIELD_FLAGS(AtlasSprite*, sprite, InterfaceLayout::kRuntimeState);
     ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, ownedMesh);
 
     void Ctor();
