@@ -8,6 +8,7 @@
 #include "game/core/GameCoreAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
+#include "game/meshes/ground/GroundAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -31,6 +32,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
                        RegisterFlowClasses(image);
+                       RegisterGroundClasses(image);
                        s_Image = image;
                    });
     return s_Image;
