@@ -11,7 +11,9 @@ struct PolygonTessellator::TessHandle
     TESStesselator* tess;
 };
 
-PolygonTessellator::PolygonTessellator() : m_Tess(new TessHandle{tessNewTess(nullptr)}) {}
+PolygonTessellator::PolygonTessellator() : m_Tess(new TessHandle{tessNewTess(nullptr)})
+{
+}
 
 PolygonTessellator::~PolygonTessellator()
 {
