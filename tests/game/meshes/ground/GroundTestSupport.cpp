@@ -32,7 +32,7 @@ void InstallShader(const char* file, const char* name)
 {
     auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     shader->Reset();
-    const std::string text = ReadSource(std::string("data/shaders/") + file);
+    const std::string text = ReadSource(std::string("data/assets/shaders/") + file);
     const size_t start = text.find("Properties {");
     ASSERT_NE(std::string::npos, start) << file;
     size_t end = text.find('{', start);
