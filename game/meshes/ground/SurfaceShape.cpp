@@ -34,6 +34,23 @@ float SqrDistance(Vector2 a, Vector2 b)
     return Minus(a, b).get_sqrMagnitude();
 }
 
+struct SegmentBox
+{
+    float minX, minY, maxX, maxY;
+
+    static SegmentBox Of(Vector2 a, Vector2 b)
+    {
+        const float slack = SurfaceGeometry::kAxisTolerance;
+        return {std::fmin(a.x, b.x) - slack, std::fmin(a.y, b.y) - slack, std::fmax(a.x, b.x) + slack,
+                std::fmax(a.y, b.y) + slack};
+    }
+    // False only when no point lies in both; NaN corners count as overlapping (the exact test decides).
+    bool Overlaps(const SegmentBox& other) const
+    {
+        return !(other.minX > maxX || minX > other.maxX || other.minY > maxY || minY > other.maxY);
+    }
+};
+
 // Where the strip starts or ends: on the line joining the end node to its boundary
 // projection, at the strip's width from the curve.
 Vector2 EndPointOffset(const SurfaceCurve& curve, Vector2 node, Vector2 projected, Vector2 direction, float width)
@@ -286,7 +303,12 @@ std::vector<Vector2> SurfaceShape::ComputeEdgeOffsets(const SurfaceCurve& curve,
 
     // Where the offset line loops over itself (a dip narrower than the strip), the loop
     // collapses to the crossing point.
+    // Every pair is compared, so segments whose boxes (widened by the axis tolerance, which
+    // is at least what the exact test allows) miss each other are passed over first.
     const int32_t count = static_cast<int32_t>(offsets.size());
+    std::vector<SegmentBox> boxes(static_cast<size_t>(count - 1));
+    for (int32_t k = 0; k + 1 < count; ++k)
+        boxes[k] = SegmentBox::Of(offsets[k], offsets[k + 1]);
     for (int32_t l = 0; l + 1 < count; ++l)
     {
         // A closed curve's last segment meets its first at the shared start node: they are
@@ -295,12 +317,14 @@ std::vector<Vector2> SurfaceShape::ComputeEdgeOffsets(const SurfaceCurve& curve,
         for (int32_t u = l + 2; u <= lastU; ++u)
         {
             Vector2 hit;
-            if (SurfaceGeometry::SegmentsIntersect(offsets[l], offsets[l + 1], offsets[u], offsets[u + 1], hit))
-            {
-                for (int32_t k = l + 1; k <= u; ++k)
-                    offsets[k] = hit;
-                break;
-            }
+            if (!boxes[l].Overlaps(boxes[u]) ||
+                !SurfaceGeometry::SegmentsIntersect(offsets[l], offsets[l + 1], offsets[u], offsets[u + 1], hit))
+                continue;
+            for (int32_t k = l + 1; k <= u; ++k)
+                offsets[k] = hit;
+            for (int32_t k = l; k <= u; ++k)
+                boxes[k] = SegmentBox::Of(offsets[k], offsets[k + 1]);
+            break;
         }
     }
     return offsets;
