@@ -12,6 +12,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <limits>
@@ -331,6 +332,16 @@ TEST_F(GroundSurfaceTest, ABallDroppedOnTheCurveRollsAlongTheBandIntoTheDip)
     EXPECT_NEAR(-2.5F + kRadius * std::sqrt(10.0F) / 3.0F, at.y, 0.1F);
     EXPECT_GT(lowest, -2.5F) << "it never fell through the band";
     EXPECT_LT(body->get_velocity().get_magnitude(), 0.2F);
+}
+
+TEST_F(GroundSurfaceTest, BoundaryPointsOnAMissingSideAreLoggedAndAtTheOrigin)
+{
+    GroundSurface* surface = MakeSurface({{1, 1}, {2, 2}}, Rect(0, 0, 4, 3));
+    SurfaceBounds* bounds = surface->get_Bounds();
+    EXPECT_EQ(Vector2(1.5F, 3), bounds->PointOnSide(Vector2(1.5F, 0.5F), 2));
+    LogCapture log;
+    EXPECT_EQ(Vector2(0, 0), bounds->PointOnSide(Vector2(1.5F, 0.5F), 5));
+    EXPECT_TRUE(log.Contains("GroundSurface: no boundary side 5")) << log.Text();
 }
 
 TEST(SurfaceNode, EqualityIsByPositionAndTheHashRoundsHalvesToEven)
