@@ -27,8 +27,9 @@ public:
 
     // Keeps a copy of the points.
     static PolygonTriangulator* New(const ZozezEngine::Vector2* points, int32_t count);
+    // A null array raises NullReferenceException.
     void Ctor(Managed::Array<ZozezEngine::Vector2>* source);
-    ZZ_CONSTRUCTOR(Ctor);
+    ZZ_METHOD_NAMED(".ctor", Ctor);
 
     IndexList* Triangulate();
     ZZ_METHOD(Triangulate);

@@ -24,18 +24,6 @@ System::String* IndexedName(const char* name, int32_t k)
 {
     return Managed::NewString((std::string(name) + std::to_string(k)).c_str());
 }
-
-void DestroyEdgeMaterials(ZozezEngine::Renderer* renderer)
-{
-    Managed::Array<Material*>* materials = renderer->get_sharedMaterials();
-    if (materials == nullptr)
-        return;
-    for (Material* material : *materials)
-    {
-        if (ZozezEngine::IsAlive(material))
-            ZozezEngine::Object::DestroyImmediate(material, true);
-    }
-}
 } // namespace
 
 SurfaceEdge* SurfaceEdge::New(GroundSurface* owner)
@@ -140,7 +128,7 @@ void SurfaceEdge::DestroyMesh()
         ZozezEngine::Object::DestroyImmediate(mesh);
     auto* renderer = child->GetComponent<ZozezEngine::MeshRenderer>();
     if (ZozezEngine::IsAlive(renderer))
-        DestroyEdgeMaterials(renderer);
+        DestroySharedMaterials(renderer, false);
 }
 
 int32_t SurfaceEdge::ControlTextureCount()
@@ -273,7 +261,7 @@ void SurfaceEdge::RebuildMaterials()
 {
     EnsureChildren();
     ZozezEngine::MeshRenderer* renderer = get_EdgeRenderer();
-    DestroyEdgeMaterials(renderer);
+    DestroySharedMaterials(renderer, true);
     EnsureDefaultTexture();
     const int32_t count = ControlTextureCount();
     if (Controls()->get_Count() != count)

@@ -9,21 +9,6 @@ using ZozezEngine::Material;
 using ZozezEngine::Mesh;
 using ZozezEngine::Vector2;
 
-namespace
-{
-void DestroyMaterials(ZozezEngine::Renderer* renderer)
-{
-    Managed::Array<Material*>* materials = renderer->get_sharedMaterials();
-    if (materials == nullptr)
-        return;
-    for (Material* material : *materials)
-    {
-        if (ZozezEngine::IsAlive(material))
-            ZozezEngine::Object::DestroyImmediate(material, true);
-    }
-}
-} // namespace
-
 SurfaceFill* SurfaceFill::New(GroundSurface* owner)
 {
     auto* fill = Managed::New<SurfaceFill>();
@@ -55,14 +40,14 @@ void SurfaceFill::DestroyMesh()
         ZozezEngine::Object::DestroyImmediate(mesh);
     auto* renderer = child->GetComponent<ZozezEngine::MeshRenderer>();
     if (ZozezEngine::IsAlive(renderer))
-        DestroyMaterials(renderer);
+        DestroySharedMaterials(renderer, false);
 }
 
 void SurfaceFill::RebuildMaterial()
 {
     EnsureChildren();
     ZozezEngine::MeshRenderer* renderer = get_FillRenderer();
-    DestroyMaterials(renderer);
+    DestroySharedMaterials(renderer, true);
     Material* material = Material::New(ZozezEngine::Shader::Find(Managed::NewString(SurfaceDefaults::fillShaderName)));
     if (ZozezEngine::IsNull(surface->fillTexture))
         surface->fillTexture = ZozezEngine::Resources::Load<ZozezEngine::Texture>(SurfaceDefaults::fillTexturePath);

@@ -127,6 +127,18 @@ void SurfacePart::DestroyChildren()
         ZozezEngine::Object::DestroyImmediate(FindChild(name));
 }
 
+void SurfacePart::DestroySharedMaterials(ZozezEngine::Renderer* renderer, bool allowDestroyingAssets)
+{
+    Managed::Array<ZozezEngine::Material*>* materials = renderer->get_sharedMaterials();
+    if (materials == nullptr)
+        return;
+    for (ZozezEngine::Material* material : *materials)
+    {
+        if (ZozezEngine::IsAlive(material))
+            ZozezEngine::Object::DestroyImmediate(material, allowDestroyingAssets);
+    }
+}
+
 Mesh* SurfacePart::SharedMeshOf(GameObject* child)
 {
     if (child == nullptr)

@@ -84,6 +84,8 @@ public:
     ZZ_METHOD(EnsureRenderer);
 
 protected:
+    // Every live shared material of the renderer, destroyed immediately.
+    static void DestroySharedMaterials(ZozezEngine::Renderer* renderer, bool allowDestroyingAssets);
     // The named child of the surface, or null.
     ZozezEngine::GameObject* FindChild(const char* name);
     ZozezEngine::Mesh* SharedMeshOf(ZozezEngine::GameObject* child);
