@@ -9,6 +9,7 @@
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
+#include "game/meshes/ground/GroundAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -33,6 +34,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterServicesClasses(image);
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
+                       RegisterGroundClasses(image);
                        s_Image = image;
                    });
     return s_Image;
