@@ -255,6 +255,38 @@ void PaymentQueue::SchedulePoll()
     });
 }
 
+void ProductViewController::LoadProduct(const std::string& productIdentifier,
+                                        std::function<void(bool, const Error*)> done)
+{
+    std::shared_ptr<ProductViewController> self = shared_from_this();
+    std::shared_ptr<StoreService> service = GetStoreService();
+    if (!service)
+    {
+        Post([done] {
+            const Error error{kErrorDomain, kErrorUnknown, "Cannot connect to the store."};
+            done(false, &error);
+        });
+        return;
+    }
+    service->RequestProducts({productIdentifier}, [self, done](const ProductsResponse* response, const Error* error) {
+        if (response == nullptr || response->products.empty())
+        {
+            const Error missing{kErrorDomain, kErrorStoreProductNotAvailable, "The product is not available."};
+            done(false, error != nullptr ? error : &missing);
+            return;
+        }
+        self->m_Product = response->products.front();
+        done(true, nullptr);
+    });
+}
+
+void ProductViewController::Close()
+{
+    std::shared_ptr<ProductViewController> self = shared_from_this();
+    if (m_Delegate != nullptr)
+        m_Delegate->ProductViewControllerDidFinish(*this);
+}
+
 std::string FormatPrice(double price, const std::string& priceLocale)
 {
     struct Currency

@@ -174,6 +174,38 @@ private:
     bool m_FetchedUnfinished = false;
 };
 
+class ProductViewController;
+
+class ProductViewControllerDelegate
+{
+public:
+    virtual ~ProductViewControllerDelegate() = default;
+    virtual void ProductViewControllerDidFinish(ProductViewController& controller) = 0;
+};
+
+// The store's page of one product. This host draws no page: once presented it stays until
+// the user (a test) closes it.
+class ProductViewController : public std::enable_shared_from_this<ProductViewController>
+{
+public:
+    static std::shared_ptr<ProductViewController> Make() { return std::shared_ptr<ProductViewController>(new ProductViewController); }
+    // Not owned.
+    void SetDelegate(ProductViewControllerDelegate* delegate) { m_Delegate = delegate; }
+    // Loads the product from the store; done gets true, or false with the error.
+    void LoadProduct(const std::string& productIdentifier, std::function<void(bool loaded, const Error* error)> done);
+    const std::optional<Product>& GetProduct() const { return m_Product; }
+    void SetPresented(bool presented) { m_Presented = presented; }
+    bool IsPresented() const { return m_Presented; }
+    // The user closes the page: the delegate hears of it.
+    void Close();
+
+private:
+    ProductViewController() = default;
+    ProductViewControllerDelegate* m_Delegate = nullptr;
+    std::optional<Product> m_Product;
+    bool m_Presented = false;
+};
+
 // The price as currency text in the locale ("$0.99", "0,99 €").
 std::string FormatPrice(double price, const std::string& priceLocale);
 

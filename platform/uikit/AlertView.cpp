@@ -9,7 +9,7 @@ namespace UIKit
 {
 namespace
 {
-std::shared_ptr<AlertPresenter>& InstalledPresenter()
+std::shared_ptr<AlertPresenter>& InstalledAlertPresenter()
 {
     static std::shared_ptr<AlertPresenter> presenter;
     return presenter;
@@ -80,15 +80,15 @@ bool HeadlessAlertPresenter::PressWaiting(int index)
 
 std::shared_ptr<AlertPresenter> InstallAlertPresenter(std::shared_ptr<AlertPresenter> presenter)
 {
-    std::shared_ptr<AlertPresenter> previous = std::move(InstalledPresenter());
-    InstalledPresenter() = std::move(presenter);
+    std::shared_ptr<AlertPresenter> previous = std::move(InstalledAlertPresenter());
+    InstalledAlertPresenter() = std::move(presenter);
     return previous;
 }
 
 std::shared_ptr<AlertPresenter> GetAlertPresenter()
 {
-    if (InstalledPresenter())
-        return InstalledPresenter();
+    if (InstalledAlertPresenter())
+        return InstalledAlertPresenter();
     return DefaultPresenter();
 }
 
