@@ -47,7 +47,6 @@ void CanvasHierarchyChanged(Object* receiver, int32_t, MessageData&)
         canvas->UpdateParentCanvas();
 }
 
-
 void BroadcastFromCanvas(Canvas& canvas, const MessageIdentifier& message)
 {
     if (Transform* transform = detail::TransformOf(canvas))
@@ -123,24 +122,11 @@ CanvasBatchMesh::CanvasBatchMesh(CanvasBatchMesh&&) noexcept = default;
 CanvasBatchMesh& CanvasBatchMesh::operator=(CanvasBatchMesh&&) noexcept = default;
 
 Canvas::Canvas(MemoryLabel label)
-    : Behaviour(label)
-    , m_RenderMode(kRenderModeWorldSpace)
-    , m_PlaneDistance(100.0F)
-    , m_PixelPerfect(0)
-    , m_ReceivesEvents(1)
-    , m_OverrideSorting(0)
-    , m_OverridePixelPerfect(0)
-    , m_SortingLayerID(0)
-    , m_SortingOrder(0)
-    , m_WorldToCanvas(Matrix4x4f::identity)
-    , m_BatchesDirty(1)
-    , m_ElementListDirty(1)
-    , m_ParentCanvas(nullptr)
-    , m_ProxyOrdinal(0.0F)
-    , m_ScaleFactor(1.0F)
-    , m_ReferencePixelsPerUnit(100.0F)
-    , m_BoundsDirty(1)
-    , m_CachedSortingLayerValue(0)
+    : Behaviour(label), m_RenderMode(kRenderModeWorldSpace), m_PlaneDistance(100.0F), m_PixelPerfect(0),
+      m_ReceivesEvents(1), m_OverrideSorting(0), m_OverridePixelPerfect(0), m_SortingLayerID(0), m_SortingOrder(0),
+      m_WorldToCanvas(Matrix4x4f::identity), m_BatchesDirty(1), m_ElementListDirty(1), m_ParentCanvas(nullptr),
+      m_ProxyOrdinal(0.0F), m_ScaleFactor(1.0F), m_ReferencePixelsPerUnit(100.0F), m_BoundsDirty(1),
+      m_CachedSortingLayerValue(0)
 {
 }
 
@@ -300,9 +286,8 @@ void Canvas::SetCamera(Camera* camera)
 bool Canvas::GetPixelPerfect() const
 {
     const Canvas* canvas = this;
-    for (int depth = 0; canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect &&
-                        depth < kMaxTransformDepth;
-         ++depth)
+    for (int depth = 0;
+         canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect && depth < kMaxTransformDepth; ++depth)
         canvas = canvas->m_ParentCanvas;
     return canvas->m_PixelPerfect != 0;
 }
@@ -515,8 +500,7 @@ void Canvas::UpdateCanvasRectTransform(bool place)
         m_NestedCanvases[i]->UpdateCanvasRectTransform(true);
 }
 
-template <class TransferFunction>
-void Canvas::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

@@ -185,8 +185,7 @@ public:
     // Version 2: "m_RenderMode", "m_Camera", "m_PlaneDistance", "m_PixelPerfect",
     // "m_ReceivesEvents", "m_OverrideSorting", "m_OverridePixelPerfect", "m_SortingLayerID",
     // "m_SortingOrder".
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // The nearest canvas at or above the game object that is enabled and active, or null.

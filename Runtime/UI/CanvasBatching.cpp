@@ -58,7 +58,6 @@ BatchingScratch& Scratch()
     return scratch;
 }
 
-
 bool RectsOverlap(const Rectf& a, const Rectf& b)
 {
     return !(a.x + a.width < b.x || a.x > b.x + b.width || a.y + a.height < b.y || a.y > b.y + b.height);
@@ -105,8 +104,10 @@ void Encapsulate(MinMaxAABB& box, const MinMaxAABB& other)
 {
     if (IsEmptyBox(other))
         return;
-    box.min = Vector3f(std::min(box.min.x, other.min.x), std::min(box.min.y, other.min.y), std::min(box.min.z, other.min.z));
-    box.max = Vector3f(std::max(box.max.x, other.max.x), std::max(box.max.y, other.max.y), std::max(box.max.z, other.max.z));
+    box.min =
+        Vector3f(std::min(box.min.x, other.min.x), std::min(box.min.y, other.min.y), std::min(box.min.z, other.min.z));
+    box.max =
+        Vector3f(std::max(box.max.x, other.max.x), std::max(box.max.y, other.max.y), std::max(box.max.z, other.max.z));
 }
 
 MinMaxAABB ToMinMax(const AABB& box)
@@ -249,8 +250,8 @@ void Canvas::RebuildElementList()
         if (nearest != nullptr && nearest != this)
         {
             Canvas* reached = nearest;
-            for (int depth = 0; reached->m_ParentCanvas != nullptr && reached->m_ParentCanvas != this &&
-                                depth < kMaxTransformDepth;
+            for (int depth = 0;
+                 reached->m_ParentCanvas != nullptr && reached->m_ParentCanvas != this && depth < kMaxTransformDepth;
                  ++depth)
                 reached = reached->m_ParentCanvas;
             if (reached->m_ProxyOrdinal == -1.0F)
@@ -400,19 +401,21 @@ void Canvas::RebuildBatchMeshes(int count, float alpha)
             scratch.order.push_back(i);
     const std::vector<int32_t>& depths = scratch.depths;
     const std::vector<CanvasElement>& elements = m_Elements;
-    std::sort(scratch.order.begin(), scratch.order.end(), [&](int32_t a, int32_t b) {
-        const CanvasElement& x = elements[size_t(a)];
-        const CanvasElement& y = elements[size_t(b)];
-        if (depths[size_t(a)] != depths[size_t(b)])
-            return depths[size_t(a)] < depths[size_t(b)];
-        if (x.material != y.material)
-            return x.material < y.material;
-        if (x.texture != y.texture)
-            return x.texture < y.texture;
-        if (x.ownIndex != y.ownIndex)
-            return x.ownIndex < y.ownIndex;
-        return a < b;
-    });
+    std::sort(scratch.order.begin(), scratch.order.end(),
+              [&](int32_t a, int32_t b)
+              {
+                  const CanvasElement& x = elements[size_t(a)];
+                  const CanvasElement& y = elements[size_t(b)];
+                  if (depths[size_t(a)] != depths[size_t(b)])
+                      return depths[size_t(a)] < depths[size_t(b)];
+                  if (x.material != y.material)
+                      return x.material < y.material;
+                  if (x.texture != y.texture)
+                      return x.texture < y.texture;
+                  if (x.ownIndex != y.ownIndex)
+                      return x.ownIndex < y.ownIndex;
+                  return a < b;
+              });
     scratch.sorted.clear();
     for (int32_t index : scratch.order)
         scratch.sorted.push_back(elements[size_t(index)]);
@@ -459,8 +462,8 @@ void Canvas::RebuildBatchMeshes(int count, float alpha)
             running = scratch.batches[n].vertexCount;
         }
     }
-    FillBatchMesh(TakeEntry(m_BatchMeshes, key), scratch.batches.data() + split,
-                  int(scratch.batches.size() - split), alpha);
+    FillBatchMesh(TakeEntry(m_BatchMeshes, key), scratch.batches.data() + split, int(scratch.batches.size() - split),
+                  alpha);
 }
 
 void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, int count, float alpha)
@@ -507,8 +510,8 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, i
                     tint = ColorRGBAf(GammaToLinear(tint.r), GammaToLinear(tint.g), GammaToLinear(tint.b), tint.a);
                 tint.a *= tintAlpha * e.groupAlpha;
                 const Matrix4x4f& m = e.matrix;
-                const float columnLength = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) +
-                                                     m.Get(2, 0) * m.Get(2, 0));
+                const float columnLength =
+                    std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
                 const float normalScale = columnLength > 1e-6F ? 1.0F / columnLength : 1.0F;
                 for (int32_t i = 0; i < e.vertexCount; ++i, ++v)
                 {
@@ -537,8 +540,8 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, i
                         uv1[v] = in.uv1;
                     if (!tangents.IsNull())
                     {
-                        const Vector3f t = m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z)) *
-                                           normalScale;
+                        const Vector3f t =
+                            m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z)) * normalScale;
                         tangents[v] = Vector4f(t.x, t.y, t.z, in.tangent.w);
                     }
                 }

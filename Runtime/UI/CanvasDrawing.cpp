@@ -80,8 +80,8 @@ void Canvas::SetupForDrawing()
     Matrix4x4f projection;
     projection.SetOrtho(0.0F, w, 0.0F, h, -1000.0F, 1000.0F);
     Matrix4x4f world;
-    if (Transform* transform = GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObjectPtr()->GetTransform())
-                                                             : nullptr)
+    if (Transform* transform =
+            GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObjectPtr()->GetTransform()) : nullptr)
         transform->CalculateTransformMatrix(world);
     else
         world = Matrix4x4f::identity;

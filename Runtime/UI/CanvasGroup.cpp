@@ -82,8 +82,7 @@ void CanvasGroup::NotifyGroupChanged()
     transform->BroadcastMessageToHierarchy(kOnCanvasGroupChanged, data);
 }
 
-template <class TransferFunction>
-void CanvasGroup::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void CanvasGroup::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Alpha, "m_Alpha");

@@ -37,8 +37,7 @@ public:
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Alpha", "m_Interactable", "m_BlocksRaycasts", "m_IgnoreParentGroups".
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     float m_Alpha;

@@ -106,9 +106,9 @@ void CreateCanvasManager()
 void DestroyCanvasManager()
 {
     ModuleCallbackTable& table = GetModuleCallbackTable();
-    for (int slot : {kModuleCanvasUpdate, kModuleCanvasUpdateCameraCanvases, kModuleCanvasWillRender,
-                     kModuleCanvasPrepareCameraCanvases, kModuleCanvasPrepareRootCanvases,
-                     kModuleCanvasDrawScreenOverlays})
+    for (int slot :
+         {kModuleCanvasUpdate, kModuleCanvasUpdateCameraCanvases, kModuleCanvasWillRender,
+          kModuleCanvasPrepareCameraCanvases, kModuleCanvasPrepareRootCanvases, kModuleCanvasDrawScreenOverlays})
         table.slots[slot] = nullptr;
     delete s_Manager;
     s_Manager = nullptr;
@@ -118,9 +118,9 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 {
     if (canvas->GetRenderMode() == kRenderModeScreenSpaceOverlay)
     {
-        const auto at = std::find_if(m_Roots.begin(), m_Roots.end(), [&](const Canvas* root) {
-            return root->GetSortingOrder() > canvas->GetSortingOrder();
-        });
+        const auto at =
+            std::find_if(m_Roots.begin(), m_Roots.end(),
+                         [&](const Canvas* root) { return root->GetSortingOrder() > canvas->GetSortingOrder(); });
         m_Roots.insert(at, canvas);
         return;
     }

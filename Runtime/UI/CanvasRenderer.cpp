@@ -40,8 +40,6 @@ void RendererGroupChanged(Object* receiver, int32_t, MessageData&)
     static_cast<CanvasRenderer*>(receiver)->OnCanvasGroupChanged();
 }
 
-
-
 // Box of eight corners through the matrix, projected to x and y.
 Rectf RectOfBounds(const MinMaxAABB& bounds, const Matrix4x4f& matrix)
 {
@@ -67,18 +65,8 @@ Rectf RectOfBounds(const MinMaxAABB& bounds, const Matrix4x4f& matrix)
 } // namespace
 
 CanvasRenderer::CanvasRenderer(MemoryLabel label)
-    : Zozez::Component(label)
-    , m_Color(1.0F, 1.0F, 1.0F, 1.0F)
-    , m_Vertices(nullptr)
-    , m_VertexCount(0)
-    , m_Material(0)
-    , m_StencilPush(0)
-    , m_StencilPop(0)
-    , m_Texture(0)
-    , m_Dirty(0)
-    , m_IsMask(0)
-    , m_Canvas(nullptr)
-    , m_CanvasMoved(0)
+    : Zozez::Component(label), m_Color(1.0F, 1.0F, 1.0F, 1.0F), m_Vertices(nullptr), m_VertexCount(0), m_Material(0),
+      m_StencilPush(0), m_StencilPop(0), m_Texture(0), m_Dirty(0), m_IsMask(0), m_Canvas(nullptr), m_CanvasMoved(0)
 {
 }
 
@@ -302,8 +290,8 @@ void CanvasRenderer::OnTransformChanged(uint32_t mask)
     if (m_CanvasMoved)
     {
         m_CanvasMoved = 0;
-        const bool pixelPerfect = m_Canvas != nullptr && m_Canvas->GetRenderMode() != kRenderModeWorldSpace &&
-                                  m_Canvas->GetPixelPerfect();
+        const bool pixelPerfect =
+            m_Canvas != nullptr && m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect();
         if ((mask & kAncestorChanged) != 0 && !pixelPerfect)
         {
             m_Dirty |= kDirtyMatrix | kDirtyRect;
@@ -366,7 +354,8 @@ void CanvasRenderer::SyncToCanvas()
         m_PopLink.IsLinked() ? &m_PopLink.canvas->GetElement(m_PopLink.elementIndex) : nullptr,
     };
     Canvas* canvases[2] = {m_MainLink.canvas, m_PopLink.canvas};
-    auto each = [&](bool rebatch, auto&& write) {
+    auto each = [&](bool rebatch, auto&& write)
+    {
         for (int i = 0; i < 2; ++i)
         {
             if (elements[i] == nullptr)
@@ -378,9 +367,10 @@ void CanvasRenderer::SyncToCanvas()
     };
 
     if (dirty & kDirtyOwnIndex)
-        each(true, [&](CanvasElement& e, int i) {
-            e.ownIndex = i == 0 ? m_MainLink.elementIndex : (m_MainLink.IsLinked() ? m_MainLink.elementIndex : -1);
-        });
+        each(true,
+             [&](CanvasElement& e, int i) {
+                 e.ownIndex = i == 0 ? m_MainLink.elementIndex : (m_MainLink.IsLinked() ? m_MainLink.elementIndex : -1);
+             });
     if (dirty & kDirtyMatrix)
     {
         Matrix4x4f world;
@@ -388,24 +378,30 @@ void CanvasRenderer::SyncToCanvas()
             transform->CalculateTransformMatrix(world);
         else
             world = Matrix4x4f::identity;
-        each(moveRebatches, [&](CanvasElement& e, int i) {
-            e.matrix = canvases[i]->GetWorldToCanvasMatrix();
-            e.matrix *= world;
-        });
+        each(moveRebatches,
+             [&](CanvasElement& e, int i)
+             {
+                 e.matrix = canvases[i]->GetWorldToCanvasMatrix();
+                 e.matrix *= world;
+             });
     }
     if (dirty & kDirtyVertices)
-        each(true, [&](CanvasElement& e, int) {
-            e.vertices = m_Vertices;
-            e.vertexCount = m_VertexCount;
-        });
+        each(true,
+             [&](CanvasElement& e, int)
+             {
+                 e.vertices = m_Vertices;
+                 e.vertexCount = m_VertexCount;
+             });
     if (dirty & kDirtyBounds)
     {
         MinMaxAABB bounds;
         for (int32_t v = 0; v < m_VertexCount; ++v)
         {
             const Vector3f& p = m_Vertices[v].position;
-            bounds.min = Vector3f(std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z));
-            bounds.max = Vector3f(std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z));
+            bounds.min =
+                Vector3f(std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z));
+            bounds.max =
+                Vector3f(std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z));
         }
         each(true, [&](CanvasElement& e, int) { e.localBounds = bounds; });
     }
@@ -416,15 +412,20 @@ void CanvasRenderer::SyncToCanvas()
     if (dirty & kDirtyColor)
         each(true, [&](CanvasElement& e, int) { e.color = m_Color; });
     if (dirty & kDirtyGroupAlpha)
-        each(true, [&](CanvasElement& e, int i) {
-            Transform* stop = detail::TransformOf(*canvases[i]);
-            e.groupAlpha = GetGroupAlpha(detail::TransformOf(*this), stop, 1.0F);
-        });
+        each(true,
+             [&](CanvasElement& e, int i)
+             {
+                 Transform* stop = detail::TransformOf(*canvases[i]);
+                 e.groupAlpha = GetGroupAlpha(detail::TransformOf(*this), stop, 1.0F);
+             });
     if (dirty & kDirtyMaterial)
-        each(true, [&](CanvasElement& e, int) {
-            e.material = e.maskKind == kMaskKindPop ? m_StencilPop : (e.maskKind == kMaskKindPush ? m_StencilPush : m_Material);
-            e.texture = m_Texture;
-        });
+        each(true,
+             [&](CanvasElement& e, int)
+             {
+                 e.material = e.maskKind == kMaskKindPop ? m_StencilPop
+                                                         : (e.maskKind == kMaskKindPush ? m_StencilPush : m_Material);
+                 e.texture = m_Texture;
+             });
     m_Dirty = 0;
 }
 } // namespace UI

@@ -54,11 +54,8 @@ RectTransform* AsRectTransform(Transform* transform)
 }
 
 RectTransform::RectTransform(MemoryLabel label)
-    : Transform(label)
-    , m_AnchorMin(kDefaultAnchor)
-    , m_AnchorMax(kDefaultAnchor)
-    , m_SizeDelta(kDefaultSizeDelta)
-    , m_Pivot(kDefaultPivot)
+    : Transform(label), m_AnchorMin(kDefaultAnchor), m_AnchorMax(kDefaultAnchor), m_SizeDelta(kDefaultSizeDelta),
+      m_Pivot(kDefaultPivot)
 {
     // The rect transform handles its own "OnTransformChanged".
     Transform::OnMessageMaskChanged(8u);
@@ -70,17 +67,18 @@ void RectTransform::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &RectTransformChangedHandler, kMessageInt);
     SceneHooks& hooks = GetSceneHooks();
-    hooks.rectTransformSaveState = [](Zozez::Component& component) {
+    hooks.rectTransformSaveState = [](Zozez::Component& component)
+    {
         auto& rect = static_cast<RectTransform&>(component);
         rect.CaptureRectAndPosition(rect.m_SavedWorldPosition, rect.m_SavedRect);
     };
-    hooks.rectTransformRestoreState = [](Zozez::Component& component) {
+    hooks.rectTransformRestoreState = [](Zozez::Component& component)
+    {
         auto& rect = static_cast<RectTransform&>(component);
         rect.RestoreRectAndPosition(rect.m_SavedWorldPosition, rect.m_SavedRect);
     };
-    hooks.rectTransformSetAnchoredPosition = [](Zozez::Component& component, float x, float y) {
-        static_cast<RectTransform&>(component).SetAnchoredPosition(Vector2f(x, y));
-    };
+    hooks.rectTransformSetAnchoredPosition = [](Zozez::Component& component, float x, float y)
+    { static_cast<RectTransform&>(component).SetAnchoredPosition(Vector2f(x, y)); };
 }
 
 void RectTransform::CleanupClass()
@@ -317,8 +315,7 @@ void RectTransform::SendReapplyDrivenProperties()
     invocation.Invoke();
 }
 
-template <class TransferFunction>
-void RectTransform::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TransferMathField(transfer, m_AnchorMin, "m_AnchorMin", kMetaFlagCompactValue);

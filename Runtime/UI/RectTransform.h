@@ -69,8 +69,7 @@ public:
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition", "m_SizeDelta", "m_Pivot".
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Per component |b - a| < max(1e-6 * max(|a|, |b|), 8e-5).
     static bool ApproximatelyEqual(const Vector2f& a, const Vector2f& b);

@@ -17,5 +17,6 @@ inline constexpr const char* kDefaultTextMaterialName = "Default Text Material";
 inline constexpr const char* kBatchedMeshName = "BatchedMesh";
 inline constexpr const char* kGUIZTestModeProperty = "zozez_GUIZTestMode";
 inline constexpr const char* kMainTexProperty = "_MainTex";
-inline constexpr const char* kTooManyVerticesFormat = "Canvas element contains more than %d vertices. This is not supported";
+inline constexpr const char* kTooManyVerticesFormat =
+    "Canvas element contains more than %d vertices. This is not supported";
 } // namespace UI

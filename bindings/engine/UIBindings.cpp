@@ -199,11 +199,11 @@ void RectTransform_CUSTOM_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* valu
 }
 
 #define ZZ_RECT_VECTOR_CALLS(name_, Getter_, Setter_)                                                                  \
-    void RectTransform_CUSTOM_INTERNAL_get_##name_(ScriptingObjectPtr self, Vector2f* value)                          \
+    void RectTransform_CUSTOM_INTERNAL_get_##name_(ScriptingObjectPtr self, Vector2f* value)                           \
     {                                                                                                                  \
         *value = RectSelf(self).Getter_();                                                                             \
     }                                                                                                                  \
-    void RectTransform_CUSTOM_INTERNAL_set_##name_(ScriptingObjectPtr self, const Vector2f* value)                    \
+    void RectTransform_CUSTOM_INTERNAL_set_##name_(ScriptingObjectPtr self, const Vector2f* value)                     \
     {                                                                                                                  \
         RectSelf(self).Setter_(*value);                                                                                \
     }
@@ -218,8 +218,8 @@ bool RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint(Scri
                                                                             const Vector2f* screenPoint,
                                                                             ScriptingObjectPtr camera)
 {
-    return UI::RectTransformUtility::RectangleContainsScreenPoint(ScriptingObjectToNative<RectTransform>(rect),
-                                                                  *screenPoint, ScriptingObjectToNative<Camera>(camera));
+    return UI::RectTransformUtility::RectangleContainsScreenPoint(
+        ScriptingObjectToNative<RectTransform>(rect), *screenPoint, ScriptingObjectToNative<Camera>(camera));
 }
 
 void RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element,

@@ -134,7 +134,8 @@ void CanvasRenderer::SetColor(Color color)
 {
     using Fn = void (*)(CanvasRenderer*, Color*);
     ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::INTERNAL_CALL_SetColor(ZozezEngine.CanvasRenderer,"
-                       "ZozezEngine.Color&)")(this, &color);
+                       "ZozezEngine.Color&)")
+    (this, &color);
 }
 
 Color CanvasRenderer::GetColor()
@@ -152,8 +153,8 @@ void CanvasRenderer::set_isMask(bool value)
 void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 {
     using Fn = void (*)(CanvasRenderer*, Material*, Texture*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetMaterial(ZozezEngine.Material,ZozezEngine.Texture)")(
-        this, material, texture);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetMaterial(ZozezEngine.Material,ZozezEngine.Texture)")
+    (this, material, texture);
 }
 
 void CanvasRenderer::SetVertices(System::Collections::Generic::List<UIVertex>* vertices)
@@ -176,8 +177,8 @@ void CanvasRenderer::SetVertices(Managed::Array<UIVertex>* vertices, int32_t siz
         WarnTooManyVertices(this);
         size = 0;
     }
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetVerticesInternalArray(ZozezEngine.UIVertex[],System.Int32)")(
-        this, vertices, size);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetVerticesInternalArray(ZozezEngine.UIVertex[],System.Int32)")
+    (this, vertices, size);
 }
 
 void CanvasRenderer::Clear()
@@ -207,8 +208,8 @@ Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* element
     using Fn = void (*)(Vector2*, Transform*, Canvas*, Vector2*);
     Vector2 result(0.0F, 0.0F);
     ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(ZozezEngine.Vector2&,"
-                       "ZozezEngine.Transform,ZozezEngine.Canvas,ZozezEngine.Vector2&)")(&point, elementTransform,
-                                                                                         canvas, &result);
+                       "ZozezEngine.Transform,ZozezEngine.Canvas,ZozezEngine.Vector2&)")
+    (&point, elementTransform, canvas, &result);
     return result;
 }
 

@@ -7,8 +7,10 @@ namespace ZozezEngine
 {
 namespace
 {
-constexpr const char* kLocalCornersError = "Calling GetLocalCorners with an array that is null or has less than 4 elements.";
-constexpr const char* kWorldCornersError = "Calling GetWorldCorners with an array that is null or has less than 4 elements.";
+constexpr const char* kLocalCornersError =
+    "Calling GetLocalCorners with an array that is null or has less than 4 elements.";
+constexpr const char* kWorldCornersError =
+    "Calling GetWorldCorners with an array that is null or has less than 4 elements.";
 
 void LogCornerError(const char* text)
 {
@@ -34,13 +36,13 @@ Rect RectTransform::get_rect()
     {                                                                                                                  \
         using Fn = void (*)(RectTransform*, Vector2*);                                                                 \
         Vector2 value{};                                                                                               \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_get_" #name_ "(ZozezEngine.Vector2&)")(this, &value); \
+        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_get_" #name_ "(ZozezEngine.Vector2&)")(this, &value);  \
         return value;                                                                                                  \
     }                                                                                                                  \
     void RectTransform::set_##name_(Vector2 value)                                                                     \
     {                                                                                                                  \
         using Fn = void (*)(RectTransform*, Vector2*);                                                                 \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_set_" #name_ "(ZozezEngine.Vector2&)")(this, &value); \
+        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_set_" #name_ "(ZozezEngine.Vector2&)")(this, &value);  \
     }
 ZZ_RECT_VECTOR_PROPERTY(anchorMin)
 ZZ_RECT_VECTOR_PROPERTY(anchorMax)
@@ -113,7 +115,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(int32_t edge, float inset, flo
     Vector2 position = get_anchoredPosition();
     Vector2 pivot = get_pivot();
     RectAxisPart(position, axis) = (edge == 0 || edge == 3) ? inset + size * RectAxisPart(pivot, axis)
-                                                         : -inset - size * (1.0F - RectAxisPart(pivot, axis));
+                                                            : -inset - size * (1.0F - RectAxisPart(pivot, axis));
     set_anchoredPosition(position);
 }
 
@@ -129,7 +131,8 @@ void RectTransform::SetSizeWithCurrentAnchors(int32_t axis, float size)
     Vector2 delta = get_sizeDelta();
     Vector2 minimum = get_anchorMin();
     Vector2 maximum = get_anchorMax();
-    RectAxisPart(delta, axis) = size - RectAxisPart(parentSize, axis) * (RectAxisPart(maximum, axis) - RectAxisPart(minimum, axis));
+    RectAxisPart(delta, axis) =
+        size - RectAxisPart(parentSize, axis) * (RectAxisPart(maximum, axis) - RectAxisPart(minimum, axis));
     set_sizeDelta(delta);
 }
 } // namespace ZozezEngine

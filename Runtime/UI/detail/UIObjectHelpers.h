@@ -22,8 +22,7 @@ inline Transform* TransformOf(const Zozez::Component& component)
     return owner != nullptr ? static_cast<Transform*>(owner->GetTransform()) : nullptr;
 }
 
-template <class T>
-T* ResolveInstance(int32_t instanceID)
+template <class T> T* ResolveInstance(int32_t instanceID)
 {
     PPtr<T> reference;
     reference.SetInstanceID(instanceID);

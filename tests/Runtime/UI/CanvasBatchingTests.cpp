@@ -3,6 +3,7 @@
 // which canvases a change rebuilds.
 #include "tests/Runtime/UI/UITestSupport.h"
 
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -11,12 +12,11 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/detail/UIObjectHelpers.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestObjectScope.h"
-#include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/UI/detail/UIObjectHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +77,7 @@ protected:
         m_Assets.Keep(material);
         return material;
     }
-    Texture2D* NewTexture()
-    {
-        return m_Assets.Make<Texture2D>();
-    }
+    Texture2D* NewTexture() { return m_Assets.Make<Texture2D>(); }
     CanvasRenderer* Renderer(const char* name, GameObject* parent, Material* material, Texture* texture,
                              const std::vector<UIVertex>& vertices)
     {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using Zozez::GameObject;
 using UI::Canvas;
+using Zozez::GameObject;
 
 namespace
 {
@@ -25,10 +25,12 @@ public:
 
 Canvas* AddCanvas(UIScene& scene, GameObject* go, int32_t mode, int16_t order = 0)
 {
-    return scene.Add<Canvas>(go, [&](Canvas& c) {
-        c.SetRenderMode(mode);
-        c.SetSortingOrder(order);
-    });
+    return scene.Add<Canvas>(go,
+                             [&](Canvas& c)
+                             {
+                                 c.SetRenderMode(mode);
+                                 c.SetSortingOrder(order);
+                             });
 }
 
 std::vector<Canvas*> Roots()

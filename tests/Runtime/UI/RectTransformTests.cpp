@@ -71,11 +71,9 @@ TEST(RectTransformLayout, SettersIgnoreChangesWithinTolerance)
         bool changes;
     };
     const Case cases[] = {
-        {{0, 0}, {7e-5F, 0}, false},        // below the absolute floor 8e-5
-        {{0, 0}, {9e-5F, 0}, true},
-        {{1e6F, 0}, {1e6F + 0.5F, 0}, false}, // relative part 1e-6 * 1e6 = 1
-        {{1e6F, 0}, {1e6F + 2.0F, 0}, true},
-        {{0, 5}, {0, 5.0001F}, true},        // both components must pass
+        {{0, 0}, {7e-5F, 0}, false},                                               // below the absolute floor 8e-5
+        {{0, 0}, {9e-5F, 0}, true},          {{1e6F, 0}, {1e6F + 0.5F, 0}, false}, // relative part 1e-6 * 1e6 = 1
+        {{1e6F, 0}, {1e6F + 2.0F, 0}, true}, {{0, 5}, {0, 5.0001F}, true},         // both components must pass
     };
     UIScene scene;
     GameObject* go = scene.Make("Go");

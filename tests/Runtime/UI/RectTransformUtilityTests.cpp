@@ -22,11 +22,12 @@ TEST(RectTransformUtility, ScreenPointWithoutCameraUsesTheQuadInThePlane)
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0}, true}, {{49, -49}, true}, {{60, 0}, false}, {{0, -51}, false},
-        {{-50, 0}, true}, // on the left edge: distance 0
+        {{0, 0}, true},    {{49, -49}, true}, {{60, 0}, false},
+        {{0, -51}, false}, {{-50, 0}, true}, // on the left edge: distance 0
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utility::RectangleContainsScreenPoint(rect, c.point, nullptr), c.inside) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(Utility::RectangleContainsScreenPoint(rect, c.point, nullptr), c.inside)
+            << c.point.x << "," << c.point.y;
     EXPECT_TRUE(Utility::RectangleContainsScreenPoint(nullptr, Vector2f(1e6F, 1e6F), nullptr));
     const Vector3f square[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
     EXPECT_FLOAT_EQ(Utility::PointToQuadDistance(Vector3f(4, 1, 0), square), 3.0F);

@@ -22,7 +22,8 @@ struct CountingAttacher
     {
         s_Attaches = 0;
         s_Detaches = 0;
-        old = UI::SetScriptingThreadAttacher({[](ScriptingDomainPtr) {
+        old = UI::SetScriptingThreadAttacher({[](ScriptingDomainPtr)
+                                              {
                                                   ++s_Attaches;
                                                   return true;
                                               },
@@ -55,15 +56,17 @@ TEST(ScriptingThreadAttachment, FifthThreadIsRefusedUntilAnEntryFrees)
     bool release = false;
     std::vector<std::thread> holders;
     for (int i = 0; i < UI::kMaxAttachedScriptingThreads; ++i)
-        holders.emplace_back([&] {
-            const bool ok = UI::AttachScriptingThread(nullptr) != ThreadId(0);
-            std::unique_lock<std::mutex> lock(mutex);
-            attached += ok ? 1 : 0;
-            changed.notify_all();
-            changed.wait(lock, [&] { return release; });
-            lock.unlock();
-            UI::DetachScriptingThread();
-        });
+        holders.emplace_back(
+            [&]
+            {
+                const bool ok = UI::AttachScriptingThread(nullptr) != ThreadId(0);
+                std::unique_lock<std::mutex> lock(mutex);
+                attached += ok ? 1 : 0;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                UI::DetachScriptingThread();
+            });
     {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return attached == UI::kMaxAttachedScriptingThreads; });
@@ -81,17 +84,19 @@ TEST(ScriptingThreadAttachment, FifthThreadIsRefusedUntilAnEntryFrees)
         t.join();
     EXPECT_EQ(s_Detaches, UI::kMaxAttachedScriptingThreads);
     // All entries free again: a new thread gets one.
-    std::thread([&] {
-        fifth = UI::AttachScriptingThread(nullptr);
-        UI::DetachScriptingThread();
-    }).join();
+    std::thread(
+        [&]
+        {
+            fifth = UI::AttachScriptingThread(nullptr);
+            UI::DetachScriptingThread();
+        })
+        .join();
     EXPECT_NE(fifth, ThreadId(0));
 }
 
 TEST(ScriptingThreadAttachment, RuntimeRefusalLeavesNoEntry)
 {
-    UI::ScriptingThreadAttacher old =
-        UI::SetScriptingThreadAttacher({[](ScriptingDomainPtr) { return false; }, [] {}});
+    UI::ScriptingThreadAttacher old = UI::SetScriptingThreadAttacher({[](ScriptingDomainPtr) { return false; }, [] {}});
     EXPECT_EQ(UI::AttachScriptingThread(nullptr), ThreadId(0));
     EXPECT_FALSE(UI::DetachScriptingThread());
     UI::SetScriptingThreadAttacher(old);
@@ -107,9 +112,9 @@ TEST(ScriptingMethodFilter, FilterBitsSelectMethods)
         bool matches;
     };
     const Case cases[] = {
-        {0, true, 3, true},   {0x4, false, 0, true}, {0x4, true, 0, true}, {0x4, true, 1, false},
-        {0x1, true, 0, true}, {0x1, false, 0, false}, {0x2, true, 0, false}, {0x2, false, 2, true},
-        {0x8, false, 2, true},
+        {0, true, 3, true},    {0x4, false, 0, true}, {0x4, true, 0, true},
+        {0x4, true, 1, false}, {0x1, true, 0, true},  {0x1, false, 0, false},
+        {0x2, true, 0, false}, {0x2, false, 2, true}, {0x8, false, 2, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UI::ScriptingMethodMatchesFilter(c.filter, c.isInstance, c.parameters), c.matches) << c.filter;

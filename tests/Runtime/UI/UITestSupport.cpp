@@ -24,8 +24,8 @@ void Record(Object* receiver, int32_t messageID, MessageData&)
 
 void UIMessageRecorder::InitializeClass()
 {
-    for (const MessageIdentifier* message :
-         {&kOnRectTransformDimensionsChange, &kOnRectTransformRemoved, &kOnCanvasGroupChanged, &kOnCanvasHierarchyChanged})
+    for (const MessageIdentifier* message : {&kOnRectTransformDimensionsChange, &kOnRectTransformRemoved,
+                                             &kOnCanvasGroupChanged, &kOnCanvasHierarchyChanged})
         RegisterMessageHandler(kClassID, *message, &Record, kMessageNoArgument);
 }
 
@@ -40,12 +40,14 @@ void StartUITestEngine()
     if (started)
         return;
     started = true;
-    StartRenderingClasses([] {
-        RegisterMeshClasses();
-        RegisterUIClasses();
-        RegisterClassCallbacks(UIMessageRecorder::kClassID, &UIMessageRecorder::RegisterClass,
-                               &UIMessageRecorder::InitializeClass);
-    });
+    StartRenderingClasses(
+        []
+        {
+            RegisterMeshClasses();
+            RegisterUIClasses();
+            RegisterClassCallbacks(UIMessageRecorder::kClassID, &UIMessageRecorder::RegisterClass,
+                                   &UIMessageRecorder::InitializeClass);
+        });
 }
 
 UIScene::UIScene()

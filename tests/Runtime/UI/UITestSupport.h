@@ -40,8 +40,7 @@ public:
     Zozez::GameObject* Make(const char* name, Zozez::GameObject* parent = nullptr, bool rect = true,
                             bool record = true);
     // Produces, resets, lets the caller set fields, then attaches (awake as on adding).
-    template <class T>
-    T* Add(Zozez::GameObject* gameObject, const std::function<void(T&)>& setup = nullptr)
+    template <class T> T* Add(Zozez::GameObject* gameObject, const std::function<void(T&)>& setup = nullptr)
     {
         T* component = static_cast<T*>(Produce(T::kClassID));
         component->Reset();
