@@ -42,7 +42,8 @@
     X(ParticleSystem)                                                                                                  \
     X(WWW)                                                                                                             \
     X(GameCenter)                                                                                                      \
-    X(ScriptRuntime)
+    X(ScriptRuntime)                                                                                                   \
+    X(UI)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)

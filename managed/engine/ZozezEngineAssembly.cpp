@@ -7,6 +7,7 @@
 #include "managed/engine/AudioRegistration.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
@@ -32,6 +33,7 @@
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/RectTransform.h"
 #include "managed/engine/YieldInstruction.h"
 
 #include <mutex>
@@ -50,10 +52,17 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<GameObject>(image);
                        Managed::RegisterClass<Transform>(image);
                        Managed::RegisterClass<TransformEnumerator>(image);
+                       Managed::RegisterClass<ReapplyDrivenProperties>(image);
                        Managed::RegisterClass<RectTransform>(image);
                        Managed::RegisterClass<Behaviour>(image);
                        Managed::RegisterClass<MonoBehaviour>(image);
                        Managed::RegisterClass<Camera>(image);
+                       Managed::RegisterClass<WillRenderCanvases>(image);
+                       Managed::RegisterClass<Canvas>(image);
+                       Managed::RegisterClass<CanvasGroup>(image);
+                       Managed::RegisterClass<UIVertex>(image);
+                       Managed::RegisterClass<CanvasRenderer>(image);
+                       Managed::RegisterClass<RectTransformUtility>(image);
                        Managed::RegisterClass<ParticleSystem>(image);
                        Managed::RegisterClass<ParticleEmitter>(image);
                        Managed::RegisterClass<ScriptableObject>(image);
