@@ -137,9 +137,13 @@ void PhysicsModule::ReleaseStream(MemoryStream* stream)
     delete stream;
 }
 
-void* PhysicsModule::CreateHeightField(const void*)
+void* PhysicsModule::CreateHeightField(const HeightFieldDescription*)
 {
     return nullptr;
+}
+
+void PhysicsModule::ReloadHeightField(void*, const HeightFieldDescription*)
+{
 }
 
 void PhysicsModule::ReleaseHeightField(void*)
