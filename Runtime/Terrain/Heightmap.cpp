@@ -27,10 +27,16 @@ Heightmap::Heightmap(TerrainData* owner) : m_TerrainData(owner)
 
 Heightmap::~Heightmap()
 {
-    ReleaseHeightField();
-    // Colliders own their nodes: leave them unlinked rather than pointing at freed memory.
+    // Shapes built on the height field must go before it: a collider without an enabled
+    // terrain never hears that the data is destroyed. Its clean-up unlinks it.
     while (m_Colliders.next != &m_Colliders)
-        m_Colliders.next->Unlink();
+    {
+        HeightmapColliderLink* link = m_Colliders.next;
+        if (link->release != nullptr && link->owner != nullptr)
+            link->release(*link->owner);
+        link->Unlink();
+    }
+    ReleaseHeightField();
 }
 
 float Heightmap::GetHeight(int x, int z) const

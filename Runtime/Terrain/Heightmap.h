@@ -21,8 +21,10 @@ struct HeightmapColliderLink
     HeightmapColliderLink* prev = nullptr;
     HeightmapColliderLink* next = nullptr;
     TerrainCollider* owner = nullptr;
-    // Rebuilds the owner's shape when the height field was reloaded (set by the owner).
+    // Rebuilds the owner's shape when the height field was reloaded, and drops its physics
+    // objects (unlinking it) when the heightmap goes (both set by the owner).
     void (*rebuild)(TerrainCollider& owner) = nullptr;
+    void (*release)(TerrainCollider& owner) = nullptr;
 
     bool IsLinked() const { return prev != nullptr; }
     // Leaves whatever list it is in; an unlinked node stays unlinked.
@@ -50,7 +52,7 @@ public:
     static constexpr float kMaxHeightSample = 32766.0F;
 
     explicit Heightmap(TerrainData* owner);
-    // Releases the physics height field.
+    // Cleans up every collider built on it, then releases the physics height field.
     virtual ~Heightmap();
     virtual void Unused() {}
 

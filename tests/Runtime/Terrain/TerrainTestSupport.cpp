@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
@@ -88,4 +89,31 @@ Zozez::GameObject* TerrainTest::MakeUser(const char* name, TerrainChangeRecorder
     if (recorder)
         *recorder = static_cast<TerrainChangeRecorder*>(component);
     return gameObject;
+}
+
+Zozez::GameObject* TerrainTest::MakeObject(const char* name, const Vector3f& position)
+{
+    Zozez::GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+    m_Objects.Keep(gameObject);
+    TransformOf(*gameObject).SetPosition(position);
+    return gameObject;
+}
+
+Zozez::Component* TerrainTest::AddComponentOfClass(Zozez::GameObject& gameObject, int32_t classID)
+{
+    std::string error;
+    Zozez::Component* component = AddComponent(gameObject, classID, nullptr, &error);
+    EXPECT_NE(component, nullptr) << error;
+    return component;
+}
+
+Transform& TerrainTest::TransformOf(Zozez::GameObject& gameObject)
+{
+    return *static_cast<Transform*>(gameObject.GetTransform());
+}
+
+void TerrainTest::Step(int count)
+{
+    for (int i = 0; i < count; ++i)
+        GetPhysicsManager().Simulate(0.02F);
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "tests/support/TestObjectScope.h"
 
@@ -42,6 +43,17 @@ protected:
                                  const std::function<int16_t(int x, int z)>& height);
     // An active game object carrying a change recorder.
     Zozez::GameObject* MakeUser(const char* name, TerrainChangeRecorder** recorder = nullptr);
+    // An active game object with a transform at the position; destroyed after the test.
+    Zozez::GameObject* MakeObject(const char* name, const Vector3f& position = Vector3f::zero);
+    Zozez::Component* AddComponentOfClass(Zozez::GameObject& gameObject, int32_t classID);
+    template <class T>
+    T* Add(Zozez::GameObject& gameObject)
+    {
+        return static_cast<T*>(AddComponentOfClass(gameObject, T::GetClassIDStatic()));
+    }
+    static Transform& TransformOf(Zozez::GameObject& gameObject);
+    // Steps the physics world count times by 0.02 s.
+    void Step(int count);
 
     TestObjectScope m_Objects;
 };
