@@ -3,9 +3,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
 void RegisterTerrainClasses()
 {
-    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass);
+    // The manager lives while the terrain data class is initialised.
+    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, &TerrainManager::Create, nullptr,
+                           &TerrainManager::Destroy);
     RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, &TerrainCollider::InitializeClass);
 }
