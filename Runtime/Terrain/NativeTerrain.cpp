@@ -24,9 +24,10 @@ std::unordered_map<TerrainHandle, NativeTerrain*>& LiveTerrains()
 TerrainHandle s_NextHandle = 1;
 } // namespace
 
-TerrainHandle NativeTerrain::Construct(Zozez::GameObject* owner)
+TerrainHandle NativeTerrain::Construct(Zozez::GameObject* owner, int32_t componentInstanceID)
 {
     NativeTerrain* terrain = new NativeTerrain(owner);
+    terrain->m_ComponentInstanceID = componentInstanceID;
     terrain->m_Handle = s_NextHandle++;
     LiveTerrains()[terrain->m_Handle] = terrain;
     return terrain->m_Handle;

@@ -52,8 +52,9 @@ using TerrainHandle = int64_t;
 class NativeTerrain
 {
 public:
-    // A new instance for the game object and its handle (never 0).
-    static TerrainHandle Construct(Zozez::GameObject* owner);
+    // A new instance for the game object (and the script component it belongs to) and its
+    // handle (never 0).
+    static TerrainHandle Construct(Zozez::GameObject* owner, int32_t componentInstanceID = 0);
     // The live instance of a handle, or null.
     static NativeTerrain* Resolve(TerrainHandle handle);
     // Frees the instance of a live handle (its sets and neighbour links with it); false
@@ -79,6 +80,8 @@ public:
     void SetTerrainData(TerrainData* data);
     int32_t GetTerrainDataInstanceID() const { return m_TerrainData.GetInstanceID(); }
     Zozez::GameObject* GetGameObject() const { return m_GameObject; }
+    // The script component that made the instance (0 when made from code).
+    int32_t GetComponentInstanceID() const { return m_ComponentInstanceID; }
     // World position of the owning game object.
     Vector3f GetPosition() const;
 
@@ -165,4 +168,5 @@ private:
     int32_t m_PendingChanges = 0;
     std::vector<TerrainRendererSet> m_RendererSets;
     TerrainHandle m_Handle = 0;
+    int32_t m_ComponentInstanceID = 0;
 };
