@@ -265,4 +265,42 @@ Managed::Array<Terrain*>* Terrain::get_activeTerrains()
     using Fn = Managed::Array<Terrain*>* (*)();
     return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Terrain::get_activeTerrains()")();
 }
+
+GameObject* Terrain::CreateTerrainGameObject(TerrainData* assignTerrain)
+{
+    Managed::Array<System::Type*>* types = Managed::Array<System::Type*>::New(2);
+    (*types)[0] = TypeOf<Terrain>();
+    (*types)[1] = TypeOf<TerrainCollider>();
+    GameObject* gameObject = Managed::New<GameObject>();
+    gameObject->CtorComponents(Managed::NewString("Terrain"), types);
+    gameObject->set_isStatic(true);
+    Terrain* terrain = Managed::Cast<Terrain>(gameObject->GetComponent(TypeOf<Terrain>()));
+    TerrainCollider* collider = Managed::Cast<TerrainCollider>(gameObject->GetComponent(TypeOf<TerrainCollider>()));
+    if (terrain == nullptr || collider == nullptr)
+        Managed::RaiseNullReference();
+    collider->set_terrainData(assignTerrain);
+    terrain->set_terrainData(assignTerrain);
+    terrain->OnEnable();
+    return gameObject;
+}
+
+void Terrain::ReconnectTerrainData()
+{
+    // A copy: disabling and enabling change the manager's list.
+    Managed::Array<Terrain*>* terrains = get_activeTerrains();
+    for (Terrain* terrain : *terrains)
+    {
+        TerrainData* data = terrain->get_terrainData();
+        if (Object::op_Equality(data, nullptr))
+        {
+            terrain->OnDisable();
+            continue;
+        }
+        if (!data->HasUser(terrain->get_gameObject()))
+        {
+            terrain->OnDisable();
+            terrain->OnEnable();
+        }
+    }
+}
 } // namespace ZozezEngine

@@ -153,5 +153,12 @@ public:
     // The enabled terrains in the order they were first enabled.
     static Managed::Array<Terrain*>* get_activeTerrains();
     ZZ_METHOD(get_activeTerrains);
+    // A static game object "Terrain" with a terrain and a terrain collider on the data.
+    static GameObject* CreateTerrainGameObject(TerrainData* assignTerrain);
+    ZZ_METHOD(CreateTerrainGameObject);
+    // Disables the active terrains without data, and re-enables those whose data does not
+    // list their game object as a user.
+    static void ReconnectTerrainData();
+    ZZ_METHOD(ReconnectTerrainData);
 };
 } // namespace ZozezEngine

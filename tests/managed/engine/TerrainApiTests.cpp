@@ -4,6 +4,8 @@
 
 #include "tests/managed/engine/PhysicsApiTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Terrain/NativeTerrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -23,6 +25,9 @@ class TerrainApiTest : public PhysicsApiTest
 protected:
     void TearDown() override
     {
+        for (int32_t id : m_Made)
+            if (::Object* object = ::Object::IDToPointer(id))
+                DestroyObjectHighLevel(object, true);
         PhysicsApiTest::TearDown();
         for (int32_t id : m_Data)
             if (::Object* object = ::Object::IDToPointer(id))
@@ -51,6 +56,7 @@ protected:
 
     ::TerrainData* m_Native = nullptr;
     std::vector<int32_t> m_Data;
+    std::vector<int32_t> m_Made;
 };
 
 TEST_F(TerrainApiTest, FirstUseMakesTheNativeTerrainAndTheScriptValueWins)
@@ -129,6 +135,32 @@ TEST_F(TerrainApiTest, ActiveTerrainsFollowEnablingOrder)
     a->set_enabled(false);
     a->set_enabled(true);
     EXPECT_EQ(Terrain::get_activeTerrain(), a);
+}
+
+TEST_F(TerrainApiTest, ReadyMadeTerrainsAndReconnection)
+{
+    ZozezEngine::TerrainData* data = MakeData();
+    GameObject* made = Terrain::CreateTerrainGameObject(data);
+    m_Made.push_back(made->GetInstanceID());
+    auto* terrain = made->GetComponent<Terrain>();
+    auto* collider = made->GetComponent<ZozezEngine::TerrainCollider>();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(Object::op_Equality(collider->get_terrainData(), data));
+    EXPECT_TRUE(data->HasUser(made));
+    EXPECT_EQ(Terrain::get_activeTerrain(), terrain);
+
+    // Data that lost its user: the terrain is enabled again and becomes the active one.
+    auto* other = Make("Other")->AddComponent<Terrain>();
+    EXPECT_EQ(Terrain::get_activeTerrain(), other);
+    m_Native->RemoveUser(static_cast<Zozez::GameObject*>(::Object::IDToPointer(made->GetInstanceID())));
+    // A terrain without data drops out of the list.
+    Terrain::ReconnectTerrainData();
+    EXPECT_EQ(Terrain::get_activeTerrain(), terrain);
+    EXPECT_TRUE(data->HasUser(made));
+    Managed::Array<Terrain*>* all = Terrain::get_activeTerrains();
+    ASSERT_EQ(all->Length(), 1);
+    EXPECT_EQ((*all)[0], terrain);
 }
 
 TEST_F(TerrainApiTest, FreedHandlesFailSoftly)
