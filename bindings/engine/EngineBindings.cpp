@@ -25,6 +25,7 @@
     X(Physics)                                                                                                         \
     X(Joint)                                                                                                           \
     X(Collider)                                                                                                        \
+    X(Terrain)                                                                                                         \
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
     X(GUI)                                                                                                             \

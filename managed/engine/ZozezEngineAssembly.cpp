@@ -29,6 +29,7 @@
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
 #include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/WWW.h"
@@ -113,6 +114,11 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
+                       Managed::RegisterClass<TerrainChangedFlags>(image);
+                       Managed::RegisterClass<TreeInstance>(image);
+                       Managed::RegisterClass<TerrainData>(image);
+                       Managed::RegisterClass<TerrainCollider>(image);
+                       Managed::RegisterClass<Terrain>(image);
                        RegisterAnimationApiClasses(image);
                        RegisterAudioApiClasses(image);
                        RegisterRenderingApiClasses(image);

@@ -1,0 +1,104 @@
+// Terrain level of detail on a 513 x 513 heightmap: per camera, the quadtree's selection,
+// balance and edge masks with the stitched strips of the drawn patches, against submitting
+// every patch at full resolution (1,024 patches of 512 triangles) in the same round.
+// Counters: drawn_patches, triangles (drawn), full_triangles, engine_us, full_us and
+// ratio = engine time / full-resolution time.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Physics/RegisterPhysicsClasses.h"
+#include "Runtime/Terrain/PatchIndexLists.h"
+#include "Runtime/Terrain/PatchQuadTree.h"
+#include "Runtime/Terrain/RegisterTerrainClasses.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "tests/support/ClassStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+TerrainData* BenchTerrain()
+{
+    static TerrainData* data = [] {
+        StartBaseClasses();
+        RegisterPhysicsClasses();
+        RegisterTerrainClasses();
+        StartRegisteredClasses();
+        TerrainData* made =
+            static_cast<TerrainData*>(Produce(TerrainData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made->Reset();
+        Heightmap& heightmap = made->GetHeightmap();
+        heightmap.SetScale(Vector3f(2, 600, 2));
+        heightmap.SetResolution(5);
+        for (int x = 0; x < 513; ++x)
+            for (int z = 0; z < 513; ++z)
+                heightmap.GetHeights()[size_t(x) * 513 + size_t(z)] =
+                    int16_t(8000 + 6000 * std::sin(float(x) * 0.031F) * std::cos(float(z) * 0.027F) + (x * 7 + z * 13) % 97);
+        std::vector<int> refreshed;
+        heightmap.RefreshStalePatches(refreshed);
+        return made;
+    }();
+    return data;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_QuadTreeAgainstFullResolution(benchmark::State& state)
+{
+    TerrainData* data = BenchTerrain();
+    PatchQuadTree tree(data, Vector3f::zero, -1);
+    const Heightmap& heightmap = data->GetHeightmap();
+    PatchCameraView view;
+    view.screenHeight = 768.0F;
+    view.position = Vector3f(300, 350, 200);
+    std::vector<const PatchNode*> drawn;
+    double engine = 0.0;
+    double full = 0.0;
+    int64_t triangles = 0;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        // The camera circles the terrain, so selections change from frame to frame.
+        const float angle = float(frame++) * 0.01F;
+        view.position = Vector3f(512 + 400 * std::cos(angle), 350, 512 + 400 * std::sin(angle));
+        auto t0 = std::chrono::steady_clock::now();
+        tree.SelectLevels(view, 0, 5.0F, 1000.0F);
+        tree.BalanceNeighbors();
+        tree.CollectDrawnNodes(drawn);
+        int count = 0;
+        for (const PatchNode* node : drawn)
+        {
+            const PatchIndexLists::Strip strip = PatchIndexLists::Get(tree.ComputeEdgeMask(*node));
+            count += strip.count;
+        }
+        benchmark::DoNotOptimize(count);
+        auto t1 = std::chrono::steady_clock::now();
+        int fullCount = 0;
+        for (int z = 0; z < 32; ++z)
+            for (int x = 0; x < 32; ++x)
+            {
+                const AABB bounds = heightmap.GetPatchBounds(x, z, 0);
+                benchmark::DoNotOptimize(bounds);
+                fullCount += PatchIndexLists::Get(15).count;
+            }
+        benchmark::DoNotOptimize(fullCount);
+        auto t2 = std::chrono::steady_clock::now();
+        engine += Seconds(t0, t1);
+        full += Seconds(t1, t2);
+        triangles += int64_t(drawn.size()) * 512;
+    }
+    const double n = double(state.iterations());
+    state.counters["drawn_patches"] = double(drawn.size());
+    state.counters["triangles"] = double(triangles) / n;
+    state.counters["full_triangles"] = 1024.0 * 512.0;
+    state.counters["engine_us"] = engine / n * 1e6;
+    state.counters["full_us"] = full / n * 1e6;
+    state.counters["ratio"] = full > 0.0 ? engine / full : 0.0;
+}
+BENCHMARK(BM_QuadTreeAgainstFullResolution)->Unit(benchmark::kMicrosecond);
+} // namespace
