@@ -62,8 +62,8 @@ inline constexpr const char* kSetKindText = "Level sets";
 inline constexpr const char* kDescriptionSeparator = " page ";
 inline constexpr const char* kDescriptionEnding = "";
 // The game states' names, by value (GetStateDescription).
-inline constexpr const char* kStateNames[] = {"None",     "StartScene", "GroupSelection", "NamedScene",
-                                              "Level",    "Cutscene",   "Credits",        "OwnSceneLevel",
+inline constexpr const char* kStateNames[] = {"None",        "StartScene",    "GroupSelection", "NamedScene",
+                                              "Level",       "Cutscene",      "Credits",        "OwnSceneLevel",
                                               "EditorStart", "SpecialLevels", "Sandbox"};
 static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == 11, "one name per game state 0 to 10");
 } // namespace FlowNames

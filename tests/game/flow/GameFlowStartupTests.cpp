@@ -132,8 +132,8 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     m_Flow->groupName = group->name;
     m_Flow->state = 3;
     EXPECT_EQ("Forest page 0", Utf8(m_Flow->GetStateDescription()));
-    SettingsStore::s_Store = XmlDataStore::New(
-        Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false, Managed::EmptyString());
+    SettingsStore::s_Store = XmlDataStore::New(Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false,
+                                               Managed::EmptyString());
     SettingsStore::SetInt(Text("group0_page"), 2);
     Make(FlowNames::kLevelSelectionObject);
     EXPECT_EQ("Forest page 2", Utf8(m_Flow->GetStateDescription()));

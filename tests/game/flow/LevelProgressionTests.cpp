@@ -165,8 +165,8 @@ TEST_F(LevelProgressionTest, AfterAWonLevelTheNextOpenLevelLoadsAndThePageIsStor
         At(13);
         m_Flow->AdvanceAfterLevel();
         m_Screen->StopAllCoroutines();
-        const std::string where = std::string(c.completed13 ? "13 completed" : "13 open") +
-                                  (c.marked15 ? ", 15 marked" : "");
+        const std::string where =
+            std::string(c.completed13 ? "13 completed" : "13 open") + (c.marked15 ? ", 15 marked" : "");
         EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << where;
         EXPECT_EQ(c.page, SettingsStore::GetInt(Text("World_page"), -1)) << where;
         EXPECT_EQ(c.heard != nullptr ? std::vector<std::string>{c.heard} : std::vector<std::string>{}, Heard())
