@@ -29,8 +29,6 @@ inline constexpr const char* kLevelSelectionObject = "LevelSelection";
 inline constexpr const char* kLevelDataClass = "LevelData";
 inline constexpr const char* kLevelManagerSpecialField = "isSpecialLevel";
 
-// Level results are stored per level under name + this suffix (0 to 3).
-inline constexpr const char* kLevelResultSuffix = "#count";
 // Settings key of the page a group's level-selection screen shows next: group name + suffix.
 inline constexpr const char* kLevelPageSuffix = "_page";
 // Progress flag set when the unlock offer was shown after a level.

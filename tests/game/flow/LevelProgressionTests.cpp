@@ -5,6 +5,7 @@
 
 #include "tests/game/flow/FlowTestPlayer.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LevelRules.h"
@@ -275,6 +276,20 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     Switches(false, false);
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
+}
+// Runs after the tests that expect no offer in the resources.
+TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
+{
+    Switches(true, true);
+    ZozezEngine::GameObject* offer = Make("OfferPrefab");
+    offer->SetActive(false);
+    GetResourceManager()->AddResource("unlockoffer", offer->GetInstanceID());
+    LevelRules::OpenUnlockOffer();
+    ZozezEngine::GameObject* shown = ZozezEngine::GameObject::Find(Text("OfferPrefab(Clone)"));
+    ASSERT_NE(nullptr, shown) << "made and activated";
+    m_Made.push_back(shown->GetInstanceID());
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_TRUE(Heard().empty()) << "no game event with the counter";
 }
 } // namespace ProgressionCases
 } // namespace GameFlowTests
