@@ -79,4 +79,3 @@ void BM_LocalizationLoad(benchmark::State& state)
 }
 BENCHMARK(BM_LocalizationLoad)->Unit(benchmark::kMillisecond);
 } // namespace
-

@@ -29,8 +29,6 @@ inline constexpr const char* kLevelSelectionObject = "LevelSelection";
 inline constexpr const char* kLevelDataClass = "LevelData";
 inline constexpr const char* kLevelManagerSpecialField = "isSpecialLevel";
 
-// Level results are stored per level under name + this suffix (0 to 3).
-inline constexpr const char* kLevelResultSuffix = "#count";
 // Settings key of the page a group's level-selection screen shows next: group name + suffix.
 inline constexpr const char* kLevelPageSuffix = "_page";
 // Progress flag set when the unlock offer was shown after a level.
@@ -62,8 +60,8 @@ inline constexpr const char* kSetKindText = "Level sets";
 inline constexpr const char* kDescriptionSeparator = " page ";
 inline constexpr const char* kDescriptionEnding = "";
 // The game states' names, by value (GetStateDescription).
-inline constexpr const char* kStateNames[] = {"None",     "StartScene", "GroupSelection", "NamedScene",
-                                              "Level",    "Cutscene",   "Credits",        "OwnSceneLevel",
+inline constexpr const char* kStateNames[] = {"None",        "StartScene",    "GroupSelection", "NamedScene",
+                                              "Level",       "Cutscene",      "Credits",        "OwnSceneLevel",
                                               "EditorStart", "SpecialLevels", "Sandbox"};
 static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == 11, "one name per game state 0 to 10");
 } // namespace FlowNames

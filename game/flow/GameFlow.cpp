@@ -68,8 +68,8 @@ ZozezEngine::Object* FindLoadedOfClass(const char* className)
 {
     for (Managed::Image* image : Managed::GetImages())
         if (Managed::Class* klass = Managed::FindClass(image, "", className))
-            if (ZozezEngine::Object* found = ZozezEngine::Object::FindObjectOfType(
-                    static_cast<System::Type*>(Managed::GetTypeObject(klass))))
+            if (ZozezEngine::Object* found =
+                    ZozezEngine::Object::FindObjectOfType(static_cast<System::Type*>(Managed::GetTypeObject(klass))))
                 return found;
     return nullptr;
 }
@@ -138,9 +138,9 @@ void GameFlow::Awake()
     if (BundleCache::get_IsReady())
         ResolveAssets();
     else
-        BundleCache::add_Ready(static_cast<BundlesReadyHandler*>(Managed::CreateDelegate(
-            Managed::ClassOf<BundlesReadyHandler>(), this,
-            Managed::FindMethod(Managed::GetObjectClass(this), "OnBundlesReady", 0, 0))));
+        BundleCache::add_Ready(static_cast<BundlesReadyHandler*>(
+            Managed::CreateDelegate(Managed::ClassOf<BundlesReadyHandler>(), this,
+                                    Managed::FindMethod(Managed::GetObjectClass(this), "OnBundlesReady", 0, 0))));
     const int32_t screenOrientation = ZozezEngine::Screen::get_orientation();
     if (BuildVariant::get_Current() == 1 && (screenOrientation == 3 || screenOrientation == 4))
         orientation = screenOrientation;
@@ -600,8 +600,8 @@ void GameFlow::SpawnSavedPrefab()
     if (IsEmpty(saved))
         return;
     System::Type* gameObjectType = ZozezEngine::TypeOf<ZozezEngine::GameObject>();
-    ZozezEngine::Object* prefab =
-        ZozezEngine::Resources::Load(Managed::ConcatStrings(Text(FlowNames::kSavedPrefabPrefix), saved), gameObjectType);
+    ZozezEngine::Object* prefab = ZozezEngine::Resources::Load(
+        Managed::ConcatStrings(Text(FlowNames::kSavedPrefabPrefix), saved), gameObjectType);
     if (prefab == nullptr)
         prefab = ZozezEngine::Resources::Load(Text(FlowNames::kDefaultSavedPrefab), gameObjectType);
     ZozezEngine::Object::Instantiate(prefab, ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * 10.0F,

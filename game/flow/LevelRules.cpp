@@ -101,8 +101,8 @@ bool LevelRules::GetGatedFlag()
 
 bool LevelRules::IsLocked(int32_t group, int32_t level)
 {
-    const bool free = GetGatedFlag() || (group == 0 && level < 15) || (group == -1 && level < 4) ||
-                      (group > 0 && level < 5);
+    const bool free =
+        GetGatedFlag() || (group == 0 && level < 15) || (group == -1 && level < 4) || (group > 0 && level < 5);
     if (group < 0 || !FlagE())
         return !free;
     const bool bonus = IsBonusLevel(level);

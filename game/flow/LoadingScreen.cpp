@@ -2,11 +2,11 @@
 
 #include "game/core/BundleCache.h"
 #include "game/flow/GameFlow.h"
-#include "game/hud/HudDelegates.h"
-#include "platform/runtime/Delegate.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudDelegates.h"
 #include "game/savedata/DebugUtil.h"
 #include "managed/engine/Application.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>

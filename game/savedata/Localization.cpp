@@ -224,7 +224,8 @@ LocalizedEntry* Localization::GetEntry(System::String* key, System::String* code
     if (table == nullptr)
         Managed::RaiseNullReference();
     LocalizedEntry* entry = nullptr;
-    if (key != nullptr && table->TryGetValue(key, entry) && entry != nullptr && Managed::GetStringLength(entry->text) > 0)
+    if (key != nullptr && table->TryGetValue(key, entry) && entry != nullptr &&
+        Managed::GetStringLength(entry->text) > 0)
         return entry;
     return LocalizedEntry::New(key);
 }

@@ -106,8 +106,7 @@ protected:
 
 TEST_F(BundleCacheTest, NothingListedIsReadyAtOnce)
 {
-    EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
-              DigestOf({'a', 'b', 'c'}));
+    EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", DigestOf({'a', 'b', 'c'}));
     BundleCache::BeginWithList(Text("# no bundles in this build\n\n"));
     EXPECT_TRUE(BundleCache::get_IsReady());
     EXPECT_EQ(std::vector<std::string>{"bundles ready"}, Heard());
@@ -149,7 +148,8 @@ TEST_F(BundleCacheTest, OnlyListedBundlesWhoseDigestMatchesLoadAndLevelsWaitForT
     EXPECT_EQ(4, m_Flow->pendingState) << "announced after the wait";
 
     EXPECT_EQ(2, BundleCache::get_Bundles()->get_Count());
-    EXPECT_TRUE(log.Contains("BundleCache: bundle 'extras' refused: its SHA-256 digest does not match the build's list"))
+    EXPECT_TRUE(
+        log.Contains("BundleCache: bundle 'extras' refused: its SHA-256 digest does not match the build's list"))
         << log.Text();
     auto* note = AssetReference::New(Text("levels"), Text("note"))->Load<ZozezEngine::TextAsset>();
     ASSERT_NE(nullptr, note);

@@ -100,12 +100,36 @@ public:
         Texts().clear();
     }
 
-    static std::map<std::string, int32_t>& Results() { static std::map<std::string, int32_t> m; return m; }
-    static std::set<std::string>& Marked() { static std::set<std::string> s; return s; }
-    static std::set<std::string>& MarkedB() { static std::set<std::string> s; return s; }
-    static std::map<int32_t, int32_t>& GroupValues() { static std::map<int32_t, int32_t> m; return m; }
-    static std::map<std::string, bool>& Bools() { static std::map<std::string, bool> m; return m; }
-    static std::map<std::string, std::string>& Texts() { static std::map<std::string, std::string> m; return m; }
+    static std::map<std::string, int32_t>& Results()
+    {
+        static std::map<std::string, int32_t> m;
+        return m;
+    }
+    static std::set<std::string>& Marked()
+    {
+        static std::set<std::string> s;
+        return s;
+    }
+    static std::set<std::string>& MarkedB()
+    {
+        static std::set<std::string> s;
+        return s;
+    }
+    static std::map<int32_t, int32_t>& GroupValues()
+    {
+        static std::map<int32_t, int32_t> m;
+        return m;
+    }
+    static std::map<std::string, bool>& Bools()
+    {
+        static std::map<std::string, bool> m;
+        return m;
+    }
+    static std::map<std::string, std::string>& Texts()
+    {
+        static std::map<std::string, std::string> m;
+        return m;
+    }
 
 private:
     static std::string Key(System::String* text) { return text != nullptr ? Managed::ToUtf8(text) : "<null>"; }
@@ -148,8 +172,7 @@ protected:
     {
         StartFlowTestPlayer();
         GameFlowTests::Heard().clear();
-        m_Data = static_cast<GameData*>(
-            ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+        m_Data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
         m_Made.push_back(m_Data->GetInstanceID());
         m_Screen = Make("loading screen")->AddComponent<LoadingScreen>();
         m_Flow = Make("flow")->AddComponent<GameFlow>();

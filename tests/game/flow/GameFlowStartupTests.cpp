@@ -14,6 +14,7 @@
 #include "game/savedata/SettingsStore.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -131,8 +132,8 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     m_Flow->groupName = group->name;
     m_Flow->state = 3;
     EXPECT_EQ("Forest page 0", Utf8(m_Flow->GetStateDescription()));
-    SettingsStore::s_Store = XmlDataStore::New(
-        Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false, Managed::EmptyString());
+    SettingsStore::s_Store = XmlDataStore::New(Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false,
+                                               Managed::EmptyString());
     SettingsStore::SetInt(Text("group0_page"), 2);
     Make(FlowNames::kLevelSelectionObject);
     EXPECT_EQ("Forest page 2", Utf8(m_Flow->GetStateDescription()));
@@ -221,6 +222,50 @@ TEST_F(GameFlowStartupTest, TheLoadingScreenPreparesOnRequestAndAnnouncesTheScen
     LoadingScreen::LoadScene(Text("Nowhere"), 3, 1);
     EXPECT_TRUE(preparation->get_activeSelf());
     m_Screen->StopAllCoroutines();
+}
+TEST_F(GameFlowStartupTest, ReloadingKeepsTheStateAndSpawningShowsTheSavedPrefab)
+{
+    FakeProgress progress;
+    m_Flow->state = 9;
+    m_Flow->ReloadCurrentScene(0);
+    m_Screen->StopAllCoroutines();
+    const std::string loaded = Utf8(ZozezEngine::Application::get_loadedLevelName());
+    EXPECT_EQ(loaded, FakeProgress::Texts()[FlowNames::kReloadedSceneKey]);
+    EXPECT_EQ(loaded, Utf8(m_Screen->get_SceneName()));
+    EXPECT_EQ(9, m_Screen->targetState);
+
+    static bool registered = false;
+    if (!registered)
+    {
+        GetResourceManager()->AddResource("prefabs/balloon",
+                                          ZozezEngine::GameObject::New("BalloonPrefab")->GetInstanceID());
+        GetResourceManager()->AddResource("prefabs/default",
+                                          ZozezEngine::GameObject::New("DefaultPrefab")->GetInstanceID());
+        registered = true;
+    }
+    struct Case
+    {
+        const char* saved; // nullptr: nothing saved
+        const char* clone; // nullptr: none
+    };
+    const Case cases[] = {{"Balloon", "BalloonPrefab(Clone)"}, {"Kite", "DefaultPrefab(Clone)"}, {nullptr, nullptr}};
+    for (const Case& c : cases)
+    {
+        FakeProgress::Texts().clear();
+        if (c.saved != nullptr)
+            FakeProgress::Texts()[FlowNames::kSavedPrefabKey] = c.saved;
+        GameFlow::SpawnSavedPrefab();
+        for (const char* name : {"BalloonPrefab(Clone)", "DefaultPrefab(Clone)"})
+        {
+            ZozezEngine::GameObject* clone = ZozezEngine::GameObject::Find(Text(name));
+            EXPECT_EQ(c.clone != nullptr && std::string(c.clone) == name, clone != nullptr)
+                << (c.saved != nullptr ? c.saved : "nothing saved") << ": " << name;
+            if (clone == nullptr)
+                continue;
+            EXPECT_FLOAT_EQ(10.0F, clone->get_transform()->get_position().z);
+            ZozezEngine::Object::DestroyImmediate(clone);
+        }
+    }
 }
 } // namespace StartupCases
 } // namespace GameFlowTests

@@ -5,6 +5,7 @@
 
 #include "tests/game/flow/FlowTestPlayer.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LevelRules.h"
@@ -165,8 +166,8 @@ TEST_F(LevelProgressionTest, AfterAWonLevelTheNextOpenLevelLoadsAndThePageIsStor
         At(13);
         m_Flow->AdvanceAfterLevel();
         m_Screen->StopAllCoroutines();
-        const std::string where = std::string(c.completed13 ? "13 completed" : "13 open") +
-                                  (c.marked15 ? ", 15 marked" : "");
+        const std::string where =
+            std::string(c.completed13 ? "13 completed" : "13 open") + (c.marked15 ? ", 15 marked" : "");
         EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << where;
         EXPECT_EQ(c.page, SettingsStore::GetInt(Text("World_page"), -1)) << where;
         EXPECT_EQ(c.heard != nullptr ? std::vector<std::string>{c.heard} : std::vector<std::string>{}, Heard())
@@ -275,6 +276,20 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     Switches(false, false);
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
+}
+// Runs after the tests that expect no offer in the resources.
+TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
+{
+    Switches(true, true);
+    ZozezEngine::GameObject* offer = Make("OfferPrefab");
+    offer->SetActive(false);
+    GetResourceManager()->AddResource("unlockoffer", offer->GetInstanceID());
+    LevelRules::OpenUnlockOffer();
+    ZozezEngine::GameObject* shown = ZozezEngine::GameObject::Find(Text("OfferPrefab(Clone)"));
+    ASSERT_NE(nullptr, shown) << "made and activated";
+    m_Made.push_back(shown->GetInstanceID());
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_TRUE(Heard().empty()) << "no game event with the counter";
 }
 } // namespace ProgressionCases
 } // namespace GameFlowTests

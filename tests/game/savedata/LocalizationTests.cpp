@@ -96,7 +96,8 @@ Resources& SharedResources()
     static Resources resources;
     if (resources.sans == nullptr)
     {
-        auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* asset =
+            static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         asset->Reset();
         asset->SetScriptText(kDocument);
         GetResourceManager()->AddResource("localization/texts", asset->GetInstanceID());
@@ -151,17 +152,27 @@ TEST_F(LocalizationTest, TheSystemLanguageMapsToACodeThatTheSupportedLanguagesMa
         const char* code;
     };
     const Case cases[] = {
-        {14, {"en", "de"}, false, "en"}, {15, {"en", "de"}, false, "de"}, {22, {}, false, "ja"},
-        {14, {}, true, "fr"},            {1, {}, false, "ar"},            {6, {}, false, "zh"},
-        {21, {}, false, "it"},           {27, {}, false, "pl"},           {28, {}, false, "pt"},
-        {30, {}, false, "ru"},           {34, {}, false, "es"},           {10, {}, false, "en"},
-        {40, {}, false, "en"},           {23, {}, false, "en"}, // Korean has no texts
+        {14, {"en", "de"}, false, "en"},
+        {15, {"en", "de"}, false, "de"},
+        {22, {}, false, "ja"},
+        {14, {}, true, "fr"},
+        {1, {}, false, "ar"},
+        {6, {}, false, "zh"},
+        {21, {}, false, "it"},
+        {27, {}, false, "pl"},
+        {28, {}, false, "pt"},
+        {30, {}, false, "ru"},
+        {34, {}, false, "es"},
+        {10, {}, false, "en"},
+        {40, {}, false, "en"},
+        {23, {}, false, "en"}, // Korean has no texts
     };
     for (const Case& c : cases)
     {
         localization->supportedLanguages =
             c.supported.size() > 0 ? Codes(c.supported) : (c.emptyArray ? Codes({}) : nullptr);
-        EXPECT_EQ(c.code, Utf8(localization->ChooseLanguage(c.systemLanguage))) << "system language " << c.systemLanguage;
+        EXPECT_EQ(c.code, Utf8(localization->ChooseLanguage(c.systemLanguage)))
+            << "system language " << c.systemLanguage;
     }
 }
 
