@@ -1,11 +1,13 @@
 // Terrain level of detail on a 513 x 513 heightmap: per camera, the quadtree's selection,
 // balance and edge masks with the stitched strips of the drawn patches, against submitting
-// every patch at full resolution (1,024 patches of 512 triangles) in the same round.
-// Counters: drawn_patches, triangles (drawn), full_triangles, engine_us, full_us and
-// ratio = engine time / full-resolution time.
+// every patch at full resolution (1,024 patches of 512 triangles) in the same round
+// (counters drawn_patches, triangles, full_triangles, engine_us, full_us); and the base map
+// blend of 8 splats at 512 x 512 against a plain weighted sum (engine_ms, plain_ms). Each
+// reports ratio = engine time / baseline time.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
+#include "Runtime/Terrain/BaseMapBlend.h"
 #include "Runtime/Terrain/PatchIndexLists.h"
 #include "Runtime/Terrain/PatchQuadTree.h"
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
@@ -101,4 +103,59 @@ void BM_QuadTreeAgainstFullResolution(benchmark::State& state)
     state.counters["ratio"] = full > 0.0 ? engine / full : 0.0;
 }
 BENCHMARK(BM_QuadTreeAgainstFullResolution)->Unit(benchmark::kMicrosecond);
+
+// Base map of 512 x 512 from 8 splats of 512 x 512 textures tiled 4 times and a 512 x 512
+// alphamap, against a plain weighted sum of the same texels read without tiling.
+void BM_BaseMapAgainstPlainSum(benchmark::State& state)
+{
+    const int R = 512;
+    const int splatCount = 8;
+    std::vector<std::vector<uint32_t>> textures(splatCount, std::vector<uint32_t>(size_t(R) * R));
+    for (int s = 0; s < splatCount; ++s)
+        for (size_t i = 0; i < textures[size_t(s)].size(); ++i)
+            textures[size_t(s)][i] = uint32_t(i * 2654435761u + uint32_t(s) * 97u);
+    std::vector<uint8_t> weights(size_t(R) * R * splatCount);
+    for (size_t i = 0; i < weights.size(); ++i)
+        weights[i] = uint8_t((i * 37) % 32);
+    std::vector<BaseMapBlend::SplatSource> splats(splatCount);
+    for (int s = 0; s < splatCount; ++s)
+    {
+        splats[size_t(s)].pixels = textures[size_t(s)].data();
+        splats[size_t(s)].width = splats[size_t(s)].height = R;
+        splats[size_t(s)].tileSize = Vector2f(250, 250);
+    }
+    std::vector<uint32_t> out;
+    std::vector<uint32_t> plain(size_t(R) * R);
+    double engine = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        BaseMapBlend::Blend(splats, weights.data(), R, 1000, 1000, R, out);
+        benchmark::DoNotOptimize(out.data());
+        auto t1 = std::chrono::steady_clock::now();
+        for (size_t p = 0; p < plain.size(); ++p)
+        {
+            uint32_t r = 0, g = 0, b = 0;
+            for (int s = 0; s < splatCount; ++s)
+            {
+                const uint32_t texel = textures[size_t(s)][p];
+                const uint32_t w = weights[p * splatCount + size_t(s)];
+                r += ((texel & 0xFFu) * w) >> 8;
+                g += (((texel >> 8) & 0xFFu) * w) >> 8;
+                b += (((texel >> 16) & 0xFFu) * w) >> 8;
+            }
+            plain[p] = r | (g << 8) | (b << 16);
+        }
+        benchmark::DoNotOptimize(plain.data());
+        auto t2 = std::chrono::steady_clock::now();
+        engine += Seconds(t0, t1);
+        baseline += Seconds(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["engine_ms"] = engine / n * 1e3;
+    state.counters["plain_ms"] = baseline / n * 1e3;
+    state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
+}
+BENCHMARK(BM_BaseMapAgainstPlainSum)->Unit(benchmark::kMillisecond);
 } // namespace
