@@ -2,12 +2,16 @@
 // balance and edge masks with the stitched strips of the drawn patches, against submitting
 // every patch at full resolution (1,024 patches of 512 triangles) in the same round
 // (counters drawn_patches, triangles, full_triangles, engine_us, full_us); and the base map
-// blend of 8 splats at 512 x 512 against a plain weighted sum (engine_ms, plain_ms). Each
+// blend of 8 splats at 512 x 512 against a plain weighted sum (engine_ms, plain_ms); a full
+// detail patch built as a mesh against copying its arrays (engine_ms, copy_ms). Each
 // reports ratio = engine time / baseline time.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/RegisterMeshClasses.h"
 #include "Runtime/Terrain/BaseMapBlend.h"
+#include "Runtime/Terrain/DetailPatchGeometry.h"
 #include "Runtime/Terrain/PatchIndexLists.h"
 #include "Runtime/Terrain/PatchQuadTree.h"
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
@@ -18,6 +22,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -26,6 +31,7 @@ TerrainData* BenchTerrain()
     static TerrainData* data = [] {
         StartBaseClasses();
         RegisterPhysicsClasses();
+        RegisterMeshClasses();
         RegisterTerrainClasses();
         StartRegisteredClasses();
         TerrainData* made =
@@ -158,4 +164,58 @@ void BM_BaseMapAgainstPlainSum(benchmark::State& state)
     state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
 }
 BENCHMARK(BM_BaseMapAgainstPlainSum)->Unit(benchmark::kMillisecond);
+
+// A full detail patch (8 x 8 cells of 195 grass quads: 49,920 vertices) built as a mesh,
+// against copying the same vertex and index arrays into plain vectors.
+void BM_CreatePatchMeshAgainstCopy(benchmark::State& state)
+{
+    TerrainData* data = BenchTerrain();
+    DetailDatabase& details = data->GetDetailDatabase();
+    DetailPrototype grass;
+    grass.renderMode = kDetailBillboard;
+    DetailPatchMeshing::MakeGrassQuad(grass);
+    details.GetDetailPrototypes() = {grass};
+    details.SetResolution(4, 8);
+    details.GetPatches()[0].layerIndices = {0};
+    details.GetPatches()[0].numberOfObjects.assign(64, 195);
+    const Vector3f size = data->GetHeightmap().GetSize();
+    DetailPatchGeometry geometry;
+    DetailPatchMeshing::GeneratePatchGeometry(details, data->GetHeightmap(), 0, 0, size, kDetailBillboard, 1.0F, geometry);
+    std::vector<uint8_t> vertexCopy;
+    std::vector<uint16_t> indexCopy;
+    double engine = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        Mesh* mesh = DetailPatchMeshing::CreatePatchMesh(details, data->GetHeightmap(), 0, 0, size, kDetailBillboard, 1.0F);
+        benchmark::DoNotOptimize(mesh);
+        auto t1 = std::chrono::steady_clock::now();
+        const size_t n = geometry.positions.size();
+        vertexCopy.resize(n * (sizeof(Vector3f) * 2 + sizeof(ColorRGBA32) + sizeof(Vector2f) * 2 + sizeof(Vector4f)));
+        uint8_t* at = vertexCopy.data();
+        auto put = [&at](const void* source, size_t bytes) {
+            std::memcpy(at, source, bytes);
+            at += bytes;
+        };
+        put(geometry.positions.data(), n * sizeof(Vector3f));
+        put(geometry.normals.data(), n * sizeof(Vector3f));
+        put(geometry.colors.data(), n * sizeof(ColorRGBA32));
+        put(geometry.uv0.data(), n * sizeof(Vector2f));
+        put(geometry.uv1.data(), n * sizeof(Vector2f));
+        put(geometry.tangents.data(), n * sizeof(Vector4f));
+        indexCopy.assign(geometry.indices.begin(), geometry.indices.end());
+        benchmark::DoNotOptimize(vertexCopy.data());
+        auto t2 = std::chrono::steady_clock::now();
+        engine += Seconds(t0, t1);
+        baseline += Seconds(t1, t2);
+        Object::UnregisterObject(mesh);
+    }
+    const double n = double(state.iterations());
+    state.counters["vertices"] = double(geometry.positions.size());
+    state.counters["engine_ms"] = engine / n * 1e3;
+    state.counters["copy_ms"] = baseline / n * 1e3;
+    state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
+}
+BENCHMARK(BM_CreatePatchMeshAgainstCopy)->Unit(benchmark::kMillisecond);
 } // namespace
