@@ -265,6 +265,13 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
     Mesh* mesh = Mesh::CreateRuntimeMesh("");
     mesh->SetHideFlags(13);
     const uint32_t count = uint32_t(geometry.positions.size());
+    // One layout of every channel up front: each setter would otherwise lay the whole vertex
+    // block out again (a zeroed copy of up to 50,000 vertices per channel).
+    uint32_t channels = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskColor | kChannelMaskTexCoord0 |
+                        kChannelMaskTexCoord1;
+    if (!geometry.tangents.empty())
+        channels |= kChannelMaskTangent;
+    mesh->ResizeVerticesForCurrentLayout(count, channels);
     mesh->SetVertices(geometry.positions.data(), count);
     mesh->SetNormals(geometry.normals.data(), count);
     mesh->SetColorsConverted(geometry.colors.data(), count);
@@ -272,7 +279,6 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
     mesh->SetUv(1, geometry.uv1.data(), count);
     if (!geometry.tangents.empty())
     {
-        mesh->ResizeVerticesForCurrentLayout(count, mesh->GetAvailableChannels() | kChannelMaskTangent);
         StrideIterator<Vector4f> it = mesh->GetTangentBegin();
         if (!it.IsNull())
             for (uint32_t v = 0; v < count; ++v)
