@@ -1,5 +1,7 @@
 #include "Runtime/Terrain/DetailPatchGeometry.h"
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/PerlinNoise.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
@@ -252,4 +254,39 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
         out.bounds.m_Extent.z += grow;
     }
     return !out.indices.empty();
+}
+
+Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
+                                          const Vector3f& size, int renderMode, float density)
+{
+    DetailPatchGeometry geometry;
+    if (!GeneratePatchGeometry(database, heightmap, x, z, size, renderMode, density, geometry))
+        return nullptr;
+    Mesh* mesh = Mesh::CreateRuntimeMesh("");
+    mesh->SetHideFlags(13);
+    const uint32_t count = uint32_t(geometry.positions.size());
+    // One layout of every channel up front: each setter would otherwise lay the whole vertex
+    // block out again (a zeroed copy of up to 50,000 vertices per channel).
+    uint32_t channels = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskColor | kChannelMaskTexCoord0 |
+                        kChannelMaskTexCoord1;
+    if (!geometry.tangents.empty())
+        channels |= kChannelMaskTangent;
+    mesh->ResizeVerticesForCurrentLayout(count, channels);
+    mesh->SetVertices(geometry.positions.data(), count);
+    mesh->SetNormals(geometry.normals.data(), count);
+    mesh->SetColorsConverted(geometry.colors.data(), count);
+    mesh->SetUv(0, geometry.uv0.data(), count);
+    mesh->SetUv(1, geometry.uv1.data(), count);
+    if (!geometry.tangents.empty())
+    {
+        StrideIterator<Vector4f> it = mesh->GetTangentBegin();
+        if (!it.IsNull())
+            for (uint32_t v = 0; v < count; ++v)
+                it[v] = geometry.tangents[v];
+        mesh->SetChannelsDirty(kChannelMaskTangent, false);
+    }
+    mesh->SetTriangles(geometry.indices.data(), uint32_t(geometry.indices.size()), 0, kPrimitiveTriangles,
+                       kSetTrianglesIndices16);
+    mesh->SetBounds(geometry.bounds);
+    return mesh;
 }

@@ -16,6 +16,7 @@
 
 class DetailDatabase;
 class Heightmap;
+class Mesh;
 struct DetailPrototype;
 
 struct DetailPatchGeometry
@@ -48,6 +49,11 @@ void CountPatchGeometry(const DetailDatabase& database, int x, int z, int render
 // than CountPatchGeometry counted.
 bool GeneratePatchGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
                            int renderMode, float density, DetailPatchGeometry& out);
+// A new run-time mesh (hide flags 13) of the patch's geometry in one submesh of 16-bit
+// triangles, with the billboard corners as tangents; null when there is nothing of the mode.
+// The caller owns it and destroys it through the object model.
+Mesh* CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
+                      int renderMode, float density);
 // Byte channel (source * (tint + 1)) >> 8.
 ColorRGBA32 TintColor(ColorRGBA32 source, ColorRGBA32 tint);
 } // namespace DetailPatchMeshing

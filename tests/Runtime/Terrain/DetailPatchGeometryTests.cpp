@@ -1,5 +1,6 @@
 // Detail patch geometry: dithered thinning, the vertex budget, repeatable placement on the
 // ground, the billboard bounds and the counted totals generation must never pass.
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Terrain/DetailPatchGeometry.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 
@@ -136,4 +137,27 @@ TEST_F(DetailPatchGeometryTest, TintScalesEachByteByTheTint)
     EXPECT_EQ(out.g, 80);
     EXPECT_EQ(out.b, 0);
     EXPECT_EQ(out.a, 0);
+}
+
+TEST_F(DetailPatchGeometryTest, PatchMeshesCarryTheGeometryAndItsBounds)
+{
+    TerrainData* data = MakeDetails(4, {Grass()});
+    Patch(data).layerIndices = {0};
+    Patch(data).numberOfObjects.assign(16, 1);
+    EXPECT_EQ(DetailPatchMeshing::CreatePatchMesh(data->GetDetailDatabase(), data->GetHeightmap(), 0, 0,
+                                                  data->GetHeightmap().GetSize(), kDetailMeshWaving, 1.0F),
+              nullptr);
+    Mesh* mesh = DetailPatchMeshing::CreatePatchMesh(data->GetDetailDatabase(), data->GetHeightmap(), 0, 0,
+                                                     data->GetHeightmap().GetSize(), kDetailBillboard, 1.0F);
+    ASSERT_NE(mesh, nullptr);
+    m_Objects.Keep(mesh);
+    const DetailPatchGeometry geometry = Generate(data, kDetailBillboard, 1.0F);
+    EXPECT_EQ(mesh->GetVertexCount(), geometry.positions.size());
+    EXPECT_EQ(mesh->GetTotalIndexCount(), geometry.indices.size());
+    EXPECT_EQ(mesh->GetHideFlags(), 13);
+    ASSERT_FALSE(mesh->GetTangentBegin().IsNull());
+    EXPECT_EQ(mesh->GetTangentBegin()[1].y, geometry.tangents[1].y);
+    EXPECT_EQ(mesh->GetUvBegin(1)[0].x, geometry.uv1[0].x);
+    EXPECT_EQ(mesh->GetBounds().m_Center, geometry.bounds.m_Center);
+    EXPECT_EQ(mesh->GetBounds().m_Extent, geometry.bounds.m_Extent);
 }

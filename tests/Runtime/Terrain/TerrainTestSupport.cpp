@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Meshes/RegisterMeshClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
@@ -34,6 +35,7 @@ public:
         StartBaseClasses();
         RegisterTimeClasses();
         RegisterPhysicsClasses();
+        RegisterMeshClasses();
         RegisterTerrainClasses();
         RegisterClassCallbacks(kTestTerrainChangeRecorder, &TerrainChangeRecorder::RegisterClass,
                                &TerrainChangeRecorder::InitializeClass);
