@@ -68,10 +68,13 @@ void VideoPlayerImplBase::videoStarted()
 
 void VideoPlayerImplBase::updatePosition(float seconds)
 {
+    // Called every 0.1 seconds and mostly with nothing due: look before moving anything.
+    const auto isDue = [seconds](const VideoPlayerListener::CuePoint& p) { return p.time <= seconds; };
+    if (std::none_of(cuePoints.begin(), cuePoints.end(), isDue))
+        return;
     std::vector<VideoPlayerListener::CuePoint> due;
     // Stable: the points left keep their order.
-    auto firstKept = std::stable_partition(cuePoints.begin(), cuePoints.end(),
-                                           [seconds](const VideoPlayerListener::CuePoint& p) { return p.time <= seconds; });
+    auto firstKept = std::stable_partition(cuePoints.begin(), cuePoints.end(), isDue);
     due.assign(cuePoints.begin(), firstKept);
     cuePoints.erase(cuePoints.begin(), firstKept);
     if (due.empty())

@@ -91,9 +91,11 @@ void CameraController::open(AVFoundation::CaptureDevice& device)
     auto session = std::make_shared<Session>();
     m_captureSession = session;
     m_enableListenerFlag = true;
+    // The device belongs to the back end of this moment, which the task keeps.
     AVFoundation::CaptureDevice* input = &device;
-    onWorkQueue([session, input](CameraController& self) {
-        session->capture = AVFoundation::GetCameraBackend()->CreateSession(*input);
+    std::shared_ptr<AVFoundation::CameraBackend> backend = AVFoundation::GetCameraBackend();
+    onWorkQueue([session, input, backend](CameraController& self) {
+        session->capture = backend->CreateSession(*input);
         if (!session->capture)
         {
             self.cameraStatus(Camera::STATUS_INPUT_FAILED, kInputFailed);

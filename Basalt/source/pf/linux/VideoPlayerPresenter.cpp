@@ -193,6 +193,8 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
     const bool images = observer != nullptr && !observer->closeImage.empty();
     m_closeButton = std::make_unique<UIKit::Button>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
                                                     images ? std::string() : std::string("x"));
+    if (images)
+        m_closeImages = {observer->closeImage, observer->closePressedImage};
     m_closeButton->SetAction([this] { closeButtonClicked(); });
     m_underView->AddSubview(m_closeButton.get());
     m_tapView = std::make_unique<TapView>(*this, m_tapTimer);

@@ -407,7 +407,11 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");
     themed->show();
-    EXPECT_EQ(static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate()->closeButton().GetTitle(), "");
+    pf::BTVideoPlayerDelegate& presenter = *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
+    EXPECT_EQ(presenter.closeButton().GetTitle(), "");
+    EXPECT_EQ(presenter.closeButtonImages(), std::make_pair(std::string("images/close.png"),
+                                                            std::string("images/close_press.png")));
+    EXPECT_EQ(Presenter()->closeButtonImages(), std::make_pair(std::string(), std::string()));
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)
