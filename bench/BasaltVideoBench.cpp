@@ -44,11 +44,13 @@ void BM_CuePointCheck(benchmark::State& state)
     size_t due = 0;
     TimeSideBySide(
         state,
-        [&] {
+        [&]
+        {
             position = position < 9.0f ? position + 0.1f : 0.0f;
             impl->updatePosition(position);
         },
-        [&] {
+        [&]
+        {
             size_t i = 0;
             while (i < sorted.size() && sorted[i] <= position)
                 ++i;

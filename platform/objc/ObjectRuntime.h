@@ -43,7 +43,10 @@ struct Error
 
 // The application's notification centre (main thread).
 using NotificationCenter = UIKit::NotificationCenter;
-inline NotificationCenter& DefaultCenter() { return UIKit::NotificationCenter::Default(); }
+inline NotificationCenter& DefaultCenter()
+{
+    return UIKit::NotificationCenter::Default();
+}
 
 // The user's defaults: the player's preferences file in the user's configuration folder.
 // Main thread only.

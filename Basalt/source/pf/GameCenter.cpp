@@ -20,7 +20,8 @@ void GameCenterDelegate::showLeaderboard()
         m_listener->onGameCenterViewWillShow();
     std::shared_ptr<bool> alive = m_alive;
     service->PresentLeaderboardScreen(m_category, m_timeScope,
-                                      [this, alive](const std::string& category, int32_t timeScope) {
+                                      [this, alive](const std::string& category, int32_t timeScope)
+                                      {
                                           if (*alive)
                                               leaderboardViewControllerDidFinish(category, timeScope);
                                       });
@@ -34,10 +35,12 @@ void GameCenterDelegate::showAchievements()
     if (m_listener != nullptr)
         m_listener->onGameCenterViewWillShow();
     std::shared_ptr<bool> alive = m_alive;
-    service->PresentAchievementsScreen([this, alive] {
-        if (*alive)
-            achievementViewControllerDidFinish();
-    });
+    service->PresentAchievementsScreen(
+        [this, alive]
+        {
+            if (*alive)
+                achievementViewControllerDidFinish();
+        });
 }
 
 void GameCenterDelegate::leaderboardViewControllerDidFinish(const std::string& category, int32_t timeScope)

@@ -79,7 +79,8 @@ void VideoPlayerImplBase::updatePosition(float seconds)
     cuePoints.erase(cuePoints.begin(), firstKept);
     if (due.empty())
         return;
-    broadcast([&](VideoPlayerListener& l) { l.onCuePointsReached(owner, std::vector<VideoPlayerListener::CuePoint>(due)); });
+    broadcast([&](VideoPlayerListener& l)
+              { l.onCuePointsReached(owner, std::vector<VideoPlayerListener::CuePoint>(due)); });
 }
 
 void VideoPlayerImplBase::videoPaused(float seconds)
@@ -97,9 +98,8 @@ void VideoPlayerImplBase::videoFinished(int32_t reason, float position, float du
     // The presenter may go during the calls below; the implementation stays for this call.
     lang::Ptr<VideoPlayerImplBase> self(this);
     const VideoPlayerPlayListItem item = currentItem();
-    broadcast([&](VideoPlayerListener& l) {
-        l.onVideoFinished(owner, VideoPlayerPlayListItem(item), reason, position, duration);
-    });
+    broadcast([&](VideoPlayerListener& l)
+              { l.onVideoFinished(owner, VideoPlayerPlayListItem(item), reason, position, duration); });
     ++currentIndex;
     extraLayers.clear();
     if (!playCurrent())

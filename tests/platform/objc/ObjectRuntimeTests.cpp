@@ -22,10 +22,12 @@ public:
 TEST(ObjectRuntimeTest, ClassesAreMadeByNameAndUnknownNamesGiveNothing)
 {
     int made = 0;
-    ObjC::RegisterClass("TalBannerView", [&made] {
-        ++made;
-        return std::make_shared<Banner>();
-    });
+    ObjC::RegisterClass("TalBannerView",
+                        [&made]
+                        {
+                            ++made;
+                            return std::make_shared<Banner>();
+                        });
     EXPECT_TRUE(ObjC::ClassExists("TalBannerView"));
     std::shared_ptr<ObjC::Object> a = ObjC::CreateInstance("TalBannerView");
     std::shared_ptr<ObjC::Object> b = ObjC::CreateInstance("TalBannerView");
@@ -66,7 +68,17 @@ TEST(ObjectRuntimeTest, BlocksPostedFromAnyThreadRunInTheNextPass)
 {
     std::vector<std::string> ran;
     std::thread::id ranOn;
-    std::thread([&] { ObjC::DispatchMain([&] { ran.push_back("worker"); ranOn = std::this_thread::get_id(); }); }).join();
+    std::thread(
+        [&]
+        {
+            ObjC::DispatchMain(
+                [&]
+                {
+                    ran.push_back("worker");
+                    ranOn = std::this_thread::get_id();
+                });
+        })
+        .join();
     ObjC::DispatchMain([&] { ran.push_back("main"); });
     EXPECT_TRUE(ran.empty());
     lang::event::process(0.0f);
