@@ -275,6 +275,21 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     EXPECT_EQ(std::count(m_Listener.events.begin(), m_Listener.events.end(), "started http://v/late.mp4"), 1);
 }
 
+TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    m_Player->setVideo("http://v/a.mp4", 30.0f);
+    m_Player->play();
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    EXPECT_GE(Presenter()->player()->GetCurrentPlaybackTime(), 30.0);
+    m_Player->pause();
+    Pump();
+    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    Pump(2);
+    EXPECT_TRUE(m_Player->isPaused());
+    EXPECT_EQ(m_Listener.events.back(), "paused");
+}
+
 TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
 {
     m_Media->media["http://v/offline.mp4"] = {.errorDomain = "MediaPlayerErrorDomain", .errorCode = -1009};
