@@ -38,8 +38,8 @@ double DistanceBetween(const Coordinate& a, const Coordinate& b)
     const double dLat = (b.latitude - a.latitude) * kRadians;
     const double dLon = (b.longitude - a.longitude) * kRadians;
     const double h = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(a.latitude * kRadians) *
-                                                                 std::cos(b.latitude * kRadians) *
-                                                                 std::sin(dLon / 2) * std::sin(dLon / 2);
+                                                                   std::cos(b.latitude * kRadians) *
+                                                                   std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2.0 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 

@@ -46,15 +46,15 @@ void ScriptedLocation::StartMonitoring(LocationManager& manager, const CircularR
                                         Error{ErrorCode::kRegionMonitoringFailure, "Monitoring failed"});
         return;
     }
-    const bool inside =
-        cachedLocation && DistanceBetween(cachedLocation->coordinate, region.center) <= region.radius;
+    const bool inside = cachedLocation && DistanceBetween(cachedLocation->coordinate, region.center) <= region.radius;
     m_Watches.push_back(Watch{&manager, region, inside});
     manager.ReportMonitoringStarted(region.identifier);
 }
 
 void ScriptedLocation::StopMonitoring(LocationManager& manager, const std::string& identifier)
 {
-    std::erase_if(m_Watches, [&](const Watch& w) { return w.manager == &manager && w.region.identifier == identifier; });
+    std::erase_if(m_Watches,
+                  [&](const Watch& w) { return w.manager == &manager && w.region.identifier == identifier; });
 }
 
 void ScriptedLocation::SendHeading(const Heading& heading)

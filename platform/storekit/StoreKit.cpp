@@ -71,21 +71,26 @@ void ProductsRequest::Start()
     std::shared_ptr<StoreService> service = GetStoreService();
     if (!service)
     {
-        Post([self] {
-            if (self->m_Delegate != nullptr)
-                self->m_Delegate->ProductsRequestDidFail(*self, NoStoreError());
-        });
+        Post(
+            [self]
+            {
+                if (self->m_Delegate != nullptr)
+                    self->m_Delegate->ProductsRequestDidFail(*self, NoStoreError());
+            });
         return;
     }
-    service->RequestProducts(m_Identifiers, [self](const ProductsResponse* response, const Error* error) {
-        ProductsRequestDelegate* delegate = self->m_Delegate;
-        if (delegate == nullptr)
-            return;
-        if (response != nullptr)
-            delegate->ProductsRequestDidReceiveResponse(*self, *response);
-        else
-            delegate->ProductsRequestDidFail(*self, error != nullptr ? *error : Error{kErrorDomain, kErrorUnknown, ""});
-    });
+    service->RequestProducts(m_Identifiers,
+                             [self](const ProductsResponse* response, const Error* error)
+                             {
+                                 ProductsRequestDelegate* delegate = self->m_Delegate;
+                                 if (delegate == nullptr)
+                                     return;
+                                 if (response != nullptr)
+                                     delegate->ProductsRequestDidReceiveResponse(*self, *response);
+                                 else
+                                     delegate->ProductsRequestDidFail(
+                                         *self, error != nullptr ? *error : Error{kErrorDomain, kErrorUnknown, ""});
+                             });
 }
 
 PaymentQueue* PaymentQueue::DefaultQueue()
@@ -125,10 +130,12 @@ void PaymentQueue::AddTransactionObserver(PaymentTransactionObserver* observer)
     if (m_FetchedUnfinished)
         return;
     m_FetchedUnfinished = true;
-    m_Service->FetchUnfinished([this, alive = m_Alive](const std::vector<Transaction>& transactions, const Error*) {
-        if (*alive)
-            Receive(transactions);
-    });
+    m_Service->FetchUnfinished(
+        [this, alive = m_Alive](const std::vector<Transaction>& transactions, const Error*)
+        {
+            if (*alive)
+                Receive(transactions);
+        });
 }
 
 void PaymentQueue::RemoveTransactionObserver(PaymentTransactionObserver* observer)
@@ -145,56 +152,65 @@ void PaymentQueue::AddPayment(const Payment& payment)
     m_Transactions.push_back(purchasing);
     Deliver({purchasing});
     TransactionPtr placeholder = purchasing;
-    m_Service->SubmitPayment(payment, [this, alive = m_Alive, placeholder](const std::vector<Transaction>& transactions,
-                                                                          const Error* error) {
-        if (!*alive)
-            return;
-        std::erase(m_Transactions, placeholder);
-        if (error == nullptr)
+    m_Service->SubmitPayment(
+        payment,
+        [this, alive = m_Alive, placeholder](const std::vector<Transaction>& transactions, const Error* error)
         {
-            Receive(transactions);
-            return;
-        }
-        // The store never answered: the payment fails on this side, with nothing to finish there.
-        Transaction failed = *placeholder;
-        failed.state = TransactionState::kFailed;
-        failed.error = *error;
-        Receive({failed});
-    });
+            if (!*alive)
+                return;
+            std::erase(m_Transactions, placeholder);
+            if (error == nullptr)
+            {
+                Receive(transactions);
+                return;
+            }
+            // The store never answered: the payment fails on this side, with nothing to finish there.
+            Transaction failed = *placeholder;
+            failed.state = TransactionState::kFailed;
+            failed.error = *error;
+            Receive({failed});
+        });
 }
 
 void PaymentQueue::RestoreCompletedTransactions()
 {
-    m_Service->Restore([this, alive = m_Alive](const std::vector<Transaction>& transactions, const Error* error) {
-        if (!*alive)
-            return;
-        if (error != nullptr)
+    m_Service->Restore(
+        [this, alive = m_Alive](const std::vector<Transaction>& transactions, const Error* error)
         {
-            Post([this, alive, failure = *error] {
-                if (!*alive)
-                    return;
-                for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(m_Observers))
-                    observer->PaymentQueueRestoreCompletedTransactionsFailed(*this, failure);
-            });
-            return;
-        }
-        Receive(transactions);
-        Post([this, alive] {
             if (!*alive)
                 return;
-            for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(m_Observers))
-                observer->PaymentQueueRestoreCompletedTransactionsFinished(*this);
+            if (error != nullptr)
+            {
+                Post(
+                    [this, alive, failure = *error]
+                    {
+                        if (!*alive)
+                            return;
+                        for (PaymentTransactionObserver* observer :
+                             std::vector<PaymentTransactionObserver*>(m_Observers))
+                            observer->PaymentQueueRestoreCompletedTransactionsFailed(*this, failure);
+                    });
+                return;
+            }
+            Receive(transactions);
+            Post(
+                [this, alive]
+                {
+                    if (!*alive)
+                        return;
+                    for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(m_Observers))
+                        observer->PaymentQueueRestoreCompletedTransactionsFinished(*this);
+                });
         });
-    });
 }
 
 void PaymentQueue::FinishTransaction(const TransactionPtr& transaction)
 {
     if (!transaction || transaction->state == TransactionState::kPurchasing)
         return;
-    std::erase_if(m_Transactions, [&](const TransactionPtr& t) {
-        return t->transactionIdentifier == transaction->transactionIdentifier;
-    });
+    m_Finished.insert(transaction->transactionIdentifier);
+    std::erase_if(m_Transactions, [&](const TransactionPtr& t)
+                  { return t->transactionIdentifier == transaction->transactionIdentifier; });
     if (transaction->transactionIdentifier.rfind("local-", 0) != 0)
         m_Service->Finish(transaction->transactionIdentifier);
 }
@@ -204,9 +220,11 @@ void PaymentQueue::Receive(const std::vector<Transaction>& transactions)
     std::vector<TransactionPtr> changed;
     for (const Transaction& transaction : transactions)
     {
-        auto known = std::find_if(m_Transactions.begin(), m_Transactions.end(), [&](const TransactionPtr& t) {
-            return t->transactionIdentifier == transaction.transactionIdentifier;
-        });
+        if (m_Finished.count(transaction.transactionIdentifier) != 0)
+            continue;
+        auto known = std::find_if(m_Transactions.begin(), m_Transactions.end(),
+                                  [&](const TransactionPtr& t)
+                                  { return t->transactionIdentifier == transaction.transactionIdentifier; });
         if (known != m_Transactions.end() && (*known)->state == transaction.state)
             continue;
         TransactionPtr fresh = std::make_shared<const Transaction>(transaction);
@@ -223,12 +241,14 @@ void PaymentQueue::Receive(const std::vector<Transaction>& transactions)
 
 void PaymentQueue::Deliver(const std::vector<TransactionPtr>& transactions)
 {
-    Post([this, alive = m_Alive, transactions] {
-        if (!*alive)
-            return;
-        for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(m_Observers))
-            observer->PaymentQueueUpdatedTransactions(*this, transactions);
-    });
+    Post(
+        [this, alive = m_Alive, transactions]
+        {
+            if (!*alive)
+                return;
+            for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(m_Observers))
+                observer->PaymentQueueUpdatedTransactions(*this, transactions);
+        });
 }
 
 bool PaymentQueue::HasDeferred() const
@@ -243,16 +263,20 @@ void PaymentQueue::SchedulePoll()
     if (loop == nullptr || m_PollTimer != 0 || !HasDeferred())
         return;
     // Deferred purchases are decided elsewhere (a parent's approval); the store is asked again.
-    m_PollTimer = loop->AddTimer(kDeferredPollSeconds, 0.0, [this, alive = m_Alive] {
-        if (!*alive)
-            return;
-        m_PollTimer = 0;
-        // The next poll is scheduled once this one is answered, so polls never pile up.
-        m_Service->FetchUnfinished([this, alive](const std::vector<Transaction>& transactions, const Error*) {
-            if (*alive)
-                Receive(transactions);
-        });
-    });
+    m_PollTimer = loop->AddTimer(kDeferredPollSeconds, 0.0,
+                                 [this, alive = m_Alive]
+                                 {
+                                     if (!*alive)
+                                         return;
+                                     m_PollTimer = 0;
+                                     // The next poll is scheduled once this one is answered, so polls never pile up.
+                                     m_Service->FetchUnfinished(
+                                         [this, alive](const std::vector<Transaction>& transactions, const Error*)
+                                         {
+                                             if (*alive)
+                                                 Receive(transactions);
+                                         });
+                                 });
 }
 
 void ProductViewController::LoadProduct(const std::string& productIdentifier,
@@ -262,22 +286,27 @@ void ProductViewController::LoadProduct(const std::string& productIdentifier,
     std::shared_ptr<StoreService> service = GetStoreService();
     if (!service)
     {
-        Post([done] {
-            const Error error{kErrorDomain, kErrorUnknown, "Cannot connect to the store."};
-            done(false, &error);
-        });
+        Post(
+            [done]
+            {
+                const Error error{kErrorDomain, kErrorUnknown, "Cannot connect to the store."};
+                done(false, &error);
+            });
         return;
     }
-    service->RequestProducts({productIdentifier}, [self, done](const ProductsResponse* response, const Error* error) {
-        if (response == nullptr || response->products.empty())
+    service->RequestProducts(
+        {productIdentifier},
+        [self, done](const ProductsResponse* response, const Error* error)
         {
-            const Error missing{kErrorDomain, kErrorStoreProductNotAvailable, "The product is not available."};
-            done(false, error != nullptr ? error : &missing);
-            return;
-        }
-        self->m_Product = response->products.front();
-        done(true, nullptr);
-    });
+            if (response == nullptr || response->products.empty())
+            {
+                const Error missing{kErrorDomain, kErrorStoreProductNotAvailable, "The product is not available."};
+                done(false, error != nullptr ? error : &missing);
+                return;
+            }
+            self->m_Product = response->products.front();
+            done(true, nullptr);
+        });
 }
 
 void ProductViewController::Close()
@@ -296,8 +325,8 @@ std::string FormatPrice(double price, const std::string& priceLocale)
         int decimals;
     };
     static const Currency kCurrencies[] = {
-        {"USD", "$", 2}, {"EUR", "\xE2\x82\xAC", 2}, {"GBP", "\xC2\xA3", 2}, {"JPY", "\xC2\xA5", 0},
-        {"CHF", "CHF", 2}, {"CAD", "CA$", 2}, {"AUD", "A$", 2},
+        {"USD", "$", 2},   {"EUR", "\xE2\x82\xAC", 2}, {"GBP", "\xC2\xA3", 2}, {"JPY", "\xC2\xA5", 0},
+        {"CHF", "CHF", 2}, {"CAD", "CA$", 2},          {"AUD", "A$", 2},
     };
     const size_t at = priceLocale.find("@currency=");
     const std::string language = priceLocale.substr(0, std::min(priceLocale.find('_'), priceLocale.find('@')));

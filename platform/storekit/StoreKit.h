@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,8 @@ class PaymentTransactionObserver
 {
 public:
     virtual ~PaymentTransactionObserver() = default;
-    virtual void PaymentQueueUpdatedTransactions(PaymentQueue& queue, const std::vector<TransactionPtr>& transactions) = 0;
+    virtual void PaymentQueueUpdatedTransactions(PaymentQueue& queue,
+                                                 const std::vector<TransactionPtr>& transactions) = 0;
     virtual void PaymentQueueRestoreCompletedTransactionsFinished(PaymentQueue& queue) = 0;
     virtual void PaymentQueueRestoreCompletedTransactionsFailed(PaymentQueue&, const Error&) {}
 };
@@ -168,6 +170,9 @@ private:
     std::shared_ptr<StoreService> m_Service;
     std::vector<PaymentTransactionObserver*> m_Observers;
     std::vector<TransactionPtr> m_Transactions;
+    // Finished here: an answer of the store sent before it heard of the finish must not
+    // bring them back.
+    std::set<std::string> m_Finished;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     uint64_t m_PollTimer = 0;
     int m_NextLocalId = 1;
@@ -188,7 +193,10 @@ public:
 class ProductViewController : public std::enable_shared_from_this<ProductViewController>
 {
 public:
-    static std::shared_ptr<ProductViewController> Make() { return std::shared_ptr<ProductViewController>(new ProductViewController); }
+    static std::shared_ptr<ProductViewController> Make()
+    {
+        return std::shared_ptr<ProductViewController>(new ProductViewController);
+    }
     // Not owned.
     void SetDelegate(ProductViewControllerDelegate* delegate) { m_Delegate = delegate; }
     // Loads the product from the store; done gets true, or false with the error.

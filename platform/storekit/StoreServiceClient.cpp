@@ -37,7 +37,8 @@ struct StoreServiceClient::Call : public Foundation::URLConnectionDelegate
         client->m_Calls.erase(this);
         completion(finalStatus, text);
         // The connection is released after its last delegate call returned.
-        UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync([held = std::shared_ptr<Call>(std::move(self))] {});
+        UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(
+            [held = std::shared_ptr<Call>(std::move(self))] {});
     }
 };
 
@@ -99,11 +100,20 @@ std::string EscapeStoreField(const std::string& text)
     {
         switch (c)
         {
-            case '%': out += "%25"; break;
-            case '\t': out += "%09"; break;
-            case '\r': out += "%0D"; break;
-            case '\n': out += "%0A"; break;
-            default: out += c;
+        case '%':
+            out += "%25";
+            break;
+        case '\t':
+            out += "%09";
+            break;
+        case '\r':
+            out += "%0D";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -233,43 +243,47 @@ void StoreServiceClient::RequestProducts(const std::vector<std::string>& identif
     std::string body;
     for (const std::string& id : identifiers)
         body += EscapeStoreField(id) + "\n";
-    Send("POST", "/products", body, [done](int status, const std::string& text) {
-        if (status != 200)
-        {
-            const Error error = ServiceError(status);
-            done(nullptr, &error);
-            return;
-        }
-        ProductsResponse response;
-        for (const std::vector<std::string>& f : ParseStoreLines(text))
-        {
-            if (f.size() == 6 && f[0] == "product")
-                response.products.push_back(Product{f[1], f[2], f[3], std::strtod(f[4].c_str(), nullptr), f[5]});
-            else if (f.size() == 2 && f[0] == "invalid")
-                response.invalidProductIdentifiers.push_back(f[1]);
-        }
-        done(&response, nullptr);
-    });
+    Send("POST", "/products", body,
+         [done](int status, const std::string& text)
+         {
+             if (status != 200)
+             {
+                 const Error error = ServiceError(status);
+                 done(nullptr, &error);
+                 return;
+             }
+             ProductsResponse response;
+             for (const std::vector<std::string>& f : ParseStoreLines(text))
+             {
+                 if (f.size() == 6 && f[0] == "product")
+                     response.products.push_back(Product{f[1], f[2], f[3], std::strtod(f[4].c_str(), nullptr), f[5]});
+                 else if (f.size() == 2 && f[0] == "invalid")
+                     response.invalidProductIdentifiers.push_back(f[1]);
+             }
+             done(&response, nullptr);
+         });
 }
 
 void StoreServiceClient::Transactions(const std::string& method, const std::string& path, const std::string& body,
                                       TransactionsHandler done)
 {
-    Send(method, path, body, [done](int status, const std::string& text) {
-        if (status != 200)
-        {
-            const Error error = ServiceError(status);
-            done({}, &error);
-            return;
-        }
-        std::vector<Transaction> transactions;
-        for (const std::vector<std::string>& fields : ParseStoreLines(text))
-        {
-            if (std::optional<Transaction> t = ParseTransactionLine(fields))
-                transactions.push_back(std::move(*t));
-        }
-        done(transactions, nullptr);
-    });
+    Send(method, path, body,
+         [done](int status, const std::string& text)
+         {
+             if (status != 200)
+             {
+                 const Error error = ServiceError(status);
+                 done({}, &error);
+                 return;
+             }
+             std::vector<Transaction> transactions;
+             for (const std::vector<std::string>& fields : ParseStoreLines(text))
+             {
+                 if (std::optional<Transaction> t = ParseTransactionLine(fields))
+                     transactions.push_back(std::move(*t));
+             }
+             done(transactions, nullptr);
+         });
 }
 
 void StoreServiceClient::SubmitPayment(const Payment& payment, TransactionsHandler done)

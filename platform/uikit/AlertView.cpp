@@ -55,7 +55,8 @@ void AlertView::DismissWithClickedButtonIndex(int index)
 void HeadlessAlertPresenter::Present(const std::shared_ptr<AlertView>& alert)
 {
     m_Shown.push_back(Shown{alert->GetTitle(), alert->GetMessage(), alert->GetButtonTitles()});
-    auto answer = [this, alert] {
+    auto answer = [this, alert]
+    {
         const int index = m_Responder ? m_Responder(*alert) : alert->GetCancelButtonIndex();
         if (index >= 0)
             alert->DismissWithClickedButtonIndex(index);

@@ -13,7 +13,9 @@ public:
     bool CanSendMail() const override { return false; }
     void Compose(const MailDraft&, MailComposeCompletion completion) override
     {
-        auto fail = [completion] { completion(MailComposeResult::kFailed, MailError{1, "No mail account is set up."}); };
+        auto fail = [completion] {
+            completion(MailComposeResult::kFailed, MailError{1, "No mail account is set up."});
+        };
         if (Application* app = Application::Shared())
             app->GetMainRunLoop().DispatchAsync(fail);
         else

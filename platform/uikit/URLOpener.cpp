@@ -1,7 +1,7 @@
 #include "platform/uikit/URLOpener.h"
 
-#include "platform/uikit/Application.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "platform/uikit/Application.h"
 
 #include <cctype>
 #include <spawn.h>
@@ -47,20 +47,18 @@ std::string URLScheme(const std::string& url)
     return scheme;
 }
 
-XdgURLOpener::XdgURLOpener() : m_Options(Options{})
-{
-}
+XdgURLOpener::XdgURLOpener() : m_Options(Options{}) {}
 
 bool XdgURLOpener::DisplayPresent() const
 {
     switch (m_Options.display)
     {
-        case Options::Display::kPresent:
-            return true;
-        case Options::Display::kAbsent:
-            return false;
-        case Options::Display::kFromHost:
-            break;
+    case Options::Display::kPresent:
+        return true;
+    case Options::Display::kAbsent:
+        return false;
+    case Options::Display::kFromHost:
+        break;
     }
     // The batch player runs headless even where a display is set.
     if (Application* app = Application::Shared())
@@ -93,10 +91,13 @@ bool XdgURLOpener::OpenURL(const std::string& url)
         return false;
     }
     // Reaped aside so that the opener never leaves a zombie nor blocks the main thread.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    std::thread(
+        [child]
+        {
+            int status = 0;
+            waitpid(child, &status, 0);
+        })
+        .detach();
     return true;
 }
 

@@ -32,7 +32,8 @@ std::unique_ptr<MoviePlayerController> ScriptedMedia::OpenMovie(const std::strin
     return std::make_unique<ScriptedMoviePlayer>(*this, url);
 }
 
-ScriptedMoviePlayer::ScriptedMoviePlayer(ScriptedMedia& media, std::string movieUrl, const ScriptedMedia::Media* timeline)
+ScriptedMoviePlayer::ScriptedMoviePlayer(ScriptedMedia& media, std::string movieUrl,
+                                         const ScriptedMedia::Media* timeline)
     : url(std::move(movieUrl)), m_Media(&media), m_View(std::make_unique<UIKit::View>())
 {
     if (timeline != nullptr)
@@ -58,15 +59,17 @@ void ScriptedMoviePlayer::PrepareToPlay()
     if (!m_Timeline || loop == nullptr || m_Timeline->loadSeconds < 0.0 || m_LoadTimer != 0 ||
         (loadState & kLoadStatePlaythroughOK) != 0)
         return;
-    m_LoadTimer = loop->AddTimer(m_Timeline->loadSeconds, 0.0, [this] {
-        m_LoadTimer = 0;
-        if (!m_Timeline->errorDomain.empty())
-        {
-            Finish(kFinishReasonError, m_Timeline->errorDomain, m_Timeline->errorCode);
-            return;
-        }
-        SetLoadState(kLoadStatePlayable | kLoadStatePlaythroughOK);
-    });
+    m_LoadTimer = loop->AddTimer(m_Timeline->loadSeconds, 0.0,
+                                 [this]
+                                 {
+                                     m_LoadTimer = 0;
+                                     if (!m_Timeline->errorDomain.empty())
+                                     {
+                                         Finish(kFinishReasonError, m_Timeline->errorDomain, m_Timeline->errorCode);
+                                         return;
+                                     }
+                                     SetLoadState(kLoadStatePlayable | kLoadStatePlaythroughOK);
+                                 });
 }
 
 void ScriptedMoviePlayer::SetLoadState(int state)
@@ -84,10 +87,12 @@ void ScriptedMoviePlayer::SetPlaybackState(int state)
     UIKit::RunLoop* loop = MainLoop();
     if (loop == nullptr)
         return;
-    loop->DispatchAsync([this, alive = m_Alive] {
-        if (*alive)
-            UIKit::NotificationCenter::Default().Post(kMoviePlayerPlaybackStateDidChangeNotification, this);
-    });
+    loop->DispatchAsync(
+        [this, alive = m_Alive]
+        {
+            if (*alive)
+                UIKit::NotificationCenter::Default().Post(kMoviePlayerPlaybackStateDidChangeNotification, this);
+        });
 }
 
 void ScriptedMoviePlayer::Play()

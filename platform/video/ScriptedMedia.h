@@ -5,8 +5,8 @@
 #include "platform/video/MoviePlayer.h"
 
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace MediaPlayer

@@ -59,13 +59,15 @@ void ScriptedWebPage::Load(const std::string& url)
     auto found = m_Engine.sites.find(url);
     const bool ok = found != m_Engine.sites.end() && found->second.loads;
     const std::string title = ok ? found->second.title : std::string();
-    UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync([this, pending = m_Pending, url, title, ok] {
-        if (*pending)
+    UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(
+        [this, pending = m_Pending, url, title, ok]
         {
-            *pending = false;
-            Finish(url, title, ok);
-        }
-    });
+            if (*pending)
+            {
+                *pending = false;
+                Finish(url, title, ok);
+            }
+        });
 }
 
 void ScriptedWebPage::LoadHTML(const std::string& html, const std::string& baseURL)
@@ -77,13 +79,15 @@ void ScriptedWebPage::LoadHTML(const std::string& html, const std::string& baseU
         title = html.substr(open + 7, close - open - 7);
     *m_Pending = false;
     m_Pending = std::make_shared<bool>(true);
-    UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync([this, pending = m_Pending, baseURL, title] {
-        if (*pending)
+    UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(
+        [this, pending = m_Pending, baseURL, title]
         {
-            *pending = false;
-            Finish(baseURL, title, true);
-        }
-    });
+            if (*pending)
+            {
+                *pending = false;
+                Finish(baseURL, title, true);
+            }
+        });
 }
 
 std::string ScriptedWebPage::EvaluateJavaScript(const std::string& script)

@@ -39,10 +39,13 @@ std::string Body(const HttpTestRequest& request)
 }
 } // namespace
 
-StoreTestService::StoreTestService() : m_Server([] {
-    static const HttpTestServer::Tls tls = StoreTls();
-    return &tls;
-}())
+StoreTestService::StoreTestService()
+    : m_Server(
+          []
+          {
+              static const HttpTestServer::Tls tls = StoreTls();
+              return &tls;
+          }())
 {
     m_Server.Route("/store/products", [this](const HttpTestRequest& q, HttpTestResponse& r) { Products(q, r); });
     m_Server.Route("/store/payments", [this](const HttpTestRequest& q, HttpTestResponse& r) { Payments(q, r); });
@@ -141,8 +144,8 @@ void StoreTestService::Products(const HttpTestRequest& request, HttpTestResponse
         char price[32];
         std::snprintf(price, sizeof price, "%.2f", p.price);
         text += "product";
-        for (const std::string& field : {p.productIdentifier, p.localizedTitle, p.localizedDescription,
-                                         std::string(price), p.priceLocale})
+        for (const std::string& field :
+             {p.productIdentifier, p.localizedTitle, p.localizedDescription, std::string(price), p.priceLocale})
             text += "\t" + StoreKit::EscapeStoreField(field);
         text += "\n";
     }

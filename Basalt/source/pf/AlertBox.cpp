@@ -28,8 +28,7 @@ public:
 class AlertBox::AlertBoxImpl : public AlertBoxImplBase
 {
 public:
-    void show(AlertBox* box, const std::string& title, const std::string& message, int type,
-              AlertBoxListener* listener)
+    void show(AlertBox* box, const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
     {
         std::shared_ptr<UIKit::AlertView> alert = UIKit::AlertView::Make();
         alert->SetTitle(title);
@@ -59,18 +58,18 @@ int alertBoxButtonCode(int type, int index)
 {
     switch (type)
     {
-        case AlertBox::TYPE_OK_CANCEL:
-            return index == 0 ? AlertBox::BUTTON_OK : AlertBox::BUTTON_CANCEL;
-        case AlertBox::TYPE_ABORT_RETRY_IGNORE:
-            return index == 0 ? AlertBox::BUTTON_ABORT : index == 1 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_IGNORE;
-        case AlertBox::TYPE_YES_NO:
-            return index == 0 ? AlertBox::BUTTON_YES : AlertBox::BUTTON_NO;
-        case AlertBox::TYPE_RETRY_CANCEL:
-            return index == 0 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_CANCEL;
-        case AlertBox::TYPE_CUSTOM:
-            return index + AlertBox::BUTTON_CUSTOM;
-        default:
-            return AlertBox::BUTTON_OK;
+    case AlertBox::TYPE_OK_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_OK : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return index == 0 ? AlertBox::BUTTON_ABORT : index == 1 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_IGNORE;
+    case AlertBox::TYPE_YES_NO:
+        return index == 0 ? AlertBox::BUTTON_YES : AlertBox::BUTTON_NO;
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_CUSTOM:
+        return index + AlertBox::BUTTON_CUSTOM;
+    default:
+        return AlertBox::BUTTON_OK;
     }
 }
 
@@ -78,26 +77,24 @@ std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::s
 {
     switch (type)
     {
-        case AlertBox::TYPE_OK:
-            return {"Ok"};
-        case AlertBox::TYPE_OK_CANCEL:
-            return {"Ok", "Cancel"};
-        case AlertBox::TYPE_ABORT_RETRY_IGNORE:
-            return {"Abort", "Retry", "Ignore"};
-        case AlertBox::TYPE_YES_NO:
-            return {"Yes", "No"};
-        case AlertBox::TYPE_RETRY_CANCEL:
-            return {"Retry", "Cancel"};
-        case AlertBox::TYPE_CUSTOM:
-            return custom;
-        default:
-            return {};
+    case AlertBox::TYPE_OK:
+        return {"Ok"};
+    case AlertBox::TYPE_OK_CANCEL:
+        return {"Ok", "Cancel"};
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return {"Abort", "Retry", "Ignore"};
+    case AlertBox::TYPE_YES_NO:
+        return {"Yes", "No"};
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return {"Retry", "Cancel"};
+    case AlertBox::TYPE_CUSTOM:
+        return custom;
+    default:
+        return {};
     }
 }
 
-AlertBox::AlertBox() : m_impl(new AlertBoxImpl)
-{
-}
+AlertBox::AlertBox() : m_impl(new AlertBoxImpl) {}
 
 AlertBox::~AlertBox() = default;
 
@@ -117,9 +114,11 @@ void AlertBox::show(const std::string& title, const std::string& message, int ty
     // the box is gone by then.
     lang::Ptr<AlertBoxImpl> impl = m_impl;
     lang::WeakPtr<AlertBox> box(this);
-    detail::dispatchMain([impl, box, title, message, type, listener] {
-        if (AlertBox* alive = box.get())
-            impl->show(alive, title, message, type, listener);
-    });
+    detail::dispatchMain(
+        [impl, box, title, message, type, listener]
+        {
+            if (AlertBox* alive = box.get())
+                impl->show(alive, title, message, type, listener);
+        });
 }
 } // namespace pf

@@ -91,10 +91,12 @@ public:
     void reportLater(const std::string& productId, int status, int error)
     {
         lang::WeakPtr<CommerceImpl> self(this);
-        pf::detail::dispatchMain([self, productId, status, error] {
-            if (CommerceImpl* alive = self.get())
-                alive->report(productId, status, error);
-        });
+        pf::detail::dispatchMain(
+            [self, productId, status, error]
+            {
+                if (CommerceImpl* alive = self.get())
+                    alive->report(productId, status, error);
+            });
     }
 
     // The store side of the commerce.
@@ -119,9 +121,9 @@ void PurchaseDelegate::ProductsRequestDidReceiveResponse(StoreKit::ProductsReque
     m_commerce->m_items.clear();
     for (const StoreKit::Product& product : response.products)
     {
-        m_commerce->m_items.push_back(lang::Ptr<CommerceItem>(new CommerceItem(
-            product.productIdentifier, CommerceItem::TYPE_STORE_PRODUCT, product.localizedTitle,
-            product.localizedDescription, StoreKit::FormatPrice(product.price, product.priceLocale))));
+        m_commerce->m_items.push_back(lang::Ptr<CommerceItem>(
+            new CommerceItem(product.productIdentifier, CommerceItem::TYPE_STORE_PRODUCT, product.localizedTitle,
+                             product.localizedDescription, StoreKit::FormatPrice(product.price, product.priceLocale))));
     }
     if (invalid > 0)
         m_commerce->report("", Commerce::STATUS_FAILURE, Commerce::ERROR_INVALID_PRODUCTS);
@@ -142,17 +144,17 @@ void MyStoreObserver::PaymentQueueUpdatedTransactions(StoreKit::PaymentQueue& qu
     {
         switch (transaction->state)
         {
-            case StoreKit::TransactionState::kPurchased:
-                completeTransaction(queue, transaction);
-                break;
-            case StoreKit::TransactionState::kFailed:
-                failedTransaction(queue, transaction);
-                break;
-            case StoreKit::TransactionState::kRestored:
-                restoreTransaction(queue, transaction);
-                break;
-            default:
-                break;
+        case StoreKit::TransactionState::kPurchased:
+            completeTransaction(queue, transaction);
+            break;
+        case StoreKit::TransactionState::kFailed:
+            failedTransaction(queue, transaction);
+            break;
+        case StoreKit::TransactionState::kRestored:
+            restoreTransaction(queue, transaction);
+            break;
+        default:
+            break;
         }
     }
 }

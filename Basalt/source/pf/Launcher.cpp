@@ -21,11 +21,13 @@ public:
     {
         UIKit::MailDraft draft{.toRecipients = {recipient}, .subject = subject, .body = body, .bodyIsHTML = true};
         std::weak_ptr<EmailerSender> weak = self;
-        UIKit::GetMailComposer()->Compose(draft, [weak](UIKit::MailComposeResult result,
-                                                        const std::optional<UIKit::MailError>& error) {
-            if (std::shared_ptr<detail::EmailerSender> sender = weak.lock())
-                sender->didFinish(result, error.has_value());
-        });
+        UIKit::GetMailComposer()->Compose(
+            draft,
+            [weak](UIKit::MailComposeResult result, const std::optional<UIKit::MailError>& error)
+            {
+                if (std::shared_ptr<detail::EmailerSender> sender = weak.lock())
+                    sender->didFinish(result, error.has_value());
+            });
     }
 
     void didFinish(UIKit::MailComposeResult result, bool hasError)
@@ -65,9 +67,7 @@ std::string programTestURL(const std::string& scheme, const std::string& variant
     return url + "://open";
 }
 
-Launcher::Launcher() : m_impl(new LauncherImpl)
-{
-}
+Launcher::Launcher() : m_impl(new LauncherImpl) {}
 
 Launcher::~Launcher() = default;
 

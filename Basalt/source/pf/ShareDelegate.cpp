@@ -53,7 +53,8 @@ void ShareDelegate::openImageFromView(UIKit::View*, const std::string& name, con
 
 void ShareDelegate::previewDocumentWithURL(const std::string& fileURL)
 {
-    std::shared_ptr<UIKit::DocumentInteractionController> controller = UIKit::DocumentInteractionController::Make(fileURL);
+    std::shared_ptr<UIKit::DocumentInteractionController> controller =
+        UIKit::DocumentInteractionController::Make(fileURL);
     if (!controller)
         return;
     if (m_preview)

@@ -43,13 +43,15 @@ void StoreDelegate::showProduct(const std::string& productId, StoreListener* lis
     setListener(listener);
     std::shared_ptr<StoreKit::ProductViewController> controller = StoreKit::ProductViewController::Make();
     controller->SetDelegate(this);
-    controller->LoadProduct(productId, [this, alive = m_alive, controller](bool loaded, const StoreKit::Error*) {
-        if (!*alive)
-            return;
-        if (loaded)
-            presentStoreViewController(controller);
-        else
-            failedToConnectToStore();
-    });
+    controller->LoadProduct(productId,
+                            [this, alive = m_alive, controller](bool loaded, const StoreKit::Error*)
+                            {
+                                if (!*alive)
+                                    return;
+                                if (loaded)
+                                    presentStoreViewController(controller);
+                                else
+                                    failedToConnectToStore();
+                            });
 }
 } // namespace pf

@@ -68,15 +68,19 @@ void VideoPlayerImplBase::videoStarted()
 
 void VideoPlayerImplBase::updatePosition(float seconds)
 {
+    // Called every 0.1 seconds and mostly with nothing due: look before moving anything.
+    const auto isDue = [seconds](const VideoPlayerListener::CuePoint& p) { return p.time <= seconds; };
+    if (std::none_of(cuePoints.begin(), cuePoints.end(), isDue))
+        return;
     std::vector<VideoPlayerListener::CuePoint> due;
     // Stable: the points left keep their order.
-    auto firstKept = std::stable_partition(cuePoints.begin(), cuePoints.end(),
-                                           [seconds](const VideoPlayerListener::CuePoint& p) { return p.time <= seconds; });
+    auto firstKept = std::stable_partition(cuePoints.begin(), cuePoints.end(), isDue);
     due.assign(cuePoints.begin(), firstKept);
     cuePoints.erase(cuePoints.begin(), firstKept);
     if (due.empty())
         return;
-    broadcast([&](VideoPlayerListener& l) { l.onCuePointsReached(owner, std::vector<VideoPlayerListener::CuePoint>(due)); });
+    broadcast([&](VideoPlayerListener& l)
+              { l.onCuePointsReached(owner, std::vector<VideoPlayerListener::CuePoint>(due)); });
 }
 
 void VideoPlayerImplBase::videoPaused(float seconds)
@@ -94,9 +98,8 @@ void VideoPlayerImplBase::videoFinished(int32_t reason, float position, float du
     // The presenter may go during the calls below; the implementation stays for this call.
     lang::Ptr<VideoPlayerImplBase> self(this);
     const VideoPlayerPlayListItem item = currentItem();
-    broadcast([&](VideoPlayerListener& l) {
-        l.onVideoFinished(owner, VideoPlayerPlayListItem(item), reason, position, duration);
-    });
+    broadcast([&](VideoPlayerListener& l)
+              { l.onVideoFinished(owner, VideoPlayerPlayListItem(item), reason, position, duration); });
     ++currentIndex;
     extraLayers.clear();
     if (!playCurrent())

@@ -64,6 +64,5 @@ std::vector<std::string>& webViewBridgeOrigins();
 
 // The namespace script: objects of the dotted namespace where missing, its version, and
 // one function per name calling callWebViewFunction with its full dotted name.
-std::string buildPageInterfaceScript(const std::string& ns, const std::vector<std::string>& functions,
-                                     int32_t version);
+std::string buildPageInterfaceScript(const std::string& ns, const std::vector<std::string>& functions, int32_t version);
 } // namespace pf

@@ -19,10 +19,8 @@ const char* const kOutputFailed = "Failed at setting the output";
 const std::vector<std::pair<std::string, Camera::Size>>& CameraController::presetSizes()
 {
     static const std::vector<std::pair<std::string, Camera::Size>> sizes = {
-        {AVFoundation::kPreset352x288, {352, 288}},
-        {AVFoundation::kPreset640x480, {640, 480}},
-        {AVFoundation::kPreset1280x720, {1280, 720}},
-        {AVFoundation::kPreset1920x1080, {1920, 1080}},
+        {AVFoundation::kPreset352x288, {352, 288}},       {AVFoundation::kPreset640x480, {640, 480}},
+        {AVFoundation::kPreset1280x720, {1280, 720}},     {AVFoundation::kPreset1920x1080, {1920, 1080}},
         {AVFoundation::kPresetiFrame960x540, {960, 540}},
     };
     return sizes;
@@ -30,7 +28,8 @@ const std::vector<std::pair<std::string, Camera::Size>>& CameraController::prese
 
 const std::map<std::string, std::string>& CameraController::presetByName()
 {
-    static const std::map<std::string, std::string> names = [] {
+    static const std::map<std::string, std::string> names = []
+    {
         std::map<std::string, std::string> table;
         for (const auto& [preset, size] : presetSizes())
         {
@@ -80,10 +79,12 @@ void CameraController::onWorkQueue(std::function<void(CameraController&)> task)
 void CameraController::cameraStatus(int status, const std::string& message)
 {
     lang::Ptr<CameraController> self(this);
-    detail::dispatchMain([self, status, message] {
-        if (self->m_listenerPtr != nullptr && self->m_enableListenerFlag)
-            self->m_listenerPtr->onCameraStatus(status, message);
-    });
+    detail::dispatchMain(
+        [self, status, message]
+        {
+            if (self->m_listenerPtr != nullptr && self->m_enableListenerFlag)
+                self->m_listenerPtr->onCameraStatus(status, message);
+        });
 }
 
 void CameraController::open(AVFoundation::CaptureDevice& device)
@@ -91,21 +92,27 @@ void CameraController::open(AVFoundation::CaptureDevice& device)
     auto session = std::make_shared<Session>();
     m_captureSession = session;
     m_enableListenerFlag = true;
+    // The device belongs to the back end of this moment, which the task keeps.
     AVFoundation::CaptureDevice* input = &device;
-    onWorkQueue([session, input](CameraController& self) {
-        session->capture = AVFoundation::GetCameraBackend()->CreateSession(*input);
-        if (!session->capture)
+    std::shared_ptr<AVFoundation::CameraBackend> backend = AVFoundation::GetCameraBackend();
+    onWorkQueue(
+        [session, input, backend](CameraController& self)
         {
-            self.cameraStatus(Camera::STATUS_INPUT_FAILED, kInputFailed);
-            return;
-        }
-        lang::WeakPtr<CameraController> weak(&self);
-        session->capture->SetRuntimeErrorHandler([weak](const std::string& description) {
-            if (CameraController* alive = weak.get())
-                alive->cameraStatus(Camera::STATUS_ERROR, description);
+            session->capture = backend->CreateSession(*input);
+            if (!session->capture)
+            {
+                self.cameraStatus(Camera::STATUS_INPUT_FAILED, kInputFailed);
+                return;
+            }
+            lang::WeakPtr<CameraController> weak(&self);
+            session->capture->SetRuntimeErrorHandler(
+                [weak](const std::string& description)
+                {
+                    if (CameraController* alive = weak.get())
+                        alive->cameraStatus(Camera::STATUS_ERROR, description);
+                });
+            self.cameraStatus(Camera::STATUS_INITIALIZED, kInitialized);
         });
-        self.cameraStatus(Camera::STATUS_INITIALIZED, kInitialized);
-    });
     startCapture();
 }
 
@@ -117,7 +124,9 @@ void CameraController::startCapture()
         app->BeginGeneratingDeviceOrientationNotifications();
         lang::WeakPtr<CameraController> weak(this);
         m_orientationObserver = UIKit::NotificationCenter::Default().AddObserver(
-            UIKit::kDeviceOrientationDidChangeNotification, nullptr, [weak](const UIKit::Notification&) {
+            UIKit::kDeviceOrientationDidChangeNotification, nullptr,
+            [weak](const UIKit::Notification&)
+            {
                 UIKit::Application* current = UIKit::Application::Shared();
                 if (CameraController* alive = weak.get(); alive != nullptr && current != nullptr)
                     alive->orientationChanged(current->GetDeviceOrientation());
@@ -127,17 +136,19 @@ void CameraController::startCapture()
         m_preview = Preview{};
     m_preview->orientation = convertInterfaceOrientation(app != nullptr ? app->GetStatusBarOrientation() : 1);
     std::shared_ptr<Session> session = m_captureSession;
-    onWorkQueue([session](CameraController& self) {
-        if (!session)
-            return;
-        if (!self.enableOutput(*session))
+    onWorkQueue(
+        [session](CameraController& self)
         {
-            self.cameraStatus(Camera::STATUS_OUTPUT_FAILED, kOutputFailed);
-            return;
-        }
-        if (session->capture)
-            session->capture->StartRunning();
-    });
+            if (!session)
+                return;
+            if (!self.enableOutput(*session))
+            {
+                self.cameraStatus(Camera::STATUS_OUTPUT_FAILED, kOutputFailed);
+                return;
+            }
+            if (session->capture)
+                session->capture->StartRunning();
+        });
 }
 
 bool CameraController::enableOutput(Session& session)
@@ -148,10 +159,12 @@ bool CameraController::enableOutput(Session& session)
     if (session.capture)
     {
         lang::WeakPtr<CameraController> weak(this);
-        session.capture->SetFrameHandler([weak](std::shared_ptr<const CoreVideo::PixelBuffer> frame) {
-            if (CameraController* alive = weak.get(); alive != nullptr && frame)
-                alive->deliverFrame(*frame);
-        });
+        session.capture->SetFrameHandler(
+            [weak](std::shared_ptr<const CoreVideo::PixelBuffer> frame)
+            {
+                if (CameraController* alive = weak.get(); alive != nullptr && frame)
+                    alive->deliverFrame(*frame);
+            });
     }
     return true;
 }
@@ -182,13 +195,15 @@ void CameraController::stopCapture()
     }
     m_preview.reset();
     std::shared_ptr<Session> session = m_captureSession;
-    onWorkQueue([session](CameraController& self) {
-        if (!session)
-            return;
-        self.disableOutput(*session);
-        if (session->capture && session->capture->IsRunning())
-            session->capture->StopRunning();
-    });
+    onWorkQueue(
+        [session](CameraController& self)
+        {
+            if (!session)
+                return;
+            self.disableOutput(*session);
+            if (session->capture && session->capture->IsRunning())
+                session->capture->StopRunning();
+        });
 }
 
 void CameraController::close()
@@ -198,13 +213,15 @@ void CameraController::close()
     std::shared_ptr<Session> session = std::move(m_captureSession);
     if (!session)
         return;
-    onWorkQueue([session](CameraController&) {
-        if (session->capture)
+    onWorkQueue(
+        [session](CameraController&)
         {
-            session->capture->RemoveInputAndOutput();
-            session->capture.reset();
-        }
-    });
+            if (session->capture)
+            {
+                session->capture->RemoveInputAndOutput();
+                session->capture.reset();
+            }
+        });
 }
 
 std::vector<Camera::Size> CameraController::getSupportedImageResolutions() const
@@ -227,22 +244,24 @@ bool CameraController::setImageResolution(const std::string& size)
         return false;
     const std::string preset = found->second;
     std::shared_ptr<Session> session = m_captureSession;
-    onWorkQueue([session, preset](CameraController& self) {
-        AVFoundation::CaptureSession* capture = session ? session->capture.get() : nullptr;
-        if (capture == nullptr || !capture->CanSetPreset(preset))
+    onWorkQueue(
+        [session, preset](CameraController& self)
         {
-            self.cameraStatus(Camera::STATUS_ERROR, kResolutionFailed);
-            return;
-        }
-        if (capture->IsRunning())
-        {
-            capture->StopRunning();
-            capture->SetPreset(preset);
-            capture->StartRunning();
-        }
-        else
-            capture->SetPreset(preset);
-    });
+            AVFoundation::CaptureSession* capture = session ? session->capture.get() : nullptr;
+            if (capture == nullptr || !capture->CanSetPreset(preset))
+            {
+                self.cameraStatus(Camera::STATUS_ERROR, kResolutionFailed);
+                return;
+            }
+            if (capture->IsRunning())
+            {
+                capture->StopRunning();
+                capture->SetPreset(preset);
+                capture->StartRunning();
+            }
+            else
+                capture->SetPreset(preset);
+        });
     return true;
 }
 

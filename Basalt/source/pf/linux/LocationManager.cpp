@@ -25,7 +25,8 @@ bool LocationManager::isSupported()
 
 CoreLocation::CircularRegion LocationManager::toCLRegion(const Region& region)
 {
-    return CoreLocation::CircularRegion{std::to_string(region.id), {region.center.latitude, region.center.longitude},
+    return CoreLocation::CircularRegion{std::to_string(region.id),
+                                        {region.center.latitude, region.center.longitude},
                                         static_cast<double>(region.radius)};
 }
 
@@ -44,12 +45,12 @@ double LocationManager::accuracyForLevel(int level)
 {
     switch (level)
     {
-        case Location::ACCURACY_KILOMETER:
-            return CoreLocation::kLocationAccuracyKilometer;
-        case Location::ACCURACY_BEST:
-            return CoreLocation::kLocationAccuracyBest;
-        default:
-            return CoreLocation::kLocationAccuracyHundredMeters;
+    case Location::ACCURACY_KILOMETER:
+        return CoreLocation::kLocationAccuracyKilometer;
+    case Location::ACCURACY_BEST:
+        return CoreLocation::kLocationAccuracyBest;
+    default:
+        return CoreLocation::kLocationAccuracyHundredMeters;
     }
 }
 
@@ -159,10 +160,9 @@ void LocationManager::DidExitRegion(CoreLocation::LocationManager&, const CoreLo
 }
 
 void LocationManager::MonitoringDidFailForRegion(CoreLocation::LocationManager&,
-                                                 const CoreLocation::CircularRegion& region,
-                                                 const CoreLocation::Error&)
+                                                 const CoreLocation::CircularRegion& region, const CoreLocation::Error&)
 {
-    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "monitoringDidFailForRegion: %s",
-                   region.identifier.c_str());
+    lang::log::log(kLocationTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+                   "monitoringDidFailForRegion: %s", region.identifier.c_str());
 }
 } // namespace pf

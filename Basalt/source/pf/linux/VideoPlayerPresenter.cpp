@@ -16,8 +16,8 @@ namespace pf
 {
 namespace
 {
-constexpr double kTapDelay = 0.25;     // a second tap within this is a double tap
-constexpr double kHideDuration = 0.3;  // the backing view shrinking away
+constexpr double kTapDelay = 0.25;    // a second tap within this is a double tap
+constexpr double kHideDuration = 0.3; // the backing view shrinking away
 constexpr int32_t kUserControlMode = 2;
 constexpr int32_t kMediaNotConnected = -1009;
 
@@ -83,10 +83,12 @@ public:
         cancelRunLoopTimer(m_Timer);
         // A single tap waits until no second one follows.
         if (taps == 1)
-            m_Timer = addRunLoopTimer(kTapDelay, [this] {
-                m_Timer = 0;
-                m_Owner.onTap();
-            });
+            m_Timer = addRunLoopTimer(kTapDelay,
+                                      [this]
+                                      {
+                                          m_Timer = 0;
+                                          m_Owner.onTap();
+                                      });
     }
 
 private:
@@ -140,10 +142,12 @@ void OverlayElement::switchVisibilityWithTimer(bool withTimer)
 void OverlayElement::startTimer()
 {
     cancelRunLoopTimer(m_disappearTimer);
-    m_disappearTimer = addRunLoopTimer(nextInterval(), [this] {
-        m_disappearTimer = 0;
-        onTimeout();
-    });
+    m_disappearTimer = addRunLoopTimer(nextInterval(),
+                                       [this]
+                                       {
+                                           m_disappearTimer = 0;
+                                           onTimeout();
+                                       });
 }
 
 void OverlayElement::cancelTimer()
@@ -193,6 +197,8 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
     const bool images = observer != nullptr && !observer->closeImage.empty();
     m_closeButton = std::make_unique<UIKit::Button>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
                                                     images ? std::string() : std::string("x"));
+    if (images)
+        m_closeImages = {observer->closeImage, observer->closePressedImage};
     m_closeButton->SetAction([this] { closeButtonClicked(); });
     m_underView->AddSubview(m_closeButton.get());
     m_tapView = std::make_unique<TapView>(*this, m_tapTimer);
@@ -273,12 +279,14 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
         // No decoder takes it: the movie fails as an unplayable one does, on a later pass.
         std::shared_ptr<bool> alive = m_alive;
         if (UIKit::RunLoop* loop = videoMainLoop())
-            loop->DispatchAsync([this, alive] {
-                if (!*alive)
-                    return;
-                m_activityIndicator->StopAnimating();
-                report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);
-            });
+            loop->DispatchAsync(
+                [this, alive]
+                {
+                    if (!*alive)
+                        return;
+                    m_activityIndicator->StopAnimating();
+                    report(VideoPlayerListener::FINISHED_PLAYBACK_ERROR, 0.0f, 0.0f);
+                });
         return;
     }
     m_player->SetCurrentPlaybackTime(startPos);
@@ -289,19 +297,22 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
 
     UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
     const void* player = m_player.get();
-    center.AddObserver(MediaPlayer::kMoviePlayerLoadStateDidChangeNotification, player,
-                       [this](const UIKit::Notification&) { checkLoadState(); }, this);
-    center.AddObserver(UIKit::kApplicationDidBecomeActiveNotification, nullptr,
-                       [this](const UIKit::Notification&) { applicationDidBecomeActive(); }, this);
-    center.AddObserver(MediaPlayer::kMoviePlaybackDidFinishNotification, player,
-                       [this](const UIKit::Notification& n) { moviePlayBackDidFinish(n); }, this);
-    center.AddObserver(MediaPlayer::kMoviePlayerPlaybackStateDidChangeNotification, player,
-                       [this](const UIKit::Notification&) { moviePlaybackStateDidChange(); }, this);
+    center.AddObserver(
+        MediaPlayer::kMoviePlayerLoadStateDidChangeNotification, player,
+        [this](const UIKit::Notification&) { checkLoadState(); }, this);
+    center.AddObserver(
+        UIKit::kApplicationDidBecomeActiveNotification, nullptr,
+        [this](const UIKit::Notification&) { applicationDidBecomeActive(); }, this);
+    center.AddObserver(
+        MediaPlayer::kMoviePlaybackDidFinishNotification, player,
+        [this](const UIKit::Notification& n) { moviePlayBackDidFinish(n); }, this);
+    center.AddObserver(
+        MediaPlayer::kMoviePlayerPlaybackStateDidChangeNotification, player,
+        [this](const UIKit::Notification&) { moviePlaybackStateDidChange(); }, this);
 
     cancelRunLoopTimer(m_checkLoadingStatusTimeout);
-    m_checkLoadingStatusTimeout = addRunLoopTimer(m_playbackRetries <= 0 ? kLoadTimeout : kRetryLoadTimeout, [this] {
-        checkLoadStateTimeout();
-    });
+    m_checkLoadingStatusTimeout =
+        addRunLoopTimer(m_playbackRetries <= 0 ? kLoadTimeout : kRetryLoadTimeout, [this] { checkLoadStateTimeout(); });
 }
 
 void BTVideoPlayerDelegate::checkLoadState()
@@ -512,11 +523,13 @@ void BTVideoPlayerDelegate::hideThePlayer()
     m_underView->SetFrame(UIKit::Rect{centre, {1.0F, 1.0F}});
     m_underView->SetAlpha(0.0F);
     cancelRunLoopTimer(m_hideTimer);
-    m_hideTimer = addRunLoopTimer(kHideDuration, [this, frame] {
-        m_hideTimer = 0;
-        m_underView->RemoveFromSuperview();
-        m_underView->SetFrame(frame);
-    });
+    m_hideTimer = addRunLoopTimer(kHideDuration,
+                                  [this, frame]
+                                  {
+                                      m_hideTimer = 0;
+                                      m_underView->RemoveFromSuperview();
+                                      m_underView->SetFrame(frame);
+                                  });
 }
 
 void BTVideoPlayerDelegate::applicationDidBecomeActive()
@@ -537,8 +550,7 @@ void BTVideoPlayerDelegate::addExtraButtonWithIdentifier(const std::string& id, 
     m_extraButtons.push_back(std::move(button));
 }
 
-void BTVideoPlayerDelegate::addExtraLayer(const std::string& image, const std::string&, int32_t position,
-                                          float seconds)
+void BTVideoPlayerDelegate::addExtraLayer(const std::string& image, const std::string&, int32_t position, float seconds)
 {
     std::shared_ptr<UIKit::Image> picture = bundleImage(image);
     const UIKit::Rect frame = extraLayerFrame(position, m_underView->GetBounds().size, imageSize(picture));
@@ -654,18 +666,54 @@ VideoPlayer::~VideoPlayer()
     impl->owner = nullptr;
 }
 
-void VideoPlayer::addListener(VideoPlayerListener* listener) { impl->addListener(listener); }
-void VideoPlayer::removeListener(VideoPlayerListener* listener) { impl->removeListener(listener); }
-void VideoPlayer::setVideo(const std::string& url, float startPosition) { impl->setVideo(url, startPosition); }
-void VideoPlayer::setPlayList(const std::vector<VideoPlayerPlayListItem>& items) { impl->setPlayList(items); }
-void VideoPlayer::setLooping(bool looping) { impl->setLooping(looping); }
-bool VideoPlayer::play() { return impl->play(); }
-void VideoPlayer::show() { impl->show(); }
-void VideoPlayer::hide() { impl->hide(); }
-void VideoPlayer::pause() { impl->pause(); }
-void VideoPlayer::resume() { impl->resume(); }
-void VideoPlayer::close() { impl->close(); }
-bool VideoPlayer::isPaused() { return impl->isPaused(); }
+void VideoPlayer::addListener(VideoPlayerListener* listener)
+{
+    impl->addListener(listener);
+}
+void VideoPlayer::removeListener(VideoPlayerListener* listener)
+{
+    impl->removeListener(listener);
+}
+void VideoPlayer::setVideo(const std::string& url, float startPosition)
+{
+    impl->setVideo(url, startPosition);
+}
+void VideoPlayer::setPlayList(const std::vector<VideoPlayerPlayListItem>& items)
+{
+    impl->setPlayList(items);
+}
+void VideoPlayer::setLooping(bool looping)
+{
+    impl->setLooping(looping);
+}
+bool VideoPlayer::play()
+{
+    return impl->play();
+}
+void VideoPlayer::show()
+{
+    impl->show();
+}
+void VideoPlayer::hide()
+{
+    impl->hide();
+}
+void VideoPlayer::pause()
+{
+    impl->pause();
+}
+void VideoPlayer::resume()
+{
+    impl->resume();
+}
+void VideoPlayer::close()
+{
+    impl->close();
+}
+bool VideoPlayer::isPaused()
+{
+    return impl->isPaused();
+}
 
 void VideoPlayer::setCloseButtonImages(const std::string& normal, const std::string& pressed)
 {
@@ -684,6 +732,12 @@ void VideoPlayer::addExtraLayer(const std::string& image, float durationSeconds,
     impl->addExtraLayer(image, durationSeconds, position, text, extraText, extraValue);
 }
 
-void VideoPlayer::setCuePoints(const std::vector<VideoPlayerListener::CuePoint>& points) { impl->setCuePoints(points); }
-void VideoPlayer::clearCuePoints() { impl->clearCuePoints(); }
+void VideoPlayer::setCuePoints(const std::vector<VideoPlayerListener::CuePoint>& points)
+{
+    impl->setCuePoints(points);
+}
+void VideoPlayer::clearCuePoints()
+{
+    impl->clearCuePoints();
+}
 } // namespace pf

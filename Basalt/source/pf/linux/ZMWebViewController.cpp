@@ -124,8 +124,7 @@ std::vector<std::string>& webViewBridgeOrigins()
     return origins;
 }
 
-std::string buildPageInterfaceScript(const std::string& ns, const std::vector<std::string>& functions,
-                                     int32_t version)
+std::string buildPageInterfaceScript(const std::string& ns, const std::vector<std::string>& functions, int32_t version)
 {
     std::string script;
     const std::vector<std::string> parts = lang::split(ns, ".");
@@ -193,15 +192,17 @@ void ZMWebViewController::loadLocalUrl(const std::string& path)
     if (dot == std::string::npos)
         return;
     const size_t nextDot = path.find('.', dot + 1);
-    const std::string extension = path.substr(dot + 1, nextDot == std::string::npos ? std::string::npos : nextDot - dot - 1);
+    const std::string extension =
+        path.substr(dot + 1, nextDot == std::string::npos ? std::string::npos : nextDot - dot - 1);
     const std::string stem = path.substr(0, dot);
     const size_t slash = stem.rfind('/');
     const std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
     // A bare name has no directory: it is looked up at the resources' root.
-    const long directoryLength = static_cast<long>(path.size()) - static_cast<long>(extension.size()) -
-                                 static_cast<long>(name.size()) - 2;
-    const std::string directory =
-        slash == std::string::npos || directoryLength <= 0 ? std::string() : path.substr(0, static_cast<size_t>(directoryLength));
+    const long directoryLength =
+        static_cast<long>(path.size()) - static_cast<long>(extension.size()) - static_cast<long>(name.size()) - 2;
+    const std::string directory = slash == std::string::npos || directoryLength <= 0
+                                      ? std::string()
+                                      : path.substr(0, static_cast<size_t>(directoryLength));
     loadLocalUrl(name, extension, directory);
 }
 
@@ -332,16 +333,16 @@ bool ZMWebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::W
     {
         switch (m_observer->onLinkClicked(url))
         {
-            case WebViewListener::LINK_BLOCK:
-                return false;
-            case WebViewListener::LINK_OPEN_OUTSIDE:
-            {
-                Launcher launcher;
-                launcher.openURL(url);
-                return false;
-            }
-            default:
-                return true;
+        case WebViewListener::LINK_BLOCK:
+            return false;
+        case WebViewListener::LINK_OPEN_OUTSIDE:
+        {
+            Launcher launcher;
+            launcher.openURL(url);
+            return false;
+        }
+        default:
+            return true;
         }
     }
     return true;

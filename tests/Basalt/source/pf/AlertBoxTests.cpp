@@ -145,10 +145,12 @@ TEST_F(AlertBoxTest, AShowFromAnotherThreadIsShownAndAnsweredOnTheMainThread)
 {
     lang::Ptr<pf::AlertBox> box(new pf::AlertBox);
     std::thread::id answeredOn;
-    m_Presenter->SetResponder([&](const UIKit::AlertView&) {
-        answeredOn = std::this_thread::get_id();
-        return 1;
-    });
+    m_Presenter->SetResponder(
+        [&](const UIKit::AlertView&)
+        {
+            answeredOn = std::this_thread::get_id();
+            return 1;
+        });
     std::thread([&] { box->show("T", "M", pf::AlertBox::TYPE_RETRY_CANCEL, &m_Listener); }).join();
     EXPECT_TRUE(m_Presenter->GetShown().empty());
     Pump(2);

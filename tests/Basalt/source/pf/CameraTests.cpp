@@ -51,7 +51,10 @@ protected:
         AVFoundation::InstallCameraBackend(nullptr);
         HeadlessAppTest::TearDown();
     }
-    AVFoundation::ScriptedSession* Session() { return m_Camera->sessions.empty() ? nullptr : m_Camera->sessions.back(); }
+    AVFoundation::ScriptedSession* Session()
+    {
+        return m_Camera->sessions.empty() ? nullptr : m_Camera->sessions.back();
+    }
 
     std::shared_ptr<AVFoundation::ScriptedCamera> m_Camera = std::make_shared<AVFoundation::ScriptedCamera>();
     RecordingCameraListener m_Listener;
@@ -118,8 +121,7 @@ TEST_F(CameraTest, ResolutionsComeFromThePresetsTheSessionTakes)
     EXPECT_TRUE(camera.getSupportedImageResolutions().empty());
     ASSERT_TRUE(camera.open());
     Pump(3);
-    EXPECT_EQ(camera.getSupportedImageResolutions(),
-              (std::vector<pf::Camera::Size>{{640, 480}, {960, 540}}));
+    EXPECT_EQ(camera.getSupportedImageResolutions(), (std::vector<pf::Camera::Size>{{640, 480}, {960, 540}}));
     EXPECT_FALSE(camera.setImageResolution("800x600"));
     EXPECT_TRUE(camera.setImageResolution("960x540"));
     Pump();

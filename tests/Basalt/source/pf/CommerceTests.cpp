@@ -46,8 +46,8 @@ protected:
         Foundation::GetURLSettings().extraCAFile = StoreTestService::AuthorityFile();
         m_Store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
         m_Store.AddProduct({{"gems", "Gems", "Shiny\tgems", 1.99, "de_DE@currency=EUR"}});
-        m_Store.AddProduct({{"album", "Album", "Needs a parent's yes", 4.99, "en_GB@currency=GBP"},
-                            StoreTestService::Policy::kDefer});
+        m_Store.AddProduct(
+            {{"album", "Album", "Needs a parent's yes", 4.99, "en_GB@currency=GBP"}, StoreTestService::Policy::kDefer});
         Restart();
     }
     void TearDown() override
@@ -120,13 +120,14 @@ TEST_F(CommerceTest, APurchaseIsRecordedAndReportedBeforeItIsFinished)
     commerce.requestProducts({"coins"});
     ASSERT_TRUE(WaitForReports(1));
     bool stillUnfinishedWhenReported = false;
-    m_Listener.onReport = [&](const std::string& productId) {
+    m_Listener.onReport = [&](const std::string& productId)
+    {
         if (productId != "coins")
             return;
         const auto& pending = StoreKit::PaymentQueue::DefaultQueue()->GetTransactions();
-        stillUnfinishedWhenReported = std::any_of(pending.begin(), pending.end(), [](const auto& t) {
-            return t->state == StoreKit::TransactionState::kPurchased;
-        });
+        stillUnfinishedWhenReported =
+            std::any_of(pending.begin(), pending.end(),
+                        [](const auto& t) { return t->state == StoreKit::TransactionState::kPurchased; });
         EXPECT_EQ(commerce.getItems()[0]->quantity, 3);
     };
     commerce.purchase("coins", 3);
@@ -145,10 +146,12 @@ TEST_F(CommerceTest, ADeferredPurchaseIsApprovedLaterAndThenRestored)
     commerce.requestProducts({"album", "coins"});
     ASSERT_TRUE(WaitForReports(1));
     commerce.purchase("album");
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& pending = StoreKit::PaymentQueue::DefaultQueue()->GetTransactions();
-        return !pending.empty() && pending[0]->state == StoreKit::TransactionState::kDeferred;
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            const auto& pending = StoreKit::PaymentQueue::DefaultQueue()->GetTransactions();
+            return !pending.empty() && pending[0]->state == StoreKit::TransactionState::kDeferred;
+        }));
     for (int i = 0; i < 20; ++i)
         m_App->GetMainRunLoop().RunOnce(true);
     EXPECT_EQ(m_Listener.reports.size(), 1u) << "a deferred purchase reports nothing yet";
@@ -207,10 +210,12 @@ TEST_F(CommerceTest, ATransactionLeftUnfinishedIsDeliveredAfterARestart)
 {
     // The first run buys but ends before anything observes the queue.
     StoreKit::PaymentQueue::DefaultQueue()->AddPayment(StoreKit::Payment{"coins", 2});
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& pending = StoreKit::PaymentQueue::DefaultQueue()->GetTransactions();
-        return !pending.empty() && pending[0]->state == StoreKit::TransactionState::kPurchased;
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            const auto& pending = StoreKit::PaymentQueue::DefaultQueue()->GetTransactions();
+            return !pending.empty() && pending[0]->state == StoreKit::TransactionState::kPurchased;
+        }));
     Restart();
     pf::Commerce commerce(nullptr); // no listener: still recorded and finished
     pf::Commerce listening(&m_Listener);
@@ -234,5 +239,51 @@ TEST_F(CommerceTest, WithoutAStoreEveryRequestFailsAtOnce)
     const Report absent("", pf::Commerce::STATUS_FAILURE, pf::Commerce::ERROR_PAYMENT_NOT_ALLOWED);
     EXPECT_EQ(m_Listener.reports, (std::vector<Report>{absent, absent, absent}));
     EXPECT_EQ(m_Store.Server().RequestCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+// A store whose answer to the unfinished-transactions question the test sends late.
+class LateAnsweringStore : public StoreKit::StoreService
+{
+public:
+    bool CanMakePayments() const override { return true; }
+    void RequestProducts(const std::vector<std::string>&,
+                         std::function<void(const StoreKit::ProductsResponse*, const StoreKit::Error*)>) override
+    {
+    }
+    void SubmitPayment(const StoreKit::Payment& payment, TransactionsHandler done) override
+    {
+        purchased.transactionIdentifier = "T1";
+        purchased.state = StoreKit::TransactionState::kPurchased;
+        purchased.payment = payment;
+        done({purchased}, nullptr);
+    }
+    void FetchUnfinished(TransactionsHandler done) override { lateFetch = std::move(done); }
+    void Restore(TransactionsHandler) override {}
+    void Finish(const std::string& id) override { finished.push_back(id); }
+
+    StoreKit::Transaction purchased;
+    TransactionsHandler lateFetch;
+    std::vector<std::string> finished;
+};
+
+TEST_F(HeadlessAppTest, AFinishedTransactionIsNotDeliveredAgainByALateAnswer)
+{
+    auto store = std::make_shared<LateAnsweringStore>();
+    StoreKit::InstallStoreService(store);
+    RecordingCommerceListener listener;
+    pf::Commerce commerce(&listener);
+    commerce.purchase("coins");
+    Pump(3);
+    ASSERT_EQ(listener.reports.size(), 1u);
+    ASSERT_EQ(store->finished, std::vector<std::string>{"T1"});
+    ASSERT_TRUE(store->lateFetch);
+    store->lateFetch({store->purchased}, nullptr); // sent before the store heard of the finish
+    Pump(3);
+    EXPECT_EQ(listener.reports.size(), 1u);
+    EXPECT_EQ(store->finished.size(), 1u);
+    StoreKit::InstallStoreService(nullptr);
 }
 } // namespace

@@ -72,7 +72,8 @@ TEST_F(LauncherTest, AURLWithQuotesAndBlanksReachesXdgOpenAsOneArgument)
 TEST_F(LauncherTest, WithoutADisplayOrForOtherSchemesURLsAreRecordedNotOpened)
 {
     FakeXdgOpen fake;
-    auto headless = std::make_shared<UIKit::XdgURLOpener>(UIKit::XdgURLOpener::Options{.program = fake.program.string()});
+    auto headless =
+        std::make_shared<UIKit::XdgURLOpener>(UIKit::XdgURLOpener::Options{.program = fake.program.string()});
     UIKit::InstallURLOpener(headless);
     pf::Launcher launcher;
     // The application runs headless, so there is no display for xdg-open.

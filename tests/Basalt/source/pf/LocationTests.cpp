@@ -16,7 +16,10 @@ namespace
 class RecordingLocationListener : public pf::LocationListener
 {
 public:
-    explicit RecordingLocationListener(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    explicit RecordingLocationListener(std::string name, std::vector<std::string>* log)
+        : name(std::move(name)), log(log)
+    {
+    }
     void onLocationDenied() override { log->push_back(name + ":denied"); }
     void onLocationChanged(const pf::GeoCoordinate& c) override
     {
@@ -24,10 +27,7 @@ public:
     }
     void onRegionEntered(const pf::Region& r) override { log->push_back(name + ":enter " + Describe(r)); }
     void onRegionExited(const pf::Region& r) override { log->push_back(name + ":exit " + Describe(r)); }
-    static std::string Describe(const pf::Region& r)
-    {
-        return std::to_string(r.id) + "/" + std::to_string(r.radius);
-    }
+    static std::string Describe(const pf::Region& r) { return std::to_string(r.id) + "/" + std::to_string(r.radius); }
     std::string name;
     std::vector<std::string>* log;
 };

@@ -25,7 +25,8 @@ protected:
         UIKit::InstallDocumentPresenter(nullptr);
         HeadlessAppTest::TearDown();
     }
-    std::shared_ptr<UIKit::HeadlessDocumentPresenter> m_Presenter = std::make_shared<UIKit::HeadlessDocumentPresenter>();
+    std::shared_ptr<UIKit::HeadlessDocumentPresenter> m_Presenter =
+        std::make_shared<UIKit::HeadlessDocumentPresenter>();
     int m_Calls = 0;
 };
 

@@ -29,7 +29,8 @@ public:
     void onCloseButtonPressed(pf::VideoPlayer*) override { Add("close"); }
     void onVideoPaused(pf::VideoPlayer*, float) override { Add("paused"); }
     void onVideoResumed(pf::VideoPlayer*, float) override { Add("resumed"); }
-    void onVideoFinished(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem& item, int32_t reason, float, float) override
+    void onVideoFinished(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem& item, int32_t reason, float,
+                         float) override
     {
         Add("finished " + item.url + " " + std::to_string(reason));
     }
@@ -166,12 +167,9 @@ TEST(VideoOverlayTest, ElementsArePlacedByTheirPositionCodes)
         UIKit::Rect layer;
         UIKit::Rect button;
     } cases[] = {
-        {0, {{10, 220}, {100, 40}}, {{10, 220}, {100, 40}}},
-        {1, {{110, 220}, {100, 40}}, {{110, 220}, {100, 40}}},
-        {3, {{10, 68}, {100, 40}}, {{210, 220}, {100, 40}}},
-        {4, {{110, 68}, {100, 40}}, {{210, 220}, {100, 40}}},
-        {8, {{210, 440}, {100, 40}}, {{210, 220}, {100, 40}}},
-        {9, {{210, 220}, {100, 40}}, {{210, 220}, {100, 40}}},
+        {0, {{10, 220}, {100, 40}}, {{10, 220}, {100, 40}}},   {1, {{110, 220}, {100, 40}}, {{110, 220}, {100, 40}}},
+        {3, {{10, 68}, {100, 40}}, {{210, 220}, {100, 40}}},   {4, {{110, 68}, {100, 40}}, {{210, 220}, {100, 40}}},
+        {8, {{210, 440}, {100, 40}}, {{210, 220}, {100, 40}}}, {9, {{210, 220}, {100, 40}}, {{210, 220}, {100, 40}}},
     };
     for (const auto& c : cases)
     {
@@ -204,9 +202,10 @@ protected:
     bool RunUntil(const std::function<bool()>& done) { return m_App->GetMainRunLoop().RunUntil(done, 20000); }
     bool RunUntilEvent(const std::string& event)
     {
-        return RunUntil([&] {
-            return std::find(m_Listener.events.begin(), m_Listener.events.end(), event) != m_Listener.events.end();
-        });
+        return RunUntil(
+            [&] {
+                return std::find(m_Listener.events.begin(), m_Listener.events.end(), event) != m_Listener.events.end();
+            });
     }
     // Moves the clock on and runs what became due.
     void Advance(double seconds)
@@ -238,11 +237,10 @@ TEST_F(VideoPresenterTest, APlayListWithCuePointsAndButtonsPlaysToItsEnd)
     EXPECT_EQ(Presenter()->extraButtons()[0]->view().GetAlpha(), 1.0F);
     EXPECT_TRUE(Presenter()->hasCuePointTimer());
     ASSERT_TRUE(RunUntilEvent("list finished 2"));
-    EXPECT_EQ(m_Listener.events,
-              (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed", "cue early",
-                                        "cue late", "finished http://v/a.mp4 0", "start http://v/b.mp4",
-                                        "started http://v/b.mp4", "resumed", "finished http://v/b.mp4 0",
-                                        "list finished 2"}));
+    EXPECT_EQ(m_Listener.events, (std::vector<std::string>{"start http://v/a.mp4", "started http://v/a.mp4", "resumed",
+                                                           "cue early", "cue late", "finished http://v/a.mp4 0",
+                                                           "start http://v/b.mp4", "started http://v/b.mp4", "resumed",
+                                                           "finished http://v/b.mp4 0", "list finished 2"}));
     EXPECT_EQ(Presenter(), nullptr) << "the end of the list closes the presenter";
     EXPECT_TRUE(m_Media->players.empty());
 }
@@ -275,6 +273,21 @@ TEST_F(VideoPresenterTest, AVideoPlayableDuringTheRetryStartsOnce)
     static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
     Pump(3);
     EXPECT_EQ(std::count(m_Listener.events.begin(), m_Listener.events.end(), "started http://v/late.mp4"), 1);
+}
+
+TEST_F(VideoPresenterTest, ALoadStateChangeAfterAUserPauseDoesNotRestartPlayback)
+{
+    m_Media->media["http://v/a.mp4"] = {.duration = 100.0, .loadSeconds = 0.1};
+    m_Player->setVideo("http://v/a.mp4", 30.0f);
+    m_Player->play();
+    ASSERT_TRUE(RunUntilEvent("started http://v/a.mp4"));
+    EXPECT_GE(Presenter()->player()->GetCurrentPlaybackTime(), 30.0);
+    m_Player->pause();
+    Pump();
+    static_cast<MediaPlayer::ScriptedMoviePlayer*>(Presenter()->player())->SetLoadState(3);
+    Pump(2);
+    EXPECT_TRUE(m_Player->isPaused());
+    EXPECT_EQ(m_Listener.events.back(), "paused");
 }
 
 TEST_F(VideoPresenterTest, FinishReasonsMapToThePlayersReasons)
@@ -407,7 +420,12 @@ TEST_F(VideoPresenterTest, TheCloseButtonReadsXAndReportsThePress)
     lang::Ptr<pf::VideoPlayer> themed(new pf::VideoPlayer);
     themed->setCloseButtonImages("images/close.png", "images/close_press.png");
     themed->show();
-    EXPECT_EQ(static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate()->closeButton().GetTitle(), "");
+    pf::BTVideoPlayerDelegate& presenter =
+        *static_cast<pf::VideoPlayer::VideoPlayerImpl&>(themed->getImpl()).delegate();
+    EXPECT_EQ(presenter.closeButton().GetTitle(), "");
+    EXPECT_EQ(presenter.closeButtonImages(),
+              std::make_pair(std::string("images/close.png"), std::string("images/close_press.png")));
+    EXPECT_EQ(Presenter()->closeButtonImages(), std::make_pair(std::string(), std::string()));
 }
 
 TEST_F(VideoPresenterTest, WithoutADecoderEveryVideoFailsOnTheNextPass)

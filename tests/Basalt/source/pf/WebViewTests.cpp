@@ -128,9 +128,10 @@ TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
     EXPECT_EQ(Page().Evaluated().back(), AsyncVisibility("true"));
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
     EXPECT_EQ(Controller().webView().GetAlpha(), 0.0F);
-    EXPECT_EQ(Page().Evaluated().back(),
-              "function webViewAsyncExecute() {if (typeof Talmor.Platform.WebView.onVisibilityChanged === "
-              "'function') {Talmor.Platform.WebView.onVisibilityChanged(false);}}; setTimeout(webViewAsyncExecute, 0);");
+    EXPECT_EQ(
+        Page().Evaluated().back(),
+        "function webViewAsyncExecute() {if (typeof Talmor.Platform.WebView.onVisibilityChanged === "
+        "'function') {Talmor.Platform.WebView.onVisibilityChanged(false);}}; setTimeout(webViewAsyncExecute, 0);");
     const size_t evaluated = Page().Evaluated().size();
     EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.reload"));
     EXPECT_EQ(Page().Evaluated().size(), evaluated) << "other names are ignored";
