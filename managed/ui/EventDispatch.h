@@ -63,6 +63,7 @@ enum class EventSlot : int32_t
     Cancel,
     Count,
 };
+ZZ_ENUM(EventSlot);
 
 class EventDispatch : public System::Object
 {

@@ -2,8 +2,10 @@
 
 #include "managed/ui/BaseRaycaster.h"
 #include "managed/ui/CanvasUpdateRegistry.h"
+#include "managed/ui/ColorTween.h"
 #include "managed/ui/EventDispatch.h"
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/EventTrigger.h"
 #include "managed/ui/IndexedElementSet.h"
 #include "managed/ui/InputModules.h"
 #include "managed/ui/RecyclePool.h"
@@ -62,6 +64,10 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<PointerInputModule>(image);
                        Managed::RegisterClass<StandaloneInputModule>(image);
                        Managed::RegisterClass<TouchInputModule>(image);
+                       Managed::RegisterClass<EventTriggerEntry>(image);
+                       Managed::RegisterClass<EventTrigger>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ColorTween>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::TweenRunner>(image);
                        s_Image = image;
                    });
     return s_Image;
