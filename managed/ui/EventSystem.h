@@ -90,3 +90,6 @@ private:
     void ChangeEventModule(BaseInputModule* module);
 };
 } // namespace ZozezEngine::EventSystems
+
+// The module list's metadata needs the complete module class wherever it is made.
+#include "managed/ui/InputModules.h"
