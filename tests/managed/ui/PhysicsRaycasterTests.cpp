@@ -5,18 +5,55 @@
 #include "tests/managed/engine/PhysicsApiTestSupport.h"
 
 #include "managed/ui/BaseRaycaster.h"
+#include "managed/ui/EventDispatch.h"
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/InputModules.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/KeyNames.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "managed/engine/Camera.h"
 
+#include <string>
+#include <vector>
+
 namespace PhysicsRaycasterTests
 {
+ZZ_MANAGED_NAMESPACE("PhysicsRaycasterTests");
 using namespace ZozezEngine;
 using namespace ZozezEngine::EventSystems;
+
+namespace
+{
+std::vector<std::string> s_Seen;
+} // namespace
+
+// Records the pointer events its object receives.
+class PointerWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PointerWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_IMPLEMENTS(IPointerDownHandler);
+    ZZ_IMPLEMENTS(IPointerUpHandler);
+    ZZ_IMPLEMENTS(IPointerClickHandler);
+    ZZ_IMPLEMENTS(IPointerEnterHandler);
+    ZZ_IMPLEMENTS(IPointerExitHandler);
+    void Note(const char* what) { s_Seen.push_back(Managed::ToUtf8(get_gameObject()->get_name()) + ":" + what); }
+    void OnPointerDown(PointerEventData*) { Note("down"); }
+    ZZ_METHOD(OnPointerDown);
+    void OnPointerUp(PointerEventData*) { Note("up"); }
+    ZZ_METHOD(OnPointerUp);
+    void OnPointerClick(PointerEventData*) { Note("click"); }
+    ZZ_METHOD(OnPointerClick);
+    void OnPointerEnter(PointerEventData*) { Note("enter"); }
+    ZZ_METHOD(OnPointerEnter);
+    void OnPointerExit(PointerEventData*) { Note("exit"); }
+    ZZ_METHOD(OnPointerExit);
+};
 
 class PhysicsRaycasterTest : public PhysicsApiTest
 {
@@ -25,6 +62,14 @@ protected:
     {
         PhysicsApiTest::SetUp();
         RegisterZozezEngineUIAssembly();
+        static Managed::Image* image = []
+        {
+            Managed::Image* created = Managed::CreateImage("PhysicsRaycasterTests.dll");
+            Managed::RegisterClass<PointerWatcher>(created);
+            return created;
+        }();
+        (void)image;
+        s_Seen.clear();
         GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 100.0F, 100.0F));
     }
 };
@@ -67,5 +112,46 @@ TEST_F(PhysicsRaycasterTest, HitsUnderThePointerComeNearestFirstOnTheLayersBothA
     raycaster->set_eventMask(1 << 8);
     system->RaycastAll(data, results);
     EXPECT_EQ(results->Count(), 0);
+}
+TEST_F(PhysicsRaycasterTest, MouseInputReachesTheColliderUnderThePointer)
+{
+    GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+    eye->AddComponent<PhysicsRaycaster>();
+    MakeBox("Button", Vector3(0.0F, 0.0F, 0.0F), Vector3(2.0F, 2.0F, 2.0F))
+        ->get_gameObject()
+        ->AddComponent<PointerWatcher>();
+    RunPhysicsFrame();
+    GameObject* systemObject = Make("EventSystem");
+    auto* system = systemObject->AddComponent<EventSystem>();
+    auto* module = systemObject->AddComponent<StandaloneInputModule>();
+    module->m_AllowActivationOnMobileDevice = true;
+    system->UpdateModules();
+    EventSystem::set_current(system);
+
+    InputManager& input = GetInputManager();
+    auto frame = [&](float x, float y, int button)
+    {
+        input.ClearFrameInput();
+        input.SetMousePosition(x, y);
+        if (button != 0)
+            input.SetKeyState(kMouseButtonKeyBase, button > 0);
+        s_Seen.clear();
+        system->Update();
+    };
+    using Lines = std::vector<std::string>;
+    frame(50.0F, 50.0F, 0); // the module activates; it processes from the next frame
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(system->get_currentInputModule(), module));
+    frame(50.0F, 50.0F, 1);
+    EXPECT_EQ(s_Seen, (Lines{"Button:down", "Button:enter"}));
+    EXPECT_TRUE(system->IsPointerOverGameObject());
+    frame(50.0F, 50.0F, -1);
+    EXPECT_EQ(s_Seen, (Lines{"Button:up", "Button:click"}));
+    frame(5.0F, 5.0F, 0);
+    EXPECT_EQ(s_Seen, Lines{"Button:exit"});
+    EventSystem::set_current(nullptr);
 }
 } // namespace PhysicsRaycasterTests
