@@ -3,8 +3,11 @@
 #include "managed/ui/detail/VirtualCall.h"
 
 #include "managed/engine/Collider.h"
+#include "managed/engine/Collider2D.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/RaycastHit.h"
+#include "managed/engine/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +120,44 @@ void PhysicsRaycaster::Raycast(PointerEventData* eventData, ResultList* resultAp
         result.worldNormal = hit->get_normal();
         result.screenPosition = eventData->position;
         result.index = float(resultAppendList->Count());
+        resultAppendList->Add(result);
+    }
+}
+void Physics2DRaycaster::Raycast(PointerEventData* eventData, ResultList* resultAppendList)
+{
+    ZozezEngine::Camera* camera = get_eventCamera();
+    if (IsNull(camera))
+        return;
+    const ZozezEngine::Ray ray =
+        camera->ScreenPointToRay(ZozezEngine::Vector3(eventData->position.x, eventData->position.y, 0.0F));
+    const float length = camera->get_farClipPlane() - camera->get_nearClipPlane();
+    Managed::Array<ZozezEngine::RaycastHit2D>* hits = ZozezEngine::Physics2D::RaycastAll(
+        ZozezEngine::Vector2(ray.origin.x, ray.origin.y), ZozezEngine::Vector2(ray.direction.x, ray.direction.y),
+        length, get_finalEventMask());
+    if (hits == nullptr)
+        return;
+    const ZozezEngine::Vector3 cameraPosition = camera->get_transform()->get_position();
+    for (int32_t i = 0; i < hits->Length(); ++i)
+    {
+        const ZozezEngine::RaycastHit2D& hit = (*hits)[i];
+        ZozezEngine::Collider2D* collider = hit.get_collider();
+        if (collider == nullptr)
+            continue;
+        ZozezEngine::GameObject* go = collider->get_gameObject();
+        auto* renderer = go->GetComponent<ZozezEngine::Renderer>();
+        const ZozezEngine::Vector3 position = collider->get_transform()->get_position();
+        const ZozezEngine::Vector3 offset(cameraPosition.x - position.x, cameraPosition.y - position.y,
+                                          cameraPosition.z - position.z);
+        RaycastResult result{};
+        result.m_GameObject = go;
+        result.module = this;
+        result.distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        result.worldPosition = ZozezEngine::Vector3(hit.get_point().x, hit.get_point().y, 0.0F);
+        result.worldNormal = ZozezEngine::Vector3(hit.get_normal().x, hit.get_normal().y, 0.0F);
+        result.screenPosition = eventData->position;
+        result.index = float(resultAppendList->Count());
+        result.sortingLayer = IsAlive(renderer) ? renderer->get_sortingLayerID() : 0;
+        result.sortingOrder = IsAlive(renderer) ? renderer->get_sortingOrder() : 0;
         resultAppendList->Add(result);
     }
 }

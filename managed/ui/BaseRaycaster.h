@@ -2,7 +2,7 @@
 // Raycasters find what lies under a screen position for the event system: BaseRaycaster and
 // the registry of enabled raycasters, and PhysicsRaycaster, which casts the camera's ray into
 // the physics scene. Derived classes provide Raycast, eventCamera and the priorities under
-// those names. Main thread.
+// those names; Physics2DRaycaster casts it against 2D colliders. Main thread.
 
 #include "managed/ui/EventData.h"
 #include "managed/ui/UIComponent.h"
@@ -81,6 +81,18 @@ public:
     ZZ_METHOD(get_eventMask);
     void set_eventMask(int32_t value) { m_EventMask = value; }
     ZZ_METHOD(set_eventMask);
+    void Raycast(PointerEventData* eventData, ResultList* resultAppendList);
+    ZZ_METHOD(Raycast);
+};
+// The same ray against 2D colliders: hits in the order the 2D physics returns them, each at the
+// distance between the camera and the hit object, with its renderer's sorting layer and order.
+class Physics2DRaycaster : public PhysicsRaycaster
+{
+    ZZ_CLASS(Physics2DRaycaster, PhysicsRaycaster);
+
+public:
+    void Ctor() { m_EventMask = kNoEventMaskSet; }
+    ZZ_CONSTRUCTOR(Ctor);
     void Raycast(PointerEventData* eventData, ResultList* resultAppendList);
     ZZ_METHOD(Raycast);
 };

@@ -57,6 +57,7 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<BaseRaycaster>(image);
                        Managed::RegisterClass<RaycasterRegistry>(image);
                        Managed::RegisterClass<PhysicsRaycaster>(image);
+                       Managed::RegisterClass<Physics2DRaycaster>(image);
                        Managed::RegisterClass<BaseInputModule>(image);
                        Managed::RegisterClass<MouseButtonEventData>(image);
                        Managed::RegisterClass<MouseButtonState>(image);

@@ -17,6 +17,7 @@
 #include "Runtime/Rendering/RenderManager.h"
 #include "managed/engine/Camera.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,5 +154,34 @@ TEST_F(PhysicsRaycasterTest, MouseInputReachesTheColliderUnderThePointer)
     frame(5.0F, 5.0F, 0);
     EXPECT_EQ(s_Seen, Lines{"Button:exit"});
     EventSystem::set_current(nullptr);
+}
+TEST_F(PhysicsRaycasterTest, TwoDimensionalHitsAreMeasuredFromTheCamera)
+{
+    // A perspective camera: the ray through a point right of the middle leans to +x, and its
+    // x-y part is cast in the plane from the camera's x and y.
+    GameObject* eye = Make("Eye2D", Vector3(0.0F, 500.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    auto* raycaster = eye->AddComponent<Physics2DRaycaster>();
+    GameObject* box = Make("Box2D", Vector3(3.0F, 500.0F, 0.0F));
+    ASSERT_NE(nullptr, box->AddComponent(Managed::NewString("BoxCollider2D")));
+    RunPhysicsFrame();
+
+    auto* results = BaseRaycaster::ResultList::New();
+    PointerEventData* data = PointerEventData::New(nullptr);
+    data->position = Vector2(90.0F, 50.0F);
+    raycaster->Raycast(data, results);
+    ASSERT_EQ(results->Count(), 1);
+    const RaycastResult hit = results->get_Item(0);
+    EXPECT_EQ(NameOf(hit.m_GameObject->get_transform()), "Box2D");
+    EXPECT_NEAR(hit.distance, std::sqrt(3.0F * 3.0F + 10.0F * 10.0F), 1e-4);
+    EXPECT_EQ(hit.worldPosition.z, 0.0F);
+    EXPECT_EQ(hit.sortingLayer, 0);
+
+    // Left of the middle the ray leans away from the box.
+    data->position = Vector2(10.0F, 50.0F);
+    results->Clear();
+    raycaster->Raycast(data, results);
+    EXPECT_EQ(results->Count(), 0);
 }
 } // namespace PhysicsRaycasterTests
