@@ -36,6 +36,7 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/YieldInstruction.h"
+#include "managed/engine/ZozezEvent.h"
 
 #include <mutex>
 
@@ -64,6 +65,14 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<UIVertex>(image);
                        Managed::RegisterClass<CanvasRenderer>(image);
                        Managed::RegisterClass<RectTransformUtility>(image);
+                       Managed::RegisterClass<Events::ZozezAction>(image);
+                       Managed::RegisterClass<Events::ZozezAction1>(image);
+                       Managed::RegisterClass<Events::ArgumentCache>(image);
+                       Managed::RegisterClass<Events::PersistentCall>(image);
+                       Managed::RegisterClass<Events::PersistentCallGroup>(image);
+                       Managed::RegisterClass<Events::InvokableCall>(image);
+                       Managed::RegisterClass<Events::InvokableCallList>(image);
+                       Managed::RegisterClass<Events::ZozezEvent>(image);
                        Managed::RegisterClass<ParticleSystem>(image);
                        Managed::RegisterClass<ParticleEmitter>(image);
                        Managed::RegisterClass<ScriptableObject>(image);

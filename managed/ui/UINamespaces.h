@@ -15,3 +15,7 @@ namespace ZozezEngine::UI::Collections
 {
 ZZ_MANAGED_NAMESPACE("ZozezEngine.UI.Collections");
 }
+namespace ZozezEngine::UI::CoroutineTween
+{
+ZZ_MANAGED_NAMESPACE("ZozezEngine.UI.CoroutineTween");
+}

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/Canvas.h"
@@ -376,4 +378,25 @@ TEST_F(BatchingTest, NestedCanvasIsDrawnAtItsProxyAndNumberedInPlace)
     // Own submeshes and one nested marker, in depth order: before, nested, after.
     const UI::CanvasBatchMesh& entry = m_Canvas->GetBatchMeshes().begin()->second;
     EXPECT_EQ(entry.nestedMarkers, (std::vector<uint8_t>{0, 1, 0}));
+}
+
+TEST_F(BatchingTest, WorldCanvasesEmitOneFrameRenderersNumberedAcrossCanvases)
+{
+    Material* a = NewMaterial();
+    Material* b = NewMaterial();
+    Renderer("A", m_CanvasGo, a, nullptr, Quads(0, 0, 10, 10));
+    Renderer("B", m_CanvasGo, b, nullptr, Quads(50, 0, 10, 10));
+    GameObject* otherGo = m_Scene.Make("Other");
+    m_Scene.Add<Canvas>(otherGo, [](Canvas& c) { c.SetRenderMode(UI::kRenderModeWorldSpace); });
+    Renderer("C", otherGo, a, nullptr, Quads(0, 0, 10, 10));
+
+    IntermediateRenderers& scene = GetRendererScene().GetIntermediateRenderers();
+    scene.Clear(0);
+    UI::GetCanvasManager().EmitWorldCanvases();
+    ASSERT_EQ(scene.GetRendererCount(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.GetSceneNodes()[i].renderer->GetDistanceSortOrder(), uint16_t(i + 1));
+    // The bounds handed over are the canvas's batched meshes', never NaN.
+    EXPECT_FALSE(std::isnan(scene.GetBoundingBoxes()[0].m_Center.x));
+    scene.Clear(0);
 }
