@@ -6,8 +6,10 @@
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/core/GameCoreAssembly.h"
+#include "game/core/contraption/ContraptionAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
+#include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -31,6 +33,8 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
                        RegisterFlowClasses(image);
+                       RegisterContraptionClasses(image);
+                       RegisterLevelClasses(image);
                        s_Image = image;
                    });
     return s_Image;

@@ -4,6 +4,7 @@
 // level groups (episodes) with their levels, cutscenes and block thresholds, and the
 // special level references with their short names. Main thread.
 
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ScriptableObject.h"
@@ -74,6 +75,7 @@ public:
     using GroupList = System::Collections::Generic::List<LevelGroup*>;
     using ReferenceList = System::Collections::Generic::List<LevelReference*>;
     using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
     static constexpr int32_t kJointStrengthCount = 5;
 
     ZZ_FIELD(float, tuningValue);
@@ -89,6 +91,25 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, markerC);
     // Played by the sound manager when a joint breaks.
     ZZ_FIELD(ZozezEngine::AudioSource*, jointBreakSound);
+    // The parts' sound sets: impacts and breaks of material kinds 1 (A) and 2 (B), drag
+    // parts' impacts, slides; and the impact and debris effects.
+    ZZ_FIELD(SourceArray*, lightImpactSoundsA);
+    ZZ_FIELD(SourceArray*, heavyImpactSoundsA);
+    ZZ_FIELD(SourceArray*, breakSoundsA);
+    ZZ_FIELD(SourceArray*, lightImpactSoundsB);
+    ZZ_FIELD(SourceArray*, heavyImpactSoundsB);
+    ZZ_FIELD(SourceArray*, breakSoundsB);
+    ZZ_FIELD(SourceArray*, dragImpactSounds);
+    ZZ_FIELD(SourceArray*, slideSounds);
+    ZZ_FIELD(ZozezEngine::GameObject*, impactEffect);
+    ZZ_FIELD(ZozezEngine::GameObject*, debrisEffectA);
+    ZZ_FIELD(ZozezEngine::GameObject*, debrisEffectB);
+    // The contraption's clips: add-on, accessory, joint lock, boost, ejected piece.
+    ZZ_FIELD(ZozezEngine::AudioClip*, addOnClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, accessoryClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, jointLockClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, boostClip);
+    ZZ_FIELD(ZozezEngine::AudioSource*, ejectSound);
     ZZ_FIELD(System::String*, textA);
     ZZ_FIELD(System::String*, textB);
     ZZ_FIELD(System::String*, textC);
