@@ -9,6 +9,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "game/core/contraption/ContraptionNames.h"
+#include "game/core/contraption/EjectedPiece.h"
+#include "game/core/contraption/JointLock.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
@@ -345,5 +347,48 @@ TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
     // the same for debug and optimised builds.
     const uint64_t hash = run();
     EXPECT_EQ(0x7d455fb5b8cb075bull, hash) << std::hex << hash;
+}
+} // namespace ContraptionRunTests
+
+namespace ContraptionRunTests
+{
+TEST_F(RunTest, TheJointLockDecoratesFramesWithTheirNeighbours)
+{
+    Contraption* built = MakeContraption("locked");
+    ContraptionPart* frame = Part(5);
+    built->PlacePart(0, 0, frame, false);
+    built->PlacePart(1, 0, Part(18), false);
+    built->PlacePart(0, 1, Part(10), false);
+    EXPECT_FALSE(built->HasJointLock());
+    built->AddJointLock();
+    ASSERT_TRUE(built->HasJointLock());
+    auto* decoration = frame->get_gameObject()->GetComponent<JointLockDecoration>();
+    ASSERT_NE(nullptr, decoration);
+    EXPECT_EQ(JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides);
+    EXPECT_EQ(nullptr, built->FindPartAt(0, 1)->get_gameObject()->GetComponent<JointLockDecoration>())
+        << "only types 5 and 18";
+    built->PlacePartAndNotify(-1, 0, Part(7));
+    EXPECT_EQ(JointLockDecoration::kLeft | JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides)
+        << "a grid change decorates again";
+}
+
+TEST_F(RunTest, AnEjectedPieceFliesUnderGravitySpinsAndExpires)
+{
+    ZozezEngine::GameObject* lid = Make("lid");
+    auto* piece = lid->AddComponent<EjectedPiece>();
+    RunGameFrame(0.1);
+    EXPECT_FLOAT_EQ(0.0F, lid->get_transform()->get_position().x) << "nothing before Init";
+    piece->Init(Vector3(2.0F, 5.0F, 0.0F), 90.0F, 0.25F);
+    RunGameFrame(0.1);
+    const Vector3 at = lid->get_transform()->get_position();
+    EXPECT_NEAR(0.2F, at.x, 1e-4F);
+    EXPECT_NEAR((5.0F - 9.81F * 0.1F) * 0.1F, at.y, 1e-4F);
+    EXPECT_NEAR(9.0F, lid->get_transform()->get_eulerAngles().z, 1e-3F);
+    EXPECT_FLOAT_EQ(5.0F, piece->velocity.y) << "the stored velocity stays";
+    RunGameFrame(0.1);
+    EXPECT_TRUE(ZozezEngine::IsAlive(piece));
+    RunGameFrame(0.1);
+    RunGameFrame(0.1);
+    EXPECT_FALSE(ZozezEngine::IsAlive(lid)) << "destroyed when its lifetime ran out";
 }
 } // namespace ContraptionRunTests
