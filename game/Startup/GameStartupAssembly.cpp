@@ -6,10 +6,12 @@
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/core/GameCoreAssembly.h"
+#include "game/core/contraption/ContraptionAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
+#include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -35,6 +37,8 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterGroundClasses(image);
+                       RegisterContraptionClasses(image);
+                       RegisterLevelClasses(image);
                        s_Image = image;
                    });
     return s_Image;

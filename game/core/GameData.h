@@ -5,6 +5,7 @@
 // special level references with their short names. Main thread.
 
 #include "game/core/AssetReference.h"
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Resources.h"
@@ -118,6 +119,7 @@ public:
     static constexpr const char* kPartClass = "ContraptionPart";
     static constexpr const char* kPartTypeField = "partType";
     static constexpr const char* kPartTypeNameMethod = "PartTypeName";
+    using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
     static constexpr int32_t kJointStrengthCount = 5;
 
     ZZ_FIELD(float, tuningValue);
@@ -137,6 +139,25 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, markerC);
     // Played by the sound manager when a joint breaks.
     ZZ_FIELD(ZozezEngine::AudioSource*, jointBreakSound);
+    // The parts' sound sets: impacts and breaks of material kinds 1 (A) and 2 (B), drag
+    // parts' impacts, slides; and the impact and debris effects.
+    ZZ_FIELD(SourceArray*, lightImpactSoundsA);
+    ZZ_FIELD(SourceArray*, heavyImpactSoundsA);
+    ZZ_FIELD(SourceArray*, breakSoundsA);
+    ZZ_FIELD(SourceArray*, lightImpactSoundsB);
+    ZZ_FIELD(SourceArray*, heavyImpactSoundsB);
+    ZZ_FIELD(SourceArray*, breakSoundsB);
+    ZZ_FIELD(SourceArray*, dragImpactSounds);
+    ZZ_FIELD(SourceArray*, slideSounds);
+    ZZ_FIELD(ZozezEngine::GameObject*, impactEffect);
+    ZZ_FIELD(ZozezEngine::GameObject*, debrisEffectA);
+    ZZ_FIELD(ZozezEngine::GameObject*, debrisEffectB);
+    // The contraption's clips: add-on, accessory, joint lock, boost, ejected piece.
+    ZZ_FIELD(ZozezEngine::AudioClip*, addOnClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, accessoryClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, jointLockClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, boostClip);
+    ZZ_FIELD(ZozezEngine::AudioSource*, ejectSound);
     ZZ_FIELD(System::String*, textA);
     ZZ_FIELD(System::String*, textB);
     ZZ_FIELD(System::String*, textC);

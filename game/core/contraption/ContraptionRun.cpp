@@ -1,0 +1,247 @@
+#include "game/core/contraption/Contraption.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/core/contraption/GameLinks.h"
+#include "game/core/contraption/JointLock.h"
+#include "game/hud/InputLock.h"
+#include "game/hud/SoundManager.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Strings.h"
+
+namespace
+{
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+
+// The components of the type in the hierarchy, depth first in child order.
+template <class T> Managed::Array<ZozezEngine::Component*>* InHierarchy(ZozezEngine::GameObject* root, bool inactive)
+{
+    return root->GetComponentsInternal(ZozezEngine::TypeOf<T>(), false, true, inactive, false);
+}
+} // namespace
+
+Contraption* Contraption::Clone()
+{
+    ZozezEngine::Object* made = ZozezEngine::Object::Instantiate(get_gameObject());
+    auto* copy = Managed::IsInstance<ZozezEngine::GameObject>(made) ? static_cast<ZozezEngine::GameObject*>(made)
+                                                                     : nullptr;
+    if (copy == nullptr)
+        Managed::RaiseNullReference();
+    CopyActiveStates(get_gameObject(), copy);
+    return copy->GetComponent<Contraption>();
+}
+
+void Contraption::CopyActiveStates(ZozezEngine::GameObject* source, ZozezEngine::GameObject* copy)
+{
+    copy->SetActive(source->get_activeSelf());
+    ZozezEngine::Transform* from = source->get_transform();
+    ZozezEngine::Transform* to = copy->get_transform();
+    for (int32_t i = 0; i < from->get_childCount(); ++i)
+        CopyActiveStates(from->GetChild(i)->get_gameObject(), to->GetChild(i)->get_gameObject());
+}
+
+void Contraption::SetHierarchyActive(bool active)
+{
+    SetActiveRecursive(get_transform(), active);
+}
+
+void Contraption::SetActiveRecursive(ZozezEngine::Transform* transform, bool active)
+{
+    if (active)
+        transform->get_gameObject()->SetActive(true);
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetActiveRecursive(transform->GetChild(i), active);
+    if (!active)
+        transform->get_gameObject()->SetActive(false);
+}
+
+void Contraption::CreateDataset()
+{
+    using namespace ZozezEngine;
+    jointBroken = false;
+    Rigidbody* root = get_gameObject()->GetComponent<Rigidbody>();
+    if (!IsAlive(root))
+        Managed::RaiseNullReference();
+    root->set_isKinematic(false);
+    root->set_useGravity(false);
+    root->set_interpolation(RigidbodyInterpolation::Interpolate);
+    stillTime = 0.0F;
+
+    parts = PartList::New();
+    Managed::Array<Component*>* found = InHierarchy<ContraptionPart>(get_gameObject(), false);
+    for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        parts->Add(static_cast<ContraptionPart*>((*found)[i]));
+    ropes->Clear();
+    totalWeight = 0.0F;
+    pendingCount = 0;
+
+    System::String* runningTag = Managed::NewString(ContraptionNames::kRunningPartTag);
+    for (ContraptionPart* part : *parts)
+    {
+        const Vector3 local = part->get_transform()->get_localPosition();
+        const int32_t x = static_cast<int32_t>(Mathf::Round(local.x));
+        const int32_t y = static_cast<int32_t>(Mathf::Round(local.y));
+        SetCell(x, y, part);
+        if (IsAlive(part->enclosingPart))
+            SetCell(x, y, part->enclosingPart);
+        if (part->IsCountedPart())
+            countedParts->Add(part);
+        part->get_gameObject()->set_tag(runningTag);
+        Transform* transform = part->get_transform();
+        for (int32_t i = 0; i < transform->get_childCount(); ++i)
+            transform->GetChild(i)->get_gameObject()->set_tag(runningTag);
+        if (part->partType == ContraptionPart::kTypeCentral)
+        {
+            focusPart = part;
+            centralPart = part;
+        }
+        totalWeight += part->weight;
+    }
+
+    for (ContraptionPart* part : *parts)
+    {
+        dataset->AddUnit(part->gridX, part->gridY, part->partType, part->rotation, part->flipped);
+        part->PrepareBody();
+        JoinPart(part);
+    }
+
+    for (int32_t i = 0; i < parts->Count(); ++i)
+    {
+        ContraptionPart* part = parts->Get(i);
+        part->set_enabled(true);
+        part->contraption = this;
+        part->OnRunStart();
+        part->BuildColliderCopies(false);
+    }
+
+    RunSearchToEnd();
+    RebuildClusters();
+    NotifyGroupsReady();
+    RecountSwitchCounters();
+
+    for (int32_t i = 0; i < parts->Count(); ++i)
+        parts->Get(i)->OnRunReady();
+
+    Managed::Array<int32_t>* tethered = nullptr;
+    attachCounters->TryGetValue(ContraptionPart::kTypeTethered, tethered);
+    if (tethered != nullptr && (*tethered)[0] >= 1)
+    {
+        float share = 1.0F / static_cast<float>((*tethered)[0]);
+        const Managed::Method* setSwing = GameLinks::FindGameMethod("TetheredPart", "SetSwing", 1);
+        for (int32_t i = 0; i < parts->Count(); ++i)
+        {
+            ContraptionPart* part = parts->Get(i);
+            if (part->partType != ContraptionPart::kTypeTethered)
+                continue;
+            Component* tether = GameLinks::FamilyComponent(part, "TetheredPart");
+            if (tether == nullptr || setSwing == nullptr)
+                Managed::RaiseNullReference();
+            void* args[] = {&share};
+            Managed::InvokeThrowing(setSwing, tether, args);
+        }
+    }
+    isRunning = true;
+}
+
+void Contraption::Save()
+{
+    System::String* key = GameLinks::LevelContraptionProgressKey();
+    System::String* saveName = GameLinks::LevelContraptionSaveName();
+    GameLinks::ProgressSetInt(key, 1);
+    LevelDataLoader::SaveContraptionDataset(saveName, dataset);
+    GameLinks::ProgressSave();
+}
+
+void Contraption::Update()
+{
+    if (!isRunning)
+        return;
+    if (search != nullptr)
+    {
+        SearchStep(search);
+        if (search->done)
+            FinishSearch();
+    }
+    if (IsAlive(centralPart))
+    {
+        ZozezEngine::Rigidbody* body = centralPart->get_Body();
+        if (IsAlive(body) && body->get_velocity().get_magnitude() < 0.2F)
+            stillTime += ZozezEngine::Time::get_deltaTime();
+        else
+            stillTime = 0.0F;
+    }
+    HandleTouches();
+}
+
+void Contraption::HandleTouches()
+{
+    const int32_t count = InputLock::GetInputCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InputRecord input = InputLock::GetInputAt(i);
+        if (!input.down || input.overWidget)
+            continue;
+        if (!IsAlive(sceneCamera))
+            Managed::RaiseNullReference();
+        const Vector3 point = ScreenToWorldPoint(ZozezEngine::Vector2(input.position.x, input.position.y));
+        for (ContraptionPart* part : *parts)
+        {
+            if (!IsAlive(part) || !part->IsHitAt(point) || IsAlive(part->enclosedPart) ||
+                part->get_gameObject()->get_layer() == noTouchLayer)
+                continue;
+            part->ActivateAt(point);
+            EventDispatcher<TouchHandledEvent>::Send(TouchHandledEvent{});
+            break;
+        }
+    }
+}
+
+void Contraption::Freeze()
+{
+    using namespace ZozezEngine;
+    isRunning = false;
+    savedVelocities->Clear();
+    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject(), true);
+    for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        auto* body = static_cast<Rigidbody*>((*bodies)[i]);
+        savedVelocities->set_Item(body, body->get_velocity());
+        body->set_isKinematic(true);
+    }
+}
+
+void Contraption::Unfreeze()
+{
+    using namespace ZozezEngine;
+    Managed::Array<Component*>* bodies = InHierarchy<Rigidbody>(get_gameObject(), true);
+    for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        auto* body = static_cast<Rigidbody*>((*bodies)[i]);
+        Vector3 velocity;
+        if (!savedVelocities->TryGetValue(body, velocity))
+            continue; // made after the freeze: left as it is
+        body->set_isKinematic(false);
+        body->set_velocity(velocity);
+    }
+    isRunning = true;
+}
+
+void Contraption::AddJointLock()
+{
+    if (!IsAlive(get_gameObject()->GetComponent<JointLock>()))
+    {
+        get_gameObject()->AddComponent<JointLock>();
+        GameData* data = get_GameData();
+        if (SoundManager::get_IsInstantiated() && data->jointLockClip != nullptr)
+            SoundManager::get_Instance()->PlayClipOverload(data->jointLockClip);
+        if (GameLinks::HasAchievementManager())
+            GameLinks::ReportProgress(ContraptionNames::kJointLockAchievement, 100.0);
+    }
+    JointLock::Decorate(this);
+}

@@ -1,0 +1,258 @@
+#include "game/core/contraption/GameLinks.h"
+
+#include "game/core/EffectPool.h"
+#include "game/core/GameBehaviour.h"
+#include "managed/engine/GameObject.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Objects.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace GameLinks
+{
+namespace
+{
+// Class and method metadata is native memory: safe to keep in standard containers.
+std::unordered_map<std::string, const Managed::Method*>& MethodCache()
+{
+    static std::unordered_map<std::string, const Managed::Method*> cache;
+    return cache;
+}
+
+template <class T> T Unboxed(System::Object* boxed)
+{
+    if (boxed == nullptr)
+        return T{};
+    return *static_cast<T*>(Managed::Unbox(boxed, Managed::ClassOf<T>()));
+}
+
+// The manager instance of a singleton class by name (its static get_Instance), or null.
+System::Object* ManagerInstance(const char* className)
+{
+    const Managed::Method* exists = FindGameMethod(className, "get_IsInstantiated", 0);
+    if (exists == nullptr || !CallBool(nullptr, exists))
+        return nullptr;
+    return CallObject(nullptr, FindGameMethod(className, "get_Instance", 0));
+}
+
+// Calls a method that may be static or an instance method of the class's manager.
+System::Object* CallOnManager(const char* className, const char* method, int argumentCount, void** args)
+{
+    const Managed::Method* found = FindGameMethod(className, method, argumentCount);
+    if (found == nullptr)
+        return nullptr;
+    System::Object* target = nullptr;
+    if (found->IsInstance())
+    {
+        target = ManagerInstance(className);
+        if (target == nullptr)
+            return nullptr;
+    }
+    return Managed::InvokeThrowing(found, target, args);
+}
+
+System::Object* CallOnLevel(const char* method)
+{
+    System::Object* level = LevelManager();
+    if (level == nullptr)
+        return nullptr;
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(level), method, 0, 0);
+    return found != nullptr ? Managed::InvokeThrowing(found, level, nullptr) : nullptr;
+}
+} // namespace
+
+Managed::Class* FindGameClass(const char* className)
+{
+    return Managed::FindClassInAnyImage("", className);
+}
+
+const Managed::Method* FindGameMethod(const char* className, const char* method, int argumentCount)
+{
+    const std::string key = std::string(className) + "::" + method + "/" + std::to_string(argumentCount);
+    auto found = MethodCache().find(key);
+    if (found != MethodCache().end() && found->second != nullptr)
+        return found->second;
+    Managed::Class* klass = FindGameClass(className);
+    const Managed::Method* resolved = klass != nullptr ? Managed::FindMethod(klass, method, argumentCount, 0) : nullptr;
+    // Misses are not cached: a class may be registered later (tests add assemblies).
+    if (resolved != nullptr)
+        MethodCache()[key] = resolved;
+    return resolved;
+}
+
+bool CallBool(System::Object* target, const Managed::Method* method, void** args)
+{
+    return Unboxed<bool>(Managed::InvokeThrowing(method, target, args));
+}
+
+int32_t CallInt(System::Object* target, const Managed::Method* method, void** args)
+{
+    return Unboxed<int32_t>(Managed::InvokeThrowing(method, target, args));
+}
+
+float CallFloat(System::Object* target, const Managed::Method* method, void** args)
+{
+    return Unboxed<float>(Managed::InvokeThrowing(method, target, args));
+}
+
+System::Object* CallObject(System::Object* target, const Managed::Method* method, void** args)
+{
+    return method != nullptr ? Managed::InvokeThrowing(method, target, args) : nullptr;
+}
+
+System::Object* LevelManager()
+{
+    auto* level = reinterpret_cast<ZozezEngine::Object*>(GameBehaviour::get_LevelManager());
+    return ZozezEngine::IsAlive(level) ? level : nullptr;
+}
+
+bool HasLevelManager()
+{
+    return LevelManager() != nullptr;
+}
+
+int32_t LevelGameState()
+{
+    return Unboxed<int32_t>(CallOnLevel("get_GameState"));
+}
+
+bool LevelUsesColliderCopies()
+{
+    return Unboxed<bool>(CallOnLevel("get_UseColliderCopies"));
+}
+
+bool LevelMovesHeldCentralParts()
+{
+    return Unboxed<bool>(CallOnLevel("get_HoldCentralParts"));
+}
+
+bool LevelRequiresConnectedSupports()
+{
+    return Unboxed<bool>(CallOnLevel("get_RequiresConnectedSupports"));
+}
+
+int32_t LevelRowCount()
+{
+    return Unboxed<int32_t>(CallOnLevel("get_CountA"));
+}
+
+int32_t LevelMinX()
+{
+    return Unboxed<int32_t>(CallOnLevel("get_CountB"));
+}
+
+int32_t LevelMaxX()
+{
+    return Unboxed<int32_t>(CallOnLevel("get_CountC"));
+}
+
+bool LevelRequiresPartType36()
+{
+    return Unboxed<bool>(CallOnLevel("RequiresPartType36"));
+}
+
+bool LevelRequiresPartType42()
+{
+    return Unboxed<bool>(CallOnLevel("RequiresPartType42"));
+}
+
+System::String* LevelContraptionProgressKey()
+{
+    if (!HasLevelManager())
+        Managed::RaiseNullReference();
+    return static_cast<System::String*>(CallOnLevel("GetContraptionProgressKey"));
+}
+
+System::String* LevelContraptionSaveName()
+{
+    if (!HasLevelManager())
+        Managed::RaiseNullReference();
+    return static_cast<System::String*>(CallOnLevel("GetContraptionSaveName"));
+}
+
+int32_t ProgressGetInt(const char* key, int32_t defaultValue)
+{
+    System::String* text = Managed::NewString(key);
+    int32_t target = 1; // local
+    // (key, default, target, callback); the callback is for remote reads only.
+    void* args[] = {text, &defaultValue, &target, nullptr};
+    System::Object* result = CallOnManager("GameProgress", "GetInt", 4, args);
+    return result != nullptr ? Unboxed<int32_t>(result) : defaultValue;
+}
+
+void ProgressSetInt(System::String* key, int32_t value)
+{
+    int32_t target = 1; // local
+    void* args[] = {key, &value, &target};
+    CallOnManager("GameProgress", "SetInt", 3, args);
+}
+
+void ProgressSave()
+{
+    CallOnManager("GameProgress", "Save", 0, nullptr);
+}
+
+bool HasAchievementManager()
+{
+    return ManagerInstance("AchievementManager") != nullptr;
+}
+
+void ReportProgress(const char* id, double progress)
+{
+    System::String* text = Managed::NewString(id);
+    void* args[] = {text, &progress};
+    CallOnManager("AchievementManager", "ReportProgress", 2, args);
+}
+
+bool ReportIfCountReached(const char* id, double progress, int32_t count)
+{
+    System::Object* table = ManagerInstance("DataTable");
+    const Managed::Method* threshold = FindGameMethod("DataTable", "GetThreshold", 1);
+    if (table == nullptr || threshold == nullptr)
+        Managed::RaiseNullReference();
+    System::String* text = Managed::NewString(id);
+    void* args[] = {text};
+    int32_t needed = 0;
+    try
+    {
+        needed = CallInt(table, threshold, args);
+    }
+    catch (const Managed::ManagedException& error)
+    {
+        // The table's own lookup error: an unknown id reports nothing.
+        Managed::Class* lookupError = FindGameClass("DataTableException");
+        if (lookupError == nullptr || !Managed::IsSubclassOf(Managed::GetObjectClass(error.Object()), lookupError))
+            throw;
+        return false;
+    }
+    if (count < needed)
+        return false;
+    ReportProgress(id, progress);
+    return true;
+}
+
+bool GameFlowIsInLevel()
+{
+    System::Object* flow = ManagerInstance("GameFlow");
+    const Managed::Method* inLevel = FindGameMethod("GameFlow", "get_IsInLevel", 0);
+    return flow != nullptr && inLevel != nullptr && CallBool(flow, inLevel);
+}
+
+ZozezEngine::Component* FamilyComponent(ZozezEngine::Component* owner, const char* className)
+{
+    Managed::Class* klass = FindGameClass(className);
+    if (klass == nullptr || owner == nullptr)
+        return nullptr;
+    return owner->GetComponent(static_cast<System::Type*>(Managed::GetTypeObject(klass)));
+}
+
+bool IsFamilyInstance(System::Object* object, const char* className)
+{
+    Managed::Class* klass = FindGameClass(className);
+    return klass != nullptr && object != nullptr && Managed::IsSubclassOf(Managed::GetObjectClass(object), klass);
+}
+} // namespace GameLinks

@@ -1,0 +1,55 @@
+#pragma once
+// The contraption's calls into scripts of the areas above it (the level manager, the
+// persistent progress, the achievement manager, the scene flow and the part families),
+// resolved by class and method name once and cached. A class that is not loaded counts
+// as an absent manager or component. Main thread.
+
+#include "managed/engine/Component.h"
+#include "platform/runtime/Class.h"
+
+namespace GameLinks
+{
+// The method of a loaded game class (own or inherited), or null; cached by name.
+const Managed::Method* FindGameMethod(const char* className, const char* method, int argumentCount);
+// The loaded game class of that name, or null.
+Managed::Class* FindGameClass(const char* className);
+// Calls the method on target (null for static ones) and unboxes the result.
+bool CallBool(System::Object* target, const Managed::Method* method, void** args = nullptr);
+int32_t CallInt(System::Object* target, const Managed::Method* method, void** args = nullptr);
+float CallFloat(System::Object* target, const Managed::Method* method, void** args = nullptr);
+System::Object* CallObject(System::Object* target, const Managed::Method* method, void** args = nullptr);
+
+// ---- The level manager (absent: false, 0, null) ----
+System::Object* LevelManager();
+bool HasLevelManager();
+int32_t LevelGameState();
+bool LevelUsesColliderCopies();
+bool LevelMovesHeldCentralParts();
+bool LevelRequiresConnectedSupports();
+int32_t LevelRowCount();
+int32_t LevelMinX();
+int32_t LevelMaxX();
+bool LevelRequiresPartType36();
+bool LevelRequiresPartType42();
+// Raise NullReferenceException without a level manager.
+System::String* LevelContraptionProgressKey();
+System::String* LevelContraptionSaveName();
+
+// ---- Persistent progress (its static GetInt, SetInt and Save) and achievements ----
+int32_t ProgressGetInt(const char* key, int32_t defaultValue);
+// Local target.
+void ProgressSetInt(System::String* key, int32_t value);
+void ProgressSave();
+bool HasAchievementManager();
+void ReportProgress(const char* id, double progress);
+// Reports the achievement when count has reached its threshold from the data table; an
+// id the table does not hold reports nothing. True when it reported.
+bool ReportIfCountReached(const char* id, double progress, int32_t count);
+bool GameFlowIsInLevel();
+
+// ---- Part families ----
+// The component of that class on the game object, or null (also when the class is absent).
+ZozezEngine::Component* FamilyComponent(ZozezEngine::Component* owner, const char* className);
+// The object is an instance of the loaded class of that name.
+bool IsFamilyInstance(System::Object* object, const char* className);
+} // namespace GameLinks

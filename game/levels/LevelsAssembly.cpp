@@ -1,0 +1,9 @@
+#include "game/levels/LevelsAssembly.h"
+
+#include "game/levels/LevelManager.h"
+
+void RegisterLevelClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<PartAllowance>(image);
+    Managed::RegisterClass<LevelManager>(image);
+}

@@ -1,0 +1,193 @@
+// Switchable-part controls: counters, presses of a control, switching all powered devices,
+// the farthest part, group power without re-entry, clusters and the boost.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "managed/engine/Transform.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+namespace ContraptionControlsTests
+{
+using ZozezEngine::Vector3;
+
+class ControlsTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        m_Contraption = MakeContraption();
+    }
+
+    SwitchablePart* Device(int32_t x, int32_t type, int32_t facing, bool on, bool onOff = true, bool powered = false)
+    {
+        auto* part = MakePart<SwitchablePart>(type);
+        part->facing = facing;
+        part->on = on;
+        part->onOff = onOff;
+        part->powered = powered;
+        m_Contraption->PlacePart(x, 0, part, false);
+        return part;
+    }
+
+    Contraption* m_Contraption = nullptr;
+};
+
+TEST_F(ControlsTest, CountersAppearOnTheFirstPositiveAmountAndStay)
+{
+    m_Contraption->AddAttachCount(5, 2, -1);
+    EXPECT_EQ(0, m_Contraption->get_AttachCounters()->Count());
+    m_Contraption->AddAttachCount(5, 2, 1);
+    Managed::Array<int32_t>* counters = m_Contraption->get_AttachCounters()->get_Item(5);
+    ASSERT_EQ(8, counters->Length());
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(i == 2 ? 1 : 0, (*counters)[i]);
+    EXPECT_TRUE(m_Contraption->HasAttachCount(5, 2));
+    EXPECT_TRUE(m_Contraption->HasControl(5, 2));
+    m_Contraption->AddAttachCount(5, 2, -1);
+    EXPECT_EQ(1, m_Contraption->get_AttachCounters()->Count());
+    EXPECT_FALSE(m_Contraption->HasAttachCount(5, 2));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->AddAttachCount(5, 8, 1); }).find("System.IndexOutOfRangeException"));
+}
+
+TEST_F(ControlsTest, TheRecountCountsSwitchablePartsWithoutPower)
+{
+    Device(0, 17, 1, false, true, true);
+    Device(1, 17, 1, false, true, true);
+    Device(2, 6, 0, false, true, true);   // type 6 has no powered control
+    Device(3, 17, 5, false, true, true);  // facings 4 to 7 neither
+    Device(4, 21, 2, false, true, false); // unpowered
+    SwitchablePart* engine = Device(5, 16, 0, false, true, true);
+    engine->power = 1.0F; // power sources are driven by their group, never counted
+    m_Contraption->RecountSwitchCounters();
+    EXPECT_EQ(1, m_Contraption->CountPoweredControls()) << "17/1 and nothing else";
+    EXPECT_TRUE(m_Contraption->HasPoweredCount(17, 1));
+    EXPECT_TRUE(m_Contraption->HasUnpoweredCount(21, 2));
+    EXPECT_FALSE(m_Contraption->HasPoweredCount(16, 0));
+
+    // Parts that left: the arrays stay, with zeros.
+    m_Contraption->get_Parts()->Clear();
+    m_Contraption->RecountSwitchCounters();
+    EXPECT_FALSE(m_Contraption->HasPoweredCount(17, 1));
+    EXPECT_EQ(0, m_Contraption->CountPoweredControls());
+}
+
+TEST_F(ControlsTest, APressReachesTheDevicesThatAreOffUntilAllAreOn)
+{
+    SwitchablePart* a = Device(0, 17, 1, true);
+    SwitchablePart* b = Device(1, 17, 1, false);
+    SwitchablePart* c = Device(2, 17, 1, true);
+    SwitchablePart* other = Device(3, 17, 2, false);
+    SwitchablePart* stateless = Device(4, 17, 1, false, false);
+    m_Contraption->ActivateParts(17, 1);
+    EXPECT_EQ(0, a->activations);
+    EXPECT_EQ(1, b->activations);
+    EXPECT_EQ(0, c->activations);
+    EXPECT_EQ(0, other->activations) << "another facing";
+    EXPECT_EQ(1, stateless->activations) << "no on/off state: every press";
+    EXPECT_TRUE(m_Contraption->IsControlEnabled(17, 1));
+    EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 2));
+    m_Contraption->ActivateParts(17, 1);
+    EXPECT_EQ(1, a->activations);
+    EXPECT_EQ(2, b->activations);
+    EXPECT_EQ(1, c->activations);
+    EXPECT_EQ(2, stateless->activations);
+    EXPECT_FALSE(m_Contraption->IsControlEnabled(17, 1)) << "all on: the press reached them all";
+}
+
+TEST_F(ControlsTest, ToggleAllPoweredSwitchesOnTheOffOnesThenAllOff)
+{
+    SwitchablePart* a = Device(0, 17, 0, false, true, true);
+    SwitchablePart* b = Device(1, 13, 1, true, true, true);
+    SwitchablePart* c = Device(2, 21, 3, true, true, true);
+    SwitchablePart* unpowered = Device(3, 21, 3, false, true, false);
+    m_Contraption->ActivateParts(16, 0); // the engine control
+    EXPECT_TRUE(a->on);
+    EXPECT_EQ(0, b->switches);
+    EXPECT_EQ(0, c->switches);
+    m_Contraption->ToggleAllPowered(0);
+    EXPECT_FALSE(a->on);
+    EXPECT_FALSE(b->on);
+    EXPECT_FALSE(c->on);
+    EXPECT_EQ(0, unpowered->switches);
+}
+
+TEST_F(ControlsTest, TheFarthestPartFromTheCentralGroupWinsAndTiesGoToTheEarlier)
+{
+    ContraptionPart* central = Part(10);
+    m_Contraption->PlacePart(0, 0, central, false);
+    SwitchablePart* near = Device(2, 1, 0, false, false);
+    SwitchablePart* first = Device(-3, 1, 0, false, false);
+    SwitchablePart* second = Device(3, 1, 0, false, false);
+    m_Contraption->CreateDataset();
+    ASSERT_EQ(central, m_Contraption->get_CentralPart());
+    // Only the central part is in its group: the centre is its position.
+    m_Contraption->ActivateParts(1, 0);
+    EXPECT_EQ(0, near->activations);
+    EXPECT_EQ(1, first->activations);
+    EXPECT_EQ(0, second->activations);
+}
+
+TEST_F(ControlsTest, GroupPowerIsNotReenteredAndLeavesOtherGroupsAlone)
+{
+    // A driven part with power of its own: switching it updates its group, whose engines
+    // include itself.
+    SwitchablePart* driver = Device(0, 27, 0, false, true, true);
+    driver->power = 2.0F;
+    driver->drivesGroup = true;
+    SwitchablePart* engine = Device(1, 16, 0, false, true, false);
+    engine->power = 3.0F;
+    SwitchablePart* elsewhere = Device(5, 16, 0, true, true, true);
+    elsewhere->power = 3.0F;
+    m_Contraption->RecordJoint(driver, engine, nullptr);
+    m_Contraption->RunSearchToEnd();
+    ASSERT_NE(driver->get_GroupIndex(), elsewhere->get_GroupIndex());
+
+    driver->SetEnabled(true);
+    EXPECT_TRUE(driver->on);
+    EXPECT_TRUE(engine->on);
+    EXPECT_EQ(2, driver->switches) << "its own call, then once from the group";
+    driver->SetEnabled(false);
+    EXPECT_FALSE(engine->on) << "the group's last powered device went off";
+    EXPECT_TRUE(elsewhere->on) << "another group";
+    EXPECT_EQ(1, m_Contraption->ToggleGroupPowered(elsewhere->get_GroupIndex()));
+    EXPECT_FALSE(elsewhere->on);
+}
+
+TEST_F(ControlsTest, ClustersGroupByCategoryAndFacingCategoryOneFirstThenByX)
+{
+    Device(4, 17, 0, false);
+    Device(6, 17, 0, false);
+    Device(-2, 25, 1, false); // an engine type: category 16
+    Device(1, 2, 0, false);   // counted as 1
+    Device(-5, 1, 0, false);
+    m_Contraption->RebuildClusters();
+    Contraption::ClusterList* clusters = m_Contraption->get_Clusters();
+    ASSERT_EQ(3, clusters->Count());
+    EXPECT_EQ(1, clusters->Get(0)->category);
+    EXPECT_EQ(2, clusters->Get(0)->count);
+    EXPECT_FLOAT_EQ(-2.0F, clusters->Get(0)->position.x);
+    EXPECT_EQ(16, clusters->Get(1)->category);
+    EXPECT_EQ(17, clusters->Get(2)->category);
+    EXPECT_FLOAT_EQ(5.0F, clusters->Get(2)->position.x);
+}
+
+TEST_F(ControlsTest, TheBoostReportsOnceAndGivesEachPoweredPartOneEffect)
+{
+    ContraptionPart* engine = Part(16);
+    engine->power = 1.0F;
+    m_Contraption->PlacePart(0, 0, engine, false);
+    m_Contraption->ApplyBoost();
+    m_Contraption->ApplyBoost();
+    EXPECT_TRUE(m_Contraption->IsBoosted());
+    EXPECT_EQ(1, engine->get_transform()->get_childCount());
+    ContraptionPart* later = Part(16);
+    later->power = 1.0F;
+    m_Contraption->PlacePart(1, 0, later, false);
+    EXPECT_EQ(1, later->get_transform()->get_childCount()) << "placed while boosted";
+    m_Contraption->RemoveBoost();
+    RunGameFrame();
+    EXPECT_FALSE(m_Contraption->IsBoosted());
+    EXPECT_EQ(0, engine->get_transform()->get_childCount());
+}
+} // namespace ContraptionControlsTests

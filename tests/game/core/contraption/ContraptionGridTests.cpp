@@ -1,0 +1,208 @@
+// The contraption's grid while building: cell keys, holding pairs on placement and removal,
+// placement rules, moving, the readiness check with its cache, the fingerprint and bounds.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+namespace ContraptionGridTests
+{
+using ZozezEngine::Vector3;
+
+class GridTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        m_Contraption = MakeContraption();
+    }
+
+    ContraptionPart* PlaceNew(int32_t x, int32_t y, int32_t type)
+    {
+        ContraptionPart* part = Part(type);
+        m_Contraption->PlacePart(x, y, part, false);
+        return part;
+    }
+
+    Contraption* m_Contraption = nullptr;
+};
+
+TEST_F(GridTest, CellsKeepTheirOwnKeysAndFarColumnsAreRefused)
+{
+    EXPECT_EQ(-1, Contraption::CellKey(-1, 0));
+    EXPECT_EQ(-1000, Contraption::CellKey(0, -1));
+    ContraptionPart* left = PlaceNew(-1, 0, 5);
+    ContraptionPart* below = PlaceNew(0, -1, 5);
+    EXPECT_EQ(left, m_Contraption->FindPartAt(-1, 0));
+    EXPECT_EQ(below, m_Contraption->FindPartAt(0, -1));
+    EXPECT_NEAR(-0.1F - (-1.0F) / 100000.0F, left->get_transform()->get_localPosition().z, 1e-7F);
+
+    // x = 1000 would share the key of (0, 1).
+    ContraptionPart* far = Part(5);
+    m_Contraption->SetCell(1000, 0, far);
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 1));
+    EXPECT_EQ(0, far->gridX) << "a refused cell changes nothing";
+    m_Contraption->SetCell(499, 0, far);
+    EXPECT_EQ(far, m_Contraption->FindPartAt(499, 0));
+}
+
+TEST_F(GridTest, PlacingResolvesHoldingPairs)
+{
+    // a: a holder on a holdable part holds it.
+    ContraptionPart* held = MakePart<HeldPart>(36);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ContraptionPart* holder = MakePart<HolderPart>(5);
+    EXPECT_EQ(nullptr, m_Contraption->PlacePart(0, 0, holder, false));
+    EXPECT_EQ(holder, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(held, holder->enclosedPart);
+    EXPECT_EQ(holder, held->enclosingPart);
+    EXPECT_EQ(2, m_Contraption->get_Parts()->Count());
+
+    // b: a holdable part on a holder that holds one returns the old one.
+    ContraptionPart* second = MakePart<HeldPart>(42);
+    EXPECT_EQ(held, m_Contraption->PlacePart(0, 0, second, false));
+    EXPECT_EQ(holder, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(second, holder->enclosedPart);
+    EXPECT_TRUE(m_Contraption->get_Parts()->Contains(holder));
+    EXPECT_TRUE(m_Contraption->get_Parts()->Contains(second));
+    EXPECT_FALSE(m_Contraption->get_Parts()->Contains(held));
+
+    // c: a new holder takes over the held part and returns the old holder.
+    ContraptionPart* newHolder = MakePart<HolderPart>(18);
+    EXPECT_EQ(holder, m_Contraption->PlacePart(0, 0, newHolder, false));
+    EXPECT_EQ(second, newHolder->enclosedPart);
+    EXPECT_EQ(nullptr, holder->enclosedPart);
+    EXPECT_EQ(2, m_Contraption->get_Parts()->Count());
+
+    // Removing at a holding cell removes only the held part.
+    EXPECT_EQ(second, m_Contraption->RemovePartAt(0, 0));
+    EXPECT_EQ(newHolder, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(nullptr, newHolder->enclosedPart);
+    EXPECT_EQ(nullptr, second->enclosingPart);
+    EXPECT_EQ(newHolder, m_Contraption->RemovePartAt(0, 0));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(nullptr, m_Contraption->RemovePartAt(0, 0));
+}
+
+TEST_F(GridTest, PrePlacedPartsAcceptOnlyWhatTheyCanHold)
+{
+    ContraptionPart* fixed = PlaceNew(0, 0, 5);
+    fixed->prePlaced = true;
+    EXPECT_FALSE(m_Contraption->CanPlaceAt(0, 0, MakePart<HeldPart>(36)));
+    EXPECT_TRUE(m_Contraption->CanPlaceAt(1, 0, Part(5)));
+    ContraptionPart* fixedHolder = MakePart<HolderPart>(5);
+    fixedHolder->prePlaced = true;
+    m_Contraption->PlacePart(2, 0, fixedHolder, false);
+    EXPECT_TRUE(m_Contraption->CanPlaceAt(2, 0, MakePart<HeldPart>(36)));
+    EXPECT_FALSE(m_Contraption->CanPlaceAt(2, 0, Part(5)));
+
+    ContraptionPart* loose = PlaceNew(3, 0, 7);
+    m_Contraption->RemoveUnfixedParts();
+    RunGameFrame();
+    EXPECT_FALSE(ZozezEngine::IsAlive(loose));
+    EXPECT_EQ(2, m_Contraption->get_Parts()->Count());
+    EXPECT_EQ(fixed, m_Contraption->FindPartAt(0, 0));
+}
+
+TEST_F(GridTest, MovingStaysInsideTheLevelsGrid)
+{
+    LevelManager* level = MakeLevel(3, 5); // x from -2 to 2, y from 0 to 2
+    ASSERT_EQ(-2, level->get_CountB());
+    ASSERT_EQ(2, level->get_CountC());
+    EXPECT_FALSE(m_Contraption->CanMoveAllParts(0, 0)) << "no parts";
+    ContraptionPart* a = PlaceNew(1, 0, 5);
+    ContraptionPart* b = PlaceNew(2, 1, 5);
+    EXPECT_FALSE(m_Contraption->CanMoveAllParts(1, 0));
+    EXPECT_TRUE(m_Contraption->CanMoveAllParts(-3, 1));
+    m_Contraption->MoveAllParts(-3, 1);
+    EXPECT_EQ(a, m_Contraption->FindPartAt(-2, 1));
+    EXPECT_EQ(b, m_Contraption->FindPartAt(-1, 2));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 0));
+}
+
+TEST_F(GridTest, ReadinessNeedsTheCentralPartSupportedPartsAndTheRequiredGoals)
+{
+    LevelManager* level = MakeLevel(3, 5);
+    ContraptionPart* frame = MakePart<HolderPart>(5);
+    m_Contraption->PlacePartAndNotify(0, 0, frame);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "no central part";
+    m_Contraption->PlacePart(1, 0, Part(10), false);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "cached until a grid change";
+    m_Contraption->OnCellChanged(1, 0);
+    EXPECT_TRUE(m_Contraption->IsReadyToRun());
+
+    ContraptionPart* unsupported = MakePart<UnsupportedPart>(16);
+    m_Contraption->PlacePartAndNotify(-1, 0, unsupported);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun());
+    EXPECT_FALSE(unsupported->get_PlacementValid());
+    EXPECT_TRUE(frame->get_PlacementValid());
+    m_Contraption->RemovePartAt(-1, 0);
+
+    level->SetPartAllowance(36, 1);
+    m_Contraption->OnCellChanged(0, 0);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun()) << "the level offers part 36";
+    m_Contraption->PlacePartAndNotify(0, 1, MakePart<HeldPart>(36));
+    EXPECT_TRUE(m_Contraption->IsReadyToRun());
+
+    // With the support rule, separated supports fail and lose their valid flag.
+    level->partRulesEnabled = true;
+    ContraptionPart* apart = MakePart<HolderPart>(5);
+    m_Contraption->PlacePartAndNotify(2, 2, apart);
+    EXPECT_FALSE(m_Contraption->IsReadyToRun());
+    EXPECT_FALSE(apart->get_PlacementValid());
+    EXPECT_FALSE(frame->get_PlacementValid());
+    m_Contraption->RemovePartAt(2, 2);
+    EXPECT_TRUE(m_Contraption->IsReadyToRun());
+}
+
+TEST_F(GridTest, TheFingerprintIgnoresRotationButNotOrder)
+{
+    auto build = [&](int32_t rotation, bool swapped)
+    {
+        Contraption* contraption = MakeContraption("fingerprinted");
+        ContraptionPart* a = Part(5);
+        ContraptionPart* b = Part(10);
+        a->rotation = rotation;
+        contraption->PlacePart(swapped ? 1 : 0, 0, swapped ? b : a, false);
+        contraption->PlacePart(swapped ? 0 : 1, 0, swapped ? a : b, false);
+        return Managed::ToUtf8(contraption->ComputeFingerprint());
+    };
+    const std::string plain = build(0, false);
+    EXPECT_EQ(28u, plain.size()) << "Base64 of a 20-byte digest";
+    EXPECT_EQ(plain, build(3, false));
+    EXPECT_NE(plain, build(0, true));
+}
+
+TEST_F(GridTest, BoundsFollowTheFocusPart)
+{
+    EXPECT_EQ(0.0F, m_Contraption->GetBounds().width);
+    ContraptionPart* focus = PlaceNew(3, 2, 5);
+    m_Contraption->set_FocusPart(focus);
+    const ZozezEngine::Rect bounds = m_Contraption->GetBounds();
+    EXPECT_FLOAT_EQ(3.0F, bounds.x);
+    EXPECT_FLOAT_EQ(2.0F, bounds.y);
+    EXPECT_FLOAT_EQ(1.0F, bounds.width);
+    EXPECT_FLOAT_EQ(1.0F, bounds.height);
+
+    ZozezEngine::Rect rect(0.0F, 0.0F, 1.0F, 1.0F);
+    Contraption::Encapsulate(rect, -2.0F, 0.5F, 3.0F, 4.0F);
+    EXPECT_FLOAT_EQ(-2.0F, rect.x);
+    EXPECT_FLOAT_EQ(5.0F, rect.width);
+    EXPECT_FLOAT_EQ(4.0F, rect.height);
+}
+
+TEST_F(GridTest, AutoOrientationTurnsASingleSidedPartToItsNeighbour)
+{
+    PlaceNew(0, 0, 5); // kind 1, joins on every side
+    ContraptionPart* engine = Part(16, 2);
+    engine->connectionSides = 1; // right only
+    engine->autoOrient = 1;
+    m_Contraption->PlacePartAndNotify(0, 1, engine);
+    EXPECT_EQ(3, engine->rotation) << "turned so its side faces down";
+    EXPECT_TRUE(engine->CanJoinOnSide(3));
+    EXPECT_FALSE(m_Contraption->TurnPart(engine)) << "no other neighbour: the fourth step comes back";
+    EXPECT_EQ(3, engine->rotation);
+}
+} // namespace ContraptionGridTests

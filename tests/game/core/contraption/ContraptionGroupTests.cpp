@@ -1,0 +1,138 @@
+// Connected groups: the search's budget per step, group order and holding pairs, the group
+// summaries and queries, and the power factor.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "managed/engine/Mathf.h"
+
+#include <cmath>
+
+namespace ContraptionGroupTests
+{
+class GroupTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        m_Contraption = MakeContraption();
+    }
+
+    // A line of parts along x from x0, each welded to the one before it.
+    void Line(int32_t x0, int32_t count, ContraptionPart** first = nullptr)
+    {
+        ContraptionPart* previous = nullptr;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            ContraptionPart* part = Part(5);
+            m_Contraption->PlacePart(x0 + i, 0, part, false);
+            if (previous != nullptr)
+                m_Contraption->RecordJoint(previous, part, nullptr);
+            else if (first != nullptr)
+                *first = part;
+            previous = part;
+        }
+    }
+
+    Contraption* m_Contraption = nullptr;
+};
+
+TEST_F(GroupTest, TenJoinedPartsTakeThreeStepsOfAtMostSixParts)
+{
+    Line(0, 10);
+    m_Contraption->ResetSearch();
+    PartSearch* search = m_Contraption->get_Search();
+    auto marked = [&]
+    {
+        int count = 0;
+        for (ContraptionPart* part : *m_Contraption->get_Parts())
+            count += part->get_SearchMark() >= 0 ? 1 : 0;
+        return count;
+    };
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(6, marked());
+    EXPECT_FALSE(search->done);
+    m_Contraption->SearchStep(search);
+    EXPECT_EQ(10, marked());
+    EXPECT_FALSE(search->done) << "the unvisited parts are still queued";
+    EXPECT_EQ(-1, m_Contraption->get_Parts()->Get(0)->get_GroupIndex()) << "indices change only at the end";
+    m_Contraption->SearchStep(search);
+    EXPECT_TRUE(search->done);
+    EXPECT_EQ(3, search->stepCount);
+    ASSERT_EQ(1, m_Contraption->get_Groups()->Count());
+    EXPECT_EQ(10, m_Contraption->GetGroupPartCount(0));
+    EXPECT_EQ(0, m_Contraption->get_Parts()->Get(9)->get_GroupIndex());
+}
+
+TEST_F(GroupTest, PiecesAreNumberedInPartOrderAndHoldersKeepTheirHeldParts)
+{
+    ContraptionPart* loose = Part(5);
+    m_Contraption->PlacePart(9, 0, loose, false);
+    ContraptionPart* first = nullptr;
+    Line(0, 3, &first);
+    ContraptionPart* holder = MakePart<HolderPart>(5);
+    m_Contraption->PlacePart(5, 0, holder, false);
+    ContraptionPart* held = MakePart<HeldPart>(36);
+    m_Contraption->PlacePart(5, 0, held, false);
+    m_Contraption->RunSearchToEnd();
+    EXPECT_EQ(nullptr, m_Contraption->get_Search());
+    EXPECT_EQ(0, loose->get_GroupIndex()) << "the earliest part in the list";
+    EXPECT_EQ(1, first->get_GroupIndex());
+    EXPECT_EQ(2, holder->get_GroupIndex());
+    EXPECT_EQ(2, held->get_GroupIndex()) << "held without a joint";
+    EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
+    EXPECT_EQ(0, m_Contraption->GetGroupPartCount(7));
+    EXPECT_FALSE(m_Contraption->GroupHasPower(-1));
+}
+
+TEST_F(GroupTest, SummariesAddWeightPowerAndGroundContact)
+{
+    ContraptionPart* central = Part(10);
+    central->weight = 1.0F;
+    central->power = 4.0F; // the central part's power counts, but does not mark the group
+    m_Contraption->PlacePart(0, 0, central, false);
+    m_Contraption->RunSearchToEnd();
+    GroupInfo group = m_Contraption->get_Groups()->Get(0);
+    EXPECT_FALSE(group.hasPower);
+    EXPECT_FLOAT_EQ(4.0F, group.power);
+    EXPECT_FLOAT_EQ(0.0F, m_Contraption->GetGroupTime(0));
+
+    ContraptionPart* engine = Part(16);
+    engine->power = 2.0F;
+    engine->weight = 3.0F;
+    m_Contraption->PlacePart(1, 0, engine, false);
+    m_Contraption->RecordJoint(central, engine, nullptr);
+    m_Contraption->ApplyBoost();
+    m_Contraption->RunSearchToEnd();
+    group = m_Contraption->get_Groups()->Get(0);
+    EXPECT_TRUE(group.hasPower);
+    EXPECT_FLOAT_EQ((4.0F + 2.0F) * 3.0F, group.power) << "times the boost";
+    EXPECT_FLOAT_EQ(4.0F, group.weight);
+    m_Contraption->RecordGroundContact(engine);
+    EXPECT_GT(m_Contraption->GetGroupTime(0), 0.0F);
+}
+
+TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
+{
+    struct Case
+    {
+        float power, weight, factor;
+    };
+    const Case cases[] = {
+        {3.0F, 2.0F, std::pow(1.5F, 0.585F)}, {30.0F, 2.0F, std::pow(10.0F, 0.585F)},
+        {1.0F, 4.0F, std::pow(0.25F, 0.75F)}, {5.0F, 1.0F, 1.0F},
+        {5.0F, 0.5F, 1.0F},                   {0.0F, 1.0F, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        Contraption* contraption = MakeContraption("powered");
+        ContraptionPart* part = Part(16);
+        part->power = c.power;
+        part->weight = c.weight;
+        contraption->PlacePart(0, 0, part, false);
+        contraption->RunSearchToEnd();
+        EXPECT_NEAR(c.factor, contraption->GetPowerFactor(part), 1e-5F) << c.power << " over " << c.weight;
+    }
+    EXPECT_EQ(0.0F, m_Contraption->GetPowerFactor(Part(16))) << "no group";
+}
+} // namespace ContraptionGroupTests

@@ -1,0 +1,182 @@
+// The contraption's joints: the join rule, break forces from the game data, custom joint
+// ownership, the fixed-joint collection, joined parts, and the clean-up after a break.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "managed/engine/GameObject.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include <cmath>
+
+namespace ContraptionJointTests
+{
+class JointTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        m_Contraption = MakeContraption();
+    }
+
+    ContraptionPart* PlaceNew(int32_t x, int32_t y, int32_t type, int32_t kind)
+    {
+        ContraptionPart* part = Part(type, kind);
+        m_Contraption->PlacePart(x, y, part, false);
+        return part;
+    }
+
+    Contraption* m_Contraption = nullptr;
+};
+
+TEST_F(JointTest, TheJoinRuleFollowsConnectionKindsAndThePoleException)
+{
+    struct Case
+    {
+        int32_t typeA, kindA, typeB, kindB, direction;
+        bool joins;
+    };
+    const Case cases[] = {
+        {5, 2, 5, 2, 0, false},  {5, 1, 5, 2, 0, true},   {5, 2, 5, 1, 0, true},  {5, 0, 5, 1, 0, true},
+        {5, 1, 5, 0, 0, false},  {5, 1, 5, 0, 3, false},  {14, 2, 20, 2, 1, true}, {20, 2, 14, 2, 3, true},
+        {14, 2, 20, 2, 0, false}, {14, 0, 14, 0, 3, true}, {5, 2, 20, 2, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        ContraptionPart* a = Part(c.typeA, c.kindA);
+        ContraptionPart* b = Part(c.typeB, c.kindB);
+        EXPECT_EQ(c.joins, Contraption::CanJoin(a, b, c.direction))
+            << c.typeA << "/" << c.kindA << " to " << c.typeB << "/" << c.kindB << " towards " << c.direction;
+    }
+    ContraptionPart* a = Part(5);
+    ContraptionPart* b = Part(5);
+    b->connectionSides = 1; // right only: does not face a's right side
+    EXPECT_FALSE(Contraption::CanJoin(a, b, 0));
+    EXPECT_FALSE(Contraption::CanJoin(a, nullptr, 0));
+}
+
+TEST_F(JointTest, BreakForcesAddTheTwoStrengthsFromTheGameData)
+{
+    EXPECT_FLOAT_EQ(1600.0F, Contraption::GetBreakForce(2));
+    EXPECT_FLOAT_EQ(0.0F, Contraption::GetBreakForce(7));
+    EXPECT_FLOAT_EQ(0.0F, Contraption::GetBreakForce(-1));
+    ContraptionPart* a = PlaceNew(0, 0, 5, 1);
+    ContraptionPart* b = PlaceNew(1, 0, 5, 1);
+    a->jointStrength = 2;
+    b->jointStrength = 4;
+    m_Contraption->CreateFixedJoint(a, b);
+    ContraptionPart* c = PlaceNew(0, 1, 5, 1);
+    c->jointStrength = 7;
+    m_Contraption->CreateFixedJoint(c, a);
+    ASSERT_EQ(2, m_Contraption->get_Joints()->Count());
+    const JointRecord first = m_Contraption->get_Joints()->Get(0);
+    EXPECT_EQ(a, first.partA);
+    EXPECT_EQ(b, first.partB);
+    EXPECT_FLOAT_EQ(1600.0F + 6400.0F, first.joint->get_breakForce());
+    EXPECT_EQ(a->get_gameObject(), first.joint->get_gameObject());
+    EXPECT_EQ(b->get_Body(), first.joint->get_connectedBody()) << "the other part's body was prepared";
+    EXPECT_FLOAT_EQ(1600.0F, m_Contraption->get_Joints()->Get(1).joint->get_breakForce()) << "strength 7 adds 0";
+}
+
+TEST_F(JointTest, TheJoiningPassGivesCustomJointsToTheFacingMember)
+{
+    // Left member with a custom side of right owns the joint.
+    ContraptionPart* hinged = MakePart<HingedPart>(8);
+    hinged->customJointSide = 1;
+    m_Contraption->PlacePart(0, 0, hinged, false);
+    ContraptionPart* right = PlaceNew(1, 0, 5, 1);
+    // Right member with a custom side of left owns it too.
+    ContraptionPart* plain = PlaceNew(3, 0, 5, 1);
+    ContraptionPart* hingedRight = MakePart<HingedPart>(8);
+    hingedRight->customJointSide = 3;
+    m_Contraption->PlacePart(4, 0, hingedRight, false);
+    for (ContraptionPart* part : {hinged, right, plain, hingedRight})
+    {
+        part->PrepareBody();
+        m_Contraption->JoinPart(part);
+    }
+    Contraption::JointList* joints = m_Contraption->get_Joints();
+    ASSERT_EQ(2, joints->Count());
+    EXPECT_EQ(hinged, joints->Get(0).partA);
+    EXPECT_EQ(right, joints->Get(0).partB);
+    EXPECT_TRUE(Managed::IsInstance<ZozezEngine::HingeJoint>(joints->Get(0).joint));
+    EXPECT_EQ(hingedRight, joints->Get(1).partA);
+    EXPECT_EQ(plain, joints->Get(1).partB);
+    EXPECT_TRUE(m_Contraption->HasJointWith(plain));
+    EXPECT_FALSE(m_Contraption->HasJointWith(Part(5)));
+}
+
+TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
+{
+    ContraptionPart* centre = MakePart<HolderPart>(5, 1);
+    m_Contraption->PlacePart(0, 0, centre, false);
+    ContraptionPart* held = MakePart<HeldPart>(36, 1);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ASSERT_EQ(held, centre->enclosedPart);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        ContraptionPart* other = PlaceNew(1 + i, 5, 5, 1);
+        m_Contraption->CreateFixedJoint(centre, other);
+    }
+    ContraptionPart* hingedNeighbour = MakePart<HingedPart>(8);
+    m_Contraption->PlacePart(-1, 0, hingedNeighbour, false);
+    m_Contraption->CreateCustomJoint(hingedNeighbour, centre);
+
+    Contraption::JointArray* slots = Contraption::JointArray::New(32);
+    EXPECT_EQ(40, m_Contraption->CollectFixedJoints(held, slots)) << "through its holder; the hinge is not fixed";
+    EXPECT_GE(slots->Length(), 40);
+    EXPECT_EQ(m_Contraption->get_Joints()->Get(39).joint, (*slots)[39]);
+
+    Contraption::PartList* joined = m_Contraption->GetJoinedParts(held);
+    EXPECT_EQ(1, joined->Count());
+    EXPECT_EQ(centre, joined->Get(0)) << "its holder";
+    EXPECT_EQ(42, m_Contraption->GetJoinedParts(centre)->Count()) << "40 fixed, the hinge and the held part";
+}
+
+TEST_F(JointTest, UnbreakableAndDestroyedJointsApplyToLivingRecords)
+{
+    ContraptionPart* a = PlaceNew(0, 0, 5, 1);
+    ContraptionPart* b = PlaceNew(1, 0, 5, 1);
+    m_Contraption->CreateFixedJoint(a, b);
+    m_Contraption->MakeJointsUnbreakable();
+    ZozezEngine::Joint* joint = m_Contraption->get_Joints()->Get(0).joint;
+    EXPECT_TRUE(std::isinf(joint->get_breakForce()));
+    m_Contraption->DestroyAllJoints();
+    EXPECT_EQ(0, m_Contraption->get_Joints()->Count());
+    RunGameFrame();
+    EXPECT_FALSE(ZozezEngine::IsAlive(joint));
+}
+
+TEST_F(JointTest, AfterABreakTheFlagIsSetAtOnceAndTheRecordsOneFrameLater)
+{
+    ContraptionPart* holder = MakePart<HolderPart>(5, 1);
+    m_Contraption->PlacePart(0, 0, holder, false);
+    ContraptionPart* held = MakePart<HeldPart>(36, 1);
+    m_Contraption->PlacePart(0, 0, held, false);
+    ContraptionPart* right = PlaceNew(1, 0, 5, 1);
+    holder->set_Contraption(m_Contraption);
+    m_Contraption->CreateFixedJoint(holder, right);
+    m_Contraption->CreateFixedJoint(held, holder); // the held part's weld to its holder
+    m_Contraption->RunSearchToEnd();
+    ASSERT_EQ(0, right->get_GroupIndex());
+
+    ZozezEngine::Object::DestroyImmediate(m_Contraption->get_Joints()->Get(1).joint);
+    ZozezEngine::Object::DestroyImmediate(m_Contraption->get_Joints()->Get(0).joint);
+    holder->StartCoroutine(m_Contraption->StartJointBreakHandling());
+    EXPECT_TRUE(m_Contraption->get_JointBroken());
+    EXPECT_EQ(2, m_Contraption->get_Joints()->Count());
+    RunGameFrame();
+    EXPECT_EQ(0, m_Contraption->get_Joints()->Count());
+    EXPECT_EQ(nullptr, holder->enclosedPart) << "the held part is released";
+    EXPECT_EQ(nullptr, held->enclosingPart);
+    ASSERT_NE(nullptr, m_Contraption->get_Search()) << "a new search";
+    m_Contraption->UpdateConnectedGroups();
+    EXPECT_EQ(3, m_Contraption->get_Groups()->Count());
+}
+
+TEST_F(JointTest, AMissingRopeComponentIsANullReference)
+{
+    ContraptionPart* rope = PlaceNew(0, 0, 30, 1);
+    EXPECT_EQ(0u, RaisedBy([&] { m_Contraption->JoinPart(rope); }).find("System.NullReferenceException"));
+}
+} // namespace ContraptionJointTests

@@ -1,0 +1,144 @@
+// The part base: rotated sides and their admission, turning toward a side, the rotate step,
+// the hit test, activation by level state, and overrides of the virtual operations.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "managed/engine/Transform.h"
+
+namespace ContraptionPartTests
+{
+using ZozezEngine::Vector3;
+
+class PartTest : public ContraptionTest
+{
+};
+
+TEST_F(PartTest, RotatedSidesAdmitTheTurnedDirections)
+{
+    struct Case
+    {
+        int32_t sides, rotation;
+        bool flipped;
+        bool admits[4]; // right, up, left, down
+    };
+    const Case cases[] = {
+        {1, 0, false, {true, false, false, false}},
+        {1, 1, false, {false, true, false, false}},
+        {1, 5, false, {false, true, false, false}}, // a diagonal acts as its code minus 4
+        {1, 0, true, {false, false, true, false}},
+        {3, 0, true, {true, false, false, false}},
+        {4, 3, false, {false, false, true, false}},
+        {5, 1, false, {false, true, false, true}},
+        {5, 5, false, {true, false, true, false}},
+        {6, 3, false, {true, false, true, false}},
+        {0, 2, true, {true, true, true, true}},
+        {7, 1, false, {false, false, false, false}},
+    };
+    ContraptionPart* part = Part(5);
+    for (const Case& c : cases)
+    {
+        part->connectionSides = c.sides;
+        part->rotation = c.rotation;
+        part->flipped = c.flipped;
+        for (int32_t d = 0; d < 4; ++d)
+            EXPECT_EQ(c.admits[d], part->CanJoinOnSide(d))
+                << "sides " << c.sides << " rotation " << c.rotation << " flipped " << c.flipped << " direction " << d;
+    }
+    part->customJointSide = 2;
+    part->rotation = 1;
+    part->flipped = false;
+    EXPECT_TRUE(part->CanCustomJoinOnSide(2)) << "up turned a quarter is left";
+}
+
+TEST_F(PartTest, TurningTowardASideAndTheRotateStepFollowTheirTables)
+{
+    EXPECT_EQ(2, ContraptionPart::RotationForSide(1, 3));
+    EXPECT_EQ(1, ContraptionPart::RotationForSide(6, 1));
+    EXPECT_EQ(0, ContraptionPart::RotationForSide(5, 1));
+    EXPECT_EQ(1, ContraptionPart::RotationForSide(5, 4));
+    EXPECT_EQ(0, ContraptionPart::RotationForSide(0, 3));
+    EXPECT_EQ(0, ContraptionPart::RotationForSide(6, 7));
+
+    const int32_t plain[8] = {3, 0, 1, 2, 0, 1, 2, 3};
+    const int32_t diagonal[8] = {7, 4, 5, 6, 0, 1, 2, 3};
+    ContraptionPart* part = Part(5);
+    for (int32_t from = 0; from < 8; ++from)
+    {
+        part->diagonalRotation = false;
+        part->SetRotation(from);
+        part->RotateStep();
+        EXPECT_EQ(plain[from], part->rotation) << from;
+        part->diagonalRotation = true;
+        part->SetRotation(from);
+        part->RotateStep();
+        EXPECT_EQ(diagonal[from], part->rotation) << from;
+    }
+    part->rotation = 9;
+    part->RotateStep();
+    EXPECT_EQ(9, part->rotation) << "codes outside 0 to 7 set nothing";
+
+    part->SetRotation(1);
+    const Vector3 right = part->get_transform()->get_right();
+    EXPECT_NEAR(1.0F, right.y, 1e-5F) << "90 degrees turns +x towards +y";
+    part->SetFlipped(true);
+    EXPECT_NEAR(-1.0F, part->get_transform()->get_right().x, 1e-5F);
+}
+
+TEST_F(PartTest, TheHitTestIgnoresThePartsDepthButNotThePointsDepth)
+{
+    ContraptionPart* part = Part(5);
+    part->get_transform()->set_position(Vector3(2.0F, 3.0F, 7.0F));
+    EXPECT_TRUE(part->IsHitAt(Vector3(2.4F, 3.0F, 0.0F)));
+    EXPECT_FALSE(part->IsHitAt(Vector3(2.6F, 3.0F, 0.0F)));
+    part->touchRadius = 4.9F;
+    EXPECT_FALSE(part->IsHitAt(Vector3(2.0F, 3.0F, 5.0F))) << "a point in front at depth 5";
+    part->touchRadius = 5.0F;
+    EXPECT_TRUE(part->IsHitAt(Vector3(2.0F, 3.0F, 5.0F)));
+}
+
+TEST_F(PartTest, ActivationReachesThePartOnlyWhileTheLevelRuns)
+{
+    auto* part = MakePart<SwitchablePart>(17);
+    part->Activate();
+    EXPECT_EQ(1, part->activations) << "without a level manager";
+    LevelManager* level = MakeLevel(3, 5);
+    for (int32_t state : {1, 4, 5, 7, 9})
+    {
+        level->SetGameState(state);
+        part->ActivateAt(Vector3());
+        part->Activate();
+    }
+    EXPECT_EQ(3, part->activations) << "state 7 is stored as 6: two activations";
+}
+
+TEST_F(PartTest, CallsReachTheNearestOverrideAndDefaultsElsewhere)
+{
+    ContraptionPart* base = Part(5);
+    ContraptionPart* holder = MakePart<HolderPart>(5);
+    auto* switchable = MakePart<SwitchablePart>(17);
+    switchable->facing = 3;
+    switchable->powered = true;
+    EXPECT_FALSE(base->CanHoldPart());
+    EXPECT_TRUE(holder->CanHoldPart());
+    EXPECT_TRUE(holder->IsSupport());
+    EXPECT_FALSE(holder->CanBeEnabled());
+    EXPECT_EQ(3, static_cast<ContraptionPart*>(switchable)->GetFacing());
+    EXPECT_TRUE(static_cast<ContraptionPart*>(switchable)->CanBeEnabled());
+    static_cast<ContraptionPart*>(switchable)->SetEnabled(true);
+    EXPECT_TRUE(switchable->on);
+    base->power = 2.0F;
+    EXPECT_TRUE(base->IsPowered()) << "the base answers power above 0";
+    base->jointStrength = 3;
+    EXPECT_EQ(3, base->GetJointStrength());
+}
+
+TEST_F(PartTest, CounterTypesAndControlCategoriesMapTheirFamilies)
+{
+    const int32_t counters[][2] = {{2, 1}, {3, 1}, {11, 9}, {12, 9}, {25, 25}, {16, 16}, {30, 30}};
+    for (const auto& pair : counters)
+        EXPECT_EQ(pair[1], ContraptionPart::CounterType(pair[0])) << pair[0];
+    const int32_t categories[][2] = {{2, 1}, {11, 9}, {25, 16}, {26, 16}, {16, 16}, {17, 17}};
+    for (const auto& pair : categories)
+        EXPECT_EQ(pair[1], PartControls::PartControlCategory(pair[0])) << pair[0];
+}
+} // namespace ContraptionPartTests

@@ -1,0 +1,394 @@
+// The run start and the running contraption with real physics: the clone and its active
+// states, the preparation (cells by banker's rounding, holders' cells, joints, groups), the
+// car rolling down a slope, breaking off on impact and by an overloaded joint, freezing,
+// the stillness timer, touches, and a deterministic 300-step run.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/core/contraption/EjectedPiece.h"
+#include "game/core/contraption/JointLock.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <cstring>
+
+namespace ContraptionRunTests
+{
+using ZozezEngine::Vector3;
+
+class RunTest : public ContraptionTest
+{
+protected:
+    // A part put under the root at a local position, the way a clone finds it.
+    template <class T = ContraptionPart> T* Child(Contraption* root, int32_t type, Vector3 local)
+    {
+        T* part = MakePart<T>(type);
+        part->get_transform()->set_parent(root->get_transform());
+        part->get_transform()->set_localPosition(local);
+        return part;
+    }
+
+    // A car: a row of frames with the central part on top and two wheels (spheres on their
+    // own hinges).
+    Contraption* BuildCar(Vector3 at, int32_t length = 3)
+    {
+        Contraption* car = MakeContraption("car");
+        car->get_transform()->set_position(at);
+        for (int32_t x = 0; x < length; ++x)
+            car->PlacePart(x, 1, Part(5), false);
+        car->PlacePart(1, 2, Part(10), false);
+        for (int32_t x : {0, length - 1})
+        {
+            ContraptionPart* wheel = MakePart<HingedPart>(7);
+            wheel->customJointSide = 2; // its hinge faces up
+            ZozezEngine::GameObject* object = wheel->get_gameObject();
+            ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::BoxCollider>());
+            object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+            car->PlacePart(x, 0, wheel, false);
+        }
+        return car;
+    }
+
+    static uint64_t Mix(uint64_t hash, float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return (hash ^ bits) * 1099511628211ull;
+    }
+
+    // Gives the object's collider a fully bouncy material: a part thrown at it rebounds,
+    // and its velocity after the impact is what the break test reads.
+    void Bouncy(ZozezEngine::GameObject* object)
+    {
+        auto* material = static_cast<PhysicMaterial*>(Produce(kClassIDPhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+        material->Reset();
+        material->SetBounciness(1.0F);
+        material->AwakeFromLoad(kAwakeCreatedFromCode);
+        m_Made.push_back(material->GetInstanceID());
+        auto* collider = static_cast<::Collider*>(::Object::IDToPointer(object->GetComponent<ZozezEngine::Collider>()->GetInstanceID()));
+        collider->SetMaterial(PPtr<PhysicMaterial>(material));
+    }
+
+    uint64_t TransformHash(Contraption* contraption)
+    {
+        uint64_t hash = 1469598103934665603ull;
+        for (ContraptionPart* part : *contraption->get_Parts())
+        {
+            const Vector3 p = part->get_transform()->get_position();
+            const ZozezEngine::Quaternion q = part->get_transform()->get_rotation();
+            for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+                hash = Mix(hash, v);
+        }
+        return hash;
+    }
+};
+
+TEST_F(RunTest, PreparationRoundsCellsToEvenAndGivesHoldersTheirCells)
+{
+    Contraption* root = MakeContraption();
+    ContraptionPart* a = Child(root, 5, Vector3(2.5F, 1.5F, 0.0F));
+    ContraptionPart* b = Child(root, 5, Vector3(3.5F, -0.5F, 0.0F));
+    ContraptionPart* holder = Child<HolderPart>(root, 5, Vector3(-1.0F, 0.0F, 0.0F));
+    ContraptionPart* held = Child<HeldPart>(root, 10, Vector3(-1.2F, 0.1F, 0.0F));
+    holder->SetEnclosedPart(held);
+    root->CreateDataset();
+    EXPECT_EQ(2, a->gridX);
+    EXPECT_EQ(2, a->gridY);
+    EXPECT_EQ(4, b->gridX);
+    EXPECT_EQ(0, b->gridY);
+    EXPECT_EQ(holder, root->FindPartAt(-1, 0));
+    EXPECT_EQ(-1, held->gridX);
+    EXPECT_EQ(0, held->gridY);
+    EXPECT_TRUE(root->get_IsRunning());
+    EXPECT_EQ(held, root->get_CentralPart());
+    EXPECT_EQ(4, root->get_Dataset()->Units->Count());
+    EXPECT_EQ(4, root->get_CountedPartCount());
+    EXPECT_EQ(3, root->get_Groups()->Count()) << "holder and held are one group";
+    EXPECT_TRUE(held->get_gameObject()->CompareTag(Managed::NewString(ContraptionNames::kRunningPartTag)));
+    EXPECT_EQ(ContraptionTests::kPlayLayer, a->get_gameObject()->get_layer());
+    ASSERT_NE(nullptr, a->get_ColliderCopies());
+    EXPECT_EQ(1, a->get_ColliderCopies()->Count());
+    EXPECT_EQ(ContraptionTests::kCopyLayer, a->get_ColliderCopies()->Get(0)->get_gameObject()->get_layer());
+    EXPECT_EQ(nullptr, held->get_ColliderCopies()) << "a held part makes no copies";
+}
+
+TEST_F(RunTest, TheCloneKeepsActiveStatesAndHoldingPairsAndStartsEmpty)
+{
+    Contraption* built = BuildCar(Vector3());
+    ContraptionPart* holder = MakePart<HolderPart>(5);
+    built->PlacePart(5, 1, holder, false);
+    built->PlacePart(5, 1, MakePart<HeldPart>(36), false);
+    built->get_Parts()->Get(0)->get_gameObject()->SetActive(false);
+    built->powerMultiplier = 3.0F;
+
+    Contraption* copy = built->Clone();
+    m_Made.push_back(copy->get_gameObject()->GetInstanceID());
+    ASSERT_NE(built, copy);
+    ZozezEngine::Transform* from = built->get_transform();
+    ZozezEngine::Transform* to = copy->get_transform();
+    ASSERT_EQ(from->get_childCount(), to->get_childCount());
+    for (int32_t i = 0; i < from->get_childCount(); ++i)
+        EXPECT_EQ(from->GetChild(i)->get_gameObject()->get_activeSelf(), to->GetChild(i)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(0, copy->get_Parts()->Count()) << "its own lists";
+    EXPECT_FLOAT_EQ(3.0F, copy->powerMultiplier);
+    ContraptionPart* copiedHolder = to->GetChild(from->get_childCount() - 2)->GetComponent<ContraptionPart>();
+    ASSERT_NE(nullptr, copiedHolder->enclosedPart);
+    EXPECT_EQ(copy->get_transform(), copiedHolder->enclosedPart->get_transform()->get_parent())
+        << "the copy's holder holds the copy's part";
+
+    built->SetHierarchyActive(false);
+    EXPECT_FALSE(built->get_gameObject()->get_activeSelf());
+    built->get_Parts()->Get(0)->get_gameObject()->SetActive(true);
+    built->SetHierarchyActive(true);
+    for (int32_t i = 0; i < from->get_childCount(); ++i)
+        EXPECT_TRUE(from->GetChild(i)->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(RunTest, TheRunningCarRollsDownTheSlopeAndComesToRest)
+{
+    MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(60.0F, 1.0F, 4.0F), -12.0F);
+    Contraption* built = BuildCar(Vector3(-4.0F, 0.5F, 0.0F));
+    Contraption* car = built->Clone();
+    m_Made.push_back(car->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    car->CreateDataset();
+    ASSERT_EQ(5, car->get_Joints()->Count()) << "frames in a row, the central part and the wheels";
+    EXPECT_EQ(2, [&] { int hinges = 0; for (const JointRecord& r : *car->get_Joints()) hinges += Managed::IsInstance<ZozezEngine::HingeJoint>(r.joint); return hinges; }());
+    EXPECT_EQ(1, car->get_Groups()->Count());
+    ContraptionPart* central = car->get_CentralPart();
+    const Vector3 start = central->get_transform()->get_position();
+    Frames(100, 0.02);
+    const Vector3 moved = central->get_transform()->get_position();
+    EXPECT_GT(moved.x - start.x, 1.0F) << "downhill to the right";
+    EXPECT_LT(moved.y, start.y);
+    EXPECT_NEAR(start.z, moved.z, 1e-3F) << "frozen in depth";
+    EXPECT_FALSE(car->get_JointBroken());
+    EXPECT_EQ(1, car->get_Groups()->Count());
+}
+
+TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    ZozezEngine::GameObject* wall = MakeGround(Vector3(4.0F, 3.0F, 0.0F), Vector3(1.0F, 8.0F, 4.0F), 0.0F);
+    wall->set_tag(Managed::NewString(ContraptionNames::kImpactTag));
+    Bouncy(wall);
+    Contraption* built = MakeContraption("flyer");
+    built->PlacePart(0, 0, Part(10), false);
+    ContraptionPart* nose = Part(5);
+    nose->breakImpactSpeed = 3.0F;
+    built->PlacePart(1, 0, nose, false);
+    built->get_transform()->set_position(Vector3(0.0F, 0.5F, 0.0F));
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    run->CreateDataset();
+    ASSERT_EQ(1, run->get_Joints()->Count());
+    ContraptionPart* runNose = run->FindPartAt(1, 0);
+    // Thrown against the wall well above the nose's break speed.
+    for (ContraptionPart* part : *run->get_Parts())
+        part->get_Body()->set_velocity(Vector3(12.0F, 0.0F, 0.0F));
+    bool brokeAt = false;
+    for (int i = 0; i < 60 && !run->get_JointBroken(); ++i)
+        RunGameFrame(0.02);
+    brokeAt = run->get_JointBroken();
+    ASSERT_TRUE(brokeAt) << "the impact broke the nose off";
+    EXPECT_TRUE(runNose->get_Broken());
+    Frames(5, 0.02);
+    for (const JointRecord& record : *run->get_Joints())
+        EXPECT_NE(runNose, record.partA);
+    EXPECT_EQ(0, run->get_Joints()->Count());
+    EXPECT_EQ(2, run->get_Groups()->Count()) << "the groups split";
+    EXPECT_NE(runNose->get_GroupIndex(), run->get_CentralPart()->get_GroupIndex());
+}
+
+TEST_F(RunTest, AJointOverloadedByAWeightBreaksAndTheGroupsSplit)
+{
+    Contraption* built = MakeContraption("hanger");
+    built->get_transform()->set_position(Vector3(0.0F, 0.5F, 0.0F));
+    ContraptionPart* base = Part(10);
+    built->PlacePart(0, 0, base, false);
+    ContraptionPart* arm = Part(5);
+    arm->jointStrength = 0;
+    built->PlacePart(1, 0, arm, false);
+    ContraptionPart* weight = Part(5);
+    weight->mass = 200.0F;
+    weight->jointStrength = 0;
+    built->PlacePart(2, 0, weight, false);
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    run->CreateDataset();
+    ASSERT_EQ(2, run->get_Joints()->Count());
+    // The base is held in place; the arm and the weight hang out from it.
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    ContraptionPart* runWeight = run->FindPartAt(2, 0);
+    for (int i = 0; i < 100 && run->get_Joints()->Count() == 2; ++i)
+        RunGameFrame(0.02);
+    EXPECT_TRUE(run->get_JointBroken());
+    Frames(5, 0.02);
+    EXPECT_LT(run->get_Joints()->Count(), 2);
+    for (const JointRecord& record : *run->get_Joints())
+        EXPECT_TRUE(ZozezEngine::IsAlive(record.joint));
+    EXPECT_GE(run->get_Groups()->Count(), 2);
+    EXPECT_NE(runWeight->get_GroupIndex(), run->get_CentralPart()->get_GroupIndex());
+}
+
+TEST_F(RunTest, FreezingKeepsVelocitiesAndTheStillTimerFollowsTheCentralPart)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    Contraption* built = MakeContraption("box");
+    built->PlacePart(0, 3, Part(10), false);
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    run->CreateDataset();
+    Frames(10, 0.02);
+    ZozezEngine::Rigidbody* body = run->get_CentralPart()->get_Body();
+    const Vector3 falling = body->get_velocity();
+    ASSERT_LT(falling.y, -1.0F);
+    run->Freeze();
+    EXPECT_FALSE(run->get_IsRunning());
+    EXPECT_TRUE(body->get_isKinematic());
+    run->Unfreeze();
+    EXPECT_TRUE(run->get_IsRunning());
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_FLOAT_EQ(falling.y, body->get_velocity().y);
+
+    for (int i = 0; i < 200 && !run->IsStill(); ++i)
+        RunGameFrame(0.02);
+    EXPECT_TRUE(run->IsStill()) << "resting on the ground";
+    body->set_velocity(Vector3(0.0F, 3.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(run->IsStill());
+}
+
+TEST_F(RunTest, ATouchActivatesTheFirstHitPartOnly)
+{
+    ZozezEngine::GameObject* cameraObject = Make("world camera");
+    cameraObject->set_tag(Managed::NewString(ContraptionNames::kCameraTag));
+    cameraObject->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = cameraObject->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+
+    Contraption* run = MakeContraption("touched");
+    auto* holder = MakePart<HolderPart>(5);
+    run->PlacePart(0, 0, holder, false);
+    auto* inside = MakePart<SwitchablePart>(36);
+    inside->get_transform()->set_parent(run->get_transform());
+    inside->get_transform()->set_localPosition(Vector3());
+    holder->SetEnclosedPart(inside);
+    auto* hidden = MakePart<SwitchablePart>(17);
+    hidden->get_gameObject()->set_layer(ContraptionTests::kNoTouchLayer);
+    auto* first = MakePart<SwitchablePart>(17);
+    auto* second = MakePart<SwitchablePart>(17);
+    for (ContraptionPart* part : {static_cast<ContraptionPart*>(hidden), static_cast<ContraptionPart*>(first),
+                                  static_cast<ContraptionPart*>(second)})
+    {
+        part->touchRadius = 0.6F;
+        part->get_transform()->set_parent(run->get_transform());
+        part->get_transform()->set_localPosition(Vector3(2.0F, 0.0F, 0.0F));
+    }
+    run->get_transform()->set_position(Vector3(0.0F, 0.0F, 0.0F));
+    run->CreateDataset();
+    for (ContraptionPart* part : *run->get_Parts())
+        part->get_Body()->set_isKinematic(true);
+
+    // View points of a world point: origin top-left on the 768-point high view.
+    auto viewPoint = [&](Vector3 world)
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(world);
+        return std::pair<float, float>(screen.x, 768.0F - screen.y);
+    };
+    const auto [partX, partY] = viewPoint(Vector3(2.0F, 0.0F, 0.0F));
+    const auto [holderX, holderY] = viewPoint(Vector3(0.0F, 0.0F, 0.0F));
+    InjectGameTouch(0, 1, partX, partY);
+    RunGameFrame(0.02);
+    EXPECT_EQ(0, hidden->activations) << "on the no-touch layer";
+    EXPECT_EQ(1, first->activations);
+    EXPECT_EQ(0, second->activations) << "one part per touch";
+    InjectGameTouch(3, 1, partX, partY);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, first->activations) << "only a touch that began";
+    InjectGameTouch(0, 2, holderX, holderY);
+    RunGameFrame(0.02);
+    InjectGameTouch(3, 2, holderX, holderY);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, first->activations);
+    EXPECT_EQ(1, inside->activations) << "the holder is passed over for the next part it covers";
+}
+
+TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
+{
+    auto run = [&]
+    {
+        ZozezEngine::GameObject* ground = MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(60.0F, 1.0F, 4.0F), -10.0F);
+        Contraption* built = BuildCar(Vector3(-3.0F, 0.5F, 0.0F), 4);
+        Contraption* car = built->Clone();
+        built->SetHierarchyActive(false);
+        car->CreateDataset();
+        for (int i = 0; i < 300; ++i)
+            RunGameFrame(0.02);
+        const uint64_t hash = TransformHash(car);
+        ZozezEngine::Object::DestroyImmediate(car->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(built->get_gameObject());
+        ZozezEngine::Object::DestroyImmediate(ground);
+        RunGameFrame(0.02);
+        return hash;
+    };
+    // The stored value of this run in a fresh player (each test runs in its own process),
+    // the same for debug and optimised builds.
+    const uint64_t hash = run();
+    EXPECT_EQ(0x7d455fb5b8cb075bull, hash) << std::hex << hash;
+}
+} // namespace ContraptionRunTests
+
+namespace ContraptionRunTests
+{
+TEST_F(RunTest, TheJointLockDecoratesFramesWithTheirNeighbours)
+{
+    Contraption* built = MakeContraption("locked");
+    ContraptionPart* frame = Part(5);
+    built->PlacePart(0, 0, frame, false);
+    built->PlacePart(1, 0, Part(18), false);
+    built->PlacePart(0, 1, Part(10), false);
+    EXPECT_FALSE(built->HasJointLock());
+    built->AddJointLock();
+    ASSERT_TRUE(built->HasJointLock());
+    auto* decoration = frame->get_gameObject()->GetComponent<JointLockDecoration>();
+    ASSERT_NE(nullptr, decoration);
+    EXPECT_EQ(JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides);
+    EXPECT_EQ(nullptr, built->FindPartAt(0, 1)->get_gameObject()->GetComponent<JointLockDecoration>())
+        << "only types 5 and 18";
+    built->PlacePartAndNotify(-1, 0, Part(7));
+    EXPECT_EQ(JointLockDecoration::kLeft | JointLockDecoration::kRight | JointLockDecoration::kUp, decoration->sides)
+        << "a grid change decorates again";
+}
+
+TEST_F(RunTest, AnEjectedPieceFliesUnderGravitySpinsAndExpires)
+{
+    ZozezEngine::GameObject* lid = Make("lid");
+    auto* piece = lid->AddComponent<EjectedPiece>();
+    RunGameFrame(0.1);
+    EXPECT_FLOAT_EQ(0.0F, lid->get_transform()->get_position().x) << "nothing before Init";
+    piece->Init(Vector3(2.0F, 5.0F, 0.0F), 90.0F, 0.25F);
+    RunGameFrame(0.1);
+    const Vector3 at = lid->get_transform()->get_position();
+    EXPECT_NEAR(0.2F, at.x, 1e-4F);
+    EXPECT_NEAR((5.0F - 9.81F * 0.1F) * 0.1F, at.y, 1e-4F);
+    EXPECT_NEAR(9.0F, lid->get_transform()->get_eulerAngles().z, 1e-3F);
+    EXPECT_FLOAT_EQ(5.0F, piece->velocity.y) << "the stored velocity stays";
+    RunGameFrame(0.1);
+    EXPECT_TRUE(ZozezEngine::IsAlive(piece));
+    RunGameFrame(0.1);
+    RunGameFrame(0.1);
+    EXPECT_FALSE(ZozezEngine::IsAlive(lid)) << "destroyed when its lifetime ran out";
+}
+} // namespace ContraptionRunTests
