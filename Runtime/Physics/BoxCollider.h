@@ -4,13 +4,11 @@
 // Main thread.
 
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 class BoxCollider : public Collider
 {
     ZZ_OBJECT_CLASS(BoxCollider, Collider)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     explicit BoxCollider(MemoryLabel label);
 
     void Reset() override;

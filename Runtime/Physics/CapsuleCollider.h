@@ -6,13 +6,11 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 class CapsuleCollider : public Collider
 {
     ZZ_OBJECT_CLASS(CapsuleCollider, Collider)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     explicit CapsuleCollider(MemoryLabel label);
 
     void Reset() override;

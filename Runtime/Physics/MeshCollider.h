@@ -7,13 +7,11 @@
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 class MeshCollider : public Collider
 {
     ZZ_OBJECT_CLASS(MeshCollider, Collider)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     explicit MeshCollider(MemoryLabel label);
     // Leaves the mesh's user list and releases a private kit mesh.
     ~MeshCollider() override;

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsKitInterface.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 
@@ -15,7 +14,6 @@ class PhysicMaterial : public NamedObject
 {
     ZZ_OBJECT_CLASS(PhysicMaterial, NamedObject)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     explicit PhysicMaterial(MemoryLabel label);
     // Releases the kit material.
     ~PhysicMaterial() override;

@@ -15,7 +15,6 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/PhysicsKitInterface.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
@@ -50,7 +49,6 @@ class PhysicsManager : public GlobalGameManager
 {
     ZZ_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     static constexpr int kDepthListCount = 64;
     static constexpr int kLayerCount = 32;
 

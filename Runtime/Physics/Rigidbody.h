@@ -14,7 +14,6 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsKitInterface.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
@@ -35,7 +34,6 @@ class Rigidbody : public Zozez::Component
 {
     ZZ_OBJECT_CLASS(Rigidbody, Zozez::Component)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     // Constraint bits: 2/4/8 freeze position x/y/z, 16/32/64 freeze rotation x/y/z.
     static constexpr int32_t kConstraintMask = 0x7E;
 

@@ -3,13 +3,11 @@
 // absolute axis of the transform's lossy scale scales the radius. Main thread.
 
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 class SphereCollider : public Collider
 {
     ZZ_OBJECT_CLASS(SphereCollider, Collider)
 public:
-    ZZ_DECLARE_OBJECT_SERIALIZE()
     explicit SphereCollider(MemoryLabel label);
 
     void Reset() override;
