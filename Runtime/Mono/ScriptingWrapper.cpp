@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "platform/runtime/ObjectLayout.h"
@@ -123,8 +124,13 @@ ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID, uint32_t flag
     Object* object = Object::IDToPointerLocked(instanceID);
     if (object == nullptr)
     {
+        // Not entered yet: an object of the same background load. It is read here (or found
+        // read, or under read) so that a script component comes with its script instance.
+        const PersistenceHooks& hooks = GetPersistenceHooks();
         if (PreallocateObjectFunction preallocate = s_PreallocateObject.load())
             object = preallocate(instanceID);
+        else if (hooks.loadObjectThreadSafe != nullptr && instanceID > 0)
+            object = hooks.loadObjectThreadSafe(instanceID);
     }
     return ScriptingWrapperFor(object);
 }

@@ -53,8 +53,9 @@ constexpr uint32_t kInstanceIDToScriptingObjectNoLoad = 0x800000;
 // The wrapper of the object an identifier names, for script fields that hold references.
 ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID, uint32_t flags);
 
-// The object the persistent manager creates for a known identifier without reading its data
-// (null when it does not know it). Filled by the serialization library; empty: nothing.
+// The object to use for an identifier not entered yet during a background load (null when
+// none). Empty: the persistence slot's thread-safe load, which reads the object on the
+// loading thread or finds it read or under read there.
 using PreallocateObjectFunction = Object* (*)(int32_t instanceID);
 void SetPreallocateObjectFunction(PreallocateObjectFunction function);
 

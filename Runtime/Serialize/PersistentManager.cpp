@@ -554,6 +554,9 @@ void PersistentManager::ClearBatchSet()
 Object* PersistentManager::LoadObjectThreaded(int32_t instanceID)
 {
     LockGuard lock(m_Mutex);
+    // A reference back to an object whose read is under way here: the object as it is.
+    if (Object* reading = SerializedFileReader::FindObjectBeingRead(instanceID))
+        return reading;
     {
         IntegrationGuard integration(m_IntegrationMutex);
         auto found = m_ThreadLoadedMap.find(instanceID);

@@ -318,6 +318,29 @@ const SerializedObjectRecord* SerializedFileReader::FindRecord(int32_t localIden
     return &*it;
 }
 
+namespace
+{
+// Objects under read on this thread, outermost first: a read can lead to reading the
+// objects it references.
+thread_local std::vector<Object*> t_ObjectsBeingRead;
+
+struct BeingReadScope
+{
+    explicit BeingReadScope(Object* object) { t_ObjectsBeingRead.push_back(object); }
+    ~BeingReadScope() { t_ObjectsBeingRead.pop_back(); }
+    BeingReadScope(const BeingReadScope&) = delete;
+    BeingReadScope& operator=(const BeingReadScope&) = delete;
+};
+} // namespace
+
+Object* SerializedFileReader::FindObjectBeingRead(int32_t instanceID)
+{
+    for (Object* object : t_ObjectsBeingRead)
+        if (object->GetInstanceID() == instanceID)
+            return object;
+    return nullptr;
+}
+
 void SerializedFileReader::ReadObject(int32_t localIdentifier, int32_t instanceID, bool threadedLoad, bool persistent,
                                       Object** objectInOut)
 {
@@ -349,7 +372,10 @@ void SerializedFileReader::ReadObject(int32_t localIdentifier, int32_t instanceI
         cache.InitRead(*m_Reader, start, record->byteSize);
         cache.SetAlignmentBase(m_StartOffset);
         cache.SetResourceImageGroup(m_ResourceImages);
-        object->TransferRead(transfer);
+        {
+            BeingReadScope reading(object);
+            object->TransferRead(transfer);
+        }
         const uint32_t consumed = cache.EndRead() - start;
         if (consumed != record->byteSize)
         {

@@ -56,6 +56,9 @@ public:
     // object. Nothing happens for a missing or destroyed record.
     void ReadObject(int32_t localIdentifier, int32_t instanceID, bool threadedLoad, bool persistent,
                     Object** objectInOut);
+    // The object this thread is reading now under that identifier (a reference back to an
+    // object whose read led here); null when none.
+    static Object* FindObjectBeingRead(int32_t instanceID);
 
     bool IsObjectAvailable(int32_t localIdentifier) const;
     // The record's class; callers test availability first (-1 when there is no record).

@@ -102,6 +102,14 @@ TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
     const ProgramRun bad = RunPlayer("-batchmode -frames many");
     EXPECT_EQ(1, bad.status) << bad.output;
     EXPECT_NE(std::string::npos, bad.output.find("-frames needs a count")) << bad.output;
+
+    for (const char* size : {"1024", "0x768", "1024x", "1024x768px", "x768"})
+    {
+        const ProgramRun badSize = RunPlayer(std::string("-batchmode -frames 1 -screensize ") + size);
+        EXPECT_EQ(1, badSize.status) << size << "\n" << badSize.output;
+        EXPECT_NE(std::string::npos, badSize.output.find("-screensize needs a size such as 1024x768"))
+            << size << "\n" << badSize.output;
+    }
 }
 
 TEST(PlayerRunTest, HelpListsEveryFlag)

@@ -1,6 +1,6 @@
 // The interface sprites in the real player: a scene built from data sources with sprite
-// quads, a tiled panel, an edge-anchored quad, a texture cell quad and an animator over the
-// fixture atlas, run headless at 1024 × 768 and 1136 × 640; each
+// quads, a tiled panel, an edge-anchored quad, a texture cell quad, sprite text and an
+// animator over the fixture atlas, run headless at 1024 × 768 and 1136 × 640; each
 // screenshot is compared with the picture computed from the layout.
 
 #include "Runtime/Image/Image.h"
@@ -62,6 +62,9 @@ std::vector<Box> ExpectedBoxes(int width, int height)
     boxes.push_back(Centred(anchorX, -5.0F, 32.0F * k, 32.0F * k, Cell(3, 0), "anchored quad"));
     boxes.push_back(Centred(-8.0F, -5.0F, 48.0F * k, 48.0F * k, Cell(1, 1), "texture cell"));
     boxes.push_back(Centred(2.5F, -5.0F, 48.0F * k, 48.0F * k, Cell(1, 0), "animated quad (its first frame)"));
+    // "01" centred on (-3, 0) at scale 2: two 24 × 40 glyphs side by side.
+    boxes.push_back(Box{-3.0F - 48.0F * k, -40.0F * k, -3.0F, 40.0F * k, Cell(3, 1), "text glyph 0"});
+    boxes.push_back(Box{-3.0F, -40.0F * k, -3.0F + 48.0F * k, 40.0F * k, Cell(3, 2), "text glyph 1"});
     return boxes;
 }
 
@@ -109,9 +112,6 @@ std::string Scene()
    "components": [{"class": "Transform"}, )" +
                         Script("SpriteAtlasScript", "") + R"(]},
   )";
-    // Sprite text is left out: a script's reference to another script component in scene
-    // data reads as none in the player (the referenced component's instance does not exist
-    // yet when the reference is read), so the text would have no font.
     scene += Drawable("Red quad", -8.0F, 5.0F, 3.0F, Quad("SpriteQuadScript", "red"));
     scene += Drawable("Panel", 2.0F, 5.0F, 2.0F,
                       Quad("MeshlessSpriteQuadScript", "panel") + ",\n" +
@@ -127,6 +127,16 @@ std::string Scene()
                           Script("SpriteAnimatorScript", R"("clips": [{"name": "glow", "loop": false,
          "frames": [{"spriteId": "green", "duration": 100}]}], "followers": [], "playOnStart": true,
        "startClip": "glow", "debugKeys": false)"));
+    // The text comes before its font so that its reference is read ahead of the font.
+    scene += Drawable("Text", -3.0F, 0.0F, 2.0F,
+                      Script("SpriteTextScript", R"("font": "TextFont", "text": "01", "verticalAlign": 1,
+       "horizontalAlign": 1, "glyphAlign": 1, "letterSpacing": 0)"),
+                      nullptr);
+    scene += Drawable("Font", 0.0F, 0.0F, 1.0F,
+                      Script("SpriteFontScript", R"("glyphs": [
+         {"characters": "0", "spriteId": "digit0", "widthFactor": 1, "heightFactor": 1},
+         {"characters": "1", "spriteId": "digit1", "widthFactor": 1, "heightFactor": 1}])",
+                             "TextFont"));
     scene += R"(
   {"class": "RenderSettings"}
 ]})";
@@ -136,8 +146,8 @@ std::string Scene()
 std::string ScriptAssets()
 {
     std::string assets = R"({"objects": [)";
-    const char* names[] = {"SpriteQuad", "MeshlessSpriteQuad", "TiledSpritePanel", "ScreenEdgeAnchor",
-                           "TextureCellQuad", "SpriteAnimator"};
+    const char* names[] = {"SpriteQuad",      "MeshlessSpriteQuad", "TiledSpritePanel", "ScreenEdgeAnchor",
+                           "TextureCellQuad", "SpriteAnimator",     "SpriteText",       "SpriteFont"};
     bool first = true;
     for (const char* name : names)
     {

@@ -663,11 +663,38 @@ private:
         return std::string();
     }
 
+    // Script assets first, then every script component gets its script (and so its script
+    // instance) before any fields are set: a field may refer to a script component further on.
     void ApplyFieldsOfKind(SourceKind kind)
     {
-        for (size_t i = 0; i < m_Objects.size(); ++i)
-            if (m_Objects[i].kind == kind)
-                ApplyFields(m_Objects[i]);
+        for (SourceObject& source : m_Objects)
+            if (source.kind == kind && source.classID == kClassIDMonoScript)
+                ApplyFields(source);
+        for (SourceObject& source : m_Objects)
+            if (source.kind == kind && source.classID != kClassIDMonoScript)
+                SetScriptOfComponent(source);
+        for (SourceObject& source : m_Objects)
+            if (source.kind == kind && source.classID != kClassIDMonoScript)
+                ApplyFields(source);
+    }
+
+    // A script component's layout follows its script: set it before the fields.
+    void SetScriptOfComponent(SourceObject& source)
+    {
+        if (!IsDerivedFrom(source.classID, kClassIDMonoBehaviour) || source.fields == nullptr)
+            return;
+        const JsonValue* script = source.fields->Find("m_Script");
+        if (script == nullptr || !script->IsString())
+            return;
+        const std::string place = Describe(source);
+        int32_t instanceID = 0;
+        std::string error;
+        if (!Resolve(source, *script, PPtr<MonoScript>::GetTypeString(), instanceID, error))
+            Fail(place + ": line " + std::to_string(script->GetLine()) + ": field 'm_Script': " + error);
+        PPtr<MonoScript> reference;
+        reference.SetInstanceID(instanceID);
+        static_cast<MonoBehaviour&>(*source.object).SetScript(reference);
+        m_Messages->Check(place);
     }
 
     // Sets the generated links and the fields of the description, through the type tree.
@@ -683,20 +710,6 @@ private:
         const JsonValue* audio = TakeClipAudio(source, pending);
         const bool packRotations = TakeClipCompression(source, pending);
         bool linksPending = true;
-        // A script component's layout follows its script: set the script first, so the type
-        // tree below already holds the script's fields.
-        if (IsDerivedFrom(source.classID, kClassIDMonoBehaviour) && source.fields != nullptr)
-            if (const JsonValue* script = source.fields->Find("m_Script"); script != nullptr && script->IsString())
-            {
-                int32_t instanceID = 0;
-                std::string error;
-                if (!Resolve(source, *script, PPtr<MonoScript>::GetTypeString(), instanceID, error))
-                    Fail(place + ": line " + std::to_string(script->GetLine()) + ": field 'm_Script': " + error);
-                PPtr<MonoScript> reference;
-                reference.SetInstanceID(instanceID);
-                static_cast<MonoBehaviour&>(object).SetScript(reference);
-                m_Messages->Check(place);
-            }
         // A script component's fields appear in its type tree once its script is set: a
         // second pass takes the fields the first could not find.
         for (int pass = 0; pass < 2; ++pass)

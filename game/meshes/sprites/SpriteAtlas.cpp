@@ -145,6 +145,12 @@ bool SpriteAtlas::ReadSpriteRows(const uint8_t* bytes, size_t size, const char* 
                 }
                 numbers[c - 3] = int32_t(value);
             }
+            // The UV inset divides by the picture's size.
+            if (columns.size() == 15 && numbers[11] >= 1 && (numbers[8] == 0 || numbers[9] == 0))
+            {
+                error = Where(resource, lineNumber) + "an inset needs a width and a height";
+                return false;
+            }
             if (columns[1].size() < 2)
             {
                 error = Where(resource, lineNumber) + "the name column is shorter than two characters";

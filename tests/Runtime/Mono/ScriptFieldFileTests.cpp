@@ -28,6 +28,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <string>
+#include <thread>
 
 namespace FileFieldTests
 {
@@ -105,6 +106,7 @@ enum LocalID : int32_t
     kChildTransform,
     kTarget,
     kTargetTransform,
+    kTargetScript,
 };
 
 Part* NewPart(const char* label, float offset, ZozezEngine::GameObject* target, int weights)
@@ -202,8 +204,8 @@ protected:
     void WriteSourceFile()
     {
         const std::string folder = MakeTestTempDir("script-field-file");
-        m_FilePath = folder + "/" + kFilePath;
-        SerializedFileWriter writer(kFilePath);
+        m_FilePath = folder + "/" + m_FileName;
+        SerializedFileWriter writer(m_FileName);
         const std::pair<Object*, LocalID> objects[] = {
             {m_Holder, kHolder},
             {TransformOf(m_Holder), kHolderTransform},
@@ -216,6 +218,10 @@ protected:
         };
         for (const auto& [object, local] : objects)
             ASSERT_TRUE(writer.AddObject(*object, local));
+        if (m_TargetBehaviour != nullptr)
+        {
+            ASSERT_TRUE(writer.AddObject(*m_TargetBehaviour, kTargetScript));
+        }
         LogCapture log;
         ASSERT_TRUE(writer.WriteToFile(m_FilePath));
         // Every reference had a home in the file.
@@ -227,6 +233,7 @@ protected:
     {
         DestroyNow(m_Holder);
         DestroyNow(m_Target);
+        m_TargetBehaviour = nullptr;
         DestroyNow(m_ScriptAsset);
         m_Holder = m_Child = m_Target = nullptr;
         m_ScriptAsset = nullptr;
@@ -235,15 +242,18 @@ protected:
         Managed::RunPendingFinalizers();
     }
 
-    static Object* Load(int32_t local)
+    Object* Load(int32_t local) const
     {
         PersistentManager& manager = *GetPersistentManager();
-        const int32_t instanceID = manager.InstanceIDForPathAndLocalID(kFilePath, local);
+        const int32_t instanceID = manager.InstanceIDForPathAndLocalID(m_FileName, local);
         Object* object = Object::IDToPointer(instanceID);
         return object != nullptr ? object : manager.LoadObject(instanceID);
     }
 
+    // Each test has its own file: the manager keeps a file open once read.
+    const char* m_FileName = kFilePath;
     std::string m_FilePath;
+    MonoBehaviour* m_TargetBehaviour = nullptr;
     Zozez::GameObject* m_Holder = nullptr;
     Zozez::GameObject* m_Child = nullptr;
     Zozez::GameObject* m_Target = nullptr;
@@ -367,5 +377,52 @@ TEST_F(ScriptFieldFileTest, FieldsComeBackFromTheFileWithTheirReferencesAndSurvi
     DestroyNow(target);
     DestroyNow(asset);
     manager.RemapPathName(kFilePath, "");
+}
+
+// A background load reads the file in order: the holder's script refers to a script
+// component stored after it, which refers back to the script under read.
+TEST_F(ScriptFieldFileTest, BackgroundLoadResolvesReferencesBetweenScriptComponentsInAnyOrder)
+{
+    m_FileName = "scriptfields-background.assets";
+    MakeSource();
+    m_TargetBehaviour = AddScript<Loadout>(*m_Target);
+    ASSERT_NE(m_TargetBehaviour, nullptr);
+    auto* holderScript = static_cast<Loadout*>(m_Behaviour->GetInstance());
+    auto* targetScript = static_cast<Loadout*>(m_TargetBehaviour->GetInstance());
+    holderScript->m_Self = targetScript;
+    targetScript->m_Self = holderScript;
+    targetScript->m_Count = 77;
+    WriteSourceFile();
+    DestroySource();
+
+    PersistentManager& manager = *GetPersistentManager();
+    manager.RemapPathName(m_FileName, m_FilePath);
+    std::thread loader([this, &manager]
+                       { manager.LoadFileThreaded(m_FileName, nullptr, nullptr, -1, false, nullptr); });
+    loader.join();
+    manager.IntegrateAllThreadLoadedObjects();
+
+    auto* holderBehaviour = dynamic_cast<MonoBehaviour*>(Load(kScript));
+    auto* targetBehaviour = dynamic_cast<MonoBehaviour*>(Load(kTargetScript));
+    ASSERT_TRUE(holderBehaviour != nullptr && targetBehaviour != nullptr);
+    auto* holderLoaded = static_cast<Loadout*>(holderBehaviour->GetInstance());
+    auto* targetLoaded = static_cast<Loadout*>(targetBehaviour->GetInstance());
+    ASSERT_TRUE(holderLoaded != nullptr && targetLoaded != nullptr);
+    EXPECT_EQ(holderLoaded->m_Self, targetLoaded);
+    EXPECT_EQ(targetLoaded->m_Self, holderLoaded);
+    EXPECT_EQ(holderLoaded->m_Self->m_Count, 77);
+    ExpectSourceValues(holderLoaded);
+    // Engine objects stored after the script resolve as well, and every object is entered once.
+    auto* target = dynamic_cast<Zozez::GameObject*>(Load(kTarget));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(holderLoaded->m_Target, Wrapper<ZozezEngine::GameObject>(target));
+    EXPECT_EQ(holderLoaded->m_Path->get_Item(1), Wrapper<ZozezEngine::Component>(Load(kTargetTransform)));
+    EXPECT_FALSE(manager.HasThreadLoadedObjects());
+
+    MonoScript* asset = holderBehaviour->GetScript();
+    DestroyNow(holderBehaviour->GetGameObjectPtr());
+    DestroyNow(target);
+    DestroyNow(asset);
+    manager.RemapPathName(m_FileName, "");
 }
 } // namespace

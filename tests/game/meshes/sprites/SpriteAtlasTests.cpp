@@ -191,6 +191,8 @@ TEST_F(SpriteAtlasTest, AFailedLoadLogsOneErrorWithTheLineAndAnswersNullUntilANe
          "\"Interface/SpriteTable\" line 1: column 13 is not a whole number"},
         {"a name of one character", "b\tB\tui\t0\t0\t0\t0\t0\t0\t0\t0\t8\t8\t16\n", "a\t0\t0\t1\t1\n",
          "\"Interface/SpriteTable\" line 1: the name column is shorter than two characters"},
+        {"an inset on a picture of no width", "b\t\"B\"\tui\t0\t0\t0\t0\t0\t0\t0\t0\t0\t8\t16\t2\n", "a\t0\t0\t1\t1\n",
+         "\"Interface/SpriteTable\" line 1: an inset needs a width and a height"},
         {"a float beyond single precision", good, "x\t0\t0\t1\t1\r\na\t0\t1e39\t1\t1\r\n",
          "\"Interface/SpriteUvTable\" line 2: column 2 is not a number of single precision"},
     };
