@@ -106,6 +106,17 @@ std::optional<std::string> DescriptionReader::ReadLine()
     return line;
 }
 
+int32_t DescriptionReader::SkipDeeperThan(int32_t depth)
+{
+    int32_t skipped = 0;
+    while (!AtEnd() && GetDepth() > depth)
+    {
+        ReadLine();
+        ++skipped;
+    }
+    return skipped;
+}
+
 std::optional<DescriptionLine> DescriptionReader::ReadHeader()
 {
     const auto line = ReadLine();

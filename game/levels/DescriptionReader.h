@@ -39,6 +39,9 @@ public:
     std::optional<DescriptionLine> ReadHeader();
     std::optional<DescriptionLine> ReadMemberLine();
 
+    // Reads past every following line deeper than depth (an unconsumed block); returns how many.
+    int32_t SkipDeeperThan(int32_t depth);
+
     bool AtEnd() const { return m_Position >= m_Text.size(); }
     // 1-based number of the line read last.
     int32_t LineNumber() const { return m_LineNumber; }

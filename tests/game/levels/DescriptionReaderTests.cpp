@@ -23,6 +23,21 @@ TEST(DescriptionReader, DepthIsCachedUntilTheLineIsRead)
     EXPECT_EQ(reader.ReadLine(), std::nullopt);
 }
 
+TEST(DescriptionReader, SkipsAnUnconsumedBlockOnly)
+{
+    DescriptionReader reader("\tGeneric unknown\n\t\tfloat x = 1\n\t\t\tint deep = 2\n\tint next = 3\n");
+    EXPECT_EQ(reader.GetDepth(), 1);
+    reader.ReadLine();
+    EXPECT_EQ(reader.SkipDeeperThan(1), 2);
+    EXPECT_EQ(reader.GetDepth(), 1);
+    EXPECT_EQ(reader.LineNumber(), 3);
+    EXPECT_EQ(reader.SkipDeeperThan(1), 0);
+    const auto next = reader.ReadMemberLine();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Name, "next");
+    EXPECT_EQ(reader.SkipDeeperThan(0), 0) << "nothing left";
+}
+
 TEST(DescriptionReader, HeaderSplitsAtTheFirstSpaceOnly)
 {
     DescriptionReader reader("GameObject Big Crate 2\nComponent\n");
