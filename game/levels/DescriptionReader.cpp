@@ -54,8 +54,7 @@ std::optional<float> DescriptionLine::AsFloat() const
     const std::string_view text = TrimNumber(*Value);
     float value = 0.0f;
     // from_chars reads the "C" form whatever the locale: point as decimal separator.
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;

@@ -35,8 +35,7 @@ public:
         m_Message = std::move(message);
     }
 
-    template <typename T>
-    T Read(const char* what)
+    template <typename T> T Read(const char* what)
     {
         T value{};
         if (Failed())
@@ -100,8 +99,8 @@ public:
         }
         if (length > Left())
         {
-            Fail(LevelDataError::BadCount, at, std::string("length of ") + what + " " + std::to_string(length) +
-                                                    " beyond the data");
+            Fail(LevelDataError::BadCount, at,
+                 std::string("length of ") + what + " " + std::to_string(length) + " beyond the data");
             return {};
         }
         std::string text(reinterpret_cast<const char*>(m_Bytes.data() + m_Offset), length);
@@ -236,8 +235,7 @@ void ReadNode(LevelByteReader& in, LevelNode& node, int32_t depth)
 class LevelByteWriter
 {
 public:
-    template <typename T>
-    void Write(T value)
+    template <typename T> void Write(T value)
     {
         const auto* p = reinterpret_cast<const uint8_t*>(&value);
         m_Bytes.insert(m_Bytes.end(), p, p + sizeof(T));
@@ -396,13 +394,20 @@ const char* LevelDataFormat::ErrorName(LevelDataError error)
 {
     switch (error)
     {
-        case LevelDataError::None: return "none";
-        case LevelDataError::Truncated: return "truncated";
-        case LevelDataError::BadCount: return "bad count";
-        case LevelDataError::BadVarint: return "bad length";
-        case LevelDataError::BadIndex: return "bad index";
-        case LevelDataError::TooDeep: return "too deep";
-        case LevelDataError::TooLarge: return "too large";
+    case LevelDataError::None:
+        return "none";
+    case LevelDataError::Truncated:
+        return "truncated";
+    case LevelDataError::BadCount:
+        return "bad count";
+    case LevelDataError::BadVarint:
+        return "bad length";
+    case LevelDataError::BadIndex:
+        return "bad index";
+    case LevelDataError::TooDeep:
+        return "too deep";
+    case LevelDataError::TooLarge:
+        return "too large";
     }
     return "unknown";
 }

@@ -75,8 +75,8 @@ struct LevelNode
     LevelVector3 rotation; // Euler degrees
     LevelVector3 scale{1.0f, 1.0f, 1.0f};
     uint8_t recordKind = 0;
-    TerrainPieceRecord terrain;    // recordKind 1
-    std::string description;       // recordKind 2, raw bytes
+    TerrainPieceRecord terrain;      // recordKind 1
+    std::string description;         // recordKind 2, raw bytes
     std::vector<LevelNode> children; // group nodes only
     bool operator==(const LevelNode& other) const;
 };
@@ -90,12 +90,12 @@ struct LevelData
 enum class LevelDataError : int32_t
 {
     None = 0,
-    Truncated,      // the data ends inside a field
-    BadCount,       // a count or length that is negative or larger than the bytes left
-    BadVarint,      // a text length longer than 5 bytes or beyond 31 bits
-    BadIndex,       // prefab, reference or triangle index outside its table
-    TooDeep,        // groups nested deeper than kMaxDepth
-    TooLarge,       // writing: a count the format cannot hold
+    Truncated, // the data ends inside a field
+    BadCount,  // a count or length that is negative or larger than the bytes left
+    BadVarint, // a text length longer than 5 bytes or beyond 31 bits
+    BadIndex,  // prefab, reference or triangle index outside its table
+    TooDeep,   // groups nested deeper than kMaxDepth
+    TooLarge,  // writing: a count the format cannot hold
 };
 
 struct LevelDataResult

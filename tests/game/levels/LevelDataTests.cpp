@@ -15,8 +15,7 @@ namespace
 struct Bytes
 {
     std::vector<uint8_t> data;
-    template <typename T>
-    Bytes& Put(T value)
+    template <typename T> Bytes& Put(T value)
     {
         uint8_t raw[sizeof(T)];
         std::memcpy(raw, &value, sizeof(T));

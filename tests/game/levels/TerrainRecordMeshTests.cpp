@@ -28,8 +28,8 @@ void ExpectUv(const Vector2& uv, float u, float v, size_t i)
 
 TEST(TerrainRecordMesh, FillUvRunsFromTheOriginInTiles)
 {
-    const auto mesh = TerrainRecordMesh::BuildFill(Mesh({{1, 2}, {5, 2}, {5, 10}}, {0, 1, 2}), Vector2(1, 2),
-                                                   Vector2(4, 2));
+    const auto mesh =
+        TerrainRecordMesh::BuildFill(Mesh({{1, 2}, {5, 2}, {5, 10}}, {0, 1, 2}), Vector2(1, 2), Vector2(4, 2));
     ASSERT_EQ(mesh.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(mesh.vertices[2].x, 5.0f);
     EXPECT_FLOAT_EQ(mesh.vertices[2].y, 10.0f);
@@ -74,8 +74,7 @@ TEST(TerrainRecordMesh, ColliderRingWrapsAroundTheFill)
     EXPECT_FLOAT_EQ(collider.vertices[2].x, 4.0f);
     EXPECT_FLOAT_EQ(collider.vertices[2].z, -5.0f);
     EXPECT_FLOAT_EQ(collider.vertices[3].z, 5.0f);
-    EXPECT_EQ(collider.triangles,
-              (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 0, 0, 5, 1}));
+    EXPECT_EQ(collider.triangles, (std::vector<int32_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 0, 0, 5, 1}));
 }
 
 TEST(TerrainRecordMesh, FillColourChannelsFromTheHighByteDown)
