@@ -1,0 +1,177 @@
+#include "game/levels/DescriptionReader.h"
+
+#include <charconv>
+#include <vector>
+
+namespace
+{
+std::string_view TrimNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    // A leading '+' is accepted as the runtime's number parsing does.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::vector<std::string_view> SplitAtSpaces(std::string_view line)
+{
+    std::vector<std::string_view> tokens;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t space = line.find(' ', start);
+        if (space == std::string_view::npos)
+        {
+            tokens.push_back(line.substr(start));
+            return tokens;
+        }
+        tokens.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+}
+} // namespace
+
+std::optional<int32_t> DescriptionLine::AsInt() const
+{
+    if (!Value)
+        return std::nullopt;
+    const std::string_view text = TrimNumber(*Value);
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> DescriptionLine::AsFloat() const
+{
+    if (!Value)
+        return std::nullopt;
+    const std::string_view text = TrimNumber(*Value);
+    float value = 0.0f;
+    // from_chars reads the "C" form whatever the locale: point as decimal separator.
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> DescriptionLine::AsString() const
+{
+    if (!Value || Value->size() < 2)
+        return std::nullopt;
+    return Value->substr(1, Value->size() - 2);
+}
+
+DescriptionReader::DescriptionReader(std::string_view text) : m_Text(text)
+{
+    if (m_Text.starts_with("\xEF\xBB\xBF"))
+        m_Position = 3;
+}
+
+int32_t DescriptionReader::GetDepth()
+{
+    if (m_Cached)
+        return m_Depth;
+    m_Depth = 0;
+    while (m_Position < m_Text.size() && m_Text[m_Position] == '\t')
+    {
+        ++m_Depth;
+        ++m_Position;
+    }
+    m_Cached = true;
+    return m_Depth;
+}
+
+std::optional<std::string> DescriptionReader::ReadLine()
+{
+    m_Cached = false;
+    if (AtEnd())
+        return std::nullopt;
+    size_t end = m_Text.find_first_of("\r\n", m_Position);
+    if (end == std::string_view::npos)
+        end = m_Text.size();
+    std::string line(m_Text.substr(m_Position, end - m_Position));
+    m_Position = end;
+    if (m_Position < m_Text.size() && m_Text[m_Position] == '\r')
+        ++m_Position;
+    if (m_Position < m_Text.size() && m_Text[m_Position] == '\n')
+        ++m_Position;
+    ++m_LineNumber;
+    return line;
+}
+
+int32_t DescriptionReader::SkipDeeperThan(int32_t depth)
+{
+    int32_t skipped = 0;
+    while (!AtEnd() && GetDepth() > depth)
+    {
+        ReadLine();
+        ++skipped;
+    }
+    return skipped;
+}
+
+std::optional<DescriptionLine> DescriptionReader::ReadHeader()
+{
+    const auto line = ReadLine();
+    if (!line)
+        return std::nullopt;
+    const size_t space = line->find(' ');
+    if (space == std::string::npos)
+        return std::nullopt;
+    DescriptionLine header;
+    header.Kind = line->substr(0, space);
+    header.Name = line->substr(space + 1);
+    return header;
+}
+
+std::optional<DescriptionLine> DescriptionReader::ReadMemberLine()
+{
+    const auto line = ReadLine();
+    if (!line)
+        return std::nullopt;
+    return SplitMemberLine(*line);
+}
+
+std::optional<DescriptionLine> DescriptionReader::SplitMemberLine(std::string_view line)
+{
+    const auto tokens = SplitAtSpaces(line);
+    DescriptionLine result;
+    if (tokens.size() == 2)
+    {
+        result.Kind = tokens[0];
+        result.Name = tokens[1];
+        return result;
+    }
+    if (tokens.size() == 4 && tokens[2] == DescriptionKeywords::kAssign)
+    {
+        result.Kind = tokens[0];
+        result.Name = tokens[1];
+        result.Value = std::string(tokens[3]);
+        return result;
+    }
+    if (tokens.size() < 5)
+        return std::nullopt;
+    result.Kind = tokens[0];
+    result.Name = tokens[1];
+    for (size_t i = 2; i < tokens.size() && tokens[i] != DescriptionKeywords::kAssign; ++i)
+    {
+        result.Name += DescriptionKeywords::kJoiner;
+        result.Name += tokens[i];
+    }
+    result.Value = std::string(tokens.back());
+    return result;
+}
+
+std::string_view DescriptionReader::ShortTypeName(std::string_view typeName)
+{
+    const size_t separator = typeName.rfind(DescriptionKeywords::kQualifierSeparator);
+    if (separator == std::string_view::npos)
+        return typeName;
+    return typeName.substr(separator + DescriptionKeywords::kQualifierSeparator.size());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// DescriptionReader: the line reader of an object description, a UTF-8 text (a byte-order
+// mark is skipped) of lines whose leading TABs give their depth; header lines are a kind and
+// a name, member lines a value kind, a name, the assignment keyword and a value. Keeps a view
+// of the text: the text must outlive the reader. Any thread, one reader per thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/levels/DescriptionKeywords.h"
+
+struct DescriptionLine
+{
+    std::string Kind;
+    std::string Name;
+    std::optional<std::string> Value;
+
+    DescriptionValueKind ValueKind() const { return DescriptionKeywords::KindOf(Kind); }
+    // Parsed values; none when the value is missing or does not parse (a float out of range too).
+    std::optional<int32_t> AsInt() const;
+    std::optional<float> AsFloat() const;
+    // The value without its first and last character (its quotes).
+    std::optional<std::string> AsString() const;
+    bool AsBool() const { return Value && *Value == DescriptionKeywords::kTrue; }
+};
+
+class DescriptionReader
+{
+public:
+    explicit DescriptionReader(std::string_view text);
+
+    // TABs at the start of the next line, consumed and cached until the line is read; 0 at the end.
+    int32_t GetDepth();
+    // The rest of the current line; none at the end of the text.
+    std::optional<std::string> ReadLine();
+    // Kind and name split at the first space; none unless the line splits in two.
+    std::optional<DescriptionLine> ReadHeader();
+    std::optional<DescriptionLine> ReadMemberLine();
+
+    // Reads past every following line deeper than depth (an unconsumed block); returns how many.
+    int32_t SkipDeeperThan(int32_t depth);
+
+    bool AtEnd() const { return m_Position >= m_Text.size(); }
+    // 1-based number of the line read last.
+    int32_t LineNumber() const { return m_LineNumber; }
+
+    // The part of a component type name after its last qualifier separator.
+    static std::string_view ShortTypeName(std::string_view typeName);
+    static std::optional<DescriptionLine> SplitMemberLine(std::string_view line);
+
+private:
+    std::string_view m_Text;
+    size_t m_Position = 0;
+    int32_t m_Depth = 0;
+    bool m_Cached = false;
+    int32_t m_LineNumber = 0;
+};
