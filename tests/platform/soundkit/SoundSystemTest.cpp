@@ -192,7 +192,9 @@ TEST(SoundSystemTest, SdlOutputPlaysInRealTimeOnTheDummyDriver)
     system.Advance(1000000);
     // A tenth of a second of sound; the long limit only guards a loaded machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (system.Lock()->IsValid(channel) && std::chrono::steady_clock::now() < deadline)
+    // The channel ends inside a block; the block's frames are counted once it is mixed.
+    while ((system.Lock()->IsValid(channel) || system.GetMixedFrames() < 4410u) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(system.Lock()->IsValid(channel));
     EXPECT_GE(system.GetMixedFrames(), 4410u);
