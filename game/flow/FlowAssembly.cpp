@@ -2,6 +2,7 @@
 
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/flow/LoadingScreen.h"
 
 void RegisterFlowClasses(Managed::Image* image)
@@ -12,4 +13,10 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<SceneCompanion>(image);
     Managed::RegisterClass<StateChangeCompanion>(image);
     Managed::RegisterClass<LoadingScreen>(image);
+    Managed::RegisterClass<ProgressIntCallback>(image);
+    Managed::RegisterClass<ProgressFloatCallback>(image);
+    Managed::RegisterClass<ProgressBoolCallback>(image);
+    Managed::RegisterClass<ProgressTextCallback>(image);
+    Managed::RegisterClass<ProgressRemoteRead>(image);
+    Managed::RegisterClass<GameProgress>(image);
 }

@@ -1,6 +1,7 @@
 #include "game/flow/LoadingScreen.h"
 
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/savedata/DebugUtil.h"
 #include "managed/engine/Application.h"
@@ -17,6 +18,9 @@ void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t)
     screen->targetState = state;
     screen->loading = true;
     screen->get_gameObject()->SetActive(true);
+    // Scenes without the progress manager (tools, tests) load without a save.
+    if (GameProgress::get_Store() != nullptr)
+        GameProgress::Save();
     screen->StartCoroutine(screen->Load());
 }
 

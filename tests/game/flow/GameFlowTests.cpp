@@ -54,7 +54,12 @@ public:
 
 void StartFlowTestPlayer()
 {
-    StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<GameFlowTests::FlowTestListener>(image); });
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<GameFlowTests::FlowTestListener>(image);
+            RegisterProgressTestScripts(image);
+        });
 }
 
 namespace GameFlowTests
