@@ -71,5 +71,14 @@ void ProgressCheck::Update()
     {
         m_CheckedCopy = true;
         GameLog(kProgressCheckPrefix + std::string("copy ") + ProgressTruth(CheckedFileExists(CheckedProgressFile() + XmlDataStore::kCopySuffix)));
+        // The level load takes as many frames as it takes: the run ends here.
+        ZozezEngine::Application::Quit();
     }
+}
+
+void ProgressCheck::OnLevelWasLoaded(int32_t level)
+{
+    GameLog(kProgressCheckPrefix + std::string("loaded level ") + std::to_string(level) + " " +
+            Managed::ToUtf8(ZozezEngine::Application::get_loadedLevelName()) + " in state " +
+            std::to_string(GameFlow::get_Instance()->get_GameState()));
 }

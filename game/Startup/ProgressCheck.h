@@ -3,8 +3,8 @@
 // together in the player. Next to the start scene's game flow, loading screen and progress
 // it counts the runs in progress, logs the count the previous run saved, selects a group
 // of m_Levels and loads its first level; then, kept across the load, it logs every change
-// of the game state with the loaded scene, and once the level is entered whether the
-// progress file was backed up. Main thread.
+// of the game state with the loaded scene and the level-loaded message, and once the level
+// is entered whether the progress file was backed up; then it quits. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -25,4 +25,7 @@ public:
     ZZ_METHOD(Start);
     void Update();
     ZZ_METHOD(Update);
+    // The engine's level-loaded message.
+    void OnLevelWasLoaded(int32_t level);
+    ZZ_METHOD(OnLevelWasLoaded);
 };

@@ -42,9 +42,21 @@ Managed::Enumerator LoadingScreen::Load()
         co_return;
     }
     co_yield operation;
-    flow->CommitPendingState();
-    loading = false;
+    // The operation can end a frame before the engine switches scenes; the state is
+    // committed by the level-loaded message.
+    while (loading)
+        co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
     const int32_t state = flow->get_GameState();
     if (state == 2 || state == 3 || state == 8)
         GameTime::set_IsPaused(false);
+}
+
+void LoadingScreen::OnLevelWasLoaded(int32_t)
+{
+    if (!loading)
+        return;
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsAlive(flow))
+        flow->CommitPendingState();
+    loading = false;
 }
