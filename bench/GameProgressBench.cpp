@@ -34,10 +34,10 @@ void BM_ProgressReadWrite(benchmark::State& state)
 {
     EnsureRuntime();
     const bool family = state.range(0) != 0;
-    GameProgress::store = XmlDataStore::New(Managed::NewString("/nonexistent/progress.dat"), true,
-                                            Managed::NewString("bench"));
-    XmlDataStore* bare = XmlDataStore::New(Managed::NewString("/nonexistent/bare.dat"), true,
-                                           Managed::NewString("bench"));
+    GameProgress::store =
+        XmlDataStore::New(Managed::NewString("/nonexistent/progress.dat"), true, Managed::NewString("bench"));
+    XmlDataStore* bare =
+        XmlDataStore::New(Managed::NewString("/nonexistent/bare.dat"), true, Managed::NewString("bench"));
     // Managed arrays keep the texts where the collector sees them.
     auto* names = Managed::Array<System::String*>::New(kKeys);
     auto* bareKeys = Managed::Array<System::String*>::New(kKeys);

@@ -70,7 +70,8 @@ void ProgressCheck::Update()
     if (state == GameFlow::kStateLevel && !m_CheckedCopy)
     {
         m_CheckedCopy = true;
-        GameLog(kProgressCheckPrefix + std::string("copy ") + ProgressTruth(CheckedFileExists(CheckedProgressFile() + XmlDataStore::kCopySuffix)));
+        GameLog(kProgressCheckPrefix + std::string("copy ") +
+                ProgressTruth(CheckedFileExists(CheckedProgressFile() + XmlDataStore::kCopySuffix)));
         // The level load takes as many frames as it takes: the run ends here.
         ZozezEngine::Application::Quit();
     }

@@ -77,12 +77,12 @@ void RequestRemote(String* key, ProgressRemoteRead* read)
         Managed::RaiseArgumentNull("key");
     RemoteValueRequest::FetchWithCallbacks(
         key,
-        static_cast<StorageValueHandler*>(Managed::CreateDelegate(
-            Managed::ClassOf<StorageValueHandler>(), read,
-            Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnValue", 2, 0))),
-        static_cast<StorageErrorHandler*>(Managed::CreateDelegate(
-            Managed::ClassOf<StorageErrorHandler>(), read,
-            Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnError", 2, 0))));
+        static_cast<StorageValueHandler*>(
+            Managed::CreateDelegate(Managed::ClassOf<StorageValueHandler>(), read,
+                                    Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnValue", 2, 0))),
+        static_cast<StorageErrorHandler*>(
+            Managed::CreateDelegate(Managed::ClassOf<StorageErrorHandler>(), read,
+                                    Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnError", 2, 0))));
 }
 
 ProgressRemoteRead* NewRead(int32_t kind, System::MulticastDelegate* callback)
@@ -264,14 +264,15 @@ void GameProgress::Awake()
     saveBlocked = store->get_LoadFailedInPlace() && store->get_Count() == 0;
     if (saveBlocked)
         DebugUtil::LogError(Key(("GameProgress: the progress file \"" + Managed::ToUtf8(path) +
-                                  "\" could not be read and is left as it is; progress of this run is not saved.")
-                                     .c_str()));
+                                 "\" could not be read and is left as it is; progress of this run is not saved.")
+                                    .c_str()));
     DontDestroyOnLoad(get_gameObject());
     const bool isNew = !LocalBool(Key(Keys::kInitialised));
     if (isNew)
         InitialiseNewProgress();
     UpgradeData(isNew);
-    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
+    EventDispatcher<GameStateEvent>::Subscribe(
+        EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
 }
 
 void GameProgress::OnDestroy()

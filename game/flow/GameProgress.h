@@ -18,7 +18,6 @@
 #include "game/savedata/XmlDataStore.h"
 #include "managed/engine/MonoBehaviour.h"
 
-
 // The target bit set of the typed operations.
 namespace ProgressTarget
 {
@@ -180,11 +179,20 @@ public:
     static void IncrementCounterK();
     ZZ_METHOD(IncrementCounterK);
 #define ZZ_DETAIL_TRACKED(L_, i_)                                                                                      \
-    static int32_t GetTrackedCount##L_() { return GetTrackedCount(i_); }                                               \
+    static int32_t GetTrackedCount##L_()                                                                               \
+    {                                                                                                                  \
+        return GetTrackedCount(i_);                                                                                    \
+    }                                                                                                                  \
     ZZ_METHOD(GetTrackedCount##L_);                                                                                    \
-    static void SetTrackedCount##L_(int32_t value) { SetTrackedCount(i_, value); }                                     \
+    static void SetTrackedCount##L_(int32_t value)                                                                     \
+    {                                                                                                                  \
+        SetTrackedCount(i_, value);                                                                                    \
+    }                                                                                                                  \
     ZZ_METHOD(SetTrackedCount##L_);                                                                                    \
-    static void AddTrackedCount##L_(int32_t amount) { SetTrackedCount(i_, GetTrackedCount(i_) + amount); }             \
+    static void AddTrackedCount##L_(int32_t amount)                                                                    \
+    {                                                                                                                  \
+        SetTrackedCount(i_, GetTrackedCount(i_) + amount);                                                             \
+    }                                                                                                                  \
     ZZ_METHOD(AddTrackedCount##L_)
     ZZ_DETAIL_TRACKED(A, 0);
     ZZ_DETAIL_TRACKED(B, 1);
@@ -333,7 +341,10 @@ public:
     ZZ_METHOD(SetGroupValue);
 
     // The store, for the developer overlay and tests; null before the awake.
-    static XmlDataStore* get_Store() { return store; }
+    static XmlDataStore* get_Store()
+    {
+        return store;
+    }
     ZZ_METHOD(get_Store);
 
 private:

@@ -66,7 +66,8 @@ inline constexpr const char* kTieredSeparator = "@";
 inline constexpr const char* kCollectedSeparator = "~";
 
 // Sent remotely in place of a deleted value.
-inline constexpr const char* kDeletedMarker = "\x7f" "deleted";
+inline constexpr const char* kDeletedMarker = "\x7f"
+                                              "deleted";
 
 // The first run opens the first group's first level and the sandbox.
 inline constexpr const char* kFirstGroup = "Episode1";

@@ -97,11 +97,11 @@ TEST(ProgressPlayerTest, ALevelLoadSavesProgressAndTheSecondRunReadsIt)
     const ProgramRun first = RunProgram(ZZ_PLAYER_PROGRAM, arguments);
     ASSERT_EQ(0, first.status) << first.output;
     const std::vector<std::string> lines = CheckLines(first.output);
-    EXPECT_EQ((std::vector<std::string>{"run 1 previous 0 version 5", "saved before False after True",
-                                        "state 0 in StartScene level StartScene",
-                                        "loaded level 1 LevelScene in state 4",
-                                        "state 4 in LevelScene level Level1-1", "copy True"}),
-              lines)
+    EXPECT_EQ(
+        (std::vector<std::string>{"run 1 previous 0 version 5", "saved before False after True",
+                                  "state 0 in StartScene level StartScene", "loaded level 1 LevelScene in state 4",
+                                  "state 4 in LevelScene level Level1-1", "copy True"}),
+        lines)
         << first.output;
 
     fs::path progress;
@@ -109,8 +109,7 @@ TEST(ProgressPlayerTest, ALevelLoadSavesProgressAndTheSecondRunReadsIt)
         if (entry.path().filename() == "progress.dat")
             progress = entry.path();
     ASSERT_FALSE(progress.empty()) << first.output;
-    EXPECT_EQ(ReadWhole(progress), ReadWhole(progress.string() + ".copy"))
-        << "the level was entered after the save";
+    EXPECT_EQ(ReadWhole(progress), ReadWhole(progress.string() + ".copy")) << "the level was entered after the save";
 
     const ProgramRun second = RunProgram(ZZ_PLAYER_PROGRAM, arguments);
     ASSERT_EQ(0, second.status) << second.output;

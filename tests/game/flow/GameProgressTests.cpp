@@ -28,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace GameProgressTests
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 using String = System::String;
 constexpr int32_t kLocal = ProgressTarget::Local;
 constexpr int32_t kRemote = ProgressTarget::Remote;
+
+std::thread::id s_MainThread = std::this_thread::get_id();
 
 std::vector<std::string>& Heard()
 {
@@ -49,7 +52,11 @@ class ProgressTestReceiver : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(ProgressTestReceiver, ZozezEngine::MonoBehaviour);
 
 public:
-    void OnInt(int32_t value) { Heard().push_back("int " + std::to_string(value)); }
+    void OnInt(int32_t value)
+    {
+        Heard().push_back("int " + std::to_string(value) +
+                          (std::this_thread::get_id() == s_MainThread ? "" : " off the main thread"));
+    }
     ZZ_METHOD(OnInt);
     void OnFloat(float value) { Heard().push_back("float " + Managed::FormatSingle(value)); }
     ZZ_METHOD(OnFloat);
@@ -88,13 +95,30 @@ public:
                 return;
             }
         auto found = s_Cloud->values.find(key);
-        RemoteStorage::Complete(request, found != s_Cloud->values.end(), found != s_Cloud->values.end() ? found->second : "", 404);
+        RemoteStorage::Complete(request, found != s_Cloud->values.end(),
+                                found != s_Cloud->values.end() ? found->second : "", 404);
     }
 };
 
 std::unique_ptr<RemoteStorage::Backend> MakeTestStorage()
 {
     return std::make_unique<TestStorage>();
+}
+
+// Answers every fetch with "41" from a thread of its own, as a network client would.
+class ThreadedStorage : public RemoteStorage::Backend
+{
+public:
+    void Store(const std::string&, const std::string&, uint64_t) override {}
+    void Fetch(const std::string&, uint64_t request) override
+    {
+        std::thread([request] { RemoteStorage::Complete(request, true, "41", 0); }).join();
+    }
+};
+
+std::unique_ptr<RemoteStorage::Backend> MakeThreadedStorage()
+{
+    return std::make_unique<ThreadedStorage>();
 }
 
 std::string s_Documents;
@@ -206,9 +230,9 @@ protected:
 
     template <class D> D* Callback(const char* method)
     {
-        return static_cast<D*>(Managed::CreateDelegate(
-            Managed::ClassOf<D>(), m_Receiver,
-            Managed::FindMethod(Managed::ClassOf<ProgressTestReceiver>(), method, 1, 0)));
+        return static_cast<D*>(
+            Managed::CreateDelegate(Managed::ClassOf<D>(), m_Receiver,
+                                    Managed::FindMethod(Managed::ClassOf<ProgressTestReceiver>(), method, 1, 0)));
     }
 
     static std::vector<std::string> TakeHeard()
@@ -393,8 +417,7 @@ TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallba
     EXPECT_EQ(7, RemoteValueRequest::get_PendingCount());
 
     RunGameFrame();
-    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False",
-                                        "text Zo"}),
+    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False", "text Zo"}),
               TakeHeard());
     EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
 
@@ -402,6 +425,17 @@ TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallba
     EXPECT_EQ(5, GameProgress::GetInt(Str("coins"), 9, kLocal | kRemote, Callback<ProgressIntCallback>("OnInt")));
     EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard()) << "with the local bit the remote one is ignored";
     EXPECT_EQ(7u, m_Cloud.fetches.size());
+}
+
+TEST_F(GameProgressTest, AnswersFromAnotherThreadReachTheCallbackOnTheMainThread)
+{
+    Start();
+    s_MainThread = std::this_thread::get_id();
+    RemoteStorage::SetFactory(&MakeThreadedStorage);
+    GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt"));
+    EXPECT_TRUE(Heard().empty());
+    RunGameFrame();
+    EXPECT_EQ(std::vector<std::string>{"int 41"}, TakeHeard());
 }
 
 TEST_F(GameProgressTest, RemoteWritesSendTextFormsAndDeletionsReadAsAbsent)
@@ -431,7 +465,8 @@ TEST_F(GameProgressTest, WithoutAStorageServiceRemoteCallsDoNothing)
     Start();
     GameProgress::SetInt(Str("i"), 7, kRemote);
     EXPECT_EQ(0, GameProgress::GetInt(Str("i"), 3, kRemote, Callback<ProgressIntCallback>("OnInt")));
-    EXPECT_EQ("d", Managed::ToUtf8(GameProgress::GetString(Str("i"), Str("d"), 0, Callback<ProgressTextCallback>("OnText"))));
+    EXPECT_EQ(
+        "d", Managed::ToUtf8(GameProgress::GetString(Str("i"), Str("d"), 0, Callback<ProgressTextCallback>("OnText"))));
     RunGameFrame();
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
@@ -502,7 +537,8 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     GameProgress::MarkCollected(level, Str("star"));
     GameProgress::MarkCollected(level, Str("star"));
     EXPECT_TRUE(GameProgress::IsCollected(level, Str("star")));
-    EXPECT_EQ(1, GameProgress::GetInt(Str(std::string("L1") + ProgressKeys::kCollectedCountSuffix), 0, kLocal, nullptr));
+    EXPECT_EQ(1,
+              GameProgress::GetInt(Str(std::string("L1") + ProgressKeys::kCollectedCountSuffix), 0, kLocal, nullptr));
     EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star"))) << "the families do not share keys";
 
     GameProgress::MarkName(level);

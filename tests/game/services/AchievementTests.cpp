@@ -96,8 +96,7 @@ protected:
     void SignIn()
     {
         m_Service->photos[m_Service->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
-        const Managed::Method* method =
-            Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "OnSignIn", 1, 0);
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "OnSignIn", 1, 0);
         Social::get_localUser()->Authenticate(static_cast<SocialPlatforms::BoolCallback*>(
             Managed::CreateDelegate(Managed::ClassOf<SocialPlatforms::BoolCallback>(), m_Receiver, method)));
         // The application delegate hands these to the player loop; the test player has none.
@@ -118,7 +117,8 @@ protected:
         RunGameFrame();
         std::vector<std::string> reported;
         for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
-            reported.push_back(achievement.identifier + " " + std::to_string(static_cast<int>(achievement.percentComplete)));
+            reported.push_back(achievement.identifier + " " +
+                               std::to_string(static_cast<int>(achievement.percentComplete)));
         return reported;
     }
 
@@ -169,7 +169,8 @@ TEST_F(AchievementTest, ReportIfReachedReportsEachTimeTheTestPassesAndQuietlyRef
     EXPECT_EQ("", RaisedBy([&] { EXPECT_FALSE(m_Manager->ReportIfReached(Str("unknown"), 100.0, Test())); }));
     EXPECT_EQ(3u, s_Thresholds.size()) << "the test is not asked";
     EXPECT_EQ((std::vector<std::string>{"boom 50", "boom 100"}), Reported());
-    EXPECT_NE(std::string::npos, RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, nullptr); })
-                                     .find("NullReferenceException"));
+    EXPECT_NE(
+        std::string::npos,
+        RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, nullptr); }).find("NullReferenceException"));
 }
 } // namespace AchievementTests
