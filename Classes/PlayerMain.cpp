@@ -61,6 +61,11 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
 
     UIKit::HostOptions host;
     host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kAuto;
+    if (options.screenWidth > 0 && options.screenHeight > 0)
+    {
+        host.screenWidth = float(options.screenWidth);
+        host.screenHeight = float(options.screenHeight);
+    }
     ZozezAppController controller(options);
     const int status = UIKit::Application::Main(argc, argv, controller, host);
     return status;

@@ -34,6 +34,7 @@ const OptionRow kOptionRows[] = {
     {kArgAudioWav, "<file>", "write the audio mix to a 16-bit stereo WAV file (mixed in game time)"},
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
+    {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
 };
 // The folder taken relative to the directory the program was started in: start-up
 // changes the current directory later.
@@ -133,6 +134,28 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         }
     }
     options.threadedRendering = HasArg(kArgThreadedRendering);
+    if (HasArg(kArgScreenSize))
+    {
+        const std::string value = GetFirstValueForArg(kArgScreenSize);
+        char* end = nullptr;
+        errno = 0;
+        const long width = std::strtol(value.c_str(), &end, 10);
+        long height = 0;
+        if (end != value.c_str() && (*end == 'x' || *end == 'X'))
+        {
+            const char* heightText = end + 1;
+            height = std::strtol(heightText, &end, 10);
+            if (end == heightText)
+                height = 0;
+        }
+        if (value.empty() || *end != '\0' || errno != 0 || width < 1 || height < 1 || width > 16384 || height > 16384)
+        {
+            error = "-screensize needs a size such as 1024x768";
+            return false;
+        }
+        options.screenWidth = int(width);
+        options.screenHeight = int(height);
+    }
     if (HasArg(kArgSaveFolder))
     {
         options.saveFolder = GetFirstValueForArg(kArgSaveFolder);

@@ -12,6 +12,7 @@ constexpr const char* kArgSaveFolder = "savefolder";
 constexpr const char* kArgScreenshot = "screenshot";
 constexpr const char* kArgScreenshotFrames = "screenshot-frames";
 constexpr const char* kArgThreadedRendering = "threaded-rendering";
+constexpr const char* kArgScreenSize = "screensize";
 // The file each screenshot frame is written to, inside the screenshot folder.
 constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 

@@ -4,6 +4,7 @@
 #include "bindings/engine/EngineBindings.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "managed/engine/ZozezEngineAssembly.h"
+#include "managed/ui/ZozezEngineUIAssembly.h"
 
 namespace
 {
@@ -12,6 +13,7 @@ void (*s_RegisterMoreAssemblies)() = nullptr;
 void RegisterPlayerManagedAssemblies()
 {
     RegisterZozezEngineAssembly();
+    RegisterZozezEngineUIAssembly();
     RegisterGameStartupAssembly();
     if (s_RegisterMoreAssemblies != nullptr)
         s_RegisterMoreAssemblies();

@@ -61,6 +61,8 @@ struct AppOptions
     std::string screenshotFolder;        // empty: no screenshots
     std::vector<int64_t> screenshotFrames; // rendered frames (1 = first) written as PNG
     bool threadedRendering = false;        // the device client with a render thread
+    int screenWidth = 0;                   // headless screen size in points; 0: the host's default
+    int screenHeight = 0;
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate

@@ -30,6 +30,7 @@ public:
     // Half extents with the transform's scale, as the kit gets them.
     Vector3f GetScaledHalfExtents() const;
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Size", then "m_Center"; version 2.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -39,6 +39,7 @@ public:
     // World position and rotation of the capsule's own frame (its axis along local y).
     void GetWorldPose(Vector3f& position, Quaternionf& rotation) const;
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Radius", "m_Height", "m_Direction", "m_Center".
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -15,6 +15,21 @@ class Object;
 struct Collision;
 struct ContactRecord;
 
+// A height field of rows x columns 32-bit samples (row-major): bits 0-15 the signed
+// height, 16-22 the first triangle's material, 23 the cell's diagonal, 24-30 the second
+// triangle's material. The samples are copied; the caller frees them after the call.
+struct HeightFieldDescription
+{
+    int32_t rows = 0;
+    int32_t columns = 0;
+    const uint32_t* samples = nullptr;
+    uint32_t sampleStride = 4;
+    float verticalExtent = 0.0F;
+    float thickness = 0.0F;
+    float convexEdgeThreshold = 0.0F;
+    uint32_t flags = 0;
+};
+
 struct RigidbodyState
 {
     Vector3f position;
@@ -46,8 +61,10 @@ public:
     // A new stream owned by the caller (free it with ReleaseStream); null when cooking fails.
     virtual MemoryStream* CookMeshToStream(Object& mesh, bool convex) = 0;
     virtual void ReleaseStream(MemoryStream* stream) = 0;
-    // Height fields: the kit has none; creation answers null.
-    virtual void* CreateHeightField(const void* description) = 0;
+    // Height fields from a HeightFieldDescription; null when the kit refuses it.
+    virtual void* CreateHeightField(const HeightFieldDescription* description) = 0;
+    // Replaces the samples in place, so shapes built on the field stay valid.
+    virtual void ReloadHeightField(void* heightField, const HeightFieldDescription* description) = 0;
     virtual void ReleaseHeightField(void* heightField) = 0;
 
 protected:

@@ -44,6 +44,7 @@ public:
     // Makes the shape from a kit mesh (opaque, of the collider's kind).
     void AttachMesh(void* kitMesh, Rigidbody* ignoredBody);
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_SmoothSphereCollisions", "m_Convex", "m_Mesh"; version 2.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

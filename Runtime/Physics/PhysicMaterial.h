@@ -46,6 +46,7 @@ public:
     float GetStaticFriction2() const { return m_StaticFriction2; }
     void SetStaticFriction2(float value) { m_StaticFriction2 = value; }
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "dynamicFriction", "staticFriction", "bounciness", "frictionCombine", "bounceCombine",
     // "frictionDirection2", "dynamicFriction2", "staticFriction2".
     template <class TransferFunction>

@@ -12,6 +12,7 @@
 #include "platform/physicskit/Cooking.h"
 #include "platform/physicskit/D6Joint.h"
 #include "platform/physicskit/DistanceJoint.h"
+#include "platform/physicskit/HeightField.h"
 #include "platform/physicskit/Joint.h"
 #include "platform/physicskit/KitCallbacks.h"
 #include "platform/physicskit/KitTypes.h"
@@ -35,6 +36,8 @@ using KitRevoluteJoint = PhysicsKit::RevoluteJoint;
 using KitDistanceJoint = PhysicsKit::DistanceJoint;
 using KitTriangleMesh = PhysicsKit::TriangleMesh;
 using KitConvexMesh = PhysicsKit::ConvexMesh;
+using KitHeightField = PhysicsKit::HeightField;
+using KitHeightFieldDesc = PhysicsKit::HeightFieldDesc;
 using KitCcdSkeleton = PhysicsKit::CcdSkeleton;
 using KitStream = PhysicsKit::Stream;
 using KitOutputStream = PhysicsKit::OutputStream;

@@ -142,6 +142,7 @@ public:
     // Every non-abstract class derived from Collider.
     const std::vector<int32_t>& GetColliderClassList() const { return m_ColliderClassList; }
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

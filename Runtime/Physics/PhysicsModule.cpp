@@ -137,11 +137,38 @@ void PhysicsModule::ReleaseStream(MemoryStream* stream)
     delete stream;
 }
 
-void* PhysicsModule::CreateHeightField(const void*)
+namespace
 {
-    return nullptr;
+KitHeightFieldDesc ToKitHeightField(const HeightFieldDescription& description)
+{
+    KitHeightFieldDesc kit;
+    kit.rows = description.rows > 0 ? uint32_t(description.rows) : 0;
+    kit.columns = description.columns > 0 ? uint32_t(description.columns) : 0;
+    kit.samples = description.samples;
+    kit.sampleStride = description.sampleStride;
+    return kit;
+}
+} // namespace
+
+void* PhysicsModule::CreateHeightField(const HeightFieldDescription* description)
+{
+    KitSdk* sdk = PhysicsManager::GetSdk();
+    if (sdk == nullptr || description == nullptr)
+        return nullptr;
+    return sdk->CreateHeightField(ToKitHeightField(*description));
 }
 
-void PhysicsModule::ReleaseHeightField(void*)
+void PhysicsModule::ReloadHeightField(void* heightField, const HeightFieldDescription* description)
 {
+    KitSdk* sdk = PhysicsManager::GetSdk();
+    if (sdk == nullptr || heightField == nullptr || description == nullptr)
+        return;
+    sdk->ReloadHeightField(*static_cast<KitHeightField*>(heightField), ToKitHeightField(*description));
+}
+
+void PhysicsModule::ReleaseHeightField(void* heightField)
+{
+    KitSdk* sdk = PhysicsManager::GetSdk();
+    if (sdk != nullptr && heightField != nullptr)
+        sdk->ReleaseHeightField(*static_cast<KitHeightField*>(heightField));
 }

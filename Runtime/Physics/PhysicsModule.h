@@ -23,7 +23,8 @@ public:
     void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType) override;
     MemoryStream* CookMeshToStream(Object& mesh, bool convex) override;
     void ReleaseStream(MemoryStream* stream) override;
-    void* CreateHeightField(const void* description) override;
+    void* CreateHeightField(const HeightFieldDescription* description) override;
+    void ReloadHeightField(void* heightField, const HeightFieldDescription* description) override;
     void ReleaseHeightField(void* heightField) override;
 };
 

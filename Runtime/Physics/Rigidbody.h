@@ -130,6 +130,7 @@ public:
     void UpdateDepth();
     IntrusiveListNode<Rigidbody>& GetDepthHook() { return m_DepthHook; }
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // Serialized: "m_Mass", "m_Drag", "m_AngularDrag", "m_UseGravity", "m_IsKinematic",
     // "m_Interpolate", "m_Constraints", "m_CollisionDetection"; version 2. The two flags are
     // stored as "bool" bytes and read back as 0 or 1.

@@ -28,6 +28,7 @@ public:
     void SetRadius(float radius);
     float GetScaledRadius() const;
 
+    ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Radius", then "m_Center"; version 2.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

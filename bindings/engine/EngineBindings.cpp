@@ -25,6 +25,7 @@
     X(Physics)                                                                                                         \
     X(Joint)                                                                                                           \
     X(Collider)                                                                                                        \
+    X(Terrain)                                                                                                         \
     X(Physics2D)                                                                                                       \
     X(RectOffset)                                                                                                      \
     X(GUI)                                                                                                             \
@@ -42,7 +43,8 @@
     X(ParticleSystem)                                                                                                  \
     X(WWW)                                                                                                             \
     X(GameCenter)                                                                                                      \
-    X(ScriptRuntime)
+    X(ScriptRuntime)                                                                                                   \
+    X(UI)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Rendering/PerlinNoise.h"
 
 #include <array>
 #include <cmath>
@@ -92,82 +93,6 @@ bool IntersectRayAABB(const MathBindingsRay& ray, const AABB& box, float* outDis
         return false;
     *outDistance = enter > 0.0F ? enter : 0.0F;
     return true;
-}
-
-// ---- Gradient noise ----------------------------------------------------------------------
-
-// The reference permutation of improved gradient noise.
-constexpr std::array<uint8_t, 256> kNoisePermutation = {
-    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
-    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
-    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
-    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
-    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
-    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
-    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
-    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
-    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
-    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
-    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
-    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
-
-constexpr bool IsPermutation(const std::array<uint8_t, 256>& table)
-{
-    std::array<bool, 256> seen{};
-    for (uint8_t value : table)
-    {
-        if (seen[value])
-            return false;
-        seen[value] = true;
-    }
-    return true;
-}
-static_assert(IsPermutation(kNoisePermutation), "the noise table must be a permutation of 0..255");
-
-int NoiseHash(int i)
-{
-    return kNoisePermutation[static_cast<size_t>(i & 255)];
-}
-
-float NoiseFade(float t)
-{
-    return t * t * t * (t * (t * 6.0F - 15.0F) + 10.0F);
-}
-
-float NoiseLerp(float t, float a, float b)
-{
-    return a + t * (b - a);
-}
-
-// The gradient of the lattice point picked by the hash's low four bits, dotted with (x, y).
-float NoiseGradient(int hash, float x, float y)
-{
-    const int h = hash & 15;
-    const float u = h < 8 ? x : y;
-    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0F);
-    return ((h & 1) != 0 ? -u : u) + ((h & 2) != 0 ? -v : v);
-}
-
-// Two-dimensional gradient noise: 0 on every lattice point, roughly -0.7 to 0.8 between.
-// Infinite or NaN coordinates give NaN.
-float PerlinNoise2D(float x, float y)
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return std::numeric_limits<float>::quiet_NaN();
-    const float floorX = std::floor(x);
-    const float floorY = std::floor(y);
-    // The lattice repeats every 256 cells; fmod keeps huge coordinates in integer range.
-    const int xi = static_cast<int>(std::fmod(floorX, 256.0F)) & 255;
-    const int yi = static_cast<int>(std::fmod(floorY, 256.0F)) & 255;
-    x -= floorX;
-    y -= floorY;
-    const float u = NoiseFade(x);
-    const float v = NoiseFade(y);
-    const int a = NoiseHash(xi) + yi;
-    const int b = NoiseHash(xi + 1) + yi;
-    return NoiseLerp(v, NoiseLerp(u, NoiseGradient(NoiseHash(a), x, y), NoiseGradient(NoiseHash(b), x - 1.0F, y)),
-                     NoiseLerp(u, NoiseGradient(NoiseHash(a + 1), x, y - 1.0F),
-                               NoiseGradient(NoiseHash(b + 1), x - 1.0F, y - 1.0F)));
 }
 
 uint32_t NextPowerOfTwo32(uint32_t v)

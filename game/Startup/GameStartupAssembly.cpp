@@ -9,6 +9,8 @@
 #include "game/core/GameCoreAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
+#include "game/meshes/sprites/SpritesAssembly.h"
+#include "game/meshes/ground/GroundAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -33,6 +35,8 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
                        RegisterFlowClasses(image);
+                       RegisterSpriteClasses(image);
+                       RegisterGroundClasses(image);
                        s_Image = image;
                    });
     return s_Image;

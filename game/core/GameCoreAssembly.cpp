@@ -1,5 +1,7 @@
 #include "game/core/GameCoreAssembly.h"
 
+#include "game/core/AssetReference.h"
+#include "game/core/BundleCache.h"
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
@@ -11,7 +13,14 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<LevelEntry>(image);
     Managed::RegisterClass<LevelReference>(image);
     Managed::RegisterClass<LevelGroup>(image);
+    Managed::RegisterClass<LevelSet>(image);
+    Managed::RegisterClass<PartTableEntry>(image);
+    Managed::RegisterClass<AssetReference>(image);
+    Managed::RegisterClass<AssetReferenceSet>(image);
     Managed::RegisterClass<GameData>(image);
+    Managed::RegisterClass<BundlesReadyHandler>(image);
+    Managed::RegisterClass<BundleEntry>(image);
+    Managed::RegisterClass<BundleCache>(image);
     Managed::RegisterClass<EffectGroup>(image);
     Managed::RegisterClass<EffectPool>(image);
     Managed::RegisterClass<GameEvent>(image);

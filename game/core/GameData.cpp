@@ -1,9 +1,65 @@
 #include "game/core/GameData.h"
 
+#include "platform/runtime/Class.h"
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
+
+namespace
+{
+// The component's class or the first of its bases named kPartClass, or null.
+Managed::Class* PartClassOf(System::Object* component)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(component); klass != nullptr; klass = klass->m_Parent)
+        if (klass->m_Name == GameData::kPartClass)
+            return klass;
+    return nullptr;
+}
+
+// The part component of the prefab and its class; null when it has none.
+ZozezEngine::Component* FindPartComponent(ZozezEngine::GameObject* prefab, Managed::Class*& partClass)
+{
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    Managed::Array<ZozezEngine::Component*>* components =
+        prefab->GetComponents(ZozezEngine::TypeOf<ZozezEngine::Component>());
+    if (components == nullptr)
+        return nullptr;
+    for (ZozezEngine::Component* component : *components)
+        if (component != nullptr && (partClass = PartClassOf(component)) != nullptr)
+            return component;
+    return nullptr;
+}
+
+// Splits at every separator, keeping empty fields.
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start))
+    {
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const char* space = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+} // namespace
 
 LevelEntry* LevelEntry::New(System::String* name)
 {
@@ -50,7 +106,111 @@ void GameData::Ctor()
     groups = GroupList::New();
     episodeReferences = ReferenceList::New();
     specialLevels = ReferenceList::New();
+    partTable = PartTable::New();
     ZozezEngine::ScriptableObject::Ctor();
+}
+
+void GameData::OnEnable()
+{
+    LoadPartTable();
+}
+
+bool GameData::TryGetPartType(ZozezEngine::GameObject* prefab, int32_t& partType)
+{
+    Managed::Class* partClass = nullptr;
+    ZozezEngine::Component* part = FindPartComponent(prefab, partClass);
+    if (part == nullptr)
+        return false;
+    Managed::Field* field = Managed::FindField(partClass, kPartTypeField);
+    if (field == nullptr || field->IsStatic())
+        return false;
+    std::memcpy(&partType, reinterpret_cast<const uint8_t*>(part) + field->m_Offset, sizeof(partType));
+    return true;
+}
+
+System::String* GameData::PartTypeName(ZozezEngine::GameObject* prefab, int32_t partType)
+{
+    Managed::Class* partClass = nullptr;
+    if (FindPartComponent(prefab, partClass) != nullptr)
+    {
+        const Managed::Method* method = Managed::FindMethod(partClass, kPartTypeNameMethod, 1, 0);
+        if (method != nullptr && method->IsStatic())
+        {
+            void* args[] = {&partType};
+            return static_cast<System::String*>(Managed::InvokeThrowing(method, nullptr, args));
+        }
+    }
+    return Managed::NewString(std::to_string(partType).c_str());
+}
+
+ZozezEngine::GameObject* GameData::GetPart(int32_t partType)
+{
+    for (ZozezEngine::GameObject* prefab : *partPrefabs)
+    {
+        int32_t type = 0;
+        if (TryGetPartType(prefab, type) && type == partType)
+            return prefab;
+    }
+    return nullptr;
+}
+
+ZozezEngine::GameObject* GameData::FindPartPrefab(System::String* name)
+{
+    for (ZozezEngine::GameObject* prefab : *partPrefabs)
+    {
+        int32_t type = 0;
+        if (TryGetPartType(prefab, type) && Managed::StringEquals(PartTypeName(prefab, type), name))
+            return prefab;
+    }
+    return nullptr;
+}
+
+void GameData::LoadPartTable()
+{
+    partTable = PartTable::New();
+    if (!ZozezEngine::IsAlive(partTableText))
+        return;
+    const std::vector<std::string> lines = SplitAt(Managed::ToUtf8(partTableText->get_text()), '\n');
+    for (size_t i = 1; i < lines.size(); ++i)
+    {
+        const std::vector<std::string> fields = SplitAt(lines[i], ' ');
+        if (fields.size() < 3)
+            continue;
+        const std::string name = Trimmed(fields[0]);
+        if (name.empty())
+            continue;
+        ZozezEngine::GameObject* prefab = FindPartPrefab(Managed::NewString(name.c_str()));
+        if (prefab == nullptr)
+            continue;
+        auto* entry = Managed::New<PartTableEntry>();
+        entry->valueA = System::Single::Parse(Managed::NewString(fields[1].c_str()));
+        entry->valueB = System::Single::Parse(Managed::NewString(fields[2].c_str()));
+        partTable->Add(prefab, entry);
+    }
+}
+
+bool GameData::TryGetPartEntry(ZozezEngine::GameObject* prefab, PartTableEntry*& entry)
+{
+    return partTable->TryGetValue(prefab, entry);
+}
+
+LevelSet* LevelSet::New()
+{
+    auto* set = Managed::New<LevelSet>();
+    set->levels = LevelList::New();
+    set->sceneNames = TextList::New();
+    return set;
+}
+
+System::String* LevelSet::GetSceneName(System::String* level)
+{
+    for (int32_t i = 0; i < levels->get_Count(); ++i)
+        if (levels->Get(i) != nullptr && Managed::StringEquals(levels->Get(i)->name, level))
+        {
+            System::String* scene = i < sceneNames->get_Count() ? sceneNames->Get(i) : nullptr;
+            return Managed::GetStringLength(scene) > 0 ? scene : level;
+        }
+    return level;
 }
 
 float GameData::GetJointStrength(int32_t strength) const

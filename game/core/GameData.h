@@ -4,9 +4,12 @@
 // level groups (episodes) with their levels, cutscenes and block thresholds, and the
 // special level references with their short names. Main thread.
 
+#include "game/core/AssetReference.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/ScriptableObject.h"
+#include "platform/runtime/Dictionary.h"
 
 // One level of a group's list.
 class LevelEntry : public System::Object
@@ -59,11 +62,46 @@ public:
     ZZ_FIELD(System::String*, cutsceneA);
     ZZ_FIELD(System::String*, cutsceneB);
     ZZ_FIELD(System::String*, cutsceneC);
+    // The group's two assets (GameFlow.GetGroupAssetA and B).
+    ZZ_FIELD(AssetReference*, assetA);
+    ZZ_FIELD(AssetReference*, assetB);
     ZZ_FIELD(LevelList*, levels);
     // Per block of five levels, the sum of results that opens the block's fifth level.
     ZZ_FIELD(ThresholdList*, thresholds);
 
     static LevelGroup* New(System::String* name);
+};
+
+// A level set chosen on a screen (level kind 2): its levels and, per level, the scene that
+// builds it.
+class LevelSet : public System::Object
+{
+    ZZ_CLASS(LevelSet, System::Object);
+
+public:
+    using LevelList = System::Collections::Generic::List<LevelEntry*>;
+    using TextList = System::Collections::Generic::List<System::String*>;
+
+    ZZ_FIELD(LevelList*, levels);
+    // Parallel to levels; a missing or empty scene name builds the level of that name.
+    ZZ_FIELD(TextList*, sceneNames);
+
+    static LevelSet* New();
+    LevelList* get_Levels() const { return levels; }
+    ZZ_METHOD(get_Levels);
+    // The scene of the first level of that name; the name itself when there is none.
+    System::String* GetSceneName(System::String* level);
+    ZZ_METHOD(GetSceneName);
+};
+
+// Two values per part prefab from the part table text.
+class PartTableEntry : public System::Object
+{
+    ZZ_CLASS(PartTableEntry, System::Object);
+
+public:
+    ZZ_FIELD(float, valueA);
+    ZZ_FIELD(float, valueB);
 };
 
 class GameData : public ZozezEngine::ScriptableObject
@@ -74,6 +112,12 @@ public:
     using GroupList = System::Collections::Generic::List<LevelGroup*>;
     using ReferenceList = System::Collections::Generic::List<LevelReference*>;
     using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using PartTable = System::Collections::Generic::Dictionary<ZozezEngine::GameObject*, PartTableEntry*>;
+    // The part component's class, its part type field and the static method naming a type,
+    // found by name: the parts live above this library.
+    static constexpr const char* kPartClass = "ContraptionPart";
+    static constexpr const char* kPartTypeField = "partType";
+    static constexpr const char* kPartTypeNameMethod = "PartTypeName";
     static constexpr int32_t kJointStrengthCount = 5;
 
     ZZ_FIELD(float, tuningValue);
@@ -83,6 +127,10 @@ public:
     ZZ_FIELD(float, jointStrength2);
     ZZ_FIELD(float, jointStrength3);
     ZZ_FIELD(float, jointStrength4);
+    // Default assets, resolved at start (GameFlow).
+    ZZ_FIELD(AssetReferenceSet*, assetSet);
+    // Lines of "<part type name> <value A> <value B>" after a heading line.
+    ZZ_FIELD(ZozezEngine::TextAsset*, partTableText);
     // The effect pool's single-use markers.
     ZZ_FIELD(ZozezEngine::GameObject*, markerA);
     ZZ_FIELD(ZozezEngine::GameObject*, markerB);
@@ -97,9 +145,33 @@ public:
     ZZ_FIELD(ReferenceList*, episodeReferences);
     ZZ_FIELD(ReferenceList*, specialLevels);
     ZZ_FIELD(int32_t, countValue);
+    // Built by LoadPartTable; empty before.
+    ZZ_PRIVATE_FIELD(PartTable*, partTable);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+
+    // The first prefab whose part has that type, or null.
+    ZozezEngine::GameObject* GetPart(int32_t partType);
+    ZZ_METHOD(GetPart);
+    // The first prefab whose part type's name is that name, or null.
+    ZozezEngine::GameObject* FindPartPrefab(System::String* name);
+    ZZ_METHOD(FindPartPrefab);
+    // Rebuilds the part table from the text: lines of fewer than three fields, or naming no
+    // prefab, are skipped; a malformed value raises FormatException and a prefab named twice
+    // ArgumentException. Without a text the table is empty.
+    void LoadPartTable();
+    ZZ_METHOD(LoadPartTable);
+    bool TryGetPartEntry(ZozezEngine::GameObject* prefab, PartTableEntry*& entry);
+    ZZ_METHOD(TryGetPartEntry);
+    PartTable* get_PartTable() const { return partTable; }
+    ZZ_METHOD(get_PartTable);
+    // The part type of the prefab's part component; false when it has none.
+    static bool TryGetPartType(ZozezEngine::GameObject* prefab, int32_t& partType);
+    // The part type's name as the part class gives it (its decimal text without one).
+    static System::String* PartTypeName(ZozezEngine::GameObject* prefab, int32_t partType);
 
     // Break force of joint strength 0 to 4; ArgumentOutOfRangeException otherwise.
     float GetJointStrength(int32_t strength) const;

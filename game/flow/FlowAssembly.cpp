@@ -3,13 +3,17 @@
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 
 void RegisterFlowClasses(Managed::Image* image)
 {
     Managed::RegisterClass<ConfigSection>(image);
     Managed::RegisterClass<ConfigData>(image);
+    Managed::RegisterClass<SceneText>(image);
     Managed::RegisterClass<GameFlow>(image);
+    Managed::RegisterClass<LevelRules>(image);
+    Managed::RegisterClass<SceneLoadingHandler>(image);
     Managed::RegisterClass<SceneCompanion>(image);
     Managed::RegisterClass<StateChangeCompanion>(image);
     Managed::RegisterClass<LoadingScreen>(image);

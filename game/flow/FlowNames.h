@@ -16,4 +16,52 @@ inline constexpr const char* kOpenGroupSelectionKey = "OpenEpisodeSelection";
 inline constexpr const char* kSceneCompanion = "SceneCompanion";
 inline constexpr const char* kStateChangeCompanion = "StateChangeCompanion";
 inline constexpr const char* kLoadingScreen = "LoadingScreen";
+
+// The group-selection screen: its object's name, its component's class and the static open
+// step called after a return to it.
+inline constexpr const char* kGroupSelectionObject = "EpisodeSelection";
+inline constexpr const char* kGroupSelectionClass = "EpisodeSelection";
+inline constexpr const char* kGroupSelectionOpen = "Open";
+// The level-selection screen's object, present in a group's level-selection scene.
+inline constexpr const char* kLevelSelectionObject = "LevelSelection";
+// Found by class name in a level scene: the level data (its name names the level) and the
+// level manager with its special-level switch (a bool field).
+inline constexpr const char* kLevelDataClass = "LevelData";
+inline constexpr const char* kLevelManagerSpecialField = "isSpecialLevel";
+
+// Settings key of the page a group's level-selection screen shows next: group name + suffix.
+inline constexpr const char* kLevelPageSuffix = "_page";
+// Progress flag set when the unlock offer was shown after a level.
+inline constexpr const char* kUnlockOfferShownKey = "UnlockOfferShown";
+// Progress key of the scene ReloadCurrentScene reloads.
+inline constexpr const char* kReloadedSceneKey = "ReloadedScene";
+// Progress key of the saved prefab SpawnSavedPrefab shows, the resource folder it is
+// loaded from, and the fallback.
+inline constexpr const char* kSavedPrefabKey = "SavedPrefab";
+inline constexpr const char* kSavedPrefabPrefix = "Prefabs/";
+inline constexpr const char* kDefaultSavedPrefab = "Prefabs/Default";
+// The special level loaded after the last one.
+inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
+
+// Progress flags the level rules read.
+inline constexpr const char* kOpenAllLevelsKey = "AllLevelsOpen";
+inline constexpr const char* kLevelsOpenFlagA = "LevelsOpenA";
+inline constexpr const char* kLevelsOpenFlagB = "LevelsOpenB";
+inline constexpr const char* kUnlockOfferResource = "UnlockOffer";
+
+// Texts of the level and group labels, scene keys and state descriptions.
+inline constexpr const char* kNoLevelLabel = "-";
+inline constexpr const char* kSpecialGroupLabel = "Special";
+inline constexpr const char* kSetGroupLabel = "Sets";
+inline constexpr const char* kSceneKeySeparator = "_";
+inline constexpr const char* kSandboxSceneKey = "Sandbox";
+inline constexpr const char* kSpecialKindText = "Special levels";
+inline constexpr const char* kSetKindText = "Level sets";
+inline constexpr const char* kDescriptionSeparator = " page ";
+inline constexpr const char* kDescriptionEnding = "";
+// The game states' names, by value (GetStateDescription).
+inline constexpr const char* kStateNames[] = {"None",        "StartScene",    "GroupSelection", "NamedScene",
+                                              "Level",       "Cutscene",      "Credits",        "OwnSceneLevel",
+                                              "EditorStart", "SpecialLevels", "Sandbox"};
+static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == 11, "one name per game state 0 to 10");
 } // namespace FlowNames

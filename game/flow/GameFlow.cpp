@@ -1,13 +1,28 @@
 #include "game/flow/GameFlow.h"
 
+#include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
+#include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
+
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -19,6 +34,70 @@ System::String* Text(const char* text)
 bool IsEmpty(System::String* text)
 {
     return text == nullptr || Managed::StringEqualsUtf8(text, "");
+}
+
+// The text without its first two characters; ArgumentOutOfRangeException when shorter.
+System::String* WithoutFirstTwo(System::String* text)
+{
+    if (text == nullptr)
+        Managed::RaiseNullReference();
+    const int32_t length = Managed::GetStringLength(text);
+    if (length < 2)
+        Managed::RaiseArgumentOutOfRange("startIndex");
+    return Managed::NewStringUtf16(text->Chars() + 2, length - 2);
+}
+
+System::String* Concat(System::String* a, const char* b)
+{
+    return Managed::ConcatStrings(a, Text(b));
+}
+
+System::String* DecimalText(int32_t value)
+{
+    return Text(std::to_string(value).c_str());
+}
+
+bool SwitchE()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) && settings->get_FlagE();
+}
+
+// A loaded object of a game class of that name (namespace "", any assembly), or null.
+ZozezEngine::Object* FindLoadedOfClass(const char* className)
+{
+    for (Managed::Image* image : Managed::GetImages())
+        if (Managed::Class* klass = Managed::FindClass(image, "", className))
+            if (ZozezEngine::Object* found =
+                    ZozezEngine::Object::FindObjectOfType(static_cast<System::Type*>(Managed::GetTypeObject(klass))))
+                return found;
+    return nullptr;
+}
+
+// The static method without arguments of a game class of that name, or null.
+const Managed::Method* FindStaticStep(const char* className, const char* method)
+{
+    for (Managed::Image* image : Managed::GetImages())
+        if (Managed::Class* klass = Managed::FindClass(image, "", className))
+            if (const Managed::Method* found = Managed::FindMethod(klass, method, 0, 0))
+                if (found->IsStatic())
+                    return found;
+    return nullptr;
+}
+
+// A bool field of an object, found by name; false when it has none.
+bool ReadBoolField(System::Object* object, const char* name)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(object); klass != nullptr; klass = klass->m_Parent)
+        if (Managed::Field* field = Managed::FindField(klass, name))
+        {
+            if (field->IsStatic())
+                return false;
+            uint8_t value = 0;
+            std::memcpy(&value, reinterpret_cast<const uint8_t*>(object) + field->m_Offset, 1);
+            return value != 0;
+        }
+    return false;
 }
 
 // Fixed scenes by state, for the editor's start in a fixed scene.
@@ -34,8 +113,17 @@ constexpr FixedScene kStartStates[] = {{FlowNames::kStartScene, 1},
                                        {FlowNames::kSceneG, 10}};
 } // namespace
 
+SceneText* SceneText::New(System::String* key, System::String* text)
+{
+    auto* pair = Managed::New<SceneText>();
+    pair->key = key;
+    pair->text = text;
+    return pair;
+}
+
 void GameFlow::Ctor()
 {
+    sceneTexts = SceneTextList::New();
     currentLevelName = Text("");
     groupName = Text("");
     levels = LevelList::New();
@@ -47,14 +135,88 @@ void GameFlow::Ctor()
 void GameFlow::Awake()
 {
     Singleton<GameFlow>::Awake();
+    if (BundleCache::get_IsReady())
+        ResolveAssets();
+    else
+        BundleCache::add_Ready(static_cast<BundlesReadyHandler*>(
+            Managed::CreateDelegate(Managed::ClassOf<BundlesReadyHandler>(), this,
+                                    Managed::FindMethod(Managed::GetObjectClass(this), "OnBundlesReady", 0, 0))));
+    const int32_t screenOrientation = ZozezEngine::Screen::get_orientation();
+    if (BuildVariant::get_Current() == 1 && (screenOrientation == 3 || screenOrientation == 4))
+        orientation = screenOrientation;
     if (ZozezEngine::Application::get_isEditor())
     {
         System::String* loaded = ZozezEngine::Application::get_loadedLevelName();
+        bool fixedScene = false;
         for (const FixedScene& fixed : kStartStates)
             if (Managed::StringEqualsUtf8(loaded, fixed.scene))
+            {
                 state = fixed.state;
+                fixedScene = true;
+            }
+        if (!fixedScene)
+            RouteStartup();
     }
     CreateSceneCompanion();
+}
+
+Managed::Enumerator GameFlow::Start()
+{
+    while (!BundleCache::get_IsReady())
+    {
+        int32_t zero = 0;
+        co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    }
+    if (ZozezEngine::Application::get_isEditor())
+        EventDispatcher<GameStateEvent>::Send(GameStateEvent(0, state));
+}
+
+void GameFlow::OnBundlesReady()
+{
+    ResolveAssets();
+}
+
+void GameFlow::ResolveAssets()
+{
+    if (gameData != nullptr && gameData->assetSet != nullptr)
+        gameData->assetSet->ResolveAll();
+}
+
+void GameFlow::RouteStartup()
+{
+    currentLevelName = ZozezEngine::Application::get_loadedLevelName();
+    if (ZozezEngine::Object* levelData = FindLoadedOfClass(FlowNames::kLevelDataClass))
+        currentLevelName = levelData->get_name();
+    ZozezEngine::Object* manager = FindLoadedOfClass("LevelManager");
+    if (manager == nullptr)
+        return;
+    state = kStateLevel;
+    levelKind = 1;
+    if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
+    {
+        levelKind = 2;
+        for (LevelReference* episode : *gameData->episodeReferences)
+            if (episode != nullptr && Managed::StringEquals(episode->get_ShortName(), currentLevelName))
+            {
+                setLevelName = episode->name;
+                return;
+            }
+        return;
+    }
+    for (int32_t g = 0; g < gameData->groups->get_Count(); ++g)
+    {
+        LevelGroup* group = gameData->groups->Get(g);
+        if (group == nullptr)
+            continue;
+        for (int32_t l = 0; l < group->levels->get_Count(); ++l)
+            if (Managed::StringEquals(group->levels->Get(l)->name, currentLevelName))
+            {
+                groupIndex = g;
+                groupName = group->name;
+                levelIndex = l;
+                return;
+            }
+    }
 }
 
 void GameFlow::CreateSceneCompanion()
@@ -84,6 +246,13 @@ void GameFlow::SelectGroup(LevelGroup* group)
     for (int32_t threshold : *group->thresholds)
         thresholds->Add(threshold);
     interludeCount = (group->interludeA ? 1 : 0) + (group->interludeB ? 1 : 0);
+}
+
+void GameFlow::SelectLevelSet(LevelSet* set)
+{
+    groupName = ZozezEngine::Application::get_loadedLevelName();
+    levelSet = set;
+    levelKind = 2;
 }
 
 void GameFlow::SelectSpecialLevels()
@@ -119,6 +288,69 @@ int32_t GameFlow::GetNextLevelIndex() const
     if (index < count - 1 && special != nullptr && levels->Get(index + 1) == special)
         ++index;
     return index < count - 1 ? index + 1 : index;
+}
+
+LevelGroup* GameFlow::CurrentGroup() const
+{
+    LevelGroup* group = gameData->groups->get_Item(groupIndex);
+    if (group == nullptr)
+        Managed::RaiseNullReference();
+    return group;
+}
+
+int32_t GameFlow::ResultOf(System::String* level)
+{
+    return FlowProgress::LevelResult(level);
+}
+
+bool GameFlow::IsBlockSpecialOpen()
+{
+    if (levels->get_Count() < kBlockSize)
+        return false;
+    const int32_t first = levelIndex / kBlockSize * kBlockSize;
+    int32_t sum = 0;
+    for (int32_t i = first; i <= first + 3; ++i)
+        sum += ResultOf(levels->get_Item(i)->name);
+    return sum >= thresholds->get_Item((first + 4) / kBlockSize);
+}
+
+bool GameFlow::AreAllLevelsBest()
+{
+    if (levelKind == 1)
+    {
+        for (LevelEntry* entry : *levels)
+            if (ResultOf(entry->name) != 3)
+                return false;
+        return true;
+    }
+    if (levelKind == 3)
+    {
+        for (LevelReference* reference : *gameData->specialLevels)
+            if (ResultOf(reference->get_ShortName()) != 3)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+bool GameFlow::AreGroupLevelsBest()
+{
+    if (levelKind != 1 || !IsGroupComplete())
+        return false;
+    for (LevelEntry* entry : *levels)
+        if (ResultOf(entry->name) != 3)
+            return false;
+    return true;
+}
+
+bool GameFlow::AreBlockSpecialsBest()
+{
+    if (levelKind != 1 || !IsGroupComplete())
+        return false;
+    for (int32_t i = kBlockSize - 1; i < levels->get_Count(); i += kBlockSize)
+        if (ResultOf(levels->Get(i)->name) != 3)
+            return false;
+    return true;
 }
 
 bool GameFlow::IsGroupComplete() const
@@ -274,6 +506,229 @@ void GameFlow::LoadBlockSpecialLevel(System::String* name)
     LoadingScreen::LoadScene(name, kStateLevel, 1);
 }
 
+void GameFlow::LoadSetLevel(System::String* name)
+{
+    if (levelSet == nullptr)
+        Managed::RaiseNullReference();
+    setLevelName = name;
+    currentLevelName = levelSet->GetSceneName(name);
+    LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+}
+
+void GameFlow::LoadSpecialLevel(System::String* name)
+{
+    LevelReference* reference = gameData->FindSpecialLevel(name);
+    if (reference == nullptr)
+        Managed::RaiseNullReference();
+    specialLevelName = name;
+    currentLevelName = reference->get_ShortName();
+    LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+}
+
+void GameFlow::PlaySpecialLevel(LevelReference* reference)
+{
+    if (reference == nullptr)
+        Managed::RaiseNullReference();
+    specialLevelName = reference->name;
+    currentLevelName = reference->get_ShortName();
+    groupName = Text(FlowNames::kSceneF);
+    levelKind = 3;
+    LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+}
+
+void GameFlow::AdvanceAfterLevel()
+{
+    if (levelKind == 3)
+    {
+        GameData::ReferenceList* special = gameData->specialLevels;
+        System::String* next = Text(FlowNames::kAfterLastSpecialLevel);
+        for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
+            if (Managed::StringEquals(special->Get(i)->name, specialLevelName))
+            {
+                next = special->Get(i + 1)->name;
+                break;
+            }
+        LoadSpecialLevel(next);
+        return;
+    }
+    // The page is that of the level just won, whatever loads next.
+    const int32_t won = levelIndex;
+    const int32_t next = GetNextLevelIndex();
+    const int32_t blockFirst = next / kBlockSize * kBlockSize;
+    const bool locked = LevelRules::IsLocked(groupIndex, next);
+    const bool blockOpen = LevelRules::IsLevelAvailable(groupIndex, blockFirst);
+    LevelRules::NameList* names = LevelRules::GetLevelNames(groupIndex);
+    const bool nextMarked = next < names->get_Count() && FlowProgress::IsNameMarked(names->Get(next));
+    const bool blockMarked = blockFirst < names->get_Count() && FlowProgress::IsNameMarked(names->Get(blockFirst));
+    if (next % kBlockSize != 0 || blockMarked || blockOpen)
+    {
+        const int32_t result = ResultOf(levels->get_Item(levelIndex)->name);
+        if (locked && SwitchE() && result != 3 && result != 0)
+        {
+            LevelRules::OpenUnlockOffer();
+            FlowProgress::SetBool(Text(FlowNames::kUnlockOfferShownKey), true);
+            EventDispatcher<GameEvent>::Send(GameEvent(3));
+        }
+        else
+        {
+            if (SwitchE() && result == 3 && levelIndex + 1 >= FlowProgress::GroupValue(groupIndex))
+                FlowProgress::SetGroupValue(groupIndex, FlowProgress::GroupValue(groupIndex) + 1);
+            LoadLevel(next);
+        }
+    }
+    else
+    {
+        EventDispatcher<GameEvent>::Send(GameEvent(3));
+    }
+    if (!IsEmpty(groupName))
+    {
+        const int32_t page = won / 15 + (won % 15 == 13 && !nextMarked ? 1 : 0);
+        SettingsStore::SetInt(Concat(groupName, FlowNames::kLevelPageSuffix), page);
+    }
+}
+
+void GameFlow::ReloadCurrentScene(int32_t loadFlag)
+{
+    System::String* scene = ZozezEngine::Application::get_loadedLevelName();
+    FlowProgress::SetString(Text(FlowNames::kReloadedSceneKey), scene);
+    LoadingScreen::LoadScene(scene, state, loadFlag);
+}
+
+void GameFlow::SpawnSavedPrefab()
+{
+    System::String* saved = FlowProgress::GetString(Text(FlowNames::kSavedPrefabKey), Text(""));
+    if (IsEmpty(saved))
+        return;
+    System::Type* gameObjectType = ZozezEngine::TypeOf<ZozezEngine::GameObject>();
+    ZozezEngine::Object* prefab = ZozezEngine::Resources::Load(
+        Managed::ConcatStrings(Text(FlowNames::kSavedPrefabPrefix), saved), gameObjectType);
+    if (prefab == nullptr)
+        prefab = ZozezEngine::Resources::Load(Text(FlowNames::kDefaultSavedPrefab), gameObjectType);
+    ZozezEngine::Object::Instantiate(prefab, ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * 10.0F,
+                                     ZozezEngine::Quaternion::get_identity());
+}
+
+System::String* GameFlow::GetLevelLabel()
+{
+    switch (levelKind)
+    {
+    case 3:
+        return WithoutFirstTwo(specialLevelName);
+    case 2:
+        return WithoutFirstTwo(setLevelName);
+    case 1:
+        return DecimalText(levelIndex + 1);
+    default:
+        return Text(FlowNames::kNoLevelLabel);
+    }
+}
+
+System::String* GameFlow::GetGroupLabel()
+{
+    switch (levelKind)
+    {
+    case 3:
+        return Text(FlowNames::kSpecialGroupLabel);
+    case 2:
+        return Text(FlowNames::kSetGroupLabel);
+    case 1:
+        for (LevelGroup* group : *gameData->groups)
+            if (group != nullptr && Managed::StringEquals(group->name, groupName))
+                return group->title;
+        return Text(FlowNames::kNoLevelLabel);
+    default:
+        return Text(FlowNames::kNoLevelLabel);
+    }
+}
+
+System::String* GameFlow::GetCurrentSceneKey()
+{
+    if (state == 10)
+        return Text(FlowNames::kSandboxSceneKey);
+    switch (levelKind)
+    {
+    case 3:
+        return specialLevelName;
+    case 2:
+        return state == kStateLevel ? setLevelName : groupName;
+    case 1:
+        return Managed::ConcatStrings(Concat(GetGroupLabel(), FlowNames::kSceneKeySeparator), GetLevelLabel());
+    default:
+        return ZozezEngine::Application::get_loadedLevelName();
+    }
+}
+
+System::String* GameFlow::GetStateDescription()
+{
+    if (state == 3)
+    {
+        System::String* kind = Text("");
+        if (levelKind == 3)
+            kind = Text(FlowNames::kSpecialKindText);
+        else if (levelKind == 2)
+            kind = Text(FlowNames::kSetKindText);
+        else if (levelKind == 1)
+            kind = CurrentGroup()->title;
+        // The level-selection screen shows the page stored for the group.
+        int32_t shown = 0;
+        if (ZozezEngine::GameObject::Find(Text(FlowNames::kLevelSelectionObject)) != nullptr)
+            shown = SettingsStore::GetInt(Concat(groupName, FlowNames::kLevelPageSuffix), 0);
+        return Concat(Managed::ConcatStrings(Concat(kind, FlowNames::kDescriptionSeparator), DecimalText(shown)),
+                      FlowNames::kDescriptionEnding);
+    }
+    if (state == kStateLevel)
+        return GetCurrentSceneKey();
+    constexpr int32_t kNamed = static_cast<int32_t>(sizeof(FlowNames::kStateNames) / sizeof(FlowNames::kStateNames[0]));
+    return state >= 0 && state < kNamed ? Text(FlowNames::kStateNames[state]) : DecimalText(state);
+}
+
+System::String* GameFlow::GetSceneText()
+{
+    System::String* key = GetCurrentSceneKey();
+    for (SceneText* pair : *sceneTexts)
+        if (pair != nullptr && Managed::StringEquals(pair->key, key))
+            return pair->text;
+    return Text("");
+}
+
+System::String* GameFlow::GetSpecialLevelTitle()
+{
+    LevelReference* reference = gameData->FindSpecialLevel(specialLevelName);
+    return reference != nullptr && reference->title != nullptr ? reference->title : Text("");
+}
+
+ZozezEngine::Object* GameFlow::GetGroupAsset(bool first)
+{
+    if (levelKind == 1)
+    {
+        AssetReference* reference = first ? CurrentGroup()->assetA : CurrentGroup()->assetB;
+        return reference != nullptr ? reference->Load<ZozezEngine::Object>() : nullptr;
+    }
+    AssetReferenceSet* set = gameData->assetSet;
+    AssetReference* reference = set == nullptr ? nullptr : (first ? set->groupAssetA : set->groupAssetB);
+    return reference != nullptr ? reference->Load<ZozezEngine::Object>() : nullptr;
+}
+
+ZozezEngine::Object* GameFlow::GetGroupAssetA()
+{
+    return GetGroupAsset(true);
+}
+
+ZozezEngine::Object* GameFlow::GetGroupAssetB()
+{
+    return GetGroupAsset(false);
+}
+
+int32_t GameFlow::GetGroupFlags()
+{
+    return CurrentGroup()->flags;
+}
+
+int32_t GameFlow::GetGroupNumber()
+{
+    return CurrentGroup()->number;
+}
+
 void GameFlow::LoadCutscene(LevelEntry* entry, System::String* scene)
 {
     levelIndex = levels->IndexOf(entry);
@@ -318,8 +773,20 @@ void GameFlow::CommitPendingState()
 
 void GameFlow::OnLevelWasLoaded(int32_t)
 {
+    OnSceneLoaded();
+}
+
+void GameFlow::OnSceneLoaded()
+{
     CreateSceneCompanion();
+    if (!deferredAction)
+        return;
     deferredAction = false;
+    ZozezEngine::GameObject* screen = ZozezEngine::GameObject::Find(Text(FlowNames::kGroupSelectionObject));
+    if (screen == nullptr || screen->GetComponentByName(Text(FlowNames::kGroupSelectionClass)) == nullptr)
+        return;
+    if (const Managed::Method* open = FindStaticStep(FlowNames::kGroupSelectionClass, FlowNames::kGroupSelectionOpen))
+        Managed::InvokeThrowing(open, nullptr, nullptr);
 }
 
 void GameFlow::QuitApplication()

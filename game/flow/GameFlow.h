@@ -12,6 +12,18 @@
 
 #include "game/core/GameData.h"
 #include "game/core/Singleton.h"
+#include "platform/runtime/Enumerator.h"
+
+// One (key, text) pair of the scene texts set on the scene-flow manager.
+class SceneText : public System::Object
+{
+    ZZ_CLASS(SceneText, System::Object);
+
+public:
+    ZZ_FIELD(System::String*, key);
+    ZZ_FIELD(System::String*, text);
+    static SceneText* New(System::String* key, System::String* text);
+};
 
 class GameFlow : public Singleton<GameFlow>
 {
@@ -20,11 +32,13 @@ class GameFlow : public Singleton<GameFlow>
 public:
     using LevelList = LevelGroup::LevelList;
     using ThresholdList = LevelGroup::ThresholdList;
+    using SceneTextList = System::Collections::Generic::List<SceneText*>;
 
     static constexpr int32_t kStateLevel = 4;
     static constexpr int32_t kBlockSize = 5;
 
     ZZ_FIELD(GameData*, gameData);
+    ZZ_FIELD(SceneTextList*, sceneTexts);
     ZZ_PRIVATE_FIELD(int32_t, previousState);
     ZZ_PRIVATE_FIELD(int32_t, state);
     ZZ_PRIVATE_FIELD(int32_t, pendingState);
@@ -37,6 +51,7 @@ public:
     ZZ_PRIVATE_FIELD(System::String*, currentLevelName);
     ZZ_PRIVATE_FIELD(System::String*, groupName);
     ZZ_PRIVATE_FIELD(LevelList*, levels);
+    ZZ_PRIVATE_FIELD(LevelSet*, levelSet);
     ZZ_PRIVATE_FIELD(ThresholdList*, thresholds);
     ZZ_PRIVATE_FIELD(System::String*, cutsceneA);
     ZZ_PRIVATE_FIELD(System::String*, cutsceneB);
@@ -48,8 +63,19 @@ public:
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
+    // Resolves the game data's default assets once the bundle cache is ready; in the
+    // editor takes the state from the loaded scene (RouteStartup for a level scene).
     void Awake();
     ZZ_METHOD(Awake);
+    // Waits for the bundle cache; in the editor then announces (0, state).
+    Managed::Enumerator Start();
+    ZZ_METHOD(Start);
+    void OnBundlesReady();
+    ZZ_METHOD(OnBundlesReady);
+    // A level scene started without a selection: finds the level and its group by the
+    // scene's (or its level data's) name.
+    void RouteStartup();
+    ZZ_METHOD(RouteStartup);
 
     int32_t get_GameState() const { return state; }
     ZZ_METHOD(get_GameState);
@@ -84,10 +110,39 @@ public:
     // The level to build while in a level, else the loaded scene's name.
     System::String* get_CurrentLevelName() const;
     ZZ_METHOD(get_CurrentLevelName);
+    LevelSet* get_LevelSet() const { return levelSet; }
+    ZZ_METHOD(get_LevelSet);
+
+    // Texts of the current selection (FlowNames holds the fixed ones).
+    System::String* GetLevelLabel();
+    ZZ_METHOD(GetLevelLabel);
+    System::String* GetGroupLabel();
+    ZZ_METHOD(GetGroupLabel);
+    // The key under which the current level is stored, reported and looked up.
+    System::String* GetCurrentSceneKey();
+    ZZ_METHOD(GetCurrentSceneKey);
+    System::String* GetStateDescription();
+    ZZ_METHOD(GetStateDescription);
+    // The text of the first scene text whose key is the current scene key, else "".
+    System::String* GetSceneText();
+    ZZ_METHOD(GetSceneText);
+    System::String* GetSpecialLevelTitle();
+    ZZ_METHOD(GetSpecialLevelTitle);
+    // The current group's assets for a group's level, else the game data's defaults.
+    ZozezEngine::Object* GetGroupAssetA();
+    ZZ_METHOD(GetGroupAssetA);
+    ZozezEngine::Object* GetGroupAssetB();
+    ZZ_METHOD(GetGroupAssetB);
+    int32_t GetGroupFlags();
+    ZZ_METHOD(GetGroupFlags);
+    int32_t GetGroupNumber();
+    ZZ_METHOD(GetGroupNumber);
 
     // Selection, made by the screens before a level is loaded.
     void SelectGroup(LevelGroup* group);
     ZZ_METHOD(SelectGroup);
+    void SelectLevelSet(LevelSet* set);
+    ZZ_METHOD(SelectLevelSet);
     void SelectSpecialLevels();
     ZZ_METHOD(SelectSpecialLevels);
     void ClearLevelList();
@@ -103,8 +158,17 @@ public:
     // The next index of normal play; at the end of the list the index does not move.
     int32_t GetNextLevelIndex() const;
     ZZ_METHOD(GetNextLevelIndex);
+    // The block's first four results reach its threshold; false with fewer than five levels.
+    bool IsBlockSpecialOpen();
+    ZZ_METHOD(IsBlockSpecialOpen);
     bool IsGroupComplete() const;
     ZZ_METHOD(IsGroupComplete);
+    bool AreAllLevelsBest();
+    ZZ_METHOD(AreAllLevelsBest);
+    bool AreGroupLevelsBest();
+    ZZ_METHOD(AreGroupLevelsBest);
+    bool AreBlockSpecialsBest();
+    ZZ_METHOD(AreBlockSpecialsBest);
     bool IsLastLevel() const;
     ZZ_METHOD(IsLastLevel);
     bool HasNextLevel() const;
@@ -153,6 +217,22 @@ public:
     ZZ_METHOD(LoadLevelByName);
     void LoadBlockSpecialLevel(System::String* name);
     ZZ_METHOD(LoadBlockSpecialLevel);
+    void LoadSetLevel(System::String* name);
+    ZZ_METHOD(LoadSetLevel);
+    // A special level reference of that name must exist (NullReferenceException otherwise).
+    void LoadSpecialLevel(System::String* name);
+    ZZ_METHOD(LoadSpecialLevel);
+    void PlaySpecialLevel(LevelReference* reference);
+    ZZ_METHOD(PlaySpecialLevel);
+    // After a won level: the next level when it is open (or the unlock offer), and the
+    // level-selection page to show next.
+    void AdvanceAfterLevel();
+    ZZ_METHOD(AdvanceAfterLevel);
+    void ReloadCurrentScene(int32_t loadFlag);
+    ZZ_METHOD(ReloadCurrentScene);
+    // Shows the prefab saved in progress (or the default one) in front of the camera.
+    static void SpawnSavedPrefab();
+    ZZ_METHOD(SpawnSavedPrefab);
     void LoadCutscene(LevelEntry* entry, System::String* scene);
     ZZ_METHOD(LoadCutscene);
     void PlayCutsceneA();
@@ -169,15 +249,22 @@ public:
     // Makes the pending state current, the current one previous.
     void CommitPendingState();
     ZZ_METHOD(CommitPendingState);
-    // The engine's level-loaded message.
+    // The engine's level-loaded message: OnSceneLoaded.
     void OnLevelWasLoaded(int32_t level);
     ZZ_METHOD(OnLevelWasLoaded);
+    // Makes the per-scene companion; after a return to the group selection opens its screen.
+    void OnSceneLoaded();
+    ZZ_METHOD(OnSceneLoaded);
 
     static void QuitApplication();
     ZZ_METHOD(QuitApplication);
 
 private:
     void CreateSceneCompanion();
+    void ResolveAssets();
+    LevelGroup* CurrentGroup() const;
+    static int32_t ResultOf(System::String* level);
+    ZozezEngine::Object* GetGroupAsset(bool first);
 };
 
 // Made on a fresh object at every scene load and state change; lives until the next load.

@@ -1,15 +1,28 @@
 #include "game/flow/LoadingScreen.h"
 
+#include "game/core/BundleCache.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudDelegates.h"
 #include "game/savedata/DebugUtil.h"
 #include "managed/engine/Application.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
 
-void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t)
+void LoadingScreen::add_SceneLoading(SceneLoadingHandler* handler)
+{
+    HudEvents::Add(SceneLoading, handler);
+}
+
+void LoadingScreen::remove_SceneLoading(SceneLoadingHandler* handler)
+{
+    HudEvents::Remove(SceneLoading, handler);
+}
+
+void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t loadFlag)
 {
     LoadingScreen* screen = get_Instance();
     if (!ZozezEngine::IsAlive(screen))
@@ -17,6 +30,8 @@ void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t)
     screen->sceneName = scene;
     screen->targetState = state;
     screen->loading = true;
+    if (loadFlag == 1 && ZozezEngine::IsAlive(screen->preparation))
+        screen->preparation->SetActive(true);
     screen->get_gameObject()->SetActive(true);
     // Scenes without the progress manager (tools, tests) load without a save.
     if (GameProgress::get_Store() != nullptr)
@@ -28,6 +43,20 @@ Managed::Enumerator LoadingScreen::Load()
 {
     int32_t zero = 0;
     co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    // A level's data may come in a downloaded bundle.
+    if (targetState == GameFlow::kStateLevel || targetState == 5 || targetState == 7)
+    {
+        waitingForBundles = true;
+        while (!BundleCache::get_IsReady())
+            co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+        waitingForBundles = false;
+    }
+    if (SceneLoading != nullptr)
+    {
+        // Reference arguments are passed as the object itself.
+        void* args[] = {sceneName};
+        Managed::InvokeDelegate(SceneLoading, args);
+    }
     GameFlow* flow = GameFlow::get_Instance();
     if (!ZozezEngine::IsAlive(flow))
         Managed::RaiseNullReference();

@@ -8,6 +8,8 @@
 #include "game/savedata/GhostPlayer.h"
 #include "game/savedata/Json.h"
 #include "game/savedata/LevelDataLoader.h"
+#include "game/savedata/Localization.h"
+#include "game/savedata/LocalizedText.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/savedata/TypeBinding.h"
@@ -32,4 +34,8 @@ void RegisterSaveDataClasses(Managed::Image* gameImage)
     Managed::RegisterClass<Coord>(gameImage);
     Managed::RegisterClass<GhostPlayer>(gameImage);
     Managed::RegisterClass<LevelDataLoader>(gameImage);
+    Managed::RegisterClass<LocalizedEntry>(gameImage);
+    Managed::RegisterClass<LanguageChangedEvent>(gameImage);
+    Managed::RegisterClass<Localization>(gameImage);
+    Managed::RegisterClass<LocalizedText>(gameImage);
 }

@@ -1,6 +1,7 @@
 #include "managed/engine/Transform.h"
 
 #include "managed/engine/Debug.h"
+#include "managed/engine/RectTransform.h"
 
 namespace ZozezEngine
 {

@@ -146,9 +146,4 @@ public:
     ZZ_METHOD(GetEnumerator);
 };
 
-// A transform of the UI system's rectangles; here only as far as Transform needs it.
-class RectTransform : public Transform
-{
-    ZZ_CLASS(RectTransform, Transform);
-};
 } // namespace ZozezEngine

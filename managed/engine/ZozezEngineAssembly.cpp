@@ -7,6 +7,7 @@
 #include "managed/engine/AudioRegistration.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
@@ -28,11 +29,14 @@
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
 #include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/RectTransform.h"
 #include "managed/engine/YieldInstruction.h"
+#include "managed/engine/ZozezEvent.h"
 
 #include <mutex>
 
@@ -50,10 +54,25 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<GameObject>(image);
                        Managed::RegisterClass<Transform>(image);
                        Managed::RegisterClass<TransformEnumerator>(image);
+                       Managed::RegisterClass<ReapplyDrivenProperties>(image);
                        Managed::RegisterClass<RectTransform>(image);
                        Managed::RegisterClass<Behaviour>(image);
                        Managed::RegisterClass<MonoBehaviour>(image);
                        Managed::RegisterClass<Camera>(image);
+                       Managed::RegisterClass<WillRenderCanvases>(image);
+                       Managed::RegisterClass<Canvas>(image);
+                       Managed::RegisterClass<CanvasGroup>(image);
+                       Managed::RegisterClass<UIVertex>(image);
+                       Managed::RegisterClass<CanvasRenderer>(image);
+                       Managed::RegisterClass<RectTransformUtility>(image);
+                       Managed::RegisterClass<Events::ZozezAction>(image);
+                       Managed::RegisterClass<Events::ZozezAction1>(image);
+                       Managed::RegisterClass<Events::ArgumentCache>(image);
+                       Managed::RegisterClass<Events::PersistentCall>(image);
+                       Managed::RegisterClass<Events::PersistentCallGroup>(image);
+                       Managed::RegisterClass<Events::InvokableCall>(image);
+                       Managed::RegisterClass<Events::InvokableCallList>(image);
+                       Managed::RegisterClass<Events::ZozezEvent>(image);
                        Managed::RegisterClass<ParticleSystem>(image);
                        Managed::RegisterClass<ParticleEmitter>(image);
                        Managed::RegisterClass<ScriptableObject>(image);
@@ -104,6 +123,11 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<System::Diagnostics::StackTrace>(image);
                        RegisterMathClasses(image);
                        RegisterPhysicsApiClasses(image);
+                       Managed::RegisterClass<TerrainChangedFlags>(image);
+                       Managed::RegisterClass<TreeInstance>(image);
+                       Managed::RegisterClass<TerrainData>(image);
+                       Managed::RegisterClass<TerrainCollider>(image);
+                       Managed::RegisterClass<Terrain>(image);
                        RegisterAnimationApiClasses(image);
                        RegisterAudioApiClasses(image);
                        RegisterRenderingApiClasses(image);

@@ -65,4 +65,25 @@ int PolygonTessellator::GetPolygon(int index, Vec2* vertices) const
     }
     return count;
 }
+
+int PolygonTessellator::GetPolygonInputIndices(int index, int* inputIndices) const
+{
+    if (index < 0 || index >= GetPolygonCount())
+        return 0;
+    const TESSindex* elements = tessGetElements(m_Tess->tess) + static_cast<size_t>(index) * m_MaxVertices;
+    const TESSindex* inputs = tessGetVertexIndices(m_Tess->tess);
+    const int vertexCount = tessGetVertexCount(m_Tess->tess);
+    int count = 0;
+    for (int i = 0; i < m_MaxVertices; ++i)
+    {
+        const TESSindex v = elements[i];
+        if (v == TESS_UNDEF)
+            break;
+        if (v < 0 || v >= vertexCount)
+            continue;
+        const TESSindex input = inputs[v];
+        inputIndices[count++] = input == TESS_UNDEF ? -1 : static_cast<int>(input);
+    }
+    return count;
+}
 } // namespace Box2D

@@ -29,6 +29,9 @@ public:
     int GetPolygonCount() const;
     // Fills the polygon's vertices (at most maxVertices); returns the count.
     int GetPolygon(int index, Vec2* vertices) const;
+    // Fills the polygon's vertices as indices into the points added (contours numbered on
+    // in the order added); -1 for a point the tessellator made (at a crossing). Returns the count.
+    int GetPolygonInputIndices(int index, int* inputIndices) const;
 
 private:
     struct TessHandle;

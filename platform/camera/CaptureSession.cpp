@@ -7,6 +7,7 @@ const char* const kPreset352x288 = "AVCaptureSessionPreset352x288";
 const char* const kPreset640x480 = "AVCaptureSessionPreset640x480";
 const char* const kPreset1280x720 = "AVCaptureSessionPreset1280x720";
 const char* const kPreset1920x1080 = "AVCaptureSessionPreset1920x1080";
+const char* const kPresetiFrame960x540 = "AVCaptureSessionPresetiFrame960x540";
 const char* const kPresetHigh = "AVCaptureSessionPresetHigh";
 
 namespace

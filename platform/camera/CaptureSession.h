@@ -33,6 +33,7 @@ extern const char* const kPreset352x288;
 extern const char* const kPreset640x480;
 extern const char* const kPreset1280x720;
 extern const char* const kPreset1920x1080;
+extern const char* const kPresetiFrame960x540;
 extern const char* const kPresetHigh;
 
 struct FrameRateRange
@@ -72,6 +73,8 @@ public:
     virtual bool IsRunning() const = 0;
     // Takes the input and the output away (the session delivers nothing more).
     virtual void RemoveInputAndOutput() = 0;
+    // Told of errors that stop the running session, with the system's description.
+    virtual void SetRuntimeErrorHandler(std::function<void(const std::string& description)>) {}
 };
 
 class CameraBackend

@@ -24,6 +24,13 @@ bool ScriptedSession::DeliverFrame(std::shared_ptr<const CoreVideo::PixelBuffer>
     return true;
 }
 
+void ScriptedSession::FailWithError(const std::string& description)
+{
+    running = false;
+    if (m_ErrorHandler)
+        m_ErrorHandler(description);
+}
+
 std::vector<CaptureDevice*> ScriptedCamera::VideoDevices()
 {
     std::vector<CaptureDevice*> list;
@@ -34,6 +41,8 @@ std::vector<CaptureDevice*> ScriptedCamera::VideoDevices()
 
 std::unique_ptr<CaptureSession> ScriptedCamera::CreateSession(CaptureDevice& device)
 {
+    if (failingInputs.count(device.localizedName) != 0)
+        return nullptr;
     auto session = std::make_unique<ScriptedSession>(*this, device);
     sessions.push_back(session.get());
     return session;

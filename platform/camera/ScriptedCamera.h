@@ -24,6 +24,12 @@ public:
     void StopRunning() override { running = false; }
     bool IsRunning() const override { return running; }
     void RemoveInputAndOutput() override { removed = true; }
+    void SetRuntimeErrorHandler(std::function<void(const std::string&)> handler) override
+    {
+        m_ErrorHandler = std::move(handler);
+    }
+    // The running session stops with this error.
+    void FailWithError(const std::string& description);
     // Hands the frame to the output's handler while running; false when nothing took it.
     bool DeliverFrame(std::shared_ptr<const CoreVideo::PixelBuffer> frame);
 
@@ -36,6 +42,7 @@ public:
 
 private:
     FrameHandler m_Handler;
+    std::function<void(const std::string&)> m_ErrorHandler;
 };
 
 class ScriptedCamera : public CameraBackend
@@ -44,6 +51,8 @@ public:
     AuthorizationStatus authorization = AuthorizationStatus::kAuthorized;
     std::vector<CaptureDevice> devices;
     std::set<std::string> acceptedPresets;
+    // Devices by localised name whose input cannot be opened (CreateSession gives null).
+    std::set<std::string> failingInputs;
     std::vector<ScriptedSession*> sessions; // live sessions, oldest first
 
     AuthorizationStatus VideoAuthorization() const override { return authorization; }

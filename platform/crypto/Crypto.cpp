@@ -18,6 +18,12 @@ void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size])
     SHA1(count > 0 ? data : &kNothing, count, out);
 }
 
+void Sha256Digest(const uint8_t* data, size_t count, uint8_t out[kSha256Size])
+{
+    static const uint8_t kNothing = 0;
+    SHA256(count > 0 ? data : &kNothing, count, out);
+}
+
 void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size])
 {
     static const uint8_t kNothing = 0;

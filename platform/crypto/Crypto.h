@@ -9,9 +9,11 @@
 namespace Crypto
 {
 constexpr size_t kSha1Size = 20;
+constexpr size_t kSha256Size = 32;
 constexpr size_t kAesBlockSize = 16;
 
 void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
+void Sha256Digest(const uint8_t* data, size_t count, uint8_t out[kSha256Size]);
 void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
 // Block blockIndex (from 1) of PBKDF2-HMAC-SHA1.
 void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8_t* salt, size_t saltLength,

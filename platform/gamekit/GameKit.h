@@ -129,6 +129,16 @@ public:
     // The system's screens; this host has none to show, so they only count.
     virtual void ShowAchievementsScreen() = 0;
     virtual void ShowLeaderboardScreen(const std::string& category, int32_t timeScope) = 0;
+    // The screens as view controllers that tell when the player closed them: the
+    // leaderboard with the category and time scope it was left on. A service that makes
+    // no such screens (the default) presents nothing and answers false.
+    virtual bool MakesScreens() const { return false; }
+    virtual bool PresentLeaderboardScreen(const std::string& /*category*/, int32_t /*timeScope*/,
+                                          std::function<void(const std::string& category, int32_t timeScope)>)
+    {
+        return false;
+    }
+    virtual bool PresentAchievementsScreen(std::function<void()>) { return false; }
 };
 
 // Where the service comes from: the factory returns null when Game Center is absent (the

@@ -49,6 +49,43 @@ void ScriptedGameKit::Complete(std::function<void()> completion)
     m_Pending.push_back(std::move(completion));
 }
 
+bool ScriptedGameKit::PresentLeaderboardScreen(const std::string& category, int32_t timeScope,
+                                               std::function<void(const std::string&, int32_t)> closed)
+{
+    ++leaderboardScreens;
+    shownCategory = category;
+    shownTimeScope = timeScope;
+    m_LeaderboardClosed = std::move(closed);
+    return true;
+}
+
+bool ScriptedGameKit::PresentAchievementsScreen(std::function<void()> closed)
+{
+    ++achievementScreens;
+    m_AchievementsClosed = std::move(closed);
+    return true;
+}
+
+bool ScriptedGameKit::CloseLeaderboard(const std::string& category, int32_t timeScope)
+{
+    if (!m_LeaderboardClosed)
+        return false;
+    auto closed = std::move(m_LeaderboardClosed);
+    m_LeaderboardClosed = nullptr;
+    closed(category, timeScope);
+    return true;
+}
+
+bool ScriptedGameKit::CloseAchievements()
+{
+    if (!m_AchievementsClosed)
+        return false;
+    auto closed = std::move(m_AchievementsClosed);
+    m_AchievementsClosed = nullptr;
+    closed();
+    return true;
+}
+
 size_t ScriptedGameKit::RunPending()
 {
     size_t ran = 0;

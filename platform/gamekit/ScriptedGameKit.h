@@ -62,11 +62,24 @@ public:
     std::unique_ptr<Leaderboard> MakeLeaderboard() override;
     void ShowAchievementsScreen() override { ++achievementScreens; }
     void ShowLeaderboardScreen(const std::string&, int32_t) override { ++leaderboardScreens; }
+    bool MakesScreens() const override { return true; }
+    bool PresentLeaderboardScreen(const std::string& category, int32_t timeScope,
+                                  std::function<void(const std::string&, int32_t)> closed) override;
+    bool PresentAchievementsScreen(std::function<void()> closed) override;
+    // The player closes the open screen (on the leaderboard, at this category and scope).
+    // False when none of that kind is open.
+    bool CloseLeaderboard(const std::string& category, int32_t timeScope);
+    bool CloseAchievements();
+    // What the open leaderboard was opened with.
+    std::string shownCategory;
+    int32_t shownTimeScope = -1;
 
     // Queues or runs one completion as the settings say.
     void Complete(std::function<void()> completion);
 
 private:
+    std::function<void(const std::string&, int32_t)> m_LeaderboardClosed;
+    std::function<void()> m_AchievementsClosed;
     mutable std::mutex m_Lock;
     std::vector<std::function<void()>> m_Pending;
 };

@@ -1,5 +1,8 @@
 #include "platform/location/LocationManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace CoreLocation
 {
 namespace
@@ -22,6 +25,24 @@ private:
 std::shared_ptr<LocationBackend> s_Backend;
 } // namespace
 
+void LocationBackend::StartMonitoring(LocationManager& manager, const CircularRegion& region)
+{
+    manager.ReportMonitoringFailure(region.identifier,
+                                    Error{ErrorCode::kRegionMonitoringDenied, "Region monitoring is not available"});
+}
+
+double DistanceBetween(const Coordinate& a, const Coordinate& b)
+{
+    constexpr double kEarthRadius = 6371000.0;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double dLat = (b.latitude - a.latitude) * kRadians;
+    const double dLon = (b.longitude - a.longitude) * kRadians;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(a.latitude * kRadians) *
+                                                                   std::cos(b.latitude * kRadians) *
+                                                                   std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2.0 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
 std::shared_ptr<LocationBackend> InstallLocationBackend(std::shared_ptr<LocationBackend> backend)
 {
     std::shared_ptr<LocationBackend> previous = std::move(s_Backend);
@@ -40,6 +61,8 @@ LocationManager::LocationManager() : m_Backend(GetLocationBackend()) {}
 
 LocationManager::~LocationManager()
 {
+    for (const CircularRegion& region : std::vector<CircularRegion>(m_Regions))
+        m_Backend->StopMonitoring(*this, region.identifier);
     StopUpdatingHeading();
     StopUpdatingLocation();
 }
@@ -97,6 +120,79 @@ void LocationManager::ReportLocation(const Location* location)
     }
     if (m_Delegate != nullptr)
         m_Delegate->DidUpdateToLocation(*this, location, hadPrevious ? &previous : nullptr);
+}
+
+const Location* LocationManager::GetLocation() const
+{
+    if (const Location* cached = m_Backend->CachedLocation())
+        return cached;
+    return m_HasLastLocation ? &m_LastLocation : nullptr;
+}
+
+void LocationManager::StartMonitoringForRegion(const CircularRegion& region)
+{
+    std::erase_if(m_Regions, [&](const CircularRegion& r) { return r.identifier == region.identifier; });
+    m_Regions.push_back(region);
+    m_Backend->StartMonitoring(*this, region);
+}
+
+void LocationManager::StopMonitoringForRegion(const std::string& identifier)
+{
+    const size_t before = m_Regions.size();
+    std::erase_if(m_Regions, [&](const CircularRegion& r) { return r.identifier == identifier; });
+    if (m_Regions.size() != before)
+        m_Backend->StopMonitoring(*this, identifier);
+}
+
+void LocationManager::ReportRegionEntered(const std::string& identifier)
+{
+    for (const CircularRegion& region : m_Regions)
+    {
+        if (region.identifier == identifier && m_Delegate != nullptr)
+        {
+            const CircularRegion copy = region;
+            m_Delegate->DidEnterRegion(*this, copy);
+            return;
+        }
+    }
+}
+
+void LocationManager::ReportRegionExited(const std::string& identifier)
+{
+    for (const CircularRegion& region : m_Regions)
+    {
+        if (region.identifier == identifier && m_Delegate != nullptr)
+        {
+            const CircularRegion copy = region;
+            m_Delegate->DidExitRegion(*this, copy);
+            return;
+        }
+    }
+}
+
+void LocationManager::ReportMonitoringStarted(const std::string& identifier)
+{
+    for (const CircularRegion& region : m_Regions)
+    {
+        if (region.identifier == identifier && m_Delegate != nullptr)
+        {
+            const CircularRegion copy = region;
+            m_Delegate->DidStartMonitoringForRegion(*this, copy);
+            return;
+        }
+    }
+}
+
+void LocationManager::ReportMonitoringFailure(const std::string& identifier, const Error& error)
+{
+    auto found = std::find_if(m_Regions.begin(), m_Regions.end(),
+                              [&](const CircularRegion& r) { return r.identifier == identifier; });
+    if (found == m_Regions.end())
+        return;
+    const CircularRegion region = *found;
+    m_Regions.erase(found);
+    if (m_Delegate != nullptr)
+        m_Delegate->MonitoringDidFailForRegion(*this, region, error);
 }
 
 void LocationManager::ReportHeading(const Heading& heading)

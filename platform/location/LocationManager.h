@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CoreLocation
 {
@@ -37,7 +38,18 @@ enum class ErrorCode : int
 {
     kLocationUnknown = 0,
     kDenied = 1,
+    kNetwork = 2,
     kHeadingFailure = 3,
+    kRegionMonitoringDenied = 4,
+    kRegionMonitoringFailure = 5,
+};
+
+// A circle on the earth whose crossing is reported to the manager monitoring it.
+struct CircularRegion
+{
+    std::string identifier;
+    Coordinate center;
+    double radius = 0.0; // metres
 };
 
 struct Error
@@ -58,6 +70,10 @@ public:
     virtual void DidUpdateHeading(LocationManager& manager, const Heading& heading) = 0;
     virtual bool ShouldDisplayHeadingCalibration(LocationManager& manager) = 0;
     virtual void DidFailWithError(LocationManager& manager, const Error& error) = 0;
+    virtual void DidStartMonitoringForRegion(LocationManager&, const CircularRegion&) {}
+    virtual void DidEnterRegion(LocationManager&, const CircularRegion&) {}
+    virtual void DidExitRegion(LocationManager&, const CircularRegion&) {}
+    virtual void MonitoringDidFailForRegion(LocationManager&, const CircularRegion&, const Error&) {}
 };
 
 class LocationBackend
@@ -71,6 +87,11 @@ public:
     virtual void StopLocation(LocationManager& manager) = 0;
     virtual void StartHeading(LocationManager& manager) = 0;
     virtual void StopHeading(LocationManager& manager) = 0;
+    // Region monitoring; without it (the default) every region fails at once.
+    virtual void StartMonitoring(LocationManager& manager, const CircularRegion& region);
+    virtual void StopMonitoring(LocationManager&, const std::string& /*identifier*/) {}
+    // The last fix the provider knows of, if any.
+    virtual const Location* CachedLocation() const { return nullptr; }
 };
 
 // Installs the back end managers made from now on use (null: the null back end).
@@ -100,6 +121,12 @@ public:
     void StopUpdatingLocation();
     void StartUpdatingHeading();
     void StopUpdatingHeading();
+    // The provider's last fix, or null.
+    const Location* GetLocation() const;
+    // Replaces a monitored region of the same identifier.
+    void StartMonitoringForRegion(const CircularRegion& region);
+    void StopMonitoringForRegion(const std::string& identifier);
+    const std::vector<CircularRegion>& GetMonitoredRegions() const { return m_Regions; }
     bool IsUpdatingLocation() const { return m_UpdatingLocation; }
     bool IsUpdatingHeading() const { return m_UpdatingHeading; }
 
@@ -107,6 +134,11 @@ public:
     void ReportLocation(const Location* location);
     void ReportHeading(const Heading& heading);
     void ReportError(const Error& error);
+    void ReportRegionEntered(const std::string& identifier);
+    void ReportRegionExited(const std::string& identifier);
+    void ReportMonitoringStarted(const std::string& identifier);
+    // The region stops being monitored.
+    void ReportMonitoringFailure(const std::string& identifier, const Error& error);
 
 private:
     std::shared_ptr<LocationBackend> m_Backend;
@@ -117,9 +149,16 @@ private:
     bool m_UpdatingHeading = false;
     bool m_HasLastLocation = false;
     Location m_LastLocation;
+    std::vector<CircularRegion> m_Regions;
 };
 
-// The platform's accuracy constant for "within a kilometre".
+// The platform's accuracy constants, and the distance filter that reports every move.
 constexpr double kLocationAccuracyKilometer = 1000.0;
+constexpr double kLocationAccuracyHundredMeters = 100.0;
+constexpr double kLocationAccuracyBest = -1.0;
+constexpr double kDistanceFilterNone = -1.0;
+
+// Great-circle distance in metres.
+double DistanceBetween(const Coordinate& a, const Coordinate& b);
 
 } // namespace CoreLocation

@@ -14,8 +14,47 @@ void Drop(std::vector<LocationManager*>& list, LocationManager* manager)
 
 void ScriptedLocation::SendLocation(const Location& location)
 {
+    cachedLocation = location;
     for (LocationManager* manager : std::vector<LocationManager*>(m_Location))
         manager->ReportLocation(&location);
+    // Crossings are decided first and reported after, so a delegate may change the watches.
+    std::vector<std::pair<LocationManager*, std::pair<std::string, bool>>> crossings;
+    for (Watch& watch : m_Watches)
+    {
+        const bool inside = DistanceBetween(location.coordinate, watch.region.center) <= watch.region.radius;
+        if (inside != watch.inside)
+        {
+            watch.inside = inside;
+            crossings.push_back({watch.manager, {watch.region.identifier, inside}});
+        }
+    }
+    for (const auto& [manager, crossing] : crossings)
+    {
+        if (crossing.second)
+            manager->ReportRegionEntered(crossing.first);
+        else
+            manager->ReportRegionExited(crossing.first);
+    }
+}
+
+void ScriptedLocation::StartMonitoring(LocationManager& manager, const CircularRegion& region)
+{
+    StopMonitoring(manager, region.identifier);
+    if (std::find(failingRegions.begin(), failingRegions.end(), region.identifier) != failingRegions.end())
+    {
+        manager.ReportMonitoringFailure(region.identifier,
+                                        Error{ErrorCode::kRegionMonitoringFailure, "Monitoring failed"});
+        return;
+    }
+    const bool inside = cachedLocation && DistanceBetween(cachedLocation->coordinate, region.center) <= region.radius;
+    m_Watches.push_back(Watch{&manager, region, inside});
+    manager.ReportMonitoringStarted(region.identifier);
+}
+
+void ScriptedLocation::StopMonitoring(LocationManager& manager, const std::string& identifier)
+{
+    std::erase_if(m_Watches,
+                  [&](const Watch& w) { return w.manager == &manager && w.region.identifier == identifier; });
 }
 
 void ScriptedLocation::SendHeading(const Heading& heading)

@@ -4,6 +4,7 @@
 
 #include "platform/location/LocationManager.h"
 
+#include <optional>
 #include <vector>
 
 namespace CoreLocation
@@ -15,9 +16,15 @@ public:
     bool servicesEnabled = true;
     bool headingAvailable = true;
 
+    // A fix also moves the device across the regions being monitored: each crossing is
+    // reported to its manager (entered when the fix lies within the radius).
     void SendLocation(const Location& location);
     void SendHeading(const Heading& heading);
     void SendError(const Error& error);
+    // Regions whose identifiers are listed here fail when monitoring starts.
+    std::vector<std::string> failingRegions;
+    // The fix the provider keeps between starts; the latest sent unless set.
+    std::optional<Location> cachedLocation;
 
     bool ServicesEnabled() const override { return servicesEnabled; }
     bool HeadingAvailable() const override { return headingAvailable; }
@@ -25,10 +32,20 @@ public:
     void StopLocation(LocationManager& manager) override;
     void StartHeading(LocationManager& manager) override;
     void StopHeading(LocationManager& manager) override;
+    void StartMonitoring(LocationManager& manager, const CircularRegion& region) override;
+    void StopMonitoring(LocationManager& manager, const std::string& identifier) override;
+    const Location* CachedLocation() const override { return cachedLocation ? &*cachedLocation : nullptr; }
 
 private:
     std::vector<LocationManager*> m_Location;
     std::vector<LocationManager*> m_Heading;
+    struct Watch
+    {
+        LocationManager* manager;
+        CircularRegion region;
+        bool inside;
+    };
+    std::vector<Watch> m_Watches;
 };
 
 } // namespace CoreLocation

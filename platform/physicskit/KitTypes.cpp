@@ -78,6 +78,9 @@ bool ShapeDesc::IsValid() const
         return triangleMesh != nullptr;
     case ShapeType::Convex:
         return convexMesh != nullptr;
+    case ShapeType::HeightField:
+        return heightField != nullptr && TypesFinite(heightScale) && TypesFinite(rowScale) && TypesFinite(columnScale) &&
+               heightScale > 0.0f && rowScale > 0.0f && columnScale > 0.0f;
     case ShapeType::Wheel:
         return TypesFinite(radius) && radius > 0.0f && TypesFinite(suspensionTravel) && suspensionTravel >= 0.0f &&
                TypesFinite(suspension.spring) && TypesFinite(suspension.damper) && TypesFinite(suspension.targetValue) &&

@@ -15,6 +15,8 @@ class Allocator;
 class CcdSkeleton;
 class OutputStream;
 class ConvexMesh;
+class HeightField;
+struct HeightFieldDesc;
 class Shape;
 class TriangleMesh;
 
@@ -55,6 +57,7 @@ enum class ShapeType
     TriangleMesh,
     Convex,
     Wheel,
+    HeightField, // static actors only; rows along local x, columns along local z
 };
 
 // Shape flags.
@@ -226,6 +229,16 @@ struct ShapeDesc
     ConvexMesh* convexMesh = nullptr;
     uint32_t meshFlags = 0;
 
+    // Height field: sample (row, column) at (row * rowScale, height * heightScale,
+    // column * columnScale) in the shape's frame. materialIndex keeps the shape's material;
+    // the samples' 7-bit materials with materialIndexHighBits name the triangles'.
+    PhysicsKit::HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    uint16_t materialIndexHighBits = 0;
+    uint16_t holeMaterial = 0;
+
     // Wheel: a ray cast down the local -y axis from the shape's origin; the wheel's
     // centre travels between the origin (fully compressed) and suspensionTravel below
     // it. The axle is local x; positive axle speed rolls towards local +z. radius is
@@ -245,6 +258,16 @@ struct ShapeDesc
     static ShapeDesc MakeCapsule(float r, float h) { ShapeDesc d; d.type = ShapeType::Capsule; d.radius = r; d.height = h; return d; }
     static ShapeDesc MakeTriangleMesh(TriangleMesh* m) { ShapeDesc d; d.type = ShapeType::TriangleMesh; d.triangleMesh = m; return d; }
     static ShapeDesc MakeConvex(ConvexMesh* m) { ShapeDesc d; d.type = ShapeType::Convex; d.convexMesh = m; return d; }
+    static ShapeDesc MakeHeightField(PhysicsKit::HeightField* field, float heightScale, float rowScale, float columnScale)
+    {
+        ShapeDesc d;
+        d.type = ShapeType::HeightField;
+        d.heightField = field;
+        d.heightScale = heightScale;
+        d.rowScale = rowScale;
+        d.columnScale = columnScale;
+        return d;
+    }
     static ShapeDesc MakeWheel(float r, float travel) { ShapeDesc d; d.type = ShapeType::Wheel; d.radius = r; d.suspensionTravel = travel; return d; }
 
     // The kit's validity test: finite pose, finite non-negative sizes, radius above zero, a mesh.

@@ -16,6 +16,7 @@
 #include "platform/physicskit/KitCallbacks.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/Shape.h"
+#include "platform/physicskit/HeightField.h"
 #include "platform/physicskit/TriangleMesh.h"
 #include "platform/physicskit/detail/CookedFormat.h"
 
@@ -104,6 +105,8 @@ void PhysicsSdk::Release()
         delete mesh;
     for (ConvexMesh* mesh : m_ConvexMeshes)
         delete mesh;
+    for (HeightField* field : m_HeightFields)
+        delete field;
     for (CcdSkeleton* skeleton : m_Skeletons)
         delete skeleton;
     delete this;
@@ -235,6 +238,42 @@ void PhysicsSdk::ReleaseConvexMesh(ConvexMesh& mesh)
     }
     m_ConvexMeshes.erase(it);
     delete &mesh;
+}
+
+HeightField* PhysicsSdk::CreateHeightField(const HeightFieldDesc& desc)
+{
+    HeightField* field = new HeightField();
+    if (!field->Load(desc, true))
+    {
+        delete field;
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateHeightField: invalid description");
+        return nullptr;
+    }
+    m_HeightFields.push_back(field);
+    return field;
+}
+
+bool PhysicsSdk::ReloadHeightField(HeightField& field, const HeightFieldDesc& desc)
+{
+    if (field.Load(desc, false))
+        return true;
+    Report(ErrorCode::InvalidParameter, __FILE__, __LINE__,
+           "PhysicsSdk::ReloadHeightField: the description does not fit the height field");
+    return false;
+}
+
+void PhysicsSdk::ReleaseHeightField(HeightField& field)
+{
+    auto it = std::find(m_HeightFields.begin(), m_HeightFields.end(), &field);
+    ZZ_FAIL_COND(it == m_HeightFields.end(), "PhysicsSdk::ReleaseHeightField: the field belongs to another kit");
+    if (field.m_References != 0)
+    {
+        Report(ErrorCode::InvalidOperation, __FILE__, __LINE__, "PhysicsSdk::ReleaseHeightField: %u shapes still use the field",
+               field.m_References);
+        return;
+    }
+    m_HeightFields.erase(it);
+    delete &field;
 }
 
 CcdSkeleton* PhysicsSdk::CreateCcdSkeleton(const SimpleTriangleMeshDesc& desc)

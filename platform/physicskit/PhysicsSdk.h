@@ -44,6 +44,14 @@ public:
     uint32_t GetNbTriangleMeshes() const { return static_cast<uint32_t>(m_TriangleMeshes.size()); }
     uint32_t GetNbConvexMeshes() const { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
 
+    // Height fields from samples (copied); null, with an error, for an invalid description.
+    HeightField* CreateHeightField(const HeightFieldDesc& desc);
+    // Replaces the samples in place; refused (false, reported) when the size differs.
+    bool ReloadHeightField(HeightField& field, const HeightFieldDesc& desc);
+    // Refused, with an error, while shapes still use the field.
+    void ReleaseHeightField(HeightField& field);
+    uint32_t GetNbHeightFields() const { return static_cast<uint32_t>(m_HeightFields.size()); }
+
     // A skeleton for continuous collision of a shape; null for an empty or invalid mesh.
     CcdSkeleton* CreateCcdSkeleton(const SimpleTriangleMeshDesc& desc);
     // Shapes that still use it lose their skeleton.
@@ -67,6 +75,7 @@ private:
     std::vector<Scene*> m_Scenes;
     std::vector<TriangleMesh*> m_TriangleMeshes;
     std::vector<ConvexMesh*> m_ConvexMeshes;
+    std::vector<HeightField*> m_HeightFields;
     std::vector<CcdSkeleton*> m_Skeletons;
 };
 

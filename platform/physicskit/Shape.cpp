@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "Runtime/Logging/LogAssert.h"
@@ -11,6 +12,7 @@
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/PhysicsSdk.h"
 #include "platform/physicskit/Scene.h"
+#include "platform/physicskit/HeightField.h"
 #include "platform/physicskit/TriangleMesh.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
@@ -38,8 +40,13 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
       m_SkinWidth(desc.skinWidth), m_Skeleton(desc.ccdSkeleton), m_Dimensions(desc.dimensions), m_Radius(desc.radius),
       m_Height(desc.height), m_CapsuleFlags(desc.capsuleFlags),
       m_TriangleMesh(desc.type == ShapeType::TriangleMesh ? desc.triangleMesh : nullptr),
-      m_ConvexMesh(desc.type == ShapeType::Convex ? desc.convexMesh : nullptr), m_MeshFlags(desc.meshFlags)
+      m_ConvexMesh(desc.type == ShapeType::Convex ? desc.convexMesh : nullptr), m_MeshFlags(desc.meshFlags),
+      m_HeightField(desc.type == ShapeType::HeightField ? desc.heightField : nullptr), m_HeightScale(desc.heightScale),
+      m_RowScale(desc.rowScale), m_ColumnScale(desc.columnScale), m_MaterialHighBits(desc.materialIndexHighBits),
+      m_HoleMaterial(desc.holeMaterial)
 {
+    if (m_HeightField)
+        m_HeightField->m_References++;
     if (m_TriangleMesh)
         m_TriangleMesh->m_References++;
     if (m_ConvexMesh)
@@ -52,6 +59,9 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
 Shape::~Shape()
 {
     delete m_BtShape;
+    delete m_BtInner;
+    if (m_HeightField)
+        m_HeightField->m_References--;
     if (m_TriangleMesh)
         m_TriangleMesh->m_References--;
     if (m_ConvexMesh)
@@ -85,6 +95,28 @@ void Shape::BuildCollisionShape()
         btConvexHullShape* hull = new btConvexHullShape(m_ConvexMesh->GetVertices(), static_cast<int>(m_ConvexMesh->GetVertexCount()), 12);
         hull->setMargin(kHullMargin);
         shape = hull;
+        break;
+    }
+    case ShapeType::HeightField:
+    {
+        // Bullet centres its height field on the middle of the grid and of the height
+        // range; the compound puts sample (0, 0) at height 0 on the shape's origin.
+        delete m_BtInner;
+        const HeightField& field = *m_HeightField;
+        const float lo = float(field.GetMinHeight()) * m_HeightScale;
+        const float hi = float(field.GetMaxHeight()) * m_HeightScale;
+        btHeightfieldTerrainShape* terrain = new btHeightfieldTerrainShape(
+            int(field.GetRows()), int(field.GetColumns()), field.m_Heights.data(), m_HeightScale, lo, hi, 1, true);
+        terrain->setLocalScaling(btVector3(m_RowScale, 1.0f, m_ColumnScale));
+        terrain->setUserPointer(this);
+        btCompoundShape* placed = new btCompoundShape(false, 1);
+        btTransform offset;
+        offset.setIdentity();
+        offset.setOrigin(btVector3(0.5f * float(field.GetRows() - 1) * m_RowScale, 0.5f * (lo + hi),
+                                   0.5f * float(field.GetColumns() - 1) * m_ColumnScale));
+        placed->addChildShape(offset, terrain);
+        m_BtInner = terrain;
+        shape = placed;
         break;
     }
     case ShapeType::Wheel:
@@ -267,6 +299,22 @@ void Shape::SetHeight(float height)
     GeometryChanged();
 }
 
+uint16_t Shape::GetHeightFieldMaterialAt(float x, float z) const
+{
+    if (m_HeightField == nullptr)
+        return m_Material;
+    const float fx = x / m_RowScale;
+    const float fz = z / m_ColumnScale;
+    if (!(fx >= 0.0f) || !(fz >= 0.0f) || fx > float(m_HeightField->GetRows() - 1) ||
+        fz > float(m_HeightField->GetColumns() - 1))
+        return m_Material;
+    const uint32_t row = std::min(uint32_t(fx), m_HeightField->GetRows() - 2);
+    const uint32_t column = std::min(uint32_t(fz), m_HeightField->GetColumns() - 2);
+    // The first triangle lies on the row side of the cell's diagonal.
+    const bool second = (fz - float(column)) > (fx - float(row));
+    return uint16_t(m_MaterialHighBits | m_HeightField->GetTriangleMaterial(row, column, second));
+}
+
 void Shape::SaveToDesc(ShapeDesc& desc) const
 {
     desc.type = m_Type;
@@ -284,6 +332,12 @@ void Shape::SaveToDesc(ShapeDesc& desc) const
     desc.triangleMesh = m_TriangleMesh;
     desc.convexMesh = m_ConvexMesh;
     desc.meshFlags = m_MeshFlags;
+    desc.heightField = m_HeightField;
+    desc.heightScale = m_HeightScale;
+    desc.rowScale = m_RowScale;
+    desc.columnScale = m_ColumnScale;
+    desc.materialIndexHighBits = m_MaterialHighBits;
+    desc.holeMaterial = m_HoleMaterial;
     if (m_Type == ShapeType::Wheel)
         static_cast<const WheelShape*>(this)->SaveWheelToDesc(desc);
 }

@@ -70,6 +70,14 @@ public:
     float GetHeight() const { return m_Height; }
     TriangleMesh* GetTriangleMesh() const { return m_TriangleMesh; }
     ConvexMesh* GetConvexMesh() const { return m_ConvexMesh; }
+    HeightField* GetHeightField() const { return m_HeightField; }
+    float GetHeightScale() const { return m_HeightScale; }
+    float GetRowScale() const { return m_RowScale; }
+    float GetColumnScale() const { return m_ColumnScale; }
+    uint16_t GetMaterialIndexHighBits() const { return m_MaterialHighBits; }
+    // The material of the triangle of a height field under a point in the shape's frame
+    // (high bits and the sample's low bits); the shape's material elsewhere.
+    uint16_t GetHeightFieldMaterialAt(float x, float z) const;
     uint32_t GetMeshFlags() const { return m_MeshFlags; }
     void SaveToDesc(ShapeDesc& desc) const;
 
@@ -107,6 +115,13 @@ protected:
     TriangleMesh* m_TriangleMesh;
     ConvexMesh* m_ConvexMesh;
     uint32_t m_MeshFlags;
+    HeightField* m_HeightField;
+    float m_HeightScale;
+    float m_RowScale;
+    float m_ColumnScale;
+    uint16_t m_MaterialHighBits;
+    uint16_t m_HoleMaterial;
+    btCollisionShape* m_BtInner = nullptr; // a height field's own shape inside m_BtShape
 
     btCollisionShape* m_BtShape = nullptr; // geometry; its user pointer is this shape
     btCollisionObject* m_Aux = nullptr;    // own object of a trigger or non-colliding shape

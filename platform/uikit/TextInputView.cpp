@@ -23,6 +23,9 @@ void TextInputView::InsertText(const std::string& text)
                 filtered += c;
         insert.swap(filtered);
     }
+    const size_t location = m_AllSelected ? 0 : m_Text.size();
+    if (m_Delegate && !m_Delegate->ShouldChangeText(*this, location, m_Text.size() - location, insert))
+        return;
     if (m_AllSelected)
     {
         m_Text.clear();
@@ -35,23 +38,22 @@ void TextInputView::InsertText(const std::string& text)
 
 void TextInputView::DeleteBackward()
 {
-    if (m_AllSelected)
-    {
-        m_Text.clear();
-        m_AllSelected = false;
-    }
-    else if (!m_Text.empty())
-    {
-        // Remove one whole UTF-8 character: its continuation bytes, then its lead byte.
-        size_t end = m_Text.size();
-        while (end > 0 && (static_cast<unsigned char>(m_Text[end - 1]) & 0xC0) == 0x80)
-            --end;
-        m_Text.resize(end > 0 ? end - 1 : 0);
-    }
-    else
-    {
+    if (m_Text.empty() && !m_AllSelected)
         return;
+    // The bytes a deletion removes: the whole text when selected, else the last whole
+    // UTF-8 character (its continuation bytes and its lead byte).
+    size_t from = 0;
+    if (!m_AllSelected)
+    {
+        from = m_Text.size();
+        while (from > 0 && (static_cast<unsigned char>(m_Text[from - 1]) & 0xC0) == 0x80)
+            --from;
+        from = from > 0 ? from - 1 : 0;
     }
+    if (m_Delegate && !m_Delegate->ShouldChangeText(*this, from, m_Text.size() - from, std::string()))
+        return;
+    m_Text.resize(from);
+    m_AllSelected = false;
     if (m_Delegate)
         m_Delegate->DidChange(*this);
 }

@@ -19,6 +19,13 @@ public:
     // Return in a one-line field.
     virtual bool ShouldReturn(TextInputView& view) { (void)view; return true; }
     virtual void DidChange(TextInputView& view) { (void)view; }
+    // Asked before an edit replaces the bytes [location, location + length) of the text
+    // with the replacement (empty for a deletion); false refuses the edit.
+    virtual bool ShouldChangeText(TextInputView& view, size_t location, size_t length, const std::string& replacement)
+    {
+        (void)view, (void)location, (void)length, (void)replacement;
+        return true;
+    }
 };
 
 class TextInputView : public View

@@ -53,6 +53,9 @@ public:
 
     bool IsHidden() const { return m_Hidden; }
     virtual void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // Opacity from 0 (invisible) to 1; kept for whoever draws the view.
+    float GetAlpha() const { return m_Alpha; }
+    void SetAlpha(float alpha) { m_Alpha = alpha; }
     bool IsUserInteractionEnabled() const { return m_UserInteraction; }
     void SetUserInteractionEnabled(bool enabled) { m_UserInteraction = enabled; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<Layer> m_Layer;
     bool m_LayerMade = false;
     bool m_Hidden = false;
+    float m_Alpha = 1.0F;
     bool m_UserInteraction = true;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;

@@ -4,6 +4,12 @@ namespace MediaPlayer
 {
 
 const char* const kMoviePlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinish";
+const char* const kMoviePlayerLoadStateDidChangeNotification = "MoviePlayerLoadStateDidChange";
+const char* const kMoviePlayerPlaybackStateDidChangeNotification = "MoviePlayerPlaybackStateDidChange";
+const char* const kMoviePlaybackDidFinishReasonUserInfoKey = "MoviePlayerPlaybackDidFinishReason";
+const char* const kMoviePlaybackErrorDomainUserInfoKey = "errorDomain";
+const char* const kMoviePlaybackErrorCodeUserInfoKey = "errorCode";
+const char* const kMediaPlayerErrorDomain = "MediaPlayerErrorDomain";
 const char* const kMovieDidExitFullscreenNotification = "MoviePlayerDidExitFullscreen";
 const char* const kAudioRouteChangeNotification = "AudioSessionRouteChange";
 

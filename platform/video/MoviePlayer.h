@@ -16,6 +16,37 @@ namespace MediaPlayer
 {
 
 extern const char* const kMoviePlaybackDidFinishNotification;
+// Posted with the player as object when its load state or playback state changes.
+extern const char* const kMoviePlayerLoadStateDidChangeNotification;
+extern const char* const kMoviePlayerPlaybackStateDidChangeNotification;
+// User-info keys of the finish notification: the reason (int64: 0 ended, 1 error, 2 user
+// exited) and, for errors, the error's domain (text) and code (int64).
+extern const char* const kMoviePlaybackDidFinishReasonUserInfoKey;
+extern const char* const kMoviePlaybackErrorDomainUserInfoKey;
+extern const char* const kMoviePlaybackErrorCodeUserInfoKey;
+extern const char* const kMediaPlayerErrorDomain;
+
+enum LoadState : int
+{
+    kLoadStateUnknown = 0,
+    kLoadStatePlayable = 1,
+    kLoadStatePlaythroughOK = 2,
+    kLoadStateStalled = 4,
+};
+
+enum PlaybackState : int
+{
+    kPlaybackStopped = 0,
+    kPlaybackPlaying = 1,
+    kPlaybackPaused = 2,
+};
+
+enum FinishReason : int
+{
+    kFinishReasonEnded = 0,
+    kFinishReasonError = 1,
+    kFinishReasonUserExited = 2,
+};
 extern const char* const kMovieDidExitFullscreenNotification;
 extern const char* const kAudioRouteChangeNotification;
 
@@ -31,6 +62,13 @@ public:
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
+    // Loading, the clock and the playback state (players that report none leave these).
+    virtual int GetLoadState() const { return kLoadStateUnknown; }
+    virtual int GetPlaybackState() const { return kPlaybackStopped; }
+    virtual double GetCurrentPlaybackTime() const { return 0.0; }
+    virtual void SetCurrentPlaybackTime(double) {}
+    virtual void SetInitialPlaybackTime(double) {}
+    virtual double GetDuration() const { return 0.0; }
 };
 
 class MediaBackend

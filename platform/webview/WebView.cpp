@@ -6,16 +6,87 @@
 namespace UIKit
 {
 
-WebView::WebView(Rect frame) : View(frame) {}
+namespace
+{
+std::shared_ptr<PageEngine>& InstalledEngine()
+{
+    static std::shared_ptr<PageEngine> engine;
+    return engine;
+}
+} // namespace
+
+std::shared_ptr<PageEngine> InstallPageEngine(std::shared_ptr<PageEngine> engine)
+{
+    std::shared_ptr<PageEngine> previous = std::move(InstalledEngine());
+    InstalledEngine() = std::move(engine);
+    return previous;
+}
+
+std::shared_ptr<PageEngine> GetPageEngine()
+{
+    return InstalledEngine();
+}
+
+WebView::WebView(Rect frame) : View(frame)
+{
+    if (std::shared_ptr<PageEngine> engine = GetPageEngine())
+        m_Page = engine->MakePage(*this);
+}
 
 WebView::~WebView()
 {
     *m_Alive = false;
+    m_Page.reset();
+}
+
+bool WebView::PageRequests(const WebRequest& request)
+{
+    return m_Delegate == nullptr || m_Delegate->WebViewShouldStartLoad(*this, request);
+}
+
+void WebView::ReportStartLoad()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->WebViewDidStartLoad(*this);
+}
+
+void WebView::ReportFinishLoad()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->WebViewDidFinishLoad(*this);
+}
+
+void WebView::ReportFailLoad(const WebError& error)
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->WebViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::Reload()
+{
+    if (m_Page)
+        m_Page->Reload();
+}
+
+void WebView::StopLoading()
+{
+    if (m_Page)
+        m_Page->StopLoading();
+}
+
+std::string WebView::EvaluateJavaScript(const std::string& script)
+{
+    return m_Page ? m_Page->EvaluateJavaScript(script) : std::string();
 }
 
 void WebView::LoadRequest(const std::string& url)
 {
     m_URL = url;
+    if (m_Page)
+    {
+        m_Page->Load(url);
+        return;
+    }
     Application* app = Application::Shared();
     if (app == nullptr)
         return;
@@ -28,9 +99,11 @@ void WebView::LoadRequest(const std::string& url)
     });
 }
 
-void WebView::LoadHTMLString(const std::string& html)
+void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL)
 {
     m_HTML = html;
+    if (m_Page)
+        m_Page->LoadHTML(html, baseURL);
 }
 
 void Button::TouchesEnded(const TouchSet&, const TouchEvent&)

@@ -1,7 +1,8 @@
 #pragma once
-// A view that shows web pages. This host has no page engine: a request never loads and
-// fails on the next pass of the main run loop, as an offline device reports it; HTML given
-// as text is kept as the view's content. Main thread only.
+// A view that shows web pages through the installed page engine. By default there is
+// none: a request never loads and fails on the next pass of the main run loop, as an
+// offline device reports it, HTML given as text is kept as the view's content, and no
+// script runs. Main thread only.
 
 #include "platform/uikit/View.h"
 
@@ -19,6 +20,27 @@ struct WebError
     std::string localizedDescription;
 };
 
+// The error code of a load stopped by a newer one.
+constexpr int kWebErrorCancelled = -999;
+
+enum class NavigationType : int
+{
+    kLinkClicked = 0,
+    kFormSubmitted = 1,
+    kBackForward = 2,
+    kReload = 3,
+    kFormResubmitted = 4,
+    kOther = 5,
+};
+
+// A load the page asks for: its URL, the URL of the document asking, and why.
+struct WebRequest
+{
+    std::string url;
+    std::string documentURL;
+    NavigationType navigationType = NavigationType::kOther;
+};
+
 class WebView;
 
 class WebViewDelegate
@@ -28,7 +50,33 @@ public:
     virtual void WebViewDidStartLoad(WebView& view) = 0;
     virtual void WebViewDidFinishLoad(WebView& view) = 0;
     virtual void WebViewDidFailLoadWithError(WebView& view, const WebError& error) = 0;
+    // False keeps the page from loading the request.
+    virtual bool WebViewShouldStartLoad(WebView&, const WebRequest&) { return true; }
 };
+
+// One web view's page in a page engine. Loads report through the view's Report* calls.
+class WebPage
+{
+public:
+    virtual ~WebPage() = default;
+    virtual void Load(const std::string& url) = 0;
+    virtual void LoadHTML(const std::string& html, const std::string& baseURL) = 0;
+    virtual void Reload() = 0;
+    virtual void StopLoading() = 0;
+    // Runs the script in the page at once; its result as text ("" without one).
+    virtual std::string EvaluateJavaScript(const std::string& script) = 0;
+};
+
+class PageEngine
+{
+public:
+    virtual ~PageEngine() = default;
+    virtual std::unique_ptr<WebPage> MakePage(WebView& view) = 0;
+};
+
+// Installs the engine web views made from now on use (null: none, the default).
+std::shared_ptr<PageEngine> InstallPageEngine(std::shared_ptr<PageEngine> engine);
+std::shared_ptr<PageEngine> GetPageEngine();
 
 class WebView : public View
 {
@@ -40,16 +88,29 @@ public:
     bool ScalesPageToFit() const { return m_ScalesPageToFit; }
     // Starts loading the URL; the outcome reaches the delegate later.
     void LoadRequest(const std::string& url);
-    // Shows the HTML text at once (no base URL is used).
-    void LoadHTMLString(const std::string& html);
+    // Shows the HTML text (at once without a page engine, where no base URL is used).
+    void LoadHTMLString(const std::string& html, const std::string& baseURL = std::string());
+    void Reload();
+    void StopLoading();
+    // The script's result; "" without a page engine.
+    std::string EvaluateJavaScript(const std::string& script);
     const std::string& GetRequestedURL() const { return m_URL; }
     const std::string& GetHTML() const { return m_HTML; }
+    WebPage* GetPage() const { return m_Page.get(); }
+
+    // For page engines: a request of the page (asks the delegate; true when it may load),
+    // and the stages of a load.
+    bool PageRequests(const WebRequest& request);
+    void ReportStartLoad();
+    void ReportFinishLoad();
+    void ReportFailLoad(const WebError& error);
 
 private:
     WebViewDelegate* m_Delegate = nullptr;
     bool m_ScalesPageToFit = false;
     std::string m_URL;
     std::string m_HTML;
+    std::unique_ptr<WebPage> m_Page;
     // Shared with queued reports so that a view gone meanwhile hears nothing.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

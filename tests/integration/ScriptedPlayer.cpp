@@ -2,13 +2,15 @@
 // managed engine API inside a real frame loop. MeshShowcase builds two quads at run time: the
 // left one with a texture from Resources.Load tinted red through the material's "_Color"; the
 // right one with a texture decoded from PNG bytes (a text asset's bytes) by
-// Texture2D.LoadImage. It logs what it read back for the test to check.
+// Texture2D.LoadImage. It logs what it read back for the test to check. CanvasShowcase gives an
+// overlay canvas a canvas renderer with a quad built by the script.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
 #include "Classes/PlayerMain.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
@@ -63,6 +65,17 @@ public:
     ZZ_METHOD(OnGUI);
     static void DrawWindow(int32_t id);
     ZZ_METHOD(DrawWindow);
+};
+
+// Gives the overlay canvas of its game object a child whose canvas renderer holds a green
+// quad built by the script, 40 pixels a side, centred 35% of the screen below its middle.
+class CanvasShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CanvasShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    void Start();
+    ZZ_METHOD(Start);
 };
 
 namespace
@@ -216,6 +229,28 @@ void GUIShowcase::OnGUI()
                " clicked " + (clicked ? "true" : "false") + " skin " + Managed::ToUtf8(skin->get_name()));
 }
 
+void CanvasShowcase::Start()
+{
+    GameObject* graphic = GameObject::New("Graphic");
+    auto* rect = graphic->AddComponent<RectTransform>();
+    rect->SetParent(get_transform(), false);
+    auto* renderer = graphic->AddComponent<CanvasRenderer>();
+    Material* material = Material::New(Shader::Find(Text("Sprites/Default")));
+    renderer->SetMaterial(material, Resources::Load<Texture2D>("Textures/White"));
+    const float y = -0.35F * float(Screen::get_height());
+    auto* vertices = System::Collections::Generic::List<UIVertex>::New();
+    const float corners[4][2] = {{-20, -20}, {-20, 20}, {20, 20}, {20, -20}};
+    for (const auto& corner : corners)
+    {
+        UIVertex vertex = UIVertex::simpleVert();
+        vertex.position = Vector3(corner[0], y + corner[1], 0);
+        vertex.color = Color32(0, 255, 0, 255);
+        vertices->Add(vertex);
+    }
+    renderer->SetVertices(vertices);
+    Report(std::string("canvas renderer ") + (Object::op_Implicit(renderer) ? "added" : "missing"));
+}
+
 void GUIShowcase::DrawWindow(int32_t id)
 {
     GUI::Label(Rect(4, 20, 80, 20), Text(("inside " + std::to_string(id)).c_str()));
@@ -228,6 +263,7 @@ void RegisterPlayerScriptTestAssembly()
     Managed::Image* image = Managed::CreateImage("PlayerScriptTests.dll");
     Managed::RegisterClass<MeshShowcase>(image);
     Managed::RegisterClass<GUIShowcase>(image);
+    Managed::RegisterClass<CanvasShowcase>(image);
 }
 } // namespace
 

@@ -5,7 +5,8 @@
 // with a screenshot, and checks the quads its script built (the Resources.Load texture
 // tinted red by name, the LoadImage texture blue), the nine-slice panel with a cover drawn
 // over it, a GUI texture whose borders do not fit (nothing drawn), and the log lines of what
-// the script read back and hit-tested, and a GUI text's glyph.
+// the script read back and hit-tested, a GUI text's glyph, and an overlay canvas's quad whose
+// vertices a script handed to a canvas renderer, drawn over the camera.
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoadTarget.h"
@@ -113,6 +114,11 @@ const char* const kScene = R"({"objects": [
    "components": [
      {"class": "Transform"},
      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "GUIShowcase"}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Overlay", "m_IsActive": true},
+   "components": [
+     {"class": "RectTransform"},
+     {"class": "Canvas", "fields": {"m_Enabled": true, "m_RenderMode": 0}},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CanvasShowcase"}}]},
   {"class": "RenderSettings"}
 ]})";
 
@@ -121,6 +127,8 @@ const char* const kAssets = R"({"objects": [
     "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
   {"class": "MonoScript", "id": "GUIShowcase", "fields": {"m_Name": "GUIShowcase", "m_ClassName": "GUIShowcase",
     "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
+  {"class": "MonoScript", "id": "CanvasShowcase", "fields": {"m_Name": "CanvasShowcase",
+    "m_ClassName": "CanvasShowcase", "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},
@@ -211,6 +219,7 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         << run.output;
     EXPECT_NE(std::string::npos, run.output.find("MeshShowcase: LoadImage png true garbage false width 4"))
         << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("MeshShowcase: canvas renderer added")) << run.output;
     // The cover (z 2) over the panel (z 1) wins; beside it the panel; far right nothing.
     for (const char* line : {"MeshShowcase: hit 0 Cover", "MeshShowcase: hit 25 Panel", "MeshShowcase: hit 300 nothing",
                              "MeshShowcase: hit layer 2 nothing"})
@@ -239,6 +248,9 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         {0.0F, 0.0F, kSky, "between the quads"},
         {-2.0F, 2.0F, kSky, "above the left quad"},
         {2.0F, -2.0F, kSky, "below the right quad"},
+        // The overlay canvas's quad, drawn after the camera over the sky.
+        {0.0F, -3.5F, kGreen, "overlay canvas quad"},
+        {0.0F, -3.0F, kSky, "above the overlay canvas quad"},
     };
     for (const Probe& probe : probes)
     {

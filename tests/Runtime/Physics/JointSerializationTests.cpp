@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "tests/support/ObjectBytes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,42 @@ TEST_F(JointSerializationTest, NestedValueTypesKeepTheirStreamOrder)
             EXPECT_EQ(child.m_Type, "Vector3f");
         }
     }
+}
+// Bodies, colliders and materials reach scenes and the data builder through the object's own
+// entry points: their type trees list the fields and their bytes carry the values.
+TEST_F(JointSerializationTest, BodiesCollidersAndMaterialsSerializeThroughTheObjectEntryPoints)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 3.0F, 0.0F), Vector3f(2.0F, 1.0F, 1.0F));
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    BoxCollider* box = crate->QueryComponent<BoxCollider>();
+    Zozez::GameObject* ball = MakeBall(Vector3f(3.0F, 3.0F, 0.0F), 0.75F);
+    SphereCollider* sphere = ball->QueryComponent<SphereCollider>();
+    PhysicMaterial* material = MakeMaterial(0.3F, 0.6F);
+    ASSERT_TRUE(body && box && sphere && material);
+
+    auto has = [](Object& object, const std::string& line)
+    {
+        const std::vector<std::string> nodes = DescribeTypeTreeNodes(object);
+        return std::find(nodes.begin(), nodes.end(), line) != nodes.end();
+    };
+    EXPECT_TRUE(has(*body, "m_Mass:float"));
+    EXPECT_TRUE(has(*box, "m_Size:Vector3f"));
+    EXPECT_TRUE(has(*sphere, "m_Radius:float"));
+    EXPECT_TRUE(has(*material, "dynamicFriction:float"));
+
+    body->SetMass(7.5F);
+    const std::vector<uint8_t> bodyBytes = WriteObjectBytes(*body);
+    const std::vector<uint8_t> sphereBytes = WriteObjectBytes(*sphere);
+    const std::vector<uint8_t> materialBytes = WriteObjectBytes(*material);
+    body->SetMass(1.0F);
+    sphere->SetRadius(0.25F);
+    material->SetDynamicFriction(0.9F);
+    EXPECT_EQ(ReadObjectBytes(*body, bodyBytes), bodyBytes.size());
+    EXPECT_EQ(ReadObjectBytes(*sphere, sphereBytes), sphereBytes.size());
+    EXPECT_EQ(ReadObjectBytes(*material, materialBytes), materialBytes.size());
+    body->AwakeFromLoad(kAwakeCreatedFromCode);
+    EXPECT_FLOAT_EQ(body->GetMass(), 7.5F);
+    EXPECT_FLOAT_EQ(sphere->GetRadius(), 0.75F);
+    EXPECT_FLOAT_EQ(material->GetDynamicFriction(), 0.3F);
 }
 } // namespace

@@ -36,20 +36,36 @@ std::vector<std::string>& Heard()
     return heard;
 }
 
-class FlowTestListener : public ZozezEngine::MonoBehaviour
+void FlowTestListener::OnGameState(GameStateEvent e)
 {
-    ZZ_CLASS(FlowTestListener, ZozezEngine::MonoBehaviour);
+    Heard().push_back(std::to_string(e.currentState) + "->" + std::to_string(e.requestedState) + " at state " +
+                      std::to_string(GameFlow::get_Instance()->get_GameState()));
+}
 
-public:
-    // "<current>-><requested> at state <state>"
-    void OnGameState(GameStateEvent e)
-    {
-        Heard().push_back(std::to_string(e.currentState) + "->" + std::to_string(e.requestedState) + " at state " +
-                          std::to_string(GameFlow::get_Instance()->get_GameState()));
-    }
-    ZZ_METHOD(OnGameState);
-};
+void FlowTestListener::OnGameEvent(GameEvent e)
+{
+    Heard().push_back("event " + std::to_string(e.code));
+}
 
+void FlowTestListener::OnSceneLoading(System::String* scene)
+{
+    Heard().push_back("scene " + Managed::ToUtf8(scene));
+}
+
+void FlowTestListener::OnBundlesReady()
+{
+    Heard().push_back("bundles ready");
+}
+
+System::String* ContraptionPart::PartTypeName(int32_t type)
+{
+    return Managed::NewString(type == 3 ? "Wheel" : type == 7 ? "Engine" : std::to_string(type).c_str());
+}
+
+void EpisodeSelection::Open()
+{
+    Heard().push_back("episode selection opened");
+}
 } // namespace GameFlowTests
 
 void StartFlowTestPlayer()
@@ -59,6 +75,11 @@ void StartFlowTestPlayer()
         {
             Managed::RegisterClass<GameFlowTests::FlowTestListener>(image);
             RegisterProgressTestScripts(image);
+            Managed::RegisterClass<GameFlowTests::ContraptionPart>(image);
+            Managed::RegisterClass<GameFlowTests::WheelPart>(image);
+            Managed::RegisterClass<GameFlowTests::LevelManager>(image);
+            Managed::RegisterClass<GameFlowTests::LevelData>(image);
+            Managed::RegisterClass<GameFlowTests::EpisodeSelection>(image);
         });
 }
 
@@ -66,46 +87,6 @@ namespace GameFlowTests
 {
 using namespace ZozezEngine;
 using Object = ZozezEngine::Object;
-
-class GameFlowTest : public GameTest
-{
-protected:
-    void SetUp() override
-    {
-        StartFlowTestPlayer();
-        Heard().clear();
-        m_Data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
-        m_Made.push_back(m_Data->GetInstanceID());
-        m_Screen = Make("loading screen")->AddComponent<LoadingScreen>();
-        m_Flow = Make("flow")->AddComponent<GameFlow>();
-        m_Flow->gameData = m_Data;
-        GameBehaviour::gameData = nullptr;
-    }
-
-    // A group of that many levels "L0", "L1", ... at that index of the game data.
-    LevelGroup* AddGroup(int32_t levels, int32_t index = 0)
-    {
-        LevelGroup* group = LevelGroup::New(Managed::NewString(("group" + std::to_string(index)).c_str()));
-        group->index = index;
-        for (int32_t i = 0; i < levels; ++i)
-            group->levels->Add(LevelEntry::New(Managed::NewString(("L" + std::to_string(i)).c_str())));
-        while (m_Data->groups->get_Count() <= index)
-            m_Data->groups->Add(nullptr);
-        m_Data->groups->set_Item(index, group);
-        return group;
-    }
-
-    // Selects the level without running the load the loading screen began.
-    void At(int32_t index)
-    {
-        m_Flow->LoadLevel(index);
-        m_Screen->StopAllCoroutines();
-    }
-
-    GameData* m_Data = nullptr;
-    LoadingScreen* m_Screen = nullptr;
-    GameFlow* m_Flow = nullptr;
-};
 
 TEST_F(GameFlowTest, NormalPlaySkipsEachBlocksFifthLevelAndStopsAtTheEnd)
 {

@@ -49,6 +49,11 @@ void Bound::Nothing()
     Events().push_back("Nothing");
 }
 
+void TextChangedReceiver::OnLocalizedTextChanged(ZozezEngine::GameObject* source)
+{
+    Events().push_back("text changed " + (source != nullptr ? Managed::ToUtf8(source->get_name()) : std::string()));
+}
+
 void Made::Ctor(int32_t madeSize, System::String* madeLabel)
 {
     size = madeSize;
@@ -84,6 +89,7 @@ void StartOnce()
     Managed::Image* image = Managed::CreateImage(kTestAssembly);
     Managed::RegisterEnum<Tint>(image, {{"Red", 0}, {"Green", 1}});
     Managed::RegisterClass<Bound>(image);
+    Managed::RegisterClass<TextChangedReceiver>(image);
     Managed::Class* made = Managed::RegisterClass<Made>(image);
     TypeBindingFactories::Register(made, Managed::FindPublicMethod(made, "Use"));
     MonoManager& manager = GetMonoManager();

@@ -47,6 +47,17 @@ public:
     ZZ_METHOD(Sum);
 };
 
+// Hears the localised-text notification sent upwards from below it.
+class TextChangedReceiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(TextChangedReceiver, ZozezEngine::MonoBehaviour);
+
+public:
+    // Records "text changed <source name>".
+    void OnLocalizedTextChanged(ZozezEngine::GameObject* source);
+    ZZ_METHOD(OnLocalizedTextChanged);
+};
+
 // A type a binding creates, and the factory registered for it.
 class Made : public System::Object
 {

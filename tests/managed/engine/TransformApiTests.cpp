@@ -3,6 +3,8 @@
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
+#include "managed/engine/RectTransform.h"
+
 #include "tests/support/LogCapture.h"
 
 #include <cmath>

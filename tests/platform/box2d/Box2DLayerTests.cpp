@@ -202,3 +202,37 @@ TEST(Box2DLayer, TessellatorSplitsOutlinesIntoBoundedConvexPieces)
     EXPECT_NEAR(area, 3.5F, 1e-5F);
     EXPECT_GE(tessellator.GetPolygonCount(), 3);
 }
+
+TEST(Box2DLayer, TessellatorMapsTrianglesBackToInputPoints)
+{
+    PolygonTessellator tessellator;
+    // A square, then a bow tie whose crossing at (11, 1) is a point of the tessellator's own.
+    const Vec2 square[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const Vec2 bowTie[] = {{10, 0}, {12, 2}, {12, 0}, {10, 2}};
+    tessellator.AddContour(square, 4);
+    tessellator.AddContour(bowTie, 4);
+    ASSERT_TRUE(tessellator.Tessellate(3));
+    const Vec2* all[] = {square, square + 1, square + 2, square + 3, bowTie, bowTie + 1, bowTie + 2, bowTie + 3};
+    int made = 0;
+    for (int i = 0; i < tessellator.GetPolygonCount(); ++i)
+    {
+        Vec2 vertices[3];
+        int inputs[3];
+        ASSERT_EQ(3, tessellator.GetPolygon(i, vertices));
+        ASSERT_EQ(3, tessellator.GetPolygonInputIndices(i, inputs));
+        for (int v = 0; v < 3; ++v)
+        {
+            if (inputs[v] < 0)
+            {
+                ++made;
+                EXPECT_NEAR(11.0F, vertices[v].x, 1e-5F);
+                EXPECT_NEAR(1.0F, vertices[v].y, 1e-5F);
+                continue;
+            }
+            ASSERT_LT(inputs[v], 8);
+            EXPECT_EQ(all[inputs[v]]->x, vertices[v].x);
+            EXPECT_EQ(all[inputs[v]]->y, vertices[v].y);
+        }
+    }
+    EXPECT_EQ(2, made) << "both bow-tie triangles meet at the crossing";
+}

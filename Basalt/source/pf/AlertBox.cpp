@@ -1,0 +1,124 @@
+#include "Basalt/source/pf/AlertBox.h"
+
+#include "Basalt/source/pf/detail/MainQueue.h"
+#include "platform/uikit/AlertView.h"
+
+#include <memory>
+
+namespace pf
+{
+namespace detail
+{
+// The alert's delegate: one per box, re-targeted by every show with a listener.
+class TalAlertViewDelegate : public UIKit::AlertViewDelegate
+{
+public:
+    void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
+    {
+        const int code = alertBoxButtonCode(m_buttonType, index);
+        if (m_listener != nullptr)
+            m_listener->onAlertBoxButtonClicked(m_dialog, code);
+    }
+    int m_buttonType = 0;
+    AlertBoxListener* m_listener = nullptr;
+    AlertBox* m_dialog = nullptr;
+};
+} // namespace detail
+
+class AlertBox::AlertBoxImpl : public AlertBoxImplBase
+{
+public:
+    void show(AlertBox* box, const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
+    {
+        std::shared_ptr<UIKit::AlertView> alert = UIKit::AlertView::Make();
+        alert->SetTitle(title);
+        alert->SetMessage(message);
+        if (listener != nullptr)
+        {
+            if (!m_delegate)
+                m_delegate = std::make_shared<detail::TalAlertViewDelegate>();
+            m_delegate->m_dialog = box;
+            m_delegate->m_buttonType = type;
+            m_delegate->m_listener = listener;
+            alert->SetDelegate(m_delegate);
+        }
+        for (const std::string& button : alertBoxButtonTitles(type, m_buttonTitles))
+            alert->AddButtonWithTitle(button);
+        // Without a person to ask, the cancelling button is the answer.
+        if (type == TYPE_OK_CANCEL || type == TYPE_YES_NO || type == TYPE_RETRY_CANCEL)
+            alert->SetCancelButtonIndex(1);
+        alert->Show();
+    }
+
+    // Alerts on screen keep only a weak reference, so they fall silent once the box is gone.
+    std::shared_ptr<detail::TalAlertViewDelegate> m_delegate;
+};
+
+int alertBoxButtonCode(int type, int index)
+{
+    switch (type)
+    {
+    case AlertBox::TYPE_OK_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_OK : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return index == 0 ? AlertBox::BUTTON_ABORT : index == 1 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_IGNORE;
+    case AlertBox::TYPE_YES_NO:
+        return index == 0 ? AlertBox::BUTTON_YES : AlertBox::BUTTON_NO;
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return index == 0 ? AlertBox::BUTTON_RETRY : AlertBox::BUTTON_CANCEL;
+    case AlertBox::TYPE_CUSTOM:
+        return index + AlertBox::BUTTON_CUSTOM;
+    default:
+        return AlertBox::BUTTON_OK;
+    }
+}
+
+std::vector<std::string> alertBoxButtonTitles(int type, const std::vector<std::string>& custom)
+{
+    switch (type)
+    {
+    case AlertBox::TYPE_OK:
+        return {"Ok"};
+    case AlertBox::TYPE_OK_CANCEL:
+        return {"Ok", "Cancel"};
+    case AlertBox::TYPE_ABORT_RETRY_IGNORE:
+        return {"Abort", "Retry", "Ignore"};
+    case AlertBox::TYPE_YES_NO:
+        return {"Yes", "No"};
+    case AlertBox::TYPE_RETRY_CANCEL:
+        return {"Retry", "Cancel"};
+    case AlertBox::TYPE_CUSTOM:
+        return custom;
+    default:
+        return {};
+    }
+}
+
+AlertBox::AlertBox() : m_impl(new AlertBoxImpl) {}
+
+AlertBox::~AlertBox() = default;
+
+void AlertBox::addCustomButton(const std::string& title)
+{
+    m_impl->m_buttonTitles.push_back(title);
+}
+
+void AlertBox::show(const std::string& title, const std::string& message, int type, AlertBoxListener* listener)
+{
+    if (detail::isMainThread())
+    {
+        m_impl->show(this, title, message, type, listener);
+        return;
+    }
+    // The window layer belongs to the main thread: the alert is built and shown there, unless
+    // the box is gone by then.
+    lang::Ptr<AlertBoxImpl> impl = m_impl;
+    lang::WeakPtr<AlertBox> box(this);
+    detail::dispatchMain(
+        [impl, box, title, message, type, listener]
+        {
+            if (AlertBox* alive = box.get())
+                impl->show(alive, title, message, type, listener);
+        });
+}
+} // namespace pf

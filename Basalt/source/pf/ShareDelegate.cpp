@@ -1,0 +1,92 @@
+#include "Basalt/source/pf/ShareDelegate.h"
+
+#include "platform/uikit/View.h"
+
+namespace pf
+{
+const char* const ShareDelegate::kContentType = "public.content";
+const char* const ShareDelegate::kImageType = "public.image";
+
+ShareDelegate::~ShareDelegate()
+{
+    if (m_current)
+        m_current->SetDelegate(nullptr);
+    if (m_preview)
+        m_preview->SetDelegate(nullptr);
+}
+
+void ShareDelegate::openFileFromView(UIKit::View* view, const std::string& name, const std::string& path,
+                                     std::function<void()> callback)
+{
+    m_imageShared = false;
+    m_callback = std::move(callback);
+    std::shared_ptr<UIKit::DocumentInteractionController> controller =
+        UIKit::DocumentInteractionController::Make(UIKit::FileURLWithPath(path));
+    if (!controller)
+        return;
+    if (m_current)
+        m_current->SetDelegate(nullptr);
+    m_current = controller;
+    controller->SetDelegate(this);
+    controller->SetName(name);
+    controller->SetUTI(kContentType);
+    controller->PresentOptionsMenu(view != nullptr ? view->GetFrame() : UIKit::Rect{}, view, true);
+}
+
+void ShareDelegate::openImageFromView(UIKit::View*, const std::string& name, const std::string& path,
+                                      std::function<void()> callback)
+{
+    m_imageShared = true;
+    m_callback = std::move(callback);
+    std::shared_ptr<UIKit::DocumentInteractionController> controller =
+        UIKit::DocumentInteractionController::Make(UIKit::FileURLWithPath(path));
+    if (!controller)
+        return;
+    if (m_current)
+        m_current->SetDelegate(nullptr);
+    m_current = controller;
+    controller->SetDelegate(this);
+    controller->SetName(name);
+    controller->SetUTI(kImageType);
+    controller->PresentPreview(false);
+}
+
+void ShareDelegate::previewDocumentWithURL(const std::string& fileURL)
+{
+    std::shared_ptr<UIKit::DocumentInteractionController> controller =
+        UIKit::DocumentInteractionController::Make(fileURL);
+    if (!controller)
+        return;
+    if (m_preview)
+        m_preview->SetDelegate(nullptr);
+    m_preview = controller;
+    controller->SetDelegate(this);
+    controller->PresentPreview(true);
+}
+
+void ShareDelegate::DocumentInteractionDidEndPreview(UIKit::DocumentInteractionController& controller)
+{
+    if (m_preview.get() == &controller)
+        m_preview.reset();
+    if (!m_imageShared || m_current.get() != &controller)
+        return;
+    finish();
+}
+
+void ShareDelegate::DocumentInteractionDidDismissOptionsMenu(UIKit::DocumentInteractionController& controller)
+{
+    if (m_imageShared || m_current.get() != &controller)
+        return;
+    finish();
+}
+
+void ShareDelegate::finish()
+{
+    m_current.reset();
+    if (m_callback)
+    {
+        std::function<void()> callback = m_callback;
+        callback();
+    }
+}
+} // namespace pf

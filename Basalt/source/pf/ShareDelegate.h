@@ -1,0 +1,42 @@
+#pragma once
+// Offers a local file to other programs, or previews an image or document, and calls the
+// completion function when the user is done. One offer or preview at a time; a new one
+// replaces the stored completion. Main thread only.
+
+#include "platform/uikit/DocumentInteraction.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pf
+{
+class ShareDelegate : public UIKit::DocumentInteractionDelegate
+{
+public:
+    static const char* const kContentType; // "public.content"
+    static const char* const kImageType;   // "public.image"
+
+    ShareDelegate() = default;
+    ~ShareDelegate() override;
+
+    void openFileFromView(UIKit::View* view, const std::string& name, const std::string& path,
+                          std::function<void()> callback);
+    void openImageFromView(UIKit::View* view, const std::string& name, const std::string& path,
+                           std::function<void()> callback);
+    void previewDocumentWithURL(const std::string& fileURL);
+
+    void DocumentInteractionDidEndPreview(UIKit::DocumentInteractionController& controller) override;
+    void DocumentInteractionDidDismissOptionsMenu(UIKit::DocumentInteractionController& controller) override;
+
+    const std::shared_ptr<UIKit::DocumentInteractionController>& m_controller() const { return m_current; }
+
+private:
+    void finish();
+    std::function<void()> m_callback;
+    bool m_imageShared = false;
+    std::shared_ptr<UIKit::DocumentInteractionController> m_current;
+    // A preview opened by previewDocumentWithURL, kept until it ends.
+    std::shared_ptr<UIKit::DocumentInteractionController> m_preview;
+};
+} // namespace pf

@@ -1,0 +1,190 @@
+#pragma once
+// The video player's presenter over the movie layer (platform/video): a full-screen
+// backing view with a loading indicator and a close button, the movie's view once it can
+// play through, a load time-out with one retry, the finish reasons, the 0.1-second
+// position clock, and the extra buttons and image layers over the movie with their
+// auto-hide timers. This host draws nothing: views keep frames and opacity for whoever
+// shows them. Main thread only; timers and notifications arrive on the main run loop.
+
+#include "Basalt/source/pf/VideoPlayer.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/webview/WebView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MediaPlayer
+{
+class MoviePlayerController;
+}
+namespace UIKit
+{
+struct Notification;
+}
+
+namespace pf
+{
+// The backing view: touches that reach it stop here.
+class BTVideoPlayerView : public UIKit::View
+{
+public:
+    using View::View;
+    void TouchesBegan(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
+    void TouchesMoved(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
+    void TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEvent&) override {}
+};
+
+// Frames of overlay elements by position code in a view of size (w, h) of the screen area.
+UIKit::Rect extraLayerFrame(int32_t position, UIKit::Size area, UIKit::Size image);
+UIKit::Rect extraButtonFrame(int32_t position, UIKit::Size area, UIKit::Size image);
+
+// What overlay elements share: visibility by opacity and an auto-hide timer.
+class OverlayElement
+{
+public:
+    virtual ~OverlayElement();
+    void setVisibility(int visible, bool withTimer);
+    void switchVisibilityWithTimer(bool withTimer);
+    void startTimer();
+    void cancelTimer();
+    void onTimeout();
+    bool hasTimer() const { return m_disappearTimer != 0; }
+    virtual UIKit::View& view() = 0;
+
+protected:
+    virtual double nextInterval() = 0;
+    uint64_t m_disappearTimer = 0;
+};
+
+class ExtraButton : public OverlayElement
+{
+public:
+    ExtraButton(std::string buttonId, UIKit::Rect frame, std::string image);
+    UIKit::View& view() override { return m_button; }
+    const std::string& buttonId() const { return m_buttonId; }
+    UIKit::Button& button() { return m_button; }
+    const std::string& image() const { return m_image; }
+
+private:
+    double nextInterval() override;
+    bool m_timerInitiated = false;
+    std::string m_buttonId;
+    std::string m_image;
+    UIKit::Button m_button;
+};
+
+class ExtraLayer : public OverlayElement
+{
+public:
+    ExtraLayer(std::shared_ptr<UIKit::Image> image, UIKit::Rect frame, float durationInSeconds);
+    UIKit::View& view() override { return m_view; }
+    float durationInSeconds() const { return m_durationInSeconds; }
+
+private:
+    double nextInterval() override { return m_durationInSeconds; }
+    float m_durationInSeconds;
+    UIKit::ImageView m_view;
+};
+
+class BTVideoPlayerDelegate
+{
+public:
+    static constexpr double kLoadTimeout = 20.0;
+    static constexpr double kRetryLoadTimeout = 40.0;
+    static constexpr double kCuePointInterval = 0.1;
+
+    explicit BTVideoPlayerDelegate(VideoPlayerImplBase* observer);
+    ~BTVideoPlayerDelegate();
+    BTVideoPlayerDelegate(const BTVideoPlayerDelegate&) = delete;
+    BTVideoPlayerDelegate& operator=(const BTVideoPlayerDelegate&) = delete;
+
+    void playMovieAtURL(const std::string& path, VideoPlayerImplBase* observer, bool userControl, float startPos);
+    void firstAttempt() { m_playbackRetries = 0; }
+    void checkLoadState();
+    void checkLoadStateTimeout();
+    void moviePlayBackDidFinish(const UIKit::Notification& notification);
+    void moviePlaybackStateDidChange();
+    void checkCuePoints();
+    void pause();
+    void resume();
+    bool isPaused() const;
+    void closeButtonClicked();
+    void closeVideo();
+    void closePlayer();
+    void showThePlayer();
+    void hideThePlayer();
+    void applicationDidBecomeActive();
+
+    void addExtraButtonWithIdentifier(const std::string& id, const std::string& image, int32_t position);
+    void addExtraLayer(const std::string& image, const std::string& text, int32_t position, float seconds);
+    void showExtraLayers();
+    void showExtraButtons();
+    void onTap();
+    void onButtonPressed(ExtraButton* sender);
+
+    // State for tests and for whoever draws.
+    BTVideoPlayerView& underView() { return *m_underView; }
+    UIKit::Button& closeButton() { return *m_closeButton; }
+    // The close button's images for the normal and the pressed state (names in the
+    // application's resources); empty when it shows its title.
+    const std::pair<std::string, std::string>& closeButtonImages() const { return m_closeImages; }
+    UIKit::ActivityIndicatorView& activityIndicator() { return *m_activityIndicator; }
+    MediaPlayer::MoviePlayerController* player() const { return m_player.get(); }
+    bool underViewHidden() const { return m_underViewHidden; }
+    bool hasCuePointTimer() const { return m_cuePointTimer != 0; }
+    int playbackRetries() const { return m_playbackRetries; }
+    std::vector<std::unique_ptr<ExtraButton>>& extraButtons() { return m_extraButtons; }
+    std::vector<std::unique_ptr<ExtraLayer>>& extraLayers() { return m_extraLayers; }
+    // Where "file:" videos and overlay images are looked up.
+    static std::string resourcePath(const std::string& name);
+
+private:
+    void deallocPlayer();
+    void stopPlayerTimers();
+    void removeObservations();
+    void report(int32_t reason, float position, float duration);
+
+    VideoPlayerImplBase* m_observer;
+    std::unique_ptr<MediaPlayer::MoviePlayerController> m_player;
+    std::unique_ptr<BTVideoPlayerView> m_underView;
+    std::unique_ptr<UIKit::ActivityIndicatorView> m_activityIndicator;
+    std::unique_ptr<UIKit::Button> m_closeButton;
+    std::unique_ptr<UIKit::View> m_tapView;
+    std::pair<std::string, std::string> m_closeImages;
+    uint64_t m_checkLoadingStatusTimeout = 0;
+    uint64_t m_cuePointTimer = 0;
+    uint64_t m_hideTimer = 0;
+    uint64_t m_tapTimer = 0;
+    std::string m_path;
+    float m_startPositionSeconds = 0.0f;
+    bool m_playingStartedCallbackCalled = false;
+    bool m_underViewHidden = true;
+    bool m_enableUserControl = false;
+    int32_t m_playbackRetries = 0;
+    std::vector<std::unique_ptr<ExtraLayer>> m_extraLayers;
+    std::vector<std::unique_ptr<ExtraButton>> m_extraButtons;
+    UIKit::Rect m_frameBeforeHide;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+class VideoPlayer::VideoPlayerImpl : public VideoPlayerImplBase
+{
+public:
+    explicit VideoPlayerImpl(VideoPlayer* owner) : VideoPlayerImplBase(owner) {}
+    ~VideoPlayerImpl() override;
+    bool playVideo(const std::string& url, bool userControl, float startPosition) override;
+    void show() override;
+    void hide() override;
+    void close() override;
+    void pause() override;
+    void resume() override;
+    bool isPaused() override;
+
+    BTVideoPlayerDelegate* delegate() const { return m_delegate.get(); }
+
+private:
+    std::unique_ptr<BTVideoPlayerDelegate> m_delegate;
+};
+} // namespace pf

@@ -1,0 +1,124 @@
+#pragma once
+// PatchQuadTree: one terrain's heightmap patches for one camera. It holds every patch of
+// every level, selects per frame which to draw so that the projected height error stays
+// under a pixel bound, keeps drawn patches within one level of their neighbours (also
+// across neighbouring terrains) so edges can be stitched, and gives each drawn patch the
+// edge mask of its stitched sides. Owned by a terrain's per-camera renderer set; main thread.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Terrain/Heightmap.h"
+
+#include <cstdint>
+#include <vector>
+
+class TerrainData;
+
+enum PatchState : int32_t
+{
+    kPatchHidden = 0, // an ancestor is drawn
+    kPatchSplit = 1,  // the children decide
+    kPatchDrawn = 2,
+};
+
+enum PatchFlags : uint8_t
+{
+    kPatchNear = 1,          // closer than the base-map distance: drawn with the splat passes
+    kPatchVerticesDirty = 2,
+    kPatchIndicesDirty = 4,
+};
+
+struct PatchNode
+{
+    void* vertexBuffer = nullptr;
+    int32_t drawRecord[5] = {}; // first index, index count, topology, first vertex, vertex count
+    AABB localBounds;
+    int32_t edgeMask = -1;
+    float error = 1.0F;
+    int32_t state = kPatchHidden;
+    int32_t previousState = kPatchHidden;
+    int32_t x = 0, y = 0, level = 0;
+    AABB worldBounds;
+    uint8_t flags = 0;
+};
+
+// What selection needs of the camera.
+struct PatchCameraView
+{
+    Vector3f position;
+    float fieldOfView = 60.0F; // degrees, vertical
+    float nearClip = 0.3F;
+    float screenHeight = 480.0F; // pixels of the render target
+};
+
+class PatchQuadTree : public IHeightmapNeighbors
+{
+public:
+    // Directions of neighbours and edge bits.
+    enum Direction
+    {
+        kLeft = 0,   // x - 1
+        kRight = 1,  // x + 1
+        kTop = 2,    // y + 1
+        kBottom = 3, // y - 1
+    };
+
+    PatchQuadTree(TerrainData* terrainData, const Vector3f& position, int lightmapIndex);
+    virtual ~PatchQuadTree() = default;
+
+    void SetNeighbors(PatchQuadTree* left, PatchQuadTree* top, PatchQuadTree* right, PatchQuadTree* bottom);
+    PatchQuadTree* GetNeighbor(int direction) const { return m_Neighbors[direction]; }
+
+    void SelectLevels(const PatchCameraView& camera, int maximumLOD, float pixelError, float baseMapDistance);
+    void BalanceNeighbors();
+    // Edge mask of a drawn node: a bit is clear where the neighbour is drawn coarser.
+    int ComputeEdgeMask(const PatchNode& node) const;
+    // The drawn nodes, root first, depth first (the order rendering submits them).
+    void CollectDrawnNodes(std::vector<const PatchNode*>& out) const;
+
+    PatchNode* FindNode(int x, int y, int level);
+    PatchNode* FindNodeWithOwner(int x, int y, int level, PatchQuadTree*& owner);
+    PatchNode& GetRoot() { return m_Nodes.back(); }
+    std::vector<PatchNode>& GetNodes() { return m_Nodes; }
+    int GetLevels() const { return m_Levels; }
+    int GetMaximumLevel() const { return m_MaximumLevel; }
+
+    void RefreshErrors();
+    void RefreshBounds();
+    void ResetNodes();
+    // After HeightmapChanged: layout copied again and every node rebuilt.
+    void Rebuild();
+
+    TerrainData* GetTerrainData() const { return m_TerrainData.Get(); }
+    int32_t GetTerrainDataInstanceID() const { return m_TerrainData.GetInstanceID(); }
+    int GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(int index) { m_LightmapIndex = index; }
+    const Vector3f& GetPosition() const { return m_Position; }
+
+    // IHeightmapNeighbors
+    const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const override { return m_Neighbors[direction]; }
+    TerrainData* GetNeighborTerrainData() const override { return m_TerrainData.Get(); }
+
+private:
+    void BuildNodes();
+    int NodeIndex(int x, int y, int level) const;
+    PatchNode& Node(int x, int y, int level) { return m_Nodes[size_t(NodeIndex(x, y, level))]; }
+    void SelectNode(PatchNode& node);
+    void HideSubtree(PatchNode& node);
+    void BalanceNode(PatchNode& node);
+    void ForceSplitParent(PatchNode& node);
+    void MarkNear(PatchNode& node) const;
+
+    PatchQuadTree* m_Neighbors[4] = {};
+    Vector3f m_Scale;
+    std::vector<PatchNode> m_Nodes;
+    int32_t m_Levels = 0;
+    Vector3f m_Position;
+    Vector3f m_CameraPosition;
+    int32_t m_MaximumLevel = 0;
+    float m_LODScale = 0.0F;
+    float m_BaseMapDistanceSq = 0.0F;
+    PPtr<TerrainData> m_TerrainData;
+    int32_t m_LightmapIndex = -1;
+};

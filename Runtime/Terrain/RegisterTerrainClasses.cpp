@@ -1,0 +1,14 @@
+#include "Runtime/Terrain/RegisterTerrainClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+
+void RegisterTerrainClasses()
+{
+    // The manager lives while the terrain data class is initialised.
+    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, &TerrainManager::Create, nullptr,
+                           &TerrainManager::Destroy);
+    RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, &TerrainCollider::InitializeClass);
+}

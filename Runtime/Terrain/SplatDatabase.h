@@ -1,0 +1,60 @@
+#pragma once
+// The texturing half of a terrain asset: the splat prototypes (a texture with its tiling),
+// the alphamap textures that weight them (alphamap k holds splats 4k..4k+3 in R, G, B, A)
+// and the resolutions. Lives inside TerrainData. Main thread.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector2.h"
+
+#include <cstdint>
+#include <vector>
+
+class TerrainData;
+class Texture2D;
+
+struct SplatPrototype
+{
+    PPtr<Texture2D> texture;
+    PPtr<Texture2D> normalMap;
+    Vector2f tileSize{15.0F, 15.0F};
+    Vector2f tileOffset{0.0F, 0.0F};
+
+    static const char* GetTypeString() { return "SplatPrototype"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+class SplatDatabase
+{
+public:
+    // At most 32 passes of four splats are drawn.
+    static constexpr int kMaxSplats = 128;
+
+    explicit SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
+
+    std::vector<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
+    const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
+    std::vector<PPtr<Texture2D>>& GetAlphaTextures() { return m_AlphaTextures; }
+    const std::vector<PPtr<Texture2D>>& GetAlphaTextures() const { return m_AlphaTextures; }
+    int GetAlphamapResolution() const { return m_AlphamapResolution; }
+    void SetAlphamapResolution(int resolution) { m_AlphamapResolution = resolution; }
+    int GetBaseMapResolution() const { return m_BaseMapResolution; }
+    void SetBaseMapResolution(int resolution) { m_BaseMapResolution = resolution; }
+    // Number of alphamaps the splats need: one per four, rounded up.
+    int GetAlphamapCount() const { return (int(m_Splats.size()) + 3) / 4; }
+    bool IsBaseMapDirty() const { return m_BaseMapDirty; }
+    void SetBaseMapDirty() { m_BaseMapDirty = true; }
+
+    // "m_Splats", "m_AlphaTextures", "m_AlphamapResolution", "m_BaseMapResolution".
+    static const char* GetTypeString() { return "SplatDatabase"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    std::vector<SplatPrototype> m_Splats;
+    std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    TerrainData* m_TerrainData;
+    int32_t m_AlphamapResolution = 512;
+    int32_t m_BaseMapResolution = 512;
+    bool m_BaseMapDirty = true;
+};

@@ -1,0 +1,2 @@
+zz_add_benchmark(NAME interface_sprites_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/InterfaceSpritesBench.cpp
+  DEPS tools_databuilder game_meshes_sprites managed_engine bindings_engine runtime_player)

@@ -1,0 +1,62 @@
+#pragma once
+// LevelRules: which levels of a group the player may open. A group is the index of its
+// entry in the game data's groups (-1 the special levels), a level its index in the
+// group; every fifth level (4, 9, 14, ...) is a bonus level, opened by the stars of the
+// four regular levels before it. With settings flag E on a regular level opens when the
+// group's unlock counter (progress' group value) reaches it; with flag E off it opens when
+// the previous regular level is completed, and levels past a free range stay locked unless
+// the stored open-all flag is set. Static; reads progress through FlowProgress and the
+// game data through GameFlow. Main thread only.
+
+#include "game/core/GameData.h"
+
+class LevelRules : public System::Object
+{
+    ZZ_CLASS_EX(LevelRules, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    using NameList = System::Collections::Generic::List<System::String*>;
+
+    static bool IsBonusLevel(int32_t level) { return (level + 1) % 5 == 0; }
+    ZZ_METHOD(IsBonusLevel);
+    static int32_t PreviousRegularLevel(int32_t level) { return level % 5 != 0 ? level - 1 : level - 2; }
+    ZZ_METHOD(PreviousRegularLevel);
+    // The group's entry; ArgumentOutOfRangeException for another index.
+    static LevelGroup* GetLevelSet(int32_t group);
+    ZZ_METHOD(GetLevelSet);
+    // A new list of the group's level names, in order.
+    static NameList* GetLevelNames(int32_t group);
+    ZZ_METHOD(GetLevelNames);
+    static bool IsValidGroup(int32_t group);
+    ZZ_METHOD(IsValidGroup);
+    static bool IsValidLevel(int32_t group, int32_t level);
+    ZZ_METHOD(IsValidLevel);
+    static int32_t GetStars(int32_t group, int32_t level);
+    ZZ_METHOD(GetStars);
+    static int32_t GetRequiredStars(int32_t group, int32_t level);
+    ZZ_METHOD(GetRequiredStars);
+    // The stars of the four levels before the level, and the block's requirement.
+    static void GetBlockStars(int32_t group, int32_t level, int32_t& stars, int32_t& required);
+    ZZ_METHOD(GetBlockStars);
+    static bool IsLevelCompleted(int32_t group, int32_t level);
+    ZZ_METHOD(IsLevelCompleted);
+    // The stored flag that opens every level; always true while settings flag H is off.
+    static bool GetGatedFlag();
+    ZZ_METHOD(GetGatedFlag);
+
+    // Locked for the player; with flag E on, evaluating a regular level right after the
+    // last open one holding three stars raises the group's counter by one first.
+    static bool IsLocked(int32_t group, int32_t level);
+    ZZ_METHOD(IsLocked);
+    // Open for play; level 0 always is.
+    static bool IsLevelAvailable(int32_t group, int32_t level);
+    ZZ_METHOD(IsLevelAvailable);
+    // With flag E on shows the unlock offer (the prefab at FlowNames::kUnlockOfferResource),
+    // else sends game event 31.
+    static void OpenUnlockOffer();
+    ZZ_METHOD(OpenUnlockOffer);
+
+private:
+    static System::String* LevelName(int32_t group, int32_t level);
+};

@@ -1,0 +1,157 @@
+#pragma once
+// ZozezEngine.Events: events with persistent calls stored in data (a target, a public method
+// name, a listener mode and a stored argument), bound by name on the first invocation after
+// construction or deserialization, and runtime listeners added by code. An invocation runs
+// the persistent calls, then the runtime listeners, each in order. One event class covers the
+// forms without and with one argument (the argument class is given at construction).
+// Main thread.
+
+#include "managed/engine/Object.h"
+
+#include "platform/runtime/List.h"
+#include "platform/runtime/Managed.h"
+
+#include <cstdint>
+
+namespace ZozezEngine::Events
+{
+ZZ_MANAGED_NAMESPACE("ZozezEngine.Events");
+
+enum class PersistentListenerMode : int32_t
+{
+    EventDefined = 0,
+    Void = 1,
+    Object = 2,
+    Int = 3,
+    Float = 4,
+    String = 5,
+    Bool = 6,
+};
+ZZ_ENUM(PersistentListenerMode);
+
+enum class ZozezEventCallState : int32_t
+{
+    Off = 0,
+    EditorAndRuntime = 1,
+    RuntimeOnly = 2,
+};
+ZZ_ENUM(ZozezEventCallState);
+
+// void () and void (T0): the listener delegates.
+class ZozezAction : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ZozezAction, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+class ZozezAction1 : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ZozezAction1, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+class ArgumentCache : public System::Object
+{
+    ZZ_CLASS(ArgumentCache, System::Object);
+
+public:
+    ZZ_FIELD(ZozezEngine::Object*, m_ObjectArgument);
+    ZZ_FIELD(System::String*, m_ObjectArgumentAssemblyTypeName);
+    ZZ_FIELD(int32_t, m_IntArgument);
+    ZZ_FIELD(float, m_FloatArgument);
+    ZZ_FIELD(System::String*, m_StringArgument);
+    ZZ_FIELD(bool, m_BoolArgument);
+};
+
+class PersistentCall : public System::Object
+{
+    ZZ_CLASS(PersistentCall, System::Object);
+
+public:
+    ZZ_FIELD(ZozezEngine::Object*, m_Target);
+    ZZ_FIELD(System::String*, m_MethodName);
+    ZZ_FIELD(PersistentListenerMode, m_Mode);
+    ZZ_FIELD(ArgumentCache*, m_Arguments);
+    ZZ_FIELD(ZozezEventCallState, m_CallState);
+
+    static PersistentCall* New(ZozezEngine::Object* target, const char* methodName, PersistentListenerMode mode);
+    // A live target and a method name.
+    bool IsValid();
+};
+
+class PersistentCallGroup : public System::Object
+{
+    ZZ_CLASS(PersistentCallGroup, System::Object);
+
+public:
+    using CallList = System::Collections::Generic::List<PersistentCall*>;
+    ZZ_FIELD(CallList*, m_Calls);
+};
+
+// One listener call: a delegate, and for persistent calls with a stored argument that value.
+class InvokableCall : public System::Object
+{
+    ZZ_CLASS(InvokableCall, System::Object);
+
+public:
+    ZZ_FIELD(System::Delegate*, Delegate);
+    ZZ_FIELD(System::Object*, m_StoredArgument);
+    ZZ_FIELD(bool, m_UsesStoredArgument);
+
+    // Calls the delegate with the stored argument or args[0]; a listener whose instance target
+    // is none is skipped. A wrong argument raises ArgumentException.
+    void Invoke(Managed::Array<System::Object*>* args);
+    // Same target reference and the same method.
+    bool Find(System::Object* target, const Managed::Method* method);
+};
+
+class InvokableCallList : public System::Object
+{
+    ZZ_CLASS(InvokableCallList, System::Object);
+
+public:
+    using Calls = System::Collections::Generic::List<InvokableCall*>;
+    ZZ_FIELD(Calls*, m_PersistentCalls);
+    ZZ_FIELD(Calls*, m_RuntimeCalls);
+    ZZ_FIELD(Calls*, m_ExecutingCalls);
+    ZZ_FIELD(int32_t, m_Depth);
+};
+
+class ZozezEvent : public System::Object
+{
+    ZZ_CLASS(ZozezEvent, System::Object);
+
+public:
+    ZZ_FIELD(InvokableCallList*, m_Calls);
+    ZZ_FIELD(PersistentCallGroup*, m_PersistentCalls);
+    ZZ_FIELD(System::String*, m_TypeName);
+    ZZ_FIELD(bool, m_CallsDirty);
+    ZZ_FIELD(Managed::Array<System::Object*>*, m_InvokeArray);
+    // The argument's class for the one-argument form; null for the form without arguments.
+    Managed::Class* m_ArgumentClass = nullptr;
+
+    // The event without arguments, or with one argument of the class.
+    static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
+
+    void AddListener(System::Delegate* listener);
+    // Removes every runtime listener with the delegate's target and method.
+    void RemoveListener(System::Delegate* listener);
+    void AddPersistentListener(PersistentCall* call);
+    // Persistent calls first, then runtime listeners; a listener's exception propagates after
+    // the invocation's working list was cleared, so the others run at the next invocation.
+    void Invoke();
+    void Invoke(System::Object* argument);
+    // Discards bound persistent calls; they are bound again on the next invocation.
+    void OnAfterDeserialize();
+    ZZ_METHOD(OnAfterDeserialize);
+    void OnBeforeSerialize() {}
+    ZZ_METHOD(OnBeforeSerialize);
+
+    // A public instance method of the object's class or its bases with those parameter classes
+    // (a parameter may be of a base class of the argument's); a parameter's primitive-ness must
+    // match the argument's. Null when none.
+    static const Managed::Method* GetValidMethodInfo(System::Object* object, const char* name,
+                                                     Managed::Class* const* argumentClasses, int count);
+
+private:
+    void RebuildPersistentCallsIfNeeded();
+    InvokableCall* GetRuntimeCall(PersistentCall* call);
+};
+} // namespace ZozezEngine::Events

@@ -1,0 +1,75 @@
+#include "managed/ui/ZozezEngineUIAssembly.h"
+
+#include "managed/ui/BaseRaycaster.h"
+#include "managed/ui/CanvasUpdateRegistry.h"
+#include "managed/ui/ColorTween.h"
+#include "managed/ui/EventDispatch.h"
+#include "managed/ui/EventSystem.h"
+#include "managed/ui/EventTrigger.h"
+#include "managed/ui/IndexedElementSet.h"
+#include "managed/ui/InputModules.h"
+#include "managed/ui/RecyclePool.h"
+#include "managed/ui/UIComponent.h"
+
+#include <mutex>
+
+Managed::Image* RegisterZozezEngineUIAssembly()
+{
+    static Managed::Image* s_Image = nullptr;
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       Managed::Image* image = Managed::CreateImage("ZozezEngine.UI.dll");
+                       Managed::RegisterClass<ZozezEngine::EventSystems::UIComponent>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Collections::IndexedElementSet>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Collections::RecyclePool>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Collections::ComponentListRecycler>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Collections::CanvasListRecycler>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::ICanvasElement>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CanvasUpdateRegistry>(image);
+                       using namespace ZozezEngine::EventSystems;
+                       Managed::RegisterClass<RaycastResult>(image);
+                       Managed::RegisterClass<AbstractEventData>(image);
+                       Managed::RegisterClass<BaseEventData>(image);
+                       Managed::RegisterClass<AxisEventData>(image);
+                       Managed::RegisterClass<PointerEventData>(image);
+                       Managed::RegisterClass<IEventSystemHandler>(image);
+                       Managed::RegisterClass<IPointerEnterHandler>(image);
+                       Managed::RegisterClass<IPointerExitHandler>(image);
+                       Managed::RegisterClass<IPointerDownHandler>(image);
+                       Managed::RegisterClass<IPointerUpHandler>(image);
+                       Managed::RegisterClass<IPointerClickHandler>(image);
+                       Managed::RegisterClass<IDragCandidateHandler>(image);
+                       Managed::RegisterClass<IBeginDragHandler>(image);
+                       Managed::RegisterClass<IDragHandler>(image);
+                       Managed::RegisterClass<IEndDragHandler>(image);
+                       Managed::RegisterClass<IDropHandler>(image);
+                       Managed::RegisterClass<IScrollHandler>(image);
+                       Managed::RegisterClass<IUpdateSelectedHandler>(image);
+                       Managed::RegisterClass<ISelectHandler>(image);
+                       Managed::RegisterClass<IDeselectHandler>(image);
+                       Managed::RegisterClass<IMoveHandler>(image);
+                       Managed::RegisterClass<ISubmitHandler>(image);
+                       Managed::RegisterClass<ICancelHandler>(image);
+                       Managed::RegisterClass<EventDispatch>(image);
+                       Managed::RegisterClass<EventSystem>(image);
+                       Managed::RegisterClass<BaseRaycaster>(image);
+                       Managed::RegisterClass<RaycasterRegistry>(image);
+                       Managed::RegisterClass<PhysicsRaycaster>(image);
+                       Managed::RegisterClass<Physics2DRaycaster>(image);
+                       Managed::RegisterClass<BaseInputModule>(image);
+                       Managed::RegisterClass<MouseButtonEventData>(image);
+                       Managed::RegisterClass<MouseButtonState>(image);
+                       Managed::RegisterClass<MouseState>(image);
+                       Managed::RegisterClass<PointerInputModule>(image);
+                       Managed::RegisterClass<StandaloneInputModule>(image);
+                       Managed::RegisterClass<TouchInputModule>(image);
+                       Managed::RegisterClass<EventTriggerEntry>(image);
+                       Managed::RegisterClass<EventTrigger>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ColorTween>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::TweenRunner>(image);
+                       s_Image = image;
+                   });
+    return s_Image;
+}

@@ -1,0 +1,244 @@
+// The web view and its bridge over the stand-in page engine: injected scripts, page
+// messages, the page's show and hide calls, link decisions, the origin rule, load results
+// and local pages.
+
+#include "Basalt/source/pf/WebView.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/pf/linux/ZMWebViewController.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "tests/support/ScriptedWebPage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+const char* const kFront = "https://channel.example.com/front";
+
+class RecordingWebListener : public pf::WebViewListener
+{
+public:
+    void onPageLoaded(bool success, const std::string& title) override
+    {
+        loads.push_back((success ? "ok " : "failed ") + title);
+    }
+    int32_t onLinkClicked(const std::string& url) override
+    {
+        links.push_back(url);
+        return decision;
+    }
+    void onPageMessage(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> loads, links, messages;
+    int32_t decision = LINK_LOAD;
+};
+
+class WebViewTest : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        m_Engine->sites[kFront] = {"Front"};
+        m_Engine->sites["https://channel.example.com/second"] = {"Second"};
+        m_Engine->sites["https://elsewhere.example.net/"] = {"Elsewhere"};
+        UIKit::InstallPageEngine(m_Engine);
+        UIKit::InstallURLOpener(m_Opener);
+        m_Opener->schemes = {"https"};
+        m_View = new pf::WebView(0, 0, 640, 960, true);
+        m_View->setListener(&m_Listener);
+    }
+    void TearDown() override
+    {
+        m_View = nullptr;
+        pf::webViewBridgeOrigins().clear();
+        UIKit::InstallPageEngine(nullptr);
+        UIKit::InstallURLOpener(nullptr);
+        HeadlessAppTest::TearDown();
+    }
+    ScriptedWebPage& Page() { return *m_Engine->pages.back(); }
+    pf::ZMWebViewController& Controller() { return m_View->getImpl().controller(); }
+    void LoadFront()
+    {
+        m_View->loadUrl(kFront);
+        Pump();
+        ASSERT_EQ(m_Listener.loads, std::vector<std::string>{"ok Front"});
+    }
+    std::string AsyncVisibility(const char* value)
+    {
+        return pf::bridge::fillTemplate(pf::bridge::kAsyncWrapper,
+                                        pf::bridge::fillTemplate(pf::bridge::kVisibilityEvent, value));
+    }
+
+    std::shared_ptr<ScriptedPageEngine> m_Engine = std::make_shared<ScriptedPageEngine>();
+    std::shared_ptr<ScriptedURLOpener> m_Opener = std::make_shared<ScriptedURLOpener>();
+    lang::Ptr<pf::WebView> m_View;
+    RecordingWebListener m_Listener;
+};
+
+TEST_F(WebViewTest, EveryLoadInjectsTheBridgeAndReportsTheTitle)
+{
+    EXPECT_EQ(Controller().webView().GetAlpha(), 0.0F) << "created hidden";
+    EXPECT_EQ(Controller().viewRect().size.width, 320.0F) << "pixels become points";
+    EXPECT_TRUE(Controller().createWithTransparentBackground());
+    LoadFront();
+    const std::vector<std::string> injected{
+        pf::bridge::kNativeFunction,
+        std::string(pf::bridge::kWebViewFunction) +
+            pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
+        "document.title"};
+    EXPECT_EQ(Page().Evaluated(), injected);
+
+    ASSERT_TRUE(Page().ClickLink("https://channel.example.com/second"));
+    Pump();
+    EXPECT_EQ(m_Listener.loads.back(), "ok Second");
+    EXPECT_EQ(Page().Evaluated(), injected) << "the second page gets the bridge again";
+}
+
+TEST_F(WebViewTest, TheNamespaceScriptDefinesTheObjectsVersionAndFunctions)
+{
+    EXPECT_EQ(pf::buildPageInterfaceScript("Talmor.Platform.WebView", {"show", "hide"}, 1),
+              "if (typeof(Talmor) == 'undefined') { Talmor = {}; };\n"
+              "if (typeof(Talmor.Platform) == 'undefined') { Talmor.Platform = {}; };\n"
+              "if (typeof(Talmor.Platform.WebView) == 'undefined') { Talmor.Platform.WebView = {}; };\n"
+              "Talmor.Platform.WebView.version = 1;\n"
+              "Talmor.Platform.WebView.show = function() { callWebViewFunction('Talmor.Platform.WebView.show');};\n"
+              "Talmor.Platform.WebView.hide = function() { callWebViewFunction('Talmor.Platform.WebView.hide');};\n");
+}
+
+TEST_F(WebViewTest, PageMessagesArriveDecodedAndTheirRequestsAreCancelled)
+{
+    LoadFront();
+    EXPECT_FALSE(Page().CallNativeFunction("play video 7"));
+    EXPECT_FALSE(Page().CallNativeFunction("caf\xC3\xA9 100%"));
+    EXPECT_EQ(m_Listener.messages, (std::vector<std::string>{"play video 7", "caf\xC3\xA9 100%"}));
+    EXPECT_EQ(pf::bridge::decodeMessage("bad%FFbyte"), "bad%FFbyte") << "not UTF-8: passed as sent";
+    EXPECT_EQ(Page().loads, 1);
+}
+
+TEST_F(WebViewTest, ThePagesHideCallHidesTheViewAndRaisesTheVisibilityEvent)
+{
+    LoadFront();
+    m_View->show();
+    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+    EXPECT_EQ(Page().Evaluated().back(), AsyncVisibility("true"));
+    EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
+    EXPECT_EQ(Controller().webView().GetAlpha(), 0.0F);
+    EXPECT_EQ(
+        Page().Evaluated().back(),
+        "function webViewAsyncExecute() {if (typeof Talmor.Platform.WebView.onVisibilityChanged === "
+        "'function') {Talmor.Platform.WebView.onVisibilityChanged(false);}}; setTimeout(webViewAsyncExecute, 0);");
+    const size_t evaluated = Page().Evaluated().size();
+    EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.reload"));
+    EXPECT_EQ(Page().Evaluated().size(), evaluated) << "other names are ignored";
+    EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.show"));
+    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+
+    m_View->executeJavaScript("refresh();");
+    EXPECT_EQ(Page().Evaluated().back(),
+              "function webViewAsyncExecute() {refresh();}; setTimeout(webViewAsyncExecute, 0);");
+}
+
+TEST_F(WebViewTest, LinkDecisionsBlockLoadOrOpenOutside)
+{
+    LoadFront();
+    const struct
+    {
+        int32_t decision;
+        bool loads;
+        bool opened;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {5, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.decision);
+        m_Listener.decision = c.decision;
+        m_Opener->opened.clear();
+        EXPECT_EQ(Page().ClickLink("https://elsewhere.example.net/"), c.loads);
+        EXPECT_EQ(m_Opener->opened.size(), c.opened ? 1u : 0u);
+        Pump();
+    }
+    EXPECT_EQ(m_Listener.links.size(), 4u);
+    m_Listener.links.clear();
+    EXPECT_TRUE(Page().SubmitForm("https://channel.example.com/second"));
+    EXPECT_TRUE(m_Listener.links.empty()) << "forms load without asking";
+
+    m_View->setListener(nullptr);
+    EXPECT_TRUE(Page().ClickLink("https://elsewhere.example.net/"));
+    EXPECT_FALSE(Page().CallNativeFunction("dropped"));
+}
+
+TEST_F(WebViewTest, OnlyPagesOfTheLoadedOriginUseTheBridge)
+{
+    LogRecords log;
+    lang::log::addListener(&log);
+    LoadFront();
+    ASSERT_TRUE(Page().ClickLink("https://elsewhere.example.net/"));
+    Pump();
+    EXPECT_FALSE(Page().CallNativeFunction("steal"));
+    m_View->show();
+    EXPECT_FALSE(Page().CallWebViewFunction("Talmor.Platform.WebView.hide"));
+    EXPECT_TRUE(m_Listener.messages.empty());
+    EXPECT_EQ(Controller().webView().GetAlpha(), 1.0F);
+    EXPECT_TRUE(log.contains("another origin"));
+
+    pf::webViewBridgeOrigins().push_back("https://elsewhere.example.net");
+    EXPECT_FALSE(Page().CallNativeFunction("allowed"));
+    EXPECT_EQ(m_Listener.messages, std::vector<std::string>{"allowed"});
+    lang::log::removeListener(&log);
+}
+
+TEST_F(WebViewTest, FailedLoadsReportNoTitleAndCancelledOnesSucceed)
+{
+    LoadFront();
+    m_Engine->sites["https://down.example.com/"] = {"", false};
+    m_View->loadUrl("https://down.example.com/");
+    Pump();
+    EXPECT_EQ(m_Listener.loads.back(), "failed ");
+    Controller().webView().ReportFailLoad(UIKit::WebError{UIKit::kWebErrorCancelled, "cancelled"});
+    EXPECT_EQ(m_Listener.loads.back(), "ok Front");
+}
+
+TEST_F(WebViewTest, LocalPagesSplitTheirPathIntoFolderNameAndType)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("zz-webview-" + std::to_string(::getpid()));
+    fs::create_directories(root / "web" / "pages");
+    std::ofstream(root / "web" / "pages" / "index.html") << "<html><title>Local</title></html>";
+    std::ofstream(root / "top.html") << "<title>Top</title>";
+    const std::string previous = io::getResourcePath();
+    io::setResourcePath(root.string());
+
+    Controller().loadLocalUrl("web/pages/index.html");
+    Pump();
+    EXPECT_EQ(m_Listener.loads.back(), "ok Local");
+    EXPECT_EQ(Page().URL(), "file://" + (root / "web" / "pages" / "index.html").string());
+    EXPECT_FALSE(Page().CallNativeFunction("from a local page"));
+    EXPECT_EQ(m_Listener.messages, std::vector<std::string>{"from a local page"});
+
+    Controller().loadLocalUrl("top.html");
+    Pump();
+    EXPECT_EQ(m_Listener.loads.back(), "ok Top");
+    const size_t loads = m_Listener.loads.size();
+    Controller().loadLocalUrl("web/missing.html");
+    Pump();
+    EXPECT_EQ(m_Listener.loads.size(), loads) << "a missing page loads and reports nothing";
+    io::setResourcePath(previous);
+    fs::remove_all(root);
+}
+
+TEST_F(HeadlessAppTest, WithoutAPageEngineLoadsFailAsOffline)
+{
+    RecordingWebListener listener;
+    lang::Ptr<pf::WebView> view(new pf::WebView(0, 0, 100, 100, false));
+    view->setListener(&listener);
+    EXPECT_EQ(listener.webView, view.get());
+    view->loadUrl(kFront);
+    view->executeJavaScript("nothing();");
+    Pump();
+    EXPECT_EQ(listener.loads, std::vector<std::string>{"failed "});
+}
+} // namespace

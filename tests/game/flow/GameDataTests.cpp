@@ -1,0 +1,93 @@
+// The game data's part prefabs found by part type and by the type's name, and the part
+// table read from its text: skipped lines, values in the invariant culture, and the
+// failures of a malformed value or a prefab named twice.
+
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include <string>
+
+namespace GameFlowTests
+{
+namespace GameDataCases
+{
+System::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+class GameDataTest : public GameFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        m_Table = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Table->Reset();
+        m_Made.push_back(m_Table->GetInstanceID());
+        m_Data->partTableText = static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(m_Table));
+        m_Data->partPrefabs->Add(Make("no part"));
+        m_Wheel = AddPrefab<WheelPart>("wheel", 3);
+        m_Engine = AddPrefab<ContraptionPart>("engine", 7);
+    }
+
+    template <class Part> ZozezEngine::GameObject* AddPrefab(const char* name, int32_t type)
+    {
+        ZozezEngine::GameObject* prefab = Make(name);
+        prefab->AddComponent<Part>()->partType = type;
+        m_Data->partPrefabs->Add(prefab);
+        return prefab;
+    }
+
+    // The table's two values of the prefab, as "a b", or "none".
+    std::string Entry(ZozezEngine::GameObject* prefab)
+    {
+        PartTableEntry* entry = nullptr;
+        if (!m_Data->TryGetPartEntry(prefab, entry))
+            return "none";
+        return std::to_string(entry->valueA) + " " + std::to_string(entry->valueB);
+    }
+
+    ::TextAsset* m_Table = nullptr;
+    ZozezEngine::GameObject* m_Wheel = nullptr;
+    ZozezEngine::GameObject* m_Engine = nullptr;
+};
+
+TEST_F(GameDataTest, PrefabsAreFoundByPartTypeAndByItsName)
+{
+    EXPECT_EQ(m_Engine, m_Data->GetPart(7));
+    EXPECT_EQ(m_Wheel, m_Data->GetPart(3)) << "a part class derived from the part base";
+    EXPECT_EQ(nullptr, m_Data->GetPart(9));
+    EXPECT_EQ(m_Wheel, m_Data->FindPartPrefab(Text("Wheel")));
+    EXPECT_EQ(nullptr, m_Data->FindPartPrefab(Text("3"))) << "a named type is found by its name only";
+    ZozezEngine::GameObject* numbered = AddPrefab<ContraptionPart>("numbered", 12);
+    EXPECT_EQ(numbered, m_Data->FindPartPrefab(Text("12")));
+}
+
+TEST_F(GameDataTest, ThePartTableReadsQualifyingLinesAfterTheHeading)
+{
+    m_Table->SetScriptText("Wheel 9 9\nWheel 1.5 2\r\nEngine 0.25 4 extra\nRocket 1 2\nEngine\n   \n");
+    m_Data->LoadPartTable();
+    EXPECT_EQ(std::to_string(1.5F) + " " + std::to_string(2.0F), Entry(m_Wheel)) << "the first line is a heading";
+    EXPECT_EQ(std::to_string(0.25F) + " " + std::to_string(4.0F), Entry(m_Engine));
+    EXPECT_EQ(2, m_Data->get_PartTable()->get_Count());
+
+    m_Table->SetScriptText("name a b\n");
+    m_Data->LoadPartTable();
+    EXPECT_EQ(0, m_Data->get_PartTable()->get_Count()) << "each load starts a new table";
+
+    m_Table->SetScriptText("name a b\nWheel 1  2\n");
+    EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.FormatException", 0))
+        << "fields are split at every space";
+    m_Table->SetScriptText("name a b\nWheel 1,5 2\nWheel 3 4\n");
+    EXPECT_EQ(0u, RaisedBy([&] { m_Data->LoadPartTable(); }).rfind("System.ArgumentException", 0));
+    m_Data->partTableText = nullptr;
+    m_Data->LoadPartTable();
+    EXPECT_EQ(0, m_Data->get_PartTable()->get_Count()) << "no text, no table";
+}
+} // namespace GameDataCases
+} // namespace GameFlowTests

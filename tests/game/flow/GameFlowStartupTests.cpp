@@ -1,0 +1,271 @@
+// The scene flow's start and texts: a level scene started without a selection finds its
+// group and level, a return to the group selection opens its screen after the load, the
+// labels, keys and descriptions of each level kind, the group's assets, and the loading
+// screen's preparation and scene event.
+
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/flow/FlowNames.h"
+#include "game/hud/HudDelegates.h"
+#include "game/savedata/SettingsStore.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <string>
+#include <vector>
+
+namespace GameFlowTests
+{
+namespace StartupCases
+{
+System::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : "<null>";
+}
+
+// A text asset in the resources at that path, once per process.
+ZozezEngine::TextAsset* ResourceText(const char* path, const char* text)
+{
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(text);
+    GetResourceManager()->AddResource(path, asset->GetInstanceID());
+    return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+}
+
+struct Banners
+{
+    ZozezEngine::TextAsset* forest = nullptr;
+    ZozezEngine::TextAsset* fallback = nullptr;
+};
+
+Banners& SharedBanners()
+{
+    static Banners banners;
+    if (banners.forest == nullptr)
+    {
+        banners.forest = ResourceText("groups/forest/banner", "forest");
+        banners.fallback = ResourceText("groups/default/banner", "default");
+    }
+    return banners;
+}
+
+using GameFlowStartupTest = GameFlowTest;
+
+TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndLevel)
+{
+    AddGroup(3, 0);
+    AddGroup(6, 1);
+    m_Data->episodeReferences->Add(LevelReference::New(Text("E-Caves"), Text("Episodes/L4_set")));
+
+    m_Flow->RouteStartup();
+    EXPECT_EQ(0, m_Flow->get_GameState()) << "no level manager: nothing else changes";
+    EXPECT_EQ(Utf8(ZozezEngine::Application::get_loadedLevelName()), Utf8(m_Flow->currentLevelName));
+
+    Make("level data L4")->AddComponent<LevelData>();
+    LevelManager* manager = Make("level manager")->AddComponent<LevelManager>();
+    m_Flow->RouteStartup();
+    EXPECT_EQ("level data L4", Utf8(m_Flow->currentLevelName)) << "the level data names the level";
+    EXPECT_EQ(4, m_Flow->get_GameState());
+    EXPECT_EQ(1, m_Flow->get_LevelKind());
+    EXPECT_EQ(0, m_Flow->get_CurrentGroupIndex()) << "no level of that name: the group stays";
+
+    ZozezEngine::Object::DestroyImmediate(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelData>()));
+    Make("L4")->AddComponent<LevelData>();
+    m_Flow->RouteStartup();
+    EXPECT_EQ(1, m_Flow->get_CurrentGroupIndex());
+    EXPECT_EQ(4, m_Flow->get_LevelIndex());
+    EXPECT_EQ("group1", Utf8(m_Flow->get_CurrentGroupName()));
+
+    manager->isSpecialLevel = true;
+    m_Flow->RouteStartup();
+    EXPECT_EQ(2, m_Flow->get_LevelKind());
+    EXPECT_EQ("E-Caves", Utf8(m_Flow->setLevelName)) << "the episode whose short name is the level's";
+}
+
+TEST_F(GameFlowStartupTest, AReturnToTheGroupSelectionOpensItsScreenAfterTheLoad)
+{
+    Heard().clear();
+    Make(FlowNames::kGroupSelectionObject)->AddComponent<EpisodeSelection>();
+    m_Flow->OnSceneLoaded();
+    EXPECT_TRUE(Heard().empty()) << "only after a return";
+    m_Flow->deferredAction = true;
+    m_Flow->OnLevelWasLoaded(1);
+    EXPECT_EQ(std::vector<std::string>{"episode selection opened"}, Heard());
+    EXPECT_FALSE(m_Flow->deferredAction);
+    m_Flow->OnSceneLoaded();
+    EXPECT_EQ(1u, Heard().size()) << "consumed by one load";
+}
+
+TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
+{
+    LevelGroup* group = AddGroup(10);
+    group->title = Text("Forest");
+    m_Flow->SelectGroup(group);
+    m_Flow->groupName = group->name;
+    At(6);
+    m_Flow->sceneTexts->Add(SceneText::New(Text("Forest_7"), Text("Mind the gap")));
+    m_Flow->state = 4;
+    EXPECT_EQ("7", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ("Forest", Utf8(m_Flow->GetGroupLabel()));
+    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("Forest_7", Utf8(m_Flow->GetStateDescription()));
+    EXPECT_EQ("Mind the gap", Utf8(m_Flow->GetSceneText()));
+    m_Flow->groupName = Text("elsewhere");
+    EXPECT_EQ("-", Utf8(m_Flow->GetGroupLabel())) << "no group of that name";
+
+    // A group's level-selection scene: its page when the screen is there.
+    m_Flow->groupName = group->name;
+    m_Flow->state = 3;
+    EXPECT_EQ("Forest page 0", Utf8(m_Flow->GetStateDescription()));
+    SettingsStore::s_Store = XmlDataStore::New(Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false,
+                                               Managed::EmptyString());
+    SettingsStore::SetInt(Text("group0_page"), 2);
+    Make(FlowNames::kLevelSelectionObject);
+    EXPECT_EQ("Forest page 2", Utf8(m_Flow->GetStateDescription()));
+    SettingsStore::s_Store = nullptr;
+
+    LevelSet* set = LevelSet::New();
+    set->levels->Add(LevelEntry::New(Text("S-Tower")));
+    set->sceneNames->Add(Text("TowerScene"));
+    m_Flow->SelectLevelSet(set);
+    m_Flow->groupName = Text("Sets scene");
+    m_Flow->LoadSetLevel(Text("S-Tower"));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ("TowerScene", Utf8(m_Flow->currentLevelName));
+    EXPECT_EQ("Tower", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(FlowNames::kSetGroupLabel, Utf8(m_Flow->GetGroupLabel()));
+    EXPECT_EQ("Sets scene", Utf8(m_Flow->GetCurrentSceneKey())) << "outside the level the group's scene";
+    m_Flow->state = 4;
+    EXPECT_EQ("S-Tower", Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("", Utf8(m_Flow->GetSceneText()));
+
+    LevelReference* moon = LevelReference::New(Text("S-Moon"), Text("Levels/Moon_data"));
+    moon->title = Text("The Moon");
+    m_Data->specialLevels->Add(moon);
+    m_Flow->PlaySpecialLevel(moon);
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ("Moon", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(FlowNames::kSpecialGroupLabel, Utf8(m_Flow->GetGroupLabel()));
+    EXPECT_EQ("S-Moon", Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("The Moon", Utf8(m_Flow->GetSpecialLevelTitle()));
+    m_Flow->state = 10;
+    EXPECT_EQ(FlowNames::kSandboxSceneKey, Utf8(m_Flow->GetCurrentSceneKey()));
+    EXPECT_EQ("Sandbox", Utf8(m_Flow->GetStateDescription())) << "other states give their name";
+    m_Flow->state = 42;
+    EXPECT_EQ("42", Utf8(m_Flow->GetStateDescription()));
+
+    m_Flow->levelKind = 0;
+    m_Flow->state = 2;
+    EXPECT_EQ("-", Utf8(m_Flow->GetLevelLabel()));
+    EXPECT_EQ(Utf8(ZozezEngine::Application::get_loadedLevelName()), Utf8(m_Flow->GetCurrentSceneKey()));
+    m_Flow->levelKind = 3;
+    m_Flow->specialLevelName = Text("S");
+    EXPECT_EQ(0u, RaisedBy([&] { m_Flow->GetLevelLabel(); }).rfind("System.ArgumentOutOfRangeException", 0));
+}
+
+TEST_F(GameFlowStartupTest, AGroupsLevelsShowItsAssetsAndOtherLevelsTheDefaults)
+{
+    Banners& banners = SharedBanners();
+    LevelGroup* group = AddGroup(5);
+    group->assetA = AssetReference::New(nullptr, Text("Groups/Forest/Banner"));
+    m_Data->assetSet = AssetReferenceSet::New();
+    m_Data->assetSet->groupAssetA = AssetReference::New(Text(""), Text("Groups/Default/Banner"));
+    m_Data->assetSet->groupAssetB = AssetReference::New(Text("some bundle"), Text(""));
+    m_Flow->SelectGroup(group);
+    EXPECT_EQ(banners.forest, m_Flow->GetGroupAssetA());
+    EXPECT_EQ(nullptr, m_Flow->GetGroupAssetB()) << "the group names no asset B";
+    m_Flow->SelectSpecialLevels();
+    EXPECT_EQ(banners.fallback, m_Flow->GetGroupAssetA());
+    LogCapture log;
+    EXPECT_EQ(nullptr, m_Flow->GetGroupAssetB()) << "a bundle but no path";
+    EXPECT_EQ("", log.Text()) << "the bundle cache is not asked";
+
+    // Awake resolves the set when the bundle cache is ready (nothing listed here).
+    ZozezEngine::GameObject* holder = Make("second flow");
+    holder->SetActive(false);
+    auto* flow = holder->AddComponent<GameFlow>();
+    flow->gameData = m_Data;
+    holder->SetActive(true);
+    EXPECT_EQ(banners.fallback, m_Data->assetSet->groupAssetA->get_Asset());
+    EXPECT_EQ(nullptr, m_Data->assetSet->groupAssetB->get_Asset());
+}
+
+TEST_F(GameFlowStartupTest, TheLoadingScreenPreparesOnRequestAndAnnouncesTheScene)
+{
+    Heard().clear();
+    ZozezEngine::GameObject* preparation = Make("preparation");
+    preparation->SetActive(false);
+    m_Screen->preparation = preparation;
+    auto* listener = Make("listener")->AddComponent<FlowTestListener>();
+    m_Screen->add_SceneLoading(HudEvents::Make<SceneLoadingHandler>(listener, "OnSceneLoading"));
+
+    LoadingScreen::LoadScene(Text("Nowhere"), 3, 0);
+    EXPECT_FALSE(preparation->get_activeSelf()) << "flag 0 skips the preparation";
+    LogCapture log;
+    RunGameFrame();
+    EXPECT_EQ(std::vector<std::string>{"scene Nowhere"}, Heard());
+    LoadingScreen::LoadScene(Text("Nowhere"), 3, 1);
+    EXPECT_TRUE(preparation->get_activeSelf());
+    m_Screen->StopAllCoroutines();
+}
+TEST_F(GameFlowStartupTest, ReloadingKeepsTheStateAndSpawningShowsTheSavedPrefab)
+{
+    FakeProgress progress;
+    m_Flow->state = 9;
+    m_Flow->ReloadCurrentScene(0);
+    m_Screen->StopAllCoroutines();
+    const std::string loaded = Utf8(ZozezEngine::Application::get_loadedLevelName());
+    EXPECT_EQ(loaded, FakeProgress::Texts()[FlowNames::kReloadedSceneKey]);
+    EXPECT_EQ(loaded, Utf8(m_Screen->get_SceneName()));
+    EXPECT_EQ(9, m_Screen->targetState);
+
+    static bool registered = false;
+    if (!registered)
+    {
+        GetResourceManager()->AddResource("prefabs/balloon",
+                                          ZozezEngine::GameObject::New("BalloonPrefab")->GetInstanceID());
+        GetResourceManager()->AddResource("prefabs/default",
+                                          ZozezEngine::GameObject::New("DefaultPrefab")->GetInstanceID());
+        registered = true;
+    }
+    struct Case
+    {
+        const char* saved; // nullptr: nothing saved
+        const char* clone; // nullptr: none
+    };
+    const Case cases[] = {{"Balloon", "BalloonPrefab(Clone)"}, {"Kite", "DefaultPrefab(Clone)"}, {nullptr, nullptr}};
+    for (const Case& c : cases)
+    {
+        FakeProgress::Texts().clear();
+        if (c.saved != nullptr)
+            FakeProgress::Texts()[FlowNames::kSavedPrefabKey] = c.saved;
+        GameFlow::SpawnSavedPrefab();
+        for (const char* name : {"BalloonPrefab(Clone)", "DefaultPrefab(Clone)"})
+        {
+            ZozezEngine::GameObject* clone = ZozezEngine::GameObject::Find(Text(name));
+            EXPECT_EQ(c.clone != nullptr && std::string(c.clone) == name, clone != nullptr)
+                << (c.saved != nullptr ? c.saved : "nothing saved") << ": " << name;
+            if (clone == nullptr)
+                continue;
+            EXPECT_FLOAT_EQ(10.0F, clone->get_transform()->get_position().z);
+            ZozezEngine::Object::DestroyImmediate(clone);
+        }
+    }
+}
+} // namespace StartupCases
+} // namespace GameFlowTests

@@ -1,0 +1,295 @@
+// Level progression over the player's results: the block's fifth level opened by the first
+// four, the completion tests, what follows a won level (the next open level, the unlock
+// offer, the stored level-selection page) and the level rules with and without the unlock
+// counter.
+
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/LevelRules.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/GameSettings.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <string>
+#include <vector>
+
+namespace GameFlowTests
+{
+namespace ProgressionCases
+{
+System::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+std::string Name(int32_t level)
+{
+    return "L" + std::to_string(level);
+}
+
+class LevelProgressionTest : public GameFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        GameFlowTest::SetUp();
+        Heard().clear();
+        m_Settings = Make("settings")->AddComponent<GameSettings>();
+        m_Listener = Make("listener")->AddComponent<FlowTestListener>();
+        EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Listener, "OnGameEvent"));
+        SettingsStore::s_Store = XmlDataStore::New(
+            Text((MakeTestTempDir("level-progression") + "/settings.xml").c_str()), false, Managed::EmptyString());
+    }
+    void TearDown() override
+    {
+        EventDispatcher<GameEvent>::handler = nullptr;
+        SettingsStore::s_Store = nullptr;
+        GameFlowTest::TearDown();
+    }
+
+    // Results of levels from..from + count - 1.
+    static void Results(int32_t from, std::vector<int32_t> results)
+    {
+        for (int32_t result : results)
+            FakeProgress::Results()[Name(from++)] = result;
+    }
+
+    void Switches(bool e, bool h, bool c = false)
+    {
+        m_Settings->settings->flagE = e;
+        m_Settings->settings->flagH = h;
+        m_Settings->settings->flagC = c;
+    }
+
+    FakeProgress m_Progress;
+    GameSettings* m_Settings = nullptr;
+    FlowTestListener* m_Listener = nullptr;
+};
+
+TEST_F(LevelProgressionTest, TheBlocksFifthLevelOpensOnTheResultsOfTheFirstFour)
+{
+    LevelGroup* group = AddGroup(10);
+    group->thresholds->Add(8);
+    group->thresholds->Add(10);
+    m_Flow->SelectGroup(group);
+    Results(0, {2, 2, 2, 1});
+    At(2);
+    EXPECT_FALSE(m_Flow->IsBlockSpecialOpen()) << "7 of 8";
+    Results(3, {2});
+    EXPECT_TRUE(m_Flow->IsBlockSpecialOpen()) << "8 of 8";
+    Results(5, {3, 3, 3, 0});
+    At(8);
+    EXPECT_FALSE(m_Flow->IsBlockSpecialOpen()) << "the second block has its own threshold";
+    Results(8, {1});
+    EXPECT_TRUE(m_Flow->IsBlockSpecialOpen());
+
+    m_Flow->SelectGroup(AddGroup(4, 1));
+    At(2);
+    EXPECT_FALSE(m_Flow->IsBlockSpecialOpen()) << "fewer than five levels";
+}
+
+TEST_F(LevelProgressionTest, CompletionNeedsTheBestResultOnTheLevelsAsked)
+{
+    LevelGroup* group = AddGroup(10);
+    group->expectedLevelCount = 10;
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        int32_t resultOfL3;
+        int32_t resultOfL4;
+        int32_t expected;
+        bool allBest;
+        bool groupBest;
+        bool blockSpecialsBest;
+    };
+    const Case cases[] = {
+        {3, 3, 10, true, true, true},
+        {3, 2, 10, false, false, false},
+        {2, 3, 10, false, false, true},
+        {3, 3, 12, true, false, false}, // the group is not complete
+    };
+    for (const Case& c : cases)
+    {
+        Results(0, {3, 3, 3, c.resultOfL3, c.resultOfL4, 3, 3, 3, 3, 3});
+        group->expectedLevelCount = c.expected;
+        const std::string where = "L3 " + std::to_string(c.resultOfL3) + ", L4 " + std::to_string(c.resultOfL4) +
+                                  ", expected " + std::to_string(c.expected);
+        EXPECT_EQ(c.allBest, m_Flow->AreAllLevelsBest()) << where;
+        EXPECT_EQ(c.groupBest, m_Flow->AreGroupLevelsBest()) << where;
+        EXPECT_EQ(c.blockSpecialsBest, m_Flow->AreBlockSpecialsBest()) << where;
+    }
+
+    // Special levels count under their short names.
+    m_Data->specialLevels->Add(LevelReference::New(Text("S-1"), Text("Levels/Special/Moon_data")));
+    m_Data->specialLevels->Add(LevelReference::New(Text("S-2"), Text("Levels/Special/Mars_data")));
+    m_Flow->SelectSpecialLevels();
+    FakeProgress::Results()["Moon"] = 3;
+    FakeProgress::Results()["Mars"] = 2;
+    EXPECT_FALSE(m_Flow->AreAllLevelsBest());
+    FakeProgress::Results()["Mars"] = 3;
+    EXPECT_TRUE(m_Flow->AreAllLevelsBest());
+    EXPECT_FALSE(m_Flow->AreGroupLevelsBest()) << "only a group's levels";
+}
+
+TEST_F(LevelProgressionTest, AfterAWonLevelTheNextOpenLevelLoadsAndThePageIsStored)
+{
+    // Level 13 is followed by 15 (14 is the block's fifth); 15 starts a block, open once 13
+    // is completed.
+    struct Case
+    {
+        bool completed13;
+        bool marked15;
+        int32_t index;
+        int32_t page;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {true, false, 15, 1, nullptr},
+        {true, true, 15, 0, nullptr},
+        {false, false, 13, 1, "event 3"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeProgress::MarkedB().clear();
+        FakeProgress::Marked().clear();
+        Heard().clear();
+        if (c.completed13)
+            FakeProgress::MarkedB().insert("L13");
+        if (c.marked15)
+            FakeProgress::Marked().insert("L15");
+        m_Flow->SelectGroup(AddGroup(20));
+        m_Flow->groupName = Text("World");
+        At(13);
+        m_Flow->AdvanceAfterLevel();
+        m_Screen->StopAllCoroutines();
+        const std::string where =
+            std::string(c.completed13 ? "13 completed" : "13 open") + (c.marked15 ? ", 15 marked" : "");
+        EXPECT_EQ(c.index, m_Flow->get_LevelIndex()) << where;
+        EXPECT_EQ(c.page, SettingsStore::GetInt(Text("World_page"), -1)) << where;
+        EXPECT_EQ(c.heard != nullptr ? std::vector<std::string>{c.heard} : std::vector<std::string>{}, Heard())
+            << where;
+    }
+}
+
+TEST_F(LevelProgressionTest, ALockedNextLevelOffersTheUnlockAndTheBestResultRaisesTheCounter)
+{
+    Switches(true, true);
+    m_Flow->SelectGroup(AddGroup(20));
+    // With the counter at 6, level 7 (six regular levels before it) is locked.
+    Results(6, {2});
+    At(6);
+    LogCapture log;
+    m_Flow->AdvanceAfterLevel();
+    EXPECT_EQ(6, m_Flow->get_LevelIndex()) << "no load";
+    EXPECT_TRUE(log.Contains("LevelRules: no unlock offer in the resources")) << log.Text();
+    EXPECT_TRUE(FakeProgress::Bools()[FlowNames::kUnlockOfferShownKey]);
+    EXPECT_EQ(std::vector<std::string>{"event 3"}, Heard());
+
+    Results(6, {3});
+    m_Flow->AdvanceAfterLevel();
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(7, FakeProgress::GroupValues()[0]) << "the best result opens one more level";
+    EXPECT_EQ(7, m_Flow->get_LevelIndex());
+
+    Results(6, {0});
+    Heard().clear();
+    At(6);
+    m_Flow->AdvanceAfterLevel();
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ(7, m_Flow->get_LevelIndex()) << "a level without a result never shows the offer";
+    EXPECT_TRUE(Heard().empty());
+}
+
+TEST_F(LevelProgressionTest, AfterASpecialLevelTheNextSpecialLevelLoads)
+{
+    m_Data->specialLevels->Add(LevelReference::New(Text("S-1"), Text("Levels/Special/Moon_data")));
+    m_Data->specialLevels->Add(LevelReference::New(Text("S-2"), Text("Levels/Special/Mars_data")));
+    m_Flow->PlaySpecialLevel(m_Data->specialLevels->Get(0));
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ("Moon", Managed::ToUtf8(m_Flow->currentLevelName));
+    EXPECT_EQ(3, m_Flow->get_LevelKind());
+    EXPECT_EQ(FlowNames::kSceneF, Managed::ToUtf8(m_Flow->get_CurrentGroupName()));
+    m_Flow->AdvanceAfterLevel();
+    m_Screen->StopAllCoroutines();
+    EXPECT_EQ("S-2", Managed::ToUtf8(m_Flow->specialLevelName));
+    EXPECT_EQ("Mars", Managed::ToUtf8(m_Flow->currentLevelName));
+    EXPECT_TRUE(m_Flow->IsLastLevel());
+}
+
+TEST_F(LevelProgressionTest, LockedLevelsFollowTheSwitchesTheStoredFlagAndTheCounter)
+{
+    AddGroup(20);
+    AddGroup(20, 1);
+    Switches(false, true);
+    for (int32_t level = 0; level < 15; ++level)
+        EXPECT_FALSE(LevelRules::IsLocked(0, level)) << "free range of group 0: " << level;
+    EXPECT_TRUE(LevelRules::IsLocked(0, 15));
+    EXPECT_TRUE(LevelRules::IsLocked(1, 5)) << "other groups are free up to 5";
+    EXPECT_FALSE(LevelRules::IsLocked(1, 4));
+    EXPECT_TRUE(LevelRules::IsLocked(-1, 4)) << "special levels are free up to 4";
+    FakeProgress::Bools()[FlowNames::kOpenAllLevelsKey] = true;
+    EXPECT_FALSE(LevelRules::IsLocked(0, 15)) << "the stored flag opens every level";
+    FakeProgress::Bools().clear();
+    Switches(false, false);
+    EXPECT_FALSE(LevelRules::IsLocked(0, 19)) << "without switch H nothing is locked";
+
+    Switches(true, true);
+    EXPECT_TRUE(LevelRules::IsLocked(0, 6));
+    EXPECT_FALSE(LevelRules::IsLocked(0, 5));
+    EXPECT_FALSE(LevelRules::IsLocked(0, 9)) << "bonus levels are not locked by the counter";
+    Results(5, {3});
+    EXPECT_FALSE(LevelRules::IsLocked(0, 5));
+    EXPECT_EQ(7, FakeProgress::GroupValues()[0]) << "three stars on the last open level raise the counter";
+    EXPECT_FALSE(LevelRules::IsLocked(0, 6));
+
+    EXPECT_EQ(8, LevelRules::PreviousRegularLevel(10));
+    EXPECT_EQ(10, LevelRules::PreviousRegularLevel(11));
+    LevelRules::NameList* names = LevelRules::GetLevelNames(1);
+    ASSERT_EQ(20, names->get_Count());
+    EXPECT_EQ("L19", Managed::ToUtf8(names->Get(19)));
+}
+
+TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksStars)
+{
+    LevelGroup* group = AddGroup(10);
+    group->thresholds->Add(8);
+    Switches(false, false);
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 0));
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 2)) << "level 1 is not completed";
+    FakeProgress::MarkedB().insert("L1");
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 2));
+
+    Results(0, {2, 2, 2, 1});
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 4)) << "7 stars of 8";
+    Results(3, {2});
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 4)) << "stars equal to the requirement open the bonus level";
+
+    Switches(true, false);
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 3)) << "with the counter, an unlocked level is open";
+    FakeProgress::Bools()[FlowNames::kLevelsOpenFlagA] = true;
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 8));
+
+    Switches(false, false);
+    LevelRules::OpenUnlockOffer();
+    EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
+}
+// Runs after the tests that expect no offer in the resources.
+TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
+{
+    Switches(true, true);
+    ZozezEngine::GameObject* offer = Make("OfferPrefab");
+    offer->SetActive(false);
+    GetResourceManager()->AddResource("unlockoffer", offer->GetInstanceID());
+    LevelRules::OpenUnlockOffer();
+    ZozezEngine::GameObject* shown = ZozezEngine::GameObject::Find(Text("OfferPrefab(Clone)"));
+    ASSERT_NE(nullptr, shown) << "made and activated";
+    m_Made.push_back(shown->GetInstanceID());
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_TRUE(Heard().empty()) << "no game event with the counter";
+}
+} // namespace ProgressionCases
+} // namespace GameFlowTests

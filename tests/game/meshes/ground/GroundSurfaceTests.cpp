@@ -1,0 +1,386 @@
+// Ground surfaces as the level and generator drive them: node editing and sanitising, the
+// three children with their meshes and materials, control textures in step with nodes and
+// edge textures, and what a crossing curve and destruction leave behind.
+
+#include "tests/game/meshes/ground/GroundTestSupport.h"
+
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "game/meshes/ground/GroundSurface.h"
+#include "game/meshes/ground/PolygonTriangulator.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/Transform.h"
+#include "tests/support/LogCapture.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace GroundSurfaceTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+using Material = ZozezEngine::Material;
+using Shader = ZozezEngine::Shader;
+using Texture = ZozezEngine::Texture;
+
+class GroundSurfaceTest : public GameTest
+{
+protected:
+    void SetUp() override { GroundTests::StartGroundPlayer(); }
+
+    GroundSurface* MakeSurface(const std::vector<Vector2>& points, Rect boundary, bool closed = false)
+    {
+        GroundSurface* surface = Make("Ground")->AddComponent<GroundSurface>();
+        // Woken without nodes, it took the default edge texture; the tests choose their own.
+        surface->textures->Clear();
+        surface->closed = closed;
+        surface->boundary = boundary;
+        for (const Vector2& p : points)
+            surface->nodes->Add(SurfaceNode::New(p));
+        return surface;
+    }
+
+    static void Rebuild(GroundSurface* surface)
+    {
+        surface->SanitizeNodes();
+        surface->FitBounds();
+        surface->RebuildTextures();
+        surface->RebuildMeshes();
+    }
+
+    static std::vector<Vector2> Positions(GroundSurface* surface)
+    {
+        std::vector<Vector2> positions;
+        for (int32_t i = 0; i < surface->nodes->get_Count(); ++i)
+            positions.push_back(surface->nodes->get_Item(i)->position);
+        return positions;
+    }
+
+    static Mesh* MeshOf(GameObject* child)
+    {
+        if (child == nullptr)
+            return nullptr;
+        if (auto* filter = child->GetComponent<MeshFilter>(); IsAlive(filter))
+            return IsAlive(filter->get_sharedMesh()) ? filter->get_sharedMesh() : nullptr;
+        if (auto* collider = child->GetComponent<MeshCollider>(); IsAlive(collider))
+            return IsAlive(collider->get_sharedMesh()) ? Managed::Cast<Mesh>(collider->get_sharedMesh()) : nullptr;
+        return nullptr;
+    }
+
+    static float FloatOf(Material* material, const char* name)
+    {
+        return ScriptingObjectToNative<::Material>(reinterpret_cast<ScriptingObjectPtr>(material))
+            ->GetFloat(Shader::PropertyToID(Managed::NewString(name)));
+    }
+
+    // Bilinear sampling puts pixel x at u = x / width.
+    static Color PixelOf(Texture2D* texture, int32_t x)
+    {
+        return texture->GetPixelBilinear(static_cast<float>(x) / static_cast<float>(texture->get_width()), 0.0F);
+    }
+};
+
+TEST_F(GroundSurfaceTest, SanitisingRepairsNaNClosesLoopsAndSplitsADoubledStart)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GroundSurface* open = MakeSurface({{nan, 1}, {2, nan}, {4, 4}}, Rect(0, 0, 0, 0));
+    open->SanitizeNodes();
+    EXPECT_EQ((std::vector<Vector2>{{0, 1}, {2, 0}, {4, 4}}), Positions(open));
+
+    GroundSurface* doubled = MakeSurface({{1, 1}, {1, 1}, {3, 5}}, Rect(0, 0, 0, 0));
+    doubled->SanitizeNodes();
+    EXPECT_EQ((std::vector<Vector2>{{1, 1}, {2, 3}, {3, 5}}), Positions(doubled));
+
+    GroundSurface* loop = MakeSurface({{1, 1}, {5, 1}, {5, 5}, {1, 4}}, Rect(0, 0, 0, 0), true);
+    loop->nodes->get_Item(0)->textureIndex = 2;
+    loop->nodes->get_Item(0)->extra = 0.5F;
+    loop->nodes->get_Item(0)->set_flag(true);
+    loop->SanitizeNodes();
+    SurfaceNode* last = loop->nodes->get_Item(3);
+    EXPECT_EQ(Vector2(1, 1), last->position);
+    EXPECT_EQ(2, last->textureIndex);
+    EXPECT_EQ(0.5F, last->extra);
+    EXPECT_FALSE(last->get_flag()) << "the flag stays the node's own";
+}
+
+TEST_F(GroundSurfaceTest, NodeEditsKeepTexturesShiftFollowersAndRespectTheLimit)
+{
+    GroundSurface* surface = MakeSurface({{0, 0}, {1, 0}, {2, 1}, {4, 1}, {5, 3}}, Rect(0, 0, 0, 0));
+    surface->nodes->get_Item(1)->textureIndex = 3;
+    surface->InsertNode(2, Vector2(1.5F, 0.5F));
+    EXPECT_EQ(3, surface->nodes->get_Item(2)->textureIndex) << "copied from the node before";
+    surface->RemoveNode(2, false);
+
+    surface->RemoveNode(2, true); // (2, 1), followed by (4, 1): the rest moves back by (2, 0)
+    EXPECT_EQ((std::vector<Vector2>{{0, 0}, {1, 0}, {2, 1}, {3, 3}}), Positions(surface));
+
+    surface->AlignNodeCoordinate(3, 2, 1);
+    EXPECT_EQ(Vector2(3, 1), surface->nodes->get_Item(3)->position);
+    surface->AlignNodeCoordinate(3, 0, 0);
+    EXPECT_EQ(Vector2(0, 1), surface->nodes->get_Item(3)->position);
+    surface->AlignNodeCoordinate(3, 9, 0);
+    EXPECT_EQ(Vector2(0, 1), surface->nodes->get_Item(3)->position) << "a bad index changes nothing";
+
+    // Up to the limit and not past it.
+    std::vector<Vector2> many(8190);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = Vector2(static_cast<float>(i), 0.0F);
+    auto* points = Managed::Array<Vector2>::New(8190);
+    std::copy(many.begin(), many.end(), points->Data());
+    surface->ReplaceNodes(points, 1, 2); // 4 - 2 + 8190 = 8192
+    ASSERT_EQ(8192, surface->nodes->get_Count());
+    EXPECT_EQ(Vector2(8189, 0), surface->nodes->get_Item(8190)->position);
+    EXPECT_EQ(Vector2(0, 1), surface->nodes->get_Item(8191)->position);
+    auto* one = Managed::Array<Vector2>::New(1);
+    surface->ReplaceNodes(one, 5, 4);
+    EXPECT_EQ(8192, surface->nodes->get_Count()) << "8193 nodes: nothing changes";
+    surface->ReplaceNodes(one, 5, 5);
+    EXPECT_EQ(Vector2(0, 0), surface->nodes->get_Item(5)->position) << "a replacement within the limit";
+}
+
+TEST_F(GroundSurfaceTest, RebuildMakesTheThreeChildrenFromTheOutline)
+{
+    GroundSurface* surface = MakeSurface({{2, 1}, {8, 1}}, Rect(0, 0, 10, 5));
+    Rebuild(surface);
+    SurfacePart* builder = surface->get_ColliderBuilder();
+    EXPECT_EQ(3, surface->get_transform()->get_childCount());
+    builder->EnsureChildren();
+    EXPECT_EQ(3, surface->get_transform()->get_childCount()) << "ensuring again adds nothing";
+
+    // Outline (8, 0), (2, 0), (2, 1), (8, 1).
+    Mesh* fill = MeshOf(builder->get_FillObject());
+    ASSERT_NE(nullptr, fill);
+    EXPECT_EQ(4, fill->get_vertexCount());
+    EXPECT_EQ(6, fill->get_triangles()->m_Length);
+    EXPECT_EQ(Vector2(8, 0), Vector2((*fill->get_vertices())[0]));
+    EXPECT_TRUE(surface->get_FillBuilder()->HasMesh());
+    Material* fillMaterial = builder->get_FillRenderer()->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(fillMaterial));
+    EXPECT_EQ(surface->fillTexture, fillMaterial->get_mainTexture());
+    EXPECT_TRUE(IsAlive(surface->fillTexture)) << "the default fill texture";
+
+    Mesh* collider = MeshOf(builder->get_ColliderObject());
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ(8, collider->get_vertexCount());
+    EXPECT_EQ(24, collider->get_triangles()->m_Length);
+
+    Mesh* edge = MeshOf(builder->get_EdgeObject());
+    ASSERT_NE(nullptr, edge);
+    EXPECT_EQ(4, edge->get_vertexCount());
+    EXPECT_EQ(1, surface->textures->get_Count()) << "the default edge texture";
+    EXPECT_EQ(1, builder->get_EdgeRenderer()->get_sharedMaterials()->m_Length);
+
+    // A moved child is put back in place by the next rebuild.
+    builder->get_FillObject()->get_transform()->set_localPosition(Vector3(3, 3, 3));
+    surface->RebuildMeshes();
+    EXPECT_EQ(Vector3(0, 0, 0), builder->get_FillObject()->get_transform()->get_localPosition());
+
+    surface->noCollider = true;
+    surface->RebuildMeshes();
+    EXPECT_EQ(0, MeshOf(builder->get_ColliderObject())->get_vertexCount());
+
+    surface->Clear();
+    EXPECT_EQ(0, surface->nodes->get_Count());
+    EXPECT_EQ(Rect(0, 0, 0, 0), surface->boundary);
+    EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
+    EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
+    EXPECT_EQ(nullptr, MeshOf(builder->get_ColliderObject()));
+    EXPECT_FALSE(surface->HasCurve());
+
+    builder->DestroyChildren();
+    EXPECT_EQ(0, surface->get_transform()->get_childCount());
+}
+
+TEST_F(GroundSurfaceTest, ACurveThatCrossesItselfGetsNoFillEdgeOrCollider)
+{
+    GroundSurface* surface = MakeSurface({{1, 1}, {5, 1}, {6, 3}, {3, 4}, {3, 0.5F}, {8, 0.5F}}, Rect(0, 0, 10, 5));
+    Rebuild(surface);
+    SurfacePart* builder = surface->get_ColliderBuilder();
+    ASSERT_NE(nullptr, MeshOf(builder->get_FillObject()));
+    surface->CheckSelfIntersection();
+    ASSERT_TRUE(surface->get_CurveSelfIntersects());
+    surface->RebuildMeshes();
+    EXPECT_EQ(nullptr, MeshOf(builder->get_FillObject()));
+    EXPECT_EQ(nullptr, MeshOf(builder->get_EdgeObject()));
+    EXPECT_EQ(nullptr, MeshOf(builder->get_ColliderObject()));
+
+    surface->nodes->RemoveAt(5);
+    surface->nodes->RemoveAt(4);
+    surface->CheckSelfIntersection();
+    EXPECT_FALSE(surface->get_CurveSelfIntersects());
+}
+
+TEST_F(GroundSurfaceTest, EdgeTexturesComeInGroupsOfFourPerControlTextureAndMaterial)
+{
+    GroundSurface* surface = MakeSurface({{1, 3}, {2, 3}, {3, 2.5F}, {4, 3}, {5, 3}}, Rect(0, 0, 6, 5));
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        SurfaceTexture* texture = SurfaceTexture::New(Texture2D::New(2, 2));
+        texture->size = Vector2(2.0F + static_cast<float>(i), 0.5F);
+        texture->flag = i == 4;
+        texture->param = 0.1F * static_cast<float>(i);
+        surface->textures->Add(texture);
+    }
+    surface->nodes->get_Item(2)->textureIndex = 6; // past the list: painted, never drawn
+    surface->nodes->get_Item(3)->textureIndex = 4;
+    surface->RebuildTextures();
+
+    SurfaceEdge* edge = surface->get_EdgeBuilder();
+    ASSERT_EQ(2, edge->controlTextures->get_Count());
+    Texture2D* second = edge->controlTextures->get_Item(1);
+    EXPECT_EQ(8, second->get_width());
+    EXPECT_EQ(Vector4(0, 0, 1, 0), (Vector4)PixelOf(second, 2)) << "texture 6: channel B of control texture 1";
+    EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(second, 3));
+    EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(edge->controlTextures->get_Item(0), 0));
+    EXPECT_EQ(Vector4(0, 0, 0, 0), (Vector4)PixelOf(edge->controlTextures->get_Item(0), 3));
+
+    Managed::Array<Material*>* materials = edge->get_EdgeRenderer()->get_sharedMaterials();
+    ASSERT_EQ(2, materials->m_Length);
+    Material* last = (*materials)[1];
+    EXPECT_EQ(second, last->GetTexture(Managed::NewString("_Control")));
+    EXPECT_EQ(8.0F, FloatOf(last, "_ControlWidth"));
+    EXPECT_EQ(0.125F, FloatOf(last, "_InvControlWidth"));
+    EXPECT_EQ(0.0625F, FloatOf(last, "_HalfTexel"));
+    EXPECT_EQ(surface->textures->get_Item(4)->texture, last->GetTexture(Managed::NewString("_Edge0")));
+    const Color parameters = last->GetColor(Managed::NewString("_EdgeParams0"));
+    EXPECT_EQ(Vector4(1.0F / 6.0F, 0.5F, 1.0F, 0.4F), (Vector4)parameters);
+    Texture* unset = last->GetTexture(Managed::NewString("_Edge1"));
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NE(surface->textures->get_Item(i)->texture, unset) << "material 1 has edge texture 4 only";
+    EXPECT_EQ(surface->textures->get_Item(3)->texture, (*materials)[0]->GetTexture(Managed::NewString("_Edge3")));
+
+    // Two more nodes cross a power of two: the control textures are made again, 16 wide.
+    surface->InsertNode(5, Vector2(5.5F, 3));
+    EXPECT_EQ(8, edge->controlTextures->get_Item(1)->get_width()) << "6 nodes still fit";
+    surface->InsertNode(0, Vector2(0.5F, 3));
+    surface->InsertNode(0, Vector2(0.25F, 3));
+    surface->InsertNode(0, Vector2(0.1F, 3));
+    ASSERT_EQ(9, surface->nodes->get_Count());
+    EXPECT_EQ(16, edge->controlTextures->get_Item(1)->get_width());
+    EXPECT_FALSE(IsAlive(second)) << "the old texture is destroyed";
+    EXPECT_EQ(edge->controlTextures->get_Item(1), last->GetTexture(Managed::NewString("_Control")))
+        << "the last material follows its recreated texture";
+}
+
+TEST_F(GroundSurfaceTest, RemovingAnEdgeTextureRenumbersTheNodes)
+{
+    GroundSurface* surface = MakeSurface({{1, 3}, {2, 3}, {3, 3}, {4, 3}}, Rect(0, 0, 6, 5));
+    for (int32_t i = 0; i < 3; ++i)
+        surface->get_EdgeBuilder()->AddTexture();
+    ASSERT_EQ(3, surface->textures->get_Count());
+    const int32_t before[] = {0, 1, 2, 1};
+    for (int32_t i = 0; i < 4; ++i)
+        surface->nodes->get_Item(i)->textureIndex = before[i];
+    surface->get_EdgeBuilder()->RemoveTexture(1);
+    EXPECT_EQ(2, surface->textures->get_Count());
+    const int32_t after[] = {0, 0, 1, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], surface->nodes->get_Item(i)->textureIndex) << "node " << i;
+    EXPECT_EQ(Vector4(0, 1, 0, 0), (Vector4)PixelOf(surface->get_EdgeBuilder()->controlTextures->get_Item(0), 2));
+}
+
+TEST_F(GroundSurfaceTest, ControlTexturesGoWithTheSurface)
+{
+    GroundSurface* surface = MakeSurface({{1, 3}, {2, 3}, {3, 3}}, Rect(0, 0, 6, 5));
+    Rebuild(surface);
+    SurfaceEdge* edge = surface->get_EdgeBuilder();
+    ASSERT_EQ(1, edge->controlTextures->get_Count());
+    Texture2D* control = edge->controlTextures->get_Item(0);
+    ASSERT_TRUE(IsAlive(control));
+
+    // A woken surface with saved meshes only makes its control textures again.
+    GameObject* copy = Object::Instantiate(surface->get_gameObject());
+    m_Made.push_back(copy->GetInstanceID());
+    auto* woken = copy->GetComponent<GroundSurface>();
+    ASSERT_TRUE(woken->get_FillBuilder()->HasMesh());
+    ASSERT_EQ(1, woken->get_EdgeBuilder()->controlTextures->get_Count());
+    Texture2D* copied = woken->get_EdgeBuilder()->controlTextures->get_Item(0);
+    EXPECT_NE(control, copied);
+    EXPECT_EQ(Vector4(1, 0, 0, 0), (Vector4)PixelOf(copied, 2));
+
+    Object::DestroyImmediate(surface->get_gameObject());
+    EXPECT_FALSE(IsAlive(control));
+    EXPECT_TRUE(IsAlive(copied));
+}
+
+TEST_F(GroundSurfaceTest, ABallDroppedOnTheCurveRollsAlongTheBandIntoTheDip)
+{
+    GroundSurface* surface =
+        MakeSurface({{-6, 1}, {-3, 0}, {-1.5F, -2}, {0, -2.5F}, {1.5F, -2}, {3, 0}, {6, 1}}, Rect(-7, -5, 14, 6));
+    Rebuild(surface);
+    GameObject* ball = Make("Ball");
+    ball->get_transform()->set_position(Vector3(-4.5F, 3, 0));
+    auto* body = ball->AddComponent<Rigidbody>();
+    ASSERT_TRUE(IsAlive(body));
+    body->set_drag(0.5F);
+    body->set_angularDrag(2.0F);
+    constexpr float kRadius = 0.25F;
+    ball->AddComponent<SphereCollider>()->set_radius(kRadius);
+
+    float lowest = 10.0F;
+    for (int frame = 0; frame < 500; ++frame)
+    {
+        RunGameFrame(0.02);
+        lowest = std::min(lowest, ball->get_transform()->get_position().y);
+    }
+    const Vector3 at = ball->get_transform()->get_position();
+    // Resting in the V: on both slopes of 1 in 3 around the bottom node.
+    EXPECT_NEAR(0.0F, at.x, 0.3F);
+    EXPECT_NEAR(-2.5F + kRadius * std::sqrt(10.0F) / 3.0F, at.y, 0.1F);
+    EXPECT_GT(lowest, -2.5F) << "it never fell through the band";
+    EXPECT_LT(body->get_velocity().get_magnitude(), 0.2F);
+}
+
+TEST_F(GroundSurfaceTest, BoundaryPointsOnAMissingSideAreLoggedAndAtTheOrigin)
+{
+    GroundSurface* surface = MakeSurface({{1, 1}, {2, 2}}, Rect(0, 0, 4, 3));
+    SurfaceBounds* bounds = surface->get_Bounds();
+    EXPECT_EQ(Vector2(1.5F, 3), bounds->PointOnSide(Vector2(1.5F, 0.5F), 2));
+    LogCapture log;
+    EXPECT_EQ(Vector2(0, 0), bounds->PointOnSide(Vector2(1.5F, 0.5F), 5));
+    EXPECT_TRUE(log.Contains("GroundSurface: no boundary side 5")) << log.Text();
+}
+
+TEST(SurfaceNode, EqualityIsByPositionAndTheHashRoundsHalvesToEven)
+{
+    GroundTests::StartGroundPlayer();
+    SurfaceNode* a = SurfaceNode::New(Vector2(1.25F, 0.25F));
+    SurfaceNode* b = SurfaceNode::New(Vector2(1.25F, 0.25F + 5e-6F));
+    b->textureIndex = 3;
+    EXPECT_TRUE(SurfaceNode::op_Equality(a, b)) << "within the tolerance, whatever the texture";
+    EXPECT_FALSE(SurfaceNode::op_Equality(a, SurfaceNode::New(Vector2(1.25F, 0.3F))));
+    EXPECT_FALSE(a->Equals(Managed::NewString("node")));
+    EXPECT_FALSE(SurfaceNode::op_Equality(a, nullptr));
+
+    a->textureIndex = 3;
+    EXPECT_EQ(1503, a->GetHashCode());
+    SurfaceNode* half = SurfaceNode::New(Vector2(0, 0));
+    half->extra = 0.0625F; // 62.5
+    EXPECT_EQ(62, half->GetHashCode());
+    half->extra = 0.1875F; // 187.5
+    EXPECT_EQ(188, half->GetHashCode());
+
+    SurfaceNode* copy = SurfaceNode::NewCopy(a);
+    a->set_flag(true);
+    copy->CopyFrom(a);
+    EXPECT_EQ(3, copy->textureIndex);
+    EXPECT_FALSE(copy->get_flag());
+}
+
+TEST(PolygonTriangulatorScript, TriangulatesItsOwnCopyOfThePoints)
+{
+    GroundTests::StartGroundPlayer();
+    auto* points = Managed::Array<Vector2>::New(4);
+    const Vector2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::copy(square, square + 4, points->Data());
+    PolygonTriangulator* triangulator = PolygonTriangulator::New(points->Data(), 4);
+    points->Data()[2] = Vector2(0.5F, 0.0F); // the triangulator keeps its copy
+    auto* triangles = triangulator->Triangulate();
+    ASSERT_EQ(6, triangles->get_Count());
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_LT(triangles->get_Item(i), 4);
+}
+} // namespace GroundSurfaceTests

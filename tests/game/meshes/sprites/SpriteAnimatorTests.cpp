@@ -1,0 +1,226 @@
+// Sprite animators: end times, frame meshes built once and swapped, queued and looping
+// clips, followers and start notifications, and the meshes an animator leaves behind.
+
+#include "tests/game/meshes/sprites/SpriteTestSupport.h"
+
+#include "game/hud/HudDelegates.h"
+#include "game/meshes/sprites/SpriteAnimator.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace SpriteAnimatorTests
+{
+using namespace ZozezEngine;
+// The engine's own classes of these names are also in scope here.
+using ZozezEngine::Bounds;
+using ZozezEngine::BoxCollider;
+using ZozezEngine::GameObject;
+using ZozezEngine::HideFlags;
+using ZozezEngine::Material;
+using ZozezEngine::Mesh;
+using ZozezEngine::MeshFilter;
+using ZozezEngine::MeshRenderer;
+using ZozezEngine::Object;
+using ZozezEngine::Rect;
+using ZozezEngine::Renderer;
+using ZozezEngine::Texture;
+using ZozezEngine::Time;
+using ZozezEngine::Transform;
+using ZozezEngine::Vector2;
+using ZozezEngine::Vector3;
+using namespace SpriteTests;
+// Binary fractions, so that sums of frame steps meet the end times exactly.
+constexpr double kStep = 0.125;
+
+SpriteAnimationClip* Clip(const char* name, bool loop, std::initializer_list<std::pair<const char*, float>> frames)
+{
+    SpriteAnimationClip* clip = SpriteAnimationClip::New(name, loop);
+    for (const auto& frame : frames)
+        clip->frames->Add(SpriteAnimationFrame::New(frame.first, frame.second));
+    return clip;
+}
+
+class SpriteAnimatorTest : public SpriteTest
+{
+protected:
+    SpriteAnimator* MakeAnimator(const char* own, std::initializer_list<SpriteAnimationClip*> clips)
+    {
+        GameObject* object = MakeDrawable("animated");
+        object->SetActive(false);
+        auto* quad = object->AddComponent<SpriteQuad>();
+        quad->spriteName = Managed::NewString(own);
+        auto* animator = object->AddComponent<SpriteAnimator>();
+        for (SpriteAnimationClip* clip : clips)
+            animator->clips->Add(clip);
+        object->SetActive(true); // awake prepares
+        return animator;
+    }
+    static Mesh* Shown(SpriteAnimator* animator) { return animator->GetComponent<MeshFilter>()->get_sharedMesh(); }
+    // Index of the frame of the clip the animator shows, -1 for none of them.
+    static int ShownFrame(SpriteAnimator* animator, SpriteAnimationClip* clip)
+    {
+        for (int i = 0; i < clip->frames->get_Count(); ++i)
+            if (clip->frames->get_Item(i)->frameMesh == Shown(animator))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(SpriteAnimatorTest, PreparingSetsEndTimesPerClipAndShowsTheOwnSpriteAgain)
+{
+    SpriteAnimationClip* walk = Clip("walk", false, {{"red", 0.2F}, {"green", 0.1F}, {"blue", 0.3F}});
+    SpriteAnimationClip* wave = Clip("wave", false, {{"digit0", 0.5F}, {"digit1", 0.25F}});
+    SpriteAnimator* animator = MakeAnimator("yellow", {walk, wave});
+    ASSERT_TRUE(animator->prepared);
+    const float ends[] = {0.2F, 0.3F, 0.6F};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(ends[i], walk->frames->get_Item(i)->endTime) << i;
+    EXPECT_FLOAT_EQ(0.5F, wave->frames->get_Item(0)->endTime) << "end times restart in every clip";
+    EXPECT_FLOAT_EQ(0.75F, wave->frames->get_Item(1)->endTime);
+
+    EXPECT_EQ(-1, ShownFrame(animator, walk));
+    EXPECT_EQ(-1, ShownFrame(animator, wave));
+    EXPECT_EQ(Vector2(0.75F, 0.0F), (*Shown(animator)->get_uv())[0]) << "the yellow cell";
+    EXPECT_EQ("yellow", Managed::ToUtf8(animator->quad->spriteName));
+    // Each frame has its own mesh with its own picture and size.
+    EXPECT_EQ(Vector2(0.25F, 0.0F), (*walk->frames->get_Item(1)->frameMesh->get_uv())[0]);
+    EXPECT_EQ("SpriteQuad 24x40", Managed::ToUtf8(wave->frames->get_Item(0)->frameMesh->get_name()));
+}
+
+TEST_F(SpriteAnimatorTest, FramesAdvanceOnePerEngineFrameAndAQueuedClipWaitsForTheEnd)
+{
+    SpriteAnimationClip* a = Clip("a", false, {{"red", 0.25F}, {"green", 0.125F}, {"blue", 0.375F}});
+    SpriteAnimationClip* b = Clip("b", false, {{"digit0", 1.0F}});
+    SpriteAnimator* animator = MakeAnimator("yellow", {a, b});
+    RunGameFrame(kStep);
+    animator->Play(Managed::NewString("a"));
+    EXPECT_EQ(a, animator->current);
+    EXPECT_EQ(0, ShownFrame(animator, a));
+    animator->Play(Managed::NewString("b"));
+    EXPECT_EQ(a, animator->current) << "b waits";
+    EXPECT_EQ(b, animator->next);
+
+    // Elapsed after each frame: 0.125, 0.25 (frame 1), 0.375 (frame 2), 0.5, 0.625, 0.75 (b).
+    const int frames[] = {0, 1, 2, 2, 2};
+    for (int expected : frames)
+    {
+        RunGameFrame(kStep);
+        ASSERT_FLOAT_EQ(float(kStep), Time::get_deltaTime());
+        EXPECT_EQ(expected, ShownFrame(animator, a));
+        EXPECT_EQ(a, animator->current);
+    }
+    RunGameFrame(kStep);
+    EXPECT_EQ(b, animator->current);
+    EXPECT_EQ(0, ShownFrame(animator, b));
+    EXPECT_EQ(nullptr, animator->next);
+}
+
+TEST_F(SpriteAnimatorTest, ALongEngineFrameStillAdvancesOneFrame)
+{
+    SpriteAnimationClip* a = Clip("a", false, {{"red", 0.125F}, {"green", 0.125F}, {"blue", 0.125F}});
+    SpriteAnimator* animator = MakeAnimator("yellow", {a});
+    RunGameFrame(kStep);
+    animator->Play(Managed::NewString("a"));
+    RunGameFrame(0.3125);
+    EXPECT_EQ(1, ShownFrame(animator, a));
+    RunGameFrame(kStep);
+    EXPECT_EQ(2, ShownFrame(animator, a));
+    RunGameFrame(kStep);
+    EXPECT_EQ(2, ShownFrame(animator, a)) << "the last frame of a clip that does not loop stays";
+    EXPECT_EQ(a, animator->current);
+}
+
+TEST_F(SpriteAnimatorTest, ALoopingClipRestartsUnlessAClipIsQueued)
+{
+    SpriteAnimationClip* loop = Clip("loop", true, {{"red", 0.125F}, {"green", 0.125F}});
+    SpriteAnimationClip* after = Clip("after", false, {{"blue", 0.125F}});
+    SpriteAnimator* animator = MakeAnimator("yellow", {loop, after});
+    RunGameFrame(kStep);
+    animator->Play(Managed::NewString("unknown name"));
+    EXPECT_EQ(loop, animator->current) << "an unknown name plays the first clip";
+    const int frames[] = {1, 0, 1, 0};
+    for (int expected : frames)
+    {
+        RunGameFrame(kStep);
+        EXPECT_EQ(expected, ShownFrame(animator, loop));
+    }
+    animator->Play(Managed::NewString("after"));
+    RunGameFrame(kStep);
+    EXPECT_EQ(loop, animator->current) << "the pass ends first";
+    EXPECT_EQ(1, ShownFrame(animator, loop));
+    RunGameFrame(kStep);
+    EXPECT_EQ(after, animator->current);
+
+    animator->PlayNow(Managed::NewString("loop"));
+    EXPECT_EQ(loop, animator->current) << "cut short";
+    EXPECT_EQ(0, ShownFrame(animator, loop));
+}
+
+TEST_F(SpriteAnimatorTest, FollowersRestartOnTheClipNameAndListenersHearEveryStart)
+{
+    SpriteAnimator* leader = MakeAnimator("yellow", {Clip("idle", true, {{"red", 1.0F}}), Clip("jump", false, {{"green", 1.0F}})});
+    SpriteAnimationClip* followerJump = Clip("jump", false, {{"blue", 1.0F}});
+    SpriteAnimator* follower = MakeAnimator("yellow", {Clip("idle", true, {{"red", 1.0F}}), followerJump});
+    leader->followers->Add(follower);
+    GameObject* listenerObject = Make("listener");
+    auto* listener = listenerObject->AddComponent<SpriteTestListener>();
+    leader->add_clipStarted(HudEvents::Make<ClipStartedHandler>(listener, "OnText"));
+    Heard().clear();
+
+    follower->Play(Managed::NewString("idle"));
+    leader->Play(Managed::NewString("jump"));
+    EXPECT_EQ(followerJump, follower->current) << "restarted at once although it was playing";
+    EXPECT_EQ(0, ShownFrame(follower, followerJump));
+    leader->PlayNow(Managed::NewString("idle"));
+    EXPECT_EQ((std::vector<std::string>{"listener: jump", "listener: idle"}), Heard());
+}
+
+TEST_F(SpriteAnimatorTest, FailuresLeaveTheAnimatorAsTheyFoundIt)
+{
+    GameObject* bare = MakeDrawable("no quad");
+    bare->SetActive(false);
+    auto* animator = bare->AddComponent<SpriteAnimator>();
+    EXPECT_EQ(0u, RaisedBy([&] { animator->Prepare(m_Atlas); }).find("System.NullReferenceException"));
+    EXPECT_FALSE(animator->prepared);
+
+    SpriteAnimator* empty = MakeAnimator("yellow", {});
+    empty->Play(Managed::NewString("any"));
+    EXPECT_EQ(nullptr, empty->current);
+    EXPECT_EQ(nullptr, empty->next);
+
+    SpriteAnimator* missing = MakeAnimator("yellow", {});
+    missing->clips->Add(Clip("broken", false, {{"red", 0.1F}, {"no such sprite", 0.1F}}));
+    EXPECT_EQ(0u, RaisedBy([&] { missing->Prepare(m_Atlas); }).find("System.NullReferenceException"));
+
+    SpriteAnimator* frameless = MakeAnimator("yellow", {Clip("nothing", false, {})});
+    EXPECT_EQ(0u, RaisedBy([&] { frameless->Play(Managed::NewString("nothing")); })
+                      .find("System.ArgumentOutOfRangeException"));
+}
+
+TEST_F(SpriteAnimatorTest, FrameMeshesAreSharedAndGoWithTheAnimator)
+{
+    RunGameFrame();
+    const int before = LiveMeshCount();
+    SpriteAnimationClip* a = Clip("a", true, {{"red", 0.125F}, {"green", 0.125F}});
+    SpriteAnimator* animator = MakeAnimator("yellow", {a});
+    EXPECT_EQ(before + 3, LiveMeshCount()) << "two frames and the own picture";
+    animator->Play(Managed::NewString("a"));
+    for (int i = 0; i < 6; ++i)
+        RunGameFrame(kStep);
+    EXPECT_EQ(before + 3, LiveMeshCount()) << "playing only swaps meshes";
+    animator->Prepare(m_Atlas);
+    RunGameFrame();
+    EXPECT_EQ(before + 3, LiveMeshCount()) << "preparing again replaced the frames";
+    Object::Destroy(animator->get_gameObject());
+    RunGameFrame();
+    EXPECT_EQ(before, LiveMeshCount());
+}
+} // namespace SpriteAnimatorTests

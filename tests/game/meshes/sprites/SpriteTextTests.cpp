@@ -1,0 +1,177 @@
+// Sprite fonts and text: glyph maps, measuring, alignment of the text and of each glyph,
+// rebuilds only for new arrays, failures that keep the shown mesh, and mesh counts over many
+// text changes.
+
+#include "tests/game/meshes/sprites/SpriteTestSupport.h"
+
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteText.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+
+#include <string>
+
+namespace SpriteTextTests
+{
+using namespace ZozezEngine;
+// The engine's own classes of these names are also in scope here.
+using ZozezEngine::Bounds;
+using ZozezEngine::BoxCollider;
+using ZozezEngine::GameObject;
+using ZozezEngine::HideFlags;
+using ZozezEngine::Material;
+using ZozezEngine::Mesh;
+using ZozezEngine::MeshFilter;
+using ZozezEngine::MeshRenderer;
+using ZozezEngine::Object;
+using ZozezEngine::Rect;
+using ZozezEngine::Renderer;
+using ZozezEngine::Texture;
+using ZozezEngine::Time;
+using ZozezEngine::Transform;
+using ZozezEngine::Vector2;
+using ZozezEngine::Vector3;
+using namespace SpriteTests;
+constexpr float k = 20.0F / 768.0F;
+
+class SpriteTextTest : public SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTest::SetUp();
+        m_Font = MakeDrawable("font")->AddComponent<SpriteFont>();
+        m_Font->glyphs->Add(SpriteGlyph::New("0", "digit0"));
+        m_Font->glyphs->Add(SpriteGlyph::New("1", "digit1"));
+        m_Font->glyphs->Add(SpriteGlyph::New("half", "digit1", 1.0F, 0.5F));
+        m_Font->glyphs->Add(SpriteGlyph::New("", ""));
+    }
+    SpriteText* MakeText(const char* text, int horizontal, float spacing)
+    {
+        GameObject* object = Make("text");
+        object->SetActive(false);
+        object->AddComponent<MeshFilter>();
+        object->AddComponent<MeshRenderer>();
+        auto* label = object->AddComponent<SpriteText>();
+        label->font = m_Font;
+        label->text = Managed::NewString(text);
+        label->horizontalAlign = horizontal;
+        label->letterSpacing = spacing;
+        object->SetActive(true);
+        RunGameFrame(); // the start prepares the font and builds
+        return label;
+    }
+    static Mesh* Shown(SpriteText* text) { return text->GetComponent<MeshFilter>()->get_sharedMesh(); }
+
+    SpriteFont* m_Font = nullptr;
+};
+
+TEST_F(SpriteTextTest, CentredTextCountsTheSpacingAfterEveryGlyph)
+{
+    SpriteText* text = MakeText("01", 1, 2.0F);
+    const Vector2 size = text->MeasureText();
+    EXPECT_FLOAT_EQ(52.0F * k, size.x);
+    EXPECT_FLOAT_EQ(40.0F * k, size.y);
+    Mesh* mesh = Shown(text);
+    ASSERT_TRUE(IsAlive(mesh));
+    Managed::Array<Vector3>* vertices = mesh->get_vertices();
+    ASSERT_EQ(8, vertices->m_Length);
+    EXPECT_FLOAT_EQ(-26.0F * k, (*vertices)[0].x);
+    EXPECT_FLOAT_EQ(0.0F, (*vertices)[0].y);
+    EXPECT_FLOAT_EQ(-26.0F * k + 26.0F * k, (*vertices)[4].x) << "the second glyph after 24 + 2 pixels";
+    EXPECT_FLOAT_EQ(40.0F * k, (*vertices)[5].y);
+    const int indices[] = {4, 5, 6, 6, 7, 4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(indices[i], (*mesh->get_triangles())[6 + i]);
+    EXPECT_EQ(Vector2(0.75F, 0.5F), (*mesh->get_uv())[4]) << "digit1's cell";
+    EXPECT_EQ(m_Font->GetComponent<Renderer>()->get_sharedMaterial(), text->GetComponent<Renderer>()->get_sharedMaterial());
+}
+
+TEST_F(SpriteTextTest, AlignmentOfTheTextAndOfEachGlyph)
+{
+    SpriteText* text = MakeText("0", 0, 0.0F);
+    struct Case
+    {
+        int horizontal, vertical, glyph;
+        float x, y;
+    };
+    // A 24 x 40 glyph followed by a 24 x 20 one: 48 x 40 pixels.
+    const Case cases[] = {
+        {0, 0, 0, 0.0F, 0.0F},   {2, 0, 0, -48.0F, 0.0F}, {1, 1, 0, -24.0F, -20.0F},
+        {0, 2, 0, 0.0F, -40.0F}, {0, 0, 1, 0.0F, 10.0F},  {0, 0, 2, 0.0F, 20.0F},
+    };
+    for (const Case& c : cases)
+    {
+        text->horizontalAlign = c.horizontal;
+        text->verticalAlign = c.vertical;
+        text->glyphAlign = c.glyph;
+        text->set_Text(Managed::NewString("0h"));
+        text->Rebuild();
+        Managed::Array<Vector3>* vertices = Shown(text)->get_vertices();
+        EXPECT_FLOAT_EQ(c.x * k, (*vertices)[0].x) << c.horizontal << c.vertical << c.glyph;
+        EXPECT_FLOAT_EQ((c.vertical == 0 ? 0.0F : c.vertical == 1 ? -20.0F : -40.0F) * k, (*vertices)[0].y);
+        EXPECT_FLOAT_EQ(c.y * k, (*vertices)[4].y) << "the half-height glyph, glyph align " << c.glyph;
+        EXPECT_FLOAT_EQ(c.y * k + 20.0F * k, (*vertices)[5].y);
+    }
+}
+
+TEST_F(SpriteTextTest, EqualArraysKeepTheMeshAndTheEmptyTextBuildsAnEmptyOne)
+{
+    SpriteText* text = MakeText("10", 0, 0.0F);
+    Mesh* mesh = Shown(text);
+    text->set_Text(Managed::NewString("10"));
+    EXPECT_EQ(mesh, Shown(text)) << "the same text";
+    text->RefreshFont();
+    EXPECT_EQ(mesh, Shown(text)) << "a font that changed nothing";
+
+    text->set_Text(Managed::EmptyString());
+    EXPECT_NE(mesh, Shown(text));
+    EXPECT_EQ(0, Shown(text)->get_vertexCount());
+    EXPECT_EQ(Vector2(0.0F, 0.0F), text->MeasureText());
+    EXPECT_EQ("", Managed::ToUtf8(text->get_Text()));
+}
+
+TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
+{
+    SpriteText* text = MakeText("01", 0, 0.0F);
+    Mesh* mesh = Shown(text);
+    EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(Managed::NewString("012")); }).find("System.Collections.Generic."
+                                                                                       "KeyNotFoundException"));
+    EXPECT_EQ(mesh, Shown(text));
+    EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(nullptr); }).find("System.NullReferenceException"));
+    EXPECT_EQ(mesh, Shown(text));
+
+    m_Font->glyphs->Add(SpriteGlyph::New("07", "digit1"));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Font->Prepare(m_Atlas); }).find("System.ArgumentException"));
+    m_Font->glyphs->RemoveAt(m_Font->glyphs->get_Count() - 1);
+    m_Font->glyphs->Add(SpriteGlyph::New("", "digit1"));
+    EXPECT_EQ(0u, RaisedBy([&] { m_Font->Prepare(m_Atlas); }).find("System.IndexOutOfRangeException"));
+    m_Font->glyphs->RemoveAt(m_Font->glyphs->get_Count() - 1);
+    m_Font->glyphs->Add(SpriteGlyph::New("x", "no such sprite"));
+    m_Font->Prepare(m_Atlas);
+    EXPECT_EQ(nullptr, m_Font->GetGlyph(u'x')->atlasSprite);
+    EXPECT_EQ(0u, RaisedBy([&] { text->set_Text(Managed::NewString("x")); }).find("System.NullReferenceException"));
+    EXPECT_EQ(mesh, Shown(text)) << "a glyph without a sprite";
+    EXPECT_EQ(4, m_Font->glyphMap->get_Count()) << "the glyph without an id is left out";
+}
+
+TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheMeshCountAsItWas)
+{
+    SpriteText* text = MakeText("0", 0, 0.0F);
+    RunGameFrame();
+    const int meshes = LiveMeshCount();
+    std::string value;
+    for (int i = 0; i < 1000; ++i)
+    {
+        value = (i % 2 == 0) ? std::to_string(i % 7 == 0 ? 10 : 1) : "0";
+        text->set_Text(Managed::NewString(value.c_str()));
+        if (i % 100 == 0)
+            RunGameFrame();
+    }
+    RunGameFrame();
+    EXPECT_EQ(meshes, LiveMeshCount());
+}
+} // namespace SpriteTextTests

@@ -1,0 +1,159 @@
+// Tiled panels: the grid of tiles with the sprite's thirds, its size and centre, the column
+// setter and the start of play through the atlas prefab.
+
+#include "tests/game/meshes/sprites/SpriteTestSupport.h"
+
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/sprites/TiledSpritePanel.h"
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
+#include "platform/runtime/Strings.h"
+
+namespace TiledSpritePanelTests
+{
+using namespace ZozezEngine;
+// The engine's own classes of these names are also in scope here.
+using ZozezEngine::Bounds;
+using ZozezEngine::BoxCollider;
+using ZozezEngine::GameObject;
+using ZozezEngine::HideFlags;
+using ZozezEngine::Material;
+using ZozezEngine::Mesh;
+using ZozezEngine::MeshFilter;
+using ZozezEngine::MeshRenderer;
+using ZozezEngine::Object;
+using ZozezEngine::Rect;
+using ZozezEngine::Renderer;
+using ZozezEngine::Texture;
+using ZozezEngine::Time;
+using ZozezEngine::Transform;
+using ZozezEngine::Vector2;
+using ZozezEngine::Vector3;
+using namespace SpriteTests;
+
+class TiledSpritePanelTest : public SpriteTest
+{
+protected:
+    TiledSpritePanel* MakePanel(int columns, int rows)
+    {
+        GameObject* object = MakeDrawable("panel");
+        auto* quad = object->AddComponent<MeshlessSpriteQuad>();
+        quad->spriteName = Managed::NewString("panel");
+        auto* panel = object->AddComponent<TiledSpritePanel>();
+        panel->columns = columns;
+        panel->rows = rows;
+        return panel;
+    }
+    Mesh* Shown(TiledSpritePanel* panel) { return panel->GetComponent<MeshFilter>()->get_sharedMesh(); }
+};
+
+TEST_F(TiledSpritePanelTest, TheDefaultFiveByThreePanelOfANinetyBySixtySprite)
+{
+    TiledSpritePanel* panel = MakePanel(5, 3);
+    RunGameFrame();
+    Mesh* mesh = Shown(panel);
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ("SpritePanel 150x60", Managed::ToUtf8(mesh->get_name()));
+    EXPECT_EQ(60, mesh->get_vertexCount());
+    ASSERT_EQ(90, mesh->get_triangles()->m_Length);
+    EXPECT_EQ(150, panel->builtWidth);
+    EXPECT_EQ(60, panel->builtHeight);
+    const Bounds bounds = mesh->get_bounds();
+    EXPECT_FLOAT_EQ(3.90625F, 2.0F * bounds.get_extents().x);
+    EXPECT_FLOAT_EQ(1.5625F, 2.0F * bounds.get_extents().y);
+    EXPECT_NEAR(0.0F, bounds.get_center().x, 1e-6F);
+    EXPECT_NEAR(0.0F, bounds.get_center().y, 1e-6F);
+
+    // Tile 7 is row 1, column 2: an inside tile, vertices 28-31 and indices 42-47.
+    Managed::Array<int32_t>* indices = mesh->get_triangles();
+    const int expected[] = {28, 29, 30, 30, 31, 28};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], (*indices)[42 + i]);
+    const float m = 30.0F * 20.0F / 768.0F;
+    const Vector3 lowerLeft = (*mesh->get_vertices())[28];
+    EXPECT_FLOAT_EQ(m * (2.0F - 2.5F), lowerLeft.x);
+    EXPECT_FLOAT_EQ(20.0F * 20.0F / 768.0F * (1.0F - 1.5F), lowerLeft.y);
+    const Vector2 uv = (*mesh->get_uv())[28];
+    EXPECT_FLOAT_EQ(0.25F, uv.x) << "centre third";
+    EXPECT_FLOAT_EQ(0.5F, uv.y);
+    EXPECT_FLOAT_EQ(0.5F, (*mesh->get_uv())[30].x);
+}
+
+TEST_F(TiledSpritePanelTest, EdgeTilesTakeTheEdgeThirdsAndASingleTileTheLast)
+{
+    // Sprite rectangle x 0..0.75 and y 0.25..1: thirds start at 0, 0.25, 0.5 and 0.25, 0.5, 0.75.
+    struct Case
+    {
+        int count;
+        float starts[5];
+    };
+    const Case columnCases[] = {{1, {0.5F}}, {2, {0.0F, 0.5F}}, {3, {0.0F, 0.25F, 0.5F}}, {5, {0.0F, 0.25F, 0.25F, 0.25F, 0.5F}}};
+    const Rect sprite(0.0F, 0.25F, 0.75F, 0.75F);
+    for (const Case& c : columnCases)
+        for (int i = 0; i < c.count; ++i)
+        {
+            EXPECT_FLOAT_EQ(c.starts[i], TiledSpritePanel::TileRect(sprite, i, 0, c.count, 1).x)
+                << c.count << " columns, column " << i;
+            EXPECT_FLOAT_EQ(c.starts[i] + 0.25F, TiledSpritePanel::TileRect(sprite, 0, i, 1, c.count).y)
+                << c.count << " rows, row " << i;
+        }
+    EXPECT_FLOAT_EQ(0.25F, TiledSpritePanel::TileRect(sprite, 1, 1, 3, 3).width);
+    EXPECT_FLOAT_EQ(0.25F, TiledSpritePanel::TileRect(sprite, 1, 1, 3, 3).height);
+
+    TiledSpritePanel* single = MakePanel(1, 1);
+    RunGameFrame();
+    Managed::Array<Vector2>* uvs = Shown(single)->get_uv();
+    EXPECT_EQ(Vector2(0.5F, 0.75F), (*uvs)[0]) << "the upper right third";
+    EXPECT_EQ(Vector2(0.75F, 1.0F), (*uvs)[2]);
+}
+
+TEST_F(TiledSpritePanelTest, TheColumnSetterRebuildsOnlyForANewPositiveCount)
+{
+    TiledSpritePanel* panel = MakePanel(5, 3);
+    RunGameFrame();
+    Mesh* first = Shown(panel);
+    const int meshes = LiveMeshCount();
+    panel->set_Columns(5);
+    panel->set_Columns(0);
+    panel->set_Columns(-2);
+    EXPECT_EQ(first, Shown(panel));
+    EXPECT_EQ(5, panel->get_Columns());
+
+    panel->rows = 2;
+    panel->set_Columns(2);
+    Mesh* rebuilt = Shown(panel);
+    EXPECT_NE(first, rebuilt);
+    EXPECT_EQ(16, rebuilt->get_vertexCount()) << "the row count took effect too";
+    EXPECT_EQ(60, panel->builtWidth);
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(first));
+    EXPECT_EQ(meshes, LiveMeshCount());
+
+    panel->Rebuild(m_Atlas->FindSprite("panel"));
+    EXPECT_EQ(rebuilt, Shown(panel)) << "same sizes and rectangle";
+}
+
+TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
+{
+    GameObject* object = MakeDrawable("bare panel");
+    auto* panel = object->AddComponent<TiledSpritePanel>();
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(Shown(panel)));
+    EXPECT_EQ(0, panel->builtWidth);
+}
+
+TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
+{
+    TiledSpritePanel* panel = MakePanel(3, 3);
+    EditMode edit;
+    panel->EditorRefresh();
+    Mesh* mesh = Shown(panel);
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ(HideFlags::DontSave, mesh->get_hideFlags());
+    EXPECT_EQ(90, panel->builtWidth);
+    Object::DestroyImmediate(panel);
+    EXPECT_FALSE(IsAlive(mesh));
+}
+} // namespace TiledSpritePanelTests

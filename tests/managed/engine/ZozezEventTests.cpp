@@ -1,0 +1,181 @@
+// Events with persistent and runtime listeners: binding by name and listener mode, the
+// order of calls, removal, throwing and re-entrant listeners, and re-binding after
+// deserialization.
+
+#include "tests/managed/engine/ManagedApiTestSupport.h"
+
+#include "managed/engine/ZozezEvent.h"
+
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
+
+#include <string>
+#include <vector>
+
+namespace ZozezEventTests
+{
+ZZ_MANAGED_NAMESPACE("ZozezEventTests");
+using namespace ZozezEngine::Events;
+
+namespace
+{
+std::vector<std::string> s_Calls;
+ZozezEvent* s_Reentered = nullptr;
+} // namespace
+
+class Listener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Listener, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(System::Object*, m_Self);
+
+    void Note(const std::string& text) { s_Calls.push_back(Managed::ToUtf8(get_name()) + ":" + text); }
+    void Ping() { Note("ping"); }
+    ZZ_METHOD(Ping);
+    void TakeInt(int32_t value) { Note("int " + std::to_string(value)); }
+    ZZ_METHOD(TakeInt);
+    void TakeFloat(float value) { Note("float " + std::to_string(int(value * 10.0F))); }
+    ZZ_METHOD(TakeFloat);
+    // A non-primitive parameter under the name a float call would look for.
+    void TakeNumber(System::Object* value) { Note(value != nullptr ? "number" : "number none"); }
+    ZZ_METHOD(TakeNumber);
+    void TakeText(System::String* value) { Note("text " + Managed::ToUtf8(value)); }
+    ZZ_METHOD(TakeText);
+    void TakeTransform(ZozezEngine::Transform* value) { Note(value != nullptr ? "transform" : "transform none"); }
+    ZZ_METHOD(TakeTransform);
+    void Fail()
+    {
+        Note("fail");
+        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "listener failed");
+    }
+    ZZ_METHOD(Fail);
+    void Reenter()
+    {
+        Note("reenter");
+        if (s_Reentered != nullptr)
+        {
+            ZozezEvent* inner = s_Reentered;
+            s_Reentered = nullptr;
+            inner->Invoke();
+        }
+    }
+    ZZ_METHOD(Reenter);
+};
+
+class ZozezEventTest : public ManagedApiTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedApiTest::SetUp();
+        static Managed::Image* image = []
+        {
+            Managed::Image* created = Managed::CreateImage("ZozezEventTests.dll");
+            Managed::RegisterClass<Listener>(created);
+            return created;
+        }();
+        (void)image;
+        s_Calls.clear();
+        s_Reentered = nullptr;
+    }
+
+    Listener* MakeListener(const char* name) { return Make(name)->AddComponent<Listener>(); }
+
+    static System::Delegate* Action(Listener* target, const char* method)
+    {
+        const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
+        return Managed::CreateDelegate(Managed::ClassOf<ZozezAction>(), target, found);
+    }
+};
+
+TEST_F(ZozezEventTest, PersistentCallsRunBeforeRuntimeListenersWithTheirStoredArguments)
+{
+    Listener* a = MakeListener("A");
+    Listener* b = MakeListener("B");
+    ZozezEvent* event = ZozezEvent::New();
+    event->AddListener(Action(b, "Ping"));
+    event->AddPersistentListener(PersistentCall::New(a, "Ping", PersistentListenerMode::Void));
+    PersistentCall* number = PersistentCall::New(a, "TakeInt", PersistentListenerMode::Int);
+    number->m_Arguments->m_IntArgument = 7;
+    event->AddPersistentListener(number);
+    PersistentCall* text = PersistentCall::New(a, "TakeText", PersistentListenerMode::String);
+    text->m_Arguments->m_StringArgument = Text("hello");
+    event->AddPersistentListener(text);
+    // A stored object of another type than the stored type name passes none.
+    PersistentCall* object = PersistentCall::New(a, "TakeTransform", PersistentListenerMode::Object);
+    object->m_Arguments->m_ObjectArgument = b;
+    object->m_Arguments->m_ObjectArgumentAssemblyTypeName = Text("ZozezEngine.Transform, ZozezEngine");
+    event->AddPersistentListener(object);
+    // Float mode does not bind a method whose parameter is not primitive; an Off call never binds.
+    event->AddPersistentListener(PersistentCall::New(a, "TakeNumber", PersistentListenerMode::Float));
+    PersistentCall* off = PersistentCall::New(a, "Ping", PersistentListenerMode::Void);
+    off->m_CallState = ZozezEventCallState::Off;
+    event->AddPersistentListener(off);
+    event->AddPersistentListener(PersistentCall::New(a, "Missing", PersistentListenerMode::Void));
+
+    event->Invoke();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:ping", "A:int 7", "A:text hello", "A:transform none", "B:ping"}));
+}
+
+TEST_F(ZozezEventTest, ThrowingListenersStopThisInvocationButNotTheNext)
+{
+    Listener* a = MakeListener("A");
+    ZozezEvent* event = ZozezEvent::New();
+    event->AddListener(Action(a, "Fail"));
+    event->AddListener(Action(a, "Ping"));
+    for (int round = 0; round < 2; ++round)
+    {
+        s_Calls.clear();
+        EXPECT_EQ("System.InvalidOperationException: listener failed", RaisedBy([&] { event->Invoke(); }));
+        // The working list was emptied: the same two listeners, not an ever-growing list.
+        EXPECT_EQ(s_Calls, std::vector<std::string>{"A:fail"});
+        EXPECT_EQ(event->m_Calls->m_ExecutingCalls->Count(), 0);
+    }
+}
+
+TEST_F(ZozezEventTest, RemovingAndReenteringKeepEachInvocationsOwnList)
+{
+    Listener* a = MakeListener("A");
+    Listener* b = MakeListener("B");
+    ZozezEvent* event = ZozezEvent::New();
+    event->AddListener(Action(a, "Reenter"));
+    event->AddListener(Action(b, "Ping"));
+    event->AddListener(Action(b, "Ping"));
+    s_Reentered = event;
+    event->Invoke();
+    // The inner invocation ran the whole list; the outer one still finished its own.
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:reenter", "A:reenter", "B:ping", "B:ping", "B:ping", "B:ping"}));
+
+    s_Calls.clear();
+    event->RemoveListener(Action(b, "Ping"));
+    event->Invoke();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"A:reenter"});
+}
+
+TEST_F(ZozezEventTest, DeserializationRebindsPersistentCalls)
+{
+    Listener* a = MakeListener("A");
+    ZozezEvent* event = ZozezEvent::New();
+    PersistentCall* call = PersistentCall::New(a, "TakeInt", PersistentListenerMode::Int);
+    call->m_Arguments->m_IntArgument = 1;
+    event->AddPersistentListener(call);
+    event->Invoke();
+    call->m_Arguments->m_IntArgument = 2;
+    event->Invoke(); // still bound with the first value
+    event->OnAfterDeserialize();
+    event->Invoke();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:int 1", "A:int 1", "A:int 2"}));
+}
+
+TEST_F(ZozezEventTest, OneArgumentEventsPassTheArgumentAndRefuseWrongTypes)
+{
+    Listener* a = MakeListener("A");
+    ZozezEvent* event = ZozezEvent::New(Managed::ClassOf<float>());
+    event->AddPersistentListener(PersistentCall::New(a, "TakeFloat", PersistentListenerMode::EventDefined));
+    event->Invoke(Managed::BoxValue(2.5F));
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"A:float 25"});
+    EXPECT_EQ("System.ArgumentException", RaisedBy([&] { event->Invoke(Text("no")); }).substr(0, 24));
+}
+} // namespace ZozezEventTests

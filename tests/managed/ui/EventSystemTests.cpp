@@ -1,0 +1,337 @@
+// The event system: dispatch to enabled handlers, the selection and its refusals, the order
+// of raycast hits, and the pointer state machine of the input modules (press, release,
+// click counting, drag threshold, drop, enter and exit).
+
+#include "tests/managed/engine/ManagedApiTestSupport.h"
+
+#include "managed/ui/EventDispatch.h"
+#include "managed/ui/EventSystem.h"
+#include "managed/ui/InputModules.h"
+#include "managed/ui/ZozezEngineUIAssembly.h"
+
+#include "platform/runtime/ManagedException.h"
+#include "tests/support/LogCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace EventSystemTests
+{
+ZZ_MANAGED_NAMESPACE("EventSystemTests");
+using namespace ZozezEngine::EventSystems;
+using ZozezEngine::GameObject;
+
+namespace
+{
+std::vector<std::string> s_Events;
+GameObject* s_SelectFromHandler = nullptr;
+} // namespace
+
+// Records every pointer and selection event as "<game object>:<event>".
+class Recorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Recorder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_IMPLEMENTS(IPointerDownHandler);
+    ZZ_IMPLEMENTS(IPointerUpHandler);
+    ZZ_IMPLEMENTS(IPointerClickHandler);
+    ZZ_IMPLEMENTS(IPointerEnterHandler);
+    ZZ_IMPLEMENTS(IPointerExitHandler);
+    ZZ_IMPLEMENTS(ISelectHandler);
+    ZZ_IMPLEMENTS(IDeselectHandler);
+    ZZ_FIELD(bool, m_Throw);
+    ZZ_FIELD(int32_t, m_LastClickCount);
+
+    void Note(const char* what) { s_Events.push_back(Managed::ToUtf8(get_gameObject()->get_name()) + ":" + what); }
+    void OnPointerDown(PointerEventData*) { Note("down"); }
+    ZZ_METHOD(OnPointerDown);
+    void OnPointerUp(PointerEventData*) { Note("up"); }
+    ZZ_METHOD(OnPointerUp);
+    void OnPointerClick(PointerEventData* data)
+    {
+        Note("click");
+        m_LastClickCount = data->clickCount;
+        if (m_Throw)
+            Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "handler failed");
+    }
+    ZZ_METHOD(OnPointerClick);
+    void OnPointerEnter(PointerEventData*) { Note("enter"); }
+    ZZ_METHOD(OnPointerEnter);
+    void OnPointerExit(PointerEventData*) { Note("exit"); }
+    ZZ_METHOD(OnPointerExit);
+    void OnSelect(BaseEventData*)
+    {
+        Note("select");
+        if (s_SelectFromHandler != nullptr)
+            EventSystem::get_current()->SetSelectedGameObject(s_SelectFromHandler);
+    }
+    ZZ_METHOD(OnSelect);
+    void OnDeselect(BaseEventData*) { Note("deselect"); }
+    ZZ_METHOD(OnDeselect);
+};
+
+// Handles drags and drops only.
+class Dragger : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Dragger, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_IMPLEMENTS(IDragCandidateHandler);
+    ZZ_IMPLEMENTS(IBeginDragHandler);
+    ZZ_IMPLEMENTS(IDragHandler);
+    ZZ_IMPLEMENTS(IEndDragHandler);
+    ZZ_IMPLEMENTS(IDropHandler);
+
+    void Note(const char* what) { s_Events.push_back(Managed::ToUtf8(get_gameObject()->get_name()) + ":" + what); }
+    void OnDragCandidate(PointerEventData*) { Note("candidate"); }
+    ZZ_METHOD(OnDragCandidate);
+    void OnBeginDrag(PointerEventData*) { Note("begindrag"); }
+    ZZ_METHOD(OnBeginDrag);
+    void OnDrag(PointerEventData*) { Note("drag"); }
+    ZZ_METHOD(OnDrag);
+    void OnEndDrag(PointerEventData*) { Note("enddrag"); }
+    ZZ_METHOD(OnEndDrag);
+    void OnDrop(PointerEventData*) { Note("drop"); }
+    ZZ_METHOD(OnDrop);
+};
+
+class EventSystemTest : public ManagedApiTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedApiTest::SetUp();
+        RegisterZozezEngineUIAssembly();
+        static Managed::Image* image = []
+        {
+            Managed::Image* created = Managed::CreateImage("EventSystemTests.dll");
+            Managed::RegisterClass<Recorder>(created);
+            Managed::RegisterClass<Dragger>(created);
+            return created;
+        }();
+        (void)image;
+        s_Events.clear();
+        s_SelectFromHandler = nullptr;
+        m_SystemObject = Make("EventSystem");
+        m_System = m_SystemObject->AddComponent<EventSystem>();
+        m_Module = m_SystemObject->AddComponent<StandaloneInputModule>();
+        EventSystem::set_current(m_System);
+    }
+
+    GameObject* Child(const char* name, GameObject* parent)
+    {
+        GameObject* go = Make(name);
+        go->get_transform()->SetParent(parent->get_transform());
+        return go;
+    }
+
+    PointerEventData* Pointer(GameObject* over)
+    {
+        PointerEventData* data = PointerEventData::New(m_System);
+        data->pointerCurrentRaycast.m_GameObject = over;
+        return data;
+    }
+
+    GameObject* m_SystemObject = nullptr;
+    EventSystem* m_System = nullptr;
+    StandaloneInputModule* m_Module = nullptr;
+};
+
+TEST_F(EventSystemTest, DispatchReachesEnabledHandlersInOrderDespiteExceptions)
+{
+    GameObject* target = Make("Target");
+    auto* first = target->AddComponent<Recorder>();
+    target->AddComponent<Recorder>();
+    first->m_Throw = true;
+    PointerEventData* data = Pointer(target);
+    LogCapture log;
+    EXPECT_TRUE(EventDispatch::Execute(target, data, EventSlot::PointerClick));
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Target:click", "Target:click"}));
+    EXPECT_EQ(1, log.Count("handler failed"));
+
+    // A disabled handler is skipped; an inactive object receives nothing.
+    s_Events.clear();
+    first->set_enabled(false);
+    EXPECT_TRUE(EventDispatch::Execute(target, data, EventSlot::PointerClick));
+    EXPECT_EQ(s_Events.size(), 1u);
+    target->SetActive(false);
+    EXPECT_FALSE(EventDispatch::Execute(target, data, EventSlot::PointerClick));
+    target->SetActive(true);
+
+    // Wrong event data for a pointer slot is an argument error.
+    EXPECT_EQ(
+        "System.ArgumentException",
+        RaisedBy([&] { EventDispatch::Execute(target, m_System->GetBaseEventDataCache(), EventSlot::PointerClick); })
+            .substr(0, 24));
+}
+
+TEST_F(EventSystemTest, HierarchyDispatchFindsTheNearestHandlingAncestor)
+{
+    GameObject* parent = Make("Parent");
+    parent->AddComponent<Recorder>();
+    GameObject* child = Child("Child", parent);
+    GameObject* grandChild = Child("GrandChild", child);
+    PointerEventData* data = Pointer(grandChild);
+    EXPECT_TRUE(
+        ZozezEngine::Object::op_Equality(EventDispatch::GetEventHandler(grandChild, EventSlot::PointerDown), parent));
+    EXPECT_TRUE(s_Events.empty()); // looking up calls nothing
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(
+        EventDispatch::ExecuteHierarchy(grandChild, data, EventSlot::PointerDown), parent));
+    EXPECT_EQ(s_Events, std::vector<std::string>{"Parent:down"});
+    EXPECT_EQ(EventDispatch::GetEventHandler(grandChild, EventSlot::Drag), nullptr);
+}
+
+TEST_F(EventSystemTest, SelectionSendsDeselectAndSelectOnlyOnChanges)
+{
+    GameObject* a = Make("A");
+    a->AddComponent<Recorder>();
+    GameObject* b = Make("B");
+    b->AddComponent<Recorder>();
+    m_System->SetSelectedGameObject(a);
+    m_System->SetSelectedGameObject(a);
+    m_System->SetSelectedGameObject(nullptr);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"A:select", "A:deselect"}));
+
+    // A change asked for from inside a selection's events is refused with an error.
+    s_Events.clear();
+    s_SelectFromHandler = b;
+    LogCapture log;
+    m_System->SetSelectedGameObject(a);
+    EXPECT_EQ(1, log.Count("Attempting to select B while already selecting an object."));
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(m_System->get_currentSelectedGameObject(), a));
+    EXPECT_FALSE(m_System->get_alreadySelecting());
+    EXPECT_EQ(m_System->get_lastSelectedGameObject(), nullptr);
+}
+
+TEST_F(EventSystemTest, RaycastHitsOrderByLayerOrderDepthDistanceThenIndex)
+{
+    struct Case
+    {
+        const char* what;
+        RaycastResult lhs;
+        RaycastResult rhs;
+        int expected;
+    };
+    auto hit = [](float distance, float index, int32_t layer = 0, int32_t order = 0, int32_t depth = 0)
+    {
+        RaycastResult r{};
+        r.distance = distance;
+        r.index = index;
+        r.sortingLayer = layer;
+        r.sortingOrder = order;
+        r.depth = depth;
+        return r;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"nearer first", hit(2, 1), hit(3, 0), -1},
+        {"earlier first at equal distance", hit(2, 1), hit(2, 0), 1},
+        {"higher layer first", hit(9, 0, 1), hit(1, 0, 0), -1},
+        {"higher order first", hit(9, 0, 0, 2), hit(1, 0, 0, 1), -1},
+        {"higher depth first", hit(9, 0, 0, 0, 3), hit(1, 0, 0, 0, 1), -1},
+        {"NaN distance is below every number", hit(nan, 0), hit(1, 1), -1},
+        {"NaN equals NaN", hit(nan, 0), hit(nan, 1), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EventSystem::RaycastComparer(c.lhs, c.rhs), c.expected) << c.what;
+}
+
+TEST_F(EventSystemTest, PressAndReleaseSendDownUpClickAndCountDoubleClicks)
+{
+    GameObject* button = Make("Button");
+    auto* recorder = button->AddComponent<Recorder>();
+    GameObject* other = Make("Other");
+    other->AddComponent<Recorder>();
+    PointerEventData* data = Pointer(button);
+
+    // A mouse release over an object the pointer had not entered yet also enters it.
+    m_Module->ProcessPress(data, true, true, false);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Button:enter"}));
+    EXPECT_EQ(recorder->m_LastClickCount, 1);
+
+    struct Step
+    {
+        double wait;
+        GameObject* over;
+        int32_t clickCount;
+    };
+    const Step steps[] = {{0.25, button, 2}, {0.35, button, 1}, {0.1, other, 1}, {0.1, button, 1}};
+    for (const Step& step : steps)
+    {
+        RunApiFrame(step.wait);
+        data->pointerCurrentRaycast.m_GameObject = step.over;
+        m_Module->ProcessPress(data, true, true, false);
+        EXPECT_EQ(data->clickCount, step.clickCount) << step.wait;
+    }
+}
+
+TEST_F(EventSystemTest, DragPastTheThresholdMovesThePressToTheDragHandlerAndDrops)
+{
+    GameObject* list = Make("List");
+    list->AddComponent<Dragger>();
+    GameObject* item = Child("Item", list);
+    item->AddComponent<Recorder>();
+    GameObject* bin = Make("Bin");
+    bin->AddComponent<Dragger>();
+    PointerEventData* data = Pointer(item);
+    data->position = ZozezEngine::Vector2(100, 100);
+    m_Module->ProcessPress(data, true, false, false);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Item:down", "List:candidate"}));
+
+    s_Events.clear();
+    data->delta = ZozezEngine::Vector2(4, 0);
+    data->position = ZozezEngine::Vector2(104, 100);
+    m_Module->ProcessDrag(data);
+    EXPECT_TRUE(s_Events.empty()); // below the 5-pixel threshold
+    data->delta = ZozezEngine::Vector2(1, 0);
+    data->position = ZozezEngine::Vector2(105, 100);
+    m_Module->ProcessDrag(data);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"List:begindrag", "Item:up", "List:drag"}));
+
+    s_Events.clear();
+    data->pointerCurrentRaycast.m_GameObject = bin;
+    m_Module->ProcessPress(data, false, true, false);
+    // No click: the press went to the drag handler; the drop goes to the object under the pointer.
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Bin:drop", "List:enddrag"}));
+}
+
+TEST_F(EventSystemTest, HoverSendsExitsUpToTheCommonRootThenEnters)
+{
+    GameObject* root = Make("Root");
+    root->AddComponent<Recorder>();
+    GameObject* a = Child("A", root);
+    a->AddComponent<Recorder>();
+    GameObject* a1 = Child("A1", a);
+    a1->AddComponent<Recorder>();
+    GameObject* b = Child("B", root);
+    b->AddComponent<Recorder>();
+    PointerEventData* data = Pointer(a1);
+    m_Module->ProcessMove(data);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"A1:enter", "A:enter", "Root:enter"}));
+    s_Events.clear();
+    data->pointerCurrentRaycast.m_GameObject = b;
+    m_Module->ProcessMove(data);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"A1:exit", "A:exit", "B:enter"}));
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(data->pointerEnter, b));
+}
+
+TEST_F(EventSystemTest, OnlyTheCurrentSystemRunsModulesAndTouchOnlyIsSupportedHere)
+{
+    // On this platform the standalone module needs the mobile switch; the touch module is supported.
+    EXPECT_FALSE(m_Module->IsModuleSupported());
+    m_Module->m_AllowActivationOnMobileDevice = true;
+    EXPECT_TRUE(m_Module->IsModuleSupported());
+    m_System->UpdateModules();
+    RunApiFrame();
+    // No module asked to activate: the first supported one became current without processing.
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(m_System->get_currentInputModule(), m_Module));
+    EXPECT_FALSE(m_System->IsPointerOverGameObject());
+
+    EventSystem::set_current(nullptr);
+    m_System->set_enabled(false);
+    EXPECT_EQ(m_System->get_currentInputModule(), nullptr);
+    m_System->set_enabled(true);
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(EventSystem::get_current(), m_System));
+}
+} // namespace EventSystemTests

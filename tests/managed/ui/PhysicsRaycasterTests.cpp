@@ -1,0 +1,187 @@
+// The physics raycaster finds colliders under a screen point through its camera: nearest
+// first with consecutive indices, layers the camera culls or the event mask leaves out are
+// not hit, and without any camera nothing is found.
+
+#include "tests/managed/engine/PhysicsApiTestSupport.h"
+
+#include "managed/ui/BaseRaycaster.h"
+#include "managed/ui/EventDispatch.h"
+#include "managed/ui/EventSystem.h"
+#include "managed/ui/InputModules.h"
+#include "managed/ui/ZozezEngineUIAssembly.h"
+
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/KeyNames.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "managed/engine/Camera.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace PhysicsRaycasterTests
+{
+ZZ_MANAGED_NAMESPACE("PhysicsRaycasterTests");
+using namespace ZozezEngine;
+using namespace ZozezEngine::EventSystems;
+
+namespace
+{
+std::vector<std::string> s_Seen;
+} // namespace
+
+// Records the pointer events its object receives.
+class PointerWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PointerWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_IMPLEMENTS(IPointerDownHandler);
+    ZZ_IMPLEMENTS(IPointerUpHandler);
+    ZZ_IMPLEMENTS(IPointerClickHandler);
+    ZZ_IMPLEMENTS(IPointerEnterHandler);
+    ZZ_IMPLEMENTS(IPointerExitHandler);
+    void Note(const char* what) { s_Seen.push_back(Managed::ToUtf8(get_gameObject()->get_name()) + ":" + what); }
+    void OnPointerDown(PointerEventData*) { Note("down"); }
+    ZZ_METHOD(OnPointerDown);
+    void OnPointerUp(PointerEventData*) { Note("up"); }
+    ZZ_METHOD(OnPointerUp);
+    void OnPointerClick(PointerEventData*) { Note("click"); }
+    ZZ_METHOD(OnPointerClick);
+    void OnPointerEnter(PointerEventData*) { Note("enter"); }
+    ZZ_METHOD(OnPointerEnter);
+    void OnPointerExit(PointerEventData*) { Note("exit"); }
+    ZZ_METHOD(OnPointerExit);
+};
+
+class PhysicsRaycasterTest : public PhysicsApiTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsApiTest::SetUp();
+        RegisterZozezEngineUIAssembly();
+        static Managed::Image* image = []
+        {
+            Managed::Image* created = Managed::CreateImage("PhysicsRaycasterTests.dll");
+            Managed::RegisterClass<PointerWatcher>(created);
+            return created;
+        }();
+        (void)image;
+        s_Seen.clear();
+        GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 100.0F, 100.0F));
+    }
+};
+
+TEST_F(PhysicsRaycasterTest, HitsUnderThePointerComeNearestFirstOnTheLayersBothAllow)
+{
+    GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+    auto* raycaster = eye->AddComponent<PhysicsRaycaster>();
+    EXPECT_EQ(raycaster->get_eventMask(), -1);
+    MakeBox("Far", Vector3(0.0F, 0.0F, 4.0F), Vector3(2.0F, 2.0F, 2.0F));
+    MakeBox("Near", Vector3(0.0F, 0.0F, 2.0F), Vector3(1.0F, 1.0F, 1.0F));
+    MakeBox("Hidden", Vector3(0.0F, 0.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 8);
+    RunPhysicsFrame();
+
+    // The camera culls layer 8 away (the script API has no setter for the culling mask).
+    static_cast<::Camera*>(camera->m_CachedPtr)->SetCullingMask(~(1u << 8));
+    auto* results = BaseRaycaster::ResultList::New();
+    results->Add(RaycastResult{}); // an earlier hit: the indices continue after it
+    PointerEventData* data = PointerEventData::New(nullptr);
+    data->position = Vector2(50.0F, 50.0F);
+    raycaster->Raycast(data, results);
+    ASSERT_EQ(results->Count(), 3);
+    EXPECT_EQ(NameOf(results->get_Item(1).m_GameObject->get_transform()), "Near");
+    EXPECT_EQ(NameOf(results->get_Item(2).m_GameObject->get_transform()), "Far");
+    EXPECT_EQ(results->get_Item(1).index, 1.0F);
+    EXPECT_EQ(results->get_Item(2).index, 2.0F);
+    EXPECT_TRUE(results->get_Item(1).module == raycaster);
+
+    // The event system asks every enabled raycaster and orders the hits.
+    auto* system = Make("EventSystem")->AddComponent<EventSystem>();
+    system->RaycastAll(data, results);
+    ASSERT_EQ(results->Count(), 2);
+    EXPECT_EQ(NameOf(results->get_Item(0).m_GameObject->get_transform()), "Near");
+
+    // The event mask leaves the near box's layer out as well: nothing on layer 0 is hit.
+    raycaster->set_eventMask(1 << 8);
+    system->RaycastAll(data, results);
+    EXPECT_EQ(results->Count(), 0);
+}
+TEST_F(PhysicsRaycasterTest, MouseInputReachesTheColliderUnderThePointer)
+{
+    GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+    eye->AddComponent<PhysicsRaycaster>();
+    MakeBox("Button", Vector3(0.0F, 0.0F, 0.0F), Vector3(2.0F, 2.0F, 2.0F))
+        ->get_gameObject()
+        ->AddComponent<PointerWatcher>();
+    RunPhysicsFrame();
+    GameObject* systemObject = Make("EventSystem");
+    auto* system = systemObject->AddComponent<EventSystem>();
+    auto* module = systemObject->AddComponent<StandaloneInputModule>();
+    module->m_AllowActivationOnMobileDevice = true;
+    system->UpdateModules();
+    EventSystem::set_current(system);
+
+    InputManager& input = GetInputManager();
+    auto frame = [&](float x, float y, int button)
+    {
+        input.ClearFrameInput();
+        input.SetMousePosition(x, y);
+        if (button != 0)
+            input.SetKeyState(kMouseButtonKeyBase, button > 0);
+        s_Seen.clear();
+        system->Update();
+    };
+    using Lines = std::vector<std::string>;
+    frame(50.0F, 50.0F, 0); // the module activates; it processes from the next frame
+    EXPECT_TRUE(ZozezEngine::Object::op_Equality(system->get_currentInputModule(), module));
+    frame(50.0F, 50.0F, 1);
+    EXPECT_EQ(s_Seen, (Lines{"Button:down", "Button:enter"}));
+    EXPECT_TRUE(system->IsPointerOverGameObject());
+    frame(50.0F, 50.0F, -1);
+    EXPECT_EQ(s_Seen, (Lines{"Button:up", "Button:click"}));
+    frame(5.0F, 5.0F, 0);
+    EXPECT_EQ(s_Seen, Lines{"Button:exit"});
+    EventSystem::set_current(nullptr);
+}
+TEST_F(PhysicsRaycasterTest, TwoDimensionalHitsAreMeasuredFromTheCamera)
+{
+    // A perspective camera: the ray through a point right of the middle leans to +x, and its
+    // x-y part is cast in the plane from the camera's x and y.
+    GameObject* eye = Make("Eye2D", Vector3(0.0F, 500.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    auto* raycaster = eye->AddComponent<Physics2DRaycaster>();
+    GameObject* box = Make("Box2D", Vector3(3.0F, 500.0F, 0.0F));
+    ASSERT_NE(nullptr, box->AddComponent(Managed::NewString("BoxCollider2D")));
+    RunPhysicsFrame();
+
+    auto* results = BaseRaycaster::ResultList::New();
+    PointerEventData* data = PointerEventData::New(nullptr);
+    data->position = Vector2(90.0F, 50.0F);
+    raycaster->Raycast(data, results);
+    ASSERT_EQ(results->Count(), 1);
+    const RaycastResult hit = results->get_Item(0);
+    EXPECT_EQ(NameOf(hit.m_GameObject->get_transform()), "Box2D");
+    EXPECT_NEAR(hit.distance, std::sqrt(3.0F * 3.0F + 10.0F * 10.0F), 1e-4);
+    EXPECT_EQ(hit.worldPosition.z, 0.0F);
+    EXPECT_EQ(hit.sortingLayer, 0);
+
+    // Left of the middle the ray leans away from the box.
+    data->position = Vector2(10.0F, 50.0F);
+    results->Clear();
+    raycaster->Raycast(data, results);
+    EXPECT_EQ(results->Count(), 0);
+}
+} // namespace PhysicsRaycasterTests
