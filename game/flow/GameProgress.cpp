@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
+#include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DebugUtil.h"
@@ -273,6 +274,23 @@ void GameProgress::Awake()
     UpgradeData(isNew);
     EventDispatcher<GameStateEvent>::Subscribe(
         EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
+    InstallFlowProgress();
+}
+
+void GameProgress::InstallFlowProgress()
+{
+    FlowProgressOps ops;
+    ops.levelResult = &GameProgress::GetNamedCount;
+    ops.isNameMarked = &GameProgress::IsNameMarked;
+    ops.isNameMarkedB = &GameProgress::IsNameMarkedB;
+    ops.groupValue = &GameProgress::GetGroupValue;
+    ops.setGroupValue = &GameProgress::SetGroupValue;
+    ops.getBool = [](String* key, bool defaultValue) { return LocalBool(key, defaultValue); };
+    ops.setBool = [](String* key, bool value) { GameProgress::SetBool(key, value, kLocal); };
+    ops.getString = [](String* key, String* defaultValue)
+    { return GameProgress::GetString(key, defaultValue, kLocal, nullptr); };
+    ops.setString = [](String* key, String* value) { GameProgress::SetString(key, value, kLocal); };
+    FlowProgress::Install(ops);
 }
 
 void GameProgress::OnDestroy()
@@ -280,7 +298,10 @@ void GameProgress::OnDestroy()
     EventDispatcher<GameStateEvent>::Unsubscribe(
         EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
     if (instance == this)
+    {
         instance = nullptr;
+        FlowProgress::Uninstall();
+    }
 }
 
 void GameProgress::OnGameStateChanged(GameStateEvent e)

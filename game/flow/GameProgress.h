@@ -85,7 +85,8 @@ public:
     ZZ_STATIC_FIELD(bool, saveBlocked);
 
     // Takes the game data from the game flow (NullReferenceException without one), builds
-    // and loads the store, runs the first run and the upgrade, and listens to state changes.
+    // and loads the store, runs the first run and the upgrade, listens to state changes and
+    // installs the progress operations of the flow and the level rules (FlowProgress).
     void Awake();
     ZZ_METHOD(Awake);
     void OnDestroy();
@@ -348,6 +349,7 @@ public:
     ZZ_METHOD(get_Store);
 
 private:
+    static void InstallFlowProgress();
     static XmlDataStore* Store();
     static int32_t GetTrackedCount(int index);
     static void SetTrackedCount(int index, int32_t value);

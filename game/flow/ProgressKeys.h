@@ -35,6 +35,10 @@ inline constexpr const char* kFlagP = "FlagP";
 inline constexpr const char* kDataVersion = "DataVersion";
 // The date another game service stores (UTC, in DateTime's text form).
 inline constexpr const char* kStoredDate = "StoredDate";
+// Flags the level rules read: every level open, and the two level-opening switches.
+inline constexpr const char* kOpenAllLevels = "AllLevelsOpen";
+inline constexpr const char* kLevelsOpenFlagA = "LevelsOpenA";
+inline constexpr const char* kLevelsOpenFlagB = "LevelsOpenB";
 // The rating prompt's never-ask flag and launch count.
 inline constexpr const char* kRatingNeverAsk = "RatingNeverAsk";
 inline constexpr const char* kRatingLaunchCount = "RatingLaunchCount";

@@ -7,8 +7,11 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "game/core/EventDispatcher.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/SettingsStore.h"
@@ -611,5 +614,40 @@ TEST_F(GameProgressTest, TheStoredDateIsOldEnoughAfterThirteenYearsOrWhenItIsNoD
         GameProgress::SetString(Str(ProgressKeys::kStoredDate), Str(c.text), kLocal);
         EXPECT_EQ(c.oldEnough, GameProgress::IsStoredDateOldEnough()) << c.text;
     }
+}
+
+TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
+{
+    AddGroup("L", 10);
+    EXPECT_FALSE(FlowProgress::IsInstalled()) << "before the awake the flow sees defaults";
+    Start();
+    ASSERT_TRUE(FlowProgress::IsInstalled());
+    GameProgress::SetTieredMark(Str("L1"), Str("star"), false);
+    GameProgress::SetTieredMark(Str("L1"), Str("box"), false);
+    EXPECT_EQ(2, LevelRules::GetStars(0, 1));
+
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 3));
+    GameProgress::MarkNameB(Str("L2"));
+    EXPECT_TRUE(LevelRules::IsLevelCompleted(0, 2));
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 3));
+    GameProgress::MarkName(Str("L5"));
+    EXPECT_TRUE(FlowProgress::IsNameMarked(Str("L5")));
+    EXPECT_FALSE(FlowProgress::IsNameMarkedB(Str("L5")));
+
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 7));
+    GameProgress::SetBool(Str(FlowNames::kLevelsOpenFlagA), true, kLocal);
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 7));
+
+    EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0));
+    FlowProgress::SetGroupValue(0, 9);
+    EXPECT_EQ(9, GameProgress::GetGroupValue(0));
+    FlowProgress::SetString(Str("page"), Str("3"));
+    EXPECT_EQ("3", Managed::ToUtf8(GameProgress::GetString(Str("page"), nullptr, kLocal, nullptr)));
+    EXPECT_EQ("3", Managed::ToUtf8(FlowProgress::GetString(Str("page"), nullptr)));
+
+    Object::DestroyImmediate(m_Progress->get_gameObject());
+    m_Progress = nullptr;
+    EXPECT_FALSE(FlowProgress::IsInstalled());
+    EXPECT_EQ(0, LevelRules::GetStars(0, 1));
 }
 } // namespace GameProgressTests
