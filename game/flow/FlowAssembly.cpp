@@ -1,5 +1,6 @@
 #include "game/flow/FlowAssembly.h"
 
+#include "game/flow/AppRaterBridge.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -23,4 +24,6 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<ProgressTextCallback>(image);
     Managed::RegisterClass<ProgressRemoteRead>(image);
     Managed::RegisterClass<GameProgress>(image);
+    Managed::RegisterClass<AppRaterPromptRoutine>(image);
+    Managed::RegisterClass<AppRaterBridge>(image);
 }

@@ -1,6 +1,7 @@
 #include "game/services/ServicesAssembly.h"
 
 #include "game/services/AchievementManager.h"
+#include "game/services/AppRater.h"
 #include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
@@ -9,6 +10,7 @@
 void RegisterServicesClasses(Managed::Image* image)
 {
     Managed::RegisterClass<ActionHandler>(image);
+    Managed::RegisterClass<AppRater>(image);
     Managed::RegisterClass<Cooldown>(image);
     Managed::RegisterClass<CoroutineHost>(image);
     Managed::RegisterClass<EventManager>(image);

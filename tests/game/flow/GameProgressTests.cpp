@@ -7,6 +7,7 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "game/core/EventDispatcher.h"
+#include "game/flow/AppRaterBridge.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
@@ -14,9 +15,13 @@
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/hud/HudDelegates.h"
+#include "game/savedata/Localization.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/services/AppRater.h"
 #include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
+#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Stopwatch.h"
@@ -649,5 +654,140 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
     m_Progress = nullptr;
     EXPECT_FALSE(FlowProgress::IsInstalled());
     EXPECT_EQ(0, LevelRules::GetStars(0, 1));
+}
+
+// ---- Rating prompt ----
+
+constexpr const char* kRatingDocument = R"(<?xml version="1.0" encoding="utf-8"?>
+<Localization>
+  <Languages><en/><fr/></Languages>
+  <Entry><Key>rating.title</Key><en>Rate us</en><fr>Notez-nous</fr></Entry>
+  <Entry><Key>rating.message</Key><en>Enjoying it?</en><fr>Vous aimez ?</fr></Entry>
+  <Entry><Key>rating.rate</Key><en>Rate</en><fr>Noter</fr></Entry>
+</Localization>)";
+
+class RatingPromptTest : public GameProgressTest
+{
+protected:
+    void SetUp() override
+    {
+        GameProgressTest::SetUp();
+        ZozezEngine::GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        m_Localization = holder->AddComponent<Localization>();
+        m_Localization->LoadLanguageFrom(Localization::ParseDocument(Str(kRatingDocument)), Str("fr"));
+        m_Localization->languageCode = Str("fr");
+        Localization::instance = m_Localization;
+        AppRater::SetPresenter(
+            [this](const RatingPrompt& prompt)
+            {
+                m_Prompts.push_back(prompt.title + "|" + prompt.message + "|" + prompt.rateButton + "|" +
+                                    prompt.declineButton);
+                return m_Answer;
+            });
+        Start();
+    }
+
+    void TearDown() override
+    {
+        AppRater::SetPresenter(nullptr);
+        AppRaterBridge::ServiceAction = nullptr;
+        AppRaterBridge::instance = nullptr;
+        Localization::instance = nullptr;
+        GameProgressTest::TearDown();
+    }
+
+    // One start of the game: a new bridge, woken.
+    AppRaterBridge* Launch() { return Make("rater")->AddComponent<AppRaterBridge>(); }
+
+    static int32_t LaunchCount()
+    {
+        return GameProgress::GetInt(Str(ProgressKeys::kRatingLaunchCount), -1, kLocal, nullptr);
+    }
+
+    Localization* m_Localization = nullptr;
+    std::vector<std::string> m_Prompts;
+    int32_t m_Answer = -1;
+};
+
+TEST_F(RatingPromptTest, TheFifteenthLaunchPromptsASecondLaterInThePlayersLanguage)
+{
+    for (int32_t i = 1; i <= AppRaterBridge::kLaunchesBeforePrompt; ++i)
+    {
+        Launch();
+        EXPECT_EQ(i, LaunchCount());
+    }
+    RunGameFrame(0.5);
+    RunGameFrame(0.5);
+    EXPECT_TRUE(m_Prompts.empty());
+
+    Launch();
+    EXPECT_EQ(0, LaunchCount());
+    RunGameFrame(0.4);
+    RunGameFrame(0.4);
+    EXPECT_TRUE(m_Prompts.empty()) << "the prompt waits a second";
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.4);
+    ASSERT_EQ(1u, m_Prompts.size());
+    EXPECT_EQ("Notez-nous|Vous aimez ?|Noter|rating.decline", m_Prompts[0]) << "a missing text shows its key";
+    EXPECT_FALSE(GameProgress::GetBool(Str(ProgressKeys::kRatingNeverAsk), false, kLocal, nullptr))
+        << "no button was pressed";
+
+    Launch();
+    EXPECT_EQ(1, LaunchCount()) << "counting starts over";
+}
+
+TEST_F(RatingPromptTest, AnyAnswerEndsThePromptsAndTheRateButtonAsksForTheRatingPage)
+{
+    struct Case
+    {
+        int32_t answer;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{AppRaterNames::kRateButton, {"int 23"}}, Case{AppRaterNames::kDeclineButton, {}}})
+    {
+        SCOPED_TRACE(c.answer);
+        GameProgress::DeleteAll();
+        GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
+        m_Answer = c.answer;
+        m_Prompts.clear();
+        TakeHeard();
+        AppRaterBridge::ServiceAction = nullptr;
+        Launch();
+        AppRaterBridge::add_ServiceAction(HudEvents::Make<IntCodeHandler>(m_Receiver, "OnInt"));
+        for (int i = 0; i < 4; ++i)
+            RunGameFrame(0.4);
+        ASSERT_EQ(1u, m_Prompts.size());
+        EXPECT_EQ(c.heard, TakeHeard());
+        EXPECT_TRUE(GameProgress::GetBool(Str(ProgressKeys::kRatingNeverAsk), false, kLocal, nullptr));
+
+        GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
+        Launch();
+        for (int i = 0; i < 4; ++i)
+            RunGameFrame(0.4);
+        EXPECT_EQ(1u, m_Prompts.size()) << "never asked again";
+        EXPECT_EQ(AppRaterBridge::kLaunchesBeforePrompt, LaunchCount()) << "nor counted";
+    }
+}
+
+TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
+{
+    auto* routine = Managed::New<AppRaterPromptRoutine>();
+    routine->Ctor();
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
+    EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { routine->Reset(); }).substr(0, 28));
+    Launch();
+    m_Prompts.clear();
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+
+    auto* disposed = Managed::New<AppRaterPromptRoutine>();
+    disposed->Ctor();
+    disposed->Dispose();
+    EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
 }
 } // namespace GameProgressTests
