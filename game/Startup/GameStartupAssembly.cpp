@@ -3,6 +3,7 @@
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/FrameLogger.h"
+#include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/core/GameCoreAssembly.h"
@@ -30,6 +31,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<AnimationCheck>(image);
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
+                       Managed::RegisterClass<ProgressCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);

@@ -1,7 +1,9 @@
 #include "game/flow/FlowAssembly.h"
 
+#include "game/flow/AppRaterBridge.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 
@@ -16,4 +18,12 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<SceneCompanion>(image);
     Managed::RegisterClass<StateChangeCompanion>(image);
     Managed::RegisterClass<LoadingScreen>(image);
+    Managed::RegisterClass<ProgressIntCallback>(image);
+    Managed::RegisterClass<ProgressFloatCallback>(image);
+    Managed::RegisterClass<ProgressBoolCallback>(image);
+    Managed::RegisterClass<ProgressTextCallback>(image);
+    Managed::RegisterClass<ProgressRemoteRead>(image);
+    Managed::RegisterClass<GameProgress>(image);
+    Managed::RegisterClass<AppRaterPromptRoutine>(image);
+    Managed::RegisterClass<AppRaterBridge>(image);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The scene names of the game's fixed scenes and the object names of the scene flow.
 
+#include "game/flow/ProgressKeys.h"
+
 namespace FlowNames
 {
 inline constexpr const char* kStartScene = "StartScene";                // state 1
@@ -43,10 +45,10 @@ inline constexpr const char* kDefaultSavedPrefab = "Prefabs/Default";
 // The special level loaded after the last one.
 inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
 
-// Progress flags the level rules read.
-inline constexpr const char* kOpenAllLevelsKey = "AllLevelsOpen";
-inline constexpr const char* kLevelsOpenFlagA = "LevelsOpenA";
-inline constexpr const char* kLevelsOpenFlagB = "LevelsOpenB";
+// Progress flags the level rules read, kept with the progress store's keys.
+inline constexpr const char* kOpenAllLevelsKey = ProgressKeys::kOpenAllLevels;
+inline constexpr const char* kLevelsOpenFlagA = ProgressKeys::kLevelsOpenFlagA;
+inline constexpr const char* kLevelsOpenFlagB = ProgressKeys::kLevelsOpenFlagB;
 inline constexpr const char* kUnlockOfferResource = "UnlockOffer";
 
 // Texts of the level and group labels, scene keys and state descriptions.

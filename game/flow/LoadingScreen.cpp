@@ -2,6 +2,7 @@
 
 #include "game/core/BundleCache.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/DebugUtil.h"
@@ -32,6 +33,9 @@ void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t load
     if (loadFlag == 1 && ZozezEngine::IsAlive(screen->preparation))
         screen->preparation->SetActive(true);
     screen->get_gameObject()->SetActive(true);
+    // Scenes without the progress manager (tools, tests) load without a save.
+    if (GameProgress::get_Store() != nullptr)
+        GameProgress::Save();
     screen->StartCoroutine(screen->Load());
 }
 
@@ -67,9 +71,21 @@ Managed::Enumerator LoadingScreen::Load()
         co_return;
     }
     co_yield operation;
-    flow->CommitPendingState();
-    loading = false;
+    // The operation can end a frame before the engine switches scenes; the state is
+    // committed by the level-loaded message.
+    while (loading)
+        co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
     const int32_t state = flow->get_GameState();
     if (state == 2 || state == 3 || state == 8)
         GameTime::set_IsPaused(false);
+}
+
+void LoadingScreen::OnLevelWasLoaded(int32_t)
+{
+    if (!loading)
+        return;
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsAlive(flow))
+        flow->CommitPendingState();
+    loading = false;
 }

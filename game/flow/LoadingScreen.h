@@ -1,11 +1,12 @@
 #pragma once
 // LoadingScreen: loads a scene for the scene flow. LoadScene stores the scene and the game
-// state it stands for, shows the screen's object (with flag 1 through its preparation step:
-// the preparation object is shown first), then in a coroutine on the next frame waits for
-// the bundle cache when a level or cutscene is loading (states 4, 5 and 7), raises
-// SceneLoading with the scene's name, announces the state (GameFlow.SetGameState), loads
-// the scene asynchronously, commits the state once the load has completed and unpauses
-// game time for states 2, 3 and 8.
+// state it stands for, saves progress (when the progress manager is there), shows the
+// screen's object (with flag 1 through its preparation step: the preparation object is shown
+// first), then in a coroutine on the next frame waits for the bundle cache when a level or
+// cutscene is loading (states 4, 5 and 7), raises SceneLoading with the scene's name,
+// announces the state (GameFlow.SetGameState), loads the scene asynchronously, commits the
+// state when the engine reports the scene loaded and then unpauses game time for states 2,
+// 3 and 8.
 // A scene missing from the build leaves the state as it was, with one error line.
 // Survives scene loads. Main thread.
 
@@ -40,6 +41,10 @@ public:
     // the loaded scenes raises NullReferenceException.
     static void LoadScene(System::String* scene, int32_t state, int32_t loadFlag);
     ZZ_METHOD(LoadScene);
+
+    // The engine's level-loaded message: commits the pending state of the load.
+    void OnLevelWasLoaded(int32_t level);
+    ZZ_METHOD(OnLevelWasLoaded);
 
     bool get_IsLoading() const { return loading; }
     ZZ_METHOD(get_IsLoading);

@@ -383,6 +383,11 @@ void XmlDataStore::Load()
     }
 }
 
+bool XmlDataStore::get_LoadFailedInPlace()
+{
+    return keepBackup && System::IO::File::Exists(path);
+}
+
 void XmlDataStore::Backup()
 {
     try

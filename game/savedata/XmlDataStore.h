@@ -95,6 +95,10 @@ public:
     // when none loads. Never raises for file problems.
     void Load();
     ZZ_METHOD(Load);
+    // The last load met a store file it could not read and could not set aside: it is still
+    // at the path, and a save would replace it. Cleared by a successful save.
+    bool get_LoadFailedInPlace();
+    ZZ_METHOD(get_LoadFailedInPlace);
     // Copies a non-empty store file to the copy file; errors are ignored.
     void Backup();
     ZZ_METHOD(Backup);

@@ -22,6 +22,13 @@
 
 void StartFlowTestPlayer();
 
+namespace Managed
+{
+struct Image;
+}
+// The progress tests' scripts, registered by StartFlowTestPlayer.
+void RegisterProgressTestScripts(Managed::Image* image);
+
 namespace GameFlowTests
 {
 // What the listeners heard, in order.

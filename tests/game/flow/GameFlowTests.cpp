@@ -74,6 +74,7 @@ void StartFlowTestPlayer()
         [](Managed::Image* image)
         {
             Managed::RegisterClass<GameFlowTests::FlowTestListener>(image);
+            RegisterProgressTestScripts(image);
             Managed::RegisterClass<GameFlowTests::ContraptionPart>(image);
             Managed::RegisterClass<GameFlowTests::WheelPart>(image);
             Managed::RegisterClass<GameFlowTests::LevelManager>(image);

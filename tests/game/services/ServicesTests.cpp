@@ -52,12 +52,28 @@ std::string Joined()
     return text;
 }
 
+} // namespace ServicesTests
+
+void RegisterAchievementTestScripts(Managed::Image* image);
+
+void StartServicesTestPlayer()
+{
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<ServicesTests::ServiceListener>(image);
+            RegisterAchievementTestScripts(image);
+        });
+}
+
+namespace ServicesTests
+{
 class ServicesTest : public GameTest
 {
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<ServiceListener>(image); });
+        StartServicesTestPlayer();
         Heard().clear();
         m_Listener = Make("listener")->AddComponent<ServiceListener>();
     }

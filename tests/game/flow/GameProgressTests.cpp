@@ -1,0 +1,793 @@
+// The persistent progress: the first run and the upgrade of older stores, damaged and
+// unreadable store files, saving before a level loads and the backup on entering it, the
+// remote targets through a test storage back end, and the families' rules.
+
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/flow/FlowTestPlayer.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "game/core/EventDispatcher.h"
+#include "game/flow/AppRaterBridge.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/flow/LevelRules.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/hud/HudDelegates.h"
+#include "game/savedata/Localization.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/AppRater.h"
+#include "game/services/GameSettings.h"
+#include "game/services/RemoteValueRequest.h"
+#include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Stopwatch.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GameProgressTests
+{
+namespace fs = std::filesystem;
+using String = System::String;
+constexpr int32_t kLocal = ProgressTarget::Local;
+constexpr int32_t kRemote = ProgressTarget::Remote;
+
+std::thread::id s_MainThread = std::this_thread::get_id();
+
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+// Receives the readers' callbacks as "<kind> <value>".
+class ProgressTestReceiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ProgressTestReceiver, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnInt(int32_t value)
+    {
+        Heard().push_back("int " + std::to_string(value) +
+                          (std::this_thread::get_id() == s_MainThread ? "" : " off the main thread"));
+    }
+    ZZ_METHOD(OnInt);
+    void OnFloat(float value) { Heard().push_back("float " + Managed::FormatSingle(value)); }
+    ZZ_METHOD(OnFloat);
+    void OnBool(bool value) { Heard().push_back(value ? "bool True" : "bool False"); }
+    ZZ_METHOD(OnBool);
+    void OnText(String* value) { Heard().push_back("text " + (value ? Managed::ToUtf8(value) : "<null>")); }
+    ZZ_METHOD(OnText);
+};
+
+// The cloud storage as a map; fetches of keys in failing answer with error 7.
+struct Cloud
+{
+    std::map<std::string, std::string> values;
+    std::vector<std::string> stores;
+    std::vector<std::string> fetches;
+    std::vector<std::string> failing;
+};
+Cloud* s_Cloud = nullptr;
+
+class TestStorage : public RemoteStorage::Backend
+{
+public:
+    void Store(const std::string& key, const std::string& value, uint64_t request) override
+    {
+        s_Cloud->stores.push_back(key + "=" + value);
+        s_Cloud->values[key] = value;
+        RemoteStorage::Complete(request, true, value, 0);
+    }
+    void Fetch(const std::string& key, uint64_t request) override
+    {
+        s_Cloud->fetches.push_back(key);
+        for (const std::string& failing : s_Cloud->failing)
+            if (failing == key)
+            {
+                RemoteStorage::Complete(request, false, std::string(), 7);
+                return;
+            }
+        auto found = s_Cloud->values.find(key);
+        RemoteStorage::Complete(request, found != s_Cloud->values.end(),
+                                found != s_Cloud->values.end() ? found->second : "", 404);
+    }
+};
+
+std::unique_ptr<RemoteStorage::Backend> MakeTestStorage()
+{
+    return std::make_unique<TestStorage>();
+}
+
+// Answers every fetch with "41" from a thread of its own, as a network client would.
+class ThreadedStorage : public RemoteStorage::Backend
+{
+public:
+    void Store(const std::string&, const std::string&, uint64_t) override {}
+    void Fetch(const std::string&, uint64_t request) override
+    {
+        std::thread([request] { RemoteStorage::Complete(request, true, "41", 0); }).join();
+    }
+};
+
+std::unique_ptr<RemoteStorage::Backend> MakeThreadedStorage()
+{
+    return std::make_unique<ThreadedStorage>();
+}
+
+std::string s_Documents;
+std::string Documents()
+{
+    return s_Documents;
+}
+
+String* Str(const std::string& text)
+{
+    return Managed::NewString(text.c_str(), text.size());
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+} // namespace GameProgressTests
+
+void RegisterProgressTestScripts(Managed::Image* image)
+{
+    Managed::RegisterClass<GameProgressTests::ProgressTestReceiver>(image);
+}
+
+namespace GameProgressTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+class GameProgressTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartFlowTestPlayer();
+        Heard().clear();
+        s_Documents = MakeTestTempDir("game-progress");
+        for (const auto& entry : fs::directory_iterator(s_Documents))
+            fs::remove_all(entry.path());
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        SettingsStore::s_Store = nullptr;
+        ResetProgress();
+        m_Cloud = Cloud();
+        s_Cloud = &m_Cloud;
+        RemoteStorage::SetFactory(nullptr);
+
+        Make("settings store")->AddComponent<SettingsStore>();
+        m_Settings = Make("settings")->AddComponent<GameSettings>();
+        m_Settings->settings->textOptionB = Str("option B");
+        m_Data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
+        m_Made.push_back(m_Data->GetInstanceID());
+        m_Screen = Make("loading screen")->AddComponent<LoadingScreen>();
+        m_Flow = Make("flow")->AddComponent<GameFlow>();
+        m_Flow->gameData = m_Data;
+        m_Receiver = Make("receiver")->AddComponent<ProgressTestReceiver>();
+    }
+
+    void TearDown() override
+    {
+        RemoteStorage::SetFactory(nullptr);
+        EventDispatcher<GameStateEvent>::handler = nullptr;
+        GameTest::TearDown();
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    static void ResetProgress()
+    {
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        GameProgress::saveBlocked = false;
+        GameProgress::lastSaveSucceeded = true;
+    }
+
+    // A run's start: a fresh progress behaviour over the files in the data folder.
+    GameProgress* Start()
+    {
+        if (m_Progress != nullptr)
+            Object::DestroyImmediate(m_Progress->get_gameObject());
+        ResetProgress();
+        m_Progress = Make("progress")->AddComponent<GameProgress>();
+        return m_Progress;
+    }
+
+    // A group of levels "<prefix>0", "<prefix>1", ... appended to the game data.
+    void AddGroup(const std::string& prefix, int32_t levels)
+    {
+        LevelGroup* group = LevelGroup::New(Str(prefix));
+        group->index = m_Data->groups->get_Count();
+        for (int32_t i = 0; i < levels; ++i)
+            group->levels->Add(LevelEntry::New(Str(prefix + std::to_string(i))));
+        m_Data->groups->Add(group);
+    }
+
+    std::string ProgressFile() const { return s_Documents + ProgressKeys::kFileName; }
+
+    // A progress file written by an earlier build: the store with these entries saved.
+    void WriteStore(const std::function<void(XmlDataStore*)>& fill)
+    {
+        XmlDataStore* old =
+            XmlDataStore::New(Str(ProgressFile()), true, DataCipher::GetPassword(CipherPassword::Progress));
+        fill(old);
+        ASSERT_TRUE(old->Save());
+    }
+
+    template <class D> D* Callback(const char* method)
+    {
+        return static_cast<D*>(
+            Managed::CreateDelegate(Managed::ClassOf<D>(), m_Receiver,
+                                    Managed::FindMethod(Managed::ClassOf<ProgressTestReceiver>(), method, 1, 0)));
+    }
+
+    static std::vector<std::string> TakeHeard()
+    {
+        std::vector<std::string> heard;
+        heard.swap(Heard());
+        return heard;
+    }
+
+    Cloud m_Cloud;
+    GameSettings* m_Settings = nullptr;
+    GameData* m_Data = nullptr;
+    LoadingScreen* m_Screen = nullptr;
+    GameFlow* m_Flow = nullptr;
+    GameProgress* m_Progress = nullptr;
+    ProgressTestReceiver* m_Receiver = nullptr;
+};
+
+TEST_F(GameProgressTest, OperationsBeforeTheAwakeMeetNoStore)
+{
+    EXPECT_NE(std::string::npos,
+              RaisedBy([] { GameProgress::GetInt(Str("a"), 1, kLocal, nullptr); }).find("NullReferenceException"));
+    EXPECT_NE(std::string::npos, RaisedBy([] { GameProgress::Save(); }).find("NullReferenceException"));
+    EXPECT_FALSE(GameProgress::get_IsReady());
+}
+
+TEST_F(GameProgressTest, AFreshInstallIsInitialisedAndUpgradedToVersionFiveWithFewerThanSixGroups)
+{
+    AddGroup("A", 3);
+    AddGroup("B", 2);
+    Start();
+    EXPECT_TRUE(GameProgress::get_IsReady());
+    XmlDataStore* store = GameProgress::get_Store();
+    EXPECT_TRUE(store->GetBool(Str(ProgressKeys::kInitialised), false));
+    EXPECT_EQ(5, store->GetInt(Str(ProgressKeys::kDataVersion), 0));
+    EXPECT_TRUE(GameProgress::GetNamedFlagB(Str(ProgressKeys::kFirstGroup)));
+    EXPECT_EQ(1, GameProgress::GetNamedState(Str(ProgressKeys::kFirstGroupLevel)));
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str(ProgressKeys::kSandbox)));
+    EXPECT_TRUE(store->HasKey(Str(std::string(ProgressKeys::kNamedStatePrefix) + ProgressKeys::kSandboxLevel)));
+    EXPECT_EQ("option B", Managed::ToUtf8(GameProgress::GetStoredTextOption()));
+    EXPECT_EQ(0, SettingsStore::GetInt(Str(ProgressKeys::kUpgradeSettingsKey), -1)) << "the version 3 step";
+    EXPECT_FALSE(fs::exists(ProgressFile())) << "progress is never saved on its own";
+}
+
+TEST_F(GameProgressTest, AnOlderStoreIsUpgradedStepByStepAndAVersionFiveStoreIsLeftAlone)
+{
+    AddGroup("A", 2);
+    m_Data->specialLevels->Add(LevelReference::New(Str("special"), Str("Levels/S1_data")));
+    WriteStore(
+        [](XmlDataStore* old)
+        {
+            old->SetBool(Str(ProgressKeys::kInitialised), true);
+            old->SetBool(Str("Flag:2"), true);
+            old->SetInt(Str("State:ChapterEnd3"), 1);
+            old->SetString(Str("ChapterHint:3"), Str("hint"));
+            old->SetString(Str("ChapterHint:4"), Str("kept"));
+            old->SetBool(Str("A1/1"), true);
+            old->SetBool(Str("A1/2"), false);
+            old->SetBool(Str("S1/2"), true);
+            old->SetBool(Str("X9/1"), true); // a level no list names
+        });
+    Start();
+    XmlDataStore* store = GameProgress::get_Store();
+    EXPECT_EQ(5, store->GetInt(Str(ProgressKeys::kDataVersion), 0));
+    EXPECT_FALSE(GameProgress::GetNamedFlagB(Str(ProgressKeys::kFirstGroup))) << "not a new player";
+    EXPECT_TRUE(store->GetBool(Str("ChapterOpen:2"), false));
+    EXPECT_FALSE(store->HasKey(Str("Flag:2")));
+    EXPECT_EQ(1, GameProgress::GetNamedState(Str("ChapterNext3")));
+    EXPECT_FALSE(store->HasKey(Str("ChapterHint:3")));
+    EXPECT_TRUE(store->HasKey(Str("ChapterHint:4")));
+    EXPECT_EQ(1, store->GetInt(Str("A1/1"), 0));
+    EXPECT_TRUE(GameProgress::HasIndexedEntry(Str("A1"), 1));
+    EXPECT_FALSE(store->GetBool(Str("A1/2"), true)) << "false entries stay as they were";
+    EXPECT_EQ(1, store->GetInt(Str("S1/2"), 0)) << "special levels by short name";
+    EXPECT_TRUE(store->GetBool(Str("X9/1"), false));
+
+    WriteStore(
+        [](XmlDataStore* current)
+        {
+            current->SetBool(Str(ProgressKeys::kInitialised), true);
+            current->SetInt(Str(ProgressKeys::kDataVersion), 5);
+            current->SetBool(Str("A1/1"), true);
+        });
+    Start();
+    EXPECT_TRUE(GameProgress::get_Store()->GetBool(Str("A1/1"), false));
+}
+
+TEST_F(GameProgressTest, ADamagedProgressFileIsSetAsideWithOneErrorAndSurvivesTwoSaves)
+{
+    fs::create_directories(s_Documents);
+    const std::string damaged = "not a progress file";
+    std::ofstream(ProgressFile(), std::ios::binary) << damaged;
+    LogCapture log;
+    Start();
+    EXPECT_EQ(1u, log.Entries().size()) << log.Text();
+    EXPECT_EQ(1, log.Count("is damaged")) << log.Text();
+    EXPECT_TRUE(GameProgress::GetNamedFlagB(Str(ProgressKeys::kFirstGroup))) << "starts as a new player";
+
+    GameProgress::SetCurrency(12);
+    EXPECT_TRUE(GameProgress::Save());
+    GameProgress::SetCurrency(13);
+    EXPECT_TRUE(GameProgress::Save());
+    const std::string aside = ProgressFile() + XmlDataStore::kDamagedSuffix + "1";
+    EXPECT_EQ(damaged, ReadWhole(aside));
+    Start();
+    EXPECT_EQ(13, GameProgress::GetCurrency()) << "the next run reads the saves";
+}
+
+TEST_F(GameProgressTest, AStoreFileThatCannotBeReadIsNeitherInitialisedOverNorSavedOver)
+{
+    fs::create_directories(s_Documents);
+    {
+        std::ofstream(ProgressFile(), std::ios::binary) << "x";
+    }
+    fs::resize_file(ProgressFile(), 3ull << 30); // sparse, too long to read in one array
+    LogCapture log;
+    Start();
+    EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
+    GameProgress::SetCurrency(5);
+    EXPECT_FALSE(GameProgress::Save());
+    EXPECT_EQ(3ull << 30, fs::file_size(ProgressFile())) << "the file stays as it was";
+    EXPECT_EQ(5, GameProgress::GetCurrency()) << "the run goes on in memory";
+    fs::remove(ProgressFile());
+}
+
+TEST_F(GameProgressTest, ALevelLoadSavesFirstAndEnteringTheLevelBacksTheFileUp)
+{
+    AddGroup("A", 3);
+    Start();
+    m_Flow->SelectGroup(m_Data->groups->get_Item(0));
+    GameProgress::SetCurrency(40);
+    m_Flow->LoadLevel(1);
+    ASSERT_TRUE(fs::exists(ProgressFile())) << "saved before the load begins";
+    const std::string copy = ProgressFile() + XmlDataStore::kCopySuffix;
+    EXPECT_FALSE(fs::exists(copy));
+    RunGameFrame(); // the loading screen requests state 4
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(ReadWhole(ProgressFile()), ReadWhole(copy));
+
+    Start();
+    EXPECT_EQ(40, GameProgress::GetCurrency());
+}
+
+TEST_F(GameProgressTest, AFailedSaveKeepsSaveIfDirtyIdleUntilAnExplicitSaveSucceeds)
+{
+    Start();
+    XmlDataStore* store = GameProgress::get_Store();
+    String* path = store->get_Path();
+    store->set_Path(Str(s_Documents + "/missing/folder/progress.dat"));
+    EXPECT_FALSE(GameProgress::Save());
+    store->set_Path(path);
+    GameProgress::SaveIfDirty();
+    EXPECT_FALSE(fs::exists(ProgressFile()));
+    GameProgress::SaveWhen(false);
+    EXPECT_FALSE(fs::exists(ProgressFile()));
+    GameProgress::SaveWhen(true);
+    EXPECT_TRUE(fs::exists(ProgressFile()));
+    GameProgress::SetCurrency(3);
+    GameProgress::SaveIfDirty();
+    EXPECT_FALSE(store->get_IsDirty());
+}
+
+TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallback)
+{
+    Start();
+    RemoteStorage::SetFactory(&MakeTestStorage);
+    m_Cloud.values = {{"coins", "17"}, {"ratio", "2.5"}, {"on", " TRUE "}, {"bad", "12a"}, {"name", "Zo"}};
+    m_Cloud.failing = {"down"};
+
+    EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, nullptr));
+    EXPECT_TRUE(m_Cloud.fetches.empty()) << "no callback, no request";
+
+    EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
+    EXPECT_EQ(0, GameProgress::GetInt(Str("bad"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
+    EXPECT_EQ(0, GameProgress::GetInt(Str("down"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
+    EXPECT_EQ(0.0F, GameProgress::GetFloat(Str("ratio"), 1.0F, kRemote, Callback<ProgressFloatCallback>("OnFloat")));
+    EXPECT_TRUE(GameProgress::GetBool(Str("on"), true, kRemote, Callback<ProgressBoolCallback>("OnBool")));
+    EXPECT_FALSE(GameProgress::GetBool(Str("down"), false, kRemote, Callback<ProgressBoolCallback>("OnBool")));
+    EXPECT_EQ("dflt", Managed::ToUtf8(GameProgress::GetString(Str("name"), Str("dflt"), kRemote,
+                                                              Callback<ProgressTextCallback>("OnText"))));
+    EXPECT_TRUE(Heard().empty()) << "nothing is answered inside the call";
+    EXPECT_EQ(7, RemoteValueRequest::get_PendingCount());
+
+    RunGameFrame();
+    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False", "text Zo"}),
+              TakeHeard());
+    EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
+
+    GameProgress::SetInt(Str("coins"), 5, kLocal);
+    EXPECT_EQ(5, GameProgress::GetInt(Str("coins"), 9, kLocal | kRemote, Callback<ProgressIntCallback>("OnInt")));
+    EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard()) << "with the local bit the remote one is ignored";
+    EXPECT_EQ(7u, m_Cloud.fetches.size());
+}
+
+TEST_F(GameProgressTest, AnswersFromAnotherThreadReachTheCallbackOnTheMainThread)
+{
+    Start();
+    s_MainThread = std::this_thread::get_id();
+    RemoteStorage::SetFactory(&MakeThreadedStorage);
+    GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt"));
+    EXPECT_TRUE(Heard().empty());
+    RunGameFrame();
+    EXPECT_EQ(std::vector<std::string>{"int 41"}, TakeHeard());
+}
+
+TEST_F(GameProgressTest, RemoteWritesSendTextFormsAndDeletionsReadAsAbsent)
+{
+    Start();
+    RemoteStorage::SetFactory(&MakeTestStorage);
+    GameProgress::SetInt(Str("i"), 7, kLocal | kRemote);
+    GameProgress::SetFloat(Str("f"), 0.25F, kRemote);
+    GameProgress::SetBool(Str("b"), true, kRemote);
+    GameProgress::SetString(Str("s"), Str("text"), kRemote);
+    EXPECT_EQ((std::vector<std::string>{"i=7", "f=0.25", "b=True", "s=text"}), m_Cloud.stores);
+    EXPECT_EQ(7, GameProgress::GetInt(Str("i"), 0, kLocal, nullptr));
+    EXPECT_FALSE(GameProgress::HasKey(Str("f"), kLocal, nullptr)) << "remote only";
+
+    GameProgress::DeleteKey(Str("i"), kRemote);
+    EXPECT_EQ(std::string("i=") + ProgressKeys::kDeletedMarker, m_Cloud.stores.back());
+    EXPECT_TRUE(GameProgress::HasKey(Str("i"), kLocal, nullptr)) << "the local value stays";
+    EXPECT_FALSE(GameProgress::HasKey(Str("i"), kRemote, Callback<ProgressBoolCallback>("OnBool")));
+    GameProgress::HasKey(Str("s"), kRemote, Callback<ProgressBoolCallback>("OnBool"));
+    GameProgress::HasKey(Str("never"), kRemote, Callback<ProgressBoolCallback>("OnBool"));
+    RunGameFrame();
+    EXPECT_EQ((std::vector<std::string>{"bool False", "bool True", "bool False"}), TakeHeard());
+}
+
+TEST_F(GameProgressTest, WithoutAStorageServiceRemoteCallsDoNothing)
+{
+    Start();
+    GameProgress::SetInt(Str("i"), 7, kRemote);
+    EXPECT_EQ(0, GameProgress::GetInt(Str("i"), 3, kRemote, Callback<ProgressIntCallback>("OnInt")));
+    EXPECT_EQ(
+        "d", Managed::ToUtf8(GameProgress::GetString(Str("i"), Str("d"), 0, Callback<ProgressTextCallback>("OnText"))));
+    RunGameFrame();
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
+    EXPECT_FALSE(GameProgress::HasKey(Str("i"), kLocal, nullptr));
+}
+
+TEST_F(GameProgressTest, ReadersOfNeverStoredKeysGiveTheirFamiliesDefaults)
+{
+    Start();
+    EXPECT_EQ(6, GameProgress::GetGroupValue(3));
+    EXPECT_EQ(1000000, GameProgress::GetValueH());
+    EXPECT_EQ(-1, GameProgress::GetStoredIndex());
+    EXPECT_EQ(10000.0F, GameProgress::GetNameFloat(Str("L1")));
+    EXPECT_FALSE(GameProgress::HasNameFloat(Str("L1")));
+    GameProgress::SetNameFloat(Str("L1"), 12.5F);
+    EXPECT_TRUE(GameProgress::HasNameFloat(Str("L1")));
+    EXPECT_EQ(12.5F, GameProgress::GetNameFloat(Str("L1")));
+    GameProgress::SetGroupValue(3, 8);
+    EXPECT_EQ(8, GameProgress::GetGroupValue(3));
+    EXPECT_EQ(6, GameProgress::GetGroupValue(13)) << "group 13 is not group 1 followed by 3";
+}
+
+TEST_F(GameProgressTest, CurrencyAndItemsNeverGoBelowWhatThereIs)
+{
+    Start();
+    GameProgress::SetCurrency(30);
+    EXPECT_FALSE(GameProgress::SpendCurrency(31));
+    EXPECT_EQ(30, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::SpendCurrency(30));
+    EXPECT_EQ(0, GameProgress::GetCurrency());
+    GameProgress::AddCurrency(4);
+    EXPECT_EQ(4, GameProgress::GetCurrency());
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    GameProgress::AddCurrency(4);
+    EXPECT_EQ(4, GameProgress::GetCurrency()) << "text option A: no currency";
+
+    GameProgress::AddItemCount(Str("magnet"), 3);
+    GameProgress::AddItemCount(Str("magnet"), -2);
+    GameProgress::AddItemCount(Str("glue"), 1);
+    EXPECT_EQ(3, GameProgress::GetItemCount(Str("magnet")));
+    EXPECT_EQ(4, GameProgress::GetItemTotal());
+    GameProgress::SetUsedItemTotal(1);
+    GameProgress::UseItems(Str("magnet"), 5);
+    EXPECT_EQ(0, GameProgress::GetItemCount(Str("magnet")));
+    EXPECT_EQ(4, GameProgress::GetUsedItemTotal()) << "only the stock is taken";
+    EXPECT_EQ(1, GameProgress::GetItemTotal());
+    GameProgress::get_Store()->SetInt(Str(ProgressKeys::kItemTotal), 0);
+    GameProgress::UseItems(Str("glue"), 1);
+    EXPECT_EQ(0, GameProgress::GetItemTotal()) << "the total stays at 0";
+    EXPECT_EQ(0, GameProgress::GetItemCount(Str("glue")));
+}
+
+TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
+{
+    Start();
+    String* level = Str("L1");
+    GameProgress::SetTieredMark(level, Str("star"), false);
+    GameProgress::SetTieredMark(level, Str("star"), false);
+    EXPECT_EQ(1, GameProgress::GetTieredMark(level, Str("star")));
+    EXPECT_EQ(1, GameProgress::GetNamedCount(level));
+    GameProgress::SetTieredMark(level, Str("star"), true);
+    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star")));
+    EXPECT_EQ(1, GameProgress::GetNamedCount(level));
+    GameProgress::SetTieredMark(level, Str("box"), true);
+    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("box")));
+    EXPECT_EQ(2, GameProgress::GetNamedCount(level));
+
+    GameProgress::MarkCollected(level, Str("star"));
+    GameProgress::MarkCollected(level, Str("star"));
+    EXPECT_TRUE(GameProgress::IsCollected(level, Str("star")));
+    EXPECT_EQ(1,
+              GameProgress::GetInt(Str(std::string("L1") + ProgressKeys::kCollectedCountSuffix), 0, kLocal, nullptr));
+    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star"))) << "the families do not share keys";
+
+    GameProgress::MarkName(level);
+    EXPECT_TRUE(GameProgress::IsNameMarked(level));
+    EXPECT_FALSE(GameProgress::IsNameMarkedB(level));
+    GameProgress::SetIndexedEntryState(level, 1, true, true);
+    GameProgress::SetIndexedEntryState(level, 2, true, false);
+    EXPECT_TRUE(GameProgress::IsIndexedEntryTwo(level, 1));
+    EXPECT_FALSE(GameProgress::IsIndexedEntryTwo(level, 2));
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    GameProgress::SetIndexedEntryState(level, 1, true, true);
+    EXPECT_FALSE(GameProgress::IsIndexedEntryTwo(level, 1));
+    GameProgress::SetIndexedEntryState(level, 1, false, true);
+    EXPECT_FALSE(GameProgress::HasIndexedEntry(level, 1));
+
+    m_Data->episodeReferences->Add(LevelReference::New(Str("e"), Str("Episodes/L1_episode")));
+    m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
+    GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
+    EXPECT_EQ(3, GameProgress::SumLevelValues());
+}
+
+TEST_F(GameProgressTest, FlagCOpensTheBonusOnceAndFlagDKeepsItsFirstValue)
+{
+    Start();
+    GameProgress::SetFlagC(false);
+    EXPECT_FALSE(GameProgress::GetFlagD());
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str(ProgressKeys::kFlagCName)));
+    GameProgress::SetFlagC(true);
+    EXPECT_TRUE(GameProgress::GetFlagC());
+    EXPECT_TRUE(GameProgress::GetFlagD());
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str(ProgressKeys::kFlagCName)));
+    EXPECT_EQ(2, GameProgress::GetNamedState(Str(ProgressKeys::kFlagCLevel)));
+    GameProgress::SetNamedState(Str(ProgressKeys::kFlagCLevel), 5);
+    GameProgress::SetFlagC(false);
+    GameProgress::SetFlagC(true);
+    EXPECT_TRUE(GameProgress::GetFlagD());
+    EXPECT_EQ(5, GameProgress::GetNamedState(Str(ProgressKeys::kFlagCLevel))) << "ensured only while 0";
+}
+
+TEST_F(GameProgressTest, PartCountsAddWithinTheIntRange)
+{
+    Start();
+    GameProgress::AddPartCount(4, 3, false);
+    EXPECT_EQ(0, GameProgress::GetPartCountA(4));
+    EXPECT_EQ(3, GameProgress::GetPartCountB(4));
+    GameProgress::SetPartCountA(4, 2147483640);
+    GameProgress::AddPartCount(4, 100, true);
+    EXPECT_EQ(2147483647, GameProgress::GetPartCountA(4));
+    GameProgress::AddLevelPartCount(Str("L1"), 4, 2, true);
+    EXPECT_EQ(2, GameProgress::GetLevelPartCountA(Str("L1"), 4));
+    EXPECT_EQ(2, GameProgress::GetLevelPartCountB(Str("L1"), 4));
+    EXPECT_EQ(0, GameProgress::GetLevelPartCountA(Str("L1"), 5));
+}
+
+TEST_F(GameProgressTest, TheStoredDateIsOldEnoughAfterThirteenYearsOrWhenItIsNoDate)
+{
+    Start();
+    EXPECT_FALSE(GameProgress::IsStoredDateOldEnough()) << "no date";
+    const System::DateTime now = System::DateTime::get_UtcNow();
+    struct Case
+    {
+        std::string text;
+        bool oldEnough;
+    };
+    const Case cases[] = {{Managed::ToUtf8(now.AddYears(-14).ToString()), true},
+                          {Managed::ToUtf8(now.AddYears(-12).ToString()), false},
+                          {"someday", true}};
+    for (const Case& c : cases)
+    {
+        GameProgress::SetString(Str(ProgressKeys::kStoredDate), Str(c.text), kLocal);
+        EXPECT_EQ(c.oldEnough, GameProgress::IsStoredDateOldEnough()) << c.text;
+    }
+}
+
+TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
+{
+    AddGroup("L", 10);
+    EXPECT_FALSE(FlowProgress::IsInstalled()) << "before the awake the flow sees defaults";
+    Start();
+    ASSERT_TRUE(FlowProgress::IsInstalled());
+    GameProgress::SetTieredMark(Str("L1"), Str("star"), false);
+    GameProgress::SetTieredMark(Str("L1"), Str("box"), false);
+    EXPECT_EQ(2, LevelRules::GetStars(0, 1));
+
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 3));
+    GameProgress::MarkNameB(Str("L2"));
+    EXPECT_TRUE(LevelRules::IsLevelCompleted(0, 2));
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 3));
+    GameProgress::MarkName(Str("L5"));
+    EXPECT_TRUE(FlowProgress::IsNameMarked(Str("L5")));
+    EXPECT_FALSE(FlowProgress::IsNameMarkedB(Str("L5")));
+
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 7));
+    GameProgress::SetBool(Str(FlowNames::kLevelsOpenFlagA), true, kLocal);
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 7));
+
+    EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0));
+    FlowProgress::SetGroupValue(0, 9);
+    EXPECT_EQ(9, GameProgress::GetGroupValue(0));
+    FlowProgress::SetString(Str("page"), Str("3"));
+    EXPECT_EQ("3", Managed::ToUtf8(GameProgress::GetString(Str("page"), nullptr, kLocal, nullptr)));
+    EXPECT_EQ("3", Managed::ToUtf8(FlowProgress::GetString(Str("page"), nullptr)));
+
+    Object::DestroyImmediate(m_Progress->get_gameObject());
+    m_Progress = nullptr;
+    EXPECT_FALSE(FlowProgress::IsInstalled());
+    EXPECT_EQ(0, LevelRules::GetStars(0, 1));
+}
+
+// ---- Rating prompt ----
+
+constexpr const char* kRatingDocument = R"(<?xml version="1.0" encoding="utf-8"?>
+<Localization>
+  <Languages><en/><fr/></Languages>
+  <Entry><Key>rating.title</Key><en>Rate us</en><fr>Notez-nous</fr></Entry>
+  <Entry><Key>rating.message</Key><en>Enjoying it?</en><fr>Vous aimez ?</fr></Entry>
+  <Entry><Key>rating.rate</Key><en>Rate</en><fr>Noter</fr></Entry>
+</Localization>)";
+
+class RatingPromptTest : public GameProgressTest
+{
+protected:
+    void SetUp() override
+    {
+        GameProgressTest::SetUp();
+        ZozezEngine::GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        m_Localization = holder->AddComponent<Localization>();
+        m_Localization->LoadLanguageFrom(Localization::ParseDocument(Str(kRatingDocument)), Str("fr"));
+        m_Localization->languageCode = Str("fr");
+        Localization::instance = m_Localization;
+        AppRater::SetPresenter(
+            [this](const RatingPrompt& prompt)
+            {
+                m_Prompts.push_back(prompt.title + "|" + prompt.message + "|" + prompt.rateButton + "|" +
+                                    prompt.declineButton);
+                return m_Answer;
+            });
+        Start();
+    }
+
+    void TearDown() override
+    {
+        AppRater::SetPresenter(nullptr);
+        AppRaterBridge::ServiceAction = nullptr;
+        AppRaterBridge::instance = nullptr;
+        Localization::instance = nullptr;
+        GameProgressTest::TearDown();
+    }
+
+    // One start of the game: a new bridge, woken.
+    AppRaterBridge* Launch() { return Make("rater")->AddComponent<AppRaterBridge>(); }
+
+    static int32_t LaunchCount()
+    {
+        return GameProgress::GetInt(Str(ProgressKeys::kRatingLaunchCount), -1, kLocal, nullptr);
+    }
+
+    Localization* m_Localization = nullptr;
+    std::vector<std::string> m_Prompts;
+    int32_t m_Answer = -1;
+};
+
+TEST_F(RatingPromptTest, TheFifteenthLaunchPromptsASecondLaterInThePlayersLanguage)
+{
+    for (int32_t i = 1; i <= AppRaterBridge::kLaunchesBeforePrompt; ++i)
+    {
+        Launch();
+        EXPECT_EQ(i, LaunchCount());
+    }
+    RunGameFrame(0.5);
+    RunGameFrame(0.5);
+    EXPECT_TRUE(m_Prompts.empty());
+
+    Launch();
+    EXPECT_EQ(0, LaunchCount());
+    RunGameFrame(0.4);
+    RunGameFrame(0.4);
+    EXPECT_TRUE(m_Prompts.empty()) << "the prompt waits a second";
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.4);
+    ASSERT_EQ(1u, m_Prompts.size());
+    EXPECT_EQ("Notez-nous|Vous aimez ?|Noter|rating.decline", m_Prompts[0]) << "a missing text shows its key";
+    EXPECT_FALSE(GameProgress::GetBool(Str(ProgressKeys::kRatingNeverAsk), false, kLocal, nullptr))
+        << "no button was pressed";
+
+    Launch();
+    EXPECT_EQ(1, LaunchCount()) << "counting starts over";
+}
+
+TEST_F(RatingPromptTest, AnyAnswerEndsThePromptsAndTheRateButtonAsksForTheRatingPage)
+{
+    struct Case
+    {
+        int32_t answer;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{AppRaterNames::kRateButton, {"int 23"}}, Case{AppRaterNames::kDeclineButton, {}}})
+    {
+        SCOPED_TRACE(c.answer);
+        GameProgress::DeleteAll();
+        GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
+        m_Answer = c.answer;
+        m_Prompts.clear();
+        TakeHeard();
+        AppRaterBridge::ServiceAction = nullptr;
+        Launch();
+        AppRaterBridge::add_ServiceAction(HudEvents::Make<IntCodeHandler>(m_Receiver, "OnInt"));
+        for (int i = 0; i < 4; ++i)
+            RunGameFrame(0.4);
+        ASSERT_EQ(1u, m_Prompts.size());
+        EXPECT_EQ(c.heard, TakeHeard());
+        EXPECT_TRUE(GameProgress::GetBool(Str(ProgressKeys::kRatingNeverAsk), false, kLocal, nullptr));
+
+        GameProgress::SetInt(Str(ProgressKeys::kRatingLaunchCount), AppRaterBridge::kLaunchesBeforePrompt, kLocal);
+        Launch();
+        for (int i = 0; i < 4; ++i)
+            RunGameFrame(0.4);
+        EXPECT_EQ(1u, m_Prompts.size()) << "never asked again";
+        EXPECT_EQ(AppRaterBridge::kLaunchesBeforePrompt, LaunchCount()) << "nor counted";
+    }
+}
+
+TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
+{
+    auto* routine = Managed::New<AppRaterPromptRoutine>();
+    routine->Ctor();
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
+    EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { routine->Reset(); }).substr(0, 28));
+    Launch();
+    m_Prompts.clear();
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+
+    auto* disposed = Managed::New<AppRaterPromptRoutine>();
+    disposed->Ctor();
+    disposed->Dispose();
+    EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(1u, m_Prompts.size());
+}
+} // namespace GameProgressTests

@@ -1,0 +1,176 @@
+// Achievement reports: the device's game service hears them only while the player is
+// signed in, with the highest progress kept in the data table; ReportIfReached reports
+// whenever the caller's test passes the identifier's threshold and answers false,
+// quietly, for an identifier the table does not hold.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Runtime/Platform/GameCenter.h"
+#include "bindings/engine/EngineBindings.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
+#include "managed/engine/GameCenterPlatform.h"
+#include "managed/engine/Social.h"
+#include "platform/gamekit/ScriptedGameKit.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AchievementTests
+{
+int32_t s_Count = 0;
+std::vector<int32_t> s_Thresholds;
+bool s_SignedIn = false;
+
+class AchievementReceiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(AchievementReceiver, ZozezEngine::MonoBehaviour);
+
+public:
+    // The achievement is reached when the threshold is below the count.
+    bool Below(int32_t threshold)
+    {
+        s_Thresholds.push_back(threshold);
+        return threshold < s_Count;
+    }
+    ZZ_METHOD(Below);
+    void OnSignIn(bool success) { s_SignedIn = success; }
+    ZZ_METHOD(OnSignIn);
+};
+} // namespace AchievementTests
+
+void RegisterAchievementTestScripts(Managed::Image* image)
+{
+    Managed::RegisterClass<AchievementTests::AchievementReceiver>(image);
+}
+void StartServicesTestPlayer();
+
+namespace AchievementTests
+{
+using namespace ZozezEngine;
+using ZozezEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+
+System::String* Str(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+class AchievementTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartServicesTestPlayer();
+        ResetGameCenter();
+        s_Count = 0;
+        s_Thresholds.clear();
+        s_SignedIn = false;
+        m_Receiver = Make("receiver")->AddComponent<AchievementReceiver>();
+        m_Manager = Make("achievements")->AddComponent<AchievementManager>();
+        m_Table = Make("data table")->AddComponent<DataTable>();
+        LogCapture quiet; // the table has no asset: it starts empty
+        m_Table->Load();
+        m_Service = std::make_shared<GameKit::ScriptedGameKit>();
+        GameKit::InstallScriptedGameKit(m_Service);
+    }
+
+    void TearDown() override
+    {
+        ResetGameCenter();
+        GameTest::TearDown();
+    }
+
+    static void ResetGameCenter()
+    {
+        ResetGameCenterForTests();
+        InstallGameCenterScriptTarget();
+        GameKit::InstallScriptedGameKit(nullptr);
+        GameCenterPlatform::ResetForTests();
+    }
+
+    void SignIn()
+    {
+        m_Service->photos[m_Service->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "OnSignIn", 1, 0);
+        Social::get_localUser()->Authenticate(static_cast<SocialPlatforms::BoolCallback*>(
+            Managed::CreateDelegate(Managed::ClassOf<SocialPlatforms::BoolCallback>(), m_Receiver, method)));
+        // The application delegate hands these to the player loop; the test player has none.
+        for (int i = 0; i < 20 && GetQueuedGameCenterCallbackCount() > 0; ++i)
+            RunNextGameCenterCallback();
+        ASSERT_TRUE(s_SignedIn);
+    }
+
+    ThresholdTest* Test()
+    {
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "Below", 1, 0);
+        return static_cast<ThresholdTest*>(
+            Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), m_Receiver, method));
+    }
+
+    std::vector<std::string> Reported()
+    {
+        RunGameFrame();
+        std::vector<std::string> reported;
+        for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
+            reported.push_back(achievement.identifier + " " +
+                               std::to_string(static_cast<int>(achievement.percentComplete)));
+        return reported;
+    }
+
+    DataRecord Kept(const char* id)
+    {
+        return m_Table->TryGetRecord(Str((std::string(GameCenterAchievements::kProgressKeyPrefix) + id).c_str()));
+    }
+
+    AchievementReceiver* m_Receiver = nullptr;
+    AchievementManager* m_Manager = nullptr;
+    DataTable* m_Table = nullptr;
+    std::shared_ptr<GameKit::ScriptedGameKit> m_Service;
+};
+
+TEST_F(AchievementTest, TheGameServiceHearsReportsOnlyWhileThePlayerIsSignedIn)
+{
+    m_Manager->ReportProgress(Str("first"), 100.0);
+    EXPECT_TRUE(Reported().empty());
+    EXPECT_EQ(0.0, Kept("first").value);
+
+    SignIn();
+    m_Manager->ReportProgress(Str("first"), 50.0);
+    m_Manager->ReportProgress(Str("first"), 100.0);
+    m_Manager->ReportProgress(Str("first"), 20.0);
+    // Game Center itself passes on only rises.
+    EXPECT_EQ((std::vector<std::string>{"first 50", "first 100"}), Reported());
+    const DataRecord kept = Kept("first");
+    EXPECT_EQ(100.0, kept.value) << "the highest progress";
+    EXPECT_TRUE(kept.flag) << "complete at 100";
+}
+
+TEST_F(AchievementTest, ReportIfReachedReportsEachTimeTheTestPassesAndQuietlyRefusesUnknownIds)
+{
+    SignIn();
+    DataRecord record{};
+    record.value = 2.9;
+    record.debugValue = 2.9;
+    m_Table->SetRecord(Str("boom"), record);
+
+    s_Count = 2;
+    EXPECT_FALSE(m_Manager->ReportIfReached(Str("boom"), 100.0, Test()));
+    s_Count = 3;
+    EXPECT_TRUE(m_Manager->ReportIfReached(Str("boom"), 50.0, Test()));
+    EXPECT_TRUE(m_Manager->ReportIfReached(Str("boom"), 100.0, Test())) << "no memory of earlier reports";
+    EXPECT_EQ((std::vector<int32_t>{2, 2, 2}), s_Thresholds);
+
+    LogCapture log;
+    EXPECT_EQ("", RaisedBy([&] { EXPECT_FALSE(m_Manager->ReportIfReached(Str("unknown"), 100.0, Test())); }));
+    EXPECT_EQ(3u, s_Thresholds.size()) << "the test is not asked";
+    EXPECT_EQ((std::vector<std::string>{"boom 50", "boom 100"}), Reported());
+    EXPECT_NE(
+        std::string::npos,
+        RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, nullptr); }).find("NullReferenceException"));
+}
+} // namespace AchievementTests
