@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "tools/DataBuilder/JsonValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -430,6 +431,39 @@ FieldValue DefaultFieldValue(const TypeTree& node)
     return value;
 }
 
+namespace
+{
+// Sets and maps keep their elements in their own order, not in the order given: the same
+// elements in another order are the same value.
+bool IsOrderedContainer(const FieldValue& value)
+{
+    return (value.node->m_Type == "set" || value.node->m_Type == "map") && value.children.size() == 1 &&
+           value.children[0].node != nullptr && value.children[0].node->m_IsArray != 0;
+}
+
+// The first element of a that b lacks, each element of b matching one of a ("" when both
+// hold the same elements).
+std::string FirstMissingElement(const FieldValue& a, const FieldValue& b, const std::string& path)
+{
+    std::vector<std::vector<uint8_t>> remaining;
+    for (const FieldValue& element : b.children)
+    {
+        remaining.emplace_back();
+        EncodeFieldValues(element, remaining.back());
+    }
+    std::vector<uint8_t> encoded;
+    for (size_t i = 0; i < a.children.size(); ++i)
+    {
+        EncodeFieldValues(a.children[i], encoded);
+        auto match = std::find(remaining.begin(), remaining.end(), encoded);
+        if (match == remaining.end())
+            return path + "[" + std::to_string(i) + "]";
+        remaining.erase(match);
+    }
+    return "";
+}
+} // namespace
+
 std::string FirstDifference(const FieldValue& a, const FieldValue& b, const std::string& path)
 {
     const std::string here = path.empty() ? "(the object)" : path;
@@ -437,6 +471,12 @@ std::string FirstDifference(const FieldValue& a, const FieldValue& b, const std:
         return here;
     if (a.bytes != b.bytes || a.children.size() != b.children.size())
         return here;
+    if (IsOrderedContainer(a) && IsOrderedContainer(b))
+    {
+        if (a.children[0].children.size() != b.children[0].children.size())
+            return here;
+        return FirstMissingElement(a.children[0], b.children[0], path);
+    }
     for (size_t i = 0; i < a.children.size(); ++i)
     {
         std::string childPath;

@@ -24,6 +24,7 @@
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +281,41 @@ TEST(DataBuilderTest, PlacesScenesAssetsAndLinksWhereThePlayerLooks)
     ASSERT_TRUE(GetPersistentManager()->InstanceIDToPathAndLocalID(behaviour->GetScript()->GetInstanceID(), path, local));
     EXPECT_EQ("sharedassets1.assets", path);
     EXPECT_EQ(nullptr, FindInFile("sharedassets0.assets", MonoScript::kClassID));
+}
+
+// The script manager keeps its scripts in its own order, whatever order the list gives;
+// a script it drops (a second mention) still fails the build.
+TEST(DataBuilderTest, TheScriptManagerListsScriptAssetsInAnyOrder)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles files = SmallSources();
+    // Read after "assets/Logger.json".
+    files["assets/Watcher.json"] = R"({"objects": [{"class": "MonoScript", "id": "Watcher",
+        "fields": {"m_Name": "Watcher", "m_ClassName": "FrameLogger", "m_AssemblyName": "Assembly-CSharp.dll"}}]})";
+    for (const char* list : {R"(["Logger", "Watcher"])", R"(["Watcher", "Logger"])"})
+    {
+        files["managers/MonoManager.json"] = std::string(R"({"objects": [{"class": "MonoManager",
+            "fields": {"m_Scripts": )") + list + R"(, "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})";
+        const std::string source = MakeTestTempDir("data-scripts-source");
+        const std::string output = MakeTestTempDir("data-scripts") + "/Data";
+        WriteSources(source, files);
+        DataBuildReport report;
+        ASSERT_TRUE(BuildDataFolder(source, output, report)) << list << ": " << report.error;
+        MapFolder(output);
+        const auto* manager = static_cast<MonoManager*>(FindInFile(kMainDataFileName, MonoManager::kClassID));
+        ASSERT_NE(nullptr, manager) << list;
+        std::vector<std::string> names;
+        for (const PPtr<MonoScript>& script : manager->GetScripts())
+            names.push_back(script.Get() != nullptr ? script->GetName() : "(none)");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ((std::vector<std::string>{"FrameLogger", "Watcher"}), names) << list;
+    }
+
+    files["managers/MonoManager.json"] = R"({"objects": [{"class": "MonoManager",
+        "fields": {"m_Scripts": ["Logger", "Logger"]}}]})";
+    EXPECT_NE(std::string::npos,
+              BuildExpectingFailure(files, MakeTestTempDir("data-scripts-twice") + "/Data")
+                  .find("does not keep the value given for 'm_Scripts'"));
 }
 
 TEST(DataBuilderTest, FaultsInTheSourcesFailTheBuildNamingThePlaceAndLeaveNothingBehind)
