@@ -15,40 +15,42 @@ ShareDelegate::~ShareDelegate()
         m_preview->SetDelegate(nullptr);
 }
 
-void ShareDelegate::openFileFromView(UIKit::View* view, const std::string& name, const std::string& path,
-                                     std::function<void()> callback)
+std::shared_ptr<UIKit::DocumentInteractionController> ShareDelegate::OfferFile(const std::string& name,
+                                                                               const std::string& path, const char* uti,
+                                                                               bool image,
+                                                                               std::function<void()> callback)
 {
-    m_imageShared = false;
+    m_imageShared = image;
     m_callback = std::move(callback);
     std::shared_ptr<UIKit::DocumentInteractionController> controller =
         UIKit::DocumentInteractionController::Make(UIKit::FileURLWithPath(path));
     if (!controller)
-        return;
+        return nullptr;
     if (m_current)
         m_current->SetDelegate(nullptr);
     m_current = controller;
     controller->SetDelegate(this);
     controller->SetName(name);
-    controller->SetUTI(kContentType);
-    controller->PresentOptionsMenu(view != nullptr ? view->GetFrame() : UIKit::Rect{}, view, true);
+    controller->SetUTI(uti);
+    return controller;
+}
+
+void ShareDelegate::openFileFromView(UIKit::View* view, const std::string& name, const std::string& path,
+                                     std::function<void()> callback)
+{
+    std::shared_ptr<UIKit::DocumentInteractionController> controller =
+        OfferFile(name, path, kContentType, false, std::move(callback));
+    if (controller)
+        controller->PresentOptionsMenu(view != nullptr ? view->GetFrame() : UIKit::Rect{}, view, true);
 }
 
 void ShareDelegate::openImageFromView(UIKit::View*, const std::string& name, const std::string& path,
                                       std::function<void()> callback)
 {
-    m_imageShared = true;
-    m_callback = std::move(callback);
     std::shared_ptr<UIKit::DocumentInteractionController> controller =
-        UIKit::DocumentInteractionController::Make(UIKit::FileURLWithPath(path));
-    if (!controller)
-        return;
-    if (m_current)
-        m_current->SetDelegate(nullptr);
-    m_current = controller;
-    controller->SetDelegate(this);
-    controller->SetName(name);
-    controller->SetUTI(kImageType);
-    controller->PresentPreview(false);
+        OfferFile(name, path, kImageType, true, std::move(callback));
+    if (controller)
+        controller->PresentPreview(false);
 }
 
 void ShareDelegate::previewDocumentWithURL(const std::string& fileURL)

@@ -32,6 +32,10 @@ public:
     const std::shared_ptr<UIKit::DocumentInteractionController>& m_controller() const { return m_current; }
 
 private:
+    // Makes the controller for a file, replacing the current one; null when the file is not there.
+    std::shared_ptr<UIKit::DocumentInteractionController> OfferFile(const std::string& name, const std::string& path,
+                                                                    const char* uti, bool image,
+                                                                    std::function<void()> callback);
     void finish();
     std::function<void()> m_callback;
     bool m_imageShared = false;
