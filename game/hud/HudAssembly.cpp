@@ -2,6 +2,7 @@
 
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/InputReceiver.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
@@ -20,6 +21,7 @@ void RegisterHudClasses(Managed::Image* image)
     Managed::RegisterClass<CameraUtil>(image);
     Managed::RegisterClass<InputRecord>(image);
     Managed::RegisterClass<InputLock>(image);
+    Managed::RegisterClass<InputReceiver>(image);
     Managed::RegisterClass<SharedEvents>(image);
     Managed::RegisterClass<SwipeNotification>(image);
     Managed::RegisterClass<FlowEvent>(image);

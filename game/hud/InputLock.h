@@ -1,13 +1,19 @@
 #pragma once
-// InputLock: the game's view of the pointer. GetInput answers the primary pointer's record
+// InputLock: the game's view of the pointer and the touch dispatcher to input receivers. GetInput answers the primary pointer's record
 // (a touch on the device, else the mouse), GetInputAt a touch by index; while the lock is
 // held (counted Acquire/Release) both answer the neutral record. A widget is under the
 // pointer when a ray from the interface camera hits a collider on the interface layer.
 // The record is settled once per frame, on its first query. Static state; main thread.
 
 #include "game/core/Singleton.h"
+#include "game/hud/InputReceiver.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Vector2.h"
+
+namespace ZozezEngine
+{
+class AudioClip;
+}
 
 // One pointer's state in this frame.
 struct InputRecord
@@ -52,8 +58,23 @@ public:
     ZZ_STATIC_FIELD(ZozezEngine::Vector3, lastMousePosition);
     // Per finger: the touch began over a widget.
     ZZ_STATIC_FIELD(Managed::Array<bool>*, beganOnWidget);
+    // Holders of the lock, newest last; while it is held, touches reach only receivers
+    // inside the newest holder's object.
+    ZZ_STATIC_FIELD(System::Collections::Generic::List<System::Object*>*, owners);
+    // Per finger: the receiver pressed, the receiver under the touch, and the finger's state
+    // (TouchTrack), for the dispatcher.
+    ZZ_STATIC_FIELD(Managed::Array<InputReceiver*>*, pressedReceivers);
+    ZZ_STATIC_FIELD(Managed::Array<InputReceiver*>*, overReceivers);
+    ZZ_STATIC_FIELD(Managed::Array<int32_t>*, touchTracks);
+    // The finger of the primary pointer in the last dispatch (-1: none).
+    ZZ_STATIC_FIELD(int32_t, primaryFinger);
 
     ZZ_FIELD(int32_t, mode);
+    // The press sound of widgets that have none of their own.
+    ZZ_FIELD(ZozezEngine::AudioClip*, defaultPressSound);
+    // The windowed size to go back to from full screen.
+    ZZ_FIELD(int32_t, windowedWidth);
+    ZZ_FIELD(int32_t, windowedHeight);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -87,6 +108,39 @@ public:
     // The widget under a screen point, or null.
     static ZozezEngine::GameObject* WidgetAt(ZozezEngine::Vector3 screenPoint);
     ZZ_METHOD(WidgetAt);
+
+    // One dispatch per frame.
+    void Update() { DispatchInput(); }
+    ZZ_METHOD(Update);
+
+    // Delivers this frame's touches (the mouse off the device) to the receivers under
+    // them: pressed, released on the pressed receiver, entered, exited, re-entered, and
+    // dragged while held (to the pressed receiver), each to the receiver's ancestor
+    // receivers first. While the lock is held only receivers inside the newest holder's
+    // object take part.
+    static void DispatchInput();
+    ZZ_METHOD(DispatchInput);
+    // The exit event to the receiver under every tracked touch; the touches are then
+    // ignored until they end.
+    static void CancelTouches();
+    ZZ_METHOD(CancelTouches);
+    // The primary touch became a drag: the receiver under it gets the exit event now, and
+    // the touch sends no further enter, exit, re-entry or release events; the receiver it
+    // was pressed on keeps getting drag events.
+    static void NotifyDrag();
+    ZZ_METHOD(NotifyDrag);
+    // Full screen at the display's size, or back to the windowed size stored when full
+    // screen began. The windowed host applies it; headless, only the request is stored.
+    void ToggleFullScreen();
+    ZZ_METHOD(ToggleFullScreen);
+
+    // The receiver of the widget under a screen point (on the object hit or its nearest
+    // ancestor with one), or null.
+    static InputReceiver* ReceiverAt(ZozezEngine::Vector3 screenPoint);
+    ZZ_METHOD(ReceiverAt);
+    // The event to the receiver's ancestor receivers, topmost first, then to the receiver.
+    static void DeliverUpwards(InputReceiver* receiver, int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(DeliverUpwards);
 
 private:
     static InputRecord ReadPointer(int32_t index);

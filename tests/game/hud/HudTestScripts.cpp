@@ -23,6 +23,7 @@ void StartHudPlayer()
         {
             Managed::RegisterClass<InputProbe>(image);
             Managed::RegisterClass<HudListener>(image);
+            Managed::RegisterClass<RecordingReceiver>(image);
         });
 }
 } // namespace HudTests
@@ -65,4 +66,9 @@ void HudListener::OnKeyHeld(ZozezEngine::KeyCode key)
 void HudListener::OnPause(bool paused)
 {
     HudTests::Heard().push_back(Managed::ToUtf8(m_Name) + " paused " + (paused ? "1" : "0"));
+}
+
+void RecordingReceiver::OnInputEvent(int32_t kind, ZozezEngine::Vector3)
+{
+    HudTests::Heard().push_back(Managed::ToUtf8(get_gameObject()->get_name()) + " " + std::to_string(kind));
 }

@@ -3,6 +3,7 @@
 // answers in its update, and listeners of the shared events.
 
 #include "game/hud/InputLock.h"
+#include "game/hud/InputReceiver.h"
 #include "managed/engine/EngineEnums.h"
 #include "tests/game/GameTestPlayer.h"
 
@@ -60,4 +61,14 @@ public:
     // "<name> paused <0|1>"
     void OnPause(bool paused);
     ZZ_METHOD(OnPause);
+};
+
+// Records every input event it receives as "<object name> <kind>" in HudTests::Heard().
+class RecordingReceiver : public InputReceiver
+{
+    ZZ_CLASS(RecordingReceiver, InputReceiver);
+
+public:
+    void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(OnInputEvent);
 };
