@@ -148,8 +148,10 @@ void DispatchFinger(int32_t finger, ZozezEngine::TouchPhase phase, ZozezEngine::
             Deliver(over, InputEventKind::kExited, position);
         if (under != nullptr)
         {
-            const bool release = phase == ZozezEngine::TouchPhase::Ended && under == pressed;
-            Deliver(under, release ? InputEventKind::kReleased : InputEventKind::kExited, position);
+            if (phase == ZozezEngine::TouchPhase::Ended && under == pressed)
+                Deliver(under, InputEventKind::kReleased, position);
+            // A lifted finger is over nothing any more.
+            Deliver(under, InputEventKind::kExited, position);
         }
     }
     ForgetFinger(finger);

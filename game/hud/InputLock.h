@@ -1,19 +1,15 @@
 #pragma once
-// InputLock: the game's view of the pointer and the touch dispatcher to input receivers. GetInput answers the primary pointer's record
-// (a touch on the device, else the mouse), GetInputAt a touch by index; while the lock is
-// held (counted Acquire/Release) both answer the neutral record. A widget is under the
-// pointer when a ray from the interface camera hits a collider on the interface layer.
-// The record is settled once per frame, on its first query. Static state; main thread.
+// InputLock: the game's view of the pointer and the touch dispatcher to input receivers. GetInput answers the primary
+// pointer's record (a touch on the device, else the mouse), GetInputAt a touch by index; while the lock is held
+// (counted Acquire/Release) both answer the neutral record. A widget is under the pointer when a ray from the interface
+// camera hits a collider on the interface layer. The record is settled once per frame, on its first query. Static
+// state; main thread.
 
 #include "game/core/Singleton.h"
 #include "game/hud/InputReceiver.h"
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Vector2.h"
-
-namespace ZozezEngine
-{
-class AudioClip;
-}
 
 // One pointer's state in this frame.
 struct InputRecord
@@ -114,9 +110,9 @@ public:
     ZZ_METHOD(Update);
 
     // Delivers this frame's touches (the mouse off the device) to the receivers under
-    // them: pressed, released on the pressed receiver, entered, exited, re-entered, and
-    // dragged while held (to the pressed receiver), each to the receiver's ancestor
-    // receivers first. While the lock is held only receivers inside the newest holder's
+    // them: pressed, released on the pressed receiver, entered, exited (also when the
+    // finger lifts), re-entered, and dragged while held (to the pressed receiver), each to
+    // the receiver's ancestor receivers first. While the lock is held only receivers inside the newest holder's
     // object take part.
     static void DispatchInput();
     ZZ_METHOD(DispatchInput);

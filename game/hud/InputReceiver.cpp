@@ -44,9 +44,9 @@ const ReceiverSlots& OverridesOf(Managed::Class* klass)
     ReceiverSlots table{};
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        const Managed::Method* declared = Managed::FindMethod(base, kReceiverSlotNames[slot].name,
-                                                              kReceiverSlotNames[slot].argumentCount,
-                                                              Managed::kMethodFilterNoBaseClasses);
+        const Managed::Method* declared =
+            Managed::FindMethod(base, kReceiverSlotNames[slot].name, kReceiverSlotNames[slot].argumentCount,
+                                Managed::kMethodFilterNoBaseClasses);
         const Managed::Method* actual = declared != nullptr ? Managed::GetVirtualMethod(klass, declared) : nullptr;
         table[slot] = actual != nullptr && actual != declared ? actual : nullptr;
     }

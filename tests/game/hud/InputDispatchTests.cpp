@@ -1,5 +1,5 @@
 // The input lock's touch dispatcher: which receivers get which event kinds as touches go
-// down, move and lift over widgets, ancestors first; the lock's holder filter; cancelled
+// down, move and lift over widgets (a lift also exits), ancestors first; the lock's holder filter; cancelled
 // touches; and a touch that became a drag.
 
 #include "tests/game/hud/HudTestScripts.h"
@@ -114,22 +114,21 @@ TEST_F(InputDispatchTest, TouchesBecomeEventKindsDeliveredToAncestorsFirst)
     const Case cases[] = {
         {"a tap",
          {{kBegan, kButtonX, kButtonY}, {kEnded, kButtonX, kButtonY}},
-         {"panel 0", "button 0", "panel 1", "button 1"}},
+         {"panel 0", "button 0", "panel 1", "button 1", "panel 3", "button 3"}},
         {"off and back onto the pressed widget",
          {{kBegan, kButtonX, kButtonY},
           {kMoved, kEmptyX, kEmptyY},
           {kMoved, kButtonX, kButtonY},
           {kEnded, kButtonX, kButtonY}},
-         {"panel 0", "button 0", "panel 3", "button 3", "panel 4", "button 4", "panel 1", "button 1"}},
+         {"panel 0", "button 0", "panel 3", "button 3", "panel 4", "button 4", "panel 1", "button 1", "panel 3",
+          "button 3"}},
         {"onto another widget and up there",
          {{kBegan, kButtonX, kButtonY}, {kMoved, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}},
          {"panel 0", "button 0", "panel 3", "button 3", "other 2", "other 3"}},
         {"down on nothing, then over a widget",
          {{kBegan, kEmptyX, kEmptyY}, {kMoved, kButtonX, kButtonY}, {kEnded, kButtonX, kButtonY}},
          {"panel 2", "button 2", "panel 3", "button 3"}},
-        {"a cancelled touch",
-         {{kBegan, kOtherX, kOtherY}, {kCancelled, kOtherX, kOtherY}},
-         {"other 0", "other 3"}},
+        {"a cancelled touch", {{kBegan, kOtherX, kOtherY}, {kCancelled, kOtherX, kOtherY}}, {"other 0", "other 3"}},
     };
     for (const Case& c : cases)
     {
@@ -144,19 +143,19 @@ TEST_F(InputDispatchTest, AHeldTouchThatMovesDragsThePressedWidget)
     EXPECT_EQ((Log{"panel 0", "button 0", "panel 5", "button 5"}), heard);
     RunGameFrame();
     EXPECT_TRUE(Heard().empty()) << "a touch that stays put does not drag";
-    EXPECT_EQ((Log{"panel 1", "button 1"}), Play({{kEnded, kButtonX, kButtonY}}, true));
+    EXPECT_EQ((Log{"panel 1", "button 1", "panel 3", "button 3"}), Play({{kEnded, kButtonX, kButtonY}}, true));
 }
 
 TEST_F(InputDispatchTest, WhileTheLockIsHeldOnlyTheNewestHoldersWidgetsTakeTouches)
 {
     InputLock::Acquire(m_Other->GetComponent<RecordingReceiver>());
     InputLock::Acquire(m_Panel->GetComponent<RecordingReceiver>());
-    EXPECT_EQ((Log{"panel 0", "button 0", "panel 1", "button 1"}),
+    EXPECT_EQ((Log{"panel 0", "button 0", "panel 1", "button 1", "panel 3", "button 3"}),
               Play({{kBegan, kButtonX, kButtonY}, {kEnded, kButtonX, kButtonY}}));
     EXPECT_EQ(Log{}, Play({{kBegan, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}})) << "outside the holder";
 
     InputLock::Release(m_Panel->GetComponent<RecordingReceiver>());
-    EXPECT_EQ((Log{"other 0", "other 1"}), Play({{kBegan, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}}))
+    EXPECT_EQ((Log{"other 0", "other 1", "other 3"}), Play({{kBegan, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}}))
         << "the earlier holder is back on top";
     EXPECT_EQ(Log{}, Play({{kBegan, kButtonX, kButtonY}, {kEnded, kButtonX, kButtonY}}));
 
@@ -173,7 +172,7 @@ TEST_F(InputDispatchTest, CancelledTouchesExitOnceAndAreIgnoredUntilTheyEnd)
     EXPECT_EQ((Log{"panel 3", "button 3"}), Heard());
     Heard().clear();
     EXPECT_EQ(Log{}, Play({{kMoved, kOtherX, kOtherY}, {kEnded, kButtonX, kButtonY}}, true));
-    EXPECT_EQ((Log{"other 0", "other 1"}), Play({{kBegan, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}}))
+    EXPECT_EQ((Log{"other 0", "other 1", "other 3"}), Play({{kBegan, kOtherX, kOtherY}, {kEnded, kOtherX, kOtherY}}))
         << "the next touch is followed again";
 }
 
