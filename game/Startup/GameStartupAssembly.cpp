@@ -11,6 +11,7 @@
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
+#include "game/meshes/widgets/WidgetsAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
@@ -38,6 +39,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterServicesClasses(image);
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
+                       RegisterWidgetClasses(image);
                        RegisterGroundClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterLevelClasses(image);

@@ -1,0 +1,124 @@
+// The item grid's rows and the fitted row's three ways of fitting the screen: full gaps,
+// quarter gaps, then a squeeze, counting only icons whose renderer is on.
+
+#include "tests/game/meshes/widgets/WidgetTestScripts.h"
+
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/widgets/FittedRow.h"
+#include "game/meshes/widgets/ItemGrid.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+
+#include <vector>
+
+namespace ItemGridTests
+{
+using namespace ZozezEngine;
+
+class LayoutTest : public GameTest
+{
+protected:
+    void SetUp() override { WidgetTests::StartWidgetPlayer(); }
+};
+
+TEST_F(LayoutTest, SevenItemsInFiveColumnsWrapIntoASecondRowFromTheStart)
+{
+    GameObject* itemTemplate = Make("template");
+    itemTemplate->SetActive(false);
+    auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
+    quad->pixelWidth = 192;
+    quad->pixelHeight = 192; // 5 units
+    auto* grid = Make("grid")->AddComponent<ItemGrid>();
+    grid->itemTemplate = itemTemplate;
+    for (int i = 0; i < 7; ++i)
+        grid->AddItem(Make("item")->get_transform());
+    grid->Layout(false);
+    const float expected[7][2] = {{-20, -2.5F}, {-10, -2.5F},  {0, -2.5F},   {10, -2.5F},
+                                  {20, -2.5F},  {-20, -12.5F}, {-10, -12.5F}};
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Vector3 p = grid->get_Items()->get_Item(i)->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(expected[i][0], p.x);
+        EXPECT_FLOAT_EQ(expected[i][1], p.y);
+    }
+    GameObject* first = grid->get_Items()->get_Item(0);
+    grid->Clear();
+    EXPECT_EQ(0, grid->get_Items()->get_Count());
+    RunGameFrame();
+    EXPECT_TRUE(IsNull(first)) << "cleared items are destroyed";
+}
+
+TEST_F(LayoutTest, AFittedRowClosesItsGapsThenSqueezesToTheScreen)
+{
+    const float half = 1024.0F * 10.0F / 768.0F;
+    struct Case
+    {
+        const char* name;
+        int count;
+        int hidden; // index of an icon with its renderer off, or -1
+        float scale;
+        float step; // world distance between placed icons
+    };
+    const float squeeze = (5.25F * 0.5F - half) / (-5.0F * 5.25F * 0.5F);
+    const Case cases[] = {
+        {"fits with the full gap", 3, -1, 1.0F, 6.0F},
+        {"fits with a quarter gap", 5, -1, 1.0F, 5.25F},
+        {"squeezed", 6, -1, squeeze, 5.25F * squeeze},
+        {"a hidden icon takes no slot", 4, 1, 1.0F, 6.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* row = Make("row")->AddComponent<FittedRow>();
+        row->itemSize = Vector2(5.0F, 5.0F);
+        std::vector<GameObject*> icons;
+        for (int i = 0; i < c.count; ++i)
+        {
+            GameObject* icon = Make("icon");
+            icon->AddComponent<ZozezEngine::MeshRenderer>();
+            icon->get_transform()->set_position(Vector3(99.0F, 0.0F, 0.0F));
+            if (i == c.hidden)
+                static_cast<ZozezEngine::Renderer*>(icon->get_renderer())->set_enabled(false);
+            row->get_Items()->Add(icon);
+            icons.push_back(icon);
+        }
+        row->Arrange(1024.0F, 768.0F);
+        EXPECT_FLOAT_EQ(c.scale, row->get_transform()->get_localScale().x);
+        EXPECT_EQ(1.0F, row->get_transform()->get_localScale().y);
+        const int placed = c.count - (c.hidden >= 0 ? 1 : 0);
+        float expectedX = -float(placed - 1) * c.step * 0.5F;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float x = icons[i]->get_transform()->get_position().x;
+            if (i == c.hidden)
+            {
+                EXPECT_EQ(99.0F, x) << "a hidden icon keeps its place";
+                continue;
+            }
+            EXPECT_NEAR(expectedX, x, 1e-4F) << i;
+            expectedX += c.step;
+        }
+        if (c.scale < 1.0F)
+        {
+            EXPECT_NEAR(-(half - 5.25F * 0.5F), icons[0]->get_transform()->get_position().x, 1e-4F)
+                << "the outer icon's centre sits half a step inside the edge";
+        }
+    }
+}
+
+TEST_F(LayoutTest, AFittedRowArrangesOnItsFirstFrameWithoutACall)
+{
+    auto* row = Make("row")->AddComponent<FittedRow>();
+    row->itemSize = Vector2(4.0F, 4.0F);
+    GameObject* icon = Make("icon");
+    icon->AddComponent<ZozezEngine::MeshRenderer>();
+    icon->get_transform()->set_position(Vector3(50.0F, 0.0F, 0.0F));
+    row->get_Items()->Add(icon);
+    RunGameFrame();
+    EXPECT_EQ(0.0F, icon->get_transform()->get_position().x);
+    EXPECT_EQ(1024.0F, row->lastScreenWidth);
+}
+} // namespace ItemGridTests

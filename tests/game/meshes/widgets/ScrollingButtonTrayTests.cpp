@@ -1,0 +1,244 @@
+// The scrolling button tray on the 1024 x 768 test screen (visible width 80/3): when the
+// arrows show, rows and columns of the layout, a sideways fling that coasts and decays,
+// an upward drag that leaves the tray still, paging onto the end, forwarded button
+// notifications, and the required item template.
+
+#include "tests/game/meshes/widgets/WidgetTestScripts.h"
+
+#include "game/hud/InputLock.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/widgets/ScrollingButtonTray.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
+
+#include <cmath>
+
+namespace ScrollingButtonTrayTests
+{
+using namespace ZozezEngine;
+using WidgetTests::TakeLog;
+using Log = std::vector<std::string>;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kBegan = 0;
+constexpr int kMoved = 1;
+constexpr int kEnded = 3;
+constexpr float kTrayY = -5.0F;
+// A view point over the tray's collider.
+constexpr float kTouchX = 512.0F, kTouchY = 600.0F;
+
+class ScrollingButtonTrayTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTests::StartWidgetPlayer();
+        WidgetTests::MakeInterfaceCamera(*this, Make("interface camera"));
+        Make("input")->AddComponent<InputLock>();
+        TakeLog();
+    }
+
+    void TearDown() override
+    {
+        InjectGameTouch(kEnded, 1, kTouchX, kTouchY);
+        RunGameFrame(kFrame);
+        GameTest::TearDown();
+    }
+
+    // An object with a sprite quad of that size in reference pixels (not drawn).
+    GameObject* MakeSized(const char* name, int32_t pixels, Transform* parent)
+    {
+        GameObject* object = Make(name);
+        if (parent != nullptr)
+            object->get_transform()->set_parent(parent);
+        auto* quad = object->AddComponent<MeshlessSpriteQuad>();
+        quad->pixelWidth = pixels;
+        quad->pixelHeight = pixels;
+        quad->set_enabled(false);
+        return object;
+    }
+
+    GameObject* MakeArrow(const char* name, Transform* tray)
+    {
+        GameObject* arrow = Make(name);
+        arrow->get_transform()->set_parent(tray);
+        GameObject* hitBox = MakeSized(ScrollingButtonTray::kHitBoxName, 96, arrow->get_transform()); // 2.5 units
+        hitBox->AddComponent<BoxCollider>();
+        return arrow;
+    }
+
+    // A started tray of `count` drag buttons tagged 0, 1, ... with items 5 units wide.
+    ScrollingButtonTray* MakeTray(int count, Vector2 spacing, int32_t rowsWanted = 1)
+    {
+        GameObject* object = Make("tray");
+        object->get_transform()->set_position(Vector3(0.0F, kTrayY, 0.0F));
+        WidgetTests::MakeTouchable(object);
+        object->GetComponent<BoxCollider>()->set_size(Vector3(30.0F, 8.0F, 1.0F));
+        object->SetActive(false);
+        auto* tray = object->AddComponent<ScrollingButtonTray>();
+        tray->leftArrow = MakeArrow("left", object->get_transform());
+        tray->rightArrow = MakeArrow("right", object->get_transform());
+        tray->content = Make("content");
+        tray->content->get_transform()->set_parent(object->get_transform());
+        GameObject* itemTemplate = MakeSized("template", 192, nullptr);
+        itemTemplate->SetActive(false);
+        tray->itemTemplate = itemTemplate;
+        tray->spacing = spacing;
+        tray->set_RowsWanted(rowsWanted);
+        tray->set_Listener(Make("listener")->AddComponent<DragLog>());
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject* item = Make(("item " + std::to_string(i)).c_str());
+            item->get_transform()->set_parent(tray->content->get_transform());
+            auto* button = item->AddComponent<DragButton>();
+            button->set_Tag(i);
+            tray->AddButton(button);
+        }
+        object->SetActive(true);
+        RunGameFrame(kFrame);
+        return tray;
+    }
+
+    static Vector3 ItemAt(ScrollingButtonTray* tray, int index)
+    {
+        return tray->items->get_Item(index)->get_transform()->get_position();
+    }
+
+    static void Touch(int phase, float x, float y)
+    {
+        InjectGameTouch(phase, 1, x, y);
+        RunGameFrame(kFrame);
+    }
+};
+
+TEST_F(ScrollingButtonTrayTest, ATrayThatFitsHidesBothArrowsAndDoesNotScroll)
+{
+    ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F));
+    EXPECT_FALSE(tray->leftArrow->get_activeSelf());
+    EXPECT_FALSE(tray->rightArrow->get_activeSelf());
+    EXPECT_FALSE(tray->scrollable);
+    EXPECT_EQ(0.0F, tray->scroll);
+    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x) << "centred on the tray";
+    EXPECT_FLOAT_EQ(5.0F, ItemAt(tray, 1).x);
+
+    Touch(kBegan, kTouchX, kTouchY);
+    Touch(kMoved, kTouchX - 200.0F, kTouchY);
+    Touch(kMoved, kTouchX - 300.0F, kTouchY);
+    EXPECT_EQ(0.0F, tray->scroll) << "dragging does nothing";
+    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x);
+}
+
+TEST_F(ScrollingButtonTrayTest, SevenItemsOverTwoWantedRowsMakeTwoRowsOfFour)
+{
+    ScrollingButtonTray* tray = MakeTray(7, Vector2(6.0F, 6.0F), 2);
+    EXPECT_EQ(2, tray->get_Rows());
+    EXPECT_EQ(4, tray->columns);
+    const float top = kTrayY - 2.5F + 6.0F; // half the item height down, one row up
+    const float expected[7][2] = {{-9, top}, {-3, top}, {3, top}, {9, top}, {-9, top - 6}, {-3, top - 6}, {3, top - 6}};
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(expected[i][0], ItemAt(tray, i).x);
+        EXPECT_FLOAT_EQ(expected[i][1], ItemAt(tray, i).y);
+    }
+    EXPECT_FLOAT_EQ(3.0F, tray->content->get_transform()->get_localPosition().y);
+}
+
+TEST_F(ScrollingButtonTrayTest, AFlingCoastsAndSlowsByNineTenthsPerSixtiethOfASecond)
+{
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+    ASSERT_TRUE(tray->scrollable);
+    EXPECT_TRUE(tray->leftArrow->get_activeSelf());
+    const float start = tray->get_StartBound();
+    EXPECT_FLOAT_EQ(start, tray->scroll) << "starts at the first item";
+    EXPECT_TRUE(tray->atStart);
+    EXPECT_FALSE(tray->leftArrowShown);
+    EXPECT_TRUE(tray->rightArrowShown);
+
+    Touch(kBegan, kTouchX, kTouchY);
+    float x = kTouchX;
+    for (int i = 0; i < 4; ++i)
+    {
+        x -= 30.0F;
+        Touch(kMoved, x, kTouchY);
+    }
+    EXPECT_GT(tray->scroll, start) << "a leftward drag shows items further right";
+    EXPECT_NEAR(start + (kTouchX - x) * 20.0F / 768.0F, tray->scroll, 1e-3F) << "follows the finger";
+    Touch(kEnded, x, kTouchY);
+    const float v1 = tray->velocity;
+    EXPECT_GT(v1, 1.0F);
+    const float s1 = tray->scroll;
+    RunGameFrame(kFrame);
+    EXPECT_NEAR(0.9F, tray->velocity / v1, 1e-3F);
+    EXPECT_NEAR(s1 + v1 / 60.0F, tray->scroll, 1e-3F);
+    for (int i = 0; i < 200; ++i)
+        RunGameFrame(kFrame);
+    EXPECT_LE(std::fabs(tray->velocity), 0.01F);
+    EXPECT_GT(std::fabs(tray->velocity), 0.009F) << "coasting stops once the speed is at most 0.01";
+    const float settled = tray->scroll;
+    RunGameFrame(kFrame);
+    EXPECT_EQ(settled, tray->scroll);
+    EXPECT_TRUE(tray->leftArrowShown) << "away from the start";
+}
+
+TEST_F(ScrollingButtonTrayTest, AnUpwardDragLeavesTheTrayStill)
+{
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+    const float start = tray->scroll;
+    Touch(kBegan, kTouchX, kTouchY);
+    Touch(kMoved, kTouchX + 10.0F, kTouchY - 60.0F);
+    EXPECT_FALSE(tray->touching);
+    Touch(kMoved, kTouchX - 200.0F, kTouchY - 60.0F);
+    Touch(kEnded, kTouchX - 200.0F, kTouchY - 60.0F);
+    RunGameFrame(kFrame);
+    EXPECT_EQ(start, tray->scroll);
+    EXPECT_EQ(0.0F, tray->velocity);
+}
+
+TEST_F(ScrollingButtonTrayTest, APageThatLandsJustShortOfTheEndSnapsToIt)
+{
+    ScrollingButtonTray* tray = MakeTray(10, Vector2(10.0F, 10.0F));
+    const float end = tray->get_EndBound();
+    tray->scroll = end - 2.0F - tray->pageWidth / 2.0F;
+    tray->PageRight();
+    for (int i = 0; i < 30; ++i)
+        RunGameFrame(kFrame);
+    EXPECT_FALSE(tray->animating);
+    EXPECT_EQ(end, tray->scroll);
+    EXPECT_TRUE(tray->atEnd);
+    EXPECT_FALSE(tray->rightArrowShown);
+    EXPECT_FALSE(tray->rightArrow->get_transform()
+                     ->Find(Managed::NewString(ScrollingButtonTray::kHitBoxName))
+                     ->get_gameObject()
+                     ->GetComponent<BoxCollider>()
+                     ->get_enabled())
+        << "a hidden arrow's hit box no longer takes touches";
+}
+
+TEST_F(ScrollingButtonTrayTest, APressedButtonIsSelectedAndItsNotificationsGoOn)
+{
+    ScrollingButtonTray* tray = MakeTray(3, Vector2(10.0F, 10.0F));
+    auto* first = tray->items->get_Item(0)->GetComponent<DragButton>();
+    auto* second = tray->items->get_Item(1)->GetComponent<DragButton>();
+    first->dragging = true;
+    tray->OnButtonPressed(second, 1);
+    EXPECT_EQ((Log{"cancelled 0", "pressed 1"}), TakeLog()) << "the others are deselected first";
+    EXPECT_EQ(tray->items->get_Item(2), tray->FindButtonObject(2));
+    EXPECT_EQ(nullptr, tray->FindButtonObject(9));
+    tray->OnDropped(second, Vector3(1.0F, 2.0F, 3.0F), 1);
+    EXPECT_EQ((Log{"dropped 1"}), TakeLog());
+}
+
+TEST_F(ScrollingButtonTrayTest, ATrayWithoutAnItemTemplateFailsAtStartWithAClearError)
+{
+    LogCapture log;
+    GameObject* object = Make("bare tray");
+    object->AddComponent<ScrollingButtonTray>();
+    RunGameFrame(kFrame);
+    EXPECT_TRUE(log.Contains("ScrollingButtonTray: itemTemplate is not set"));
+}
+} // namespace ScrollingButtonTrayTests

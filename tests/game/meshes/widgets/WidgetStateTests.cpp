@@ -1,0 +1,173 @@
+// The touch widget base: when each flag combination activates and runs the release hook,
+// activation from the topmost ancestor widget down, the typed static call before the
+// binding, unresolvable names logged once, and the press scale's swing.
+
+#include "tests/game/meshes/widgets/WidgetTestScripts.h"
+
+#include "game/savedata/MethodBinding.h"
+#include "game/savedata/TypeBinding.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
+
+namespace WidgetStateTests
+{
+using namespace ZozezEngine;
+using WidgetTests::TakeLog;
+using Log = std::vector<std::string>;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Flags
+{
+    bool activateOnPress = false;
+    bool repeatWhileHeld = false;
+    bool suppressed = false;
+};
+
+class WidgetStateTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTests::StartWidgetPlayer();
+        TakeLog();
+    }
+
+    // A logged widget named `name` whose action calls BoundTarget.Hit on `targetName`;
+    // the flags are set before its awake.
+    LoggedWidget* MakeWidget(const char* name, const char* targetName, Flags flags = {})
+    {
+        GameObject* target = Make(targetName);
+        auto* bound = target->AddComponent<BoundTarget>();
+        GameObject* object = Make(name);
+        object->SetActive(false);
+        auto* widget = object->AddComponent<LoggedWidget>();
+        widget->activateOnPress = flags.activateOnPress;
+        widget->repeatWhileHeld = flags.repeatWhileHeld;
+        widget->set_Flag(flags.suppressed);
+        widget->get_Action()->Set(bound, Managed::NewString("Hit"));
+        object->SetActive(true);
+        return widget;
+    }
+
+    static void Send(InputReceiver* widget, int32_t kind)
+    {
+        InputReceiver::SendInputEvent(widget, kind, Vector3(0.0F, 0.0F, 0.0F));
+    }
+};
+
+TEST_F(WidgetStateTest, FlagsDecideWhenTheWidgetActivates)
+{
+    constexpr int kFrameStep = -1;
+    struct Case
+    {
+        const char* name;
+        Flags flags;
+        std::vector<int> steps; // event kinds, or a frame
+        Log heard;
+    };
+    const Case cases[] = {
+        {"default: once on release", {}, {0, kFrameStep, 1, kFrameStep}, {"target hit"}},
+        {"default: a press that leaves does nothing", {}, {0, kFrameStep, 3}, {}},
+        {"on press: press activates, release runs the hook", {true}, {0, 1}, {"target hit", "widget released"}},
+        {"on press: leaving and coming back",
+         {true},
+         {0, 3, 4, 1},
+         {"target hit", "widget released", "target hit", "widget released"}},
+        {"repeat: every frame while held, not on release",
+         {false, true},
+         {0, kFrameStep, kFrameStep, 1, kFrameStep},
+         {"target hit", "target hit"}},
+        {"suppressed: not on release", {false, false, true}, {0, 1}, {}},
+        {"suppressed on press: nor on re-entry",
+         {true, false, true},
+         {0, 3, 4, 1},
+         {"widget released", "widget released"}},
+        {"suppressed repeat", {false, true, true}, {0, kFrameStep, kFrameStep}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoggedWidget* widget = MakeWidget("widget", "target", c.flags);
+        for (int step : c.steps)
+        {
+            if (step == kFrameStep)
+                RunGameFrame(kFrame);
+            else
+                Send(widget, step);
+        }
+        EXPECT_EQ(c.heard, TakeLog());
+        ZozezEngine::Object::DestroyImmediate(widget->get_gameObject());
+    }
+}
+
+TEST_F(WidgetStateTest, AReleaseActivatesTheParentWidgetBeforeTheChild)
+{
+    LoggedWidget* parent = MakeWidget("parent", "parent target");
+    LoggedWidget* child = MakeWidget("child", "child target");
+    child->get_transform()->set_parent(parent->get_transform());
+    Send(child, 0);
+    Send(child, 1);
+    EXPECT_EQ((Log{"parent target hit", "child target hit"}), TakeLog());
+}
+
+TEST_F(WidgetStateTest, TheTypedCallRunsWithAFreshObjectBeforeTheBinding)
+{
+    LoggedWidget* widget = MakeWidget("widget", "target");
+    widget->get_TargetCall()->typeRef->Set(Managed::NewString("TypedCallTarget"), nullptr);
+    Send(widget, 0);
+    Send(widget, 1);
+    Send(widget, 0);
+    Send(widget, 1);
+    const Log heard = TakeLog();
+    ASSERT_EQ(4U, heard.size());
+    EXPECT_EQ(0U, heard[0].rfind("typed ", 0));
+    EXPECT_EQ("target hit", heard[1]);
+    EXPECT_EQ(0U, heard[2].rfind("typed ", 0));
+    EXPECT_NE(heard[0], heard[2]) << "each call gets a new object";
+}
+
+TEST_F(WidgetStateTest, NamesThatMatchNothingRegisteredAreLoggedOnceAndNotRun)
+{
+    LoggedWidget* widget = MakeWidget("widget", "target");
+    widget->get_Action()->SetComponentName(Managed::NewString("NoSuchComponent"));
+    widget->get_TargetCall()->typeRef->Set(Managed::NewString("NoSuchType"), nullptr);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+    {
+        Send(widget, 0);
+        Send(widget, 1);
+    }
+    EXPECT_EQ(Log{}, TakeLog());
+    EXPECT_EQ(1, log.Count("NoSuchComponent"));
+    EXPECT_EQ(1, log.Count("NoSuchType"));
+}
+
+TEST_F(WidgetStateTest, ThePressScaleReachesExactlyItsLimitAndComesBackToTheBase)
+{
+    LoggedWidget* widget = MakeWidget("widget", "target");
+    Transform* transform = widget->get_transform();
+    widget->feedback = true;
+    Send(widget, 0);
+    RunGameFrame(kFrame);
+    EXPECT_NEAR(1.0F + 7.0F / 60.0F, transform->get_localScale().x, 0.01F);
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(kFrame);
+    EXPECT_EQ(1.2F, transform->get_localScale().x);
+    EXPECT_EQ(1.2F, transform->get_localScale().z) << "all three axes follow the base scale";
+    Send(widget, 1);
+    Send(widget, 3); // the finger leaves as it lifts
+    RunGameFrame(kFrame);
+    EXPECT_NEAR(1.2F - 7.0F / 60.0F, transform->get_localScale().x, 0.01F);
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(kFrame);
+    EXPECT_EQ(1.0F, transform->get_localScale().x);
+
+    widget->feedback = false;
+    Send(widget, 2);
+    RunGameFrame(kFrame);
+    EXPECT_EQ(1.0F, transform->get_localScale().x) << "no feedback, no scale";
+}
+} // namespace WidgetStateTests

@@ -1,0 +1,90 @@
+#pragma once
+// Scripts and helpers of the touch widget tests: a bound target that logs its calls, a
+// widget that logs its release hook, a drag listener that logs what it hears, a type with
+// a made static call, and the interface camera with objects placed under view points.
+
+#include "game/meshes/widgets/DragButton.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "managed/engine/Camera.h"
+#include "tests/game/GameTestPlayer.h"
+
+#include <string>
+#include <vector>
+
+namespace WidgetTests
+{
+// What the test scripts did, in order.
+std::vector<std::string>& Log();
+// Log() taken and cleared.
+std::vector<std::string> TakeLog();
+void StartWidgetPlayer();
+
+// An orthographic interface camera of visible height 20 at z = -10 (tagged).
+ZozezEngine::Camera* MakeInterfaceCamera(GameTest& test, ZozezEngine::GameObject* object);
+// The world point under a view point (origin top-left, 1024 x 768) at z = 0.
+ZozezEngine::Vector3 WorldUnder(ZozezEngine::Camera* camera, float viewX, float viewY);
+// A box collider on the interface layer.
+void MakeTouchable(ZozezEngine::GameObject* object);
+} // namespace WidgetTests
+
+// Logs "<object name> hit" and "<object name> hit <text>".
+class BoundTarget : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(BoundTarget, ZozezEngine::MonoBehaviour);
+
+public:
+    void Hit();
+    ZZ_METHOD(Hit);
+    void HitWith(System::String* text);
+    ZZ_METHOD(HitWith);
+};
+
+// A widget that logs "<object name> released" from its release hook.
+class LoggedWidget : public WidgetState
+{
+    ZZ_CLASS(LoggedWidget, WidgetState);
+
+public:
+    void OnReleased();
+    ZZ_METHOD(OnReleased);
+};
+
+// Logs "pressed <tag>", "started <tag>", "cancelled <tag>" and "dropped <tag>".
+class DragLog : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(DragLog, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Vector3, lastDrop);
+    void OnButtonPressed(InputReceiver* button, int32_t tag);
+    ZZ_METHOD(OnButtonPressed);
+    void OnDragStarted(InputReceiver* button, int32_t tag);
+    ZZ_METHOD(OnDragStarted);
+    void OnDragCancelled(InputReceiver* button, int32_t tag);
+    ZZ_METHOD(OnDragCancelled);
+    void OnDropped(InputReceiver* button, ZozezEngine::Vector3 position, int32_t tag);
+    ZZ_METHOD(OnDropped);
+    ZZ_IMPLEMENTS(IDragButtonListener);
+};
+
+// A type named by typed static calls; each object is made fresh.
+class TypedCallTarget : public System::Object
+{
+    ZZ_CLASS(TypedCallTarget, System::Object);
+
+public:
+    ZZ_STATIC_FIELD(int32_t, made);
+    ZZ_FIELD(int32_t, serial);
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+};
+
+// The static method made for TypedCallTarget: logs "typed <serial>".
+class TypedCallRunner : public System::Object
+{
+    ZZ_CLASS(TypedCallRunner, System::Object);
+
+public:
+    static void Run(TypedCallTarget* target);
+    ZZ_METHOD(Run);
+};
