@@ -12,6 +12,7 @@
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/meshes/widgets/WidgetsAssembly.h"
+#include "game/screens/ScreensAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
@@ -40,6 +41,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);
+                       RegisterScreenClasses(image);
                        RegisterGroundClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterLevelClasses(image);
