@@ -1,5 +1,7 @@
 #include "Classes/PlayerOptions.h"
 
+#include "Classes/TouchScript.h"
+
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PrefsStore.h"
@@ -35,6 +37,9 @@ const OptionRow kOptionRows[] = {
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
     {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
+    {kArgTouchScript, "<file>",
+     "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
+     "top-left) or '<frame> key <code> <down|up>'"},
 };
 // The folder taken relative to the directory the program was started in: start-up
 // changes the current directory later.
@@ -155,6 +160,17 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         }
         options.screenWidth = int(width);
         options.screenHeight = int(height);
+    }
+    if (HasArg(kArgTouchScript))
+    {
+        const std::string path = GetFirstValueForArg(kArgTouchScript);
+        if (path.empty())
+        {
+            error = "-touchscript needs a file";
+            return false;
+        }
+        if (!LoadTouchScript(FromStartDirectory(path), options.touchScript, error))
+            return false;
     }
     if (HasArg(kArgSaveFolder))
     {

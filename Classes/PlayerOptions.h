@@ -13,6 +13,7 @@ constexpr const char* kArgScreenshot = "screenshot";
 constexpr const char* kArgScreenshotFrames = "screenshot-frames";
 constexpr const char* kArgThreadedRendering = "threaded-rendering";
 constexpr const char* kArgScreenSize = "screensize";
+constexpr const char* kArgTouchScript = "touchscript";
 // The file each screenshot frame is written to, inside the screenshot folder.
 constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 

@@ -23,6 +23,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/View.h"
@@ -303,6 +304,7 @@ void ZozezAppController::RunFrameStep(bool resign)
         m_StartupFinished = true;
         for (const std::string& option : GetUnqueriedOptions())
             ConsolePrintf("Unknown option %s is ignored (zozez --help lists the options)\n", option.c_str());
+        ReplayTouchScript(0);
     }
     if (m_QuitRequested)
         return;
@@ -326,8 +328,24 @@ void ZozezAppController::RunFrameStep(bool resign)
     if (hooks.teardownRendering != nullptr)
         hooks.teardownRendering();
     ++m_FramesRun;
+    ReplayTouchScript(m_FramesRun);
     if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
         RequestQuit();
+}
+
+void ZozezAppController::ReplayTouchScript(int64_t frame)
+{
+    if (m_Options.touchScript.empty())
+        return;
+    UIKit::Application* app = UIKit::Application::Shared();
+    UIKit::HeadlessHost* host = app != nullptr ? app->GetHeadlessHost() : nullptr;
+    if (host == nullptr)
+    {
+        if (frame == 0)
+            ConsolePrintf("The touch script needs the headless host (-batchmode); it is ignored\n");
+        return;
+    }
+    InjectScriptedInput(*host, m_Options.touchScript, frame, host->GetScreenScale());
 }
 
 void ZozezAppController::RequestQuit()

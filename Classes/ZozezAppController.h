@@ -6,6 +6,7 @@
 // view-handling parts live in ZozezAppController+Rendering.cpp and
 // UI/ZozezAppController+ViewHandling.cpp. One per process; main thread only.
 
+#include "Classes/TouchScript.h"
 #include "platform/uikit/ApplicationDelegate.h"
 
 #include <cstdint>
@@ -63,6 +64,7 @@ struct AppOptions
     bool threadedRendering = false;        // the device client with a render thread
     int screenWidth = 0;                   // headless screen size in points; 0: the host's default
     int screenHeight = 0;
+    std::vector<ScriptedInput> touchScript; // replayed through the headless host
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate
@@ -140,6 +142,8 @@ private:
     int m_RenderingAPI = -1;
     int64_t m_FramesRun = 0;
     bool m_StartupFinished = false;
+    // Hands the touch script's events of that frame to the headless host.
+    void ReplayTouchScript(int64_t frame);
     bool m_QuitRequested = false;
 };
 

@@ -1,0 +1,178 @@
+#include "Classes/TouchScript.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/KeyNames.h"
+#include "platform/uikit/HeadlessHost.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace
+{
+constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+constexpr int32_t kPhaseCount = 5;
+
+bool ReadInteger(const std::string& token, long long low, long long high, long long& value)
+{
+    if (token.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(token.c_str(), &end, 10);
+    return *end == '\0' && errno == 0 && value >= low && value <= high;
+}
+
+bool ReadCoordinate(const std::string& token, float& value)
+{
+    if (token.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(token.c_str(), &end);
+    return *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
+bool ReadPhase(const std::string& token, int32_t& phase)
+{
+    for (int32_t i = 0; i < kPhaseCount; ++i)
+    {
+        if (token == kPhaseNames[i])
+        {
+            phase = i;
+            return true;
+        }
+    }
+    long long number = 0;
+    if (!ReadInteger(token, 0, kPhaseCount - 1, number))
+        return false;
+    phase = int32_t(number);
+    return true;
+}
+
+// The engine key table's names are built once; the host keeps the pointers until it
+// delivers the events, so they live for the process.
+const char* StableKeyName(int32_t code)
+{
+    static std::map<int32_t, std::string> names;
+    auto found = names.find(code);
+    if (found == names.end())
+        found = names.emplace(code, KeyToString(code)).first;
+    return found->second.empty() ? nullptr : found->second.c_str();
+}
+} // namespace
+
+bool ParseTouchScript(const std::string& text, std::vector<ScriptedInput>& events, std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line))
+    {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;)
+            tokens.push_back(word);
+        if (tokens.empty())
+            continue;
+        const std::string where = "touch script line " + std::to_string(lineNumber) + ": ";
+        ScriptedInput event;
+        long long number = 0;
+        if (!ReadInteger(tokens[0], 0, INT64_MAX, number))
+        {
+            error = where + "the frame must be a number of 0 or more";
+            return false;
+        }
+        event.frame = number;
+        if (tokens.size() == 6 && tokens[1] == "touch")
+        {
+            event.kind = ScriptedInput::Kind::kTouch;
+            if (!ReadInteger(tokens[2], 0, INT32_MAX, number))
+            {
+                error = where + "the finger must be a number of 0 or more";
+                return false;
+            }
+            event.finger = uint64_t(number);
+            if (!ReadPhase(tokens[3], event.phase))
+            {
+                error = where + "the phase must be began, moved, stationary, ended or cancelled";
+                return false;
+            }
+            if (!ReadCoordinate(tokens[4], event.x) || !ReadCoordinate(tokens[5], event.y))
+            {
+                error = where + "x and y must be numbers";
+                return false;
+            }
+        }
+        else if (tokens.size() == 4 && tokens[1] == "key")
+        {
+            event.kind = ScriptedInput::Kind::kKey;
+            if (!ReadInteger(tokens[2], 1, kKeyCodeCount - 1, number))
+            {
+                error = where + "the key code must be between 1 and " + std::to_string(kKeyCodeCount - 1);
+                return false;
+            }
+            event.keyCode = int32_t(number);
+            if (tokens[3] != "down" && tokens[3] != "up")
+            {
+                error = where + "a key goes down or up";
+                return false;
+            }
+            event.keyDown = tokens[3] == "down";
+        }
+        else
+        {
+            error = where + "expected '<frame> touch <finger> <phase> <x> <y>' or '<frame> key <code> <down|up>'";
+            return false;
+        }
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool LoadTouchScript(const std::string& path, std::vector<ScriptedInput>& events, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "the touch script " + path + " cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseTouchScript(text.str(), events, error);
+}
+
+void InjectScriptedInput(UIKit::HeadlessHost& host, const std::vector<ScriptedInput>& events, int64_t frame,
+                         float screenScale)
+{
+    const float scale = screenScale > 0.0F ? screenScale : 1.0F;
+    auto first = std::lower_bound(events.begin(), events.end(), frame,
+                                  [](const ScriptedInput& e, int64_t f) { return e.frame < f; });
+    for (auto it = first; it != events.end() && it->frame == frame; ++it)
+    {
+        if (it->kind == ScriptedInput::Kind::kTouch)
+        {
+            host.InjectTouch(static_cast<UIKit::TouchPhase>(it->phase), it->finger,
+                             UIKit::Point{it->x / scale, it->y / scale});
+            continue;
+        }
+        const char* name = StableKeyName(it->keyCode);
+        if (name == nullptr)
+        {
+            ConsolePrintf("Touch script: key code %d has no name and is skipped\n", int(it->keyCode));
+            continue;
+        }
+        host.InjectKeyState(name, it->keyDown);
+    }
+}
