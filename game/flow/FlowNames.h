@@ -26,9 +26,10 @@ inline constexpr const char* kGroupSelectionClass = "EpisodeSelection";
 inline constexpr const char* kGroupSelectionOpen = "Open";
 // The level-selection screen's object, present in a group's level-selection scene.
 inline constexpr const char* kLevelSelectionObject = "LevelSelection";
-// Found by class name in a level scene: the level data (its name names the level) and the
-// level manager with its special-level switch (a bool field).
-inline constexpr const char* kLevelDataClass = "LevelData";
+// Found by class name in a level scene: the level data builder (its level-name field names
+// the level) and the level manager with its special-level switch (a bool field).
+inline constexpr const char* kLevelDataClass = "LevelDataBuilder";
+inline constexpr const char* kLevelDataNameField = "levelName";
 inline constexpr const char* kLevelManagerSpecialField = "isSpecialLevel";
 
 // Settings key of the page a group's level-selection screen shows next: group name + suffix.

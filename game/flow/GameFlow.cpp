@@ -100,6 +100,20 @@ bool ReadBoolField(System::Object* object, const char* name)
     return false;
 }
 
+System::String* ReadStringField(System::Object* object, const char* name)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(object); klass != nullptr; klass = klass->m_Parent)
+        if (Managed::Field* field = Managed::FindField(klass, name))
+        {
+            if (field->IsStatic() || field->m_Type->m_Class != Managed::ClassOf<System::String>())
+                return nullptr;
+            System::String* value = nullptr;
+            std::memcpy(&value, reinterpret_cast<const uint8_t*>(object) + field->m_Offset, sizeof(value));
+            return value;
+        }
+    return nullptr;
+}
+
 // Fixed scenes by state, for the editor's start in a fixed scene.
 struct FixedScene
 {
@@ -185,8 +199,9 @@ void GameFlow::ResolveAssets()
 void GameFlow::RouteStartup()
 {
     currentLevelName = ZozezEngine::Application::get_loadedLevelName();
-    if (ZozezEngine::Object* levelData = FindLoadedOfClass(FlowNames::kLevelDataClass))
-        currentLevelName = levelData->get_name();
+    if (ZozezEngine::Object* builder = FindLoadedOfClass(FlowNames::kLevelDataClass))
+        if (System::String* name = ReadStringField(builder, FlowNames::kLevelDataNameField))
+            currentLevelName = name;
     ZozezEngine::Object* manager = FindLoadedOfClass("LevelManager");
     if (manager == nullptr)
         return;

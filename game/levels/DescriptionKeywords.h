@@ -108,4 +108,16 @@ inline constexpr std::string_view kY = "y";
 inline constexpr std::string_view kZ = "z";
 inline constexpr std::string_view kArrayProperty = "array";
 
+// Serialized names that reach a member of another name: a Rect's position and size fields
+// and a mesh renderer's material, which data sets as the shared one.
+inline constexpr std::string_view kRectSerializedX = "m_X";
+inline constexpr std::string_view kRectX = "x";
+inline constexpr std::string_view kRectSerializedWidth = "m_Width";
+inline constexpr std::string_view kRectWidth = "width";
+inline constexpr std::string_view kRectSerializedHeight = "m_Height";
+inline constexpr std::string_view kRectHeight = "height";
+inline constexpr std::string_view kRendererClass = "MeshRenderer";
+inline constexpr std::string_view kRendererMaterial = "material";
+inline constexpr std::string_view kRendererSharedMaterial = "sharedMaterial";
+
 } // namespace DescriptionKeywords

@@ -193,6 +193,7 @@ void ReadNode(LevelByteReader& in, LevelNode& node, int32_t depth)
         in.Fail(LevelDataError::TooDeep, at, "groups nested deeper than " + std::to_string(LevelDataFormat::kMaxDepth));
         return;
     }
+    node.offset = at;
     const int16_t childCount = in.Read<int16_t>("node");
     node.name = in.Text("node name");
     if (childCount != 0)

@@ -78,6 +78,7 @@ struct LevelNode
     TerrainPieceRecord terrain;      // recordKind 1
     std::string description;         // recordKind 2, raw bytes
     std::vector<LevelNode> children; // group nodes only
+    size_t offset = 0;               // where the node starts in the data; not compared
     bool operator==(const LevelNode& other) const;
 };
 

@@ -76,9 +76,12 @@ class LevelManager : public ZozezEngine::MonoBehaviour
 public:
     ZZ_FIELD(bool, isSpecialLevel);
 };
-class LevelData : public ZozezEngine::MonoBehaviour
+class LevelDataBuilder : public ZozezEngine::MonoBehaviour
 {
-    ZZ_CLASS(LevelData, ZozezEngine::MonoBehaviour);
+    ZZ_CLASS(LevelDataBuilder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(System::String*, levelName);
 };
 // Records "episode selection opened".
 class EpisodeSelection : public ZozezEngine::MonoBehaviour

@@ -76,16 +76,16 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
     EXPECT_EQ(0, m_Flow->get_GameState()) << "no level manager: nothing else changes";
     EXPECT_EQ(Utf8(ZozezEngine::Application::get_loadedLevelName()), Utf8(m_Flow->currentLevelName));
 
-    Make("level data L4")->AddComponent<LevelData>();
+    LevelDataBuilder* builder = Make("level builder")->AddComponent<LevelDataBuilder>();
+    builder->levelName = Text("level data L4");
     LevelManager* manager = Make("level manager")->AddComponent<LevelManager>();
     m_Flow->RouteStartup();
-    EXPECT_EQ("level data L4", Utf8(m_Flow->currentLevelName)) << "the level data names the level";
+    EXPECT_EQ("level data L4", Utf8(m_Flow->currentLevelName)) << "the builder's level name names the level";
     EXPECT_EQ(4, m_Flow->get_GameState());
     EXPECT_EQ(1, m_Flow->get_LevelKind());
     EXPECT_EQ(0, m_Flow->get_CurrentGroupIndex()) << "no level of that name: the group stays";
 
-    ZozezEngine::Object::DestroyImmediate(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelData>()));
-    Make("L4")->AddComponent<LevelData>();
+    builder->levelName = Text("L4");
     m_Flow->RouteStartup();
     EXPECT_EQ(1, m_Flow->get_CurrentGroupIndex());
     EXPECT_EQ(4, m_Flow->get_LevelIndex());

@@ -78,7 +78,7 @@ void StartFlowTestPlayer()
             Managed::RegisterClass<GameFlowTests::ContraptionPart>(image);
             Managed::RegisterClass<GameFlowTests::WheelPart>(image);
             Managed::RegisterClass<GameFlowTests::LevelManager>(image);
-            Managed::RegisterClass<GameFlowTests::LevelData>(image);
+            Managed::RegisterClass<GameFlowTests::LevelDataBuilder>(image);
             Managed::RegisterClass<GameFlowTests::EpisodeSelection>(image);
         });
 }

@@ -1,0 +1,622 @@
+#include "game/levels/DescriptionLoader.h"
+
+#include "game/levels/DescriptionMembers.h"
+#include "game/levels/MemberAccess.h"
+#include "managed/engine/Behaviour.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/EngineEnums.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Rect.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "managed/engine/Vector2.h"
+#include "managed/engine/Vector4.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/CoreLibrary.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Objects.h"
+#include "platform/runtime/Registration.h"
+#include "platform/runtime/Strings.h"
+
+#include <charconv>
+#include <cstdio>
+
+using ZozezEngine::Color;
+using ZozezEngine::GameObject;
+using ZozezEngine::Vector3;
+using Kind = DescriptionValueKind;
+namespace Keywords = DescriptionKeywords;
+
+namespace
+{
+std::string Where(DescriptionContext& context, int32_t line)
+{
+    return "Level " + context.levelName + ", object " + context.objectName + ", description line " +
+           std::to_string(line) + ": ";
+}
+
+[[noreturn]] void Fail(DescriptionContext& context, Managed::StandardException kind, const std::string& what)
+{
+    Managed::RaiseStandard(kind, (Where(context, context.reader.LineNumber()) + what).c_str());
+}
+
+[[noreturn]] void FailFormat(DescriptionContext& context, const std::string& what)
+{
+    Managed::Raise(Managed::CreateException(nullptr, "System", "FormatException",
+                                            (Where(context, context.reader.LineNumber()) + what).c_str()));
+}
+
+void LogError(const std::string& text)
+{
+    ZozezEngine::Debug::LogError(Managed::NewString(text.c_str()));
+}
+
+// True when the next line is at depth; deeper lines (a block nothing consumed) are logged
+// and skipped with everything below them.
+bool NextAt(DescriptionContext& context, int32_t depth, bool quiet = false)
+{
+    DescriptionReader& reader = context.reader;
+    for (;;)
+    {
+        if (reader.AtEnd())
+            return false;
+        const int32_t next = reader.GetDepth();
+        if (next == depth)
+            return true;
+        if (next < depth)
+            return false;
+        if (!quiet)
+            LogError(Where(context, reader.LineNumber() + 1) + "line not consumed, its block is skipped");
+        reader.SkipDeeperThan(depth);
+    }
+}
+
+DescriptionLine MemberLine(DescriptionContext& context)
+{
+    std::optional<DescriptionLine> line = context.reader.ReadMemberLine();
+    if (!line)
+        Fail(context, Managed::StandardException::NullReference, "not a member line");
+    return std::move(*line);
+}
+
+int32_t IntOf(DescriptionContext& context, const DescriptionLine& line)
+{
+    const std::optional<int32_t> value = line.AsInt();
+    if (!value)
+        FailFormat(context, "'" + line.Value.value_or("") + "' is not an integer");
+    return *value;
+}
+
+float FloatOf(DescriptionContext& context, const DescriptionLine& line)
+{
+    const std::optional<float> value = line.AsFloat();
+    if (!value)
+        FailFormat(context, "'" + line.Value.value_or("") + "' is not a number");
+    return *value;
+}
+
+int32_t IndexOf(DescriptionContext& context, const std::string& name)
+{
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (ec != std::errc() || end != name.data() + name.size() || name.empty())
+        FailFormat(context, "'" + name + "' is not an element index");
+    return value;
+}
+
+template <class T> System::Object* BoxOf(const T& value)
+{
+    return Managed::BoxValue(value);
+}
+
+template <class T> T ValueOf(System::Object* boxed)
+{
+    return Managed::UnboxValue<T>(boxed);
+}
+
+template <class T> bool IsExactly(System::Object* target)
+{
+    return target != nullptr && Managed::GetObjectClass(target) == Managed::ClassOf<T>();
+}
+
+bool IsNestedKind(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::NestedValue:
+    case Kind::Colour:
+    case Kind::Vector2:
+    case Kind::Vector3:
+    case Kind::ValueA:
+    case Kind::FurtherNested:
+    case Kind::Quaternion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value class a composite keyword reads (ReadValue), or null.
+Managed::Class* CompositeClass(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Colour:
+        return Managed::ClassOf<Color>();
+    case Kind::Vector2:
+        return Managed::ClassOf<ZozezEngine::Vector2>();
+    case Kind::Vector3:
+        return Managed::ClassOf<Vector3>();
+    case Kind::Quaternion:
+        return Managed::ClassOf<ZozezEngine::Quaternion>();
+    case Kind::ValueA:
+        return Managed::ClassOf<ZozezEngine::Vector4>();
+    case Kind::ValueB:
+        return Managed::ClassOf<ZozezEngine::Rect>();
+    default:
+        return nullptr;
+    }
+}
+
+// Reads the members of a value that starts as start and hands back the result.
+template <class T> T ReadComposite(DescriptionContext& context, T start, int32_t depth)
+{
+    System::Object* boxed = BoxOf(start);
+    DescriptionLoader::ReadMembers(context, boxed, depth);
+    return ValueOf<T>(boxed);
+}
+
+// Nested kinds: a field of the name, else the engine members read by hand.
+void ReadNested(DescriptionContext& context, System::Object* target, const std::string& name, int32_t depth)
+{
+    const int32_t inner = depth + 1;
+    if (const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name))
+    {
+        System::Object* current = MemberAccess::GetField(target, field);
+        if (current == nullptr)
+            Fail(context, Managed::StandardException::NullReference, "member " + name + " is null");
+        DescriptionLoader::ReadMembers(context, current, inner);
+        if (MemberAccess::IsValueType(field->m_Type->m_Class))
+            MemberAccess::SetField(target, field, current);
+        return;
+    }
+    if (IsExactly<ZozezEngine::Camera>(target) && name == Keywords::kBackgroundColour)
+    {
+        // From transparent black: channels the data leaves out stay 0.
+        static_cast<ZozezEngine::Camera*>(target)->set_backgroundColor(
+            ReadComposite(context, Color(0.0F, 0.0F, 0.0F, 0.0F), inner));
+        return;
+    }
+    if (IsExactly<ZozezEngine::BoxCollider>(target))
+    {
+        auto* box = static_cast<ZozezEngine::BoxCollider*>(target);
+        if (name == Keywords::kCentre)
+        {
+            box->set_center(ReadComposite(context, box->get_center(), inner));
+            return;
+        }
+        if (name == Keywords::kSize)
+        {
+            box->set_size(ReadComposite(context, box->get_size(), inner));
+            return;
+        }
+    }
+    if (IsExactly<ZozezEngine::Transform>(target))
+    {
+        auto* transform = static_cast<ZozezEngine::Transform*>(target);
+        if (name == Keywords::kLocalRotation)
+            transform->set_localRotation(ReadComposite(context, transform->get_localRotation(), inner));
+        else if (name == Keywords::kLocalPosition)
+            transform->set_localPosition(ReadComposite(context, transform->get_localPosition(), inner));
+        else if (name == Keywords::kLocalScale)
+            transform->set_localScale(ReadComposite(context, transform->get_localScale(), inner));
+    }
+    // Anything else leaves its lines for the caller to skip.
+}
+} // namespace
+
+ZozezEngine::Object* DescriptionContext::GetReference(int32_t index)
+{
+    if (references == nullptr)
+        return nullptr;
+    return references->get_Item(index);
+}
+
+void DescriptionLoader::ReadDescription(GameObject* instance, std::string_view text,
+                                        DescriptionContext::ReferenceList* references, const std::string& levelName)
+{
+    DescriptionReader reader(text);
+    DescriptionContext context{reader, references, levelName, Managed::ToUtf8(instance->get_name())};
+    const std::optional<DescriptionLine> header = reader.ReadHeader();
+    if (!header)
+        Fail(context, Managed::StandardException::NullReference, "the description does not start with a header");
+    if (header->Kind == Keywords::kObject && header->Name == context.objectName)
+        ReadObject(context, instance, 1);
+    instance->SendMessage(Managed::NewString(std::string(Keywords::kLoadedMessage).c_str()),
+                          ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+int32_t DescriptionLoader::ReadObject(DescriptionContext& context, GameObject* object, int32_t depth)
+{
+    DescriptionReader& reader = context.reader;
+    while (NextAt(context, depth))
+    {
+        const std::optional<DescriptionLine> header = reader.ReadHeader();
+        if (!header)
+            Fail(context, Managed::StandardException::NullReference, "not a header line");
+        if (header->Kind == Keywords::kComponent)
+        {
+            const std::string typeName(DescriptionReader::ShortTypeName(header->Name));
+            if (!DescriptionMembers::IsSettableComponent(typeName))
+            {
+                LogError(Where(context, reader.LineNumber()) + "component " + typeName +
+                         " may not be set from level data; refused");
+                NextAt(context, depth, true);
+                continue;
+            }
+            System::String* typeText = Managed::NewString(typeName.c_str());
+            ZozezEngine::Component* component = object->GetComponentByName(typeText);
+            if (!ZozezEngine::IsAlive(component))
+                component = object->AddComponent(typeText);
+            if (!ZozezEngine::IsAlive(component))
+                continue; // an unknown type: its lines are logged and skipped
+            if (auto* system = Managed::As<ZozezEngine::ParticleSystem>(component))
+                ReadParticleSystem(context, system, depth + 1);
+            else
+                ReadMemberLines(context, component, depth + 1);
+        }
+        else if (header->Kind == Keywords::kObject)
+        {
+            ZozezEngine::Transform* child = nullptr;
+            if (header->Name.find('/') == std::string::npos)
+                child = object->get_transform()->Find(Managed::NewString(header->Name.c_str()));
+            if (!ZozezEngine::IsAlive(child))
+                Fail(context, Managed::StandardException::NullReference, "no child named " + header->Name);
+            const std::string parentName = context.objectName;
+            context.objectName = header->Name;
+            ReadObject(context, child->get_gameObject(), depth + 1);
+            context.objectName = parentName;
+        }
+    }
+    return reader.AtEnd() ? 0 : reader.GetDepth();
+}
+
+void DescriptionLoader::ReadParticleSystem(DescriptionContext& context, ZozezEngine::ParticleSystem* system,
+                                           int32_t depth)
+{
+    while (NextAt(context, depth))
+    {
+        const DescriptionLine line = MemberLine(context);
+        if (line.ValueKind() != Kind::NestedValue)
+            continue;
+        if (line.Name == Keywords::kMainModule || line.Name == Keywords::kEmissionModule ||
+            line.Name == Keywords::kShapeModule)
+            ReadParticleModule(context, system, line.Name, depth + 1);
+    }
+}
+
+void DescriptionLoader::ReadParticleModule(DescriptionContext& context, ZozezEngine::ParticleSystem* system,
+                                           std::string_view module, int32_t depth)
+{
+    while (NextAt(context, depth))
+    {
+        const DescriptionLine line = MemberLine(context);
+        const bool main = module == Keywords::kMainModule;
+        const bool emission = module == Keywords::kEmissionModule;
+        const bool known = (main && (line.Name == Keywords::kStartLifetime || line.Name == Keywords::kStartSpeed)) ||
+                           (emission && line.Name == Keywords::kEmissionRate);
+        if (line.ValueKind() != Kind::NestedValue || !known)
+        {
+            // Module settings the game does not take from data.
+            NextAt(context, depth, true);
+            continue;
+        }
+        if (!NextAt(context, depth + 1))
+            continue;
+        const float value = FloatOf(context, MemberLine(context));
+        if (line.Name == Keywords::kStartLifetime)
+            system->set_startLifetime(value);
+        else if (line.Name == Keywords::kStartSpeed)
+            system->set_startSpeed(value);
+        else
+            system->set_emissionRate(value);
+    }
+}
+
+bool DescriptionLoader::IsSettable(Managed::Class* owner, std::string_view member)
+{
+    for (Managed::Class* klass = owner; klass != nullptr; klass = klass->m_Parent)
+        if (DescriptionMembers::Find(klass->m_Name, member) != nullptr)
+            return true;
+    return false;
+}
+
+void DescriptionLoader::ReadMemberLines(DescriptionContext& context, System::Object* target, int32_t depth)
+{
+    DescriptionReader& reader = context.reader;
+    while (NextAt(context, depth))
+    {
+        const DescriptionLine line = MemberLine(context);
+        const Kind kind = line.ValueKind();
+        if (kind == Kind::Unknown || kind == Kind::Element || kind == Kind::ValueB)
+            continue;
+        Managed::Class* owner = MemberAccess::ClassOf(target);
+        if (!IsSettable(owner, line.Name))
+        {
+            LogError(Where(context, reader.LineNumber()) + "member " + owner->m_Name + "." + line.Name +
+                     " may not be set from level data; refused");
+            NextAt(context, depth, true);
+            continue;
+        }
+        switch (kind)
+        {
+        case Kind::Integer:
+        case Kind::SecondInteger:
+            SetMember(target, line.Name, BoxOf(IntOf(context, line)));
+            break;
+        case Kind::Float:
+            SetMember(target, line.Name, BoxOf(FloatOf(context, line)));
+            break;
+        case Kind::Boolean:
+            SetMember(target, line.Name, BoxOf(line.AsBool()));
+            break;
+        case Kind::Text:
+        {
+            const std::optional<std::string> text = line.AsString();
+            SetMember(target, line.Name, Managed::NewString(text.value_or("").c_str()));
+            reader.ReadLine();
+            break;
+        }
+        case Kind::Bounds:
+            SetMember(target, line.Name, BoxOf(ReadBounds(context, depth + 1)));
+            break;
+        case Kind::Reference:
+        {
+            ZozezEngine::Object* entry = context.GetReference(IntOf(context, line));
+            SetMember(target, line.Name, ZozezEngine::IsAlive(entry) ? entry : nullptr);
+            for (int32_t i = 0; i < 2 && !reader.AtEnd() && reader.GetDepth() == depth + 1; ++i)
+                reader.ReadLine();
+            break;
+        }
+        case Kind::List:
+            ReadList(context, target, line.Name, depth + 1);
+            break;
+        case Kind::Array:
+            ReadArrayProperty(context, target, line.Name, depth + 1);
+            break;
+        default:
+            if (IsNestedKind(kind))
+                ReadNested(context, target, line.Name, depth);
+            break;
+        }
+    }
+}
+
+void DescriptionLoader::ReadMembers(DescriptionContext& context, System::Object* target, int32_t depth)
+{
+    ReadMemberLines(context, target, depth);
+}
+
+void DescriptionLoader::SetMember(System::Object* target, std::string_view name, System::Object* value)
+{
+    Managed::Class* klass = MemberAccess::ClassOf(target);
+    if (klass == nullptr)
+        Managed::RaiseNullReference();
+    const bool rect = klass == Managed::ClassOf<ZozezEngine::Rect>();
+    std::string_view member = name;
+    if (rect && member == Keywords::kRectSerializedX)
+        member = Keywords::kRectX;
+    if (const Managed::Field* field = MemberAccess::FindInstanceField(klass, member))
+    {
+        MemberAccess::SetField(target, field, value);
+        return;
+    }
+    if (klass == Managed::ClassOf<ZozezEngine::MeshRenderer>() && member == Keywords::kRendererMaterial)
+        member = Keywords::kRendererSharedMaterial;
+    if (const Managed::Method* setter = MemberAccess::FindPropertySetter(klass, member))
+    {
+        MemberAccess::SetProperty(target, setter, value);
+        return;
+    }
+    if (Managed::IsInstance<ZozezEngine::Behaviour>(target) && member == Keywords::kEnabled)
+        static_cast<ZozezEngine::Behaviour*>(target)->set_enabled(ValueOf<bool>(value));
+    else if (klass == Managed::ClassOf<ZozezEngine::Camera>() && member == Keywords::kOrthographicSize)
+        static_cast<ZozezEngine::Camera*>(target)->set_orthographicSize(ValueOf<float>(value));
+    else if (rect && member == Keywords::kRectSerializedWidth)
+        MemberAccess::SetField(target, MemberAccess::FindInstanceField(klass, Keywords::kRectWidth), value);
+    else if (rect && member == Keywords::kRectSerializedHeight)
+        MemberAccess::SetField(target, MemberAccess::FindInstanceField(klass, Keywords::kRectHeight), value);
+}
+
+System::Object* DescriptionLoader::ReadValue(DescriptionContext& context, int32_t depth)
+{
+    while (NextAt(context, depth))
+    {
+        const DescriptionLine line = MemberLine(context);
+        switch (line.ValueKind())
+        {
+        case Kind::Integer:
+        case Kind::SecondInteger:
+            return BoxOf(IntOf(context, line));
+        case Kind::Float:
+            return BoxOf(FloatOf(context, line));
+        case Kind::Text:
+            return Managed::NewString(line.AsString().value_or("").c_str());
+        case Kind::Boolean:
+            return BoxOf(line.AsBool());
+        case Kind::Bounds:
+            return BoxOf(ReadBounds(context, depth + 1));
+        default:
+            if (Managed::Class* klass = CompositeClass(line.ValueKind()))
+            {
+                // The components stand at the keyword's own depth.
+                System::Object* value = DefaultValue(klass);
+                ReadMembers(context, value, depth);
+                return value;
+            }
+            break;
+        }
+    }
+    return nullptr;
+}
+
+ZozezEngine::Bounds DescriptionLoader::ReadBounds(DescriptionContext& context, int32_t depth)
+{
+    ZozezEngine::Bounds bounds;
+    context.reader.ReadLine();
+    bounds.center = ReadVector3Lines(context, depth + 1);
+    context.reader.ReadLine();
+    bounds.extents = ReadVector3Lines(context, depth + 1);
+    return bounds;
+}
+
+Vector3 DescriptionLoader::ReadVector3Lines(DescriptionContext& context, int32_t depth)
+{
+    Vector3 value(0.0F, 0.0F, 0.0F);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        DescriptionReader& reader = context.reader;
+        if (reader.AtEnd() || reader.GetDepth() != depth)
+            break;
+        const DescriptionLine line = MemberLine(context);
+        if (line.Name == Keywords::kX)
+            value.x = FloatOf(context, line);
+        else if (line.Name == Keywords::kY)
+            value.y = FloatOf(context, line);
+        else if (line.Name == Keywords::kZ)
+            value.z = FloatOf(context, line);
+    }
+    return value;
+}
+
+void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* target, std::string_view name,
+                                 int32_t depth)
+{
+    const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name);
+    if (field == nullptr)
+        return;
+    Managed::Class* listClass = field->m_Type->m_Class;
+    Managed::Class* element = MemberAccess::ListElementClass(listClass);
+    if (element == nullptr)
+        Fail(context, Managed::StandardException::InvalidCast, "member " + std::string(name) + " is not a list");
+    System::Object* list = MemberAccess::GetField(target, field);
+    if (list == nullptr)
+    {
+        list = MemberAccess::CreateInstance(listClass);
+        MemberAccess::SetField(target, field, list);
+    }
+    int32_t size = 0;
+    if (NextAt(context, depth))
+        size = IntOf(context, MemberLine(context));
+    while (MemberAccess::ListCount(list) > 0 && MemberAccess::ListCount(list) > size)
+        MemberAccess::ListRemoveLast(list);
+    while (NextAt(context, depth))
+    {
+        const DescriptionLine line = MemberLine(context);
+        if (line.ValueKind() != Kind::Element)
+            continue;
+        int32_t index = IndexOf(context, line.Name);
+        const int32_t count = MemberAccess::ListCount(list);
+        if (MemberAccess::IsValueType(element) || MemberAccess::IsEngineObject(element))
+        {
+            if (count < index)
+            {
+                MemberAccess::ListInsert(list, count, DefaultValue(element));
+                index = count + 1;
+            }
+            System::Object* value = nullptr;
+            if (MemberAccess::IsValueType(element))
+            {
+                value = ReadValue(context, depth + 1);
+            }
+            else
+            {
+                context.reader.GetDepth();
+                ZozezEngine::Object* entry = context.GetReference(IntOf(context, MemberLine(context)));
+                value = ZozezEngine::IsAlive(entry) ? entry : nullptr;
+            }
+            if (index < MemberAccess::ListCount(list))
+                MemberAccess::ListSet(list, index, value);
+            else
+                MemberAccess::ListInsert(list, index, value);
+            continue;
+        }
+        if (index >= count)
+            MemberAccess::ListInsert(list, index, MemberAccess::CreateInstance(element));
+        ReadMembers(context, MemberAccess::ListGet(list, index), depth + 1);
+    }
+}
+
+void DescriptionLoader::ReadArrayProperty(DescriptionContext& context, System::Object* target, std::string_view name,
+                                          int32_t depth)
+{
+    const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name);
+    if (field == nullptr)
+        return;
+    System::Object* holder = MemberAccess::GetField(target, field);
+    if (holder == nullptr)
+        holder = MemberAccess::CreateInstance(field->m_Type->m_Class);
+    const std::string arrayName(Keywords::kArrayProperty);
+    while (NextAt(context, depth))
+    {
+        context.reader.ReadLine();
+        Managed::Class* holderClass = MemberAccess::ClassOf(holder);
+        const Managed::Method* getter = MemberAccess::FindPropertyGetter(holderClass, arrayName);
+        const Managed::Method* setter = MemberAccess::FindPropertySetter(holderClass, arrayName);
+        if (getter == nullptr || setter == nullptr)
+            Fail(context, Managed::StandardException::NullReference, "member " + std::string(name) + " has no array");
+        int32_t length = 0;
+        if (NextAt(context, depth + 1))
+            length = IntOf(context, MemberLine(context));
+        auto* current = static_cast<System::Array*>(MemberAccess::GetProperty(holder, getter));
+        const int32_t currentLength = Managed::GetArrayLength(current);
+        if (currentLength == 0)
+            continue;
+        System::Object* first = MemberAccess::ArrayGet(current, 0);
+        if (first == nullptr)
+            Fail(context, Managed::StandardException::NullReference, "member " + std::string(name) + " holds null");
+        Managed::Class* elementClass = Managed::GetObjectClass(first);
+        System::Array* made = MemberAccess::CreateArray(elementClass, length);
+        for (int32_t i = 0; i < length; ++i)
+            MemberAccess::ArraySet(made, i,
+                                   i < currentLength ? MemberAccess::ArrayGet(current, i)
+                                                     : MemberAccess::CreateInstance(elementClass));
+        while (NextAt(context, depth + 1))
+        {
+            const DescriptionLine line = MemberLine(context);
+            if (line.ValueKind() != Kind::Element)
+                continue;
+            const int32_t index = IndexOf(context, line.Name);
+            while (NextAt(context, depth + 2))
+            {
+                const DescriptionLine inner = MemberLine(context);
+                if (inner.ValueKind() != Kind::NestedValue && inner.ValueKind() != Kind::ValueB)
+                    continue;
+                System::Object* element = MemberAccess::ArrayGet(made, index);
+                ReadMembers(context, element, depth + 2);
+                MemberAccess::ArraySet(made, index, element);
+            }
+        }
+        MemberAccess::SetProperty(holder, setter, made);
+        MemberAccess::SetField(target, field, holder);
+    }
+}
+
+System::Object* DescriptionLoader::DefaultValue(Managed::Class* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    if (type == Managed::ClassOf<System::String>())
+        return Managed::NewString("");
+    const bool plain = type == Managed::ClassOf<int32_t>() || type == Managed::ClassOf<float>() ||
+                       type == Managed::ClassOf<bool>() || type == Managed::ClassOf<ZozezEngine::Bounds>();
+    bool composite = false;
+    for (Kind kind : {Kind::Colour, Kind::Vector2, Kind::Vector3, Kind::Quaternion, Kind::ValueA, Kind::ValueB})
+        composite = composite || CompositeClass(kind) == type;
+    if (!plain && !composite)
+        return nullptr;
+    return MemberAccess::CreateInstance(type);
+}

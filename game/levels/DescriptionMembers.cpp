@@ -1,0 +1,131 @@
+#include "game/levels/DescriptionMembers.h"
+
+namespace
+{
+using Kind = DescriptionValueKind;
+
+struct BuiltInMember
+{
+    constexpr BuiltInMember(const char* ownerName, const char* memberName, Kind valueKind,
+                            Kind listElementKind = Kind::Unknown, const char* listElementClass = "")
+        : owner(ownerName), member(memberName), kind(valueKind), elementKind(listElementKind),
+          elementClass(listElementClass)
+    {
+    }
+    const char* owner;
+    const char* member; // empty: the class is a settable component
+    Kind kind;
+    Kind elementKind;
+    const char* elementClass;
+};
+
+// The engine components and values the game's levels describe, and the game's level scripts.
+constexpr BuiltInMember kBuiltIn[] = {
+    {"Transform", "", Kind::Unknown},
+    {"Transform", "localPosition", Kind::Vector3},
+    {"Transform", "localRotation", Kind::Quaternion},
+    {"Transform", "localScale", Kind::Vector3},
+    {"Behaviour", "enabled", Kind::Boolean},
+    {"Camera", "", Kind::Unknown},
+    {"Camera", "backgroundColor", Kind::Colour},
+    {"Camera", "orthographicSize", Kind::Float},
+    {"BoxCollider", "", Kind::Unknown},
+    {"BoxCollider", "center", Kind::Vector3},
+    {"BoxCollider", "size", Kind::Vector3},
+    {"Rigidbody", "", Kind::Unknown},
+    {"Rigidbody", "mass", Kind::Float},
+    {"Rigidbody", "isKinematic", Kind::Boolean},
+    {"MeshRenderer", "", Kind::Unknown},
+    {"MeshRenderer", "material", Kind::Reference},
+    {"ParticleSystem", "", Kind::Unknown},
+    {"Vector2", "x", Kind::Float},
+    {"Vector2", "y", Kind::Float},
+    {"Vector3", "x", Kind::Float},
+    {"Vector3", "y", Kind::Float},
+    {"Vector3", "z", Kind::Float},
+    {"Vector4", "x", Kind::Float},
+    {"Vector4", "y", Kind::Float},
+    {"Vector4", "z", Kind::Float},
+    {"Vector4", "w", Kind::Float},
+    {"Quaternion", "x", Kind::Float},
+    {"Quaternion", "y", Kind::Float},
+    {"Quaternion", "z", Kind::Float},
+    {"Quaternion", "w", Kind::Float},
+    {"Color", "r", Kind::Float},
+    {"Color", "g", Kind::Float},
+    {"Color", "b", Kind::Float},
+    {"Color", "a", Kind::Float},
+    {"Rect", "x", Kind::Float},
+    {"Rect", "y", Kind::Float},
+    {"Rect", "width", Kind::Float},
+    {"Rect", "height", Kind::Float},
+    {"Rect", "m_X", Kind::Float},
+    {"Rect", "m_Width", Kind::Float},
+    {"Rect", "m_Height", Kind::Float},
+    {"Bounds", "center", Kind::Vector3},
+    {"Bounds", "extents", Kind::Vector3},
+    {"LevelManager", "", Kind::Unknown},
+    {"LevelManager", "partRulesEnabled", Kind::Boolean},
+    {"LevelManager", "gridRows", Kind::List, Kind::Integer},
+    {"LevelManager", "gridRowsAlt", Kind::List, Kind::Integer},
+    {"LevelManager", "partAllowances", Kind::List, Kind::NestedValue, "PartAllowance"},
+    {"LevelManager", "bonusAllowances", Kind::List, Kind::NestedValue, "PartAllowance"},
+    {"LevelManager", "customMode", Kind::Boolean},
+    {"LevelManager", "ownedPartsOff", Kind::Boolean},
+    {"LevelManager", "useAltGrid", Kind::Boolean},
+    {"LevelManager", "useBonusAllowances", Kind::Boolean},
+    {"LevelManager", "contraptionSlot", Kind::Integer},
+    {"LevelManager", "useColliderCopies", Kind::Boolean},
+    {"LevelManager", "holdCentralParts", Kind::Boolean},
+    {"LevelManager", "levelName", Kind::Text},
+    {"PartAllowance", "partType", Kind::Integer},
+    {"PartAllowance", "count", Kind::Integer},
+    {"GroundSurface", "", Kind::Unknown},
+    {"GroundSurface", "closed", Kind::Boolean},
+    {"GroundSurface", "noCollider", Kind::Boolean},
+    {"GroundSurface", "extraFlagA", Kind::Boolean},
+    {"GroundSurface", "extraFlagB", Kind::Boolean},
+};
+
+std::vector<DescriptionMember>& Entries()
+{
+    static std::vector<DescriptionMember> entries = []
+    {
+        std::vector<DescriptionMember> made;
+        for (const BuiltInMember& entry : kBuiltIn)
+            made.push_back({entry.owner, entry.member, entry.kind, entry.elementKind, entry.elementClass});
+        return made;
+    }();
+    return entries;
+}
+} // namespace
+
+bool DescriptionMembers::IsSettableComponent(std::string_view className)
+{
+    return Find(className, "") != nullptr;
+}
+
+const DescriptionMember* DescriptionMembers::Find(std::string_view owner, std::string_view member)
+{
+    for (const DescriptionMember& entry : Entries())
+        if (entry.owner == owner && entry.member == member)
+            return &entry;
+    return nullptr;
+}
+
+void DescriptionMembers::Register(std::string_view owner, std::string_view member, DescriptionValueKind kind,
+                                  DescriptionValueKind elementKind, std::string_view elementClass)
+{
+    if (Find(owner, member) == nullptr)
+        Entries().push_back({std::string(owner), std::string(member), kind, elementKind, std::string(elementClass)});
+}
+
+void DescriptionMembers::RegisterComponent(std::string_view className)
+{
+    Register(className, "", DescriptionValueKind::Unknown);
+}
+
+const std::vector<DescriptionMember>& DescriptionMembers::All()
+{
+    return Entries();
+}

@@ -1,0 +1,229 @@
+// Object descriptions applied to instances: members of every value kind set by name
+// through fields, properties and the engine's hand-set members; lists and references; the
+// header and component rules; and the settable list that refuses what level data may not
+// touch, with unconsumed lines logged and skipped.
+
+#include "tests/game/levels/LevelTestSupport.h"
+
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Rendering/Camera.h"
+#include "game/levels/DescriptionLoader.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace LevelTests
+{
+namespace DescriptionCases
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+using Camera = ZozezEngine::Camera;
+
+class DescriptionLoaderTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartLevelPlayer();
+        m_Target = Make("Target");
+        m_Probe = m_Target->AddComponent<LevelProbe>();
+        m_References = DescriptionContext::ReferenceList::New();
+        m_Referenced = Make("Referenced");
+        m_References->Add(m_Referenced);
+    }
+
+    // The description of the target with one probe block whose lines follow at depth 2.
+    void ApplyProbe(const std::string& lines) { Apply("GameObject Target\n\tComponent LevelProbe\n" + lines); }
+    void Apply(const std::string& text) { DescriptionLoader::ReadDescription(m_Target, text, m_References, "L"); }
+
+    std::vector<int32_t> Numbers()
+    {
+        std::vector<int32_t> values;
+        if (m_Probe->numbers != nullptr)
+            for (int32_t value : *m_Probe->numbers)
+                values.push_back(value);
+        return values;
+    }
+
+    GameObject* m_Target = nullptr;
+    LevelProbe* m_Probe = nullptr;
+    GameObject* m_Referenced = nullptr;
+    DescriptionContext::ReferenceList* m_References = nullptr;
+};
+
+struct MemberCase
+{
+    const char* lines;
+    std::function<bool(LevelProbe*)> holds;
+};
+
+TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
+{
+    const std::vector<MemberCase> cases = {
+        {"\t\tint count = -7\n", [](LevelProbe* p) { return p->count == -7; }},
+        {"\t\tfloat speed = 2.5\n", [](LevelProbe* p) { return p->get_Speed() == 2.5F; }},
+        {"\t\tfloat Power = 3\n", [](LevelProbe* p) { return p->get_Speed() == 30.0F; }},
+        {"\t\tbool flag = True\n", [](LevelProbe* p) { return p->flag; }},
+        {"\t\tenum mode = 1\n", [](LevelProbe* p) { return p->mode == ProbeMode::Busy; }},
+        // Only the last word counts, its first and last characters cut as quotes.
+        {"\t\tstring label = \"x yz\"\n", [](LevelProbe* p) { return Managed::ToUtf8(p->label) == "z"; }},
+        {"\t\tstring label = \"hi\"\n\t\tint count = 5\n\t\tint count = 6\n",
+         [](LevelProbe* p) { return Managed::ToUtf8(p->label) == "hi" && p->count == 6; }},
+        {"\t\tVector3 offset\n\t\t\tfloat x = 1\n\t\t\tfloat z = 3\n",
+         [](LevelProbe* p) { return p->offset.x == 1.0F && p->offset.y == 9.0F && p->offset.z == 3.0F; }},
+        {"\t\tColor tint\n\t\t\tfloat g = 0.5\n",
+         [](LevelProbe* p) { return p->tint.g == 0.5F && p->tint.r == 0.25F; }},
+        {"\t\tQuaternion turn\n\t\t\tfloat w = 1\n", [](LevelProbe* p) { return p->turn.w == 1.0F; }},
+        {"\t\tBounds area\n\t\t\tVector3 center\n\t\t\t\tfloat x = 1\n\t\t\t\tfloat y = 2\n\t\t\t\tfloat z = 3\n"
+         "\t\t\tVector3 extents\n\t\t\t\tfloat x = 4\n",
+         [](LevelProbe* p)
+         { return p->area.center.z == 3.0F && p->area.extents.x == 4.0F && p->area.extents.y == 0.0F; }},
+        {"\t\tref target = 0\n\t\t\tint a = 0\n\t\t\tint b = 0\n\t\tint count = 4\n",
+         [this](LevelProbe* p) { return p->target == m_Referenced && p->count == 4; }},
+        {"\t\tbool enabled = False\n", [](LevelProbe* p) { return !p->get_enabled(); }},
+    };
+    for (const MemberCase& member : cases)
+    {
+        m_Probe->count = 0;
+        m_Probe->offset = Vector3(0.0F, 9.0F, 0.0F);
+        m_Probe->tint = Color(0.25F, 0.0F, 0.0F, 0.0F);
+        m_Probe->set_enabled(true);
+        LogCapture log;
+        ApplyProbe(member.lines);
+        EXPECT_TRUE(member.holds(m_Probe)) << member.lines;
+        EXPECT_EQ("", log.Text()) << member.lines;
+    }
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tint count = x1\n"); }).rfind("System.FormatException:", 0), 0u);
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat count = 1.5\n"); }).rfind("System.InvalidCastException", 0), 0u)
+        << "a value of the wrong type";
+}
+
+TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
+{
+    m_Probe->numbers = LevelProbe::IntList::New();
+    for (int32_t value : {1, 2, 3})
+        m_Probe->numbers->Add(value);
+    ApplyProbe("\t\tList numbers\n\t\t\tint size = 2\n");
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), Numbers()) << "the size cuts from the end";
+    ApplyProbe("\t\tList numbers\n\t\t\tint size = 2\n\t\t\tElement 2\n\t\t\t\tint value = 8\n");
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 8}), Numbers()) << "one past the end appends";
+    ApplyProbe("\t\tList numbers\n\t\t\tint size = 3\n\t\t\tElement 5\n\t\t\t\tint value = 9\n"
+               "\t\t\tElement 0\n\t\t\t\tint value = 4\n");
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 8, 0, 9}), Numbers()) << "further out: a default, then the value";
+    ApplyProbe("\t\tList numbers\n");
+    EXPECT_TRUE(Numbers().empty()) << "no size line empties the list";
+
+    ApplyProbe("\t\tList items\n\t\t\tint size = 1\n\t\t\tElement 0\n\t\t\t\tint weight = 9\n"
+               "\t\tList targets\n\t\t\tint size = 1\n\t\t\tElement 0\n\t\t\t\tref value = 0\n");
+    ASSERT_NE(nullptr, m_Probe->items) << "a missing list is made";
+    ASSERT_EQ(1, m_Probe->items->get_Count());
+    EXPECT_EQ(9, m_Probe->items->Get(0)->weight);
+    ASSERT_EQ(1, m_Probe->targets->get_Count());
+    EXPECT_EQ(m_Referenced, m_Probe->targets->Get(0));
+}
+
+TEST_F(DescriptionLoaderTest, ADestroyedReferenceSetsNone)
+{
+    m_Probe->target = m_Target;
+    Object::DestroyImmediate(m_Referenced);
+    ApplyProbe("\t\tref target = 0\n");
+    EXPECT_EQ(nullptr, m_Probe->target);
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tref target = 3\n"); }).rfind("System.ArgumentOutOfRangeException", 0),
+              0u);
+}
+
+TEST_F(DescriptionLoaderTest, EngineMembersAreSetByHandFromTheirStartValues)
+{
+    Camera* camera = m_Target->AddComponent<Camera>();
+    auto* box = m_Target->AddComponent<BoxCollider>();
+    box->set_size(Vector3(2.0F, 3.0F, 4.0F));
+    m_Target->get_transform()->set_localPosition(Vector3(5.0F, 6.0F, 7.0F));
+    Apply("GameObject Target\n\tComponent ZozezEngine.Camera\n\t\tColor backgroundColor\n\t\t\tfloat g = 1\n"
+          "\t\tfloat orthographicSize = 12\n"
+          "\tComponent BoxCollider\n\t\tVector3 size\n\t\t\tfloat x = 9\n"
+          "\tComponent Transform\n\t\tVector3 localPosition\n\t\t\tfloat y = -1\n");
+    const ColorRGBAf background =
+        ScriptingObjectToNative<::Camera>(reinterpret_cast<ScriptingObjectPtr>(camera))->GetBackgroundColor();
+    EXPECT_FLOAT_EQ(0.0F, background.r) << "from transparent black";
+    EXPECT_FLOAT_EQ(1.0F, background.g);
+    EXPECT_FLOAT_EQ(0.0F, background.a);
+    EXPECT_FLOAT_EQ(12.0F, camera->get_orthographicSize());
+    EXPECT_FLOAT_EQ(9.0F, box->get_size().x);
+    EXPECT_FLOAT_EQ(3.0F, box->get_size().y) << "unnamed components keep their values";
+    EXPECT_FLOAT_EQ(4.0F, box->get_size().z);
+    const Vector3 position = m_Target->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(5.0F, position.x);
+    EXPECT_FLOAT_EQ(-1.0F, position.y);
+}
+
+TEST_F(DescriptionLoaderTest, HeadersChooseTheObjectAndTheComponent)
+{
+    GameObject* child = Make("Child");
+    child->get_transform()->set_parent(m_Target->get_transform());
+    Apply("GameObject Other\n\tComponent LevelProbe\n\t\tint count = 5\n");
+    EXPECT_EQ(0, m_Probe->count) << "a description of another object changes nothing";
+    EXPECT_EQ(1, m_Probe->loadedMessages) << "but the loaded message is sent";
+
+    Apply("GameObject Target\n\tComponent Game.Scripts.LevelProbe\n\t\tint count = 5\n"
+          "\tGameObject Child\n\t\tComponent LevelProbe\n\t\t\tint count = 6\n"
+          "\t\tComponent LevelProbe\n\t\t\tflag Skipped\n");
+    EXPECT_EQ(5, m_Probe->count) << "a qualified name reaches the same component";
+    ASSERT_EQ(1, m_Target->GetComponents(TypeOf<LevelProbe>())->Length()) << "an existing component is reused";
+    ASSERT_EQ(1, child->GetComponents(TypeOf<LevelProbe>())->Length()) << "a missing one is added once";
+    EXPECT_EQ(6, child->GetComponent<LevelProbe>()->count);
+
+    EXPECT_EQ(RaisedBy([this] { Apply(""); }).rfind("System.NullReferenceException", 0), 0u) << "empty text";
+    EXPECT_EQ(RaisedBy([this] { Apply("GameObject Target\n\tGameObject Missing\n"); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
+}
+
+TEST_F(DescriptionLoaderTest, OffListComponentsAndMembersAreRefusedWithALogLine)
+{
+    LogCapture log;
+    ApplyProbe("\t\tint secret = 5\n\t\tint count = 2\n");
+    EXPECT_EQ(0, m_Probe->secret);
+    EXPECT_EQ(2, m_Probe->count) << "reading goes on after a refused member";
+    EXPECT_EQ(1, log.Count("member LevelProbe.secret may not be set from level data")) << log.Text();
+    EXPECT_TRUE(log.Contains("Level L, object Target, description line 3")) << log.Text();
+
+    log.Clear();
+    Apply("GameObject Target\n\tComponent AudioSource\n\t\tfloat volume = 0\n\tComponent LevelProbe\n\t\tint count = "
+          "3\n");
+    EXPECT_EQ(nullptr, m_Target->GetComponentByName(Managed::NewString("AudioSource"))) << "nothing is added";
+    EXPECT_EQ(3, m_Probe->count);
+    EXPECT_EQ(1, log.Count("component AudioSource may not be set from level data")) << log.Text();
+}
+
+TEST_F(DescriptionLoaderTest, UnconsumedLinesAreLoggedAndSkippedWithTheirBlock)
+{
+    LogCapture log;
+    ApplyProbe("\t\tVector3 offset\n\t\t\tfloat x = 1\n\t\t\t\tfloat y = 2\n\t\t\t\t\tfloat z = 3\n"
+               "\t\tint count = 8\n");
+    EXPECT_FLOAT_EQ(1.0F, m_Probe->offset.x);
+    EXPECT_FLOAT_EQ(0.0F, m_Probe->offset.y);
+    EXPECT_EQ(8, m_Probe->count) << "the description goes on after the skipped block";
+    EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
+    EXPECT_TRUE(log.Contains("description line 5")) << log.Text();
+}
+
+TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
+{
+    DescriptionReader reader("Quaternion value\n");
+    DescriptionContext context{reader, nullptr, "L", "Target"};
+    System::Object* value = DescriptionLoader::ReadValue(context, 0);
+    ASSERT_NE(nullptr, value);
+    const auto q = Managed::UnboxValue<Quaternion>(value);
+    EXPECT_EQ(0.0F, q.x);
+    EXPECT_EQ(0.0F, q.w) << "not the identity";
+}
+} // namespace DescriptionCases
+} // namespace LevelTests

@@ -1,0 +1,149 @@
+// Level sources compiled to level data: the shipped source reads back equal, terrain fills
+// keep the outline's own points and face -z, descriptions come out as the builder reads
+// them, and every unknown name or unusable shape fails at its file, line and node.
+
+#include "tools/LevelCompiler/LevelSource.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReadSource(const std::string& relative)
+{
+    std::ifstream file(std::string(ZZ_SOURCE_ROOT) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A level of one node with the given fields after its name and prefab.
+std::string OneNode(const std::string& fields, const std::string& prefab = "Crate")
+{
+    return "{\"name\": \"L\", \"prefabs\": [\"Crate\", \"Ground\"], \"assets\": [\"Fill\", \"Edge\"],\n"
+           "\"nodes\": [{\"group\": \"Stage\", \"children\": [\n{\"name\": \"N\", \"prefab\": \"" +
+           prefab + "\"" + fields + "}]}]}";
+}
+
+const LevelNode& OnlyNode(const LevelSourceResult& result)
+{
+    return result.data.roots.at(0).children.at(0);
+}
+
+TEST(LevelSource, TheShippedLevelCompilesAndReadsBackEqual)
+{
+    const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/TestMeadow.json"), "TestMeadow.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    EXPECT_EQ("TestMeadow", level.name);
+    const std::vector<uint8_t> bytes = LevelDataFormat::Write(level.data);
+    const LevelDataResult back =
+        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
+    ASSERT_TRUE(back.Ok()) << back.message;
+    EXPECT_EQ(level.data, back.data);
+    EXPECT_EQ(bytes.size(), back.offset) << "nothing trails the last node";
+}
+
+TEST(LevelSource, TerrainFillsKeepTheOutlinePointsAndFaceBackwards)
+{
+    const LevelSourceResult level = CompileLevelSource(
+        OneNode(", \"terrain\": {\"colour\": [255, 128, 0, 200], \"texture\": \"Fill\", \"textureOrigin\": [1, 2],"
+                "\"edges\": [{\"texture\": \"Edge\", \"scale\": [1, 0.5]}, {\"texture\": \"Fill\"}],"
+                "\"outline\": [[0, 0], [0, 4], [2, 3], [4, 4], [4, 0]],"
+                "\"edge\": [{\"point\": [0, 4]}, {\"point\": [2, 3], \"entry\": 1}, {\"point\": [4, 4]}],"
+                "\"controlImage\": true, \"collider\": false}",
+                "Ground"),
+        "t.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    const TerrainPieceRecord& piece = OnlyNode(level).terrain;
+    EXPECT_EQ(1, OnlyNode(level).prefabIndex);
+    EXPECT_EQ(0xFF8000C8u, piece.fillColour);
+    EXPECT_EQ((LevelVector2{1, 2}), piece.textureOrigin);
+    EXPECT_EQ((std::vector<LevelVector2>{{0, 0}, {0, 4}, {2, 3}, {4, 4}, {4, 0}}), piece.fill.vertices);
+    ASSERT_EQ(9u, piece.fill.indices.size()) << "three triangles on five points, no new point";
+    for (size_t t = 0; t < piece.fill.indices.size(); t += 3)
+    {
+        const LevelVector2& a = piece.fill.vertices.at(static_cast<size_t>(piece.fill.indices[t]));
+        const LevelVector2& b = piece.fill.vertices.at(static_cast<size_t>(piece.fill.indices[t + 1]));
+        const LevelVector2& c = piece.fill.vertices.at(static_cast<size_t>(piece.fill.indices[t + 2]));
+        EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0F) << "clockwise, facing -z";
+    }
+    EXPECT_EQ(6u, piece.outline.vertices.size()) << "a curve point and an offset point per edge node";
+    EXPECT_EQ((LevelVector2{2, 3}), piece.outline.vertices[2]);
+    EXPECT_EQ(12u, piece.outline.indices.size());
+    ASSERT_GE(piece.image.size(), 8u);
+    EXPECT_EQ(0x89, piece.image[0]) << "the control image is a PNG";
+    EXPECT_EQ('P', piece.image[1]);
+    EXPECT_EQ(2u, piece.edges.size());
+    EXPECT_FLOAT_EQ(0.5F, piece.edges[0].scale.y);
+    EXPECT_EQ(0, piece.edges[1].textureIndex);
+    EXPECT_FALSE(piece.collider);
+}
+
+TEST(LevelSource, DescriptionsComeOutAsTheBuilderReadsThem)
+{
+    const LevelSourceResult level = CompileLevelSource(
+        OneNode(", \"description\": [{\"component\": \"LevelManager\", \"members\": {\"contraptionSlot\": 2,"
+                "\"levelName\": \"Meadow\", \"gridRows\": [3], \"partAllowances\": [{\"count\": 4}]}},"
+                "{\"object\": \"Child\", \"description\": [{\"component\": \"Transform\", \"members\":"
+                "{\"localScale\": [1, 2, 0.5]}}]}]"),
+        "d.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    EXPECT_EQ("GameObject N\n"
+              "\tComponent LevelManager\n"
+              "\t\tint contraptionSlot = 2\n"
+              "\t\tstring levelName = \"Meadow\"\n"
+              "\t\t\tstring levelName = \"Meadow\"\n"
+              "\t\tList gridRows\n"
+              "\t\t\tint size = 1\n"
+              "\t\t\tElement 0\n"
+              "\t\t\t\tint value = 3\n"
+              "\t\tList partAllowances\n"
+              "\t\t\tint size = 1\n"
+              "\t\t\tElement 0\n"
+              "\t\t\t\tint count = 4\n"
+              "\tGameObject Child\n"
+              "\t\tComponent Transform\n"
+              "\t\t\tVector3 localScale\n"
+              "\t\t\t\tfloat x = 1\n"
+              "\t\t\t\tfloat y = 2\n"
+              "\t\t\t\tfloat z = 0.5\n",
+              OnlyNode(level).description);
+    EXPECT_EQ(static_cast<uint8_t>(LevelRecordKind::Description), OnlyNode(level).recordKind);
+}
+
+struct BadSource
+{
+    std::string source;
+    const char* fragment;
+};
+
+TEST(LevelSource, UnknownNamesAndBadShapesFailAtTheirLineAndNode)
+{
+    const std::vector<BadSource> cases = {
+        {OneNode("", "Barrel"), "bad.json:3: node /Stage/N: unknown prefab \"Barrel\""},
+        {OneNode(",\n\"description\": [{\"component\": \"AudioSource\"}]"), "bad.json:4: node /Stage/N: unknown class"},
+        {OneNode(",\n\"description\": [{\"component\": \"LevelManager\", \"members\": {\"secret\": 1}}]"),
+         "bad.json:4: node /Stage/N: unknown field \"secret\" of LevelManager"},
+        {OneNode(",\n\"terrain\": {\"texture\": \"Stone\", \"outline\": [[0, 0], [0, 1], [1, 0]]}", "Ground"),
+         "bad.json:4: node /Stage/N: unknown asset \"Stone\""},
+        {OneNode(",\n\"terrain\": {\"texture\": \"Fill\", \"outline\": [[0, 0], [2, 2], [2, 0], [0, 2]]}", "Ground"),
+         "node /Stage/N: the outline's edges 0 and 2 cross"},
+        {OneNode(
+             ",\n\"description\": [{\"component\": \"LevelManager\", \"members\": {\"levelName\": \"two words\"}}]"),
+         "a text member takes one word"},
+        {OneNode(",\n\"description\": [{\"component\": \"LevelManager\", \"members\": {\"contraptionSlot\": 1.5}}]"),
+         "must be a 32-bit integer"},
+    };
+    for (const BadSource& bad : cases)
+    {
+        const LevelSourceResult result = CompileLevelSource(bad.source, "bad.json");
+        EXPECT_FALSE(result.ok) << bad.source;
+        EXPECT_NE(std::string::npos, result.error.find(bad.fragment)) << result.error;
+        EXPECT_TRUE(result.data.roots.empty());
+    }
+}
+} // namespace
