@@ -22,7 +22,11 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<ProgressFloatCallback>(image);
     Managed::RegisterClass<ProgressBoolCallback>(image);
     Managed::RegisterClass<ProgressTextCallback>(image);
-    Managed::RegisterClass<ProgressRemoteRead>(image);
+    Managed::RegisterClass<ProgressIntRequest>(image);
+    Managed::RegisterClass<ProgressFloatRequest>(image);
+    Managed::RegisterClass<ProgressStringRequest>(image);
+    Managed::RegisterClass<ProgressBoolRequest>(image);
+    Managed::RegisterClass<ProgressFlagRequest>(image);
     Managed::RegisterClass<GameProgress>(image);
     Managed::RegisterClass<AppRaterPromptRoutine>(image);
     Managed::RegisterClass<AppRaterBridge>(image);

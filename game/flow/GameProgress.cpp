@@ -72,26 +72,18 @@ template <class T> void Call(System::MulticastDelegate* callback, T value)
     Managed::InvokeDelegate(callback, args);
 }
 
-void RequestRemote(String* key, ProgressRemoteRead* read)
+// Hands the record's two handlers to the storage service.
+template <class Request> void RequestRemote(String* key, Request* request)
 {
     if (key == nullptr)
         Managed::RaiseArgumentNull("key");
+    Managed::Class* klass = Managed::ClassOf<Request>();
     RemoteValueRequest::FetchWithCallbacks(
         key,
-        static_cast<StorageValueHandler*>(
-            Managed::CreateDelegate(Managed::ClassOf<StorageValueHandler>(), read,
-                                    Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnValue", 2, 0))),
-        static_cast<StorageErrorHandler*>(
-            Managed::CreateDelegate(Managed::ClassOf<StorageErrorHandler>(), read,
-                                    Managed::FindMethod(Managed::ClassOf<ProgressRemoteRead>(), "OnError", 2, 0))));
-}
-
-ProgressRemoteRead* NewRead(int32_t kind, System::MulticastDelegate* callback)
-{
-    auto* read = Managed::New<ProgressRemoteRead>();
-    read->kind = kind;
-    read->callback = callback;
-    return read;
+        static_cast<StorageValueHandler*>(Managed::CreateDelegate(Managed::ClassOf<StorageValueHandler>(), request,
+                                                                  Managed::FindMethod(klass, "OnText", 2, 0))),
+        static_cast<StorageErrorHandler*>(Managed::CreateDelegate(Managed::ClassOf<StorageErrorHandler>(), request,
+                                                                  Managed::FindMethod(klass, "OnError", 2, 0))));
 }
 
 void SendRemote(String* key, String* text)
@@ -184,63 +176,63 @@ void AddClamped(String* key, int32_t amount)
 }
 } // namespace
 
-void ProgressRemoteRead::OnValue(System::String*, System::String* value)
+void ProgressIntRequest::OnText(System::String*, System::String* text)
 {
-    switch (kind)
-    {
-    case kInt:
-    {
-        int32_t number = 0;
-        if (value == nullptr || !System::Int32::TryParse(value, number))
-            number = 0;
-        Call(callback, number);
-        break;
-    }
-    case kFloat:
-    {
-        float number = 0.0F;
-        if (value == nullptr || !System::Single::TryParse(value, System::NumberStyles::Any, nullptr, number))
-            number = 0.0F;
-        Call(callback, number);
-        break;
-    }
-    case kBool:
-    {
-        bool flag = false;
-        if (value == nullptr || !System::Boolean::TryParse(value, flag))
-            flag = false;
-        Call(callback, flag);
-        break;
-    }
-    case kText:
-        Call(callback, value);
-        break;
-    default:
-        Call(callback, value != nullptr && !Managed::StringEqualsUtf8(value, Keys::kDeletedMarker));
-        break;
-    }
+    int32_t number = 0;
+    if (text == nullptr || !System::Int32::TryParse(text, number))
+        number = 0;
+    Call(callback, number);
 }
 
-void ProgressRemoteRead::OnError(System::String*, int32_t)
+void ProgressIntRequest::OnError(System::String*, int32_t)
 {
-    switch (kind)
-    {
-    case kInt:
-        Call(callback, intDefault);
-        break;
-    case kFloat:
-        Call(callback, floatDefault);
-        break;
-    case kBool:
-        Call(callback, boolDefault);
-        break;
-    case kText:
-        Call(callback, textDefault);
-        break;
-    default:
-        Call(callback, false);
-        break;
-    }
+    Call(callback, defaultValue);
+}
+
+void ProgressFloatRequest::OnText(System::String*, System::String* text)
+{
+    float number = 0.0F;
+    if (text == nullptr || !System::Single::TryParse(text, System::NumberStyles::Any, nullptr, number))
+        number = 0.0F;
+    Call(callback, number);
+}
+
+void ProgressFloatRequest::OnError(System::String*, int32_t)
+{
+    Call(callback, defaultValue);
+}
+
+void ProgressStringRequest::OnText(System::String*, System::String* text)
+{
+    Call(callback, text);
+}
+
+void ProgressStringRequest::OnError(System::String*, int32_t)
+{
+    Call(callback, defaultValue);
+}
+
+void ProgressBoolRequest::OnText(System::String*, System::String* text)
+{
+    bool flag = false;
+    if (text == nullptr || !System::Boolean::TryParse(text, flag))
+        flag = false;
+    Call(callback, flag);
+}
+
+void ProgressBoolRequest::OnError(System::String*, int32_t)
+{
+    Call(callback, defaultValue);
+}
+
+void ProgressFlagRequest::OnText(System::String*, System::String* text)
+{
+    Call(callback, text != nullptr && !Managed::StringEqualsUtf8(text, Keys::kDeletedMarker));
+}
+
+void ProgressFlagRequest::OnError(System::String*, int32_t)
+{
+    Call(callback, false);
 }
 
 XmlDataStore* GameProgress::Store()
@@ -320,9 +312,10 @@ int32_t GameProgress::GetInt(String* key, int32_t defaultValue, int32_t target, 
     }
     if ((target & kRemote) != 0 && callback != nullptr)
     {
-        ProgressRemoteRead* read = NewRead(ProgressRemoteRead::kInt, callback);
-        read->intDefault = defaultValue;
-        RequestRemote(key, read);
+        auto* request = Managed::New<ProgressIntRequest>();
+        request->defaultValue = defaultValue;
+        request->callback = callback;
+        RequestRemote(key, request);
     }
     return 0;
 }
@@ -337,9 +330,10 @@ float GameProgress::GetFloat(String* key, float defaultValue, int32_t target, Pr
     }
     if ((target & kRemote) != 0 && callback != nullptr)
     {
-        ProgressRemoteRead* read = NewRead(ProgressRemoteRead::kFloat, callback);
-        read->floatDefault = defaultValue;
-        RequestRemote(key, read);
+        auto* request = Managed::New<ProgressFloatRequest>();
+        request->defaultValue = defaultValue;
+        request->callback = callback;
+        RequestRemote(key, request);
     }
     return 0.0F;
 }
@@ -354,9 +348,10 @@ bool GameProgress::GetBool(String* key, bool defaultValue, int32_t target, Progr
     }
     if ((target & kRemote) != 0 && callback != nullptr)
     {
-        ProgressRemoteRead* read = NewRead(ProgressRemoteRead::kBool, callback);
-        read->boolDefault = defaultValue;
-        RequestRemote(key, read);
+        auto* request = Managed::New<ProgressBoolRequest>();
+        request->defaultValue = defaultValue;
+        request->callback = callback;
+        RequestRemote(key, request);
     }
     return defaultValue;
 }
@@ -372,9 +367,10 @@ System::String* GameProgress::GetString(String* key, String* defaultValue, int32
     }
     if ((target & kRemote) != 0 && callback != nullptr)
     {
-        ProgressRemoteRead* read = NewRead(ProgressRemoteRead::kText, callback);
-        read->textDefault = defaultValue;
-        RequestRemote(key, read);
+        auto* request = Managed::New<ProgressStringRequest>();
+        request->callback = callback;
+        request->defaultValue = defaultValue;
+        RequestRemote(key, request);
     }
     return defaultValue;
 }
@@ -388,7 +384,11 @@ bool GameProgress::HasKey(String* key, int32_t target, ProgressBoolCallback* cal
         return value;
     }
     if ((target & kRemote) != 0 && callback != nullptr)
-        RequestRemote(key, NewRead(ProgressRemoteRead::kHasKey, callback));
+    {
+        auto* request = Managed::New<ProgressFlagRequest>();
+        request->callback = callback;
+        RequestRemote(key, request);
+    }
     return false;
 }
 
@@ -916,30 +916,50 @@ void GameProgress::SetNamePairFlag(String* first, String* second, bool value)
     StoreBool(Join(Join(Keys::kNamePairFlagPrefix, first), Keys::kPairSeparator, second), value);
 }
 
-int32_t GameProgress::GetTieredMark(String* level, String* item)
+int32_t GameProgress::GetBoxState(String* levelName, String* boxName)
 {
-    return LocalInt(TieredKey(level, item), 0);
+    return LocalInt(TieredKey(levelName, boxName), 0);
 }
 
-bool GameProgress::HasTieredMark(String* level, String* item)
+bool GameProgress::IsBoxFound(String* levelName, String* boxName)
 {
-    return GetTieredMark(level, item) > 0;
+    return GetBoxState(levelName, boxName) > 0;
 }
 
-void GameProgress::SetTieredMark(String* level, String* item, bool higher)
+void GameProgress::SetBoxState(String* levelName, String* boxName, bool rewarded)
 {
-    String* key = TieredKey(level, item);
+    String* key = TieredKey(levelName, boxName);
     const int32_t state = LocalInt(key, 0);
     if (state == 0)
     {
-        StoreInt(key, higher ? 2 : 1);
-        String* count = Join(level, Keys::kCountSuffix);
+        StoreInt(key, rewarded ? 2 : 1);
+        String* count = Join(levelName, Keys::kCountSuffix);
         StoreInt(count, LocalInt(count, 0) + 1);
     }
-    else if (state == 1 && higher)
+    else if (state == 1 && rewarded)
     {
         StoreInt(key, 2);
     }
+}
+
+int32_t GameProgress::GetBoxTally()
+{
+    return LocalInt(Key(Keys::kBoxTally), 0);
+}
+
+void GameProgress::IncrementBoxTally()
+{
+    StoreInt(Key(Keys::kBoxTally), GetBoxTally() + 1);
+}
+
+int32_t GameProgress::GetBoxTallyB()
+{
+    return LocalInt(Key(Keys::kBoxTallyB), 0);
+}
+
+void GameProgress::IncrementBoxTallyB()
+{
+    StoreInt(Key(Keys::kBoxTallyB), GetBoxTallyB() + 1);
 }
 
 void GameProgress::MarkCollected(String* level, String* item)

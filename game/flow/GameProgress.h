@@ -43,29 +43,75 @@ class ProgressTextCallback : public System::MulticastDelegate
     ZZ_CLASS_EX(ProgressTextCallback, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
-// One remote read: the reader's default and callback, and the conversion of the answer.
-class ProgressRemoteRead : public System::Object
+// The records of remote reads: each carries its reader's default and callback to the
+// answer. OnText is the storage's value handler, OnError its error handler; exactly one
+// runs, on the main thread.
+// The text as a decimal int (0 when it is not one); the default on an error.
+class ProgressIntRequest : public System::Object
 {
-    ZZ_CLASS(ProgressRemoteRead, System::Object);
+    ZZ_CLASS(ProgressIntRequest, System::Object);
 
 public:
-    enum Kind : int32_t
-    {
-        kInt,
-        kFloat,
-        kBool,
-        kText,
-        kHasKey,
-    };
-    ZZ_FIELD(int32_t, kind);
-    ZZ_FIELD(int32_t, intDefault);
-    ZZ_FIELD(float, floatDefault);
-    ZZ_FIELD(bool, boolDefault);
-    ZZ_FIELD(System::String*, textDefault);
-    ZZ_FIELD(System::MulticastDelegate*, callback);
+    ZZ_FIELD(int32_t, defaultValue);
+    ZZ_FIELD(ProgressIntCallback*, callback);
+    void OnText(System::String* key, System::String* text);
+    ZZ_METHOD(OnText);
+    void OnError(System::String* key, int32_t error);
+    ZZ_METHOD(OnError);
+};
 
-    void OnValue(System::String* key, System::String* value);
-    ZZ_METHOD(OnValue);
+// The text as a float in any number style (0 when it is not one); the default on an error.
+class ProgressFloatRequest : public System::Object
+{
+    ZZ_CLASS(ProgressFloatRequest, System::Object);
+
+public:
+    ZZ_FIELD(float, defaultValue);
+    ZZ_FIELD(ProgressFloatCallback*, callback);
+    void OnText(System::String* key, System::String* text);
+    ZZ_METHOD(OnText);
+    void OnError(System::String* key, int32_t error);
+    ZZ_METHOD(OnError);
+};
+
+// The text as received; the default text on an error.
+class ProgressStringRequest : public System::Object
+{
+    ZZ_CLASS(ProgressStringRequest, System::Object);
+
+public:
+    ZZ_FIELD(ProgressTextCallback*, callback);
+    ZZ_FIELD(System::String*, defaultValue);
+    void OnText(System::String* key, System::String* text);
+    ZZ_METHOD(OnText);
+    void OnError(System::String* key, int32_t error);
+    ZZ_METHOD(OnError);
+};
+
+// "True" or "False" in any case, blanks around ignored (false otherwise); the default on
+// an error.
+class ProgressBoolRequest : public System::Object
+{
+    ZZ_CLASS(ProgressBoolRequest, System::Object);
+
+public:
+    ZZ_FIELD(bool, defaultValue);
+    ZZ_FIELD(ProgressBoolCallback*, callback);
+    void OnText(System::String* key, System::String* text);
+    ZZ_METHOD(OnText);
+    void OnError(System::String* key, int32_t error);
+    ZZ_METHOD(OnError);
+};
+
+// Whether a value is stored: true unless the text is the deletion marker; false on an error.
+class ProgressFlagRequest : public System::Object
+{
+    ZZ_CLASS(ProgressFlagRequest, System::Object);
+
+public:
+    ZZ_FIELD(ProgressBoolCallback*, callback);
+    void OnText(System::String* key, System::String* text);
+    ZZ_METHOD(OnText);
     void OnError(System::String* key, int32_t error);
     ZZ_METHOD(OnError);
 };
@@ -306,13 +352,24 @@ public:
     ZZ_METHOD(GetNamePairFlag);
     static void SetNamePairFlag(String* first, String* second, bool value);
     ZZ_METHOD(SetNamePairFlag);
-    static int32_t GetTieredMark(String* level, String* item);
-    ZZ_METHOD(GetTieredMark);
-    static bool HasTieredMark(String* level, String* item);
-    ZZ_METHOD(HasTieredMark);
-    // 0 -> 1 (or 2 with higher) and the level's count + 1; 1 -> 2 with higher; else nothing.
-    static void SetTieredMark(String* level, String* item, bool higher);
-    ZZ_METHOD(SetTieredMark);
+    // A box's found state in a level: 0 never found, 1 found, 2 found and rewarded.
+    static int32_t GetBoxState(String* levelName, String* boxName);
+    ZZ_METHOD(GetBoxState);
+    static bool IsBoxFound(String* levelName, String* boxName);
+    ZZ_METHOD(IsBoxFound);
+    // 0 -> 1 (2 when rewarded) and the level's found count + 1; 1 -> 2 when rewarded; else
+    // nothing.
+    static void SetBoxState(String* levelName, String* boxName, bool rewarded);
+    ZZ_METHOD(SetBoxState);
+    // The two secret-box tallies.
+    static int32_t GetBoxTally();
+    ZZ_METHOD(GetBoxTally);
+    static void IncrementBoxTally();
+    ZZ_METHOD(IncrementBoxTally);
+    static int32_t GetBoxTallyB();
+    ZZ_METHOD(GetBoxTallyB);
+    static void IncrementBoxTallyB();
+    ZZ_METHOD(IncrementBoxTallyB);
     // Once per item: stores 1 and raises the level's collected count.
     static void MarkCollected(String* level, String* item);
     ZZ_METHOD(MarkCollected);

@@ -2,6 +2,7 @@
 
 #include "game/savedata/SaveFile.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Encoding.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -25,14 +27,33 @@ System::Type* TypeObject(Managed::Class* klass)
     return static_cast<System::Type*>(Managed::GetTypeObject(klass));
 }
 
-System::String* GhostPath(System::String* fileName)
+void RequirePlainName(System::String* fileName, const char* message)
 {
     const std::string name = Managed::ToUtf8(fileName);
     if (fileName == nullptr || name.empty() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
-        Managed::RaiseNew<System::ArgumentException>("A ghost file name is a plain file name.");
+        Managed::RaiseNew<System::ArgumentException>(message);
+}
+
+System::String* GhostPath(System::String* fileName)
+{
+    RequirePlainName(fileName, "A ghost file name is a plain file name.");
     return Managed::ConcatStrings(Concat(ZozezEngine::Application::get_persistentDataPath(), LevelDataLoader::kSeparator),
                                   fileName);
+}
+// One warning per failed load, naming the file; the caller goes on with an empty record.
+void WarnLoadFailed(const char* what, const std::string& file, const char* reason)
+{
+    ZozezEngine::Debug::LogWarning(Managed::NewString(
+        ("LevelDataLoader: could not load the " + std::string(what) + " \"" + file + "\" (" + reason +
+         "); using an empty record.")
+            .c_str()));
+}
+
+std::string ReasonOf(const Managed::ManagedException& error)
+{
+    System::String* message = Managed::GetExceptionMessage(error.Object());
+    return message != nullptr ? Managed::ToUtf8(message) : std::string("unknown error");
 }
 } // namespace
 
@@ -90,6 +111,7 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
     System::String* path = GetContraptionFilePath(saveName);
     if (!System::IO::File::Exists(path))
         return ContraptionDataset::New();
+    std::string reason = "not a contraption record";
     try
     {
         System::ByteArray* plain = Cipher()->Decrypt(System::IO::File::ReadAllBytes(path), 0);
@@ -97,31 +119,65 @@ ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* 
         if (record != nullptr && record->Units != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& error)
     {
+        reason = ReasonOf(error);
     }
+    WarnLoadFailed("contraption file", Managed::ToUtf8(path), reason.c_str());
     return ContraptionDataset::New();
 }
 
 ContraptionDataset* LevelDataLoader::LoadContraptionDatasetAsset(ZozezEngine::TextAsset* asset)
 {
+    if (!ZozezEngine::Object::op_Implicit(asset))
+    {
+        WarnLoadFailed("contraption asset", "<none>", "no text asset");
+        return ContraptionDataset::New();
+    }
+    std::string reason = "not a contraption record";
     try
     {
-        if (ZozezEngine::Object::op_Implicit(asset))
-        {
-            auto* record =
-                Managed::As<ContraptionDataset>(FromXml(Managed::ClassOf<ContraptionDataset>(), asset->get_bytes()));
-            if (record != nullptr && record->Units != nullptr)
-                return record;
-        }
+        auto* record =
+            Managed::As<ContraptionDataset>(FromXml(Managed::ClassOf<ContraptionDataset>(), asset->get_bytes()));
+        if (record != nullptr && record->Units != nullptr)
+            return record;
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& error)
     {
+        reason = ReasonOf(error);
     }
+    WarnLoadFailed("contraption asset", Managed::ToUtf8(asset->get_name()), reason.c_str());
     return ContraptionDataset::New();
 }
 
-void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
+System::String* LevelDataLoader::GetExportPath(System::String* name, bool numbered, int32_t index)
+{
+    RequirePlainName(name, "An exported contraption's name is a plain file name.");
+    std::string file = Managed::ToUtf8(name);
+    if (numbered)
+    {
+        char number[16];
+        std::snprintf(number, sizeof(number), kExportNumberFormat, index + 1);
+        file += std::string(kExportSeparator) + number;
+    }
+    file += kExportExtension;
+    const std::string folder = Managed::ToUtf8(ZozezEngine::Application::get_dataPath()) + "/" +
+                               (numbered ? kExportNumberedFolder : kExportNamedFolder);
+    return Managed::NewString((folder + "/" + file).c_str());
+}
+
+void LevelDataLoader::ExportContraptionDataset(System::String* name, ContraptionDataset* record, bool numbered,
+                                               int32_t index)
+{
+    System::String* path = GetExportPath(name, numbered, index);
+    if (record == nullptr)
+        Managed::RaiseArgumentNull("record");
+    const std::string file = Managed::ToUtf8(path);
+    System::IO::Directory::CreateDirectory(Managed::NewString(file.substr(0, file.rfind('/')).c_str()));
+    SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
+}
+
+void LevelDataLoader::SaveGhostPlayer(System::String* fileName, GhostPlayer* record)
 {
     System::String* path = GhostPath(fileName);
     if (record == nullptr)
@@ -129,9 +185,10 @@ void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
 }
 
-GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
+GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
 {
     System::String* path = GhostPath(fileName);
+    std::string reason = "not a ghost record";
     try
     {
         auto* record =
@@ -139,8 +196,10 @@ GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
         if (record != nullptr && record->Coords != nullptr)
             return record;
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& error)
     {
+        reason = ReasonOf(error);
     }
+    WarnLoadFailed("ghost file", Managed::ToUtf8(path), reason.c_str());
     return GhostPlayer::New();
 }

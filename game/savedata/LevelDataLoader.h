@@ -4,9 +4,10 @@
 // nothing else, at <persistent data>/contraptions/<name>, the name being the first ten
 // bytes of the SHA-1 digest of the save name as 20 upper-case hex digits plus
 // ".contraption"; it is written atomically, the previous file kept as "<file>.bak". Built-in
-// contraptions are plain XML text assets. A ghost is plain XML at <persistent data>/<name>,
-// written atomically too. Every load that fails gives an empty record, never null.
-// Main thread only.
+// contraptions are plain XML text assets; the development-time export writes them into the
+// application's data folder. A ghost is plain XML at <persistent data>/<name>, written
+// atomically too. Every load that fails gives an empty record, never null, and logs one
+// warning naming the file. Main thread only.
 
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
@@ -24,6 +25,12 @@ public:
     static constexpr const char* kRemovedFromStem = "-";
     static constexpr const char* kContraptionExtension = ".contraption";
     static constexpr const char* kBackupSuffix = ".bak";
+    // Exported built-in records: <data folder>/<folder>/<name>[<separator><number>]<extension>.
+    static constexpr const char* kExportNumberedFolder = "DemoContraptions";
+    static constexpr const char* kExportNamedFolder = "PresetContraptions";
+    static constexpr const char* kExportSeparator = "_";
+    static constexpr const char* kExportNumberFormat = "%02d";
+    static constexpr const char* kExportExtension = ".xml";
 
     // The contraption-file cipher, made on first use.
     ZZ_STATIC_FIELD(DataCipher*, s_Cipher);
@@ -40,11 +47,19 @@ public:
     ZZ_METHOD(LoadContraptionDatasetFile);
     static ContraptionDataset* LoadContraptionDatasetAsset(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(LoadContraptionDatasetAsset);
+    // Writes the record as plain XML into the data folder: numbered records (index + 1 in
+    // the name) into the first export folder, others into the second. The folder is
+    // created when missing; ArgumentException for a name that is not a plain file name.
+    static void ExportContraptionDataset(System::String* name, ContraptionDataset* record, bool numbered,
+                                         int32_t index);
+    ZZ_METHOD(ExportContraptionDataset);
+    // The file ExportContraptionDataset writes.
+    static System::String* GetExportPath(System::String* name, bool numbered, int32_t index);
     // ArgumentException for an empty name or one holding a separator or "..".
-    static void SaveGhost(System::String* fileName, GhostPlayer* record);
-    ZZ_METHOD(SaveGhost);
-    static GhostPlayer* LoadGhost(System::String* fileName);
-    ZZ_METHOD(LoadGhost);
+    static void SaveGhostPlayer(System::String* fileName, GhostPlayer* record);
+    ZZ_METHOD(SaveGhostPlayer);
+    static GhostPlayer* LoadGhostPlayer(System::String* fileName);
+    ZZ_METHOD(LoadGhostPlayer);
 
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);

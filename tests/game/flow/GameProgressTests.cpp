@@ -407,7 +407,7 @@ TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallba
 {
     Start();
     RemoteStorage::SetFactory(&MakeTestStorage);
-    m_Cloud.values = {{"coins", "17"}, {"ratio", "2.5"}, {"on", " TRUE "}, {"bad", "12a"}, {"name", "Zo"}};
+    m_Cloud.values = {{"coins", "17"}, {"ratio", "2.5"}, {"on", " TRUE "}, {"bad", "12a"}, {"name", "Zo"}, {"yes", "yes"}};
     m_Cloud.failing = {"down"};
 
     EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, nullptr));
@@ -419,20 +419,22 @@ TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallba
     EXPECT_EQ(0.0F, GameProgress::GetFloat(Str("ratio"), 1.0F, kRemote, Callback<ProgressFloatCallback>("OnFloat")));
     EXPECT_TRUE(GameProgress::GetBool(Str("on"), true, kRemote, Callback<ProgressBoolCallback>("OnBool")));
     EXPECT_FALSE(GameProgress::GetBool(Str("down"), false, kRemote, Callback<ProgressBoolCallback>("OnBool")));
+    EXPECT_TRUE(GameProgress::GetBool(Str("yes"), true, kRemote, Callback<ProgressBoolCallback>("OnBool")));
     EXPECT_EQ("dflt", Managed::ToUtf8(GameProgress::GetString(Str("name"), Str("dflt"), kRemote,
                                                               Callback<ProgressTextCallback>("OnText"))));
     EXPECT_TRUE(Heard().empty()) << "nothing is answered inside the call";
-    EXPECT_EQ(7, RemoteValueRequest::get_PendingCount());
+    EXPECT_EQ(8, RemoteValueRequest::get_PendingCount());
 
     RunGameFrame();
-    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False", "text Zo"}),
+    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False",
+                                        "bool False", "text Zo"}),
               TakeHeard());
     EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
 
     GameProgress::SetInt(Str("coins"), 5, kLocal);
     EXPECT_EQ(5, GameProgress::GetInt(Str("coins"), 9, kLocal | kRemote, Callback<ProgressIntCallback>("OnInt")));
     EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard()) << "with the local bit the remote one is ignored";
-    EXPECT_EQ(7u, m_Cloud.fetches.size());
+    EXPECT_EQ(8u, m_Cloud.fetches.size());
 }
 
 TEST_F(GameProgressTest, AnswersFromAnotherThreadReachTheCallbackOnTheMainThread)
@@ -531,23 +533,36 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 {
     Start();
     String* level = Str("L1");
-    GameProgress::SetTieredMark(level, Str("star"), false);
-    GameProgress::SetTieredMark(level, Str("star"), false);
-    EXPECT_EQ(1, GameProgress::GetTieredMark(level, Str("star")));
-    EXPECT_EQ(1, GameProgress::GetNamedCount(level));
-    GameProgress::SetTieredMark(level, Str("star"), true);
-    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star")));
-    EXPECT_EQ(1, GameProgress::GetNamedCount(level));
-    GameProgress::SetTieredMark(level, Str("box"), true);
-    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("box")));
+    EXPECT_FALSE(GameProgress::IsBoxFound(level, Str("star")));
+    std::vector<int32_t> states;
+    for (bool rewarded : {false, true, true})
+    {
+        GameProgress::SetBoxState(level, Str("star"), rewarded);
+        states.push_back(GameProgress::GetBoxState(level, Str("star")));
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 2}), states);
+    EXPECT_TRUE(GameProgress::IsBoxFound(level, Str("star")));
+    EXPECT_EQ(1, GameProgress::GetNamedCount(level)) << "one found count per box";
+    GameProgress::SetBoxState(level, Str("box"), true);
+    EXPECT_EQ(2, GameProgress::GetBoxState(level, Str("box")));
     EXPECT_EQ(2, GameProgress::GetNamedCount(level));
+    GameProgress::SetBoxState(level, Str("crate"), false);
+    GameProgress::SetBoxState(level, Str("crate"), false);
+    EXPECT_EQ(1, GameProgress::GetBoxState(level, Str("crate")));
+    EXPECT_EQ(3, GameProgress::GetNamedCount(level));
+
+    GameProgress::IncrementBoxTally();
+    GameProgress::IncrementBoxTally();
+    GameProgress::IncrementBoxTallyB();
+    EXPECT_EQ(2, GameProgress::GetBoxTally());
+    EXPECT_EQ(1, GameProgress::GetBoxTallyB()) << "the tallies do not share a key";
 
     GameProgress::MarkCollected(level, Str("star"));
     GameProgress::MarkCollected(level, Str("star"));
     EXPECT_TRUE(GameProgress::IsCollected(level, Str("star")));
     EXPECT_EQ(1,
               GameProgress::GetInt(Str(std::string("L1") + ProgressKeys::kCollectedCountSuffix), 0, kLocal, nullptr));
-    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star"))) << "the families do not share keys";
+    EXPECT_EQ(2, GameProgress::GetBoxState(level, Str("star"))) << "the families do not share keys";
 
     GameProgress::MarkName(level);
     EXPECT_TRUE(GameProgress::IsNameMarked(level));
@@ -564,8 +579,8 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 
     m_Data->episodeReferences->Add(LevelReference::New(Str("e"), Str("Episodes/L1_episode")));
     m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
-    GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
-    EXPECT_EQ(3, GameProgress::SumLevelValues());
+    GameProgress::SetBoxState(Str("S2"), Str("star"), false);
+    EXPECT_EQ(4, GameProgress::SumLevelValues());
 }
 
 TEST_F(GameProgressTest, FlagCOpensTheBonusOnceAndFlagDKeepsItsFirstValue)
@@ -627,8 +642,8 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
     EXPECT_FALSE(FlowProgress::IsInstalled()) << "before the awake the flow sees defaults";
     Start();
     ASSERT_TRUE(FlowProgress::IsInstalled());
-    GameProgress::SetTieredMark(Str("L1"), Str("star"), false);
-    GameProgress::SetTieredMark(Str("L1"), Str("box"), false);
+    GameProgress::SetBoxState(Str("L1"), Str("star"), false);
+    GameProgress::SetBoxState(Str("L1"), Str("box"), false);
     EXPECT_EQ(2, LevelRules::GetStars(0, 1));
 
     EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 3));

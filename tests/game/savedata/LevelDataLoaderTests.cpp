@@ -1,11 +1,18 @@
 // Saved contraptions and ghosts: file names from the save name's digest, the encrypted
 // contraption file and its XML, records that come back unit for unit and bit for bit,
-// and the empty record for every file or asset that is missing, altered or foreign.
+// the empty record with one warning for every file or asset that is altered or foreign,
+// and built-in records exported into the data folder.
 
 #include "game/savedata/LevelDataLoader.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "managed/engine/Resources.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <cmath>
 #include <cstring>
@@ -135,10 +142,15 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
     for (const std::string& variant : variants)
     {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << variant;
+        LogCapture log;
         ContraptionDataset* loaded = LevelDataLoader::LoadContraptionDatasetFile(Str("slot"));
         ASSERT_NE(nullptr, loaded->get_Units());
         EXPECT_EQ(0, loaded->get_Units()->get_Count()) << variant.size();
+        EXPECT_EQ(1, log.Count("could not load the contraption file \"" + path + "\"")) << log.Text();
     }
+    LogCapture quiet;
+    LevelDataLoader::LoadContraptionDatasetFile(Str("never saved"));
+    EXPECT_FALSE(quiet.Contains("could not load")) << "a record never saved is no failure";
 }
 
 TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
@@ -158,6 +170,53 @@ TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(nullptr)->get_Units()->get_Count());
 }
 
+std::string s_Bundle;
+std::string TestBundle()
+{
+    return s_Bundle;
+}
+
+ZozezEngine::TextAsset* TextAssetOf(const std::string& bytes)
+{
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(bytes);
+    return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+}
+
+TEST_F(LevelDataLoaderTest, ExportedBuiltInRecordsAreNamedByKindAndLoadBackAsTextAssets)
+{
+    s_Bundle = MakeTestTempDir("level-data-export");
+    fs::remove_all(s_Bundle + "/Data");
+    ApplicationFolderQueries queries;
+    queries.bundlePath = &TestBundle;
+    queries.documentsPath = [] { return std::string(); };
+    RegisterApplicationFolderQueries(queries);
+
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(3, -2, 12, 1, true);
+    record->AddUnit(0, 0, 10, 0, false);
+    LevelDataLoader::ExportContraptionDataset(Str("Demo"), record, true, 2);
+    LevelDataLoader::ExportContraptionDataset(Str("Preset"), record, false, 7);
+    const std::string numbered = s_Bundle + "/Data/DemoContraptions/Demo_03.xml";
+    const std::string named = s_Bundle + "/Data/PresetContraptions/Preset.xml";
+    for (const std::string& file : {numbered, named})
+    {
+        const std::string bytes = ReadFileBytes(file);
+        ASSERT_EQ(0u, bytes.find("\xEF\xBB\xBF<?xml")) << file << " is plain text";
+        EXPECT_EQ("(3,-2,12,1,f)(0,0,10,0,-)", ShowUnits(LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf(bytes))))
+            << file;
+    }
+
+    LogCapture log;
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetAsset(TextAssetOf("<GhostPlayer><Coords /></GhostPlayer>"))
+                     ->get_Units()
+                     ->get_Count());
+    EXPECT_EQ(1, log.Count("could not load the contraption asset")) << log.Text();
+    EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::ExportContraptionDataset(Str("../up"), record, false, 0); })
+                      .find("System.ArgumentException"));
+}
+
 TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
 {
     GhostPlayer* ghost = GhostPlayer::New();
@@ -166,12 +225,12 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     for (float value : values)
         ghost->AddCoord(value, -value, value * 0.5F);
     ghost->AddCoord(std::nanf(""), 0.0F, 1.0F);
-    LevelDataLoader::SaveGhost(Str("ghost-1.xml"), ghost);
+    LevelDataLoader::SaveGhostPlayer(Str("ghost-1.xml"), ghost);
     Managed::Collect();
     EXPECT_TRUE(fs::exists(m_Documents + "/ghost-1.xml"));
     EXPECT_NE(std::string::npos, ReadFileBytes(m_Documents + "/ghost-1.xml").find("<GhostPlayer"));
 
-    GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
+    GhostPlayer* loaded = LevelDataLoader::LoadGhostPlayer(Str("ghost-1.xml"));
     ASSERT_EQ(ghost->get_Coords()->get_Count(), loaded->get_Coords()->get_Count());
     for (int32_t i = 0; i + 1 < loaded->get_Coords()->get_Count(); ++i)
     {
@@ -183,14 +242,14 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     }
     EXPECT_TRUE(std::isnan(loaded->get_Coords()->get_Item(loaded->get_Coords()->get_Count() - 1)->x));
 
-    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("missing"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("missing"))->get_Coords()->get_Count());
     std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
-    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("broken"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("broken"))->get_Coords()->get_Count());
     for (const char* name : {"", "../outside", "sub/ghost", "..", "a\\b"})
     {
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhost(Str(name), ghost); }).find("System.ArgumentException"))
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhostPlayer(Str(name), ghost); }).find("System.ArgumentException"))
             << name;
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::LoadGhost(Str(name)); }).find("System.ArgumentException")) << name;
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::LoadGhostPlayer(Str(name)); }).find("System.ArgumentException")) << name;
     }
     EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
 }
