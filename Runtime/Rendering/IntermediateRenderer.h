@@ -50,6 +50,9 @@ public:
     int GetMaterialCount() const override { return 1; }
     PPtr<Material> GetMaterial(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return m_Layer < 32 ? (1u << m_Layer) : 0u; }
+    // Sorts the renderer among the scene's by sorting layer and order like a scene renderer.
+    void SetSortingKey(uint32_t key) { m_SortingKey = key; }
+    uint32_t GetSortingKey() const override { return m_SortingKey; }
     virtual void OnMeshDeleted() {}
     virtual void OnMeshChanged() {}
 
@@ -59,6 +62,7 @@ protected:
     IntrusiveListNode<IntermediateRenderer> m_MeshUserNode;
     PPtr<Material> m_Material;
     int32_t m_Layer = 0;
+    uint32_t m_SortingKey = 0;
 };
 
 class MeshIntermediateRenderer : public IntermediateRenderer

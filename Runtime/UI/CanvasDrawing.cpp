@@ -166,8 +166,11 @@ void Canvas::EmitIntermediateRenderer(const CanvasBatchMesh& entry, int submesh,
     MeshIntermediateRenderer* renderer = AddMeshIntermediateRendererWithDistanceSorting(
         matrix, entry.view.get(), counter, bounds, entry.materials[size_t(submesh)], layer, false, false, submesh,
         camera);
-    if (renderer != nullptr && entry.propertyBlocks[size_t(submesh)] != nullptr)
+    if (renderer == nullptr)
+        return;
+    if (entry.propertyBlocks[size_t(submesh)] != nullptr)
         PropertyBlockAccess::Set(*renderer, entry.propertyBlocks[size_t(submesh)].get());
+    renderer->SetSortingKey(SortingKey());
 }
 
 void Canvas::EmitToCamera(Camera* camera, int32_t& counter, bool place, bool force)

@@ -150,7 +150,9 @@ RectOffset* GUILayoutEntry::get_margin()
 
 void GUILayoutEntry::CalcWidth()
 {
-    if (auto* group = Managed::As<GUILayoutGroup>(this))
+    if (auto* scroll = Managed::As<GUIScrollGroup>(this))
+        scroll->ScrollCalcWidth();
+    else if (auto* group = Managed::As<GUILayoutGroup>(this))
         group->GroupCalcWidth();
     else if (auto* sizer = Managed::As<GUIWordWrapSizer>(this))
         sizer->SizerCalcWidth();
@@ -158,7 +160,9 @@ void GUILayoutEntry::CalcWidth()
 
 void GUILayoutEntry::CalcHeight()
 {
-    if (auto* group = Managed::As<GUILayoutGroup>(this))
+    if (auto* scroll = Managed::As<GUIScrollGroup>(this))
+        scroll->ScrollCalcHeight();
+    else if (auto* group = Managed::As<GUILayoutGroup>(this))
         group->GroupCalcHeight();
     else if (auto* sizer = Managed::As<GUIWordWrapSizer>(this))
         sizer->SizerCalcHeight();
@@ -166,6 +170,11 @@ void GUILayoutEntry::CalcHeight()
 
 void GUILayoutEntry::SetHorizontal(float x, float width)
 {
+    if (auto* scroll = Managed::As<GUIScrollGroup>(this))
+    {
+        scroll->ScrollSetHorizontal(x, width);
+        return;
+    }
     if (auto* group = Managed::As<GUILayoutGroup>(this))
     {
         group->GroupSetHorizontal(x, width);
@@ -177,6 +186,11 @@ void GUILayoutEntry::SetHorizontal(float x, float width)
 
 void GUILayoutEntry::SetVertical(float y, float height)
 {
+    if (auto* scroll = Managed::As<GUIScrollGroup>(this))
+    {
+        scroll->ScrollSetVertical(y, height);
+        return;
+    }
     if (auto* group = Managed::As<GUILayoutGroup>(this))
     {
         group->GroupSetVertical(y, height);
@@ -691,6 +705,150 @@ void GUILayoutGroup::GroupSetVertical(float y, float height)
         PlaceAcross(*this, IsStyled(), y, height, false);
 }
 
+// ---- scroll groups ----------------------------------------------------------------------------
+
+void GUIScrollGroup::Ctor()
+{
+    GUILayoutGroup::Ctor();
+    InitScrollFields();
+}
+
+GUIScrollGroup* GUIScrollGroup::New()
+{
+    GUIScrollGroup* group = Managed::New<GUIScrollGroup>();
+    group->Ctor();
+    return group;
+}
+
+void GUIScrollGroup::InitScrollFields()
+{
+    allowHorizontalScroll = true;
+    allowVerticalScroll = true;
+    needsHorizontalScrollbar = false;
+    needsVerticalScrollbar = false;
+}
+
+float GUIScrollGroup::HorizontalScrollbarHeight()
+{
+    return horizontalScrollbar->get_fixedHeight() + float(horizontalScrollbar->get_margin()->get_top());
+}
+
+void GUIScrollGroup::ScrollCalcWidth()
+{
+    const float optionMin = minWidth;
+    const float optionMax = maxWidth;
+    if (allowHorizontalScroll)
+        minWidth = maxWidth = 0.0F;
+    GroupCalcWidth();
+    calcMinWidth = minWidth;
+    calcMaxWidth = maxWidth;
+    if (!allowHorizontalScroll)
+        return;
+    if (minWidth > 32.0F)
+        minWidth = 32.0F;
+    if (optionMin != 0.0F)
+        minWidth = optionMin;
+    if (optionMax != 0.0F)
+    {
+        maxWidth = optionMax;
+        stretchWidth = 0;
+    }
+}
+
+void GUIScrollGroup::ScrollSetHorizontal(float x, float width)
+{
+    const float client = needsVerticalScrollbar ? width - verticalScrollbar->get_fixedWidth() -
+                                                      float(verticalScrollbar->get_margin()->get_left())
+                                                : width;
+    if (allowHorizontalScroll && client < calcMinWidth)
+    {
+        needsHorizontalScrollbar = true;
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+        GroupSetHorizontal(x, calcMinWidth);
+        rect.width = width;
+        clientWidth = calcMinWidth;
+        return;
+    }
+    needsHorizontalScrollbar = false;
+    if (allowHorizontalScroll)
+    {
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+    }
+    GroupSetHorizontal(x, client);
+    rect.width = width;
+    clientWidth = client;
+}
+
+void GUIScrollGroup::ScrollCalcHeight()
+{
+    const float optionMin = minHeight;
+    const float optionMax = maxHeight;
+    if (allowVerticalScroll)
+        minHeight = maxHeight = 0.0F;
+    GroupCalcHeight();
+    calcMinHeight = minHeight;
+    calcMaxHeight = maxHeight;
+    if (needsHorizontalScrollbar)
+    {
+        const float scrollbar = HorizontalScrollbarHeight();
+        minHeight += scrollbar;
+        maxHeight += scrollbar;
+    }
+    if (!allowVerticalScroll)
+        return;
+    if (minHeight > 32.0F)
+        minHeight = 32.0F;
+    if (optionMin != 0.0F)
+        minHeight = optionMin;
+    if (optionMax != 0.0F)
+    {
+        maxHeight = optionMax;
+        stretchHeight = 0;
+    }
+}
+
+void GUIScrollGroup::ScrollSetVertical(float y, float height)
+{
+    float client = height;
+    if (needsHorizontalScrollbar)
+        client -= HorizontalScrollbarHeight();
+    if (allowVerticalScroll && client < calcMinHeight)
+    {
+        if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+        {
+            // The vertical scrollbar takes width: place the content again in what is left.
+            clientWidth = rect.width - verticalScrollbar->get_fixedWidth() -
+                          float(verticalScrollbar->get_margin()->get_left());
+            if (clientWidth < calcMinWidth)
+                clientWidth = calcMinWidth;
+            const float width = rect.width;
+            ScrollSetHorizontal(rect.x, clientWidth);
+            ScrollCalcHeight();
+            rect.width = width;
+        }
+        const float keptMin = minHeight;
+        const float keptMax = maxHeight;
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+        GroupSetVertical(y, calcMinHeight);
+        minHeight = keptMin;
+        maxHeight = keptMax;
+        rect.height = height;
+        clientHeight = calcMinHeight;
+        return;
+    }
+    if (allowVerticalScroll)
+    {
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+    }
+    GroupSetVertical(y, client);
+    rect.height = height;
+    clientHeight = client;
+}
+
 // ---- caches and passes ------------------------------------------------------------------------
 
 void LayoutCache::Ctor()
@@ -794,6 +952,8 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
             Raise("LayoutType needs to be of type GUILayoutGroup");
         group = static_cast<GUILayoutGroup*>(Managed::NewObject(layoutType));
         group->Ctor();
+        if (auto* scroll = Managed::As<GUIScrollGroup>(group))
+            scroll->InitScrollFields();
         group->set_style(style);
         if (options != nullptr)
             group->ApplyOptions(options);

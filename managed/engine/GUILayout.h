@@ -141,6 +141,43 @@ private:
     bool IsStyled();
 };
 
+// A group whose content may be larger than the group: along an axis it may scroll on, it asks
+// its parent for little (at most 32) and gives the content its full calculated size, noting
+// that a scrollbar is needed; the scrollbar styles are set by whoever opens the scroll view.
+class GUIScrollGroup : public GUILayoutGroup
+{
+    ZZ_CLASS(GUIScrollGroup, GUILayoutGroup);
+
+public:
+    ZZ_FIELD(float, calcMinWidth);
+    ZZ_FIELD(float, calcMaxWidth);
+    ZZ_FIELD(float, calcMinHeight);
+    ZZ_FIELD(float, calcMaxHeight);
+    ZZ_FIELD(float, clientWidth);
+    ZZ_FIELD(float, clientHeight);
+    ZZ_FIELD(bool, allowHorizontalScroll);
+    ZZ_FIELD(bool, allowVerticalScroll);
+    ZZ_FIELD(bool, needsHorizontalScrollbar);
+    ZZ_FIELD(bool, needsVerticalScrollbar);
+    ZZ_FIELD(GUIStyle*, horizontalScrollbar);
+    ZZ_FIELD(GUIStyle*, verticalScrollbar);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    static GUIScrollGroup* New();
+    // The scroll group's own fields at construction (both axes may scroll).
+    void InitScrollFields();
+
+    void ScrollCalcWidth();
+    void ScrollCalcHeight();
+    void ScrollSetHorizontal(float x, float width);
+    void ScrollSetVertical(float y, float height);
+
+private:
+    // The height the horizontal scrollbar takes, with its top margin.
+    float HorizontalScrollbarHeight();
+};
+
 // The recorded layout of one script instance or one window.
 class LayoutCache : public System::Object
 {

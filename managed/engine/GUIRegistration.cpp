@@ -26,6 +26,7 @@ void RegisterGUIApiClasses(Managed::Image* image)
     Managed::RegisterClass<GUILayoutEntry>(image);
     Managed::RegisterClass<GUIWordWrapSizer>(image);
     Managed::RegisterClass<GUILayoutGroup>(image);
+    Managed::RegisterClass<GUIScrollGroup>(image);
     Managed::RegisterClass<LayoutCache>(image);
     Managed::RegisterClass<GUILayoutUtility>(image);
     Managed::RegisterClass<GUILayout>(image);

@@ -67,6 +67,9 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<RectTransformUtility>(image);
                        Managed::RegisterClass<Events::ZozezAction>(image);
                        Managed::RegisterClass<Events::ZozezAction1>(image);
+                       Managed::RegisterClass<Events::ZozezAction2>(image);
+                       Managed::RegisterClass<Events::ZozezAction3>(image);
+                       Managed::RegisterClass<Events::ZozezAction4>(image);
                        Managed::RegisterClass<Events::ArgumentCache>(image);
                        Managed::RegisterClass<Events::PersistentCall>(image);
                        Managed::RegisterClass<Events::PersistentCallGroup>(image);

@@ -8,6 +8,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstdio>
 #include <string>
 
 namespace ZozezEngine::Events
@@ -15,7 +16,9 @@ namespace ZozezEngine::Events
 namespace
 {
 constexpr const char* kEngineAssembly = "ZozezEngine.dll";
-constexpr const char* kWrongArgumentFormat = "Passed argument 'args[0]' is of the wrong type. Type:";
+constexpr const char* kWrongArgumentFormat = "Passed argument 'args[%d]' is of the wrong type. Type:";
+constexpr const char* kWrongArgumentCount = "Passed arguments are not the number of the listener's parameters.";
+constexpr const char* kTooManyArguments = "An event takes at most four arguments.";
 
 bool IsPrimitiveClass(const Managed::Class* klass)
 {
@@ -65,9 +68,10 @@ Managed::Class* ClassOfStoredMode(PersistentListenerMode mode)
 
 System::Delegate* DelegateFor(System::Object* target, const Managed::Method* method)
 {
-    Managed::Class* delegateClass =
-        method->ParameterCount() == 0 ? Managed::ClassOf<ZozezAction>() : Managed::ClassOf<ZozezAction1>();
-    return Managed::CreateDelegate(delegateClass, target, method);
+    Managed::Class* const classes[] = {Managed::ClassOf<ZozezAction>(), Managed::ClassOf<ZozezAction1>(),
+                                       Managed::ClassOf<ZozezAction2>(), Managed::ClassOf<ZozezAction3>(),
+                                       Managed::ClassOf<ZozezAction4>()};
+    return Managed::CreateDelegate(classes[method->ParameterCount()], target, method);
 }
 
 const Managed::Method* DelegateMethod(System::Delegate* d)
@@ -114,31 +118,37 @@ bool PersistentCall::IsValid()
 void InvokableCall::Invoke(Managed::Array<System::Object*>* args)
 {
     const Managed::Method* method = DelegateMethod(Delegate);
+    const int count = method->ParameterCount();
+    if (!m_UsesStoredArgument && count > 0 && (args == nullptr || args->Length() != count))
+        Managed::RaiseStandard(Managed::StandardException::Argument, kWrongArgumentCount);
+    void* values[ZozezEvent::kMaxArguments] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        System::Object* argument = m_UsesStoredArgument ? m_StoredArgument : (*args)[i];
+        Managed::Class* parameter = method->m_Parameters[size_t(i)]->m_Class;
+        if (argument != nullptr && parameter != nullptr && !Managed::IsInstanceOf(argument, parameter))
+        {
+            char prefix[64];
+            std::snprintf(prefix, sizeof(prefix), kWrongArgumentFormat, i);
+            const std::string text = prefix + Managed::GetClassFullName(Managed::GetObjectClass(argument)) +
+                                     " Expected:" + Managed::GetClassFullName(parameter);
+            Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
+        }
+        values[i] = argument;
+    }
     if (method->IsInstance() && Delegate->m_Target == nullptr)
         return;
-    if (method->ParameterCount() == 0)
+    for (int i = 0; i < count; ++i)
     {
-        Managed::InvokeDelegate(Delegate, nullptr);
-        return;
+        Managed::Class* parameter = method->m_Parameters[size_t(i)]->m_Class;
+        if (parameter != nullptr && parameter->IsValueType())
+        {
+            if (values[i] == nullptr)
+                Managed::RaiseNullReference();
+            values[i] = Managed::Unbox(static_cast<System::Object*>(values[i]), parameter);
+        }
     }
-    System::Object* argument =
-        m_UsesStoredArgument ? m_StoredArgument : (args != nullptr && args->Length() > 0 ? (*args)[0] : nullptr);
-    Managed::Class* parameter = method->m_Parameters[0]->m_Class;
-    if (argument != nullptr && parameter != nullptr && !Managed::IsInstanceOf(argument, parameter))
-    {
-        const std::string text = std::string(kWrongArgumentFormat) +
-                                 Managed::GetClassFullName(Managed::GetObjectClass(argument)) +
-                                 " Expected:" + Managed::GetClassFullName(parameter);
-        Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
-    }
-    void* values[1] = {argument};
-    if (parameter != nullptr && parameter->IsValueType())
-    {
-        if (argument == nullptr)
-            Managed::RaiseNullReference();
-        values[0] = Managed::Unbox(argument, parameter);
-    }
-    Managed::InvokeDelegate(Delegate, values);
+    Managed::InvokeDelegate(Delegate, count > 0 ? values : nullptr);
 }
 
 bool InvokableCall::Find(System::Object* target, const Managed::Method* method)
@@ -148,9 +158,18 @@ bool InvokableCall::Find(System::Object* target, const Managed::Method* method)
 
 ZozezEvent* ZozezEvent::New(Managed::Class* argumentClass)
 {
+    return New(&argumentClass, argumentClass != nullptr ? 1 : 0);
+}
+
+ZozezEvent* ZozezEvent::New(Managed::Class* const* argumentClasses, int count)
+{
+    if (count < 0 || count > kMaxArguments)
+        Managed::RaiseStandard(Managed::StandardException::Argument, kTooManyArguments);
     auto* event = Managed::New<ZozezEvent>();
-    event->m_ArgumentClass = argumentClass;
-    event->m_InvokeArray = Managed::Array<System::Object*>::New(argumentClass != nullptr ? 1 : 0);
+    for (int i = 0; i < count; ++i)
+        event->m_ArgumentClasses[i] = argumentClasses[i];
+    event->m_ArgumentCount = count;
+    event->m_InvokeArray = Managed::Array<System::Object*>::New(count);
     event->m_CallsDirty = true;
     event->m_Calls = Managed::New<InvokableCallList>();
     event->m_Calls->m_PersistentCalls = InvokableCallList::Calls::New();
@@ -222,12 +241,13 @@ InvokableCall* ZozezEvent::GetRuntimeCall(PersistentCall* call)
         return nullptr;
     const std::string name = Managed::ToUtf8(call->m_MethodName);
     Managed::Class* argument = nullptr;
+    Managed::Class* const* arguments = &argument;
     int count = 1;
     switch (call->m_Mode)
     {
     case PersistentListenerMode::EventDefined:
-        argument = m_ArgumentClass;
-        count = m_ArgumentClass != nullptr ? 1 : 0;
+        arguments = m_ArgumentClasses;
+        count = m_ArgumentCount;
         break;
     case PersistentListenerMode::Void:
         count = 0;
@@ -244,7 +264,7 @@ InvokableCall* ZozezEvent::GetRuntimeCall(PersistentCall* call)
     default:
         return nullptr;
     }
-    const Managed::Method* method = GetValidMethodInfo(call->m_Target, name.c_str(), &argument, count);
+    const Managed::Method* method = GetValidMethodInfo(call->m_Target, name.c_str(), arguments, count);
     if (method == nullptr)
         return nullptr;
     InvokableCall* result = NewCall(DelegateFor(call->m_Target, method));
@@ -302,14 +322,38 @@ void ZozezEvent::RebuildPersistentCallsIfNeeded()
 
 void ZozezEvent::Invoke()
 {
-    Invoke(nullptr);
+    InvokeWith(nullptr, 0);
 }
 
 void ZozezEvent::Invoke(System::Object* argument)
 {
+    InvokeWith(&argument, 1);
+}
+
+void ZozezEvent::Invoke(System::Object* a0, System::Object* a1)
+{
+    System::Object* const arguments[] = {a0, a1};
+    InvokeWith(arguments, 2);
+}
+
+void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* a2)
+{
+    System::Object* const arguments[] = {a0, a1, a2};
+    InvokeWith(arguments, 3);
+}
+
+void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3)
+{
+    System::Object* const arguments[] = {a0, a1, a2, a3};
+    InvokeWith(arguments, 4);
+}
+
+void ZozezEvent::InvokeWith(System::Object* const* arguments, int count)
+{
     RebuildPersistentCallsIfNeeded();
-    if (m_InvokeArray->Length() > 0)
-        (*m_InvokeArray)[0] = argument;
+    // Arguments beyond the event's are dropped; missing ones pass none.
+    for (int32_t i = 0; i < m_InvokeArray->Length(); ++i)
+        (*m_InvokeArray)[i] = i < count ? arguments[i] : nullptr;
     InvokableCallList* list = m_Calls;
     // A nested invocation of this event works on its own list; the outer one keeps its own.
     InvokableCallList::Calls* executing = list->m_Depth == 0 ? list->m_ExecutingCalls : InvokableCallList::Calls::New();

@@ -3,7 +3,7 @@
 // name, a listener mode and a stored argument), bound by name on the first invocation after
 // construction or deserialization, and runtime listeners added by code. An invocation runs
 // the persistent calls, then the runtime listeners, each in order. One event class covers the
-// forms without and with one argument (the argument class is given at construction).
+// forms with none to four arguments (the argument classes are given at construction).
 // Main thread.
 
 #include "managed/engine/Object.h"
@@ -37,7 +37,7 @@ enum class ZozezEventCallState : int32_t
 };
 ZZ_ENUM(ZozezEventCallState);
 
-// void () and void (T0): the listener delegates.
+// void () to void (T0, T1, T2, T3): the listener delegates.
 class ZozezAction : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(ZozezAction, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
@@ -45,6 +45,18 @@ class ZozezAction : public System::MulticastDelegate
 class ZozezAction1 : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(ZozezAction1, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+class ZozezAction2 : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ZozezAction2, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+class ZozezAction3 : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ZozezAction3, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+class ZozezAction4 : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ZozezAction4, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
 class ArgumentCache : public System::Object
@@ -95,8 +107,9 @@ public:
     ZZ_FIELD(System::Object*, m_StoredArgument);
     ZZ_FIELD(bool, m_UsesStoredArgument);
 
-    // Calls the delegate with the stored argument or args[0]; a listener whose instance target
-    // is none is skipped. A wrong argument raises ArgumentException.
+    // Calls the delegate with the stored argument, or with the elements of args, one per
+    // parameter; a listener whose instance target is none is skipped. A wrong count or a
+    // wrong argument raises ArgumentException.
     void Invoke(Managed::Array<System::Object*>* args);
     // Same target reference and the same method.
     bool Find(System::Object* target, const Managed::Method* method);
@@ -124,11 +137,15 @@ public:
     ZZ_FIELD(System::String*, m_TypeName);
     ZZ_FIELD(bool, m_CallsDirty);
     ZZ_FIELD(Managed::Array<System::Object*>*, m_InvokeArray);
-    // The argument's class for the one-argument form; null for the form without arguments.
-    Managed::Class* m_ArgumentClass = nullptr;
+    static constexpr int kMaxArguments = 4;
+    // The arguments' classes, in order.
+    Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
+    int32_t m_ArgumentCount = 0;
 
     // The event without arguments, or with one argument of the class.
     static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
+    // The event with count (at most four) arguments of those classes.
+    static ZozezEvent* New(Managed::Class* const* argumentClasses, int count);
 
     void AddListener(System::Delegate* listener);
     // Removes every runtime listener with the delegate's target and method.
@@ -138,6 +155,9 @@ public:
     // the invocation's working list was cleared, so the others run at the next invocation.
     void Invoke();
     void Invoke(System::Object* argument);
+    void Invoke(System::Object* a0, System::Object* a1);
+    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2);
+    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3);
     // Discards bound persistent calls; they are bound again on the next invocation.
     void OnAfterDeserialize();
     ZZ_METHOD(OnAfterDeserialize);
@@ -151,6 +171,8 @@ public:
                                                      Managed::Class* const* argumentClasses, int count);
 
 private:
+    // Fills the invoke array with the first count arguments and runs the calls.
+    void InvokeWith(System::Object* const* arguments, int count);
     void RebuildPersistentCallsIfNeeded();
     InvokableCall* GetRuntimeCall(PersistentCall* call);
 };

@@ -2,6 +2,11 @@
 
 #include "managed/ui/BaseRaycaster.h"
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/UITexts.h"
+#include "managed/ui/detail/DebugText.h"
+
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
 
 namespace ZozezEngine::EventSystems
 {
@@ -82,5 +87,43 @@ ZozezEngine::Camera* PointerEventData::get_enterEventCamera()
 ZozezEngine::Camera* PointerEventData::get_pressEventCamera()
 {
     return pointerPressRaycast.module != nullptr ? pointerPressRaycast.module->get_eventCamera() : nullptr;
+}
+System::String* RaycastResult::ToString() const
+{
+    using namespace detail;
+    std::string camera;
+    std::string sortOrder;
+    std::string renderOrder;
+    if (BaseRaycaster* raycaster = module; IsAlive(raycaster))
+    {
+        camera = ObjectText(raycaster->get_gameObject()->GetComponent(TypeOf<ZozezEngine::Camera>()));
+        sortOrder = std::to_string(raycaster->get_sortOrderPriority());
+        renderOrder = std::to_string(raycaster->get_renderOrderPriority());
+    }
+    const std::string text =
+        Line(texts::kNameLabel, IsAlive(m_GameObject) ? Managed::ToUtf8(m_GameObject->get_name()) : std::string()) +
+        Line(texts::kEventCameraLabel, camera) + Line(texts::kDistanceLabel, Managed::FormatSingle(distance)) +
+        Line(texts::kIndexLabel, Managed::FormatSingle(index)) + Line(texts::kDepthLabel, std::to_string(depth)) +
+        Line(texts::kWorldNormalLabel, ValueText(worldNormal)) +
+        Line(texts::kWorldPositionLabel, ValueText(worldPosition)) +
+        Line(texts::kScreenPositionLabel, ValueText(screenPosition)) + Line(texts::kSortOrderPriorityLabel, sortOrder) +
+        Line(texts::kRenderOrderPriorityLabel, renderOrder) +
+        Line(texts::kSortingLayerLabel, std::to_string(sortingLayer)) +
+        Line(texts::kSortingOrderLabel, std::to_string(sortingOrder));
+    return Managed::NewString(text.c_str());
+}
+
+System::String* PointerEventData::ToString()
+{
+    using namespace detail;
+    const std::string text = Line(texts::kPositionLabel, ValueText(position)) +
+                             Line(texts::kDeltaLabel, ValueText(delta)) +
+                             Line(texts::kEligibleForClickLabel, BoolText(eligibleForClick)) +
+                             Line(texts::kPointerEnterLabel, ObjectText(pointerEnter)) +
+                             Line(texts::kPointerPressLabel, ObjectText(m_PointerPress)) +
+                             Line(texts::kLastPressLabel, ObjectText(lastPress)) +
+                             Line(texts::kPointerDragLabel, ObjectText(pointerDrag)) +
+                             Line(texts::kUseDragThresholdLabel, BoolText(useDragThreshold));
+    return Managed::NewString(text.c_str());
 }
 } // namespace ZozezEngine::EventSystems

@@ -63,6 +63,9 @@ public:
     // No object or raycaster, zero values, normal (0, 1, 0).
     void Clear();
     ZZ_METHOD(Clear);
+    // The values, a labelled line each (debugging).
+    System::String* ToString() const;
+    ZZ_METHOD(ToString);
 };
 
 class AbstractEventData : public System::Object
@@ -138,6 +141,9 @@ public:
     ZZ_METHOD(get_pointerPress);
     // An equal object changes nothing; otherwise the old press becomes lastPress.
     void set_pointerPress(ZozezEngine::GameObject* value);
+    // Position, delta, the click and drag state and the objects, a labelled line each.
+    System::String* ToString();
+    ZZ_METHOD(ToString);
     ZZ_METHOD(set_pointerPress);
     bool IsPointerMoving() const { return delta.x * delta.x + delta.y * delta.y > 0.0F; }
     ZZ_METHOD(IsPointerMoving);

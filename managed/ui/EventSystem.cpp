@@ -3,6 +3,8 @@
 #include "managed/ui/BaseRaycaster.h"
 #include "managed/ui/EventDispatch.h"
 #include "managed/ui/InputModules.h"
+#include "managed/ui/UITexts.h"
+#include "managed/ui/detail/DebugText.h"
 #include "managed/ui/detail/VirtualCall.h"
 
 #include "managed/engine/Debug.h"
@@ -79,7 +81,8 @@ void EventSystem::SetSelectedGameObject(ZozezEngine::GameObject* selected, BaseE
     if (m_SelectionGuard)
     {
         const std::string name = IsAlive(selected) ? Managed::ToUtf8(selected->get_name()) : std::string("null");
-        const std::string text = "Attempting to select " + name + " while already selecting an object.";
+        const std::string text =
+            std::string(texts::kSelectWhileSelectingPrefix) + name + texts::kSelectWhileSelectingSuffix;
         Debug::LogError(reinterpret_cast<System::Object*>(Managed::NewString(text.c_str())));
         return;
     }
@@ -184,6 +187,17 @@ void EventSystem::ChangeEventModule(BaseInputModule* module)
     if (module != nullptr)
         CallModule<void>(module, "ActivateModule");
     m_CurrentInputModule = module;
+}
+
+System::String* EventSystem::ToString()
+{
+    std::string text = detail::Line(texts::kSelectedLabel, detail::ObjectText(m_CurrentSelected)) + "\n\n";
+    if (IsAlive(m_CurrentInputModule))
+        text += Managed::ToUtf8(detail::CallVirtual<System::String*>(m_CurrentInputModule, "ToString"));
+    else
+        text += texts::kNoModule;
+    text += "\n";
+    return Managed::NewString(text.c_str());
 }
 
 void EventSystem::Update()

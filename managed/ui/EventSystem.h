@@ -38,6 +38,9 @@ public:
 
     static EventSystem* get_current() { return s_Current; }
     ZZ_METHOD(get_current);
+    // The selection, then the current module's text (debugging).
+    System::String* ToString();
+    ZZ_METHOD(ToString);
     static void set_current(EventSystem* value) { s_Current = value; }
     ZZ_METHOD(set_current);
     bool get_sendNavigationEvents() const { return m_sendNavigationEvents; }

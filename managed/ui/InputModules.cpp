@@ -2,12 +2,15 @@
 
 #include "managed/ui/EventDispatch.h"
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/UITexts.h"
+#include "managed/ui/detail/DebugText.h"
 
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 
 #include <cmath>
+#include <string>
 
 namespace ZozezEngine::EventSystems
 {
@@ -418,6 +421,26 @@ bool PointerInputModule::IsPointerOverGameObject(int32_t pointerId)
     return data != nullptr && IsAlive(data->pointerEnter);
 }
 
+namespace
+{
+std::string PointerText(int32_t id, PointerEventData* data)
+{
+    return detail::Line(texts::kPointerLabel, std::to_string(id)) + Managed::ToUtf8(data->ToString());
+}
+} // namespace
+
+System::String* PointerInputModule::ToString()
+{
+    std::string text =
+        detail::Line(texts::kModuleLabel, Managed::GetClassFullName(Managed::GetObjectClass(this)));
+    PointerMap* pointers = Pointers();
+    for (int32_t i = 0; i < pointers->m_Used; ++i)
+        if (pointers->m_Hashes->Data()[i] != -1)
+            if (PointerEventData* data = pointers->m_Values->Data()[i])
+                text += PointerText(pointers->m_Keys->Data()[i], data);
+    return Managed::NewString(text.c_str());
+}
+
 // ---- StandaloneInputModule ---------------------------------------------------------------
 
 void StandaloneInputModule::Ctor()
@@ -607,5 +630,25 @@ void TouchInputModule::Process()
             RemovePointerData(data);
         }
     }
+}
+
+System::String* TouchInputModule::ToString()
+{
+    const bool simulated = UseFakeInput();
+    std::string text = std::string(simulated ? texts::kTouchesSimulated : texts::kTouchesReal) + "\n";
+    if (simulated)
+    {
+        if (PointerEventData* mouse = GetLastPointerEventData(kMouseLeftId))
+            text += PointerText(kMouseLeftId, mouse);
+    }
+    else
+    {
+        PointerMap* pointers = Pointers();
+        for (int32_t i = 0; i < pointers->m_Used; ++i)
+            if (pointers->m_Hashes->Data()[i] != -1)
+                if (PointerEventData* data = pointers->m_Values->Data()[i])
+                    text += PointerText(pointers->m_Keys->Data()[i], data);
+    }
+    return Managed::NewString(text.c_str());
 }
 } // namespace ZozezEngine::EventSystems

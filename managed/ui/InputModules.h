@@ -146,6 +146,9 @@ public:
                                 bool useDragThreshold);
     bool IsPointerOverGameObject(int32_t pointerId);
     ZZ_METHOD(IsPointerOverGameObject);
+    // The module's type, then every pointer's id and data (debugging).
+    System::String* ToString();
+    ZZ_METHOD(ToString);
 
 protected:
     PointerMap* Pointers();
@@ -212,6 +215,9 @@ public:
     ZZ_METHOD(DeactivateModule);
     void Process();
     ZZ_METHOD(Process);
+    // Whether touches are simulated, then the pointers' data (only the mouse's when simulated).
+    System::String* ToString();
+    ZZ_METHOD(ToString);
 
 private:
     bool UseFakeInput() const { return !ZozezEngine::Input::get_touchSupported(); }

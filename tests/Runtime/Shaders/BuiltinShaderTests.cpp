@@ -1,8 +1,11 @@
 // The built-in shader sources under data/shaders, built on the recording device for the two
 // OpenGL ES platforms: every one parses without a problem, keeps the GLSL ES program of the
 // asked platform under that platform's header in each pass, and the clear shader's eight
-// passes clear what their clear-flag bits name.
+// passes clear what their clear-flag bits name; and the canvas shaders (data/assets/shaders)
+// take their depth test from the GUI mode and their stencil and colour mask from the material.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/support/RecordingGfxDevice.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,12 +69,16 @@ struct BuiltShader
     std::unique_ptr<RuntimeShader> shader;
 };
 
-void Build(const std::string& file, int api, BuiltShader& out)
+void BuildText(const std::string& text, int api, BuiltShader& out)
 {
-    const std::string text = ReadText(ShaderFolder() + "/" + file);
     out.shader = ParseAndBuildShader(text.data(), text.size(), api, out.errors, out.parsed);
     if (out.shader)
         out.shader->PostLoad();
+}
+
+void Build(const std::string& file, int api, BuiltShader& out)
+{
+    BuildText(ReadText(ShaderFolder() + "/" + file), api, out);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -167,6 +175,49 @@ TEST_F(BuiltinShaderTest, ClearShaderPassNClearsWhatItsClearFlagBitsName)
         EXPECT_EQ(pass.stencilOps.comp.value, kCompareAlways);
         EXPECT_EQ(pass.stencilRef.value, 0.0f);
         EXPECT_EQ(pass.fogMode, 0);
+    }
+}
+
+TEST_F(BuiltinShaderTest, CanvasShadersTakeTheDepthTestFromTheGUIModeAndTheStencilFromTheMaterial)
+{
+    struct Case
+    {
+        float guiZTestMode, stencilOp, colorMask;
+        int depthFunc, passOp;
+        uint32_t writeMask;
+    };
+    // Overlays test always (8); scene canvases less-equal (4); a mask's pop material writes
+    // zero without colour.
+    const Case cases[] = {{8, 0, 15, 8, 0, 15}, {4, 2, 15, 4, 2, 15}, {8, 1, 0, 8, 1, 0}};
+    for (const char* file : {"UI-Default.shader", "UI-DefaultFont.shader"})
+    {
+        SCOPED_TRACE(file);
+        BuiltShader built;
+        BuildText(ReadText(TestSourceDir() + "/data/assets/shaders/" + file), kGfxRendererOpenGLES30, built);
+        ASSERT_TRUE(built.shader) << Problems(built.errors);
+        EXPECT_TRUE(built.errors.Empty()) << Problems(built.errors);
+        EXPECT_EQ(built.shader->m_Queue, 3000);
+        Pass& pass = *built.shader->GetActiveSubShader().GetPass(0);
+        ASSERT_TRUE(pass.m_State.readsMaterialProperties);
+        PropertySheet* sheet = built.shader->CreatePropertySheet();
+        for (const char* name : {"_Stencil", "_StencilOp", "_StencilReadMask", "_StencilWriteMask", "_ColorMask"})
+            EXPECT_TRUE(sheet->GetFloatsMap().count(PropertyNameToID(name))) << name;
+        for (const Case& c : cases)
+        {
+            GetGlobalProperties()->SetFloat(PropertyNameToID("zozez_GUIZTestMode"), c.guiZTestMode);
+            sheet->SetFloat(PropertyNameToID("_StencilOp"), c.stencilOp);
+            sheet->SetFloat(PropertyNameToID("_ColorMask"), c.colorMask);
+            pass.ApplyPass(0, sheet, nullptr);
+            const int32_t key = int32_t(ComputeFloatPropertiesHash(pass.m_State.materialPropertyIds, sheet));
+            const DeviceStateCacheEntry* entry = pass.m_State.FindDeviceStates(key);
+            ASSERT_TRUE(entry != nullptr && entry->key == key);
+            EXPECT_EQ(entry->depth->sourceState.depthFunc, c.depthFunc);
+            EXPECT_EQ(entry->depth->sourceState.depthWrite, 0);
+            EXPECT_EQ(entry->stencil->sourceState.stencilPassOpFront, c.passOp);
+            EXPECT_EQ(entry->stencil->sourceState.stencilPassOpBack, c.passOp);
+            EXPECT_EQ(entry->blend->sourceState.renderTargetWriteMask, c.writeMask);
+        }
+        sheet->Release();
     }
 }
 } // namespace builtin_shader

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using UI::Canvas;
 using UI::CanvasRenderer;
 using UI::UIVertex;
@@ -398,5 +400,35 @@ TEST_F(BatchingTest, WorldCanvasesEmitOneFrameRenderersNumberedAcrossCanvases)
         EXPECT_EQ(scene.GetSceneNodes()[i].renderer->GetDistanceSortOrder(), uint16_t(i + 1));
     // The bounds handed over are the canvas's batched meshes', never NaN.
     EXPECT_FALSE(std::isnan(scene.GetBoundingBoxes()[0].m_Center.x));
+    scene.Clear(0);
+}
+
+TEST_F(BatchingTest, EmittedRenderersSortByTheirSortingRootCanvas)
+{
+    // Root order 3; a nested canvas without override sorts as its root, one with override by
+    // its own order, whose negative value stays in the key's high half.
+    m_Canvas->SetSortingOrder(3);
+    Material* m = NewMaterial();
+    Renderer("Own", m_CanvasGo, m, nullptr, Quads(0, 0, 10, 10));
+    GameObject* nestedGo = m_Scene.Make("Nested", m_CanvasGo);
+    m_Scene.Add<Canvas>(nestedGo, [](Canvas& c) { c.SetSortingOrder(9); });
+    Renderer("InNested", nestedGo, NewMaterial(), nullptr, Quads(20, 0, 10, 10));
+    GameObject* overrideGo = m_Scene.Make("Override", m_CanvasGo);
+    m_Scene.Add<Canvas>(overrideGo,
+                        [](Canvas& c)
+                        {
+                            c.SetOverrideSorting(true);
+                            c.SetSortingOrder(-2);
+                        });
+    Renderer("InOverride", overrideGo, NewMaterial(), nullptr, Quads(40, 0, 10, 10));
+
+    IntermediateRenderers& scene = GetRendererScene().GetIntermediateRenderers();
+    scene.Clear(0);
+    UI::GetCanvasManager().EmitWorldCanvases();
+    std::vector<uint32_t> keys;
+    for (size_t i = 0; i < scene.GetRendererCount(); ++i)
+        keys.push_back(scene.GetSceneNodes()[i].renderer->GetSortingKey());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<uint32_t>{3u << 16, 3u << 16, 0xFFFEu << 16}));
     scene.Clear(0);
 }

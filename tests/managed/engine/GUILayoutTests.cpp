@@ -1,5 +1,5 @@
 // The managed immediate-mode GUI over the engine's GUI state: layout group sizes and
-// placement (margins, stretch shares, flexible space), options, the replay cursor and its
+// placement (margins, stretch shares, flexible space), scroll groups, options, the replay cursor and its
 // exception, style handles and record indexes checked by the engine, skins finding styles
 // ignoring case, the text editor with the copy buffer, and the OnGUI exception bracket.
 
@@ -13,6 +13,8 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "platform/runtime/Strings.h"
+
+void SetNativeStyleFixedSize(void* nativeStyle, float width, float height);
 
 namespace GUILayoutTests
 {
@@ -47,6 +49,12 @@ protected:
     }
     void EndPass() { GetGUIState().EndOnGUI(); }
 
+    static GUILayoutOptions* OneOption(GUILayoutOption* option)
+    {
+        GUILayoutOptions* options = GUILayoutOptions::New(1);
+        (*options)[0] = option;
+        return options;
+    }
     static GUILayoutEntry* Entry(float minWidth, float maxWidth, GUIStyle* style)
     {
         return GUILayoutEntry::New(minWidth, maxWidth, 10, 10, style, nullptr);
@@ -113,6 +121,85 @@ TEST_F(GUILayoutTest, FlexibleSpaceTakesNearlyAllTheExtraSpace)
     row->SetHorizontal(0, 10 + 10001);
     EXPECT_EQ(11.0F, stretching->rect.width) << "one part in 10001 of the extra space";
     EXPECT_EQ(10000.0F, space->rect.width);
+}
+
+TEST_F(GUILayoutTest, ScrollGroupsAskLittleOfTheirParentAndGiveTheContentItsSize)
+{
+    // Scrollbars 12 pixels thick with a margin of 1 towards the content.
+    GUIStyle* horizontalBar = MarginStyle(0, false);
+    horizontalBar->get_margin()->set_top(1);
+    SetNativeStyleFixedSize(horizontalBar->m_Ptr, 0.0F, 12.0F);
+    GUIStyle* verticalBar = MarginStyle(0, false);
+    verticalBar->get_margin()->set_left(1);
+    SetNativeStyleFixedSize(verticalBar->m_Ptr, 12.0F, 0.0F);
+    // Content 200 wide and five rows of 10 high.
+    auto makeScroll = [&]
+    {
+        GUIScrollGroup* scroll = GUIScrollGroup::New();
+        scroll->horizontalScrollbar = horizontalBar;
+        scroll->verticalScrollbar = verticalBar;
+        for (int i = 0; i < 5; ++i)
+            scroll->Add(Entry(200, 200, MarginStyle(0, false)));
+        return scroll;
+    };
+
+    // Too narrow and too low: the parent is asked for 32 at most, the content keeps 200 x 50.
+    GUIScrollGroup* narrow = makeScroll();
+    narrow->CalcWidth();
+    EXPECT_EQ(32.0F, narrow->minWidth);
+    EXPECT_EQ(200.0F, narrow->calcMinWidth);
+    narrow->SetHorizontal(0, 100);
+    EXPECT_TRUE(narrow->needsHorizontalScrollbar);
+    EXPECT_EQ(200.0F, narrow->clientWidth);
+    EXPECT_EQ(100.0F, narrow->rect.width);
+    EXPECT_EQ(200.0F, narrow->entries->Get(0)->rect.width);
+    narrow->CalcHeight();
+    EXPECT_EQ(50.0F, narrow->calcMinHeight);
+    EXPECT_EQ(32.0F, narrow->minHeight);
+    narrow->SetVertical(0, 40);
+    EXPECT_EQ(50.0F, narrow->clientHeight);
+    EXPECT_EQ(40.0F, narrow->rect.height);
+    EXPECT_EQ(40.0F, narrow->entries->Get(4)->rect.y);
+
+    // Wide enough but too low: the content is placed again beside the vertical scrollbar.
+    GUIScrollGroup* low = makeScroll();
+    low->CalcWidth();
+    low->SetHorizontal(0, 300);
+    EXPECT_FALSE(low->needsHorizontalScrollbar);
+    EXPECT_EQ(300.0F, low->clientWidth);
+    low->CalcHeight();
+    low->SetVertical(0, 40);
+    EXPECT_EQ(287.0F, low->clientWidth);
+    EXPECT_EQ(300.0F, low->rect.width);
+    EXPECT_EQ(50.0F, low->clientHeight);
+
+    // Room for everything: no scrollbar, the content gets the whole group.
+    GUIScrollGroup* roomy = makeScroll();
+    roomy->CalcWidth();
+    roomy->SetHorizontal(0, 300);
+    roomy->CalcHeight();
+    roomy->SetVertical(5, 80);
+    EXPECT_FALSE(roomy->needsHorizontalScrollbar);
+    EXPECT_EQ(80.0F, roomy->clientHeight);
+    EXPECT_EQ(5.0F, roomy->entries->Get(0)->rect.y);
+
+    // A minimum width option is what the parent is asked for.
+    GUIScrollGroup* sized = makeScroll();
+    sized->ApplyOptions(OneOption(GUILayout::MinWidth(150)));
+    sized->CalcWidth();
+    EXPECT_EQ(150.0F, sized->minWidth);
+    EXPECT_EQ(0, sized->stretchWidth);
+
+    // Opened through the layout, a scroll group starts able to scroll both ways.
+    BeginPass(EventType::Layout);
+    GUILayoutUtility::Begin(8);
+    GUILayoutGroup* opened =
+        GUILayoutUtility::BeginLayoutGroup(GUIStyle::get_none(), nullptr, Managed::ClassOf<GUIScrollGroup>());
+    GUILayoutUtility::EndLayoutGroup();
+    EndPass();
+    auto* openedScroll = Managed::As<GUIScrollGroup>(opened);
+    ASSERT_NE(openedScroll, nullptr);
+    EXPECT_TRUE(openedScroll->allowHorizontalScroll && openedScroll->allowVerticalScroll);
 }
 
 TEST_F(GUILayoutTest, OptionsSetRangesAndPullTheOtherBoundAlong)

@@ -1,6 +1,6 @@
 // Events with persistent and runtime listeners: binding by name and listener mode, the
-// order of calls, removal, throwing and re-entrant listeners, and re-binding after
-// deserialization.
+// order of calls, removal, throwing and re-entrant listeners, re-binding after
+// deserialization, and the forms of two to four arguments.
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
@@ -45,6 +45,22 @@ public:
     ZZ_METHOD(TakeText);
     void TakeTransform(ZozezEngine::Transform* value) { Note(value != nullptr ? "transform" : "transform none"); }
     ZZ_METHOD(TakeTransform);
+    static std::string Name(System::String* value) { return value != nullptr ? Managed::ToUtf8(value) : "none"; }
+    // Same name, other parameter types, found first: never bound for two strings.
+    void TakeTwo(System::String* a, ZozezEngine::Transform*) { Note("wrong " + Name(a)); }
+    ZZ_METHOD_SIG(TakeTwo, void(System::String*, ZozezEngine::Transform*));
+    void TakeTwo(System::String* a, System::String* b) { Note("two " + Name(a) + " " + Name(b)); }
+    ZZ_METHOD_SIG(TakeTwo, void(System::String*, System::String*));
+    void TakeThree(System::String* a, System::String* b, System::String* c)
+    {
+        Note("three " + Name(a) + " " + Name(b) + " " + Name(c));
+    }
+    ZZ_METHOD(TakeThree);
+    void TakeFour(System::String* a, System::String* b, System::String* c, System::String* d)
+    {
+        Note("four " + Name(a) + " " + Name(b) + " " + Name(c) + " " + Name(d));
+    }
+    ZZ_METHOD(TakeFour);
     void Fail()
     {
         Note("fail");
@@ -177,5 +193,51 @@ TEST_F(ZozezEventTest, OneArgumentEventsPassTheArgumentAndRefuseWrongTypes)
     event->Invoke(Managed::BoxValue(2.5F));
     EXPECT_EQ(s_Calls, std::vector<std::string>{"A:float 25"});
     EXPECT_EQ("System.ArgumentException", RaisedBy([&] { event->Invoke(Text("no")); }).substr(0, 24));
+}
+TEST_F(ZozezEventTest, EventsOfTwoToFourArgumentsBindByTheirTypesAndPassEveryArgument)
+{
+    Listener* a = MakeListener("A");
+    Managed::Class* const strings[] = {Managed::ClassOf<System::String>(), Managed::ClassOf<System::String>(),
+                                       Managed::ClassOf<System::String>(), Managed::ClassOf<System::String>()};
+    ZozezEvent* two = ZozezEvent::New(strings, 2);
+    ZozezEvent* three = ZozezEvent::New(strings, 3);
+    ZozezEvent* four = ZozezEvent::New(strings, 4);
+    EXPECT_EQ(four->m_InvokeArray->Length(), 4);
+    two->AddPersistentListener(PersistentCall::New(a, "TakeTwo", PersistentListenerMode::EventDefined));
+    // A persistent call of another arity than the event's does not bind.
+    two->AddPersistentListener(PersistentCall::New(a, "TakeThree", PersistentListenerMode::EventDefined));
+    two->AddPersistentListener(PersistentCall::New(a, "Ping", PersistentListenerMode::Void));
+    three->AddPersistentListener(PersistentCall::New(a, "TakeThree", PersistentListenerMode::EventDefined));
+    four->AddPersistentListener(PersistentCall::New(a, "TakeFour", PersistentListenerMode::EventDefined));
+
+    two->Invoke(Text("x"), nullptr);
+    three->Invoke(Text("x"), Text("y"), Text("z"));
+    four->Invoke(Text("1"), Text("2"), Text("3"), Text("4"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:two x none", "A:ping", "A:three x y z", "A:four 1 2 3 4"}));
+
+    // A wrong argument anywhere is refused before the listener runs, naming its position.
+    s_Calls.clear();
+    const std::string raised = RaisedBy([&] { three->Invoke(Text("x"), a, Text("z")); });
+    EXPECT_NE(raised.find("System.ArgumentException: Passed argument 'args[1]'"), std::string::npos) << raised;
+    EXPECT_TRUE(s_Calls.empty());
+}
+
+TEST_F(ZozezEventTest, ListenerCallsRefuseArgumentArraysOfAnotherLength)
+{
+    Listener* a = MakeListener("A");
+    const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(a), "TakeThree", 3, 0);
+    ASSERT_NE(method, nullptr);
+    auto* call = Managed::New<InvokableCall>();
+    call->Delegate = Managed::CreateDelegate(Managed::ClassOf<ZozezAction3>(), a, method);
+    for (int length : {0, 2, 4})
+    {
+        auto* args = Managed::Array<System::Object*>::New(length);
+        EXPECT_EQ("System.ArgumentException", RaisedBy([&] { call->Invoke(args); }).substr(0, 24)) << length;
+    }
+    auto* args = Managed::Array<System::Object*>::New(3);
+    (*args)[0] = Text("p");
+    (*args)[2] = Text("r");
+    call->Invoke(args);
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"A:three p none r"});
 }
 } // namespace ZozezEventTests

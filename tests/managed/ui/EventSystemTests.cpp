@@ -1,6 +1,7 @@
 // The event system: dispatch to enabled handlers, the selection and its refusals, the order
 // of raycast hits, and the pointer state machine of the input modules (press, release,
-// click counting, drag threshold, drop, enter and exit).
+// click counting, drag threshold, drop, enter and exit), the repeat of moves while an axis
+// is held, and the debugging texts.
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
@@ -9,6 +10,8 @@
 #include "managed/ui/InputModules.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/KeyNames.h"
 #include "platform/runtime/ManagedException.h"
 #include "tests/support/LogCapture.h"
 
@@ -71,6 +74,21 @@ public:
     ZZ_METHOD(OnDeselect);
 };
 
+// Records the moves it gets while selected.
+class Mover : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Mover, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_IMPLEMENTS(IMoveHandler);
+    void OnMove(AxisEventData* data)
+    {
+        s_Events.push_back("move " + std::to_string(int(data->moveDir)) + " " +
+                           std::to_string(int(data->moveVector.x * 10.0F)));
+    }
+    ZZ_METHOD(OnMove);
+};
+
 // Handles drags and drops only.
 class Dragger : public ZozezEngine::MonoBehaviour
 {
@@ -108,6 +126,7 @@ protected:
             Managed::Image* created = Managed::CreateImage("EventSystemTests.dll");
             Managed::RegisterClass<Recorder>(created);
             Managed::RegisterClass<Dragger>(created);
+            Managed::RegisterClass<Mover>(created);
             return created;
         }();
         (void)image;
@@ -333,5 +352,92 @@ TEST_F(EventSystemTest, OnlyTheCurrentSystemRunsModulesAndTouchOnlyIsSupportedHe
     EXPECT_EQ(m_System->get_currentInputModule(), nullptr);
     m_System->set_enabled(true);
     EXPECT_TRUE(ZozezEngine::Object::op_Equality(EventSystem::get_current(), m_System));
+}
+TEST_F(EventSystemTest, HeldAxisRepeatsMovesAtTheActionRateAndAFreshPressMovesAtOnce)
+{
+    GameObject* mover = Make("Mover");
+    mover->AddComponent<Mover>();
+    m_Module->m_AllowActivationOnMobileDevice = true;
+    m_System->UpdateModules();
+    m_System->SetSelectedGameObject(mover);
+    RunApiFrame(0.03); // the module becomes current
+    s_Events.clear();
+
+    InputManager& input = GetInputManager();
+    const int32_t right = StringToKey("right");
+    // Frames of 0.03 s with the right arrow held: a move at the press, then one each time
+    // more than 0.1 s of unscaled time has passed since the last one.
+    input.SetKeyState(right, true);
+    std::vector<int> movedAt;
+    for (int frame = 0; frame < 13; ++frame)
+    {
+        const size_t before = s_Events.size();
+        RunApiFrame(0.03);
+        if (s_Events.size() > before)
+            movedAt.push_back(frame);
+    }
+    EXPECT_EQ(movedAt, (std::vector<int>{0, 4, 8, 12}));
+    EXPECT_EQ(s_Events.front(), "move 2 10"); // right, full deflection
+
+    // Released and pressed again right away: the press moves at once.
+    input.SetKeyState(right, false);
+    RunApiFrame(0.03);
+    s_Events.clear();
+    input.SetKeyState(right, true);
+    RunApiFrame(0.03);
+    EXPECT_EQ(s_Events.size(), 1u);
+
+    // Without navigation events nothing moves.
+    input.SetKeyState(right, false);
+    RunApiFrame(0.03);
+    m_System->set_sendNavigationEvents(false);
+    s_Events.clear();
+    input.SetKeyState(right, true);
+    for (int frame = 0; frame < 5; ++frame)
+        RunApiFrame(0.03);
+    EXPECT_TRUE(s_Events.empty());
+    input.SetKeyState(right, false);
+    RunApiFrame(0.03);
+}
+TEST_F(EventSystemTest, DebugTextsListTheSelectionTheModuleAndEachPointer)
+{
+    using Managed::ToUtf8;
+    GameObject* button = Make("Button");
+    const std::string buttonText = ToUtf8(button->ToString());
+    m_System->SetSelectedGameObject(button);
+    EXPECT_EQ(ToUtf8(m_System->ToString()), "Selected: " + buttonText + "\n\n\nNo input module active\n");
+
+    PointerEventData* data = Pointer(button);
+    data->position = ZozezEngine::Vector2(1.0F, 2.0F);
+    data->eligibleForClick = true;
+    data->set_pointerPress(button);
+    data->useDragThreshold = false;
+    const std::string vectorText = ToUtf8(data->position.ToString());
+    const std::string zeroText = ToUtf8(ZozezEngine::Vector2(0.0F, 0.0F).ToString());
+    EXPECT_EQ(ToUtf8(data->ToString()), "Position: " + vectorText + "\nDelta: " + zeroText +
+                                            "\nEligible for click: True\nPointer enter: \nPointer press: " +
+                                            buttonText + "\nLast press: \nPointer drag: \nUse drag threshold: False\n");
+
+    // A hit without a raycaster lists empty camera and priorities instead of failing.
+    RaycastResult hit{};
+    hit.m_GameObject = button;
+    hit.distance = 2.5F;
+    hit.sortingOrder = -3;
+    const std::string hitText = ToUtf8(hit.ToString());
+    for (const char* line : {"Name: Button\n", "Event camera: \n", "Distance: 2.5\n", "Module sort order priority: \n",
+                             "Sorting order: -3\n"})
+        EXPECT_NE(hitText.find(line), std::string::npos) << line << " in " << hitText;
+
+    // Once the module runs it lists the mouse's three pointers, and the system its text.
+    m_Module->m_AllowActivationOnMobileDevice = true;
+    m_System->UpdateModules();
+    RunApiFrame();
+    RunApiFrame();
+    const std::string moduleText = ToUtf8(m_Module->ToString());
+    EXPECT_EQ(moduleText.rfind("Input module: ZozezEngine.EventSystems.StandaloneInputModule\nPointer: -1\nPosition: ", 0),
+              0u)
+        << moduleText;
+    EXPECT_NE(moduleText.find("Pointer: -3\n"), std::string::npos) << moduleText;
+    EXPECT_EQ(ToUtf8(m_System->ToString()), "Selected: " + buttonText + "\n\n\n" + moduleText + "\n");
 }
 } // namespace EventSystemTests

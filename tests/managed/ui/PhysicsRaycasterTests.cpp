@@ -1,6 +1,7 @@
 // The physics raycaster finds colliders under a screen point through its camera: nearest
 // first with consecutive indices, layers the camera culls or the event mask leaves out are
-// not hit, and without any camera nothing is found.
+// not hit, and without any camera nothing is found; mouse and touch input reach the collider
+// under the pointer through the input modules.
 
 #include "tests/managed/engine/PhysicsApiTestSupport.h"
 
@@ -13,8 +14,10 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/KeyNames.h"
+#include "Runtime/Player/TouchInput.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "managed/engine/Camera.h"
 
 #include <cmath>
@@ -30,6 +33,21 @@ using namespace ZozezEngine::EventSystems;
 namespace
 {
 std::vector<std::string> s_Seen;
+int s_Finger = 0;
+
+// A touch of s_Finger at a point of a 100 x 100 view (origin top-left).
+PlatformTouchEvent FingerAt(int32_t phase, float x, float y)
+{
+    PlatformTouchEvent event;
+    event.identity = &s_Finger;
+    event.phase = phase;
+    event.location[0] = event.previousLocation[0] = event.gameViewLocation[0] = x;
+    event.location[1] = event.previousLocation[1] = event.gameViewLocation[1] = y;
+    event.gameViewPreviousLocation[0] = x;
+    event.gameViewPreviousLocation[1] = y;
+    event.viewSize[0] = event.viewSize[1] = event.gameViewSize[0] = event.gameViewSize[1] = 100.0F;
+    return event;
+}
 } // namespace
 
 // Records the pointer events its object receives.
@@ -154,6 +172,78 @@ TEST_F(PhysicsRaycasterTest, MouseInputReachesTheColliderUnderThePointer)
     frame(5.0F, 5.0F, 0);
     EXPECT_EQ(s_Seen, Lines{"Button:exit"});
     EventSystem::set_current(nullptr);
+}
+TEST_F(PhysicsRaycasterTest, TouchSequencesEnterBeforeDownExitAfterUpAndEndWithTheirTouch)
+{
+    GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, -10.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    ASSERT_NE(nullptr, camera);
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0F);
+    eye->AddComponent<PhysicsRaycaster>();
+    MakeBox("Button", Vector3(0.0F, 0.0F, 0.0F), Vector3(2.0F, 2.0F, 2.0F))
+        ->get_gameObject()
+        ->AddComponent<PointerWatcher>();
+    RunPhysicsFrame();
+    GameObject* systemObject = Make("EventSystem");
+    auto* system = systemObject->AddComponent<EventSystem>();
+    auto* module = systemObject->AddComponent<TouchInputModule>();
+    system->UpdateModules();
+    EventSystem::set_current(system);
+    InitTouchInput();
+    // Touches are measured in screen pixels: a screen the size of the camera's window.
+    const ScreenState oldScreen = GetScreenState();
+    ReportSurfaceSize(100, 100, oldScreen.currentOrientation);
+
+    // Each step: the touch events of one frame, then the events the button saw.
+    using Lines = std::vector<std::string>;
+    const void* const down[] = {&s_Finger};
+    // process false: the module does not run that frame (it sees the touch first later).
+    auto frame = [&](std::initializer_list<PlatformTouchEvent> events, bool process = true)
+    {
+        for (const PlatformTouchEvent& event : events)
+        {
+            const bool held = event.phase != kTouchEnded && event.phase != kTouchCancelled;
+            QueueTouchEvents(&event, 1, down, held ? 1 : 0);
+        }
+        AdvanceTouchFrame();
+        s_Seen.clear();
+        if (process)
+            system->Update();
+    };
+    frame({}); // the module becomes current
+    ASSERT_TRUE(ZozezEngine::Object::op_Equality(system->get_currentInputModule(), module));
+
+    // Press on the button, slide off, lift elsewhere: no click.
+    frame({FingerAt(kTouchBegan, 50.0F, 50.0F)});
+    EXPECT_EQ(s_Seen, (Lines{"Button:enter", "Button:down"}));
+    EXPECT_TRUE(module->IsPointerOverGameObject(0));
+    frame({FingerAt(kTouchMoved, 5.0F, 5.0F)});
+    EXPECT_EQ(s_Seen, Lines{"Button:exit"});
+    frame({FingerAt(kTouchEnded, 5.0F, 5.0F)});
+    EXPECT_EQ(s_Seen, Lines{"Button:up"});
+    EXPECT_EQ(module->GetLastPointerEventData(0), nullptr);
+    frame({});
+
+    // A touch the module first meets as ended is pressed and released at once: the whole
+    // sequence, then its data goes.
+    frame({FingerAt(kTouchBegan, 50.0F, 50.0F)}, false);
+    frame({FingerAt(kTouchEnded, 50.0F, 50.0F)});
+    EXPECT_EQ(s_Seen, (Lines{"Button:enter", "Button:down", "Button:up", "Button:click", "Button:exit"}));
+    EXPECT_EQ(module->GetLastPointerEventData(0), nullptr);
+    EXPECT_FALSE(module->IsPointerOverGameObject(0));
+    frame({});
+
+    // The next touch of that finger starts afresh: no double click with the tap before.
+    frame({FingerAt(kTouchBegan, 50.0F, 50.0F)});
+    PointerEventData* data = module->GetLastPointerEventData(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->clickCount, 1);
+    frame({FingerAt(kTouchEnded, 50.0F, 50.0F)});
+    EXPECT_EQ(s_Seen, (Lines{"Button:up", "Button:click", "Button:exit"}));
+    EventSystem::set_current(nullptr);
+    ResetPlatformInput();
+    ReportSurfaceSize(oldScreen.currentWidth, oldScreen.currentHeight, oldScreen.currentOrientation);
 }
 TEST_F(PhysicsRaycasterTest, TwoDimensionalHitsAreMeasuredFromTheCamera)
 {

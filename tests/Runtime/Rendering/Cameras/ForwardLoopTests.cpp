@@ -3,6 +3,7 @@
 // and zero-scale objects skipped).
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -123,4 +124,55 @@ TEST(ForwardLoopTest, LODFadeKeyword)
     EXPECT_TRUE(GlobalShaderKeywords().IsEnabled(keyword));
     EXPECT_EQ(2.0F, GetGfxDevice().GetBuiltinParamValues().instanceScale.w);
     SetObjectScaleAndLODFade(0.999F, 1.0F);
+}
+
+TEST(ForwardLoopTest, IntermediateRendererSortingKeyPlacesItAmongTheSceneTransparents)
+{
+    // A one-frame mesh that logs its draw as a scene renderer does.
+    class LoggingMesh : public IntermediateRendererMesh
+    {
+    public:
+        explicit LoggingMesh(RecordingGfxDevice& device) : m_Device(device) {}
+        VBO* GetSharedVBO(uint32_t) override
+        {
+            m_Device.Log("Draw canvas 0");
+            return nullptr;
+        }
+        int GetSubMeshCount() const override { return 1; }
+        SubMeshRange GetSubMesh(int) const override { return {}; }
+        AABB GetLocalBounds() const override { return AABB(Vector3f::zero, Vector3f(1, 1, 1)); }
+
+    private:
+        RecordingGfxDevice& m_Device;
+    };
+    struct Case
+    {
+        uint32_t key;
+        std::vector<std::string> draws;
+    };
+    // The one-frame renderer is the nearest: by distance alone it comes last; a higher
+    // order puts it after, a lower order (negative) or lower layer value before the others.
+    const Case cases[] = {
+        {0u, {"far", "near", "canvas"}},
+        {1u << 16, {"far", "near", "canvas"}},
+        {0xFFFFu << 16, {"canvas", "far", "near"}},
+        {0xFFFFu, {"canvas", "far", "near"}},
+    };
+    for (const Case& c : cases)
+    {
+        RenderingScope scope;
+        Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+        Material* glass = scope.MakeMaterial("Transparent");
+        scope.MakeRenderer("near", Vector3f(0, 0, 6), glass);
+        scope.MakeRenderer("far", Vector3f(0, 0, 12), glass);
+        LoggingMesh mesh(scope.Device());
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(0, 0, 3));
+        MeshIntermediateRenderer* canvas =
+            DrawMeshIntermediate(matrix, &mesh, glass->GetInstanceID(), 0, false, false, 0, camera);
+        canvas->SetSortingKey(c.key);
+        scope.Device().ClearCalls();
+        RenderOneFrame();
+        EXPECT_EQ(c.draws, Draws(scope.Device())) << "key " << c.key;
+    }
 }
