@@ -14,11 +14,13 @@
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneCulling.h"
+#include "Runtime/Rendering/TerrainManagerInterface.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <cmath>
 
@@ -87,6 +89,10 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
     m_IsCulling = true;
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
+    // Terrains submit their patches to this camera's intermediate list before it is culled.
+    if (m_CullingMask != 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->PrepareTerrainsForCamera(*this, m_CullingMask);
     PrepareSceneCull(parameters, CalculateRenderingPath(), results);
 
     if (parameters.replacementShader != nullptr)

@@ -1,9 +1,16 @@
 #include "Runtime/Terrain/PatchQuadTree.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/SplatPassMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -21,6 +28,13 @@ float SqrDistanceToBox(const Vector3f& point, const AABB& box)
     }
     return sum;
 }
+
+std::unordered_map<uint32_t, PatchQuadTree*>& LiveQuadTrees()
+{
+    static std::unordered_map<uint32_t, PatchQuadTree*> trees;
+    return trees;
+}
+uint32_t s_NextQuadTreeID = 1;
 } // namespace
 
 PatchQuadTree::PatchQuadTree(TerrainData* terrainData, const Vector3f& position, int lightmapIndex)
@@ -29,7 +43,29 @@ PatchQuadTree::PatchQuadTree(TerrainData* terrainData, const Vector3f& position,
     const Heightmap& heightmap = terrainData->GetHeightmap();
     m_Scale = heightmap.GetScale();
     m_Levels = heightmap.GetLevels();
+    m_SplatPassMaterials = std::make_unique<SplatPassMaterials>(terrainData);
+    m_ID = s_NextQuadTreeID++;
+    LiveQuadTrees()[m_ID] = this;
     BuildNodes();
+}
+
+PatchQuadTree::~PatchQuadTree()
+{
+    LiveQuadTrees().erase(m_ID);
+    m_SplatPassMaterials.reset();
+    for (PatchNode& node : m_Nodes)
+        ReleaseVertexBuffer(node);
+    GfxDevice* device = GetGfxDevicePtr();
+    for (VBO* buffer : m_FreeBuffers)
+        if (device != nullptr)
+            device->DeleteVBO(buffer);
+    m_FreeBuffers.clear();
+}
+
+PatchQuadTree* PatchQuadTree::Resolve(uint32_t id)
+{
+    auto it = LiveQuadTrees().find(id);
+    return it != LiveQuadTrees().end() ? it->second : nullptr;
 }
 
 void PatchQuadTree::SetNeighbors(PatchQuadTree* left, PatchQuadTree* top, PatchQuadTree* right, PatchQuadTree* bottom)
@@ -282,6 +318,8 @@ void PatchQuadTree::ResetNodes()
 {
     for (PatchNode& node : m_Nodes)
     {
+        if (node.state == kPatchDrawn || node.previousState == kPatchDrawn)
+            ReleaseVertexBuffer(node);
         node.state = kPatchHidden;
         node.previousState = kPatchHidden;
     }
@@ -291,9 +329,170 @@ void PatchQuadTree::Rebuild()
 {
     ResetNodes();
     TerrainData* data = m_TerrainData.Get();
+    m_SplatPassMaterials = std::make_unique<SplatPassMaterials>(data);
     if (data == nullptr)
         return;
     m_Scale = data->GetHeightmap().GetScale();
     m_Levels = data->GetHeightmap().GetLevels();
     BuildNodes();
+}
+
+void PatchQuadTree::Render(Camera* camera, int layer, bool castShadows, Material* templateMaterial)
+{
+    m_Layer = layer;
+    m_Camera = camera;
+    m_CastShadows = castShadows;
+    if (m_Nodes.empty())
+        return;
+    int passCount = 0;
+    Material* const* passes = m_SplatPassMaterials->PrepareSplatPasses(templateMaterial, passCount);
+    m_PassCount = std::clamp(passCount, 0, 32);
+    for (int p = 0; p < m_PassCount; ++p)
+        m_PassMaterials[p] = passes[p] != nullptr ? passes[p]->GetInstanceID() : 0;
+    Material* baseMap = m_SplatPassMaterials->PrepareBaseMapMaterial(templateMaterial);
+    m_BaseMapMaterial = baseMap != nullptr ? baseMap->GetInstanceID() : 0;
+    RenderNode(GetRoot());
+}
+
+void PatchQuadTree::RenderNode(PatchNode& node)
+{
+    if (node.state == kPatchDrawn)
+    {
+        const int mask = ComputeEdgeMask(node);
+        if (node.previousState != kPatchDrawn)
+        {
+            ReleaseVertexBuffer(node);
+            if (TerrainData* data = m_TerrainData.Get())
+                node.localBounds = data->GetHeightmap().GetPatchBounds(node.x, node.y, node.level);
+            node.flags |= kPatchVerticesDirty | kPatchIndicesDirty;
+            node.edgeMask = mask;
+        }
+        else if (std::isinf(node.error) && node.error > 0.0F)
+        {
+            node.flags |= kPatchVerticesDirty;
+            if (mask != node.edgeMask)
+            {
+                node.flags |= kPatchVerticesDirty | kPatchIndicesDirty;
+                node.edgeMask = mask;
+            }
+        }
+        else if (mask != node.edgeMask)
+        {
+            node.flags |= kPatchIndicesDirty;
+            node.edgeMask = mask;
+        }
+        SubmitNode(node);
+        if (node.previousState == kPatchSplit)
+            for (int i = 0; i < 4; ++i)
+                ReleaseSubtree(Child(node, i));
+    }
+    else if (node.state == kPatchSplit)
+    {
+        if (node.previousState == kPatchDrawn)
+            ReleaseVertexBuffer(node);
+        for (int i = 0; i < 4; ++i)
+            RenderNode(Child(node, i));
+    }
+    else
+    {
+        if (node.previousState == kPatchDrawn)
+            ReleaseVertexBuffer(node);
+        else if (node.previousState == kPatchSplit)
+            for (int i = 0; i < 4; ++i)
+                ReleaseSubtree(Child(node, i));
+    }
+    node.previousState = node.state;
+}
+
+void PatchQuadTree::ReleaseSubtree(PatchNode& node)
+{
+    if (node.previousState == kPatchHidden)
+        return;
+    if (node.previousState == kPatchSplit)
+        for (int i = 0; i < 4; ++i)
+            ReleaseSubtree(Child(node, i));
+    else
+        ReleaseVertexBuffer(node);
+    node.previousState = kPatchHidden;
+}
+
+void PatchQuadTree::SubmitNode(PatchNode& node)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(m_Position);
+    const int nodeIndex = int(&node - m_Nodes.data());
+    const auto submit = [&](int32_t material) {
+        QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Allocate(matrix, node.localBounds, material, m_Layer,
+                                                                        m_CastShadows, true, m_Camera);
+        if (renderer == nullptr)
+            return;
+        renderer->SetNode(m_ID, nodeIndex);
+        renderer->SetLightmapIndex(m_LightmapIndex);
+    };
+    if ((node.flags & kPatchNear) != 0)
+        for (int p = 0; p < m_PassCount; ++p)
+            submit(m_PassMaterials[p]);
+    else
+        submit(m_BaseMapMaterial);
+}
+
+void PatchQuadTree::DrawNode(int nodeIndex, const ChannelAssigns& channels)
+{
+    if (nodeIndex < 0 || size_t(nodeIndex) >= m_Nodes.size())
+        return;
+    PatchNode& node = m_Nodes[size_t(nodeIndex)];
+    TerrainData* data = m_TerrainData.Get();
+    if (data == nullptr)
+        return;
+    if (node.vertexBuffer == nullptr)
+        node.vertexBuffer = AcquireVertexBuffer();
+    if (node.vertexBuffer == nullptr)
+        return;
+    if ((node.flags & kPatchVerticesDirty) != 0)
+    {
+        QuadTreeNodeRenderer::RefreshPatchVertices(data->GetHeightmap(), *node.vertexBuffer, node, *this);
+        node.flags &= uint8_t(~kPatchVerticesDirty);
+    }
+    if ((node.flags & kPatchIndicesDirty) != 0)
+    {
+        QuadTreeNodeRenderer::RefreshPatchIndices(*node.vertexBuffer, node);
+        node.flags &= uint8_t(~kPatchIndicesDirty);
+    }
+    node.vertexBuffer->DrawVBO(channels, uint32_t(node.drawRecord[0]), uint32_t(node.drawRecord[1]), node.drawRecord[2],
+                               uint32_t(node.drawRecord[3]), uint32_t(node.drawRecord[4]));
+}
+
+VBO* PatchQuadTree::AcquireVertexBuffer()
+{
+    if (!m_FreeBuffers.empty())
+    {
+        VBO* buffer = m_FreeBuffers.back();
+        m_FreeBuffers.pop_back();
+        return buffer;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    return device != nullptr ? device->CreateVBO() : nullptr;
+}
+
+void PatchQuadTree::ReleaseVertexBuffer(PatchNode& node)
+{
+    if (node.vertexBuffer == nullptr)
+        return;
+    m_FreeBuffers.push_back(node.vertexBuffer);
+    node.vertexBuffer = nullptr;
+    node.flags &= uint8_t(~(kPatchVerticesDirty | kPatchIndicesDirty));
+}
+
+void PatchQuadTree::ReleaseAllVertexBuffers()
+{
+    for (PatchNode& node : m_Nodes)
+    {
+        ReleaseVertexBuffer(node);
+        node.flags |= kPatchVerticesDirty | kPatchIndicesDirty;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    for (VBO* buffer : m_FreeBuffers)
+        if (device != nullptr)
+            device->DeleteVBO(buffer);
+    m_FreeBuffers.clear();
 }

@@ -11,9 +11,15 @@
 #include "Runtime/Terrain/Heightmap.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class Camera;
+class Material;
+class SplatPassMaterials;
 class TerrainData;
+class VBO;
+struct ChannelAssigns;
 
 enum PatchState : int32_t
 {
@@ -31,7 +37,7 @@ enum PatchFlags : uint8_t
 
 struct PatchNode
 {
-    void* vertexBuffer = nullptr;
+    VBO* vertexBuffer = nullptr;
     int32_t drawRecord[5] = {}; // first index, index count, topology, first vertex, vertex count
     AABB localBounds;
     int32_t edgeMask = -1;
@@ -65,7 +71,15 @@ public:
     };
 
     PatchQuadTree(TerrainData* terrainData, const Vector3f& position, int lightmapIndex);
-    virtual ~PatchQuadTree() = default;
+    // Destroys the pass materials and every vertex buffer it holds.
+    virtual ~PatchQuadTree();
+    PatchQuadTree(const PatchQuadTree&) = delete;
+    PatchQuadTree& operator=(const PatchQuadTree&) = delete;
+
+    // The live quadtree of an id (ids are never reused), or null: what one-frame node
+    // renderers hold, so a quadtree dropped before they draw leaves them drawing nothing.
+    static PatchQuadTree* Resolve(uint32_t id);
+    uint32_t GetID() const { return m_ID; }
 
     void SetNeighbors(PatchQuadTree* left, PatchQuadTree* top, PatchQuadTree* right, PatchQuadTree* bottom);
     PatchQuadTree* GetNeighbor(int direction) const { return m_Neighbors[direction]; }
@@ -83,6 +97,20 @@ public:
     std::vector<PatchNode>& GetNodes() { return m_Nodes; }
     int GetLevels() const { return m_Levels; }
     int GetMaximumLevel() const { return m_MaximumLevel; }
+
+    // Walks the selection: drawn patches are submitted to the camera (one renderer per
+    // splat pass near the camera, the base map farther away), buffers of patches that
+    // stopped being drawn go back to the free list. A null camera submits to the scene.
+    void Render(Camera* camera, int layer, bool castShadows, Material* templateMaterial);
+    // Refills what the node's flags say is stale, then draws it (the node renderer's draw).
+    void DrawNode(int nodeIndex, const ChannelAssigns& channels);
+    // The most recently freed buffer, or a new one from the device.
+    VBO* AcquireVertexBuffer();
+    void ReleaseVertexBuffer(PatchNode& node);
+    // Every buffer released and deleted; every node marked stale.
+    void ReleaseAllVertexBuffers();
+    size_t GetFreeBufferCount() const { return m_FreeBuffers.size(); }
+    SplatPassMaterials& GetSplatPassMaterials() { return *m_SplatPassMaterials; }
 
     void RefreshErrors();
     void RefreshBounds();
@@ -109,6 +137,10 @@ private:
     void BalanceNode(PatchNode& node);
     void ForceSplitParent(PatchNode& node);
     void MarkNear(PatchNode& node) const;
+    void RenderNode(PatchNode& node);
+    void ReleaseSubtree(PatchNode& node);
+    void SubmitNode(PatchNode& node);
+    PatchNode& Child(const PatchNode& node, int i) { return Node(2 * node.x + (i & 1), 2 * node.y + (i >> 1), node.level - 1); }
 
     PatchQuadTree* m_Neighbors[4] = {};
     Vector3f m_Scale;
@@ -121,4 +153,13 @@ private:
     float m_BaseMapDistanceSq = 0.0F;
     PPtr<TerrainData> m_TerrainData;
     int32_t m_LightmapIndex = -1;
+    std::unique_ptr<SplatPassMaterials> m_SplatPassMaterials;
+    std::vector<VBO*> m_FreeBuffers;
+    Camera* m_Camera = nullptr;
+    int32_t m_Layer = 0;
+    bool m_CastShadows = true;
+    int32_t m_BaseMapMaterial = 0;
+    int32_t m_PassMaterials[32] = {};
+    int32_t m_PassCount = 0;
+    uint32_t m_ID = 0;
 };

@@ -12,6 +12,9 @@
 class TerrainData;
 class Texture2D;
 
+// Run-time objects the terrain makes carry these hide flags.
+constexpr int kTerrainRunTimeHideFlags = 13;
+
 struct SplatPrototype
 {
     PPtr<Texture2D> texture;
@@ -31,6 +34,23 @@ public:
     static constexpr int kMaxSplats = 128;
 
     explicit SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
+    // Destroys the base map.
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
+
+    // Gives every alphamap slot the splats need a texture when it has none (the first
+    // painted with splat 0, the others empty); the list grows to one slot per four splats.
+    void CreateMissingAlphamaps();
+    // Rebuilds the base map from the splats and alphamaps; with upload it goes to the device.
+    void RebuildBaseMap(bool upload);
+    // Rebuilds and uploads when dirty; true when it did.
+    bool EnsureBaseMapUpToDate();
+    void UploadBaseMap();
+    // A x A x n weight bytes (n splats), splat s of texel p at p * n + s.
+    void ReadAlphamapWeights(std::vector<uint8_t>& out);
+    Texture2D* GetAlphaTexture(int index) const;
+    Texture2D* GetBaseMap() const;
 
     std::vector<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
     const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
@@ -53,6 +73,7 @@ public:
 private:
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    int32_t m_BaseMap = 0; // instance id of the run-time base map
     TerrainData* m_TerrainData;
     int32_t m_AlphamapResolution = 512;
     int32_t m_BaseMapResolution = 512;

@@ -349,6 +349,8 @@ void TerrainData::AfterRead()
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The base map is rebuilt from these before the terrain is first drawn.
+    m_SplatDatabase.CreateMissingAlphamaps();
     m_DetailDatabase.SetPrototypesDirty();
     NotifyUsers(kTerrainFlushRenderers);
     m_Heightmap.AwakeFromLoad();

@@ -1,7 +1,12 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
@@ -25,6 +30,7 @@ void TerrainManager::Destroy()
     delete s_Manager;
     s_Manager = nullptr;
     SetITerrainManager(nullptr);
+    QuadTreeNodeRenderer::CleanupPool();
 }
 
 TerrainManager* TerrainManager::Get()
@@ -64,7 +70,52 @@ bool TerrainManager::SampleWorldHeight(Object* object, const Vector3f& terrainPo
     return true;
 }
 
+PatchCameraView TerrainManager::ViewOf(Camera& camera)
+{
+    PatchCameraView view;
+    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
+        if (const Transform* transform = static_cast<const Transform*>(owner->GetTransform()))
+            view.position = transform->GetPosition();
+    view.fieldOfView = camera.GetFov();
+    view.nearClip = camera.GetNear();
+    view.screenHeight = camera.GetRenderTargetRect(true).height;
+    return view;
+}
+
 void TerrainManager::PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view)
+{
+    SelectForCamera(camera, cullingMask, view, m_Frame);
+}
+
+void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMask)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const uint32_t frame = time != nullptr ? uint32_t(time->GetFrameCount()) : m_Frame;
+    SelectForCamera(&camera, cullingMask, ViewOf(camera), frame);
+    for (NativeTerrain* terrain : m_PassList)
+    {
+        if ((terrain->GetEditorRenderFlags() & kTerrainDrawHeightmap) == 0)
+            continue;
+        PatchQuadTree* tree = terrain->FindPatchQuadTree(&camera, cullingMask);
+        if (tree == nullptr)
+            continue;
+        Zozez::GameObject* owner = terrain->GetGameObject();
+        PPtr<Material> templateMaterial;
+        templateMaterial.SetInstanceID(terrain->GetMaterialTemplateInstanceID());
+        tree->Render(&camera, owner != nullptr ? int(owner->GetLayer()) : 0, terrain->GetCastShadows(),
+                     templateMaterial.Get());
+    }
+}
+
+void TerrainManager::ReleaseAllVertexBuffers()
+{
+    for (NativeTerrain* terrain : m_Terrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            set.patchRenderer->ReleaseAllVertexBuffers();
+}
+
+void TerrainManager::SelectForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view,
+                                     uint32_t frame)
 {
     m_PassList.clear();
     for (NativeTerrain* terrain : m_Terrains)
@@ -75,10 +126,14 @@ void TerrainManager::PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t c
             continue;
         m_PassList.push_back(terrain);
         terrain->UpdateCachedPosition();
-        terrain->ExpireRendererSets(m_Frame);
+        terrain->ExpireRendererSets(frame);
         terrain->ApplyPendingChanges();
-        TerrainRendererSet* set = terrain->GetRendererSet(camera, cullingMask, m_Frame);
-        if (set == nullptr || (terrain->GetEditorRenderFlags() & kTerrainDrawHeightmap) == 0)
+        TerrainRendererSet* set = terrain->GetRendererSet(camera, cullingMask, frame);
+        if (set == nullptr)
+            continue;
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().EnsureBaseMapUpToDate();
+        if ((terrain->GetEditorRenderFlags() & kTerrainDrawHeightmap) == 0)
             continue;
         const float baseMapDistance = terrain->GetEditorRenderFlags() == kTerrainDrawHeightmap ? FLT_MAX
                                                                                                : terrain->GetBasemapDistance();

@@ -7,32 +7,15 @@
 // links and balancing. Main thread.
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Rendering/TerrainManagerInterface.h"
 #include "Runtime/Terrain/NativeTerrain.h"
 #include "Runtime/Terrain/PatchQuadTree.h"
 
 #include <vector>
 
+class Camera;
 class Heightmap;
 class Object;
-
-class ITerrainManager
-{
-public:
-    virtual ~ITerrainManager() = default;
-    virtual void* GetHeightFieldForPhysics(Heightmap& heightmap) = 0;
-    virtual int GetDefaultMaterialIndex(const Heightmap& heightmap) = 0;
-    virtual Vector3f GetTerrainSize(const Heightmap& heightmap) = 0;
-    // Height at a world position over terrain data placed at terrainPosition; false
-    // outside its horizontal extent or for anything but terrain data.
-    virtual bool SampleWorldHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,
-                                   float& outHeight) = 0;
-    virtual void PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view) = 0;
-    virtual void SetLightmapIndexForAll(int index) = 0;
-    virtual void RegisterTerrain(NativeTerrain* terrain) = 0;
-    virtual void UnregisterTerrain(NativeTerrain* terrain) = 0;
-    virtual NativeTerrain* GetActiveTerrain() = 0;
-    virtual const std::vector<NativeTerrain*>& GetTerrainList() = 0;
-};
 
 class TerrainManager final : public ITerrainManager
 {
@@ -42,12 +25,17 @@ public:
     Vector3f GetTerrainSize(const Heightmap& heightmap) override;
     bool SampleWorldHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,
                            float& outHeight) override;
-    void PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view) override;
+    // Selection, links and balance from the camera's view at the time manager's frame,
+    // then every terrain's patches submitted to the camera.
+    void PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMask) override;
+    // The selection half of the pass for a view, at the manager's own frame counter.
+    void PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view);
     void SetLightmapIndexForAll(int index) override;
     void RegisterTerrain(NativeTerrain* terrain) override;
     void UnregisterTerrain(NativeTerrain* terrain) override;
     NativeTerrain* GetActiveTerrain() override { return m_ActiveTerrain; }
     const std::vector<NativeTerrain*>& GetTerrainList() override { return m_Terrains; }
+    void ReleaseAllVertexBuffers() override;
 
     // After an additive level load appended its lightmaps behind `offset` existing ones:
     // every terrain that uses a lightmap moves to the appended copy.
@@ -64,7 +52,12 @@ public:
     // The installed manager, or null.
     static TerrainManager* Get();
 
+    // What level selection reads of a camera.
+    static PatchCameraView ViewOf(Camera& camera);
+
 private:
+    void SelectForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view, uint32_t frame);
+
     std::vector<NativeTerrain*> m_PassList;
     std::vector<NativeTerrain*> m_Terrains;
     NativeTerrain* m_ActiveTerrain = nullptr;

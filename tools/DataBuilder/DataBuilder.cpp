@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Word.h"
 #include "tools/DataBuilder/AudioImport.h"
 #include "tools/DataBuilder/BlendTreeData.h"
@@ -56,6 +57,8 @@ namespace
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
+// The pseudo-field of a TerrainData that gives its heights as an image.
+constexpr const char* kTerrainHeightmapField = "heightmap image";
 constexpr const char* kClipCompressedField = "m_Compressed";
 constexpr const char* kClipRotationCurvesField = "m_RotationCurves";
 constexpr const char* kClipPackedRotationCurvesField = "m_CompressedRotationCurves";
@@ -708,6 +711,10 @@ private:
                 pending.emplace_back(member.first, &member.second);
         const JsonValue* image = TakeTextureImage(source, pending);
         const JsonValue* audio = TakeClipAudio(source, pending);
+        // Heights go in first, so that every read of the fields below sees a whole terrain.
+        const JsonValue* heightmap = TakeTerrainHeightmap(source, pending);
+        if (heightmap != nullptr)
+            LoadTerrainHeightmap(source, *heightmap);
         const bool packRotations = TakeClipCompression(source, pending);
         bool linksPending = true;
         // A script component's fields appear in its type tree once its script is set: a
@@ -799,8 +806,95 @@ private:
             LoadTextureImage(source, *image);
         if (audio != nullptr)
             LoadClipAudio(source, *audio);
+        if (heightmap != nullptr)
+        {
+            // Patch errors are in world units: computed again with the scale as given.
+            Heightmap& heights = static_cast<TerrainData&>(object).GetHeightmap();
+            heights.MarkAllPatchesStale();
+            std::vector<int> refreshed;
+            heights.RefreshStalePatches(refreshed);
+        }
         if (source.classID == kClassIDAnimationClip)
             FinishAnimationClip(source, packRotations);
+    }
+
+    // A terrain's "heightmap image", {"file": "terrain/Name.png", "decode": "heightmap"}: a
+    // square picture of 16 * 2^levels + 1 pixels a side gives the heights (red the high
+    // byte, green the low byte of a 16-bit height over the full range m_Scale.y; a grey
+    // picture is a plain 8-bit height), column x along the terrain's x and row z (bottom
+    // first) along its z; the patch errors and height ranges are computed from them. The
+    // fields the picture decides may not be given beside it. Returns the description,
+    // taken out of pending.
+    const JsonValue* TakeTerrainHeightmap(const SourceObject& source,
+                                          std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != TerrainData::kClassID)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kTerrainHeightmapField; });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kTerrainHeightmapField + "'";
+        const JsonValue* file = json.Find("file");
+        const JsonValue* decode = json.Find("decode");
+        if (!json.IsObject() || json.GetMembers().size() != 2 || file == nullptr || !file->IsString() ||
+            decode == nullptr || !decode->IsString() || decode->GetText() != "heightmap")
+            Fail(place + ": expected {\"file\": \"<image under the data folder>\", \"decode\": \"heightmap\"}");
+        if (!IsAllowedSourcePath(file->GetText()))
+            Fail(place + ": " + kNotUnderDataFolder);
+        const JsonValue* fields = source.fields;
+        const JsonValue* given = fields != nullptr ? fields->Find("m_Heightmap") : nullptr;
+        if (given != nullptr && given->IsObject())
+            for (const char* taken : {"m_Heights", "m_PrecomputedError", "m_MinMaxPatchHeights", "m_Width", "m_Height",
+                                      "m_Levels"})
+                if (given->Find(taken) != nullptr)
+                    Fail(Describe(source) + ": line " + std::to_string(given->GetLine()) + ": field 'm_Heightmap." +
+                         taken + "' is taken from the heightmap image; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    void LoadTerrainHeightmap(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string path = json.Find("file")->GetText();
+        const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
+                                  kTerrainHeightmapField + "': the image '" + path + "'";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadSourceFileContent(path, bytes, error))
+            Fail(place + " cannot be opened");
+        Image picture;
+        ImageTarget pictureTarget(picture);
+        if (!LoadPNGIntoImage(pictureTarget, bytes.data(), bytes.size()))
+            Fail(place + " is not a PNG picture");
+        const int side = picture.GetWidth();
+        int levels = -1;
+        for (int l = 0; l <= 10 && levels < 0; ++l)
+            if (side == 16 * (1 << l) + 1)
+                levels = l;
+        if (levels < 0 || picture.GetHeight() != side)
+            Fail(place + " is " + std::to_string(side) + " x " + std::to_string(picture.GetHeight()) +
+                 " pixels; a heightmap is square with 16 * 2^levels + 1 pixels a side (17, 33, ..., 513, ...)");
+        auto& terrain = static_cast<TerrainData&>(*source.object);
+        Heightmap& heightmap = terrain.GetHeightmap();
+        heightmap.SetResolution(levels);
+        std::vector<int16_t>& heights = heightmap.GetHeights();
+        for (int z = 0; z < side; ++z)
+        {
+            const uint8_t* row = picture.GetRowPtr(z);
+            for (int x = 0; x < side; ++x)
+            {
+                // ARGB32: bytes A, R, G, B.
+                const uint32_t value = (uint32_t(row[x * 4 + 1]) << 8) | row[x * 4 + 2];
+                heights[size_t(x) * size_t(side) + size_t(z)] =
+                    int16_t((uint64_t(value) * 32766u + 32767u) / 65535u);
+            }
+        }
+        std::vector<int> refreshed;
+        heightmap.RefreshStalePatches(refreshed);
+        m_Messages->Check(place);
     }
 
     // An animation clip with "m_Compressed" true gives its rotation curves plain, in

@@ -6,15 +6,22 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Meshes/RegisterMeshClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
+#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/support/ClassStartup.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TerrainChangeRecorder, false)
+
+void RegisterRenderingClasses();
 
 namespace
 {
@@ -34,6 +41,10 @@ public:
     {
         StartBaseClasses();
         RegisterTimeClasses();
+        RegisterGraphicsClasses();
+        RegisterShaderClasses();
+        RegisterRenderTextureClasses();
+        RegisterRenderingClasses();
         RegisterPhysicsClasses();
         RegisterMeshClasses();
         RegisterTerrainClasses();
@@ -44,10 +55,14 @@ public:
         SetManagerInContext(ManagerContext::kPhysicsManager, manager);
         manager->Reset();
         manager->AwakeFromLoad(kAwakeCreatedFromCode);
+        CreateRenderManager();
+        CreateRendererScene();
     }
 
     void TearDown() override
     {
+        DestroyRendererScene();
+        DestroyRenderManager();
         if (Object* manager = GetManagerFromContext(ManagerContext::kPhysicsManager))
             Object::UnregisterObject(manager);
         RunClassCleanupCallbacks();

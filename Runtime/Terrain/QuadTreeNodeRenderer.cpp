@@ -1,0 +1,132 @@
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/PatchIndexLists.h"
+#include "Runtime/Terrain/PatchQuadTree.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/PoolAllocator.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+PoolAllocator* s_Pool = nullptr;
+
+constexpr int kVertexCount = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
+
+struct PatchVertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+static_assert(sizeof(PatchVertex) == 32, "patch vertices are 32 bytes");
+} // namespace
+
+QuadTreeNodeRenderer* QuadTreeNodeRenderer::Allocate(const Matrix4x4f& matrix, const AABB& localBounds,
+                                                     int32_t material, int layer, bool castShadows,
+                                                     bool receiveShadows, Camera* camera)
+{
+    if (s_Pool == nullptr)
+        s_Pool = new PoolAllocator("QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)), 32768, kMemRenderer);
+    void* memory = s_Pool->Allocate(sizeof(QuadTreeNodeRenderer));
+    if (memory == nullptr)
+        return nullptr;
+    QuadTreeNodeRenderer* renderer = new (memory) QuadTreeNodeRenderer();
+    renderer->Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
+    IntermediateRenderers& list =
+        camera != nullptr ? camera->GetIntermediateRenderers() : GetRendererScene().GetIntermediateRenderers();
+    list.Add(renderer, renderer->GetLayer());
+    return renderer;
+}
+
+void QuadTreeNodeRenderer::Destroy()
+{
+    this->~QuadTreeNodeRenderer();
+    if (s_Pool != nullptr)
+        s_Pool->Deallocate(this);
+}
+
+void QuadTreeNodeRenderer::CleanupPool()
+{
+    delete s_Pool;
+    s_Pool = nullptr;
+}
+
+void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
+{
+    PatchQuadTree* tree = PatchQuadTree::Resolve(m_QuadTree);
+    if (tree != nullptr)
+        tree->DrawNode(m_Node, channels);
+}
+
+void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, PatchNode& node,
+                                                const PatchQuadTree& quadTree)
+{
+    std::vector<PatchVertex> vertices(kVertexCount);
+    const int s = 1 << node.level;
+    const Vector3f& scale = heightmap.GetScale();
+    const float heightScale = scale.y / Heightmap::kMaxHeightSample;
+    const float invWidth = 1.0F / float(heightmap.GetWidth() - 1);
+    const float invHeight = 1.0F / float(heightmap.GetHeight() - 1);
+    const int x = node.x;
+    const int z = node.y;
+    const std::vector<int16_t>& heights = heightmap.GetHeights();
+    for (int i = 0; i < Heightmap::kPatchVertices; ++i)
+        for (int j = 0; j < Heightmap::kPatchVertices; ++j)
+        {
+            const int a = (x * 16 + i) * s;
+            const int b = (z * 16 + j) * s;
+            PatchVertex& v = vertices[size_t(i * Heightmap::kPatchVertices + j)];
+            v.position[0] = float(s) * scale.x * float(x * 16 + i);
+            v.position[1] = heightScale * float(heights[size_t(a) * size_t(heightmap.GetHeight()) + size_t(b)]);
+            v.position[2] = float(s) * scale.z * float(z * 16 + j);
+            const Vector3f normal = heightmap.GridNormalAcrossBorders(a, b, &quadTree);
+            v.normal[0] = normal.x;
+            v.normal[1] = normal.y;
+            v.normal[2] = normal.z;
+            v.uv[0] = float(x * s * 16) * invWidth + float(s) * invWidth * float(i);
+            v.uv[1] = float(z * s * 16) * invHeight + float(s) * invHeight * float(j);
+        }
+
+    VertexBufferData data;
+    const auto channel = [&](int index, uint8_t offset, uint8_t dimension) {
+        data.channels[index].stream = 0;
+        data.channels[index].offset = offset;
+        data.channels[index].format = kChannelFormatFloat;
+        data.channels[index].dimension = dimension;
+    };
+    channel(kShaderChannelVertex, 0, 3);
+    channel(kShaderChannelNormal, 12, 3);
+    channel(kShaderChannelTexCoord0, 24, 2);
+    channel(kShaderChannelTexCoord1, 24, 2);
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                  (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    data.streams[0].offset = 0;
+    data.streams[0].stride = sizeof(PatchVertex);
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int32_t(vertices.size() * sizeof(PatchVertex));
+    data.vertexCount = kVertexCount;
+    buffer.UpdateVertexData(data);
+    node.drawRecord[4] = kVertexCount;
+    node.localBounds = heightmap.GetPatchBounds(node.x, node.y, node.level);
+}
+
+void QuadTreeNodeRenderer::RefreshPatchIndices(VBO& buffer, PatchNode& node)
+{
+    const PatchIndexLists::Strip strip = PatchIndexLists::Get(node.edgeMask & 15);
+    IndexBufferData data;
+    data.indices = strip.indices;
+    data.count = strip.count;
+    buffer.UpdateIndexData(data);
+    node.drawRecord[1] = strip.count;
+    node.drawRecord[2] = strip.isStrip ? kPrimitiveTriangleStrip : kPrimitiveTriangles;
+}

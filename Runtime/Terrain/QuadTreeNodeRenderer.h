@@ -1,0 +1,47 @@
+#pragma once
+// The one-frame renderer of one drawn terrain patch with one material: submitted to the
+// camera by its PatchQuadTree, it refills the patch's vertex buffer (vertices from the
+// heightmap, indices from the stitched strips) when the node says they are stale, then
+// draws it. It holds its quadtree by checked id and its node by index, so a quadtree
+// dropped between culling and drawing leaves it drawing nothing. Main thread.
+
+#include "Runtime/Rendering/IntermediateRenderer.h"
+
+#include <cstdint>
+
+class Camera;
+class Heightmap;
+class PatchQuadTree;
+class VBO;
+struct PatchNode;
+
+class QuadTreeNodeRenderer : public IntermediateRenderer
+{
+public:
+    // A renderer from the pool, initialised and added to the camera's list (the scene's
+    // list without a camera); layers of 32 and above become 0.
+    static QuadTreeNodeRenderer* Allocate(const Matrix4x4f& matrix, const AABB& localBounds, int32_t material,
+                                          int layer, bool castShadows, bool receiveShadows, Camera* camera);
+    void Destroy() override;
+
+    void SetNode(uint32_t quadTreeID, int32_t nodeIndex)
+    {
+        m_QuadTree = quadTreeID;
+        m_Node = nodeIndex;
+    }
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+
+    // Fills a patch's 289 vertices (position, normal, uv0 with uv1 reading the same bytes)
+    // and uploads them; the node's vertex count and local bounds follow.
+    static void RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, PatchNode& node,
+                                     const PatchQuadTree& quadTree);
+    // Uploads the stitched index list of the node's edge mask.
+    static void RefreshPatchIndices(VBO& buffer, PatchNode& node);
+
+    // Pool life: made on first use, freed at shut-down.
+    static void CleanupPool();
+
+private:
+    uint32_t m_QuadTree = 0;
+    int32_t m_Node = -1;
+};
