@@ -6,6 +6,7 @@
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
+#include "game/Startup/WidgetCheck.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
 #include "game/flow/FlowAssembly.h"
@@ -42,6 +43,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);
                        RegisterScreenClasses(image);
+                       Managed::RegisterClass<WidgetCheck>(image);
                        RegisterGroundClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterLevelClasses(image);

@@ -12,6 +12,7 @@
 #include "managed/engine/Physics.h"
 #include "managed/engine/RaycastHit.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
@@ -202,8 +203,18 @@ void InputLock::DeliverUpwards(InputReceiver* receiver, int32_t kind, ZozezEngin
 {
     if (receiver == nullptr)
         Managed::RaiseNullReference();
-    if (InputReceiver* parent = receiver->ParentReceiver())
-        DeliverUpwards(parent, kind, position);
+    // Every receiver above, also past objects that have none (a tray's items sit under a
+    // plain content object).
+    for (ZozezEngine::Transform* t = receiver->get_transform()->get_parent(); ZozezEngine::IsAlive(t);
+         t = t->get_parent())
+    {
+        InputReceiver* above = t->get_gameObject()->GetComponent<InputReceiver>();
+        if (ZozezEngine::IsAlive(above))
+        {
+            DeliverUpwards(above, kind, position);
+            break;
+        }
+    }
     SendGuarded(receiver, kind, position);
 }
 

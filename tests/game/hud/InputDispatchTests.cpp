@@ -53,8 +53,11 @@ protected:
 
         m_Panel = Make("panel");
         m_Panel->AddComponent<RecordingReceiver>();
+        // A plain object between the panel and its button: ancestors are found past it.
+        GameObject* holder = Make("holder");
+        holder->get_transform()->set_parent(m_Panel->get_transform());
         m_Button = MakeWidget("button", kButtonX, kButtonY);
-        m_Button->get_transform()->set_parent(m_Panel->get_transform());
+        m_Button->get_transform()->set_parent(holder->get_transform());
         m_Other = MakeWidget("other", kOtherX, kOtherY);
         RunGameFrame();
         Heard().clear();

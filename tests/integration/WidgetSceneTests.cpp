@@ -1,0 +1,341 @@
+// The touch widgets in the real player: a scene built from data sources with two buttons
+// bound to a logging script, a modal panel and a scrolling tray of drag buttons, driven by
+// a touch script (a tap, a ghost dragged out of the tray, a fling, the panel opened,
+// confirmed and closed with the back key). The log shows the bound calls in order, and the
+// frames before and after the fling match small reference pictures computed from the layout.
+
+#include "Runtime/Image/Image.h"
+#include "game/meshes/sprites/InterfaceLayout.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/SpriteAtlasFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr Rgb kBackground{51, 102, 153}; // (0.2, 0.4, 0.6)
+constexpr float kPixelsPerUnit = 768.0F / 20.0F;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The reference pictures sample every eighth pixel.
+constexpr int kSampleStep = 8;
+
+// The layout: buttons 96 reference pixels wide (2.5 units), tray items 64 (5/3 units),
+// six items 6 units apart under a tray at y = -6 with arrows 5/3 units wide.
+constexpr float kButtonHalf = 1.25F;
+constexpr float kItemHalf = 5.0F / 6.0F;
+constexpr float kItemY = -6.0F - kItemHalf;
+constexpr float kScrollBounds = 18.0F - 40.0F / 3.0F + 5.0F / 3.0F; // |first| = last scroll position
+
+Rgb Cell(int column, int row)
+{
+    const SpriteAtlasFixture::Color c = SpriteAtlasFixture::CellColor(column, row);
+    return Rgb{c.r, c.g, c.b};
+}
+
+const char* const kItemSprites[6] = {"red", "green", "blue", "yellow", "red", "green"};
+Rgb ItemColor(int i)
+{
+    return Cell(i % 4, 0);
+}
+
+struct Box
+{
+    float x, y, half;
+    Rgb color;
+    std::string name;
+};
+
+// What the screen shows with the tray at that scroll; the pressed item shows nothing.
+std::vector<Box> ExpectedBoxes(float scroll, int pressedItem)
+{
+    std::vector<Box> boxes{{-8.0F, 6.0F, kButtonHalf, Cell(1, 0), "play button"},
+                           {8.0F, 6.0F, kButtonHalf, Cell(2, 0), "open button"}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const float x = -scroll - 15.0F + 6.0F * float(i);
+        if (i != pressedItem && std::fabs(x) + kItemHalf < 40.0F / 3.0F)
+            boxes.push_back({x, kItemY, kItemHalf, ItemColor(i), "item " + std::to_string(i)});
+    }
+    return boxes;
+}
+
+// View point (top-left, pixels) of a world point.
+std::string ViewPoint(float x, float y)
+{
+    std::ostringstream text;
+    text << 512.0F + x * kPixelsPerUnit << " " << 384.0F - y * kPixelsPerUnit;
+    return text.str();
+}
+
+std::string Quad(const char* sprite, float scale, bool fitCollider)
+{
+    return std::string(R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SpriteQuadScript",
+       "spriteName": ")") +
+           sprite + R"(", "scaleX": )" + std::to_string(scale) + R"(, "scaleY": )" + std::to_string(scale) +
+           R"(, "offsetX": 0, "offsetY": 0, "fitCollider": )" + (fitCollider ? "true" : "false") + "}}";
+}
+
+std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
+{
+    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
+    return std::string(R"({"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
+           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
+// A sprite drawn at a local position, touchable on the interface layer when scripts is set.
+std::string Sprite(const std::string& name, float x, float y, float z, const char* sprite, float scale,
+                   const std::string& scripts, bool active = true)
+{
+    const bool touchable = !scripts.empty();
+    return R"({"class": "GameObject", "fields": {"m_Name": ")" + name + R"(", "m_Layer": )" + (touchable ? "5" : "0") +
+           R"(, "m_IsActive": )" + (active ? "true" : "false") + R"(},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + R"(]}},
+     {"class": "MeshFilter"},
+     {"class": "MeshRenderer", "fields": {"m_Materials": [")" +
+           SpriteAtlasFixture::kMaterialId + R"("]}},)" + (touchable ? R"({"class": "BoxCollider"},)" : "") +
+           Quad(sprite, scale, touchable) + (touchable ? ",\n     " + scripts : "") + "]}";
+}
+
+// A widget whose action calls method on the component of that class on target.
+std::string Widget(const char* target, const char* component, const char* method)
+{
+    return Script("WidgetStateScript", std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" +
+                                           component + R"(", "methodName": ")" + method +
+                                           R"json(", "parameters": []},
+       "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
+       "feedback": true, "pressedScale": 1.2, "repeatWhileHeld": false, "activateOnPress": false,
+       "noDefaultSound": false, "activateOnRelease": true, "activationSuppressed": false)json");
+}
+
+std::string Arrow(const char* name, float x)
+{
+    return std::string(R"({"class": "GameObject", "fields": {"m_Name": ")") + name + R"(", "m_IsActive": true},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [)" +
+           std::to_string(x) + R"(, 0, 0]}}],
+   "children": [{"class": "GameObject", "id": ")" +
+           name + R"(HitBox", "fields": {"m_Name": "HitBox", "m_IsActive": true},
+     "components": [{"class": "Transform"}, {"class": "MeshFilter"}, {"class": "BoxCollider"},
+       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "MeshlessSpriteQuadScript",
+        "spriteName": "blue", "scaleX": 2, "scaleY": 2, "offsetX": 0, "offsetY": 0, "fitCollider": false,
+        "pixelWidth": 64, "pixelHeight": 64}}]}]})";
+}
+
+std::string Scene()
+{
+    std::string items;
+    for (int i = 0; i < 6; ++i)
+    {
+        items += std::string(i > 0 ? ",\n" : "") +
+                 Sprite("Item" + std::to_string(i), 0.0F, 0.0F, 0.0F, kItemSprites[i], 2.0F,
+                        Script("DragButtonScript", R"("tag": )" + std::to_string(i) + R"(, "ghostScale": 1,
+       "componentName": "", "methodName": "", "pulseOnPress": true)"));
+    }
+    std::string scene = R"({"objects": [
+  {"class": "GameObject", "fields": {"m_Name": "Interface Camera", "m_Tag": 20001, "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1],
+                                    "orthographic": true, "orthographic size": 10}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Services", "m_IsActive": true},
+   "components": [{"class": "Transform"}, )" +
+                        Script("SpriteAtlasScript", "") + ", " + Script("InputLockScript", R"("mode": 1)") + ", " +
+                        Script("SharedEventsScript", "") + R"(]},
+  {"class": "GameObject", "fields": {"m_Name": "Log", "m_IsActive": true},
+   "components": [{"class": "Transform"}, )" +
+                        Script("WidgetCheckScript", R"("tray": "TrayScript", "panel": "PanelScript")") + R"(]},
+  )" + Sprite("Play", -8.0F, 6.0F, 0.0F, "green", 3.0F, Widget("Log", "WidgetCheck", "Play")) +
+                        ",\n  " +
+                        Sprite("Open", 8.0F, 6.0F, 0.0F, "blue", 3.0F, Widget("Panel", "ModalPanel", "Show")) +
+                        R"(,
+  {"class": "GameObject", "fields": {"m_Name": "Panel", "m_IsActive": false},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 1, -1]}}, )" +
+                        Script("ModalPanelScript", "", "PanelScript") + R"(],
+   "children": [)" + Sprite("PanelBack", 0.0F, 0.0F, 0.0F, "panel", 2.0F, "") +
+                        ",\n    " +
+                        Sprite("Confirm", 0.0F, 0.0F, -1.0F, "yellow", 2.0F, Widget("Log", "WidgetCheck", "Confirm")) +
+                        R"(]},
+  {"class": "GameObject", "fields": {"m_Name": "Tray", "m_IsActive": true},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -6, 0]}}, )" +
+                        Script("ScrollingButtonTrayScript", R"("leftArrow": "LeftArrow", "rightArrow": "RightArrow",
+       "content": "Content", "itemTemplate": "Item0", "columns": 6, "spacing": [6, 6], "previewCount": 20,
+       "rowsWanted": 1, "fitToScreen": true, "margin": 0, "itemScale": 1)",
+                               "TrayScript") +
+                        R"(],
+   "children": [)" + Arrow("LeftArrow", -12.0F) +
+                        ",\n    " + Arrow("RightArrow", 12.0F) + R"(,
+     {"class": "GameObject", "fields": {"m_Name": "Content", "m_IsActive": true},
+      "components": [{"class": "Transform"}],
+      "children": [)" + items +
+                        R"(]}]},
+  {"class": "RenderSettings"}
+]})";
+    return scene;
+}
+
+std::string ScriptAssets()
+{
+    std::string assets = R"({"objects": [)";
+    const char* names[] = {"SpriteQuad", "MeshlessSpriteQuad", "WidgetState",  "DragButton", "ScrollingButtonTray",
+                           "ModalPanel", "InputLock",          "SharedEvents", "WidgetCheck"};
+    bool first = true;
+    for (const char* name : names)
+    {
+        assets += std::string(first ? "" : ",") + R"(
+  {"class": "MonoScript", "id": ")" +
+                  name + R"(Script", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
+                  R"(", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}})";
+        first = false;
+    }
+    return assets + "\n]}";
+}
+
+std::string TouchLine(int frame, const char* phase, float x, float y)
+{
+    std::ostringstream line;
+    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y) << "\n";
+    return line.str();
+}
+
+std::string TouchScript()
+{
+    const float item1 = kScrollBounds - 15.0F + 6.0F; // item 1 at the first scroll position
+    const float item2 = item1 + 6.0F;
+    std::string script = "# a tap on Play\n";
+    script += TouchLine(5, "began", -8.0F, 6.0F) + TouchLine(7, "ended", -8.0F, 6.0F);
+    script += "# item 1's ghost dragged up out of the tray and dropped\n";
+    script += TouchLine(10, "began", item1, kItemY) + TouchLine(12, "moved", item1 + 0.05F, kItemY + 1.2F) +
+              TouchLine(14, "moved", item1 + 0.1F, kItemY + 3.8F) + TouchLine(16, "moved", -2.4F, -0.4F) +
+              TouchLine(18, "ended", -2.4F, -0.4F);
+    script += "# a fling leftwards from item 2\n";
+    float x = item2;
+    script += TouchLine(40, "began", x, kItemY);
+    for (int frame = 41; frame <= 45; ++frame)
+    {
+        x -= 2.6F; // 100 pixels a frame: the coast runs onto the last position
+        script += TouchLine(frame, "moved", x, kItemY);
+    }
+    script += TouchLine(46, "ended", x, kItemY);
+    script += "# open the panel; Play under the panel's lock does nothing; confirm; back key\n";
+    script += TouchLine(120, "began", 8.0F, 6.0F) + TouchLine(122, "ended", 8.0F, 6.0F);
+    script += TouchLine(125, "began", -8.0F, 6.0F) + TouchLine(127, "ended", -8.0F, 6.0F);
+    script += TouchLine(130, "began", 0.0F, 1.0F) + TouchLine(132, "ended", 0.0F, 1.0F);
+    script += "140 key 27 down\n142 key 27 up\n";
+    script += TouchLine(145, "began", -8.0F, 6.0F) + TouchLine(147, "ended", -8.0F, 6.0F);
+    return script;
+}
+
+std::string BuildWidgetData()
+{
+    const std::string sources = CopyDataSources("widget-scene-sources");
+    SpriteAtlasFixture::WriteAtlasSources(sources);
+    WriteFile(sources + "/assets/WidgetScripts.json", ScriptAssets());
+    WriteFile(sources + "/managers/ResourceManager.json",
+              std::string(R"({"objects": [{"class": "ResourceManager", "fields": {"m_Container": [
+  )") +
+                  SpriteAtlasFixture::ResourceEntries(InterfaceLayout::kSpriteTablePath, InterfaceLayout::kUvTablePath,
+                                                      InterfaceLayout::kAtlasPrefabPath) +
+                  "]}}]}");
+    WriteFile(sources + "/scenes/Main.json", Scene());
+    const std::string data = MakeTestTempDir("widget-scene-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    EXPECT_EQ(0, build.status) << build.output;
+    return build.status == 0 ? data : std::string();
+}
+
+std::vector<std::string> CheckLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);)
+    {
+        const size_t at = line.find("WidgetCheck: ");
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at + 13));
+    }
+    return lines;
+}
+
+// Compares the screenshot, sampled every kSampleStep pixels, with the reference picture of
+// the boxes at the same samples; samples within 1.5 pixels of an edge are left out.
+void ExpectPicture(const std::string& file, const std::vector<Box>& boxes, const std::string& output)
+{
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(file, image)) << file << "\n" << output;
+    ASSERT_EQ(kScreenWidth, image.GetWidth());
+    ASSERT_EQ(kScreenHeight, image.GetHeight());
+    const float margin = 1.5F / kPixelsPerUnit;
+    std::vector<int> checked(boxes.size(), 0);
+    int mismatches = 0;
+    std::string first;
+    for (int y = kSampleStep / 2; y < kScreenHeight; y += kSampleStep) // row 0 is the bottom
+        for (int x = kSampleStep / 2; x < kScreenWidth; x += kSampleStep)
+        {
+            const float wx = (float(x) + 0.5F - kScreenWidth * 0.5F) / kPixelsPerUnit;
+            const float wy = (float(y) + 0.5F - kScreenHeight * 0.5F) / kPixelsPerUnit;
+            Rgb expected = kBackground;
+            bool nearEdge = false;
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                const Box& b = boxes[i];
+                const float inside = std::min(b.half - std::fabs(wx - b.x), b.half - std::fabs(wy - b.y));
+                if (std::fabs(inside) < margin)
+                    nearEdge = true;
+                else if (inside > 0.0F)
+                {
+                    expected = b.color;
+                    ++checked[i];
+                }
+            }
+            if (nearEdge)
+                continue;
+            const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
+            if (!SameColor(p, expected) && ++mismatches <= 8)
+                first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
+                         std::to_string(p[2]) + "," + std::to_string(p[3]) + ", expected " +
+                         std::to_string(expected.r) + "," + std::to_string(expected.g) + "," +
+                         std::to_string(expected.b) + "\n";
+        }
+    EXPECT_EQ(0, mismatches) << file << ", first mismatches (x, y from the bottom):\n" << first;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_GT(checked[i], 10) << boxes[i].name;
+}
+
+TEST(WidgetSceneTest, ATouchScriptDrivesTheButtonsTheTrayAndThePanel)
+{
+    const std::string data = BuildWidgetData();
+    ASSERT_FALSE(data.empty());
+    const std::string save = MakeTestTempDir("widget-scene-save");
+    const std::string shots = MakeTestTempDir("widget-scene-shots");
+    const std::string script = MakeTestTempDir("widget-scene-script") + "/touches.txt";
+    WriteFile(script, TouchScript());
+    const ProgramRun run =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                          "' -frames 180 -screenshot '" + shots +
+                                          "' -screenshot-frames 30,170 -touchscript '" + script + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::vector<std::string> expected = {
+        "play",           "drag started 1", "pressed 1",    "dropped 1 at -2.4, -0.4",
+        "drag started 2", "pressed 2",      "dropped 2 at", "panel shown",
+        "confirm",        "panel hidden",   "play"};
+    ASSERT_EQ(expected.size(), lines.size()) << run.output;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0U, lines[i].rfind(expected[i], 0)) << i << ": " << lines[i];
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    ExpectPicture(shots + "/frame-0030.png", ExpectedBoxes(-kScrollBounds, 1), run.output);
+    ExpectPicture(shots + "/frame-0170.png", ExpectedBoxes(kScrollBounds, 2), run.output);
+}
+} // namespace
