@@ -70,16 +70,20 @@ void LevelDataBuilder::Build()
     }
     ZozezEngine::RenderSettings::set_ambientLight(ZozezEngine::Color(1.0F, 1.0F, 1.0F, 1.0F));
     ZozezEngine::TextAsset* asset = levelData != nullptr ? levelData->Load<ZozezEngine::TextAsset>() : nullptr;
+    bool ok = false;
     if (!ZozezEngine::IsAlive(asset))
     {
         LogBuildError("Level " + LevelLabel() + ": the level data asset is missing");
-        DestroyMade();
     }
     else
     {
-        BuildFromBytes(asset->get_bytes());
+        ok = BuildFromBytes(asset->get_bytes());
         ZozezEngine::Resources::UnloadAsset(asset);
     }
+    // A failed build takes the base prefab's copy with it.
+    if (!ok)
+        DestroyMade(0);
+    made->Clear();
     get_gameObject()->SetActive(false);
 }
 
@@ -87,6 +91,7 @@ bool LevelDataBuilder::BuildFromBytes(Managed::Array<uint8_t>* bytes)
 {
     if (made == nullptr)
         made = PrefabList::New();
+    const int32_t firstMade = made->get_Count();
     const LevelDataTables tables{.prefabCount = prefabs != nullptr ? prefabs->get_Count() : 0,
                                  .referenceCount = references != nullptr ? references->get_Count() : 0};
     std::span<const uint8_t> data;
@@ -97,7 +102,6 @@ bool LevelDataBuilder::BuildFromBytes(Managed::Array<uint8_t>* bytes)
     {
         LogBuildError("Level " + LevelLabel() + ": level data unreadable (" + LevelDataFormat::ErrorName(read.error) +
                       "): " + read.message);
-        DestroyMade();
         return false;
     }
     size_t offset = 0;
@@ -116,8 +120,13 @@ bool LevelDataBuilder::BuildFromBytes(Managed::Array<uint8_t>* bytes)
         }
     }
     if (failure.empty())
+    {
+        // Only a build in progress needs its objects listed.
+        while (made->get_Count() > firstMade)
+            made->RemoveAt(made->get_Count() - 1);
         return true;
-    DestroyMade();
+    }
+    DestroyMade(firstMade);
     LogBuildError("Level " + LevelLabel() + ": building failed at the node at byte " + std::to_string(offset) + ": " +
                   failure);
     return false;
@@ -164,14 +173,16 @@ void LevelDataBuilder::ReadDescription(GameObject* instance, const std::string& 
     DescriptionLoader::ReadDescription(instance, text, references, LevelLabel());
 }
 
-void LevelDataBuilder::DestroyMade()
+void LevelDataBuilder::DestroyMade(int32_t first)
 {
     if (made == nullptr)
         return;
-    for (int32_t i = made->get_Count() - 1; i >= 0; --i)
+    for (int32_t i = made->get_Count() - 1; i >= first; --i)
+    {
         if (ZozezEngine::IsAlive(made->Get(i)))
             ZozezEngine::Object::DestroyImmediate(made->Get(i));
-    made->Clear();
+        made->RemoveAt(i);
+    }
 }
 
 System::String* LevelDataBuilder::get_DataSourceName()

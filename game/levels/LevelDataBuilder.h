@@ -87,5 +87,6 @@ public:
 
 private:
     void BuildNode(const LevelNode& node, ZozezEngine::Transform* parent, size_t& offset);
-    void DestroyMade();
+    // Destroys the objects listed from index first on and drops them from the list.
+    void DestroyMade(int32_t first);
 };

@@ -178,6 +178,10 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
     m_Builder->set_References(LevelDataBuilder::ReferenceList::New());
     m_Builder->references->Add(nullptr);
 
+    LevelData earlier;
+    earlier.roots.push_back(ObjectNode("Kept", 0));
+    ASSERT_TRUE(m_Builder->BuildFromBytes(LevelBytes(earlier)));
+
     const std::vector<BadLevel> cases = {
         {"truncated", Cut(goodBytes, goodBytes.size() - 3), "at byte"},
         {"root count beyond the bytes", {0x10, 0, 0, 0, 0, 0}, "bad root count"},
@@ -197,6 +201,7 @@ TEST_F(LevelDataBuilderTest, BadDataFailsWithOneErrorAndLeavesNothing)
         EXPECT_EQ(nullptr, Track("Stray")) << bad.what;
         EXPECT_EQ(nullptr, Track("Ground")) << bad.what;
     }
+    EXPECT_NE(nullptr, Track("Kept")) << "a failed build removes only what it made";
 }
 
 // A square piece: fill (0,0)-(4,4), a two-pair edge strip along its top, one edge entry.

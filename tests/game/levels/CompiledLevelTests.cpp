@@ -1,0 +1,113 @@
+// The shipped level source end to end in process: compiled by the level compiler, built by
+// the level builder with prefab and reference tables made from the compiled tables, its
+// instances at their poses, its level manager set from the description and its ground
+// piece meshed, collided and textured.
+
+#include "tests/game/levels/LevelTestSupport.h"
+
+#include "game/levels/LevelManager.h"
+#include "game/meshes/ground/GroundSurface.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tools/LevelCompiler/LevelSource.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace LevelTests
+{
+namespace CompiledCases
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+std::string ReadSource(const std::string& relative)
+{
+    std::ifstream file(std::string(ZZ_SOURCE_ROOT) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class CompiledLevelTest : public GameTest
+{
+protected:
+    void SetUp() override { StartLevelPlayer(); }
+
+    // A prefab standing in for each name of the compiled table.
+    GameObject* PrefabFor(const std::string& name)
+    {
+        GameObject* prefab = Make(("Prefab " + name).c_str());
+        if (name == "LevelManager")
+            prefab->AddComponent<LevelManager>();
+        else if (name == "Ground")
+            prefab->AddComponent<GroundSurface>();
+        else
+            prefab->AddComponent<BoxCollider>();
+        return prefab;
+    }
+
+    GameObject* Track(const char* name)
+    {
+        GameObject* found = GameObject::Find(Managed::NewString(name));
+        if (found != nullptr)
+            m_Made.push_back(found->GetInstanceID());
+        return found;
+    }
+};
+
+TEST_F(CompiledLevelTest, TheShippedLevelBuildsFromItsCompiledData)
+{
+    const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/TestMeadow.json"), "TestMeadow.json");
+    ASSERT_TRUE(level.ok) << level.error;
+    GameObject* builderObject = Make("Meadow Builder");
+    auto* builder = builderObject->AddComponent<LevelDataBuilder>();
+    builderObject->SetActive(false);
+    builder->levelName = Managed::NewString(level.name.c_str());
+    for (const std::string& name : level.prefabs)
+        builder->AddPrefab(PrefabFor(name));
+    for (const std::string& name : level.assets)
+    {
+        Object* asset = Resources::Load(Managed::NewString(name.c_str()));
+        ASSERT_TRUE(IsAlive(asset)) << name;
+        builder->references->Add(asset);
+    }
+    ASSERT_TRUE(builder->BuildFromBytes(LevelBytes(level.data)));
+    GameObject* manager = Track("Level Manager");
+    GameObject* scenery = Track("Scenery");
+    GameObject* ground = Track("Ground");
+    ASSERT_NE(nullptr, manager);
+    ASSERT_NE(nullptr, scenery);
+    ASSERT_NE(nullptr, ground);
+
+    Transform* crate = scenery->get_transform()->Find(Managed::NewString("Crate A"));
+    ASSERT_TRUE(IsAlive(crate));
+    EXPECT_FLOAT_EQ(2.0F, crate->get_position().x);
+    EXPECT_FLOAT_EQ(3.0F, crate->get_position().y);
+    EXPECT_NEAR(1.0F, std::abs(Quaternion::Dot(Quaternion::Euler(0, 0, 15), crate->get_rotation())), 1e-6F);
+    EXPECT_FLOAT_EQ(2.0F, scenery->get_transform()->Find(Managed::NewString("Crate B"))->get_localScale().x);
+
+    auto* levelManager = manager->GetComponent<LevelManager>();
+    EXPECT_EQ("TestMeadow", Managed::ToUtf8(levelManager->levelName));
+    ASSERT_EQ(3, levelManager->gridRows->get_Count());
+    EXPECT_EQ(15, levelManager->gridRows->Get(2));
+    ASSERT_EQ(2, levelManager->partAllowances->get_Count());
+    EXPECT_EQ(36, levelManager->partAllowances->Get(1)->partType);
+    EXPECT_EQ(1, levelManager->partAllowances->Get(1)->count);
+
+    auto* surface = ground->GetComponent<GroundSurface>();
+    Transform* fill = ground->get_transform()->Find(Managed::NewString(SurfaceDefaults::fillChildName));
+    EXPECT_EQ(6, fill->get_gameObject()->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertexCount());
+    Transform* collider = ground->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    auto* band = Managed::Cast<Mesh>(collider->get_gameObject()->GetComponent<MeshCollider>()->get_sharedMesh());
+    EXPECT_EQ(12, band->get_vertexCount());
+    ASSERT_EQ(1, surface->get_EdgeBuilder()->controlTextures->get_Count());
+    EXPECT_EQ(4, surface->get_EdgeBuilder()->controlTextures->Get(0)->get_width()) << "four edge nodes";
+    EXPECT_EQ(builder->references->Get(1), surface->textures->Get(0)->texture) << "the edge entry's texture";
+}
+} // namespace CompiledCases
+} // namespace LevelTests
