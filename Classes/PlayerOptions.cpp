@@ -1,5 +1,8 @@
 #include "Classes/PlayerOptions.h"
 
+#include "game/cloud/CloudClient.h"
+#include "game/cloud/CloudNames.h"
+
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PrefsStore.h"
@@ -35,6 +38,8 @@ const OptionRow kOptionRows[] = {
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
     {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
+    {CloudNames::kArgCloud, "<url>", "base address (https or file URL) of the cloud services; none: offline"},
+    {CloudNames::kArgCloudAuthority, "<file>", "PEM file of a further certificate authority for the cloud services"},
 };
 // The folder taken relative to the directory the program was started in: start-up
 // changes the current directory later.
@@ -80,6 +85,11 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             error = "-datafolder needs a folder";
             return false;
         }
+        // The application's data path and streaming assets are <bundle>/Data: a data
+        // folder of that name stands for its bundle.
+        const std::filesystem::path data = FromStartDirectory(options.dataFolder);
+        if (data.filename() == "Data")
+            SetBundlePath(data.parent_path().string());
     }
     if (HasArg(kArgFrames))
     {
@@ -166,7 +176,9 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         }
         options.saveFolder = FromStartDirectory(options.saveFolder);
     }
-    return true;
+    // Checked here so a bad value stops the start; the cloud services read it again.
+    Cloud::ClientOptions cloud;
+    return Cloud::CloudClient::ReadCommandLine(cloud, error);
 }
 
 bool PrepareWritableFolder(const std::string& folder, std::string& error)

@@ -2,10 +2,12 @@
 
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
+#include "game/Startup/ConfigCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
+#include "game/cloud/CloudAssembly.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
 #include "game/flow/FlowAssembly.h"
@@ -32,10 +34,12 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
+                       Managed::RegisterClass<ConfigCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
+                       RegisterCloudClasses(image);
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterGroundClasses(image);
