@@ -1,6 +1,8 @@
 #include "Classes/PlayerOptions.h"
 
 #include "Classes/TouchScript.h"
+#include "game/cloud/CloudClient.h"
+#include "game/cloud/CloudNames.h"
 
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -40,6 +42,8 @@ const OptionRow kOptionRows[] = {
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'"},
+    {CloudNames::kArgCloud, "<url>", "base address (https or file URL) of the cloud services; none: offline"},
+    {CloudNames::kArgCloudAuthority, "<file>", "PEM file of a further certificate authority for the cloud services"},
 };
 // The folder taken relative to the directory the program was started in: start-up
 // changes the current directory later.
@@ -85,6 +89,11 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             error = "-datafolder needs a folder";
             return false;
         }
+        // The application's data path and streaming assets are <bundle>/Data: a data
+        // folder of that name stands for its bundle.
+        const std::filesystem::path data = FromStartDirectory(options.dataFolder);
+        if (data.filename() == "Data")
+            SetBundlePath(data.parent_path().string());
     }
     if (HasArg(kArgFrames))
     {
@@ -182,7 +191,9 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         }
         options.saveFolder = FromStartDirectory(options.saveFolder);
     }
-    return true;
+    // Checked here so a bad value stops the start; the cloud services read it again.
+    Cloud::ClientOptions cloud;
+    return Cloud::CloudClient::ReadCommandLine(cloud, error);
 }
 
 bool PrepareWritableFolder(const std::string& folder, std::string& error)

@@ -2,11 +2,13 @@
 
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
+#include "game/Startup/ConfigCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/Startup/WidgetCheck.h"
+#include "game/cloud/CloudAssembly.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
 #include "game/flow/FlowAssembly.h"
@@ -35,10 +37,12 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
+                       Managed::RegisterClass<ConfigCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);
                        RegisterServicesClasses(image);
+                       RegisterCloudClasses(image);
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);

@@ -1,68 +1,87 @@
 #include "game/flow/ConfigData.h"
 
+#include "game/cloud/CloudNames.h"
+#include "game/savedata/DataCipher.h"
 #include "game/savedata/Json.h"
+#include "managed/engine/Debug.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
-
-ConfigSection* ConfigSection::New(System::String* name, JsonTable* table)
-{
-    auto* section = Managed::New<ConfigSection>();
-    section->name = name;
-    section->keys = TextList::New();
-    section->values = TextList::New();
-    table->ForEach(
-        [section](System::String* key, System::Object* value)
-        {
-            auto* text = Managed::As<System::String>(value);
-            section->keys->Add(key);
-            section->values->Add(text != nullptr || value == nullptr ? text : Json::Encode(value));
-        });
-    return section;
-}
-
-bool ConfigSection::TryGetValue(System::String* key, System::String*& value)
-{
-    for (int32_t i = 0; i < keys->get_Count(); ++i)
-        if (Managed::StringEquals(keys->Get(i), key))
-        {
-            value = values->Get(i);
-            return true;
-        }
-    return false;
-}
 
 void ConfigData::Awake()
 {
     Singleton<ConfigData>::Awake();
     state = 0;
+    sections = SectionTable::New();
+    request = RemoteDataFile::New(Managed::NewString(CloudNames::kConfigAssetName),
+                                  DataCipher::GetPassword(CipherPassword::RemoteData));
+    Managed::Class* klass = Managed::ClassOf<ConfigData>();
+    request->loadedCallback = static_cast<RemoteDataLoadedCallback*>(Managed::CreateDelegate(
+        Managed::ClassOf<RemoteDataLoadedCallback>(), this, Managed::FindMethod(klass, "ParseJson", 1, 0)));
+    request->secondCallback = static_cast<RemoteDataCallback*>(Managed::CreateDelegate(
+        Managed::ClassOf<RemoteDataCallback>(), this, Managed::FindMethod(klass, "OnRequestFailed", 0, 0)));
 }
 
 void ConfigData::OnDestroy()
 {
+    if (request != nullptr)
+        request->Close();
+    request = nullptr;
     sections = nullptr;
+}
+
+ConfigData::SectionTable* ConfigData::ReadSections(System::String* text, std::string& error)
+{
+    error.clear();
+    JsonTable* table = text != nullptr ? Json::DecodeTable(text) : nullptr;
+    if (table == nullptr)
+        return nullptr;
+    SectionTable* read = SectionTable::New();
+    table->ForEach(
+        [&](System::String* name, System::Object* value)
+        {
+            if (!error.empty())
+                return;
+            auto* entries = Managed::As<JsonTable>(value);
+            if (entries == nullptr)
+            {
+                error = "the section \"" + Managed::ToUtf8(name) + "\" is not an object";
+                return;
+            }
+            entries->ForEach(
+                [&](System::String* key, System::Object* entry)
+                {
+                    if (error.empty() && Managed::As<System::String>(entry) == nullptr)
+                        error = "the value of \"" + Managed::ToUtf8(key) + "\" in the section \"" +
+                                Managed::ToUtf8(name) + "\" is not a text";
+                });
+            if (error.empty())
+                read->set_Item(name, ConfigSection::FromDictionary(name, entries));
+        });
+    return error.empty() ? read : nullptr;
 }
 
 void ConfigData::ParseJson(System::String* text)
 {
-    sections = SectionTable::New();
-    JsonTable* table = Json::DecodeTable(text);
-    if (table == nullptr)
+    std::string error;
+    SectionTable* read = ReadSections(text, error);
+    if (!error.empty())
+    {
+        ZozezEngine::Debug::LogError(
+            Managed::NewString(("ConfigData: the configuration is refused: " + error + ".").c_str()));
         return;
-    table->ForEach(
-        [this](System::String* name, System::Object* value)
-        {
-            auto* entries = Managed::As<JsonTable>(value);
-            if (entries == nullptr)
-                Managed::RaiseInvalidCast();
-            sections->set_Item(name, ConfigSection::New(name, entries));
-        });
+    }
+    sections = read != nullptr ? read : SectionTable::New();
 }
 
 bool ConfigData::TryGetText(System::String* section, System::String* key, System::String*& value)
 {
     ConfigSection* found = nullptr;
-    return sections != nullptr && section != nullptr && key != nullptr && sections->TryGetValue(section, found) &&
-           found->TryGetValue(key, value);
+    if (sections == nullptr || section == nullptr || key == nullptr || !sections->TryGetValue(section, found) ||
+        !found->ContainsKey(key))
+        return false;
+    value = found->GetValue(key);
+    return true;
 }
 
 int32_t ConfigData::GetInt(System::String* section, System::String* key)
@@ -85,8 +104,5 @@ ConfigData::TextTable* ConfigData::GetSectionTable(System::String* section)
     ConfigSection* found = nullptr;
     if (sections == nullptr || section == nullptr || !sections->TryGetValue(section, found))
         return nullptr;
-    TextTable* table = TextTable::New();
-    for (int32_t i = 0; i < found->keys->get_Count(); ++i)
-        table->set_Item(found->keys->Get(i), found->values->Get(i));
-    return table;
+    return found->ToDictionary();
 }

@@ -1,29 +1,15 @@
 #pragma once
 // ConfigData: the configuration fetched at start-up, kept as named sections of key-value
 // texts from a JSON object of objects: { "<section>": { "<key>": "<value>", ... }, ... }.
-// Until a text has been parsed every read gives its type's default. Survives scene loads.
-// Main thread.
+// Its awake asks for the remote data file CloudNames::kConfigAssetName (the download, or
+// the shipped copy) and parses whatever text arrives. Until a text has been parsed every
+// read gives its type's default. Survives scene loads. Main thread.
 
+#include "game/cloud/RemoteDataFile.h"
 #include "game/core/Singleton.h"
+#include "game/flow/ConfigSection.h"
 
-// One named section: its keys and their value texts, in the text's order.
-class ConfigSection : public System::Object
-{
-    ZZ_CLASS(ConfigSection, System::Object);
-
-public:
-    using TextList = System::Collections::Generic::List<System::String*>;
-
-    ZZ_FIELD(System::String*, name);
-    ZZ_FIELD(TextList*, keys);
-    ZZ_FIELD(TextList*, values);
-
-    // Texts stay texts; numbers and flags become their JSON text; null becomes null.
-    static ConfigSection* New(System::String* name,
-                              System::Collections::Generic::Dictionary<System::String*, System::Object*>* table);
-    // The key's value text; false when the key is absent.
-    bool TryGetValue(System::String* key, System::String*& value);
-};
+#include <string>
 
 class ConfigData : public Singleton<ConfigData>
 {
@@ -34,6 +20,7 @@ public:
     using TextTable = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
     ZZ_FIELD(SectionTable*, sections);
+    ZZ_FIELD(RemoteDataFile*, request);
     ZZ_FIELD(int32_t, state);
 
     void Awake();
@@ -42,9 +29,17 @@ public:
     ZZ_METHOD(OnDestroy);
 
     // Replaces the sections with those of the text. A text that is not a JSON object
-    // leaves no sections; a section that is not an object raises InvalidCastException.
+    // leaves no sections; one with a section that is not an object or a value that is not
+    // a text is refused whole with one error naming them, and the sections stay as they were.
     void ParseJson(System::String* text);
     ZZ_METHOD(ParseJson);
+    // The request's second callback: a failed fetch leaves the sections as they are.
+    void OnRequestFailed() {}
+    ZZ_METHOD(OnRequestFailed);
+
+    // The sections of a configuration text: null with no error for a text that is not a
+    // JSON object, null with the error for one that is refused.
+    static SectionTable* ReadSections(System::String* text, std::string& error);
 
     // The value as a decimal int32 (0 when absent or not one), or as text (null when absent).
     int32_t GetInt(System::String* section, System::String* key);

@@ -10,7 +10,8 @@ namespace Crypto = System::Security::Cryptography;
 
 namespace
 {
-constexpr const char* kPasswords[] = {SaveDataSettings::kProgressPassword, SaveDataSettings::kContraptionPassword};
+constexpr const char* kPasswords[] = {SaveDataSettings::kProgressPassword, SaveDataSettings::kContraptionPassword,
+                                      SaveDataSettings::kRemoteDataPassword};
 static_assert(std::size(kPasswords) == static_cast<size_t>(CipherPassword::Count), "one password per kind of file");
 
 Crypto::SHA1* Hasher()

@@ -13,6 +13,7 @@ enum class CipherPassword : uint8_t
 {
     Progress,
     ContraptionFiles,
+    RemoteData,
     Count,
 };
 

@@ -154,6 +154,12 @@ void HttpTestServer::Route(const std::string& path, Handler handler)
     m_Routes[path] = std::move(handler);
 }
 
+void HttpTestServer::RoutePrefix(const std::string& prefix, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_PrefixRoutes[prefix] = std::move(handler);
+}
+
 std::string HttpTestServer::Url(const std::string& path) const
 {
     return std::string(m_SslContext != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port) + path;
@@ -278,6 +284,14 @@ void HttpTestServer::Serve(int descriptor)
         auto route = m_Routes.find(request.path);
         if (route != m_Routes.end())
             handler = route->second;
+        const bool exact = static_cast<bool>(handler);
+        size_t longest = 0;
+        for (const auto& [prefix, prefixHandler] : m_PrefixRoutes)
+            if (!exact && request.path.rfind(prefix, 0) == 0 && prefix.size() >= longest)
+            {
+                longest = prefix.size();
+                handler = prefixHandler;
+            }
     }
     HttpTestResponse response;
     if (handler)

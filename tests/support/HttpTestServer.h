@@ -62,6 +62,9 @@ public:
 
     // Requests for a path (query ignored) of any method; unknown paths answer 404.
     void Route(const std::string& path, Handler handler);
+    // Requests for every path that begins with the prefix and has no route of its own
+    // (the longest prefix wins).
+    void RoutePrefix(const std::string& prefix, Handler handler);
     // "http://127.0.0.1:<port>" or "https://..." followed by path.
     std::string Url(const std::string& path) const;
     uint16_t Port() const { return m_Port; }
@@ -81,6 +84,7 @@ private:
     std::thread m_AcceptThread;
     mutable std::mutex m_Mutex;
     std::map<std::string, Handler> m_Routes;
+    std::map<std::string, Handler> m_PrefixRoutes;
     std::vector<HttpTestRequest> m_Requests;
     std::vector<std::thread> m_Workers;
     std::vector<int> m_OpenDescriptors;

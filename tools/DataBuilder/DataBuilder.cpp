@@ -37,6 +37,10 @@
 #include "tools/DataBuilder/FieldValues.h"
 #include "tools/DataBuilder/ImageDrawing.h"
 #include "tools/DataBuilder/JsonValue.h"
+#include "game/cloud/CloudNames.h"
+#include "game/cloud/EncryptedFileReader.h"
+#include "game/flow/ConfigData.h"
+#include "platform/runtime/Strings.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -244,6 +248,7 @@ public:
         PrepareShaders();
 
         PlaceObjects();
+        ProtectRemoteData();
         WriteFolder();
         report.objectCount = 0;
         for (const SourceObject& source : m_Objects)
@@ -1373,6 +1378,44 @@ private:
                 Fail(output.diskName + ": the file could not be written");
             m_Messages->Check(output.diskName);
         }
+        WriteRemoteData(folder);
+    }
+
+    // remote/<name>.json: the shipped copy of a remote data file, a configuration of text
+    // values, written protected as Raw/<streaming prefix><name>.
+    void ProtectRemoteData()
+    {
+        EncryptedFileReader* protector = EncryptedFileReader::New(DataCipher::GetPassword(CipherPassword::RemoteData));
+        for (const std::string& file : ListSources("remote"))
+        {
+            std::string text;
+            std::string error;
+            if (!ReadSourceFileContent(file, text, error))
+                Fail(file + ": " + error);
+            System::String* content = Managed::NewString(text.c_str(), text.size());
+            if (ConfigData::ReadSections(content, error) == nullptr)
+                Fail(file + ": " + (error.empty() ? std::string("not a JSON object of sections") : error));
+            System::ByteArray* bytes = protector->Protect(content);
+            m_RemoteFiles.emplace_back(std::string("Raw/") + CloudNames::kStreamingPrefix +
+                                           fs::path(file).stem().string(),
+                                       std::string(reinterpret_cast<const char*>(bytes->Data()),
+                                                   static_cast<size_t>(bytes->Length())));
+        }
+    }
+
+    void WriteRemoteData(const fs::path& folder)
+    {
+        for (const auto& [name, bytes] : m_RemoteFiles)
+        {
+            const fs::path path = folder / name;
+            std::error_code error;
+            fs::create_directories(path.parent_path(), error);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            if (error || !out)
+                Fail(name + ": the file could not be written");
+        }
     }
 
     void DestroyObjects()
@@ -1394,6 +1437,7 @@ private:
     std::multimap<std::string, size_t> m_ById;
     std::map<int32_t, size_t> m_ByInstance;
     std::vector<OutputFile> m_Outputs;
+    std::vector<std::pair<std::string, std::string>> m_RemoteFiles; // Data-relative path, bytes
     int m_SceneCount = 0;
     EngineMessageScope* m_Messages = nullptr;
 };

@@ -8,6 +8,8 @@
 //                          "mainData", scene i in "level<i-1>"
 //   builtin/*.json         "zozez default resources" (object ids are the registry's names)
 //   builtin_extra/*.json   "Resources/zozez_builtin_extra"
+//   remote/<name>.json     the shipped copy of a remote data file: sections of text values,
+//                          protected as "Raw/RemoteData/<name>" (digest and ciphertext)
 // Each source is {"objects": [ {"class", "id", "fields", "components", "children"} ]};
 // "fields" names serialized fields as the class's type tree does; a text field may take
 // {"file": "path under the source folder"} for that file's content, and a field of bytes

@@ -1,5 +1,5 @@
 // The configuration's sections read back as ints and texts, with defaults for whatever is
-// missing or unreadable.
+// missing or unreadable, and configurations with values that are not texts refused whole.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/flow/FlowTestPlayer.h"
@@ -7,6 +7,7 @@
 #include "game/flow/ConfigData.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
 {
     EXPECT_EQ(0, m_Config->GetValue<int32_t>(Text("game"), Text("lives"))) << "nothing parsed yet";
     m_Config->ParseJson(Text(R"({"game": {"lives": "12", "name": "12a", "spaced": " 7 ", "big": "99999999999",
-                                           "number": 5, "negative": "-3"},
+                                           "negative": "-3"},
                                  "other": {}})"));
     struct Case
     {
@@ -49,7 +50,7 @@ TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
     };
     const Case cases[] = {
         {"game", "lives", 12, "12"},       {"game", "name", 0, "12a"},     {"game", "negative", -3, "-3"},
-        {"game", "big", 0, "99999999999"}, {"game", "number", 5, "5"},     {"game", "missing", 0, nullptr},
+        {"game", "big", 0, "99999999999"}, {"game", "missing", 0, nullptr},
         {"absent", "lives", 0, nullptr},   {"other", "lives", 0, nullptr},
     };
     for (const Case& c : cases)
@@ -62,7 +63,7 @@ TEST_F(ConfigDataTest, ValuesReadAsIntsAndTextsWithDefaultsForWhatIsMissing)
 
     ConfigData::TextTable* table = m_Config->GetSectionTable(Text("game"));
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ(6, table->get_Count());
+    EXPECT_EQ(5, table->get_Count());
     EXPECT_EQ("12a", Utf8(table->get_Item(Text("name"))));
     EXPECT_EQ(nullptr, m_Config->GetSectionTable(Text("absent")));
 }
@@ -78,10 +79,31 @@ TEST_F(ConfigDataTest, EachParseReplacesTheSectionsAndBadTextsLeaveNone)
         m_Config->ParseJson(Text(text));
         EXPECT_EQ(0, m_Config->GetInt(Text("b"), Text("k"))) << text;
     }
-    EXPECT_NE(std::string::npos,
-              RaisedBy([&] { m_Config->ParseJson(Text(R"({"a": {"k": "1"}, "b": 3})")); }).find("InvalidCastException"))
-        << "a section that is not an object";
     m_Config->OnDestroy();
     EXPECT_EQ(nullptr, m_Config->GetText(Text("a"), Text("k")));
+}
+TEST_F(ConfigDataTest, AConfigurationWithAValueThatIsNoTextIsRefusedWholeWithOneError)
+{
+    m_Config->ParseJson(Text(R"({"keep": {"k": "7"}})"));
+    struct Case
+    {
+        const char* json;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"({"a": {"k": "1"}, "rewards": {"ok": "1", "coins": 5}})", "\"coins\" in the section \"rewards\""},
+        {R"({"a": {"k": "1"}, "flags": {"on": true}})", "\"on\" in the section \"flags\""},
+        {R"({"a": {"k": "1"}, "n": {"none": null}})", "\"none\" in the section \"n\""},
+        {R"({"a": {"k": "1"}, "b": 3})", "the section \"b\" is not an object"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ("", RaisedBy([&] { m_Config->ParseJson(Text(c.json)); })) << c.json;
+        EXPECT_EQ(1, log.Count("ConfigData: the configuration is refused")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.named)) << log.Text();
+        EXPECT_EQ(7, m_Config->GetInt(Text("keep"), Text("k"))) << "the previous sections stay: " << c.json;
+        EXPECT_EQ(0, m_Config->GetInt(Text("a"), Text("k"))) << c.json;
+    }
 }
 } // namespace ConfigDataTests

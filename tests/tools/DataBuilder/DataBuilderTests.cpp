@@ -8,6 +8,8 @@
 #include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DataFolderNames.h"
+#include "game/cloud/EncryptedFileReader.h"
+#include "platform/runtime/Strings.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -105,6 +107,12 @@ std::string PathNameOf(const std::string& relative)
     return relative == kDefaultResourcesFileName ? std::string(kDefaultResourcesPathName) : relative;
 }
 
+// The streaming assets ("Raw/") are plain files, not serialized ones.
+bool IsStreamingAsset(const std::string& relative)
+{
+    return relative.rfind("Raw/", 0) == 0;
+}
+
 std::vector<std::string> FolderFiles(const std::string& folder)
 {
     std::vector<std::string> files;
@@ -122,6 +130,8 @@ void MapFolder(const std::string& folder)
     PersistentManager& manager = *GetPersistentManager();
     for (const std::string& file : FolderFiles(folder))
     {
+        if (IsStreamingAsset(file))
+            continue;
         manager.ForgetFileIDs(PathNameOf(file));
         manager.RemapPathName(PathNameOf(file), "");
         manager.RemapPathName(PathNameOf(file), (fs::path(folder) / file).string());
@@ -205,6 +215,8 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     int objects = 0;
     for (const std::string& file : FolderFiles(output))
     {
+        if (IsStreamingAsset(file))
+            continue;
         const std::string pathName = PathNameOf(file);
         SerializedFileReader* reader = manager.GetFileByPath(pathName);
         ASSERT_NE(nullptr, reader) << file;
@@ -232,6 +244,43 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, script);
     EXPECT_EQ("FrameLogger", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
+}
+
+TEST(DataBuilderTest, ShippedRemoteDataIsWrittenProtectedAndValuesThatAreNoTextFailTheBuild)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-remote") + "/Data";
+    SourceFiles files = SmallSources();
+    const std::string config = R"({"Rewards": {"CurrencyBoxSmall": "10"}, "Config": {"Source": "shipped"}})";
+    files["remote/GameConfig.json"] = config;
+    const std::string source = MakeTestTempDir("data-remote-source");
+    WriteSources(source, files);
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    const std::string shipped = output + "/Raw/RemoteData/GameConfig";
+    ASSERT_TRUE(fs::is_regular_file(shipped));
+    EncryptedFileReader* reader = EncryptedFileReader::New(DataCipher::GetPassword(CipherPassword::RemoteData));
+    EXPECT_EQ(config, Managed::ToUtf8(reader->ReadText(Managed::NewString(shipped.c_str()))));
+
+    struct Case
+    {
+        const char* json;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"({"Rewards": {"CurrencyBoxSmall": 10}})", "\"CurrencyBoxSmall\" in the section \"Rewards\""},
+        {R"({"Rewards": {"On": false}})", "\"On\" in the section \"Rewards\""},
+        {R"({"Rewards": "10"})", "the section \"Rewards\" is not an object"},
+        {R"(["not", "sections"])", "not a JSON object of sections"},
+    };
+    for (const Case& c : cases)
+    {
+        SourceFiles bad = SmallSources();
+        bad["remote/GameConfig.json"] = c.json;
+        const std::string error = BuildExpectingFailure(bad, MakeTestTempDir("data-remote-bad") + "/Data");
+        EXPECT_NE(std::string::npos, error.find("remote/GameConfig.json")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+    }
 }
 
 TEST(DataBuilderTest, PlacesScenesAssetsAndLinksWhereThePlayerLooks)
