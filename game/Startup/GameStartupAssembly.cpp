@@ -12,6 +12,7 @@
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
+#include "game/meshes/effects/EffectsAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
@@ -39,6 +40,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterFlowClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterGroundClasses(image);
+                       RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterLevelClasses(image);
                        s_Image = image;
