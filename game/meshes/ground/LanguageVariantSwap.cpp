@@ -46,7 +46,7 @@ void LanguageVariantSwap::OnDestroy()
 void LanguageVariantSwap::OnLanguageChanged(System::String* code)
 {
     Diagnose("language changed to", code);
-    Diagnose("variant language is", Managed::NewString(kVariantLanguage));
+    Diagnose((std::string("variant for ") + kVariantLanguage + ", checking").c_str(), code);
     System::String* name = Managed::NewString(kObjectName);
     if (code != nullptr && Managed::StringEqualsUtf8(code, kVariantLanguage))
     {

@@ -209,8 +209,11 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
         outlines += IsAlive(visuals->shapes->get_Item(i)->outline) ? 1 : 0;
     EXPECT_EQ(3, outlines);
     // A cone effect adds its base disc before the cone.
-    const int32_t coneAt = visuals->shapes->get_Item(0)->shapeKind == AreaDiscMesh::kKindCone ? 0 : 1;
-    const int32_t coneShape = visuals->shapes->get_Item(2)->shapeKind == AreaDiscMesh::kKindCone ? 2 : coneAt;
+    int32_t coneShape = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (visuals->shapes->get_Item(i)->shapeKind == AreaDiscMesh::kKindCone)
+            coneShape = i;
+    ASSERT_GE(coneShape, 1);
     EXPECT_EQ(cone->baseShape, visuals->shapes->get_Item(coneShape - 1)->get_transform());
     EXPECT_EQ(cone->mainShape, visuals->shapes->get_Item(coneShape)->get_transform());
 
@@ -234,7 +237,7 @@ TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
     disc->get_transform()->set_position(Vector3(-4, 2, 0));
     disc->get_transform()->set_eulerAngles(Vector3(0, 0, 30));
     RunGameFrame();
-    AreaDiscMesh* discShape = visuals->shapes->get_Item(coneShape == 2 ? 0 : 2);
+    AreaDiscMesh* discShape = disc->mainShape->GetComponent<AreaDiscMesh>();
     ExpectVector(Vector3(2.3F, 2.3F, 1.0F), discShape->outline->get_transform()->get_localScale(), "outline scale");
     ExpectVector(Vector3(-4, 2, MeshEffect::kParkedZ), disc->mainShape->get_position(), "the shape follows");
     EXPECT_NEAR(30.0F, disc->mainShape->get_eulerAngles().z, 1e-3F);
