@@ -17,6 +17,7 @@
 #include "game/meshes/widgets/WidgetsAssembly.h"
 #include "game/screens/ScreensAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
+#include "game/meshes/effects/EffectsAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
@@ -49,6 +50,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterScreenClasses(image);
                        Managed::RegisterClass<WidgetCheck>(image);
                        RegisterGroundClasses(image);
+                       RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterLevelClasses(image);
                        s_Image = image;

@@ -40,4 +40,24 @@ struct SurfaceDefaults
     static constexpr const char* controlTextureProperty = "_Control";
     static constexpr const char* edgeTextureProperty = "_Edge";
     static constexpr const char* edgeParametersProperty = "_EdgeParams";
+
+    // Height profiles: the eased flank's exponent range, the plateau's widest factor, the
+    // midpoint decay's exponent range and the walk's band base.
+    static constexpr float peakEaseMin = 0.6F;
+    static constexpr float peakEaseMax = 2.5F;
+    static constexpr float peakPlateauMax = 4.0F;
+    static constexpr float roughnessExponentMin = -2.0F;
+    static constexpr float roughnessExponentMax = -0.5F;
+    static constexpr float walkRangeBase = 2.0F;
+    // Below this (the smallest positive float) a range counts as empty.
+    static constexpr float emptyRange = 1.4e-45F;
+
+    // The surface generator's defaults.
+    static constexpr bool generatorReplaceWholeCurve = true;
+    static constexpr float generatorPointSpacing = 0.5F;
+    static constexpr float generatorAreaCenterX = 50.0F;
+    static constexpr float generatorAreaCenterY = 50.0F;
+    static constexpr float generatorAreaWidth = 100.0F;
+    static constexpr float generatorAreaHeight = 100.0F;
+    static constexpr float generatorAreaAngle = 0.0F;
 };

@@ -1,0 +1,2 @@
+zz_add_benchmark(NAME mesh_effects_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MeshEffectsBench.cpp
+  DEPS tools_databuilder game_meshes_effects game_meshes_ground managed_engine bindings_engine runtime_player)

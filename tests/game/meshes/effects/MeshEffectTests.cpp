@@ -1,0 +1,373 @@
+// The area effects in the headless game player: shape meshes and their change checks, the
+// combined skinned drawing of a disc and a cone effect, switching effects on and off along
+// their curves, the trigger spheres and the message to objects inside, and the two render
+// helpers.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "game/meshes/effects/AreaConeMesh.h"
+#include "game/meshes/effects/ChildRendererSwitch.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "game/meshes/effects/MeshEffectSensor.h"
+#include "game/meshes/effects/MeshEffectVisuals.h"
+#include "game/meshes/effects/RenderQueueSetter.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/Shader.h"
+#include "tests/game/GameTestPlayer.h"
+
+#include <cmath>
+
+// Counts the effect messages its object receives.
+class EffectReceiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EffectReceiver, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, received);
+    void OnMeshEffect() { ++received; }
+    ZZ_METHOD(OnMeshEffect);
+};
+
+// Counts the effect's end notifications.
+class EffectWatcher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EffectWatcher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, ended);
+    void OnEnded() { ++ended; }
+    ZZ_METHOD(OnEnded);
+};
+
+namespace MeshEffectTests
+{
+using namespace ZozezEngine;
+using GameObject = ZozezEngine::GameObject;
+using Material = ZozezEngine::Material;
+using Mesh = ZozezEngine::Mesh;
+using MeshFilter = ZozezEngine::MeshFilter;
+using MeshRenderer = ZozezEngine::MeshRenderer;
+using Object = ZozezEngine::Object;
+using Renderer = ZozezEngine::Renderer;
+using Rigidbody = ZozezEngine::Rigidbody;
+using Shader = ZozezEngine::Shader;
+using SphereCollider = ZozezEngine::SphereCollider;
+using Transform = ZozezEngine::Transform;
+
+namespace
+{
+template <class T> T* NativeOf(Object* object)
+{
+    return ScriptingObjectToNative<T>(reinterpret_cast<ScriptingObjectPtr>(object));
+}
+
+EffectNotification* EndHandler(EffectWatcher* watcher)
+{
+    const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(watcher), "OnEnded", 0, 0);
+    return static_cast<EffectNotification*>(
+        Managed::CreateDelegate(Managed::ClassOf<EffectNotification>(), watcher, method));
+}
+
+// A plain material on a fixed-function shader (the headless player has no GLSL device).
+Material* MakeMaterial()
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+    return Material::New(static_cast<Shader*>(ScriptingWrapperFor(shader)));
+}
+
+void ExpectVector(Vector3 expected, Vector3 actual, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-4F) << what;
+    EXPECT_NEAR(expected.y, actual.y, 1e-4F) << what;
+    EXPECT_NEAR(expected.z, actual.z, 1e-4F) << what;
+}
+} // namespace
+
+class MeshEffectTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer(
+            [](Managed::Image* image)
+            {
+                Managed::RegisterClass<EffectReceiver>(image);
+                Managed::RegisterClass<EffectWatcher>(image);
+            });
+    }
+
+    // A shape object as the builder's templates carry it.
+    template <class Shape> Shape* MakeShape(const char* name)
+    {
+        GameObject* object = Make(name);
+        object->AddComponent<MeshFilter>();
+        return object->AddComponent<Shape>();
+    }
+
+    GameObject* MakeOutline(const char* name)
+    {
+        GameObject* object = Make(name);
+        object->AddComponent<MeshFilter>();
+        return object;
+    }
+
+    MeshEffect* MakeEffect(const char* name, int32_t kind, Vector3 at)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_position(at);
+        MeshEffect* effect = object->AddComponent<MeshEffect>();
+        effect->effectKind = kind;
+        effect->useColliders = true;
+        effect->affectsObjects = true;
+        return effect;
+    }
+
+    // A visuals object with its three templates; started by the next frame.
+    MeshEffectVisuals* MakeVisuals()
+    {
+        MeshEffectVisuals* visuals = Make("Visuals")->AddComponent<MeshEffectVisuals>();
+        visuals->discPrefab = MakeShape<AreaDiscMesh>("Disc Template")->get_gameObject();
+        visuals->conePrefab = MakeShape<AreaConeMesh>("Cone Template")->get_gameObject();
+        visuals->outlinePrefab = MakeOutline("Outline Template");
+        visuals->shapeMaterial = MakeMaterial();
+        visuals->outlineMaterial = MakeMaterial();
+        return visuals;
+    }
+
+    static void RunFrames(int count, double seconds = 0.05)
+    {
+        for (int i = 0; i < count; ++i)
+            RunGameFrame(seconds);
+    }
+};
+
+TEST_F(MeshEffectTest, DiscAndOutlineGetTheFanOnceUntilTheSizeChanges)
+{
+    AreaDiscMesh* disc = MakeShape<AreaDiscMesh>("Disc");
+    disc->outline = MakeOutline("Outline");
+    disc->size = 4.0F;
+    disc->Rebuild();
+    EXPECT_EQ(1.0F, disc->size) << "a disc always has radius 1";
+    for (Mesh* mesh : {disc->GetMesh(), disc->GetOutlineMesh()})
+    {
+        ASSERT_TRUE(IsAlive(mesh));
+        EXPECT_EQ(101, mesh->get_vertexCount());
+        Managed::Array<int32_t>* triangles = mesh->get_triangles();
+        ASSERT_EQ(300, triangles->m_Length);
+    }
+    Managed::Array<Vector3>* built = disc->GetVertices();
+    disc->Rebuild();
+    EXPECT_EQ(built, disc->GetVertices()) << "nothing changed: no rebuild";
+    disc->segments = 40;
+    disc->Rebuild();
+    EXPECT_EQ(41, disc->GetMesh()->get_vertexCount());
+}
+
+TEST_F(MeshEffectTest, ConeGrowsAnEvenSegmentCountAndRebuildsOnlyOnChange)
+{
+    AreaConeMesh* cone = MakeShape<AreaConeMesh>("Cone");
+    cone->outline = MakeOutline("Outline");
+    cone->Rebuild();
+    EXPECT_EQ(101, cone->segments);
+    EXPECT_EQ(202, cone->GetMesh()->get_vertexCount());
+    EXPECT_EQ(600, cone->GetMesh()->get_triangles()->m_Length);
+    EXPECT_EQ(202, cone->GetOutlineMesh()->get_vertexCount());
+    ExpectVector(Vector3(0.0F, 1.41421F, 0.0F), cone->capCentre, "cap centre");
+    EXPECT_NEAR(1.3F, cone->outlineRadius, 1e-5F);
+
+    Managed::Array<Vector3>* built = cone->GetVertices();
+    RunFrames(2); // the per-frame refresh
+    EXPECT_EQ(built, cone->GetVertices()) << "unchanged: never rebuilt";
+    cone->coneAngle = 60.0F;
+    RunGameFrame();
+    Managed::Array<Vector3>* rebuilt = cone->GetVertices();
+    EXPECT_NE(built, rebuilt);
+    EXPECT_NEAR(std::tan(30.0F * 3.14159274F / 180.0F) + 0.3F, cone->outlineRadius, 1e-5F);
+    RunGameFrame();
+    EXPECT_EQ(rebuilt, cone->GetVertices()) << "rebuilt once";
+}
+
+TEST_F(MeshEffectTest, VisualsCombineADiscAndAConeIntoOneSkinnedMesh)
+{
+    MeshEffect* disc = MakeEffect("Disc Effect", MeshEffect::kKindDisc, Vector3(-3, 0, 0));
+    disc->size = 2.0F;
+    MeshEffect* cone = MakeEffect("Cone Effect", MeshEffect::kKindCone, Vector3(3, 1, 0));
+    MeshEffectVisuals* visuals = MakeVisuals();
+    RunGameFrame();
+
+    ASSERT_EQ(visuals, MeshEffectVisuals::get_Instance());
+    ASSERT_EQ(3, visuals->shapes->get_Count());
+    int32_t outlines = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        outlines += IsAlive(visuals->shapes->get_Item(i)->outline) ? 1 : 0;
+    EXPECT_EQ(3, outlines);
+    // A cone effect adds its base disc before the cone.
+    int32_t coneShape = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (visuals->shapes->get_Item(i)->shapeKind == AreaDiscMesh::kKindCone)
+            coneShape = i;
+    ASSERT_GE(coneShape, 1);
+    EXPECT_EQ(cone->baseShape, visuals->shapes->get_Item(coneShape - 1)->get_transform());
+    EXPECT_EQ(cone->mainShape, visuals->shapes->get_Item(coneShape)->get_transform());
+
+    auto* skin = NativeOf<::SkinnedMeshRenderer>(visuals->get_SkinnedRenderer());
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(6U, skin->GetBones().size());
+    ::Mesh* combined = skin->GetMesh();
+    ASSERT_NE(nullptr, combined);
+    EXPECT_EQ(2, combined->GetSubMeshCount());
+    EXPECT_EQ(6U, combined->GetBindposes().size());
+    EXPECT_EQ(2 * (101U + 101U + 202U), combined->GetVertexCount());
+    EXPECT_EQ(2U, NativeOf<::SkinnedMeshRenderer>(visuals->get_SkinnedRenderer())->GetMaterialCount());
+
+    // Reach and sphere placement from the built shapes.
+    EXPECT_NEAR(2.3F, disc->colliderRadius, 1e-5F);
+    EXPECT_NEAR(std::tan(22.5F * 3.14159274F / 180.0F) + 0.3F, cone->colliderRadius, 1e-4F);
+    EXPECT_NEAR(1.0F / std::cos(22.5F * 3.14159274F / 180.0F), cone->colliderCentre.y, 1e-4F);
+
+    // The disc of size 2 with the default outline width: outline scale (2.3, 2.3, 1); the
+    // shapes follow their effects, parked in depth while off.
+    disc->get_transform()->set_position(Vector3(-4, 2, 0));
+    disc->get_transform()->set_eulerAngles(Vector3(0, 0, 30));
+    RunGameFrame();
+    AreaDiscMesh* discShape = disc->mainShape->GetComponent<AreaDiscMesh>();
+    ExpectVector(Vector3(2.3F, 2.3F, 1.0F), discShape->outline->get_transform()->get_localScale(), "outline scale");
+    ExpectVector(Vector3(-4, 2, MeshEffect::kParkedZ), disc->mainShape->get_position(), "the shape follows");
+    EXPECT_NEAR(30.0F, disc->mainShape->get_eulerAngles().z, 1e-3F);
+    ExpectVector(Vector3(-4, 2, MeshEffect::kParkedZ + 0.5F), discShape->outline->get_transform()->get_position(),
+                 "the outline sits behind");
+
+    // A second visuals object destroys itself at start-up.
+    MeshEffectVisuals* second = Make("Second Visuals")->AddComponent<MeshEffectVisuals>();
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(second));
+    EXPECT_EQ(visuals, MeshEffectVisuals::get_Instance());
+}
+
+TEST_F(MeshEffectTest, SwitchingAConeGrowsItsShapesAndSpheresAlongTheCurves)
+{
+    MeshEffect* cone = MakeEffect("Cone Effect", MeshEffect::kKindCone, Vector3(0, 0, 0));
+    EffectWatcher* watcher = cone->get_gameObject()->AddComponent<EffectWatcher>();
+    cone->AddHidden(EndHandler(watcher));
+    MakeVisuals();
+    RunGameFrame();
+
+    EXPECT_NEAR(0.3F, MeshEffect::Duration(cone->showCurve), 1e-6F);
+    EXPECT_NEAR(0.3F, MeshEffect::Duration(cone->hideCurve), 1e-6F);
+    ASSERT_TRUE(IsAlive(cone->sensor));
+    for (SphereCollider* sphere : {cone->mainCollider, cone->middleCollider, cone->baseCollider})
+    {
+        ASSERT_TRUE(IsAlive(sphere));
+        EXPECT_TRUE(sphere->get_isTrigger());
+        EXPECT_FALSE(sphere->get_enabled()) << "off: disabled";
+        EXPECT_NEAR(0.2F, sphere->get_radius(), 1e-6F);
+    }
+    EXPECT_NEAR(MeshEffect::kParkedZ, cone->mainShape->get_localPosition().z, 1e-4F);
+
+    cone->set_Enabled(true);
+    EXPECT_EQ(0.0F, cone->mainShape->get_localPosition().z) << "shown at once";
+    RunFrames(3, 0.05); // half way
+    const float half = cone->mainShape->get_localScale().x;
+    EXPECT_GT(half, 0.2F);
+    EXPECT_LT(half, 0.9F);
+    EXPECT_EQ(0, watcher->ended);
+    RunFrames(4, 0.05);
+    ExpectVector(Vector3(1, 1, 0), cone->mainShape->get_localScale(), "full cone");
+    ExpectVector(Vector3(0.5F, 0.5F, 0), cone->baseShape->get_localScale(), "full base");
+    EXPECT_NEAR(cone->colliderRadius, cone->mainCollider->get_radius(), 1e-6F);
+    EXPECT_NEAR(0.5F, cone->middleCollider->get_radius(), 1e-6F);
+    EXPECT_NEAR(1.0F, cone->baseCollider->get_radius(), 1e-6F);
+    EXPECT_TRUE(cone->mainCollider->get_enabled());
+    EXPECT_EQ(1, watcher->ended) << "the switch-on has played";
+
+    cone->set_Enabled(false);
+    RunFrames(8, 0.05);
+    EXPECT_NEAR(MeshEffect::kParkedZ, cone->mainShape->get_localPosition().z, 1e-4F);
+    EXPECT_NEAR(MeshEffect::kParkedBaseZ, cone->baseShape->get_localPosition().z, 1e-4F);
+    EXPECT_FALSE(cone->baseCollider->get_enabled());
+    EXPECT_NEAR(0.2F, cone->mainCollider->get_radius(), 1e-6F);
+    EXPECT_EQ(2, watcher->ended);
+}
+
+TEST_F(MeshEffectTest, AlwaysOnDiscSwitchesItselfOnAndReachesObjectsInside)
+{
+    MeshEffect* disc = MakeEffect("Disc Effect", MeshEffect::kKindDisc, Vector3(0, 0, 0));
+    disc->alwaysOn = true;
+    MakeVisuals();
+
+    const auto makeBall = [this](const char* name, Vector3 at)
+    {
+        GameObject* ball = Make(name);
+        ball->get_transform()->set_position(at);
+        ball->AddComponent<SphereCollider>()->set_radius(0.25F);
+        auto* body = ball->AddComponent<Rigidbody>();
+        body->set_useGravity(false);
+        body->set_isKinematic(true);
+        return ball->AddComponent<EffectReceiver>();
+    };
+    EffectReceiver* inside = makeBall("Inside", Vector3(1.5F, 0, 0));
+    EffectReceiver* outside = makeBall("Outside", Vector3(4, 0, 0));
+    RunFrames(10, 0.05);
+
+    EXPECT_TRUE(disc->enabled) << "switched on by its sensor without a caller";
+    ASSERT_TRUE(IsAlive(disc->sensor));
+    EXPECT_NEAR(1.3F, disc->mainCollider->get_radius(), 1e-5F);
+    EXPECT_GT(inside->received, 0);
+    EXPECT_EQ(0, outside->received);
+}
+
+TEST_F(MeshEffectTest, RenderQueueIsWrittenOnceIntoTheSharedMaterial)
+{
+    Material* shared = MakeMaterial();
+    GameObject* a = Make("A");
+    a->AddComponent<MeshRenderer>()->set_sharedMaterial(shared);
+    GameObject* b = Make("B");
+    b->AddComponent<MeshRenderer>()->set_sharedMaterial(shared);
+    RenderQueueSetter* setter = a->AddComponent<RenderQueueSetter>();
+    setter->CaptureQueue();
+    EXPECT_EQ(shared->get_renderQueue(), setter->renderQueue);
+
+    const int32_t original = shared->get_renderQueue();
+    setter->renderQueue = 3100;
+    setter->ApplyQueue();
+    EXPECT_EQ(original, shared->get_renderQueue()) << "nothing pending";
+    setter->applyPending = true;
+    setter->ApplyQueue();
+    EXPECT_EQ(3100, Managed::Cast<Renderer>(b->get_renderer())->get_sharedMaterial()->get_renderQueue())
+        << "every user of the material draws at the new queue";
+    EXPECT_FALSE(setter->applyPending);
+    shared->set_renderQueue(2500);
+    setter->ApplyQueue();
+    EXPECT_EQ(2500, shared->get_renderQueue()) << "written at most once";
+}
+
+TEST_F(MeshEffectTest, ChildRendererSwitchHidesItsChildrenUntilShown)
+{
+    GameObject* parent = Make("Switch");
+    Material* material = MakeMaterial();
+    MeshRenderer* renderers[2];
+    const char* names[2] = {"First", "Second"};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* child = Make(names[i]);
+        child->get_transform()->set_parent(parent->get_transform());
+        renderers[i] = child->AddComponent<MeshRenderer>();
+    }
+    ChildRendererSwitch* switcher = parent->AddComponent<ChildRendererSwitch>();
+    switcher->firstMaterial = material;
+    RunGameFrame();
+    EXPECT_FALSE(renderers[0]->get_enabled());
+    EXPECT_FALSE(renderers[1]->get_enabled());
+    switcher->Show();
+    EXPECT_TRUE(renderers[0]->get_enabled());
+    EXPECT_EQ(material, renderers[0]->get_sharedMaterial());
+    EXPECT_FALSE(renderers[1]->get_enabled()) << "no material: skipped";
+}
+} // namespace MeshEffectTests

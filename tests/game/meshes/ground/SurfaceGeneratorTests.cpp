@@ -1,0 +1,460 @@
+// The height-profile methods and the surface generator: the worked noise, midpoint, peak and
+// normalisation cases, the preset records, generating, smoothing and texturing a surface's
+// nodes inside the area, repeatable runs from one seed, and the language-dependent swap.
+
+#include "tests/game/meshes/ground/GroundTestSupport.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/meshes/ground/GroundSurface.h"
+#include "game/meshes/ground/HeightProfiles.h"
+#include "game/meshes/ground/LanguageVariantSwap.h"
+#include "game/meshes/ground/MidpointProfile.h"
+#include "game/meshes/ground/OctaveNoise.h"
+#include "game/meshes/ground/PeakProfile.h"
+#include "game/meshes/ground/SurfaceGenerator.h"
+#include "game/savedata/Localization.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Random.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace SurfaceGeneratorTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Rect;
+using ZozezEngine::Vector2;
+
+using Points = HeightProfiles::PointList;
+
+Managed::Array<float>* Floats(std::initializer_list<float> values)
+{
+    auto* array = Managed::Array<float>::New(static_cast<int32_t>(values.size()));
+    std::copy(values.begin(), values.end(), array->begin());
+    return array;
+}
+
+std::vector<float> Values(Managed::Array<float>* array)
+{
+    return std::vector<float>(array->begin(), array->end());
+}
+
+Points* PointsOf(std::initializer_list<Vector2> points)
+{
+    Points* list = Points::New();
+    for (const Vector2& p : points)
+        list->Add(p);
+    return list;
+}
+
+class SurfaceGeneratorTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GroundTests::StartGroundPlayer();
+        ZozezEngine::Random::set_seed(1234);
+    }
+
+    // A surface with the generator beside it; edge textures as many as asked.
+    SurfaceGenerator* MakeGenerator(const std::vector<Vector2>& nodes, int textures = 1)
+    {
+        GroundSurface* surface = Make("Ground")->AddComponent<GroundSurface>();
+        surface->textures->Clear();
+        for (int i = 0; i < textures; ++i)
+            surface->textures->Add(SurfaceTexture::New(nullptr));
+        for (const Vector2& p : nodes)
+            surface->nodes->Add(SurfaceNode::New(p));
+        return surface->get_gameObject()->AddComponent<SurfaceGenerator>();
+    }
+
+    static std::vector<Vector2> Nodes(SurfaceGenerator* generator) { return generator->GetSurface()->NodePositions(); }
+};
+
+TEST_F(SurfaceGeneratorTest, NoiseCorrectsBadSettingsAndInterpolatesByCosine)
+{
+    LogCapture log;
+    OctaveNoise* noise = OctaveNoise::New(0, 0.0F, 1, 0.5F);
+    ASSERT_EQ(1, noise->octaveCount);
+    NoiseOctave* octave = (*noise->octaves)[0];
+    EXPECT_EQ(2, octave->sampleCount);
+    EXPECT_FLOAT_EQ(0.1F, octave->amplitude) << "amplitude 0 becomes 0.1";
+    EXPECT_EQ(3, log.Count("OctaveNoise:")) << "one diagnostic line per correction";
+
+    OctaveNoise* fixed = OctaveNoise::New(0, 1.0F, 1, 0.5F);
+    NoiseOctave* one = (*fixed->octaves)[0];
+    EXPECT_FLOAT_EQ(1.0F, one->amplitude);
+    (*one->samples)[0] = 0.0F;
+    (*one->samples)[1] = 1.0F;
+    EXPECT_FLOAT_EQ(0.5F, fixed->Evaluate(0.5F));
+    EXPECT_NEAR((1.0F - std::cos(0.25F * 3.14159274F)) * 0.5F, fixed->Evaluate(0.25F), 1e-6F);
+
+    OctaveNoise* three = OctaveNoise::New(3, 1.0F, 5, 0.5F);
+    EXPECT_EQ(20, (*three->octaves)[2]->sampleCount);
+    EXPECT_FLOAT_EQ(0.25F, (*three->octaves)[2]->amplitude);
+    three->Regenerate();
+    for (float s : *(*three->octaves)[2]->samples)
+        EXPECT_TRUE(s >= 0.0F && s <= 0.25F) << s;
+}
+
+TEST_F(SurfaceGeneratorTest, MidpointFillsAPowerOfTwoArrayFromItsCoarseStep)
+{
+    EXPECT_EQ(64, HeightProfiles::MidpointStep(201, 0.025F, 100.0F)) << "RoundToInt(201 / 2.5) = 80 -> 64";
+    EXPECT_EQ(256, HeightProfiles::MidpointStep(201, 0.001F, 100.0F)) << "clamped to the array";
+    EXPECT_EQ(1, HeightProfiles::MidpointStep(201, 10.0F, 100.0F)) << "clamped to one sample";
+
+    MidpointProfile* profile = MidpointProfile::New(201, 64, 0.082F, nullptr);
+    ASSERT_EQ(257, profile->heights->m_Length);
+    profile->Generate();
+    for (int32_t i = 0; i < 257; ++i)
+        ASSERT_NE(-1.0F, (*profile->heights)[i]) << "every entry is filled: " << i;
+    for (int32_t k = 0; k < 257; k += 64)
+        EXPECT_TRUE((*profile->heights)[k] >= 0.05F && (*profile->heights)[k] <= 0.95F) << k;
+
+    auto* values = Managed::Array<float>::New(201);
+    MidpointSettings* plain = MidpointSettings::New(nullptr, 0.025F, 0.5F, false);
+    HeightProfiles::Midpoint(plain, values, Rect(-50, -50, 100, 100), nullptr);
+    EXPECT_FLOAT_EQ(0.0F, *std::min_element(values->begin(), values->end()));
+    EXPECT_FLOAT_EQ(1.0F, *std::max_element(values->begin(), values->end()));
+
+    // With peaks: the user peak pins its coarse point and nothing is normalised.
+    MidpointSettings* pinned = MidpointSettings::New(nullptr, 0.025F, 0.5F, true);
+    HeightProfiles::Midpoint(pinned, values, Rect(-50, -50, 100, 100), PointsOf({{0, -10}}));
+    EXPECT_FLOAT_EQ(0.4F, (*values)[128]) << "x 0.5 of 200 -> index 128 (two steps of 64)";
+    for (float v : *values)
+        EXPECT_TRUE(v >= 0.0F && v <= 1.0F);
+}
+
+TEST_F(SurfaceGeneratorTest, PeakListsMapUserPeaksAndScaleRandomHeights)
+{
+    const Rect rect(-50, -25, 100, 50);
+    Points* two = HeightProfiles::BuildPeakList(1, 1.0F, false, rect, nullptr);
+    ASSERT_EQ(2, two->get_Count()) << "count 1 still gives two points";
+    EXPECT_FLOAT_EQ(1.0F, std::max(two->get_Item(0).y, two->get_Item(1).y)) << "random heights reach 1";
+
+    Points* flat = HeightProfiles::BuildPeakList(3, 0.0F, false, rect, nullptr);
+    ASSERT_EQ(3, flat->get_Count());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0.0F, flat->get_Item(i).y) << "no chance: height 0";
+
+    Points* user = HeightProfiles::BuildPeakList(3, 1.0F, true, rect, PointsOf({{0, 25}, {25, 0}}));
+    ASSERT_EQ(3, user->get_Count());
+    EXPECT_EQ(Vector2(0.5F, 1.0F), user->get_Item(0));
+    EXPECT_EQ(Vector2(0.75F, 0.5F), user->get_Item(1));
+    EXPECT_LE(user->get_Item(2).y, 1.0F) << "a user peak at the top keeps random heights unscaled";
+}
+
+TEST_F(SurfaceGeneratorTest, PeakProfilesGradeValleysByGapAndReadBackByMode)
+{
+    PeakProfile* triangle = PeakProfile::New(PointsOf({{0.5F, 1.0F}}), PeakProfile::kLinear, 0.0F);
+    EXPECT_EQ(Vector2(0, 0), triangle->valleys->get_Item(0));
+    EXPECT_EQ(Vector2(1, 0), triangle->valleys->get_Item(1));
+    const float at[] = {0.0F, 0.25F, 0.5F, 0.75F, 1.0F};
+    const float expected[] = {0.0F, 0.5F, 1.0F, 0.5F, 0.0F};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(expected[i], triangle->Evaluate(at[i])) << at[i];
+
+    // Gaps 0.2 | 0.2 | 0.6: the widest reaches 0, the narrow ones stay near their lower peak.
+    PeakProfile* graded = PeakProfile::New(PointsOf({{0.4F, 0.6F}, {0.2F, 1.0F}}), PeakProfile::kEased, 0.3F);
+    EXPECT_EQ(0.2F, graded->peaks->get_Item(0).x) << "sorted by x";
+    EXPECT_NEAR(1.0F - 0.2F / 0.6F, graded->valleys->get_Item(0).y, 1e-6F);
+    EXPECT_NEAR((0.6F - 0.1F) / 0.6F * 0.6F, graded->valleys->get_Item(1).y, 1e-6F);
+    EXPECT_NEAR(0.0F, graded->valleys->get_Item(2).y, 1e-6F);
+
+    struct Case
+    {
+        int32_t mode;
+        float shape, t, value;
+    };
+    // Between the valley (0, 2/3) and the peak (0.2, 1).
+    const float v = 1.0F - 0.2F / 0.6F;
+    const Case cases[] = {
+        {PeakProfile::kEased, 0.3F, 0.0F, v},
+        {PeakProfile::kEased, 0.3F, 0.2F, 1.0F},
+        {PeakProfile::kPlateau, 0.0F, 0.1F, v + 0.25F * (1.0F - v)},
+        {PeakProfile::kPlateau, 1.0F, 0.1F, 1.0F}, // u = 2 > 1: on the plateau
+        {7, 0.0F, 0.1F, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        graded->mode = c.mode;
+        graded->shape = c.shape;
+        EXPECT_NEAR(c.value, graded->Evaluate(c.t), 1e-5F) << "mode " << c.mode << " at " << c.t;
+    }
+}
+
+TEST_F(SurfaceGeneratorTest, NormalisingAndTheWalkKeepTheirRanges)
+{
+    Managed::Array<float>* constant = Floats({0.5F, 0.5F, 0.5F});
+    HeightProfiles::Normalize(constant);
+    EXPECT_EQ((std::vector<float>{0.5F, 0.5F, 0.5F}), Values(constant));
+    Managed::Array<float>* spread = Floats({2.0F, 4.0F, 3.0F});
+    HeightProfiles::Normalize(spread);
+    EXPECT_EQ((std::vector<float>{0.0F, 1.0F, 0.5F}), Values(spread));
+
+    auto* values = Managed::Array<float>::New(201);
+    HeightProfiles::Walk(WalkSettings::New(nullptr, 39.0F, 0.269F, 2.0F), values, Rect(-50, -50, 100, 100));
+    for (float v : *values)
+        ASSERT_EQ(0.5F, v) << "flatness 2 is a flat line";
+    HeightProfiles::Walk(WalkSettings::New(nullptr, 56.0F, 0.5F, 0.855F), values, Rect(-50, -50, 100, 100));
+    EXPECT_FLOAT_EQ(0.0F, *std::min_element(values->begin(), values->end()));
+    EXPECT_FLOAT_EQ(1.0F, *std::max_element(values->begin(), values->end()));
+}
+
+TEST_F(SurfaceGeneratorTest, PresetsCopyValuesNotNamesAndRefuseOtherKinds)
+{
+    Managed::Array<GeneratorPreset*>* noise = GeneratorPresetTable::GetPresets(GeneratorPresetTable::kNoise);
+    ASSERT_EQ(3, noise->m_Length);
+    EXPECT_EQ(nullptr, GeneratorPresetTable::GetPresets(4));
+    auto* first = Managed::Cast<NoiseSettings>((*noise)[0]);
+    EXPECT_EQ(3, first->octaves);
+    EXPECT_EQ(2, GeneratorPresetTable::GetPresets(GeneratorPresetTable::kWalk)->m_Length);
+
+    auto* fallback = Managed::Cast<NoiseSettings>(GeneratorPresetTable::GetDefault(GeneratorPresetTable::kNoise));
+    EXPECT_NE(first, fallback);
+    EXPECT_EQ(nullptr, fallback->name);
+    EXPECT_EQ(0.02F, fallback->frequency);
+
+    auto* peaks =
+        Managed::Cast<PeakSettings>(GeneratorPresetTable::GetPresets(GeneratorPresetTable::kPeaks)->Data()[1]);
+    PeakSettings* target = PeakSettings::New("Mine", 0, 0.0F, 0.0F, 0.0F, true);
+    target->CopyFrom(peaks);
+    EXPECT_TRUE(Managed::StringEqualsUtf8(target->name, "Mine"));
+    EXPECT_EQ(2, target->mode);
+    EXPECT_EQ(0.664F, target->randomHeightChance);
+    EXPECT_FALSE(target->usePeaks);
+    EXPECT_EQ(0U, RaisedBy([&] { target->CopyFrom(first); }).rfind("System.InvalidCastException", 0));
+
+    SurfaceGenerator* generator = MakeGenerator({});
+    Managed::Cast<WalkSettings>(GeneratorPresetTable::GetPresets(GeneratorPresetTable::kWalk)->Data()[1])
+        ->ApplyTo(generator);
+    EXPECT_EQ(2.0F, generator->walk->flatness);
+}
+
+TEST_F(SurfaceGeneratorTest, DefaultsWriteALineAtMidHeightAndNoiseSpansTheArea)
+{
+    SurfaceGenerator* generator = MakeGenerator({{5, 5}, {6, 6}});
+    EXPECT_EQ(201, generator->PointCount());
+    generator->Generate();
+    std::vector<Vector2> nodes = Nodes(generator);
+    ASSERT_EQ(201U, nodes.size()) << "the whole curve is replaced";
+    EXPECT_EQ(Vector2(0, 50), nodes.front());
+    EXPECT_EQ(Vector2(100, 50), nodes.back());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_EQ(Vector2(float(i) * 0.5F, 50.0F), nodes[i]);
+    EXPECT_FALSE(generator->GetSurface()->closed);
+
+    (*generator->weights)[0] = 1.0F;
+    generator->Generate();
+    nodes = Nodes(generator);
+    const auto [low, high] =
+        std::minmax_element(nodes.begin(), nodes.end(), [](Vector2 a, Vector2 b) { return a.y < b.y; });
+    EXPECT_NEAR(0.0F, low->y, 1e-4F);
+    EXPECT_NEAR(100.0F, high->y, 1e-4F);
+}
+
+TEST_F(SurfaceGeneratorTest, OneSeedGivesTheSameNodesEveryRun)
+{
+    SurfaceGenerator* generator = MakeGenerator({});
+    for (float& w : *generator->weights)
+        w = 1.0F;
+    generator->areaAngle = 10.0F;
+    ZozezEngine::Random::set_seed(42);
+    generator->Generate();
+    const std::vector<Vector2> first = Nodes(generator);
+    ZozezEngine::Random::set_seed(43);
+    generator->Generate();
+    EXPECT_NE(first, Nodes(generator));
+    ZozezEngine::Random::set_seed(42);
+    generator->Generate();
+    EXPECT_EQ(first, Nodes(generator));
+}
+
+TEST_F(SurfaceGeneratorTest, PartialGenerationInsertsBeforeACurveRightOfTheArea)
+{
+    SurfaceGenerator* generator = MakeGenerator({{150, 10}, {200, 10}});
+    generator->replaceWholeCurve = false;
+    generator->Generate();
+    const std::vector<Vector2> nodes = Nodes(generator);
+    ASSERT_EQ(203U, nodes.size());
+    EXPECT_EQ(Vector2(0, 50), nodes[0]);
+    EXPECT_EQ(Vector2(100, 50), nodes[200]);
+    EXPECT_EQ(Vector2(150, 10), nodes[201]);
+
+    // A curve through the area: only the nodes inside are replaced.
+    SurfaceGenerator* through = MakeGenerator({{-20, 40}, {30, 40}, {60, 40}, {130, 40}});
+    through->replaceWholeCurve = false;
+    int32_t first = 0, last = 0;
+    through->NodesInArea(first, last);
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(2, last);
+    through->Generate();
+    const std::vector<Vector2> replaced = Nodes(through);
+    ASSERT_EQ(203U, replaced.size());
+    EXPECT_EQ(Vector2(-20, 40), replaced.front());
+    EXPECT_EQ(Vector2(130, 40), replaced.back());
+}
+
+TEST_F(SurfaceGeneratorTest, SmoothingMovesInnerNodesOnly)
+{
+    SurfaceGenerator* generator = MakeGenerator({{10, 50}, {50, 51}, {90, 50}});
+    generator->smoothPasses = 1;
+    generator->Smooth();
+    EXPECT_EQ((std::vector<Vector2>{{10, 50}, {50, 50.5F}, {90, 50}}), Nodes(generator));
+    generator->smoothPasses = 0;
+    generator->Smooth();
+    EXPECT_EQ(Vector2(50, 50.5F), Nodes(generator)[1]) << "no passes: unchanged";
+}
+
+TEST_F(SurfaceGeneratorTest, TexturesFollowHeightAndSteepSlopes)
+{
+    SurfaceGenerator* generator = MakeGenerator({{10, 30}, {50, 80}, {90, 60}, {95, 30}}, 3);
+    auto* heights = SurfaceGenerator::HeightList::New();
+    for (float h : {1.0F, 0.0F, 2.0F})
+        heights->Add(h);
+    generator->textureHeights = heights;
+    generator->slopeAngle = 90.0F;
+    generator->TextureByHeight();
+    GroundSurface* surface = generator->GetSurface();
+    const int32_t expected[] = {0, 2, 2, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], surface->NodeAt(i)->textureIndex) << "node " << i;
+
+    // Steep on both sides: the slope texture.
+    SurfaceGenerator* steep = MakeGenerator({{10, 30}, {30, 60}, {50, 90}}, 3);
+    steep->textureHeights = heights;
+    steep->slopeAngle = 30.0F;
+    steep->slopeTextureIndex = 1;
+    steep->TextureByHeight();
+    EXPECT_EQ(1, steep->GetSurface()->NodeAt(1)->textureIndex);
+    EXPECT_EQ(0, steep->GetSurface()->NodeAt(0)->textureIndex) << "end nodes keep the height texture";
+
+    // A height per texture is required.
+    steep->textureHeights->RemoveAt(2);
+    steep->GetSurface()->NodeAt(1)->textureIndex = 0;
+    steep->TextureByHeight();
+    EXPECT_EQ(0, steep->GetSurface()->NodeAt(1)->textureIndex);
+}
+
+class LanguageVariantSwapTest : public SurfaceGeneratorTest
+{
+protected:
+    void SetUp() override
+    {
+        SurfaceGeneratorTest::SetUp();
+        GameObject* holder = Make("localization");
+        holder->SetActive(false);
+        m_Localization = holder->AddComponent<Localization>();
+        Singleton<Localization>::instance = m_Localization;
+        m_Localization->languageCode = Managed::NewString("en");
+        m_Default = Template("Default Form");
+        m_Default->AddComponent<ZozezEngine::BoxCollider>();
+        m_Variant = Template("Variant Form");
+        m_Variant->AddComponent<ZozezEngine::SphereCollider>();
+        m_Parent = Make("Holder");
+        GameObject* target = Make(LanguageVariantSwap::kObjectName);
+        target->get_transform()->set_parent(m_Parent->get_transform());
+        target->get_transform()->set_position(ZozezEngine::Vector3(2, 3, 0));
+    }
+
+    GameObject* Template(const char* name)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_position(ZozezEngine::Vector3(-50, 0, 0));
+        return object;
+    }
+
+    LanguageVariantSwap* MakeSwap()
+    {
+        GameObject* object = Make("Swap");
+        object->SetActive(false);
+        auto* swap = object->AddComponent<LanguageVariantSwap>();
+        swap->variantPrefab = m_Variant;
+        swap->defaultPrefab = m_Default;
+        object->SetActive(true);
+        return swap;
+    }
+
+    void ChangeLanguage(const char* code)
+    {
+        m_Localization->languageCode = Managed::NewString(code);
+        EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Managed::NewString(code)));
+        RunGameFrame();
+    }
+
+    GameObject* Current() { return GameObject::Find(Managed::NewString(LanguageVariantSwap::kObjectName)); }
+    // The variant template carries a sphere collider, the default one a box.
+    static bool IsVariant(GameObject* object)
+    {
+        return ZozezEngine::IsAlive(object->GetComponent<ZozezEngine::SphereCollider>());
+    }
+    static bool IsDefault(GameObject* object)
+    {
+        return ZozezEngine::IsAlive(object->GetComponent<ZozezEngine::BoxCollider>());
+    }
+
+    void TearDown() override
+    {
+        // Clones are not the fixture's own objects.
+        if (GameObject* object = Current())
+            ZozezEngine::Object::DestroyImmediate(object);
+        SurfaceGeneratorTest::TearDown();
+    }
+
+    Localization* m_Localization = nullptr;
+    GameObject* m_Default = nullptr;
+    GameObject* m_Variant = nullptr;
+    GameObject* m_Parent = nullptr;
+};
+
+TEST_F(LanguageVariantSwapTest, TheVariantFollowsItsLanguageAndTheDefaultReturnsOnce)
+{
+    GameObject* original = Current();
+    ASSERT_TRUE(ZozezEngine::IsAlive(original));
+    LanguageVariantSwap* swap = MakeSwap();
+    RunGameFrame();
+    EXPECT_EQ(original, Current()) << "another language: nothing replaced";
+    EXPECT_FALSE(swap->variantActive);
+
+    ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
+    GameObject* variant = Current();
+    ASSERT_TRUE(ZozezEngine::IsAlive(variant));
+    EXPECT_TRUE(IsVariant(variant));
+    EXPECT_FALSE(ZozezEngine::IsAlive(original)) << "destroyed at the end of the frame";
+    EXPECT_TRUE(swap->variantActive);
+    EXPECT_EQ(m_Parent->get_transform(), variant->get_transform()->get_parent());
+    EXPECT_EQ(ZozezEngine::Vector3(2, 3, 0), variant->get_transform()->get_position());
+
+    ChangeLanguage("fr");
+    GameObject* back = Current();
+    ASSERT_TRUE(ZozezEngine::IsAlive(back));
+    EXPECT_TRUE(IsDefault(back));
+    EXPECT_FALSE(ZozezEngine::IsAlive(variant));
+    EXPECT_FALSE(swap->variantActive);
+    ChangeLanguage("de");
+    EXPECT_EQ(back, Current()) << "leaving the language replaces the object only once";
+}
+
+TEST_F(LanguageVariantSwapTest, StartingInTheSpecialLanguageSwapsAtOnce)
+{
+    m_Localization->languageCode = Managed::NewString(LanguageVariantSwap::kVariantLanguage);
+    GameObject* original = Current();
+    LanguageVariantSwap* swap = MakeSwap();
+    EXPECT_TRUE(swap->variantActive);
+    RunGameFrame();
+    EXPECT_FALSE(ZozezEngine::IsAlive(original));
+    ASSERT_TRUE(ZozezEngine::IsAlive(Current()));
+    EXPECT_TRUE(IsVariant(Current()));
+
+    // Entering the special language again replaces the variant as well.
+    GameObject* first = Current();
+    ChangeLanguage(LanguageVariantSwap::kVariantLanguage);
+    EXPECT_FALSE(ZozezEngine::IsAlive(first));
+    EXPECT_TRUE(IsVariant(Current()));
+}
+} // namespace SurfaceGeneratorTests
