@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Motive/Animator/AnimatorBindings.h"
 #include "Runtime/Motive/Animator/AnimatorManager.h"
 #include "Runtime/Motive/Animator/MotiveAnimation.h"
@@ -35,6 +37,7 @@
 ZZ_IMPLEMENT_OBJECT_CLASS(Animator, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
+// The rest of this file names the animation runtime's records unqualified.
 using namespace motive;
 
 namespace
@@ -272,6 +275,9 @@ struct AnimatorUpdate
         Transform& root = *go->QueryComponent<Transform>();
         if (a.m_HasTransformHierarchy && a.m_GenericBindings != nullptr)
             SendTransformChangedForBindings(root, *a.m_GenericBindings, a.m_SkeletonBinding);
+        else if (!a.m_HasTransformHierarchy && a.m_ExposedBinding != nullptr)
+            if (const SkeletonPose* pose = a.GetOutputSkeletonPose())
+                SetExposedTransforms(*a.m_ExposedBinding, *pose);
         const ValueArray* values = a.m_AvatarOutput->m_DynamicValuesOutput;
         if (a.m_GenericBindings != nullptr && values != nullptr)
         {
@@ -431,6 +437,8 @@ void Animator::BuildRuntime()
     Transform* root = GetAvatarRoot();
     if (m_HasTransformHierarchy && root != nullptr)
         m_SkeletonBinding = CreateSkeletonBinding(*root, avatar, m_Allocator);
+    else if (root != nullptr)
+        m_ExposedBinding = CreateExposedTransformBinding(*root, avatar, m_Allocator);
     Transform& own = *go->QueryComponent<Transform>();
     m_AvatarMemory->m_AvatarX.t = ToFloat4(own.GetPosition(), 0.0F);
     m_AvatarMemory->m_AvatarX.q = ToFloat4(own.GetRotation());
@@ -489,6 +497,7 @@ void Animator::ClearRuntime()
     DestroyControllerBindings(m_ControllerBindings, m_Allocator);
     DestroyAnimatorGenericBindings(m_GenericBindings, m_Allocator);
     DestroySkeletonBinding(m_SkeletonBinding, m_Allocator);
+    DestroyExposedTransformBinding(m_ExposedBinding, m_Allocator);
     if (m_AvatarWorkspace != nullptr)
         DestroyControllerWorkspace(m_AvatarWorkspace->m_ControllerWorkspace, m_Allocator);
     DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
@@ -502,6 +511,7 @@ void Animator::ClearRuntime()
     m_ControllerBindings = nullptr;
     m_GenericBindings = nullptr;
     m_SkeletonBinding = nullptr;
+    m_ExposedBinding = nullptr;
     m_AvatarOutput = nullptr;
     m_AvatarInput = nullptr;
     m_AvatarMemory = nullptr;

@@ -30,6 +30,7 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct ExposedTransformBinding;
 struct ControllerBindings;
 struct ControllerConstant;
 struct SkeletonBinding;
@@ -155,6 +156,7 @@ private:
     motive::ControllerBindings* m_ControllerBindings = nullptr;
     motive::AnimatorGenericBindings* m_GenericBindings = nullptr;
     motive::SkeletonBinding* m_SkeletonBinding = nullptr;
+    motive::ExposedTransformBinding* m_ExposedBinding = nullptr;
     const motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
     bool m_OwnsAvatarConstant = false;
     Vector3f m_DeltaPosition;

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Motive/Assets/AnimationSetBindings.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/Evaluation/ValueArray.h"
@@ -435,6 +437,90 @@ void DestroySkeletonBinding(SkeletonBinding* binding, memory::Allocator& allocat
     detail::Free(binding->m_Transforms, allocator);
     binding->~SkeletonBinding();
     allocator.Deallocate(binding);
+}
+
+namespace
+{
+void ForgetExposedTarget(void* userData, void* sender, int kind)
+{
+    if (kind != kObjectEventWillDestroy)
+        return;
+    auto* b = static_cast<ExposedTransformBinding*>(userData);
+    for (uint32_t i = 0; i < b->m_Count; ++i)
+        if (b->m_Records[i].transform == sender)
+            b->m_Records[i].transform = nullptr;
+    std::erase(b->m_Watched, static_cast<Object*>(sender));
+}
+
+int32_t NamePosition(const AvatarConstant& avatar, uint32_t nameHash)
+{
+    for (uint32_t i = 0; i < avatar.m_SkeletonNameIDArray.m_Count; ++i)
+        if (avatar.m_SkeletonNameIDArray[i] == nameHash)
+            return int32_t(i);
+    return -1;
+}
+} // namespace
+
+ExposedTransformBinding* CreateExposedTransformBinding(Transform& root, const AvatarConstant& avatar,
+                                                       memory::Allocator& allocator)
+{
+    auto* record = detail::NewRecord<ExposedTransformBinding>(allocator);
+    if (record == nullptr)
+        return nullptr;
+    std::vector<ExposedTransformRecord> found;
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+    {
+        Transform* child = root.GetChild(i);
+        if (child == nullptr)
+            continue;
+        const char* name = NameOf(*child);
+        const int32_t index = NamePosition(avatar, ComputeCRC32(name, std::strlen(name)));
+        int32_t node = index;
+        // A skinned mesh's root bone, when the skeleton has it, takes the place of the name.
+        if (Zozez::GameObject* go = child->GetGameObjectPtr())
+            if (auto* skin = static_cast<SkinnedMeshRenderer*>(go->QueryComponentDerived(kClassIDSkinnedMeshRenderer)))
+                if (const Mesh* mesh = skin->GetMesh())
+                {
+                    const int32_t rootBone = NamePosition(avatar, mesh->GetRootBoneNameHash());
+                    if (rootBone >= 0)
+                        node = rootBone;
+                }
+        if (node >= 0)
+            found.push_back({child, index, node});
+    }
+    record->m_Records = detail::NewArray<ExposedTransformRecord>(uint32_t(found.size()), allocator);
+    record->m_Count = record->m_Records != nullptr ? uint32_t(found.size()) : 0u;
+    for (uint32_t i = 0; i < record->m_Count; ++i)
+    {
+        record->m_Records[i] = found[i];
+        Watch(record->m_Watched, found[i].transform, &ForgetExposedTarget, record);
+    }
+    return record;
+}
+
+void DestroyExposedTransformBinding(ExposedTransformBinding* binding, memory::Allocator& allocator)
+{
+    if (binding == nullptr)
+        return;
+    Unwatch(binding->m_Watched, &ForgetExposedTarget, binding);
+    detail::Free(binding->m_Records, allocator);
+    binding->~ExposedTransformBinding();
+    allocator.Deallocate(binding);
+}
+
+void SetExposedTransforms(const ExposedTransformBinding& binding, const SkeletonPose& globalPose)
+{
+    for (uint32_t i = 0; i < binding.m_Count; ++i)
+    {
+        const ExposedTransformRecord& r = binding.m_Records[i];
+        if (r.transform == nullptr || r.node < 0 || uint32_t(r.node) >= globalPose.m_X.m_Count)
+            continue;
+        const xform& x = globalPose.m_X[uint32_t(r.node)];
+        const float length = std::sqrt(x.q.x * x.q.x + x.q.y * x.q.y + x.q.z * x.q.z + x.q.w * x.q.w);
+        const float k = length > 0.0F ? 1.0F / length : 0.0F;
+        r.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z),
+                                            Quaternionf(x.q.x * k, x.q.y * k, x.q.z * k, x.q.w * k));
+    }
 }
 
 void SetTransformValues(const AnimatorGenericBindings& bindings, const AnimationSetBindings&,

@@ -58,6 +58,22 @@ struct SkeletonBinding
     std::vector<Object*> m_Watched;
 };
 
+// Animators without a transform hierarchy: the root's direct children named like a
+// skeleton node follow that node's global pose.
+struct ExposedTransformRecord
+{
+    Transform* transform = nullptr;
+    int32_t valueIndex = -1;
+    int32_t node = -1;
+};
+
+struct ExposedTransformBinding
+{
+    uint32_t m_Count = 0;
+    ExposedTransformRecord* m_Records = nullptr;
+    std::vector<Object*> m_Watched;
+};
+
 // Root first, then every descendant depth first, with path hashes and skeleton nodes (by
 // path in the avatar skeleton, or by name position when not matching by skeleton).
 void CollectTransformsByPath(Transform& root, std::vector<CollectedTransform>& out, const AvatarConstant* avatar,
@@ -75,6 +91,12 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::A
 
 SkeletonBinding* CreateSkeletonBinding(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator);
 void DestroySkeletonBinding(SkeletonBinding* binding, memory::Allocator& allocator);
+
+ExposedTransformBinding* CreateExposedTransformBinding(Transform& root, const AvatarConstant& avatar,
+                                                       memory::Allocator& allocator);
+void DestroyExposedTransformBinding(ExposedTransformBinding* binding, memory::Allocator& allocator);
+// World position and rotation of each exposed transform from its node of the global pose.
+void SetExposedTransforms(const ExposedTransformBinding& binding, const SkeletonPose& globalPose);
 
 void SetTransformValues(const AnimatorGenericBindings& bindings, const AnimationSetBindings& set,
                         const ValueArray& values, const Transform* root);

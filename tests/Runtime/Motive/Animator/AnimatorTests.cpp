@@ -554,11 +554,17 @@ TEST_F(AnimatorTest, SkinnedMeshInterfaceMapsBonesAndGivesDefaultThenEvaluatedMa
     EXPECT_NEAR(matrix.GetPosition().z, 5.0F, 1e-5F);
     EXPECT_EQ(animation.GetOutputSkeletonPose(*animator), nullptr);
 
+    // A direct child named like a skeleton node is exposed: it follows that node.
+    Zozez::GameObject* hand = CreateGameObject(FixtureNodeName(15).c_str(), "Transform", nullptr);
+    objects.Keep(hand);
+    hand->QueryComponent<Transform>()->SetParent(&Root(), kLocalPositionStays);
     AnimationClip* still = MakeClip(objects, {}, {}, {});
     Play(MakeController(objects, {still}, {{{0}}}));
     Step(0.1F);
     const SkeletonPose* pose = animation.GetOutputSkeletonPose(*animator);
     ASSERT_NE(pose, nullptr);
+    EXPECT_NEAR(hand->QueryComponent<Transform>()->GetPosition().x, pose->m_X[15].t.x, 1e-4F);
+    EXPECT_NEAR(hand->QueryComponent<Transform>()->GetPosition().z, pose->m_X[15].t.z, 1e-4F);
     ASSERT_TRUE(animation.GetBoneMatrices(*animator, bones, 1, &matrix));
     EXPECT_NEAR(matrix.GetPosition().x, pose->m_X[15].t.x, 1e-5F);
     EXPECT_NEAR(matrix.GetPosition().z, pose->m_X[15].t.z, 1e-5F);
