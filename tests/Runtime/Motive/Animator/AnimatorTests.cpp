@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Motive/Evaluation/HumanSkeleton.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Time/RegisterTimeClasses.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
 #include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
@@ -46,6 +49,7 @@ public:
     void SetUp() override
     {
         StartBaseClasses();
+        RegisterTimeClasses();
         RegisterAnimationClasses();
         RegisterMotiveAssetClasses();
         RegisterAnimatorClasses();
@@ -627,4 +631,52 @@ TEST_F(AnimatorTest, RecorderKeepsARingOfContiguousCopiesAndFindsTheFrameInForce
     recorder.Clear();
     EXPECT_EQ(recorder.GetStartIndex(), -1);
     EXPECT_EQ(recorder.Find(1.0F, at), nullptr);
+}
+
+namespace
+{
+double g_ManualClock = 0.0;
+double ManualClock()
+{
+    return g_ManualClock;
+}
+} // namespace
+
+TEST_F(AnimatorTest, ManagerPassesTakeUnscaledTimeAtScaleZeroAndFixedStepsForPhysicsMode)
+{
+    g_ManualClock = 0.0;
+    TimeManager::SetProcessClock(&ManualClock);
+    Object* object = Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    object->AwakeFromLoad(kAwakeCreatedFromCode);
+    SetManagerInContext(ManagerContext::kTimeManager, object);
+    TimeManager& time = *static_cast<TimeManager*>(object);
+    time.ResetTime();
+    time.Update(); // the frames after a reset and after a pause take no clock time
+    time.Update();
+
+    animator->SetUpdateMode(Animator::kUnscaledTime);
+    Play(MoveController());
+    AnimatorManager& manager = *GetAnimatorManager();
+    time.SetTimeScale(0.0F);
+    g_ManualClock = 0.25;
+    time.Update();
+    ASSERT_EQ(time.GetDeltaTime(), 0.0F);
+    manager.UpdateFirstPass();
+    manager.UpdateSecondPass();
+    EXPECT_NEAR(Child().GetLocalPosition().x, 2.5F, 1e-3F) << "unscaled time drives this animator";
+
+    animator->SetUpdateMode(Animator::kAnimatePhysics);
+    animator->AwakeFromLoad(kAwakeCreatedFromCode);
+    manager.UpdateFirstPass();
+    manager.UpdateSecondPass();
+    EXPECT_NEAR(Child().GetLocalPosition().x, 2.5F, 1e-3F) << "no longer in the frame list";
+    manager.FixedUpdateFirstPass();
+    manager.FixedUpdateSecondPass();
+    EXPECT_NEAR(Child().GetLocalPosition().x, 10.0F * time.GetFixedDeltaTime(), 1e-3F)
+        << "rebuilt on load, then one fixed step";
+
+    SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+    DestroyObjectHighLevel(object);
+    TimeManager::SetProcessClock(nullptr);
 }
