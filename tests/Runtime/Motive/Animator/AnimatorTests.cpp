@@ -680,3 +680,38 @@ TEST_F(AnimatorTest, ManagerPassesTakeUnscaledTimeAtScaleZeroAndFixedStepsForPhy
     DestroyObjectHighLevel(object);
     TimeManager::SetProcessClock(nullptr);
 }
+
+TEST_F(AnimatorTest, GenericRootMotionBoneMovesTheObjectAndTheBoneKeepsOnlyItsOffset)
+{
+    // A generic avatar whose root-motion bone is "Child"; the clip moves Child and its
+    // motion curves forward alike.
+    Avatar* avatar = objects.Make<Avatar>();
+    AvatarConstant& constant = avatar->CreateAvatarConstant();
+    ControllerBuilder b(avatar->GetAllocator());
+    Skeleton* skeleton = b.New<Skeleton>();
+    b.Fill(skeleton->m_Node, {Node{-1, -1}, Node{0, -1}});
+    b.Fill(skeleton->m_ID, {0u, Hash("Child")});
+    SkeletonPose* pose = b.New<SkeletonPose>();
+    b.Fill(pose->m_X, {xform(), xform()});
+    constant.m_AvatarSkeleton.Set(skeleton);
+    constant.m_AvatarSkeletonPose.Set(pose);
+    constant.m_DefaultPose.Set(pose);
+    constant.m_RootMotionBoneIndex = 1;
+    constant.m_RootMotionSkeleton.Set(skeleton);
+    constant.m_RootMotionSkeletonPose.Set(pose);
+    b.Fill(constant.m_RootMotionSkeletonIndexArray, {0, 1});
+    b.Fill(constant.m_SkeletonNameIDArray, {Hash(""), Hash("Child")});
+
+    AnimationClip* walk = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0, 0, 0, 0},
+                                   {0, 0, 1, 0, 0, 1}, {0, 0, 0, 1});
+    ClipMuscleConstant& muscle = *walk->GetMuscleClip();
+    for (int i = 0; i < 7; ++i)
+        muscle.m_IndexArray[i] = 3 + i;
+    animator->SetAvatar(avatar);
+    Play(MakeController(objects, {walk}, {{{0}}}));
+    Step(0.5F);
+    EXPECT_NEAR(Root().GetPosition().z, 0.5F, 1e-3F);
+    EXPECT_NEAR(Child().GetLocalPosition().z, 0.0F, 1e-3F) << "the motion is taken out of the bone";
+    Step(0.25F);
+    EXPECT_NEAR(Root().GetPosition().z, 0.75F, 1e-3F);
+}
