@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Motive/MuscleClip.h"
+#include "Runtime/Motive/detail/BlobTransfer.h"
 
 #include <algorithm>
 #include <limits>
@@ -182,6 +183,15 @@ void AnimationClip::ClearMotiveData()
     m_ClipAllocator.Release();
     std::vector<GenericBinding>().swap(m_GenericBindings);
     std::vector<PPtr<Object>>().swap(m_PPtrCurveMapping);
+}
+
+motive::ClipMuscleConstant& AnimationClip::CreateMuscleClip()
+{
+    ClearMotiveData();
+    m_MuscleClip = motive::blob::NewRecord<motive::ClipMuscleConstant>(&m_ClipAllocator, 16);
+    m_MuscleClip->m_Clip.Set(motive::blob::NewRecord<motive::Clip>(&m_ClipAllocator, 16));
+    m_MuscleClipSize = uint32_t(sizeof(motive::ClipMuscleConstant) + sizeof(motive::Clip));
+    return *m_MuscleClip;
 }
 
 motive::ClipMuscleConstant* AnimationClip::GetMuscleClip() const

@@ -78,6 +78,16 @@ public:
     void ClipWasModified(bool clearMotiveData = false);
     void ClearMotiveData();
     motive::ClipMuscleConstant* GetMuscleClip() const;
+    // A fresh muscle clip with an empty curve record in the clip's allocator, replacing the
+    // Motive data (builders link further records from GetClipAllocator).
+    motive::ClipMuscleConstant& CreateMuscleClip();
+    motive::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
+    // One binding per animated property of the muscle clip, in curve order.
+    std::vector<GenericBinding>& GetGenericBindings() { return m_GenericBindings; }
+    const std::vector<GenericBinding>& GetGenericBindings() const { return m_GenericBindings; }
+    // The objects that object-reference curves name by position.
+    std::vector<PPtr<Object>>& GetPPtrCurveMapping() { return m_PPtrCurveMapping; }
+    const std::vector<PPtr<Object>>& GetPPtrCurveMapping() const { return m_PPtrCurveMapping; }
     static void SetDidModifyClipCallback(DidModifyClipCallback callback);
     static DidModifyClipCallback GetDidModifyClipCallback();
 

@@ -19,9 +19,11 @@
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
+#include "Runtime/Motive/IAnimation.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,8 +321,8 @@ size_t SkinnedMeshRenderer::GetVisibleCount()
 
 bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
 {
-    // Bones driven by an animator's skeleton need the animation interface, which this
-    // engine does not provide; such renderers have no bones to skin with.
+    if (count > 0 && m_Bones.empty())
+        return CalculateAnimatorBoneMatrices(out, count);
     if (count <= 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -335,6 +337,27 @@ bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
             out[i].SetIdentity();
     }
     return any;
+}
+
+bool SkinnedMeshRenderer::CalculateAnimatorBoneMatrices(Matrix4x4f* out, int count)
+{
+    IAnimation* animation = GetIAnimation();
+    Mesh* mesh = m_CachedMesh;
+    if (animation == nullptr || mesh == nullptr || mesh->GetBoneNameHashes().size() < size_t(count))
+        return false;
+    Object* animator = nullptr;
+    for (Transform* t = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+         t != nullptr && animator == nullptr; t = t->GetParent())
+        if (Zozez::GameObject* owner = t->GetGameObjectPtr())
+            animator = owner->QueryComponentDerived(kClassIDAnimator);
+    if (animator == nullptr)
+        return false;
+    m_AnimatorNodes.resize(size_t(count));
+    if (!animation->BoneIndicesFromPathHashes(*animator, mesh->GetBoneNameHashes().data(), count,
+                                              m_AnimatorNodes.data()))
+        return false;
+    m_AnimatorNodeIndices.assign(m_AnimatorNodes.begin(), m_AnimatorNodes.end());
+    return animation->GetBoneMatrices(*animator, m_AnimatorNodeIndices.data(), count, out);
 }
 
 bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count)

@@ -103,6 +103,9 @@ private:
     bool PrepareVBO(bool skinning, bool blend, bool gpuPath);
     bool SubmitSkin(SkinMeshParams& params, bool lastGPU, uint32_t fence, int flags);
     bool CalculateBoneWorldMatrices(Matrix4x4f* out, int count);
+    // Without bone transforms: the matrices of the skeleton of the animator above, by the
+    // mesh's bone path hashes (false without an animator, its interface or a match).
+    bool CalculateAnimatorBoneMatrices(Matrix4x4f* out, int count);
     bool CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, MinMaxAABB& out);
     bool IsActive() const;
@@ -110,6 +113,9 @@ private:
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh = nullptr;
     std::vector<PPtr<Transform>> m_Bones;
+    // Skeleton nodes of the mesh's bones in the animator above (bones without transforms).
+    std::vector<int16_t> m_AnimatorNodes;
+    std::vector<uint16_t> m_AnimatorNodeIndices;
     PPtr<Transform> m_RootBone;
     int32_t m_BlendShapeChannelCount = 0;
     std::vector<float> m_BlendShapeWeights;

@@ -6,6 +6,7 @@
 // into its transform. All controllers share one kit controller manager, created with the
 // physics and released with it. Main thread.
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/Physics/Collider.h"
 
 #include <cstdint>
@@ -27,14 +28,6 @@ struct ControllerColliderHit
     bool push;
 };
 
-// The animator's root-motion record of "OnAnimatorMoveBuiltin".
-struct AnimatorMoveRecord
-{
-    Vector3f deltaPosition;
-    Quaternionf rotation;
-    float gravityWeight;
-    uint8_t handled;
-};
 
 class CharacterController : public Collider
 {

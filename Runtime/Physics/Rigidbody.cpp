@@ -9,6 +9,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
 
@@ -21,6 +22,12 @@ constexpr uint32_t kNoKinematicTeleport = 0x10;
 void RigidbodyTransformChangedHandler(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
+}
+
+void RigidbodyAnimatorMoveHandler(Object* receiver, int32_t, MessageData& data)
+{
+    if (auto* record = data.GetPointer<AnimatorMoveRecord>())
+        static_cast<Rigidbody*>(receiver)->OnAnimatorMove(*record);
 }
 
 Transform* OwnTransform(const Zozez::Component& component)
@@ -67,6 +74,37 @@ Rigidbody::~Rigidbody()
 void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler(kClassIDRigidbody, kOnTransformChanged, &RigidbodyTransformChangedHandler, kMessageInt);
+    RegisterMessageHandler(kClassIDRigidbody, kOnAnimatorMoveBuiltin, &RigidbodyAnimatorMoveHandler,
+                           kMessageRootMotion);
+}
+
+void Rigidbody::OnAnimatorMove(AnimatorMoveRecord& record)
+{
+    if (m_Actor == nullptr || record.handled != 0)
+        return;
+    if (m_Actor->IsKinematic())
+    {
+        SetPosition(GetPosition() + record.deltaPosition);
+        SetRotation(record.rotation);
+    }
+    else
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
+        const Vector3f desired = dt > 0.0F ? record.deltaPosition * (1.0F / dt) : Vector3f::zero;
+        // In the body's frame the gravity weight keeps that much of the current vertical velocity.
+        const Quaternionf rotation = GetRotation();
+        const Quaternionf inverse = Conjugate(rotation);
+        Vector3f blended = RotateVectorByQuat(inverse, desired);
+        const Vector3f current = RotateVectorByQuat(inverse, GetVelocity());
+        blended.y = blended.y + (current.y - blended.y) * record.gravityWeight;
+        SetVelocity(RotateVectorByQuat(rotation, blended));
+        if (m_UseGravity && !m_IsKinematic)
+            if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * -(1.0F - record.gravityWeight), 0);
+        SetRotation(record.rotation);
+    }
+    record.handled = 1;
 }
 
 // --- Actor lifecycle ---

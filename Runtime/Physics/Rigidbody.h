@@ -9,6 +9,7 @@
 // Main thread only. Without an actor (no kit, or before AwakeFromLoad) every operation
 // does nothing and getters answer zero or false.
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternion.h"
@@ -119,6 +120,8 @@ public:
 
     // The transform-changed message (change mask).
     void TransformChanged(uint32_t mask);
+    // Root motion of an animator ("OnAnimatorMoveBuiltin"); marks the record handled.
+    void OnAnimatorMove(AnimatorMoveRecord& record);
     // Mass, centre and inertia from the attached shapes, or the plain mass when none counts.
     void UpdateMassFromShapes();
     // True while a kinematic body follows its transform (the manager leaves its pose alone).

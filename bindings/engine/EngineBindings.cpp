@@ -31,6 +31,7 @@
     X(GUI)                                                                                                             \
     X(Gradient)                                                                                                        \
     X(Animation)                                                                                                       \
+    X(Animator)                                                                                                        \
     X(Audio)                                                                                                           \
     X(Shader)                                                                                                          \
     X(Sprite)                                                                                                          \

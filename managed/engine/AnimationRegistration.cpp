@@ -4,6 +4,7 @@
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/AnimationState.h"
+#include "managed/engine/Animator.h"
 
 void RegisterAnimationApiClasses(Managed::Image* image)
 {
@@ -14,4 +15,8 @@ void RegisterAnimationApiClasses(Managed::Image* image)
     Managed::RegisterClass<ZozezEngine::AnimationInfo>(image);
     Managed::RegisterClass<ZozezEngine::AnimationStateEnumerator>(image);
     Managed::RegisterClass<ZozezEngine::Animation>(image);
+    Managed::RegisterClass<ZozezEngine::RuntimeAnimatorController>(image);
+    Managed::RegisterClass<ZozezEngine::AnimatorStateInfo>(image);
+    Managed::RegisterClass<ZozezEngine::AnimatorTransitionInfo>(image);
+    Managed::RegisterClass<ZozezEngine::Animator>(image);
 }

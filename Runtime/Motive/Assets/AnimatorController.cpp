@@ -16,7 +16,10 @@ namespace
 {
 void ForwardClipChange(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->GetUsers().Notify(kOnDidModifyAnimatorController);
+    // The layout points into the clip's data: drop it before the users rebuild.
+    auto* controller = static_cast<AnimatorController*>(receiver);
+    controller->ClearAnimationSetBindings();
+    controller->GetUsers().Notify(kOnDidModifyAnimatorController);
 }
 } // namespace
 
@@ -25,6 +28,7 @@ AnimatorController::AnimatorController(MemoryLabel label) : RuntimeAnimatorContr
 AnimatorController::~AnimatorController()
 {
     GetUsers().Notify(kOnDidModifyAnimatorController);
+    ClearAnimationSetBindings();
     m_Controller = nullptr;
     m_Allocator.Release();
 }
@@ -38,7 +42,10 @@ void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (m_Controller != nullptr)
+    {
         LinkClipUsers();
+        GetAnimationSetBindings();
+    }
 }
 
 std::string AnimatorController::StringFromID(uint32_t id) const
@@ -49,6 +56,7 @@ std::string AnimatorController::StringFromID(uint32_t id) const
 
 motive::ControllerConstant& AnimatorController::CreateControllerConstant()
 {
+    ClearAnimationSetBindings();
     m_Allocator.Release();
     m_Controller = motive::blob::NewRecord<motive::ControllerConstant>(&m_Allocator, 16);
     return *m_Controller;

@@ -39,6 +39,7 @@ void AnimatorOverrideController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetController(m_Controller.Get());
+    ClearAnimationSetBindings();
     GetUsers().Notify(kOnDidModifyAnimatorController);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Motive/Assets/AnimationSetBindings.h"
 
 #include <algorithm>
 
@@ -15,6 +16,24 @@ RuntimeAnimatorController::~RuntimeAnimatorController()
     m_Users.Notify(kOnDidModifyAnimatorController);
     m_Users.Clear();
     UnlinkClips();
+    ClearAnimationSetBindings();
+}
+
+const motive::AnimationSetBindings* RuntimeAnimatorController::GetAnimationSetBindings()
+{
+    if (m_AnimationSetBindings == nullptr && GetControllerConstant() != nullptr)
+    {
+        AnimationClipList clips;
+        GetAnimationClips(clips);
+        m_AnimationSetBindings = motive::CreateAnimationSetBindings(GetControllerConstant(), clips, m_BindingAllocator);
+    }
+    return m_AnimationSetBindings;
+}
+
+void RuntimeAnimatorController::ClearAnimationSetBindings()
+{
+    motive::DestroyAnimationSetBindings(m_AnimationSetBindings, m_BindingAllocator);
+    m_AnimationSetBindings = nullptr;
 }
 
 template <class TransferFunction> void RuntimeAnimatorController::Transfer(TransferFunction& transfer)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Motive/Assets/ObjectUserList.h"
+#include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 class AnimationClip;
 namespace motive
 {
+struct AnimationSetBindings;
 struct ControllerConstant;
 }
 
@@ -39,6 +41,11 @@ public:
     // Drops the links to the clips, then links every clip of the table that exists.
     void LinkClipUsers();
 
+    // The value layout of the constant's clips, built on first use; null without a constant.
+    const motive::AnimationSetBindings* GetAnimationSetBindings();
+    // Frees the layout (a clip changed); the next use builds it again.
+    void ClearAnimationSetBindings();
+
     ObjectUserList& GetUsers() { return m_Users; }
     size_t GetLinkedClipCount() const { return m_LinkedClips.size(); }
 
@@ -48,4 +55,6 @@ protected:
 private:
     ObjectUserList m_Users;
     std::vector<int32_t> m_LinkedClips;
+    motive::memory::MotiveAllocator m_BindingAllocator{kMemAnimation};
+    motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
 };

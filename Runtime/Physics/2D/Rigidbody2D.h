@@ -4,6 +4,7 @@
 // hands its colliders and joints over when it goes away, and takes root motion from an
 // animator. The 2D manager writes simulated poses back (Physics2DManager). Main thread.
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
@@ -14,14 +15,6 @@
 
 #include <cstdint>
 
-// The animator's root-motion record handed with "OnAnimatorMoveBuiltin".
-struct AnimatorMoveRecord
-{
-    Vector3f deltaPosition;
-    Quaternionf rotation = Quaternionf::identity();
-    float gravityWeight = 0.0F;
-    uint8_t handled = 0;
-};
 
 class Rigidbody2D : public Zozez::Component
 {

@@ -3,6 +3,11 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Time/TimeManager.h"
+
+#include <cmath>
 
 namespace
 {
@@ -155,4 +160,49 @@ TEST_F(RigidbodyTest, BodyRoutesContactNotificationsByItsMessageMask)
     crate->RefreshMessageMask();
     EXPECT_EQ(body->GetActor()->GetGroup(), 1);
 }
+TEST_F(RigidbodyTest, RootMotionDrivesTheBodyOnceAndKeepsVerticalSpeedByGravityWeight)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    // A time manager for the frame's delta time, taken away again at the end.
+    Object* time = Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+    time->Reset();
+    time->AwakeFromLoad(kAwakeCreatedFromCode);
+    SetManagerInContext(ManagerContext::kTimeManager, time);
+    const float dt = GetTimeManager().GetDeltaTime();
+    ASSERT_GT(dt, 0.0F);
+    struct Case
+    {
+        float weight;
+        float expectedY;
+    };
+    // The animation moves (0.1, 0.2, 0) this frame; the body already falls at -3.
+    for (const Case& c : {Case{1.0F, -3.0F}, Case{0.0F, 0.2F / dt}})
+    {
+        body->SetVelocity(Vector3f(0.0F, -3.0F, 0.0F));
+        AnimatorMoveRecord record;
+        record.deltaPosition = Vector3f(0.1F, 0.2F, 0.0F);
+        record.gravityWeight = c.weight;
+        body->OnAnimatorMove(record);
+        EXPECT_EQ(record.handled, 1);
+        EXPECT_NEAR(body->GetVelocity().x, 0.1F / dt, 1e-3F) << c.weight;
+        EXPECT_NEAR(body->GetVelocity().y, c.expectedY, 1e-3F) << c.weight;
+        body->SetVelocity(Vector3f::zero);
+        body->OnAnimatorMove(record);
+        EXPECT_EQ(body->GetVelocity(), Vector3f::zero) << "a handled record moves nothing";
+    }
+
+    body->SetIsKinematic(true);
+    const Vector3f start = body->GetPosition();
+    AnimatorMoveRecord step;
+    step.deltaPosition = Vector3f(1.0F, 0.0F, 0.5F);
+    step.rotation = AxisAngleToQuaternion(Vector3f::yAxis, 1.5707964F);
+    body->OnAnimatorMove(step);
+    EXPECT_TRUE(CompareApproximately(body->GetPosition(), start + step.deltaPosition, 1e-5F));
+    EXPECT_NEAR(std::fabs(Dot(body->GetRotation(), step.rotation)), 1.0F, 1e-5F);
+    SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+    DestroyObjectHighLevel(time);
+}
+
 } // namespace

@@ -1,0 +1,236 @@
+#include "Runtime/Animation/GenericAnimationBindings.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTree.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/CRC32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kMetaBoolFlag = 0x100;
+constexpr uint32_t kMetaSkipFlag = 0x800000;
+constexpr float kBoolThreshold = 0.001F;
+
+struct PropertyEntry
+{
+    uint32_t hash;
+    int32_t offset;
+    int32_t type;
+};
+
+using PropertyTable = std::vector<PropertyEntry>;
+
+std::map<int32_t, PropertyTable>& PropertyTables()
+{
+    static std::map<int32_t, PropertyTable> tables;
+    return tables;
+}
+
+void CollectProperties(const TypeTree& node, uint32_t crc, bool first, PropertyTable& out)
+{
+    for (const TypeTree& child : node.m_Children)
+    {
+        uint32_t state = crc;
+        if (!first)
+            state = CRC32Update(state, ".", 1);
+        state = CRC32Update(state, child.m_Name.data(), child.m_Name.size());
+        if ((child.m_MetaFlag & kMetaSkipFlag) == 0 && child.m_ByteOffset >= 0)
+        {
+            int32_t type = kGenericUnbound;
+            if (child.m_Type == "float")
+                type = kGenericBindFloat;
+            else if (child.m_Type == "bool" || (child.m_Type == "UInt8" && (child.m_MetaFlag & kMetaBoolFlag) != 0))
+                type = kGenericBindBool;
+            if (type != kGenericUnbound)
+                out.push_back({CRC32End(state), child.m_ByteOffset, type});
+        }
+        CollectProperties(child, state, false, out);
+    }
+}
+
+const PropertyTable& TableFor(Object& component)
+{
+    auto& tables = PropertyTables();
+    const auto found = tables.find(component.GetClassID());
+    if (found != tables.end())
+        return found->second;
+    TypeTree tree;
+    BuildTypeTree(component, tree, 0);
+    PropertyTable table;
+    CollectProperties(tree, CRC32Begin(), true, table);
+    std::stable_sort(table.begin(), table.end(),
+                     [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
+    return tables.emplace(component.GetClassID(), std::move(table)).first->second;
+}
+
+int32_t Fail(GenericBoundCurve& out)
+{
+    out = GenericBoundCurve();
+    return kBindingFailed;
+}
+
+int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
+{
+    const IAnimationBinding* custom = FindAnimationBinding(binding.customType);
+    // Script components are found by their script, which these bindings do not resolve.
+    Zozez::Component* component =
+        binding.classID == kClassIDMonoBehaviour ? nullptr : go.QueryComponentDerived(binding.classID);
+    if (custom == nullptr || component == nullptr)
+        return Fail(out);
+    BoundCurve bound;
+    const int32_t type = custom->BindValue(*component, binding, bound);
+    if (type == kBindingFailed)
+        return Fail(out);
+    out.target = bound.valueSlot;
+    out.bindType = binding.customType;
+    out.customBinding = custom;
+    out.targetObject = component;
+    return type;
+}
+
+BoundCurve AsCustom(const GenericBoundCurve& bound)
+{
+    BoundCurve c;
+    c.valueSlot = int32_t(bound.target);
+    c.customType = bound.bindType;
+    c.binding = bound.customBinding;
+    c.target = bound.targetObject;
+    return c;
+}
+
+bool IsCustom(const GenericBoundCurve& bound)
+{
+    return bound.customBinding != nullptr && bound.bindType >= kAnimationBindingBlendShape;
+}
+} // namespace
+
+namespace GenericAnimationBindings
+{
+uint32_t PropertyPathHash(const char* path)
+{
+    return ComputeCRC32(path, std::strlen(path));
+}
+
+int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    out = GenericBoundCurve();
+    Zozez::GameObject* go = target.GetGameObjectPtr();
+    if (go == nullptr)
+        return Fail(out);
+    if (binding.customType != 0)
+        return BindCustom(binding, *go, out);
+    if (binding.classID == kClassIDMonoBehaviour)
+        return Fail(out);
+    if (binding.classID == kClassIDAnimator)
+        return kBoundValueFloat;
+    if (binding.classID == kClassIDGameObject)
+    {
+        static const uint32_t isActive = PropertyPathHash("m_IsActive");
+        if (binding.attribute != isActive || binding.path == 0)
+            return Fail(out);
+        out.bindType = kGenericBindGameObjectActive;
+        out.targetObject = go;
+        return kBoundValueBool;
+    }
+    Zozez::Component* component = go->QueryComponentDerived(binding.classID);
+    if (component == nullptr)
+        return Fail(out);
+    const PropertyTable& table = TableFor(*component);
+    const auto at = std::lower_bound(table.begin(), table.end(), binding.attribute,
+                                     [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
+    if (at == table.end() || at->hash != binding.attribute)
+        return Fail(out);
+    out.target = reinterpret_cast<intptr_t>(component) + at->offset;
+    out.bindType = at->type;
+    out.targetObject = component;
+    return at->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+}
+
+int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    out = GenericBoundCurve();
+    Zozez::GameObject* go = target.GetGameObjectPtr();
+    if (go == nullptr || binding.customType == 0)
+        return Fail(out);
+    return BindCustom(binding, *go, out);
+}
+
+float GetFloatValue(const GenericBoundCurve& bound)
+{
+    if (IsCustom(bound))
+        return bound.customBinding->GetFloatValue(AsCustom(bound));
+    switch (bound.bindType)
+    {
+    case kGenericBindFloat:
+    {
+        float value;
+        std::memcpy(&value, reinterpret_cast<const void*>(bound.target), sizeof value);
+        return value;
+    }
+    case kGenericBindBool:
+        return *reinterpret_cast<const uint8_t*>(bound.target) != 0 ? 1.0F : 0.0F;
+    case kGenericBindGameObjectActive:
+        return static_cast<Zozez::GameObject*>(bound.targetObject)->IsSelfActive() ? 1.0F : 0.0F;
+    default:
+        return 0.0F;
+    }
+}
+
+bool SetFloatValue(const GenericBoundCurve& bound, float value)
+{
+    const bool truth = value > kBoolThreshold || value < -kBoolThreshold;
+    if (IsCustom(bound))
+    {
+        bound.customBinding->SetFloatValue(AsCustom(bound), value);
+        return false;
+    }
+    switch (bound.bindType)
+    {
+    case kGenericBindFloat:
+    {
+        void* field = reinterpret_cast<void*>(bound.target);
+        float stored;
+        std::memcpy(&stored, field, sizeof stored);
+        std::memcpy(field, &value, sizeof value);
+        return std::memcmp(&stored, &value, sizeof value) != 0;
+    }
+    case kGenericBindBool:
+    {
+        uint8_t* field = reinterpret_cast<uint8_t*>(bound.target);
+        const uint8_t stored = *field;
+        *field = truth ? 1 : 0;
+        return stored != *field;
+    }
+    case kGenericBindGameObjectActive:
+        static_cast<Zozez::GameObject*>(bound.targetObject)->SetActive(truth);
+        return false;
+    default:
+        return false;
+    }
+}
+
+int32_t GetPPtrValue(const GenericBoundCurve& bound)
+{
+    return IsCustom(bound) ? bound.customBinding->GetPPtrValue(AsCustom(bound)) : 0;
+}
+
+bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
+{
+    if (IsCustom(bound))
+        bound.customBinding->SetPPtrValue(AsCustom(bound), instanceID);
+    return false;
+}
+
+void ReleasePropertyTables()
+{
+    PropertyTables().clear();
+}
+} // namespace GenericAnimationBindings

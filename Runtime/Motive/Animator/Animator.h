@@ -1,0 +1,172 @@
+#pragma once
+// Animator (class 95): plays a runtime animator controller on its game object through an
+// avatar (a default one without). It builds the runtime objects of the animation runtime
+// from its controller and avatar and frees them when either changes, registers with the
+// animator manager by update mode, watches renderers for visibility culling, and answers
+// the parameter operations of scripts. UpdateAnimators evaluates a list of animators in
+// jobs of the job scheduler (one group per step) and does everything that touches
+// scripts and other objects on the calling (main) thread between the groups.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Motive/Animator/AvatarPlayback.h"
+#include "Runtime/Motive/MotiveAllocator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Avatar;
+class Renderer;
+class RuntimeAnimatorController;
+class Transform;
+namespace motive
+{
+struct AnimationSetBindings;
+struct AnimatorGenericBindings;
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+struct ExposedTransformBinding;
+struct ControllerBindings;
+struct ControllerConstant;
+struct SkeletonBinding;
+struct SkeletonPose;
+} // namespace motive
+
+class Animator : public Behaviour
+{
+    ZZ_OBJECT_CLASS(Animator, Behaviour)
+public:
+    enum CullingMode : int32_t
+    {
+        kAlwaysAnimate = 0,
+        kCullByRenderers = 1,
+    };
+    enum UpdateMode : int32_t
+    {
+        kNormalUpdate = 0,
+        kAnimatePhysics = 1,
+        kUnscaledTime = 2,
+    };
+    // Results of the trigger operations.
+    enum ParameterStatus : int32_t
+    {
+        kParameterOK = 0,
+        kParameterTypeMismatch = 1,
+        kParameterDoesNotExist = 2,
+        kAnimatorNotInitialized = 3,
+        kParameterControlledByCurve = 4,
+        kAnimatorInPlayback = 5,
+    };
+
+    explicit Animator(MemoryLabel label);
+    ~Animator() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    ZZ_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // The animators of a list for one step; the manager calls it for its lists.
+    static void UpdateAnimators(Animator** animators, int count, float deltaTime, bool firstPass, bool secondPass,
+                                float unscaledDeltaTime);
+
+    void BuildRuntime();
+    void ClearRuntime();
+    bool EnsureRuntime();
+    const motive::AvatarConstant* GetAvatarConstant();
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+    Transform* GetAvatarRoot();
+    // The global skeleton pose of the last evaluation when it is complete, else null.
+    const motive::SkeletonPose* GetOutputSkeletonPose() const;
+
+    static uint32_t StringToHash(const char* name);
+    ParameterStatus SetTrigger(uint32_t id);
+    ParameterStatus ResetTrigger(uint32_t id);
+    // Logs a failed status as a warning naming the parameter.
+    void ReportParameterStatus(ParameterStatus status, const std::string& name) const;
+    float GetFloat(uint32_t id) const;
+    bool GetBool(uint32_t id) const;
+
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool value) { m_ApplyRootMotion = value; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool value) { m_HasTransformHierarchy = value; }
+
+    bool IsVisible() const { return m_Visible; }
+    void SetVisible(bool visible);
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    int32_t GetFrameListIndex() const { return m_FrameListIndex; }
+    int32_t GetFixedListIndex() const { return m_FixedListIndex; }
+    void SetFrameListIndex(int32_t index) { m_FrameListIndex = index; }
+    void SetFixedListIndex(int32_t index) { m_FixedListIndex = index; }
+    bool HasControllerReference() const { return m_Controller.GetInstanceID() != 0; }
+
+    // Runtime records (tests and the skinned-mesh interface).
+    motive::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    motive::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
+    motive::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+
+    void TransformChanged(int32_t flags);
+    void SetupCulling();
+
+private:
+    friend struct AnimatorUpdate;
+    ParameterStatus SetTriggerValue(uint32_t id, bool value);
+    void UnhookCullingRenderers();
+    bool AnyCullingRendererVisible() const;
+    static void OnRendererEvent(void* userData, void* sender, int kind);
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAlwaysAnimate;
+    int32_t m_UpdateMode = kNormalUpdate;
+    bool m_ApplyRootMotion = true;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    int32_t m_FrameListIndex = -1;
+    int32_t m_FixedListIndex = -1;
+    bool m_Visible = false;
+    motive::memory::MotiveAllocator m_Allocator;
+    const motive::AvatarConstant* m_AvatarConstant = nullptr;
+    motive::AvatarInput* m_AvatarInput = nullptr;
+    motive::AvatarOutput* m_AvatarOutput = nullptr;
+    motive::AvatarMemory* m_AvatarMemory = nullptr;
+    motive::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    const motive::ControllerConstant* m_ControllerConstant = nullptr;
+    motive::ControllerBindings* m_ControllerBindings = nullptr;
+    motive::AnimatorGenericBindings* m_GenericBindings = nullptr;
+    motive::SkeletonBinding* m_SkeletonBinding = nullptr;
+    motive::ExposedTransformBinding* m_ExposedBinding = nullptr;
+    const motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    Vector3f m_DeltaPosition;
+    float m_Speed = 1.0F;
+    std::vector<Renderer*> m_CullingRenderers;
+    std::vector<Renderer*> m_MaterialRenderers;
+    // The recorder; nothing starts recording or playback, so the mode stays 0 (none).
+    AvatarPlayback m_AvatarPlayback{kMemAnimation};
+    int32_t m_RecorderMode = 0;
+    // The avatar and controller this animator has joined as a user.
+    int32_t m_JoinedAvatar = 0;
+    int32_t m_JoinedController = 0;
+};
