@@ -7,6 +7,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -50,7 +51,14 @@ void TextureGlyphAtlas::SetKeepsImage(bool keepsImage)
 bool TextureGlyphAtlas::InitAlpha8(int32_t width, int32_t height)
 {
     Texture2D* texture = GetTexture();
-    return texture != nullptr && texture->InitTexture(width, height, Alpha8, 0, 1, 0);
+    if (texture == nullptr || !texture->InitTexture(width, height, Alpha8, 0, 1, 0))
+        return false;
+    // The new image starts empty, not with whatever the allocation held.
+    ImageReference image;
+    if (texture->GetWriteImageReference(&image, 0, 0))
+        for (int32_t row = 0; row < image.GetHeight(); ++row)
+            std::memset(image.GetRowPtr(row), 0, size_t(image.GetWidth()));
+    return true;
 }
 
 void TextureGlyphAtlas::UpdateImageData()

@@ -6,6 +6,8 @@
 #include "managed/engine/Input.h"
 
 #include "platform/runtime/Dictionary.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,6 +305,33 @@ void GUIWordWrapSizer::SizerCalcHeight()
     const float height = get_style()->CalcHeight(m_Content, rect.width);
     minHeight = m_ForcedMinHeight != 0.0F ? m_ForcedMinHeight : height;
     maxHeight = m_ForcedMaxHeight != 0.0F ? m_ForcedMaxHeight : height;
+}
+
+std::string GUILayoutEntry::EntryText()
+{
+    const std::string indent(size_t(std::max(s_Indent, 0)), ' ');
+    const std::string styleName = m_Style != nullptr ? Managed::ToUtf8(m_Style->get_name()) : "NULL";
+    auto number = [](float value) { return Managed::FormatSingle(value); };
+    return indent + styleName + " " + Managed::GetClassFullName(Managed::GetObjectClass(this)) + " (" +
+           number(rect.x) + ", " + number(rect.x + rect.width) + ", " + number(rect.y) + ", " +
+           number(rect.y + rect.height) + ") - W: " + number(minWidth) + "-" + number(maxWidth) +
+           (stretchWidth != 0 ? "+" : "") + ", H: " + number(minHeight) + "-" + number(maxHeight) +
+           (stretchHeight != 0 ? "+" : "");
+}
+
+System::String* GUILayoutEntry::ToString()
+{
+    std::string text = EntryText();
+    if (auto* group = Managed::As<GUILayoutGroup>(this))
+    {
+        text += " Margins: " + Managed::FormatSingle(group->childMinHeight) + " {\n";
+        s_Indent += 4;
+        for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+            text += Managed::ToUtf8(group->entries->Get(i)->ToString()) + "\n";
+        s_Indent -= 4;
+        text += std::string(size_t(std::max(s_Indent, 0)), ' ') + "}";
+    }
+    return Managed::NewString(text.c_str());
 }
 
 // ---- groups -----------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include "platform/runtime/List.h"
 
+#include <string>
+
 namespace ZozezEngine
 {
 class GUILayoutGroup;
@@ -77,6 +79,13 @@ public:
     // The plain entry's own behaviour.
     void EntryApplyStyleSettings(GUIStyle* style);
     void EntryApplyOptions(GUILayoutOptions* options);
+
+    // Diagnostics: the style's name, the type, the rectangle's edges and the size ranges with
+    // their stretch markers, indented by the class-wide counter; a group lists its entries.
+    System::String* ToString();
+    ZZ_METHOD(ToString);
+    std::string EntryText();
+    static inline int32_t s_Indent = 0;
 };
 
 // An entry whose height depends on the width the placement gives it.

@@ -191,8 +191,6 @@ std::string WriteSources()
                               0xFF000000U));
     ReplaceAll(scene, "\"TEXT\"", std::string("\"") + kText + "\"");
     WriteFile(sources + "/scenes/Main.json", scene);
-    fs::create_directories(fs::path(sources) / "fonts");
-    fs::copy_file(kDejaVuSansPath, fs::path(sources) / "fonts/DejaVuSans.ttf");
     const Rgb redOverBlue[4] = {kBlue, kBlue, kRed, kRed};
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
     WriteFile(sources + "/textures/RedOverBlue.png", MakePNG(redOverBlue));

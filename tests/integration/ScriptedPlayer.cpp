@@ -3,11 +3,13 @@
 // left one with a texture from Resources.Load tinted red through the material's "_Color"; the
 // right one with a texture decoded from PNG bytes (a text asset's bytes) by
 // Texture2D.LoadImage. It logs what it read back for the test to check. CanvasShowcase gives an
-// overlay canvas a canvas renderer with a quad built by the script.
+// overlay canvas a canvas renderer with a quad built by the script. AuthorizationShowcase asks
+// for the user's authorization and taps the allow button of the dialog the engine shows.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
 #include "Classes/PlayerMain.h"
+#include "Runtime/Platform/UserAuthorizationManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
@@ -15,6 +17,7 @@
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIElement.h"
+#include "managed/engine/GUILayout.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
@@ -23,6 +26,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/UserAuthorizationDialog.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
@@ -76,6 +80,25 @@ class CanvasShowcase : public ZozezEngine::MonoBehaviour
 public:
     void Start();
     ZZ_METHOD(Start);
+};
+
+// Asks for the user's authorization of mode 1 (nothing granted before) on its first update;
+// on its fourth, with the dialog laid out, it taps the dialog's allow button through the
+// headless host (down, then up on the fifth); on its eighth it logs what the engine holds.
+class AuthorizationShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(AuthorizationShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_PRIVATE_FIELD(int32_t, m_Updates);
+    ZZ_PRIVATE_FIELD(float, m_TapX);
+    ZZ_PRIVATE_FIELD(float, m_TapY);
+    void Update();
+    ZZ_METHOD(Update);
+
+private:
+    // The allow button's middle in screen points from the top left; false without a dialog.
+    bool FindAllowButton();
 };
 
 namespace
@@ -229,6 +252,58 @@ void GUIShowcase::OnGUI()
                " clicked " + (clicked ? "true" : "false") + " skin " + Managed::ToUtf8(skin->get_name()));
 }
 
+bool AuthorizationShowcase::FindAllowButton()
+{
+    auto* dialog = Managed::As<UserAuthorizationDialog>(
+        reinterpret_cast<System::Object*>(
+            ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<UserAuthorizationDialog>())));
+    auto* windows = static_cast<System::Collections::Generic::Dictionary<int32_t, LayoutCache*>*>(
+        GUILayoutUtility::s_StoredWindows);
+    LayoutCache* cache = nullptr;
+    if (dialog == nullptr || windows == nullptr || !windows->TryGetValue(0, cache))
+        return false;
+    // The buttons are the window's last row; the allow button is the row's last entry.
+    GUILayoutGroup* row = nullptr;
+    for (int32_t i = 0; i < cache->topLevel->entries->get_Count(); ++i)
+        if (auto* group = Managed::As<GUILayoutGroup>(cache->topLevel->entries->Get(i)))
+            row = group;
+    if (row == nullptr || row->entries->get_Count() == 0)
+        return false;
+    const ZozezEngine::Rect button = row->entries->Get(row->entries->get_Count() - 1)->rect;
+    const ZozezEngine::Rect window = dialog->GetWindowRect();
+    m_TapX = window.x + button.x + button.width * 0.5F;
+    m_TapY = window.y + button.y + button.height * 0.5F;
+    return true;
+}
+
+void AuthorizationShowcase::Update()
+{
+    UserAuthorizationManager& manager = GetUserAuthorizationManager();
+    ++m_Updates;
+    UIKit::Application* application = UIKit::Application::Shared();
+    UIKit::HeadlessHost* host = application != nullptr ? application->GetHeadlessHost() : nullptr;
+    if (m_Updates == 1)
+    {
+        manager.authorizedModes = 0;
+        manager.requestedModes = 1;
+    }
+    else if (m_Updates == 4)
+    {
+        if (host == nullptr || !FindAllowButton())
+        {
+            Report("AuthorizationShowcase: no dialog to tap");
+            return;
+        }
+        Report("AuthorizationShowcase: dialog shown, pending " + std::to_string(manager.requestedModes));
+        host->InjectTouch(UIKit::TouchPhase::kBegan, 2, UIKit::Point{m_TapX, m_TapY});
+    }
+    else if (m_Updates == 5 && host != nullptr)
+        host->InjectTouch(UIKit::TouchPhase::kEnded, 2, UIKit::Point{m_TapX, m_TapY});
+    else if (m_Updates == 8)
+        Report("AuthorizationShowcase: granted " + std::to_string(manager.authorizedModes) + " pending " +
+               std::to_string(manager.requestedModes) + " dialog " + (manager.dialogObject != 0 ? "present" : "gone"));
+}
+
 void CanvasShowcase::Start()
 {
     GameObject* graphic = GameObject::New("Graphic");
@@ -264,6 +339,7 @@ void RegisterPlayerScriptTestAssembly()
     Managed::RegisterClass<MeshShowcase>(image);
     Managed::RegisterClass<GUIShowcase>(image);
     Managed::RegisterClass<CanvasShowcase>(image);
+    Managed::RegisterClass<AuthorizationShowcase>(image);
 }
 } // namespace
 

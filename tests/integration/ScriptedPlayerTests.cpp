@@ -5,8 +5,10 @@
 // with a screenshot, and checks the quads its script built (the Resources.Load texture
 // tinted red by name, the LoadImage texture blue), the nine-slice panel with a cover drawn
 // over it, a GUI texture whose borders do not fit (nothing drawn), and the log lines of what
-// the script read back and hit-tested, a GUI text's glyph, and an overlay canvas's quad whose
-// vertices a script handed to a canvas renderer, drawn over the camera.
+// the script read back and hit-tested, a GUI text's glyph, an overlay canvas's quad whose
+// vertices a script handed to a canvas renderer, drawn over the camera, and the immediate-mode
+// GUI with the built-in skin and font. A second run answers the user-authorization dialog
+// by tapping its allow button.
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoadTarget.h"
@@ -153,6 +155,24 @@ const char* const kAssets = R"({"objects": [
     "m_Script": {"file": "images/Blue.png", "decode": "bytes"}}}
 ]})";
 
+// A camera and the script that asks for the user's authorization and answers the dialog.
+const char* const kAuthorizationScene = R"({"objects": [
+  {"class": "GameObject", "fields": {"m_Name": "Camera", "m_Tag": 5, "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1]}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Asker", "m_IsActive": true},
+   "components": [
+     {"class": "Transform"},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AuthorizationShowcase"}}]},
+  {"class": "RenderSettings"}
+]})";
+
+const char* const kAuthorizationAssets = R"({"objects": [
+  {"class": "MonoScript", "id": "AuthorizationShowcase", "fields": {"m_Name": "AuthorizationShowcase",
+    "m_ClassName": "AuthorizationShowcase", "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}}
+]})";
+
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
   "m_Scripts": ["FrameLogger", "MeshShowcase"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "PlayerScriptTests.dll"]}}]})";
@@ -173,8 +193,6 @@ std::string WriteShowcaseSources()
     WriteSource(root / "textures/White.png", FramePNG(4, 0, kWhite, kWhite));
     WriteSource(root / "textures/Frame.png", FramePNG(8, 2, kGreen, kMagenta));
     WriteSource(root / "images/Blue.png", FramePNG(4, 0, kBlue, kBlue));
-    fs::create_directories(root / "fonts");
-    fs::copy_file(kDejaVuSansPath, root / "fonts/DejaVuSans.ttf");
     return sources;
 }
 
@@ -332,4 +350,27 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         EXPECT_TRUE(Near(p, probe.expected)) << "pixel (" << probe.x << ", " << probe.fromBottom << ") is "
                                              << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
     }
+    // The button's caption "OK" in the built-in default font: text-coloured pixels inside it.
+    int captionPixels = 0;
+    for (int y = 115; y < 145; ++y)
+        for (int x = 140; x < 200; ++x)
+            captionPixels += Near(image.GetRowPtr(y) + x * 4, Shade{229, 229, 229}) ? 1 : 0;
+    EXPECT_GT(captionPixels, 5) << "the button's caption";
+}
+
+TEST(ScriptedPlayerTest, TheAuthorizationDialogsAllowButtonGrantsTheModeAndTheDialogGoes)
+{
+    const std::string sources = WriteShowcaseSources();
+    WriteSource(fs::path(sources) / "scenes/Main.json", kAuthorizationScene);
+    WriteSource(fs::path(sources) / "assets/Authorization.json", kAuthorizationAssets);
+    const std::string data = MakeTestTempDir("authorization-player-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string save = MakeTestTempDir("authorization-player-save");
+    const ProgramRun run = RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM,
+                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 10");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("AuthorizationShowcase: dialog shown, pending 1")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("AuthorizationShowcase: granted 1 pending 0 dialog gone"))
+        << run.output;
 }

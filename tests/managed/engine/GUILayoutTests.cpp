@@ -202,6 +202,26 @@ TEST_F(GUILayoutTest, ScrollGroupsAskLittleOfTheirParentAndGiveTheContentItsSize
     EXPECT_TRUE(openedScroll->allowHorizontalScroll && openedScroll->allowVerticalScroll);
 }
 
+TEST_F(GUILayoutTest, TextFormsListNestedEntriesIndented)
+{
+    GUILayoutGroup* outer = GUILayoutGroup::New();
+    GUILayoutGroup* inner = GUILayoutGroup::New();
+    GUIStyle* named = MarginStyle(0, true);
+    named->set_name(GuiText("cell"));
+    inner->Add(Entry(5, 5, named));
+    outer->Add(inner);
+    outer->Add(Entry(1, 2, named));
+    const std::string text = Managed::ToUtf8(outer->ToString());
+    EXPECT_EQ(0, GUILayoutEntry::s_Indent);
+    // The nested group's entry sits two levels in; the closing marks line up with their groups.
+    EXPECT_NE(text.find("\n        cell ZozezEngine.GUILayoutEntry (0, 0, 0, 0) - W: 5-5+, H: 10-10\n    }"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n    cell ZozezEngine.GUILayoutEntry (0, 0, 0, 0) - W: 1-2+, H: 10-10\n}"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.back(), '}');
+}
+
 TEST_F(GUILayoutTest, OptionsSetRangesAndPullTheOtherBoundAlong)
 {
     struct Case
