@@ -20,6 +20,7 @@ class GameObject;
 class Material;
 class PatchQuadTree;
 class TerrainData;
+class TreeCameraRenderer;
 
 // The camera a pass renders for: compared by identity, never dereferenced.
 using TerrainCameraID = const void*;
@@ -29,6 +30,7 @@ struct TerrainRendererSet
 {
     TerrainCameraID camera = nullptr;
     std::unique_ptr<PatchQuadTree> patchRenderer;
+    std::unique_ptr<TreeCameraRenderer> treeRenderer;
     uint32_t lastUsedFrame = 0;
 
     TerrainRendererSet();
@@ -73,8 +75,11 @@ public:
     // Adds or removes the owning game object as a user of the data (when it resolves).
     void OnEnable();
     void OnDisable();
-    // Destroys every renderer set.
+    // Drops every renderer set. The sets are destroyed at the next camera pass
+    // (DestroyRetiredSets), never between a camera's culling and its drawing.
     void Flush();
+    // Destroys the sets dropped since the last call (the terrain manager, before a pass).
+    static void DestroyRetiredSets();
 
     TerrainData* GetTerrainData() const;
     void SetTerrainData(TerrainData* data);

@@ -352,6 +352,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     // The base map is rebuilt from these before the terrain is first drawn.
     m_SplatDatabase.CreateMissingAlphamaps();
     m_DetailDatabase.SetPrototypesDirty();
+    m_TreeStore.RebuildPrototypeData();
     NotifyUsers(kTerrainFlushRenderers);
     m_Heightmap.AwakeFromLoad();
 }
