@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Terrain/PatchQuadTree.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
@@ -14,9 +15,10 @@ TerrainRendererSet::TerrainRendererSet(TerrainRendererSet&&) noexcept = default;
 TerrainRendererSet& TerrainRendererSet::operator=(TerrainRendererSet&&) noexcept = default;
 TerrainRendererSet::~TerrainRendererSet()
 {
-    // Tree renderer first, then the patches.
+    // Trees, then patches, then details.
     treeRenderer.reset();
     patchRenderer.reset();
+    detailRenderer.reset();
 }
 
 namespace
@@ -153,6 +155,7 @@ void NativeTerrain::ApplyDelayedHeightmapModification()
         set.patchRenderer->RefreshErrors();
         set.patchRenderer->RefreshBounds();
         set.treeRenderer->RebuildFromStore();
+        set.detailRenderer->DropAllPatches();
     }
     // The physics height field follows the new heights too.
     data->GetHeightmap().AwakeFromLoad();
@@ -204,7 +207,11 @@ void NativeTerrain::ClearNeighbor(const NativeTerrain* terrain)
 
 void NativeTerrain::SetDetailObjectDensity(float value)
 {
+    const float previous = m_DetailObjectDensity;
     m_DetailObjectDensity = std::clamp(value, 0.0F, 1.0F);
+    if (m_DetailObjectDensity != previous)
+        for (TerrainRendererSet& set : m_RendererSets)
+            set.detailRenderer->DropAllPatches();
 }
 
 void NativeTerrain::SetLightmapIndex(int index)
@@ -214,11 +221,15 @@ void NativeTerrain::SetLightmapIndex(int index)
     {
         set.patchRenderer->SetLightmapIndex(index);
         set.treeRenderer->SetLightmapIndex(index);
+        set.detailRenderer->SetLightmapIndex(index);
     }
 }
 
 void NativeTerrain::OnTerrainChanged(int32_t flags)
 {
+    if ((flags & kTerrainDirtyDetailsChanged) != 0)
+        for (TerrainRendererSet& set : m_RendererSets)
+            set.detailRenderer->DropDirtyPatches();
     // The renderers hold the data's stores: they go with it.
     if ((flags & (kTerrainFlushRenderers | kTerrainDataDestroyed)) != 0)
     {
@@ -236,6 +247,9 @@ void NativeTerrain::ApplyPendingChanges()
     for (TerrainRendererSet& set : m_RendererSets)
         if ((m_PendingChanges & (kTerrainHeightmapChanged | kTerrainTreesChanged)) != 0)
             set.treeRenderer->RebuildFromStore();
+    for (TerrainRendererSet& set : m_RendererSets)
+        if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
+            set.detailRenderer->DropAllPatches();
     for (TerrainRendererSet& set : m_RendererSets)
         if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
             set.patchRenderer->Rebuild();
@@ -288,6 +302,7 @@ TerrainRendererSet* NativeTerrain::GetRendererSet(TerrainCameraID camera, uint32
     set.camera = camera;
     set.patchRenderer = std::make_unique<PatchQuadTree>(data, m_CachedPosition, m_LightmapIndex);
     set.treeRenderer = std::make_unique<TreeCameraRenderer>(data->GetTreeStore(), m_CachedPosition, m_LightmapIndex);
+    set.detailRenderer = std::make_unique<DetailObjectRenderer>(data, m_CachedPosition, m_LightmapIndex);
     set.lastUsedFrame = frame;
     m_RendererSets.push_back(std::move(set));
     return &m_RendererSets.back();

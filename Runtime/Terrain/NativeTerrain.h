@@ -21,6 +21,7 @@ class Material;
 class PatchQuadTree;
 class TerrainData;
 class TreeCameraRenderer;
+class DetailObjectRenderer;
 
 // The camera a pass renders for: compared by identity, never dereferenced.
 using TerrainCameraID = const void*;
@@ -31,6 +32,7 @@ struct TerrainRendererSet
     TerrainCameraID camera = nullptr;
     std::unique_ptr<PatchQuadTree> patchRenderer;
     std::unique_ptr<TreeCameraRenderer> treeRenderer;
+    std::unique_ptr<DetailObjectRenderer> detailRenderer;
     uint32_t lastUsedFrame = 0;
 
     TerrainRendererSet();

@@ -5,6 +5,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -125,6 +126,10 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMa
             templateMaterial.SetInstanceID(terrain->GetMaterialTemplateInstanceID());
             set->patchRenderer->Render(&camera, layer, terrain->GetCastShadows(), templateMaterial.Get());
         }
+        if ((terrain->GetEditorRenderFlags() & kTerrainDrawDetails) != 0 && terrain->GetDrawTreesAndFoliage() &&
+            terrain->GetDetailObjectDistance() > 0.001F)
+            set->detailRenderer->Render(camera, terrain->GetDetailObjectDistance(), layer,
+                                        terrain->GetDetailObjectDensity(), terrain->GetCollectDetailPatches());
         if (DrawsTrees(*terrain))
             set->treeRenderer->Render(camera, lights, terrain->GetTreeBillboardDistance(), terrain->GetTreeDistance(),
                                       terrain->GetTreeCrossFadeLength(), terrain->GetTreeMaximumFullLODCount(), layer);
