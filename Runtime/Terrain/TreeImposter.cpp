@@ -218,6 +218,8 @@ bool TreeImposter::UpdateForCamera(Camera& camera)
     manager.SetCurrentCamera(previous);
     if (previous != nullptr)
         previous->SetupRender(kRenderFlagEvenIfDisabled | kRenderFlagSetupTarget);
+    else
+        RenderTexture::SetActive(nullptr);
     return result;
 }
 
