@@ -1,7 +1,7 @@
-// A terrain built by zozez-data from a heightmap picture and two splats, drawn by the
-// headless player: the frame at the default pixel error must match the same terrain drawn
-// at full resolution (the reference this test makes) within a tolerance, show no cracks
-// where patches of different levels meet, and carry each splat's colour where the
+// A terrain built by zozez-data from a 513 x 513 heightmap picture and four splats, drawn by
+// the headless player: the frame at the default pixel error must match the same terrain
+// drawn at full resolution (the reference this test makes) within a tolerance, show no
+// cracks where patches of different levels meet, and carry each splat's colour where the
 // alphamap paints it.
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
@@ -19,7 +19,7 @@
 namespace
 {
 constexpr Rgb kSky{51, 102, 153};
-constexpr int kSide = 129; // 16 * 2^3 + 1 samples
+constexpr int kSide = 513; // 16 * 2^5 + 1 samples, 0.25 m apart
 
 std::string EncodePNG(const Image& image)
 {
@@ -36,9 +36,10 @@ std::string HeightmapPNG()
     for (int z = 0; z < kSide; ++z)
         for (int x = 0; x < kSide; ++x)
         {
+            const double xs = double(x) / 4.0, zs = double(z) / 4.0;
             double h = 0.0;
-            if (x > 43)
-                h = 0.25 * (1.0 - std::cos(double(x - 43) * 0.09)) * (1.2 + std::sin(double(z) * 0.11));
+            if (xs > 43)
+                h = 0.25 * (1.0 - std::cos((xs - 43) * 0.09)) * (1.2 + std::sin(zs * 0.11));
             const int value = std::clamp(int(h * 65535.0), 0, 65535);
             uint8_t* p = image.GetRowPtr(z) + x * 4;
             p[0] = 255;
@@ -49,18 +50,19 @@ std::string HeightmapPNG()
     return EncodePNG(image);
 }
 
-// Splat 0 in the left half, splat 1 in the right half; nothing in blue and alpha.
+// Splat 0 in the left half; on the right splat 1 near the camera, splats 2 and 3 farther.
 std::string ControlPNG()
 {
     Image image(4, 4, ARGB32);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
         {
-            uint8_t* p = image.GetRowPtr(y) + x * 4;
-            p[0] = 0;
-            p[1] = x < 2 ? 255 : 0;
-            p[2] = x < 2 ? 0 : 255;
-            p[3] = 0;
+            uint8_t* p = image.GetRowPtr(y) + x * 4; // A, R, G, B
+            const int splat = x < 2 ? 0 : (y < 2 ? 1 : y == 2 ? 2 : 3);
+            p[0] = splat == 3 ? 255 : 0;
+            p[1] = splat == 0 ? 255 : 0;
+            p[2] = splat == 1 ? 255 : 0;
+            p[3] = splat == 2 ? 255 : 0;
         }
     return EncodePNG(image);
 }
@@ -76,20 +78,24 @@ std::string Solid(const char* id, const Rgb& c)
 
 constexpr Rgb kRed{220, 60, 40};
 constexpr Rgb kBlue{40, 70, 210};
+constexpr Rgb kSand{200, 180, 120};
+constexpr Rgb kStone{120, 120, 130};
 
 std::string Assets()
 {
     return std::string(R"({"objects": [
   {"class": "MonoScript", "id": "TerrainScript", "fields": {"m_Name": "Terrain", "m_ClassName": "Terrain",
    "m_Namespace": "ZozezEngine", "m_AssemblyName": "ZozezEngine.dll"}},
-  )") + Solid("Red", kRed) + ",\n  " + Solid("Blue", kBlue) + R"(,
+  )") + Solid("Red", kRed) + ",\n  " + Solid("Blue", kBlue) + ",\n  " + Solid("Sand", kSand) + ",\n  " +
+           Solid("Stone", kStone) + R"(,
   {"class": "Texture2D", "id": "Control", "fields": {"m_Name": "Control",
     "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "terrain/Control.png", "decode": "image"}}},
   {"class": "TerrainData", "id": "Hills", "fields": {"m_Name": "Hills",
     "heightmap image": {"file": "terrain/Hills.png", "decode": "heightmap"},
-    "m_Heightmap": {"m_Scale": [1, 40, 1]},
-    "m_SplatDatabase": {"m_Splats": [{"texture": "Red", "tileSize": [8, 8]}, {"texture": "Blue", "tileSize": [8, 8]}],
+    "m_Heightmap": {"m_Scale": [0.25, 40, 0.25]},
+    "m_SplatDatabase": {"m_Splats": [{"texture": "Red", "tileSize": [8, 8]}, {"texture": "Blue", "tileSize": [8, 8]},
+                                     {"texture": "Sand", "tileSize": [8, 8]}, {"texture": "Stone", "tileSize": [8, 8]}],
                         "m_AlphaTextures": ["Control"], "m_AlphamapResolution": 4, "m_BaseMapResolution": 64}}}
 ]})";
 }

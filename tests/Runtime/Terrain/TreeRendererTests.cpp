@@ -9,6 +9,9 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/SceneNode.h"
+#include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -294,8 +297,15 @@ TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
     ASSERT_EQ(nodes.size(), 6u);
     EXPECT_EQ(nodes[0].layer, 6);
     EXPECT_NEAR(bounds[2].m_Center.x, 8.0F, 1e-4F);
-    const auto& meshRenderer = static_cast<const TreeMeshRenderer&>(*nodes[0].renderer);
+    auto& meshRenderer = const_cast<TreeMeshRenderer&>(static_cast<const TreeMeshRenderer&>(*nodes[0].renderer));
     EXPECT_EQ(meshRenderer.GetLightmapIndex(), 254);
+    // Full weight, still air, unit scale, a white tint: the material's own colour and cutoff.
+    const MaterialPropertyBlock& properties = meshRenderer.Properties();
+    ASSERT_NE(properties.FindFloat(PropertyNameToID("_SquashAmount")), nullptr);
+    EXPECT_EQ(*properties.FindFloat(PropertyNameToID("_SquashAmount")), 1.0F);
+    EXPECT_NEAR(*properties.FindFloat(PropertyNameToID("_Cutoff")), 0.3F, 1e-6F);
+    EXPECT_EQ(*properties.FindVector(PropertyNameToID("_Wind")), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(*properties.FindVector(PropertyNameToID("_Scale")), Vector4f(1, 1, 1, 1));
     caps.hasRenderToTexture = renderTextures;
 
     // Removing trees near the camera leaves the rest to the renderer after a rebuild.
@@ -340,4 +350,30 @@ TEST_F(TreeRendererTest, FarLeavesDrawAsBatchesAndStragglersFarToNear)
         camera->GetIntermediateRenderers().Clear(0);
     }
     caps.hasRenderToTexture = renderTextures;
+}
+
+TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRenderer)
+{
+    Zozez::GameObject* holder = MakeObject("wind");
+    WindZone zone;
+    zone.m_Transform = &TransformOf(*holder); // forward +z
+    zone.m_Strength = 3.0F;
+    zone.m_Turbulence = 0.25F;
+    zone.m_PulseMagnitude = 0.0F;
+
+    // Turned 90 degrees about y: the wind along world +z is along the tree's -x.
+    Zozez::GameObject* tree = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    TransformOf(*tree).SetRotation(Quaternionf(0.0F, 0.70710677F, 0.0F, 0.70710677F));
+    Add<Tree>(*tree)->OnWillRenderObject();
+    const Vector4f* wind = tree->QueryComponent<MeshRenderer>()->GetPropertyBlock().FindVector(PropertyNameToID("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_NEAR(wind->x, -3.0F, 1e-5F);
+    EXPECT_NEAR(wind->z, 0.0F, 1e-5F);
+    EXPECT_NEAR(wind->w, 0.25F, 1e-6F);
+
+    // Only exactly a mesh renderer takes it.
+    Zozez::GameObject* skinned = MakeObject("Skinned");
+    SkinnedMeshRenderer* renderer = Add<SkinnedMeshRenderer>(*skinned);
+    Add<Tree>(*skinned)->OnWillRenderObject();
+    EXPECT_EQ(renderer->GetPropertyBlock().FindVector(PropertyNameToID("_Wind")), nullptr);
 }
