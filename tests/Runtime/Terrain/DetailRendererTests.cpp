@@ -81,6 +81,14 @@ TEST_F(DetailRendererTest, PrototypesTakeTheirGeometryAndShareOneAtlas)
     const bool apart = origin0.x + size0.x <= origin1.x + 1e-6F || origin1.x + size1.x <= origin0.x + 1e-6F ||
                        origin0.y + size0.y <= origin1.y + 1e-6F || origin1.y + size1.y <= origin0.y + 1e-6F;
     EXPECT_TRUE(apart);
+    // The atlas holds each texture where its rectangle says.
+    Texture2D* atlas = details.GetAtlasTexture();
+    const ColorRGBAf red = atlas->GetPixelBilinear(0, origin0.x + size0.x / 2, origin0.y + size0.y / 2);
+    const ColorRGBAf green = atlas->GetPixelBilinear(0, origin1.x + size1.x / 2, origin1.y + size1.y / 2);
+    EXPECT_NEAR(red.r, 1.0F, 0.02F);
+    EXPECT_NEAR(red.g, 0.0F, 0.02F);
+    EXPECT_NEAR(green.g, 1.0F, 0.02F);
+    EXPECT_NEAR(green.a, 1.0F, 0.02F);
 
     EXPECT_TRUE(prototypes[2].vertices.empty());
     ASSERT_EQ(prototypes[3].vertices.size(), 3u);
