@@ -15,6 +15,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/NativeTerrain.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TreeImposter.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Utilities/PropertyNames.h"
@@ -376,4 +378,37 @@ TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRende
     SkinnedMeshRenderer* renderer = Add<SkinnedMeshRenderer>(*skinned);
     Add<Tree>(*skinned)->OnWillRenderObject();
     EXPECT_EQ(renderer->GetPropertyBlock().FindVector(PropertyNameToID("_Wind")), nullptr);
+}
+
+TEST_F(TreeRendererTest, TheFirstTreeReplacesEachTreeRendererAndLaterOnesJoinIt)
+{
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    TerrainData* data = MakeForest(0, {}, prefab);
+    const TerrainHandle handle = NativeTerrain::Construct(MakeObject("Terrain"));
+    NativeTerrain* terrain = NativeTerrain::Resolve(handle);
+    terrain->SetTerrainData(data);
+    TerrainManager::Get()->RegisterTerrain(terrain);
+    PatchCameraView view;
+    view.position = Vector3f(10, 10, 10);
+    const int camera = 0;
+    TerrainManager::Get()->PrepareTerrainsForCamera(&camera, ~0u, view);
+    ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+    const TreeCameraRenderer* empty = terrain->GetRendererSets()[0].treeRenderer.get();
+    EXPECT_EQ(empty->GetSplitTree(), nullptr);
+
+    TreeInstance tree;
+    tree.position = Vector3f(0.5F, 0, 0.5F);
+    terrain->AddTreeInstance(tree);
+    const TreeCameraRenderer* first = terrain->GetRendererSets()[0].treeRenderer.get();
+    ASSERT_NE(first->GetSplitTree(), nullptr);
+    EXPECT_EQ(first->GetMeshRenderers().size(), 1u); // one material: one renderer a tree
+    tree.position = Vector3f(0.25F, 0, 0.5F);
+    terrain->AddTreeInstance(tree);
+    EXPECT_EQ(terrain->GetRendererSets()[0].treeRenderer.get(), first);
+    EXPECT_EQ(first->GetMeshRenderers().size(), 2u);
+
+    terrain->RemoveTrees(0.5F, 0.5F, 0.01F, -1);
+    EXPECT_EQ(first->GetMeshRenderers().size(), 1u);
+    TerrainManager::Get()->UnregisterTerrain(terrain);
+    NativeTerrain::Cleanup(handle);
 }
