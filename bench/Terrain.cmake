@@ -1,2 +1,2 @@
 zz_add_benchmark(NAME terrain_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/TerrainBench.cpp
-  DEPS runtime_terrain zz_class_startup_support)
+  DEPS runtime_terrain zz_gfx_test_support zz_class_startup_support)

@@ -3,10 +3,29 @@
 // every patch at full resolution (1,024 patches of 512 triangles) in the same round
 // (counters drawn_patches, triangles, full_triangles, engine_us, full_us); and the base map
 // blend of 8 splats at 512 x 512 against a plain weighted sum (engine_ms, plain_ms); a full
-// detail patch built as a mesh against copying its arrays (engine_ms, copy_ms). Each
-// reports ratio = engine time / baseline time.
+// detail patch built as a mesh against copying its arrays (engine_ms, copy_ms); the tree
+// pass of one camera over 10,000 and 50,000 trees (bins, billboard batches, mesh trees'
+// properties) against classifying and frustum-testing every tree one by one (engine_us,
+// plain_us). Each reports ratio = engine time / baseline time.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/RegisterRenderTextureClasses.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/RegisterMeshClasses.h"
@@ -17,12 +36,16 @@
 #include "Runtime/Terrain/RegisterTerrainClasses.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "tests/support/ClassStartup.h"
+#include "tests/support/RecordingGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+void RegisterRenderingClasses();
 
 namespace
 {
@@ -30,10 +53,16 @@ TerrainData* BenchTerrain()
 {
     static TerrainData* data = [] {
         StartBaseClasses();
+        RegisterGraphicsClasses();
+        RegisterShaderClasses();
+        RegisterRenderTextureClasses();
+        RegisterRenderingClasses();
         RegisterPhysicsClasses();
         RegisterMeshClasses();
         RegisterTerrainClasses();
         StartRegisteredClasses();
+        CreateRenderManager();
+        CreateRendererScene();
         TerrainData* made =
             static_cast<TerrainData*>(Produce(TerrainData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         made->Reset();
@@ -218,4 +247,127 @@ void BM_CreatePatchMeshAgainstCopy(benchmark::State& state)
     state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
 }
 BENCHMARK(BM_CreatePatchMeshAgainstCopy)->Unit(benchmark::kMillisecond);
+
+// A forest of count trees of one prototype (a two-triangle mesh) on its own copy of the
+// 513 x 513 terrain, and a camera 30 m above it.
+struct Forest
+{
+    TerrainData* data = nullptr;
+    Zozez::GameObject* eye = nullptr;
+    Camera* camera = nullptr;
+};
+
+Forest MakeForest(int count)
+{
+    Forest forest;
+    TerrainData* source = BenchTerrain();
+    forest.data = static_cast<TerrainData*>(Produce(TerrainData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    forest.data->Reset();
+    Heightmap& heightmap = forest.data->GetHeightmap();
+    heightmap.SetScale(source->GetHeightmap().GetScale());
+    heightmap.SetResolution(source->GetHeightmap().GetLevels());
+    heightmap.GetHeights() = source->GetHeightmap().GetHeights();
+    std::vector<int> refreshed;
+    heightmap.RefreshStalePatches(refreshed);
+
+    Mesh* mesh = Mesh::CreateRuntimeMesh("tree");
+    const Vector3f corners[4] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 6, 0), Vector3f(-1, 6, 0)};
+    mesh->SetVertices(corners, 4);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetTriangles(indices, 6, 0, 0, kSetTrianglesIndices16);
+    Zozez::GameObject* prefab = CreateGameObject("Tree", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    prefab->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    auto* shader = static_cast<Shader*>(Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Bench/Tree\" { Properties { _Color (\"c\", Color) = (1, 1, 1, 1) } SubShader { Pass { } } }");
+    MeshRenderer* renderer = prefab->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(Material::CreateMaterial(shader, 0)), 0);
+
+    TreeStore& store = forest.data->GetTreeStore();
+    TreePrototype prototype;
+    prototype.prefab = prefab;
+    store.GetTreePrototypes().push_back(prototype);
+    uint32_t random = 12345u;
+    const auto next = [&random] {
+        random = random * 1664525u + 1013904223u;
+        return float(random >> 8) / 16777216.0F;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(next(), 0, next());
+        tree.position.y = heightmap.InterpolateHeight(tree.position.x, tree.position.z) / heightmap.GetScale().y;
+        tree.widthScale = tree.heightScale = 0.8F + 0.4F * next();
+        store.GetTreeInstances().push_back(tree);
+    }
+    store.RebuildPrototypeData();
+    forest.eye = CreateGameObject("Eye", "Transform", "Camera", nullptr);
+    forest.camera = forest.eye->QueryComponent<Camera>();
+    return forest;
+}
+
+void BM_TreePassAgainstPerTreeCulling(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    ScopedRecordingGfxDevice device;
+    device.Device().SetLogging(false);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    Forest forest = MakeForest(count);
+    TreeStore& store = forest.data->GetTreeStore();
+    const Vector3f size = forest.data->GetHeightmap().GetSize();
+    auto renderer = std::make_unique<TreeCameraRenderer>(store, Vector3f::zero, -1);
+    Transform* transform = forest.eye->QueryComponent<Transform>();
+    const float billboardStart = 50.0F, treeDistance = 2000.0F, fade = 5.0F;
+    double engine = 0.0, plain = 0.0;
+    int frame = 0;
+    int64_t meshTrees = 0, billboards = 0;
+    for (auto _ : state)
+    {
+        // The camera walks a circle over the forest, turning with it.
+        const float angle = float(frame++) * 0.02F;
+        const Vector3f at(512 + 300 * std::cos(angle), 0, 512 + 300 * std::sin(angle));
+        const float ground = forest.data->GetHeightmap().InterpolateHeight(at.x / size.x, at.z / size.z);
+        transform->SetPosition(Vector3f(at.x, ground + 30.0F, at.z));
+        transform->SetRotation(EulerToQuaternion(Vector3f(0.2F, angle + 1.6F, 0.0F)));
+        auto t0 = std::chrono::steady_clock::now();
+        renderer->Render(*forest.camera, {}, billboardStart, treeDistance, fade, 50, 0);
+        forest.camera->GetIntermediateRenderers().Clear(0);
+        auto t1 = std::chrono::steady_clock::now();
+        // The baseline: every tree's distance and box tested against the frustum.
+        Plane planes[6];
+        ExtractProjectionPlanes(forest.camera->GetWorldToClipMatrix(), planes);
+        const Vector3f eye = transform->GetPosition();
+        int64_t near = 0, far = 0;
+        for (const TreeInstance& tree : store.GetTreeInstances())
+        {
+            const Vector3f pivot(tree.position.x * size.x, tree.position.y * size.y, tree.position.z * size.z);
+            const float dx = pivot.x - eye.x, dz = pivot.z - eye.z;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= treeDistance * treeDistance)
+                continue;
+            const AABB box(pivot + Vector3f(0, 3 * tree.heightScale, 0),
+                           Vector3f(tree.widthScale, 3 * tree.heightScale, tree.widthScale));
+            if (!IntersectAABBFrustum(box, planes))
+                continue;
+            (d2 < (billboardStart + fade) * (billboardStart + fade) ? near : far) += 1;
+        }
+        benchmark::DoNotOptimize(near + far);
+        auto t2 = std::chrono::steady_clock::now();
+        engine += Seconds(t0, t1);
+        plain += Seconds(t1, t2);
+        meshTrees += int64_t(renderer->GetMeshCandidates().size());
+        billboards += int64_t(renderer->GetBand().size());
+    }
+    const double n = double(state.iterations());
+    state.counters["mesh_trees"] = double(meshTrees) / n;
+    state.counters["band_billboards"] = double(billboards) / n;
+    state.counters["batched_leaves"] = double(renderer->GetDrawnLeafCount());
+    state.counters["engine_us"] = engine / n * 1e6;
+    state.counters["plain_us"] = plain / n * 1e6;
+    state.counters["ratio"] = plain > 0.0 ? engine / plain : 0.0;
+    renderer.reset();
+}
+BENCHMARK(BM_TreePassAgainstPerTreeCulling)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 } // namespace

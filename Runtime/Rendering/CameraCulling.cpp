@@ -140,6 +140,8 @@ void Camera::PrepareSceneCull(const CullParameters& parameters, int renderingPat
     results.nodeLists[kNodeListCameraIntermediate] = {m_IntermediateRenderers->GetBoundingBoxes(),
                                                       m_IntermediateRenderers->GetSceneNodes(),
                                                       m_IntermediateRenderers->GetRendererCount()};
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->CollectTreeSceneNodes(*this, results.terrainNodes, results.terrainBounds);
     results.nodeLists[kNodeListTerrain] = {results.terrainBounds.data(), results.terrainNodes.data(),
                                            results.terrainNodes.size()};
     for (int i = 0; i < kNodeListCount; ++i)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+struct AABB;
+struct SceneNode;
 class Camera;
 class Heightmap;
 class NativeTerrain;
@@ -36,4 +38,6 @@ public:
     virtual const std::vector<NativeTerrain*>& GetTerrainList() = 0;
     // Drops every patch vertex buffer of every camera (the device lost them).
     virtual void ReleaseAllVertexBuffers() = 0;
+    // The mesh trees the camera's last pass chose, for scene culling.
+    virtual void CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) = 0;
 };

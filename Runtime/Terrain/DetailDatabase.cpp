@@ -1,5 +1,78 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Image/TexturePacking.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/VertexData.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailPatchGeometry.h"
+#include "Runtime/Terrain/SplatDatabase.h"
+#include "Runtime/Utilities/PropertyNames.h"
+
+namespace
+{
+template <class T>
+void CopyChannel(StrideIterator<T> it, uint32_t count, std::vector<T>& out)
+{
+    out.clear();
+    out.reserve(count);
+    for (uint32_t i = 0; i < count; ++i, ++it)
+        out.push_back(*it);
+}
+
+void DropPrototype(DetailPrototype& prototype)
+{
+    prototype.vertices.clear();
+    prototype.normals.clear();
+    prototype.uvs.clear();
+    prototype.colors.clear();
+    prototype.triangles.clear();
+}
+
+// A prototype's geometry from its prefab's single-material mesh; the texture it draws with.
+bool TakePrototypeMesh(DetailPrototype& prototype, Zozez::GameObject& source, Texture2D*& texture)
+{
+    auto* renderer = static_cast<Renderer*>(source.QueryComponentDerived(kClassIDRenderer));
+    if (renderer == nullptr || renderer->GetMaterialCount() != 1)
+        return false;
+    Material* material = renderer->GetMaterial(0).Get();
+    auto* filter = static_cast<MeshFilter*>(source.QueryComponentDerived(kClassIDMeshFilter));
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Get() : nullptr;
+    if (material == nullptr || mesh == nullptr)
+        return false;
+    const uint32_t count = mesh->GetVertexCount();
+    const uint32_t channels = mesh->GetAvailableChannels();
+    // 16-bit triangles: a bigger mesh cannot be one prototype.
+    if (count == 0 || count > 65535 || (channels & (1u << kShaderChannelTexCoord0)) == 0)
+        return false;
+    CopyChannel(mesh->GetVertexBegin(), count, prototype.vertices);
+    if ((channels & (1u << kShaderChannelColor)) != 0)
+        CopyChannel(mesh->GetColorBegin(), count, prototype.colors);
+    else
+        prototype.colors.assign(count, ColorRGBA32(255, 255, 255, 255));
+    if ((channels & (1u << kShaderChannelNormal)) != 0)
+        CopyChannel(mesh->GetNormalBegin(), count, prototype.normals);
+    else
+        prototype.normals.assign(count, Vector3f(0, 1, 0));
+    CopyChannel(mesh->GetUvBegin(0), count, prototype.uvs);
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    if (triangles.empty())
+        return false;
+    prototype.triangles.assign(triangles.begin(), triangles.end());
+    Texture* main = material->GetTexture(PropertyNameToID("_MainTex"));
+    texture = main != nullptr && main->IsDerivedFromClass(Texture2D::kClassID) ? static_cast<Texture2D*>(main) : nullptr;
+    return true;
+}
+} // namespace
+
 void DetailRandom::Seed(uint32_t seed)
 {
     x = seed;
@@ -26,6 +99,74 @@ float DetailRandom::NextFloat()
 DetailDatabase::DetailDatabase(TerrainData* owner, TreeStore* treeStore) : m_TerrainData(owner), m_TreeStore(treeStore)
 {
     m_Random.Seed(0);
+}
+
+DetailDatabase::~DetailDatabase()
+{
+    if (Object* atlas = Object::IDToPointer(m_AtlasTexture))
+        DestroyObjectHighLevel(atlas, true);
+}
+
+Texture2D* DetailDatabase::GetAtlasTexture() const
+{
+    Object* atlas = Object::IDToPointer(m_AtlasTexture);
+    return atlas != nullptr && atlas->IsDerivedFromClass(Texture2D::kClassID) ? static_cast<Texture2D*>(atlas) : nullptr;
+}
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<PackableTexture*> textures(m_DetailPrototypes.size(), nullptr);
+    int colorSpace = 0;
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        DetailPrototype& prototype = m_DetailPrototypes[i];
+        DropPrototype(prototype);
+        Texture2D* texture = nullptr;
+        bool used = false;
+        Zozez::GameObject* source = prototype.prototype.Get();
+        if (prototype.usePrototypeMesh != 0 && source != nullptr)
+            used = TakePrototypeMesh(prototype, *source, texture);
+        else if (prototype.usePrototypeMesh == 0 && (texture = prototype.prototypeTexture.Get()) != nullptr)
+        {
+            DetailPatchMeshing::MakeGrassQuad(prototype);
+            used = true;
+        }
+        if (!used)
+        {
+            DropPrototype(prototype);
+            continue;
+        }
+        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+        textures[i] = texture;
+    }
+    Texture2D* atlas = GetAtlasTexture();
+    if (atlas == nullptr)
+    {
+        Object* object = Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault);
+        atlas = static_cast<Texture2D*>(object);
+        if (atlas != nullptr)
+        {
+            atlas->Reset();
+            atlas->AwakeFromLoad(kAwakeAfterCopy);
+            atlas->SetHideFlags(kTerrainRunTimeHideFlags);
+            atlas->SetName("Detail Atlas");
+            atlas->InitTexture(2, 2, ARGB32, kTextureInitMipMap, 1);
+            atlas->SetWrapMode(1);
+            m_AtlasTexture = atlas->GetInstanceID();
+        }
+    }
+    if (atlas != nullptr)
+    {
+        atlas->SetStoredColorSpaceNoApply(colorSpace);
+        std::vector<Rectf> rects(textures.size());
+        if (!textures.empty() &&
+            PackTextures(*atlas, 2048, int(textures.size()), textures.data(), rects.data(), 0, true, false))
+            for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+                for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+                    uv = Vector2f(uv.x * rects[i].width + rects[i].x, uv.y * rects[i].height + rects[i].y);
+    }
+    m_PrototypesDirty = false;
 }
 
 void DetailDatabase::SetResolution(int count, int samples)

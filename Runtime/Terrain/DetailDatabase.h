@@ -94,6 +94,22 @@ class DetailDatabase
 {
 public:
     DetailDatabase(TerrainData* owner, TreeStore* treeStore);
+    // Destroys the atlas.
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+
+    // Rebuilds every prototype's geometry (a prefab's mesh, or the grass quad of a texture;
+    // prototypes that cannot be used get none) and packs their textures into the atlas,
+    // the uvs following. Main thread.
+    void RefreshPrototypes();
+    void RefreshPrototypesIfDirty()
+    {
+        if (m_PrototypesDirty)
+            RefreshPrototypes();
+    }
+    // The atlas of the prototype textures, or null before the first refresh.
+    Texture2D* GetAtlasTexture() const;
 
     std::vector<DetailPatch>& GetPatches() { return m_Patches; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
@@ -113,6 +129,7 @@ public:
     float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
     DetailRandom& GetRandom() { return m_Random; }
     void SetPrototypesDirty() { m_PrototypesDirty = true; }
+    void SetPatchDirty(int x, int z, bool dirty) { m_Patches[size_t(x + z * m_PatchCount)].dirty = dirty; }
     bool ArePrototypesDirty() const { return m_PrototypesDirty; }
 
     // "m_Patches", "m_DetailPrototypes", "m_PatchCount", "m_PatchSamples",
@@ -135,6 +152,7 @@ private:
     float m_WavingGrassStrength = 0.5F;
     float m_WavingGrassAmount = 0.5F;
     float m_WavingGrassSpeed = 0.5F;
+    int32_t m_AtlasTexture = 0;
     DetailRandom m_Random;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
 };

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Terrain/PatchQuadTree.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,7 +13,13 @@
 TerrainRendererSet::TerrainRendererSet() = default;
 TerrainRendererSet::TerrainRendererSet(TerrainRendererSet&&) noexcept = default;
 TerrainRendererSet& TerrainRendererSet::operator=(TerrainRendererSet&&) noexcept = default;
-TerrainRendererSet::~TerrainRendererSet() = default;
+TerrainRendererSet::~TerrainRendererSet()
+{
+    // Trees, then patches, then details.
+    treeRenderer.reset();
+    patchRenderer.reset();
+    detailRenderer.reset();
+}
 
 namespace
 {
@@ -22,7 +30,20 @@ std::unordered_map<TerrainHandle, NativeTerrain*>& LiveTerrains()
     return terrains;
 }
 TerrainHandle s_NextHandle = 1;
+
+// Sets dropped while a camera may still draw what they submitted.
+std::vector<TerrainRendererSet>& RetiredSets()
+{
+    static std::vector<TerrainRendererSet> sets;
+    return sets;
+}
 } // namespace
+
+void NativeTerrain::DestroyRetiredSets()
+{
+    std::vector<TerrainRendererSet> sets;
+    sets.swap(RetiredSets());
+}
 
 TerrainHandle NativeTerrain::Construct(Zozez::GameObject* owner, int32_t componentInstanceID)
 {
@@ -85,6 +106,9 @@ void NativeTerrain::OnDisable()
 
 void NativeTerrain::Flush()
 {
+    std::vector<TerrainRendererSet>& retired = RetiredSets();
+    for (TerrainRendererSet& set : m_RendererSets)
+        retired.push_back(std::move(set));
     std::vector<TerrainRendererSet>().swap(m_RendererSets);
 }
 
@@ -130,6 +154,8 @@ void NativeTerrain::ApplyDelayedHeightmapModification()
     {
         set.patchRenderer->RefreshErrors();
         set.patchRenderer->RefreshBounds();
+        set.treeRenderer->RebuildFromStore();
+        set.detailRenderer->DropAllPatches();
     }
     // The physics height field follows the new heights too.
     data->GetHeightmap().AwakeFromLoad();
@@ -138,15 +164,30 @@ void NativeTerrain::ApplyDelayedHeightmapModification()
 void NativeTerrain::AddTreeInstance(const TreeInstance& instance)
 {
     TerrainData* data = m_TerrainData.Get();
-    if (data != nullptr)
-        data->GetTreeStore().AddTree(instance);
+    if (data == nullptr)
+        return;
+    TreeStore& store = data->GetTreeStore();
+    const bool hadTrees = !store.GetTreeInstances().empty();
+    if (!store.AddTree(instance))
+        return;
+    // The store's TreesChanged is pending: it rebuilds the renderers at the next pass, and
+    // until then the new tree is in them already.
+    for (TerrainRendererSet& set : m_RendererSets)
+    {
+        if (!hadTrees)
+            set.treeRenderer = std::make_unique<TreeCameraRenderer>(store, m_CachedPosition, m_LightmapIndex);
+        else
+            set.treeRenderer->AppendNewestTree();
+    }
 }
 
 void NativeTerrain::RemoveTrees(float x, float z, float radius, int prototype)
 {
     TerrainData* data = m_TerrainData.Get();
-    if (data != nullptr)
-        data->GetTreeStore().RemoveTrees(x, z, radius, prototype);
+    if (data == nullptr || data->GetTreeStore().RemoveTrees(x, z, radius, prototype) == 0)
+        return;
+    for (TerrainRendererSet& set : m_RendererSets)
+        set.treeRenderer->RebuildFromStore();
 }
 
 void NativeTerrain::SetNeighbors(NativeTerrain* left, NativeTerrain* top, NativeTerrain* right, NativeTerrain* bottom)
@@ -166,19 +207,31 @@ void NativeTerrain::ClearNeighbor(const NativeTerrain* terrain)
 
 void NativeTerrain::SetDetailObjectDensity(float value)
 {
+    const float previous = m_DetailObjectDensity;
     m_DetailObjectDensity = std::clamp(value, 0.0F, 1.0F);
+    if (m_DetailObjectDensity != previous)
+        for (TerrainRendererSet& set : m_RendererSets)
+            set.detailRenderer->DropAllPatches();
 }
 
 void NativeTerrain::SetLightmapIndex(int index)
 {
     m_LightmapIndex = index;
     for (TerrainRendererSet& set : m_RendererSets)
+    {
         set.patchRenderer->SetLightmapIndex(index);
+        set.treeRenderer->SetLightmapIndex(index);
+        set.detailRenderer->SetLightmapIndex(index);
+    }
 }
 
 void NativeTerrain::OnTerrainChanged(int32_t flags)
 {
-    if ((flags & kTerrainFlushRenderers) != 0)
+    if ((flags & kTerrainDirtyDetailsChanged) != 0)
+        for (TerrainRendererSet& set : m_RendererSets)
+            set.detailRenderer->DropDirtyPatches();
+    // The renderers hold the data's stores: they go with it.
+    if ((flags & (kTerrainFlushRenderers | kTerrainDataDestroyed)) != 0)
     {
         Flush();
         return;
@@ -192,6 +245,12 @@ void NativeTerrain::ApplyPendingChanges()
         if ((m_PendingChanges & kTerrainPatchErrorsChanged) != 0)
             set.patchRenderer->RefreshErrors();
     for (TerrainRendererSet& set : m_RendererSets)
+        if ((m_PendingChanges & (kTerrainHeightmapChanged | kTerrainTreesChanged)) != 0)
+            set.treeRenderer->RebuildFromStore();
+    for (TerrainRendererSet& set : m_RendererSets)
+        if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
+            set.detailRenderer->DropAllPatches();
+    for (TerrainRendererSet& set : m_RendererSets)
         if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
             set.patchRenderer->Rebuild();
     m_PendingChanges = 0;
@@ -202,7 +261,16 @@ void NativeTerrain::ExpireRendererSets(uint32_t frame)
     auto expired = [frame](const TerrainRendererSet& set) {
         return set.camera == nullptr || frame - set.lastUsedFrame > kRendererSetLifetime;
     };
-    m_RendererSets.erase(std::remove_if(m_RendererSets.begin(), m_RendererSets.end(), expired), m_RendererSets.end());
+    for (size_t i = 0; i < m_RendererSets.size();)
+    {
+        if (!expired(m_RendererSets[i]))
+        {
+            ++i;
+            continue;
+        }
+        RetiredSets().push_back(std::move(m_RendererSets[i]));
+        m_RendererSets.erase(m_RendererSets.begin() + std::ptrdiff_t(i));
+    }
 }
 
 bool NativeTerrain::CullsLayer(uint32_t cullingMask) const
@@ -233,6 +301,8 @@ TerrainRendererSet* NativeTerrain::GetRendererSet(TerrainCameraID camera, uint32
     TerrainRendererSet set;
     set.camera = camera;
     set.patchRenderer = std::make_unique<PatchQuadTree>(data, m_CachedPosition, m_LightmapIndex);
+    set.treeRenderer = std::make_unique<TreeCameraRenderer>(data->GetTreeStore(), m_CachedPosition, m_LightmapIndex);
+    set.detailRenderer = std::make_unique<DetailObjectRenderer>(data, m_CachedPosition, m_LightmapIndex);
     set.lastUsedFrame = frame;
     m_RendererSets.push_back(std::move(set));
     return &m_RendererSets.back();

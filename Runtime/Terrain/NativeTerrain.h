@@ -20,6 +20,8 @@ class GameObject;
 class Material;
 class PatchQuadTree;
 class TerrainData;
+class TreeCameraRenderer;
+class DetailObjectRenderer;
 
 // The camera a pass renders for: compared by identity, never dereferenced.
 using TerrainCameraID = const void*;
@@ -29,6 +31,8 @@ struct TerrainRendererSet
 {
     TerrainCameraID camera = nullptr;
     std::unique_ptr<PatchQuadTree> patchRenderer;
+    std::unique_ptr<TreeCameraRenderer> treeRenderer;
+    std::unique_ptr<DetailObjectRenderer> detailRenderer;
     uint32_t lastUsedFrame = 0;
 
     TerrainRendererSet();
@@ -73,8 +77,11 @@ public:
     // Adds or removes the owning game object as a user of the data (when it resolves).
     void OnEnable();
     void OnDisable();
-    // Destroys every renderer set.
+    // Drops every renderer set. The sets are destroyed at the next camera pass
+    // (DestroyRetiredSets), never between a camera's culling and its drawing.
     void Flush();
+    // Destroys the sets dropped since the last call (the terrain manager, before a pass).
+    static void DestroyRetiredSets();
 
     TerrainData* GetTerrainData() const;
     void SetTerrainData(TerrainData* data);

@@ -4,6 +4,7 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Tree.h"
 
 void RegisterTerrainClasses()
 {
@@ -11,4 +12,5 @@ void RegisterTerrainClasses()
     RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, &TerrainManager::Create, nullptr,
                            &TerrainManager::Destroy);
     RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, &TerrainCollider::InitializeClass);
+    RegisterClassCallbacks(Tree::kClassID, &Tree::RegisterClass, &Tree::InitializeClass);
 }

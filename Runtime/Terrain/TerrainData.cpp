@@ -30,11 +30,13 @@ void TransferAlignedBytes(TransferFunction& transfer, std::vector<uint8_t>& data
     {
         transfer.BeginTransfer(name, "vector", nullptr, 0);
         int32_t count = 0;
-        transfer.BeginArrayTransfer("Array", "Array", &count, kMetaFlagAlignAfter | kMetaFlagStored1);
+        transfer.BeginArrayTransfer("Array", "Array", &count, kMetaFlagStored1);
         uint8_t element = 0;
         transfer.Transfer(element, "data");
         transfer.EndArrayTransfer();
-        transfer.GetActiveNode()->m_MetaFlag |= kMetaFlagChildAligns;
+        // Marked after the array is closed: children take their parent's flags, and the
+        // padding follows the whole array, not each byte.
+        transfer.Align();
         transfer.EndTransfer();
     }
 }
@@ -352,6 +354,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     // The base map is rebuilt from these before the terrain is first drawn.
     m_SplatDatabase.CreateMissingAlphamaps();
     m_DetailDatabase.SetPrototypesDirty();
+    m_TreeStore.RebuildPrototypeData();
     NotifyUsers(kTerrainFlushRenderers);
     m_Heightmap.AwakeFromLoad();
 }

@@ -3,9 +3,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
@@ -30,6 +33,7 @@ void TerrainManager::Destroy()
     delete s_Manager;
     s_Manager = nullptr;
     SetITerrainManager(nullptr);
+    NativeTerrain::DestroyRetiredSets();
     QuadTreeNodeRenderer::CleanupPool();
 }
 
@@ -87,23 +91,60 @@ void TerrainManager::PrepareTerrainsForCamera(TerrainCameraID camera, uint32_t c
     SelectForCamera(camera, cullingMask, view, m_Frame);
 }
 
+namespace
+{
+bool DrawsTrees(const NativeTerrain& terrain)
+{
+    return (terrain.GetEditorRenderFlags() & kTerrainDrawTrees) != 0 && terrain.GetDrawTreesAndFoliage() &&
+           terrain.GetTreeDistance() > 0.001F;
+}
+} // namespace
+
 void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMask)
 {
+    // Whatever earlier passes dropped has been drawn by now.
+    NativeTerrain::DestroyRetiredSets();
     const TimeManager* time = GetTimeManagerPtr();
     const uint32_t frame = time != nullptr ? uint32_t(time->GetFrameCount()) : m_Frame;
     SelectForCamera(&camera, cullingMask, ViewOf(camera), frame);
+    std::vector<Light*> lights;
     for (NativeTerrain* terrain : m_PassList)
     {
-        if ((terrain->GetEditorRenderFlags() & kTerrainDrawHeightmap) == 0)
-            continue;
-        PatchQuadTree* tree = terrain->FindPatchQuadTree(&camera, cullingMask);
-        if (tree == nullptr)
+        TerrainRendererSet* set = terrain->GetRendererSet(&camera, cullingMask, frame);
+        if (set == nullptr)
             continue;
         Zozez::GameObject* owner = terrain->GetGameObject();
-        PPtr<Material> templateMaterial;
-        templateMaterial.SetInstanceID(terrain->GetMaterialTemplateInstanceID());
-        tree->Render(&camera, owner != nullptr ? int(owner->GetLayer()) : 0, terrain->GetCastShadows(),
-                     templateMaterial.Get());
+        const int layer = owner != nullptr ? int(owner->GetLayer()) : 0;
+        lights.clear();
+        GetLightManager().ForEach([&](Light& light) {
+            if (light.GetType() == 1 && (light.GetCullingMask() & (1u << (layer & 31))) != 0)
+                lights.push_back(&light);
+        });
+        if ((terrain->GetEditorRenderFlags() & kTerrainDrawHeightmap) != 0)
+        {
+            PPtr<Material> templateMaterial;
+            templateMaterial.SetInstanceID(terrain->GetMaterialTemplateInstanceID());
+            set->patchRenderer->Render(&camera, layer, terrain->GetCastShadows(), templateMaterial.Get());
+        }
+        if ((terrain->GetEditorRenderFlags() & kTerrainDrawDetails) != 0 && terrain->GetDrawTreesAndFoliage() &&
+            terrain->GetDetailObjectDistance() > 0.001F)
+            set->detailRenderer->Render(camera, terrain->GetDetailObjectDistance(), layer,
+                                        terrain->GetDetailObjectDensity(), terrain->GetCollectDetailPatches());
+        if (DrawsTrees(*terrain))
+            set->treeRenderer->Render(camera, lights, terrain->GetTreeBillboardDistance(), terrain->GetTreeDistance(),
+                                      terrain->GetTreeCrossFadeLength(), terrain->GetTreeMaximumFullLODCount(), layer);
+    }
+}
+
+void TerrainManager::CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
+{
+    for (NativeTerrain* terrain : m_Terrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.camera == &camera)
+                set.treeRenderer->AppendMeshTreeNodes(nodes, bounds);
     }
 }
 

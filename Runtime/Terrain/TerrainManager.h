@@ -36,6 +36,7 @@ public:
     NativeTerrain* GetActiveTerrain() override { return m_ActiveTerrain; }
     const std::vector<NativeTerrain*>& GetTerrainList() override { return m_Terrains; }
     void ReleaseAllVertexBuffers() override;
+    void CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) override;
 
     // After an additive level load appended its lightmaps behind `offset` existing ones:
     // every terrain that uses a lightmap moves to the appended copy.

@@ -5,6 +5,7 @@
 // "OnTerrainChanged". Lives inside TerrainData. Main thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -15,6 +16,7 @@ namespace Zozez
 {
 class GameObject;
 }
+class Mesh;
 class TerrainData;
 
 struct TreePrototype
@@ -42,10 +44,41 @@ struct TreeInstance
     void Transfer(TransferFunction& transfer);
 };
 
+// What the tree renderers draw a prototype with, made from its prefab: the mesh, private
+// copies of the renderer's materials and a billboard copy of each (the shader's
+// "BillboardShader"), colours, cutoffs and the tree's dimensions. Owns its material copies.
+struct TreePrototypeData
+{
+    PPtr<Zozez::GameObject> prefab;
+    PPtr<Mesh> mesh;
+    std::vector<float> cutoffScale;       // 0.5 / "_Cutoff", or 1
+    std::vector<int32_t> materials;       // instance ids of the copies
+    std::vector<ColorRGBAf> baseColors;   // "_Color", or white
+    std::vector<int32_t> billboardMaterials;
+    float meshHeight = 0.0F;
+    float meshTop = 0.0F;
+    float billboardWidth = 0.0F;
+    float billboardAspect = 0.0F;
+    AABB bounds = AABB(Vector3f::zero, Vector3f::zero);
+    float bendFactor = 0.0F;
+
+    // Destroys the material copies.
+    void Release();
+};
+
 class TreeStore
 {
 public:
     explicit TreeStore(TerrainData* owner) : m_TerrainData(owner) {}
+    ~TreeStore();
+    TreeStore(const TreeStore&) = delete;
+    TreeStore& operator=(const TreeStore&) = delete;
+
+    // Rebuilds the render data of every prototype from its prefab (problems logged, the
+    // prototype left without what failed), then tells the users FlushRenderers.
+    void RebuildPrototypeData();
+    const std::vector<TreePrototypeData>& GetPrototypeData() const { return m_Prototypes; }
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
 
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     const std::vector<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
@@ -67,4 +100,5 @@ private:
     TerrainData* m_TerrainData;
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<TreeInstance> m_TreeInstances;
+    std::vector<TreePrototypeData> m_Prototypes;
 };

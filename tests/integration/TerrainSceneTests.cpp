@@ -1,8 +1,8 @@
-// A terrain built by zozez-data from a heightmap picture and two splats, drawn by the
-// headless player: the frame at the default pixel error must match the same terrain drawn
-// at full resolution (the reference this test makes) within a tolerance, show no cracks
-// where patches of different levels meet, and carry each splat's colour where the
-// alphamap paints it.
+// A terrain built by zozez-data from a 513 x 513 heightmap picture, four splats and grass,
+// drawn by the headless player: the frame at the default pixel error must match the same
+// terrain drawn at full resolution (the reference this test makes) within a tolerance,
+// show no cracks where patches of different levels meet, carry each splat's colour where
+// the alphamap paints it, and show the grass where the detail patches grow it.
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -19,7 +19,7 @@
 namespace
 {
 constexpr Rgb kSky{51, 102, 153};
-constexpr int kSide = 129; // 16 * 2^3 + 1 samples
+constexpr int kSide = 513; // 16 * 2^5 + 1 samples, 0.25 m apart
 
 std::string EncodePNG(const Image& image)
 {
@@ -36,9 +36,10 @@ std::string HeightmapPNG()
     for (int z = 0; z < kSide; ++z)
         for (int x = 0; x < kSide; ++x)
         {
+            const double xs = double(x) / 4.0, zs = double(z) / 4.0;
             double h = 0.0;
-            if (x > 43)
-                h = 0.25 * (1.0 - std::cos(double(x - 43) * 0.09)) * (1.2 + std::sin(double(z) * 0.11));
+            if (xs > 43)
+                h = 0.25 * (1.0 - std::cos((xs - 43) * 0.09)) * (1.2 + std::sin(zs * 0.11));
             const int value = std::clamp(int(h * 65535.0), 0, 65535);
             uint8_t* p = image.GetRowPtr(z) + x * 4;
             p[0] = 255;
@@ -49,20 +50,37 @@ std::string HeightmapPNG()
     return EncodePNG(image);
 }
 
-// Splat 0 in the left half, splat 1 in the right half; nothing in blue and alpha.
+// Splat 0 in the left half; on the right splat 1 near the camera, splats 2 and 3 farther.
 std::string ControlPNG()
 {
     Image image(4, 4, ARGB32);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
         {
-            uint8_t* p = image.GetRowPtr(y) + x * 4;
-            p[0] = 0;
-            p[1] = x < 2 ? 255 : 0;
-            p[2] = x < 2 ? 0 : 255;
-            p[3] = 0;
+            uint8_t* p = image.GetRowPtr(y) + x * 4; // A, R, G, B
+            const int splat = x < 2 ? 0 : (y < 2 ? 1 : y == 2 ? 2 : 3);
+            p[0] = splat == 3 ? 255 : 0;
+            p[1] = splat == 0 ? 255 : 0;
+            p[2] = splat == 1 ? 255 : 0;
+            p[3] = splat == 2 ? 255 : 0;
         }
     return EncodePNG(image);
+}
+
+// Grass in the right half of an 8 x 8 patch grid, 3 blades a cell, none on the left.
+std::string DetailPatches()
+{
+    std::string text;
+    for (int z = 0; z < 8; ++z)
+        for (int x = 0; x < 8; ++x)
+        {
+            std::string counts;
+            for (int c = 0; c < 16 && x >= 4; ++c)
+                counts += std::string(c == 0 ? "" : ", ") + "3";
+            text += std::string(text.empty() ? "" : ", ") + "{\"layerIndices\": [" + (x >= 4 ? "0" : "") +
+                    "], \"numberOfObjects\": [" + counts + "]}";
+        }
+    return "[" + text + "]";
 }
 
 std::string Solid(const char* id, const Rgb& c)
@@ -76,21 +94,31 @@ std::string Solid(const char* id, const Rgb& c)
 
 constexpr Rgb kRed{220, 60, 40};
 constexpr Rgb kBlue{40, 70, 210};
+constexpr Rgb kSand{200, 180, 120};
+constexpr Rgb kStone{120, 120, 130};
+constexpr Rgb kGrass{30, 230, 30};
 
 std::string Assets()
 {
     return std::string(R"({"objects": [
   {"class": "MonoScript", "id": "TerrainScript", "fields": {"m_Name": "Terrain", "m_ClassName": "Terrain",
    "m_Namespace": "ZozezEngine", "m_AssemblyName": "ZozezEngine.dll"}},
-  )") + Solid("Red", kRed) + ",\n  " + Solid("Blue", kBlue) + R"(,
+  )") + Solid("Red", kRed) + ",\n  " + Solid("Blue", kBlue) + ",\n  " + Solid("Sand", kSand) + ",\n  " +
+           Solid("Stone", kStone) + ",\n  " + Solid("Grass", kGrass) + R"(,
   {"class": "Texture2D", "id": "Control", "fields": {"m_Name": "Control",
     "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "terrain/Control.png", "decode": "image"}}},
   {"class": "TerrainData", "id": "Hills", "fields": {"m_Name": "Hills",
     "heightmap image": {"file": "terrain/Hills.png", "decode": "heightmap"},
-    "m_Heightmap": {"m_Scale": [1, 40, 1]},
-    "m_SplatDatabase": {"m_Splats": [{"texture": "Red", "tileSize": [8, 8]}, {"texture": "Blue", "tileSize": [8, 8]}],
-                        "m_AlphaTextures": ["Control"], "m_AlphamapResolution": 4, "m_BaseMapResolution": 64}}}
+    "m_Heightmap": {"m_Scale": [0.25, 40, 0.25]},
+    "m_SplatDatabase": {"m_Splats": [{"texture": "Red", "tileSize": [8, 8]}, {"texture": "Blue", "tileSize": [8, 8]},
+                                     {"texture": "Sand", "tileSize": [8, 8]}, {"texture": "Stone", "tileSize": [8, 8]}],
+                        "m_AlphaTextures": ["Control"], "m_AlphamapResolution": 4, "m_BaseMapResolution": 64},
+    "m_DetailDatabase": {"m_PatchCount": 8, "m_PatchSamples": 4, "m_Patches": )" +
+           DetailPatches() + R"(,
+      "m_DetailPrototypes": [{"prototypeTexture": "Grass", "renderMode": 2, "minWidth": 0.5, "maxWidth": 0.8,
+                              "minHeight": 0.8, "maxHeight": 1.2, "healthyColor": [0.26, 0.98, 0.16, 1],
+                              "dryColor": [0.8, 0.74, 0.1, 1]}]}}}
 ]})";
 }
 
@@ -201,11 +229,21 @@ TEST(TerrainSceneTest, LevelOfDetailMatchesTheFullResolutionFrameWithoutCracks)
     EXPECT_LT(different, terrainPixels / 50) << different << " of " << terrainPixels << " pixels differ";
 
     // Near the camera on the flat left third: splat 0 under the fixed sun (0.9615 on flat
-    // ground); on the right: splat 1 (its hills shade it darker, never redder).
+    // ground); on the right: splat 1 (its hills shade it darker, never redder), with grass.
     const uint8_t* left = frame.GetRowPtr(height / 8) + (width / 5) * 4;
     EXPECT_NEAR(left[1], kRed.r * 0.9615, 8) << Describe(left);
     EXPECT_NEAR(left[2], kRed.g * 0.9615, 8) << Describe(left);
     EXPECT_NEAR(left[3], kRed.b * 0.9615, 8) << Describe(left);
     const uint8_t* right = frame.GetRowPtr(height / 8) + (width * 4 / 5) * 4;
     EXPECT_GT(right[3], right[1] + 30) << Describe(right);
+    int grassLeft = 0, grassRight = 0;
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = frame.GetRowPtr(y) + x * 4;
+            if (p[2] > p[1] + 40 && p[2] > p[3] + 40)
+                ++(x < width / 4 ? grassLeft : grassRight);
+        }
+    EXPECT_EQ(grassLeft, 0);
+    EXPECT_GT(grassRight, width * height / 200) << "grass on the right";
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,26 @@ TEST(FieldValuesTest, RefusesValuesOfTheWrongShapeNamingTheField)
         EXPECT_FALSE(ApplyJsonToField(*axes, *json.Find("m_Axes"), "m_Axes", &NoReferences, error)) << c.json;
         EXPECT_EQ(0u, error.find(c.error)) << c.json << " gave: " << error;
     }
+}
+
+TEST(FieldValuesTest, TerrainDetailPatchesWithContentAreWhatTheirTypeTreeDescribes)
+{
+    StartDataBuilderTestEngine();
+    MadeObject made(TerrainData::kClassID);
+    auto& data = static_cast<TerrainData&>(*made.object);
+    data.GetHeightmap().SetResolution(0);
+    std::vector<int> refreshed;
+    data.GetHeightmap().RefreshStalePatches(refreshed);
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.SetResolution(1, 2);
+    details.GetDetailPrototypes().resize(1);
+    details.GetPatches()[0].layerIndices = {0};
+    details.GetPatches()[0].numberOfObjects = {1, 2, 3, 4};
+    made.bytes.clear();
+    SerializeObjectToBytes(data, made.bytes, kNoTransferFlags);
+    std::string error;
+    ASSERT_TRUE(DecodeFieldValues(made.tree, made.bytes, made.values, error)) << error;
+    std::vector<uint8_t> encoded;
+    EncodeFieldValues(made.values, encoded);
+    EXPECT_EQ(made.bytes, encoded);
 }

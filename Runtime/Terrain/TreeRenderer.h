@@ -1,0 +1,179 @@
+#pragma once
+// The trees of one terrain for one camera. By horizontal distance from the camera, trees
+// are drawn as full meshes (long-lived renderers handed to scene culling), as meshes
+// squashed toward a billboard in the cross-fade band, or as billboards from the imposter
+// atlas up to the tree distance. Billboards are binned in a split tree of at most 500
+// trees a leaf: a leaf wholly in the billboard band draws as one pre-built batch whose
+// quads are re-sorted only when the camera changes side; trees of other leaves are culled
+// one by one and the visible billboards drawn as one batch sorted far to near. Owned by a
+// terrain's per-camera renderer set; main thread.
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/Plane.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Camera;
+class Light;
+class TreeImposter;
+class TreeStore;
+class VBO;
+struct SceneNode;
+struct TreeInstance;
+struct TreePrototypeData;
+
+// One submesh of one tree instance, with its placement and per-frame properties.
+class TreeMeshRenderer final : public IntermediateRenderer
+{
+public:
+    void SetMesh(int32_t meshID, int subMesh)
+    {
+        m_Mesh = meshID;
+        m_SubMesh = subMesh;
+    }
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    int GetSubsetIndex(int) const override { return m_SubMesh; }
+    MaterialPropertyBlock& Properties() { return m_Properties; }
+    // Layer, shadows, lightmap and the properties for this frame.
+    void ApplyState(int layer, bool shadows, int lightmapIndex);
+
+private:
+    int32_t m_Mesh = 0;
+    int32_t m_SubMesh = 0;
+    MaterialPropertyBlock m_Properties;
+};
+
+// Billboard quads in a vertex buffer: four vertices a tree (pivot, tint, atlas u and
+// half-height offsets, width and height offsets), six 16-bit indices a quad.
+class TreeBillboardBatch
+{
+public:
+    static constexpr int kMaxQuads = 16384;
+    struct Vertex
+    {
+        float position[3];
+        uint8_t color[4];
+        float uv0[2];
+        float uv1[2];
+    };
+
+    ~TreeBillboardBatch();
+    void SetVertices(const std::vector<Vertex>& vertices);
+    void SetIndices(const std::vector<uint16_t>& indices);
+    void Draw(const ChannelAssigns& channels) const;
+    const AABB& GetBounds() const { return m_Bounds; }
+    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
+    int GetVertexCount() const { return m_VertexCount; }
+    int GetIndexCount() const { return m_IndexCount; }
+    VBO* GetBuffer() const { return m_Buffer; }
+
+private:
+    VBO* m_Buffer = nullptr;
+    int m_VertexCount = 0;
+    int m_IndexCount = 0;
+    AABB m_Bounds;
+};
+
+// A node of the billboard bins.
+struct TreeSplitNode
+{
+    std::vector<int> instances; // empty for an inner node
+    AABB bounds;
+    std::shared_ptr<TreeBillboardBatch> batch; // a leaf's billboards, when built
+    int lastSector = -1;
+    int currentSector = -1;
+    int meshState = 0; // 0 none, 1 listed this frame, -1 kept from an earlier frame
+    Plane plane;
+    std::vector<int> prototypes;
+    std::unique_ptr<TreeSplitNode> left; // the positive side of the plane
+    std::unique_ptr<TreeSplitNode> right;
+
+    bool IsLeaf() const { return left == nullptr; }
+};
+
+class TreeCameraRenderer
+{
+public:
+    static constexpr int kLeafLimit = 500;
+
+    TreeCameraRenderer(TreeStore& store, const Vector3f& position, int lightmapIndex);
+    ~TreeCameraRenderer();
+    TreeCameraRenderer(const TreeCameraRenderer&) = delete;
+    TreeCameraRenderer& operator=(const TreeCameraRenderer&) = delete;
+
+    // The per-camera pass: distances, billboard culling and batches, lights, the imposter
+    // pictures, billboard submission and the mesh trees' properties.
+    void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
+                float crossFadeLength, int maximumFullLODCount, int layer);
+    // The mesh trees the last Render chose, for scene culling.
+    void AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) const;
+    // After TreesChanged or HeightmapChanged: bins and renderers made again.
+    void RebuildFromStore();
+    // After one tree was appended to a store that had trees.
+    void AppendNewestTree();
+    void SetLightmapIndex(int index) { m_LightmapIndex = index; }
+
+    bool IsEmpty() const { return m_Store == nullptr; }
+    const TreeSplitNode* GetSplitTree() const { return m_SplitTree.get(); }
+    const std::vector<int>& GetMeshCandidates() const { return m_MeshCandidates; }
+    size_t GetDrawnLeafCount() const { return m_DrawnLeaves.size(); }
+    const std::vector<int>& GetBand() const { return m_Band; }
+    const TreeImposter* GetImposter() const { return m_Imposter.get(); }
+    const std::vector<std::unique_ptr<TreeMeshRenderer>>& GetMeshRenderers() const { return m_Renderers; }
+
+    // Distance bands: squared tree distance, fade length, squared fade end and the start
+    // of the billboards.
+    struct Bands
+    {
+        float treeDistanceSq = 0.0F;
+        float fade = 0.0F;
+        float fadeEndSq = 0.0F;
+        float start = 0.0F;
+    };
+    static Bands ComputeBands(bool billboards, float billboardDistance, float treeDistance, float crossFadeLength);
+    // The mesh weight of a tree at horizontal distance d: 1 before the billboards start,
+    // smoothly 0 at the fade end.
+    static float FadeWeight(float distance, const Bands& bands);
+    // "_TerrainEngineBendTree": the bend away from the wind times the noise sway.
+    static Matrix4x4f BendMatrix(const Vector4f& wind, float weight, float bendFactor, float x, float z, float time);
+    // Bins of the store's instances (every index in order, split while over limit).
+    static std::unique_ptr<TreeSplitNode> BuildSplitTree(const TreeStore& store, const Vector3f& position,
+                                                         const Vector3f& size, int limit);
+    // The quads of instances (in list order) for the batch, with the union of their boxes.
+    void FillBillboardVertices(const std::vector<int>& instances, std::vector<TreeBillboardBatch::Vertex>& out,
+                               AABB& bounds) const;
+
+private:
+    void BuildInstanceRenderers(int index);
+    void CullSplitTree(TreeSplitNode* node, const Vector3f& eye, const Plane* planes);
+    void EnsureLeafBatch(TreeSplitNode& leaf);
+    void DropBillboardBatches();
+    void SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer);
+    void ApplyLights(const std::vector<Light*>& lights);
+    Vector3f Pivot(const TreeInstance& instance) const;
+
+    TreeStore* m_Store = nullptr;
+    int32_t m_BillboardMaterial = 0;
+    MaterialPropertyBlock m_BillboardProperties;
+    Vector3f m_TerrainSize;
+    Vector3f m_TerrainPosition;
+    std::unique_ptr<TreeSplitNode> m_SplitTree;
+    Bands m_Bands;
+    int32_t m_LightmapIndex = -1;
+    std::shared_ptr<TreeBillboardBatch> m_BandBatch;
+    std::vector<int> m_MeshCandidates;
+    std::vector<TreeSplitNode*> m_DrawnLeaves;
+    std::vector<int> m_Band;
+    std::unique_ptr<TreeImposter> m_Imposter;
+    bool m_RenderTexturesWhenMade = false;
+    int32_t m_ColorSpace = 0;
+    std::vector<std::unique_ptr<TreeMeshRenderer>> m_Renderers;
+    std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges; // first renderer, count
+};

@@ -1,0 +1,56 @@
+// Detail meshes that do not wave: texture times vertex colour under the fixed sun, faded
+// out towards the detail distance.
+Shader "Hidden/TerrainEngine/Details/Vertexlit" {
+  Properties {
+    _MainTex ("Base (RGB) Alpha (A)", 2D) = "white" {}
+    _Cutoff ("Alpha cutoff", Float) = 0.375
+  }
+  SubShader {
+    Tags { "Queue" = "AlphaTest" "IgnoreProjector" = "True" "RenderType" = "Grass" }
+    Lighting Off Cull Off
+    Fog { Mode Off }
+    Pass {
+      Program "vp" {
+        SubProgram "gles gles3 " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _CameraPosition;
+uniform highp vec4 _WaveAndDistance;
+uniform lowp vec4 _WavingTint;
+uniform highp vec4 _CameraRight;
+uniform highp vec4 _CameraUp;
+varying mediump vec2 xlv_TEXCOORD0;
+varying lowp vec4 xlv_COLOR;
+void main() {
+  highp vec4 position = _glesVertex;
+
+  gl_Position = glstate_matrix_mvp * position;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+  highp vec3 away = position.xyz - _CameraPosition.xyz;
+  lowp float fade = clamp(2.0 * (1.0 - dot(away, away) * _CameraPosition.w), 0.0, 1.0);
+  lowp float light = 0.35 + 0.65 * max(dot(normalize(_glesNormal), vec3(0.2822, 0.9407, 0.1881)), 0.0);
+  xlv_COLOR = vec4(_glesColor.rgb * mix(vec3(1.0), _WavingTint.rgb, 0.0) * light, fade);
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp float _Cutoff;
+varying mediump vec2 xlv_TEXCOORD0;
+varying lowp vec4 xlv_COLOR;
+void main() {
+  lowp vec4 color = texture2D(_MainTex, xlv_TEXCOORD0);
+  if (color.a * xlv_COLOR.a < _Cutoff) discard;
+  gl_FragColor = vec4(color.rgb * xlv_COLOR.rgb, 1.0);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles gles3 " { "!!GLES" } }
+    }
+  }
+  Fallback Off
+}
