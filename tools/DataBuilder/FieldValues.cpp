@@ -339,24 +339,39 @@ bool ApplyByteBlock(FieldValue& value, const JsonValue& json, const std::string&
                     const ByteBlockLoader& loadBytes, std::string& error)
 {
     const JsonValue* file = json.Find("file");
+    const JsonValue* zeros = json.Find("zeros");
     const JsonValue* decode = json.Find("decode");
-    if (json.GetMembers().size() != 2 || file == nullptr || !file->IsString() || !decode->IsString() ||
-        decode->GetText() != "bytes")
+    if (json.GetMembers().size() != 2 || !decode->IsString() || decode->GetText() != "bytes" ||
+        !((file != nullptr && file->IsString()) || (zeros != nullptr && zeros->IsNumber())))
     {
-        error = FieldError(path, "expected {\"file\": \"<file under the data folder>\", \"decode\": \"bytes\"}");
+        error = FieldError(path, "expected {\"file\": \"<file under the data folder>\", \"decode\": \"bytes\"} or "
+                                 "{\"zeros\": <count>, \"decode\": \"bytes\"}");
         return false;
     }
+    const std::string name = file != nullptr ? "'" + file->GetText() + "'" : "of zeros";
     const TypeTree* arrayNode = ByteArrayNode(*value.node);
     if (arrayNode == nullptr)
     {
-        error = FieldError(path, "the byte block '" + file->GetText() + "' needs a field of bytes, not one of type '" +
+        error = FieldError(path, "the byte block " + name + " needs a field of bytes, not one of type '" +
                                      value.node->m_Type + "'");
         return false;
     }
     std::vector<uint8_t> bytes;
     std::string why;
     bool loaded = false;
-    if (!loadBytes)
+    int64_t count = 0;
+    if (zeros != nullptr)
+    {
+        // A block of zero bytes, as an empty texture's image: nothing to keep in a file.
+        if (!zeros->GetInt64(count) || count < 0 || count > std::numeric_limits<int32_t>::max())
+            why = "\"zeros\" must be a whole number of bytes from 0 to 2147483647";
+        else
+        {
+            bytes.assign(static_cast<size_t>(count), 0);
+            loaded = true;
+        }
+    }
+    else if (!loadBytes)
         why = "byte blocks from files are not read here";
     else if (!loadBytes(file->GetText(), bytes, why))
         why = why.empty() ? "cannot read the file '" + file->GetText() + "'" : why;

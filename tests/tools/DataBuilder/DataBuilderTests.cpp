@@ -772,6 +772,25 @@ TEST(DataBuilderTest, ByteFieldsTakeTheBytesOfAFile)
     EXPECT_EQ(0, std::memcmp("\x00\x40\x80\xff", texture->GetRawImageData(), 4));
 }
 
+TEST(DataBuilderTest, AByteBlockOfZerosNeedsNoFile)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-zeros-source");
+    WriteSources(source, ByteBlockSources(
+                             R"({"class": "Texture2D", "id": "Blank", "fields": {"m_Name": "Blank",
+                                   "m_Width": 4, "m_Height": 2, "m_TextureFormat": 1, "m_CompleteImageSize": 8,
+                                   "m_ImageCount": 1, "m_TextureDimension": 2,
+                                   "image data": {"zeros": 8, "decode": "bytes"}}})"));
+    const std::string output = MakeTestTempDir("data-zeros") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* texture = dynamic_cast<Texture2D*>(FindInFile(kMainDataFileName, kClassIDTexture2D));
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(8u, texture->GetImageDataSize());
+    EXPECT_EQ(0, std::memcmp(std::string(8, '\0').data(), texture->GetRawImageData(), 8));
+}
+
 TEST(DataBuilderTest, FaultsInByteBlocksFailTheBuildNamingTheFileObjectAndField)
 {
     StartDataBuilderTestEngine();
@@ -794,6 +813,12 @@ TEST(DataBuilderTest, FaultsInByteBlocksFailTheBuildNamingTheFileObjectAndField)
         {R"("m_FontNames": {"file": "fonts/Blob.bin", "decode": "bytes"})",
          "object 'Face' (Font): line 3: field 'm_FontNames': the byte block 'fonts/Blob.bin' needs a field of "
          "bytes, not one of type 'vector'"},
+        {R"("m_FontData": {"zeros": -1, "decode": "bytes"})",
+         "field 'm_FontData': \"zeros\" must be a whole number of bytes from 0 to 2147483647"},
+        {R"("m_FontData": {"zeros": 2, "file": "fonts/Blob.bin", "decode": "bytes"})",
+         "field 'm_FontData': expected {\"file\""},
+        {R"("m_Kerning": {"zeros": 4, "decode": "bytes"})",
+         "field 'm_Kerning': the byte block of zeros needs a field of bytes, not one of type 'float'"},
         {R"("m_Kerning": {"file": "fonts/Blob.bin", "decode": "bytes"})",
          "field 'm_Kerning': the byte block 'fonts/Blob.bin' needs a field of bytes, not one of type 'float'"},
     };
