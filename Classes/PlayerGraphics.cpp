@@ -329,6 +329,13 @@ void InstallPlayerGraphics()
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
     GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;
     ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);
+    SetFullscreenSwitch(
+        [](bool fullScreen)
+        {
+            UIKit::Application* app = UIKit::Application::Shared();
+            if (app != nullptr && app->GetKeyWindow() != nullptr)
+                app->GetHost().SetWindowFullscreen(*app->GetKeyWindow(), fullScreen);
+        });
 
     AppDisplayHooks& display = GetAppDisplayHooks();
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;

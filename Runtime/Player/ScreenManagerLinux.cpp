@@ -45,9 +45,25 @@ void ScreenManagerLinux::SetRequestedResolution(int32_t width, int32_t height, b
     s_Screen.requestedHeight = height;
 }
 
-bool ScreenManagerLinux::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
+namespace
+{
+FullscreenSwitch s_FullscreenSwitch = nullptr;
+} // namespace
+
+void SetFullscreenSwitch(FullscreenSwitch fullscreenSwitch)
+{
+    s_FullscreenSwitch = fullscreenSwitch;
+}
+
+bool ScreenManagerLinux::SetResolutionImmediate(int32_t, int32_t, bool fullScreen, int32_t)
 {
     // The display mode stays; the request already became the rendering size.
+    if (fullScreen != m_FullScreen)
+    {
+        m_FullScreen = fullScreen;
+        if (s_FullscreenSwitch != nullptr)
+            s_FullscreenSwitch(fullScreen);
+    }
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
     ScreenManagerLinux() = default;
 
     void SetRequestedResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
+    // The display mode stays; a change of the full-screen flag goes to the window switch.
     bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
     Resolution GetCurrentResolution() const override;
     int32_t GetSleepTimeout() const override;
@@ -63,6 +64,11 @@ void SetScreenSize(int32_t width, int32_t height);
 // The requested size, each side replaced by the system size when 0 or less.
 void GetRenderingResolution(int32_t* width, int32_t* height);
 void GetSystemResolution(int32_t* width, int32_t* height);
+
+// Switches the window between full screen and windowed when a full-screen request is
+// applied (null: nothing to switch, as headless). Set at start-up, main thread.
+using FullscreenSwitch = void (*)(bool fullScreen);
+void SetFullscreenSwitch(FullscreenSwitch fullscreenSwitch);
 
 // Creates this player's screen manager as the process's one (ReleaseScreenManager deletes it).
 void InitScreenManager();

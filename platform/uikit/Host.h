@@ -162,6 +162,9 @@ public:
     virtual NativeWindowHandle GetNativeWindow(const Window& window) const = 0;
 
     virtual void SetTextInputActive(bool active) = 0;
+    // Windowed hosts put the window on the whole desktop or back to its windowed size;
+    // others have no window to switch.
+    virtual void SetWindowFullscreen(Window&, bool) {}
 };
 
 // The host kind's name for logs ("headless", "windowed", "auto").

@@ -160,6 +160,15 @@ public:
         }
     }
 
+    void SetWindowFullscreen(Window& window, bool fullscreen) override
+    {
+        if (SDL_Window* sdl = Find(window))
+        {
+            if (SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                ZZ_LOG_ERROR("SDL could not switch full screen: %s", SDL_GetError());
+        }
+    }
+
     void ResizeWindow(Window& window, Size size) override
     {
         if (SDL_Window* sdl = Find(window))

@@ -1,11 +1,13 @@
 // The player's screen manager: requests kept in the orientation's shape, reported
-// surfaces, orientation conversions and the sleep timeout.
+// surfaces, orientation conversions, the sleep timeout and the full-screen switch.
 
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 
 class ScreenManagerTest : public ::testing::Test
@@ -105,4 +107,34 @@ TEST_F(ScreenManagerTest, OrientationConversionsSleepTimeoutAndForbiddenCall)
     LogCapture log;
     m_Screen.SetScreenOrientation(kPortrait);
     EXPECT_EQ("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n", log.Text());
+}
+
+namespace
+{
+std::vector<bool> s_Switched;
+void RecordSwitch(bool fullScreen)
+{
+    s_Switched.push_back(fullScreen);
+}
+} // namespace
+
+TEST_F(ScreenManagerTest, AFullScreenRequestSwitchesTheWindowOnlyWhenTheFlagChanges)
+{
+    s_Switched.clear();
+    SetFullscreenSwitch(&RecordSwitch);
+    m_Screen.RequestFullscreen(true);
+    EXPECT_TRUE(m_Screen.ApplyRequestedChanges());
+    EXPECT_TRUE(m_Screen.GetFullscreen());
+    m_Screen.RequestFullscreen(true);
+    m_Screen.ApplyRequestedChanges();
+    m_Screen.SetRequestedResolution(800, 600, false, 0); // back to the stored windowed size
+    m_Screen.ApplyRequestedChanges();
+    EXPECT_FALSE(m_Screen.GetFullscreen());
+    EXPECT_EQ((std::vector<bool>{true, false}), s_Switched);
+
+    SetFullscreenSwitch(nullptr);
+    m_Screen.RequestFullscreen(true);
+    m_Screen.ApplyRequestedChanges();
+    EXPECT_TRUE(m_Screen.GetFullscreen()) << "without a window the flag still follows";
+    EXPECT_EQ(2U, s_Switched.size());
 }

@@ -8,6 +8,7 @@
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -188,5 +189,24 @@ TEST_F(InputDispatchTest, ATouchThatBecameADragOnlyDragsThePressedWidget)
     EXPECT_EQ((Log{"panel 5", "button 5"}), Play({{kMoved, kOtherX, kOtherY}}, true))
         << "no enter event for the widget under the drag";
     EXPECT_EQ(Log{}, Play({{kEnded, kButtonX, kButtonY}}, true)) << "and no release";
+}
+} // namespace InputDispatchTests
+
+namespace InputDispatchTests
+{
+TEST_F(InputDispatchTest, ToggleFullScreenGoesFullAndBackToTheStoredWindowedSize)
+{
+    InputLock* input = InputLock::get_Instance();
+    ASSERT_TRUE(IsAlive(input));
+    ASSERT_FALSE(Screen::get_fullScreen());
+    const int32_t width = Screen::get_width();
+    input->ToggleFullScreen();
+    RunGameFrame();
+    EXPECT_TRUE(Screen::get_fullScreen());
+    EXPECT_EQ(width, input->windowedWidth);
+    input->ToggleFullScreen();
+    RunGameFrame();
+    EXPECT_FALSE(Screen::get_fullScreen());
+    EXPECT_EQ(width, Screen::get_width());
 }
 } // namespace InputDispatchTests
