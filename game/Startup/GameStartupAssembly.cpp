@@ -2,17 +2,19 @@
 
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
+#include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
+#include "game/core/parts/PartsAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
-#include "game/meshes/sprites/SpritesAssembly.h"
-#include "game/meshes/ground/GroundAssembly.h"
 #include "game/levels/LevelsAssembly.h"
+#include "game/meshes/ground/GroundAssembly.h"
+#include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -32,6 +34,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
+                       Managed::RegisterClass<ContraptionCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);
@@ -40,6 +43,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterSpriteClasses(image);
                        RegisterGroundClasses(image);
                        RegisterContraptionClasses(image);
+                       RegisterPartClasses(image);
                        RegisterLevelClasses(image);
                        s_Image = image;
                    });
