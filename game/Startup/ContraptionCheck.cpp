@@ -10,6 +10,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
 
 #include <cstdio>
 #include <string>
@@ -78,6 +79,16 @@ Contraption* ContraptionCheck::BuildAndRun(const char* name, Contraption* builde
 
 void ContraptionCheck::Start()
 {
+    // The content's part prefabs: their type, family and power.
+    for (ZozezEngine::GameObject* prefab : *GameBehaviour::get_GameData()->partPrefabs)
+    {
+        ContraptionPart* part = prefab->GetComponent<ContraptionPart>();
+        if (part == nullptr)
+            continue;
+        GameLog(kPrefix + std::string("prefab ") + std::to_string(part->partType) + " " +
+                Managed::GetObjectClass(part)->m_Name +
+                CheckFormat(" power %.2f weight %.2f", part->power, part->weight));
+    }
     stage = kCheckRolling;
     steps = 0;
     running = BuildAndRun("car", carBuilder, carRecord);

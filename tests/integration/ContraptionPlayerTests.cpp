@@ -4,6 +4,7 @@
 // part thrown at the wall above its break speed breaks off; a weight overloads its joint;
 // after both breaks the broken part has left every joint record, the groups have split and
 // the contraption knows a joint broke. A car on motor wheels with an engine climbs a hill.
+// The content's part prefabs carry power on engines only.
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
@@ -100,6 +101,25 @@ TEST(ContraptionPlayerTest, SavedBuildsRunRollAndBreakApartInThePlayer)
         << hanger;
     EXPECT_NE(std::string::npos, hanger.find("apart True")) << hanger;
     EXPECT_EQ(std::string::npos, hanger.find("groups 1 apart")) << "the groups split: " << hanger;
+
+    // Content keeps power on engines only, and type 23 is no motor wheel (the groups look a
+    // powered wheel up for that type).
+    std::istringstream prefabs(lines["prefab"]);
+    int prefabCount = 0;
+    for (std::string line; std::getline(prefabs, line); ++prefabCount)
+    {
+        char family[64] = {};
+        int type = -1;
+        float power = -1.0F;
+        ASSERT_EQ(3, std::sscanf(line.c_str(), "prefab %d %63s power %f", &type, family, &power)) << line;
+        const bool engine = type == 16 || type == 25 || type == 26;
+        EXPECT_EQ(engine, power > 0.0F) << line;
+        if (type == 23)
+        {
+            EXPECT_STREQ("PoweredWheelPart", family) << line;
+        }
+    }
+    EXPECT_GE(prefabCount, 20);
 
     const std::string& motor = lines["motorcar"];
     EXPECT_EQ(0u, motor.find("motorcar placed 7 ready True\nmotorcar running True joints "))
