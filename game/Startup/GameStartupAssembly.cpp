@@ -3,6 +3,7 @@
 #include "game/Startup/AnimationCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/ConfigCheck.h"
+#include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
@@ -11,6 +12,7 @@
 #include "game/cloud/CloudAssembly.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
+#include "game/core/parts/PartsAssembly.h"
 #include "game/flow/FlowAssembly.h"
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
@@ -39,6 +41,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
+                       Managed::RegisterClass<ContraptionCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);
@@ -52,6 +55,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterGroundClasses(image);
                        RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);
+                       RegisterPartClasses(image);
                        RegisterLevelClasses(image);
                        s_Image = image;
                    });

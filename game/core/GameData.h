@@ -162,6 +162,8 @@ public:
     ZZ_FIELD(System::String*, textB);
     ZZ_FIELD(System::String*, textC);
     ZZ_FIELD(PrefabList*, partPrefabs);
+    // The part families' sounds (their PartSounds asset; the families live above this library).
+    ZZ_FIELD(ZozezEngine::ScriptableObject*, partSounds);
     ZZ_FIELD(GroupList*, groups);
     ZZ_FIELD(ReferenceList*, episodeReferences);
     ZZ_FIELD(ReferenceList*, specialLevels);

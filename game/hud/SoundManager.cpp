@@ -39,7 +39,7 @@ void SoundManager::Ctor()
 void SoundManager::OnEnable()
 {
     if (jointBreakHandler == nullptr)
-        jointBreakHandler = EventDispatcher<JointBreakNoticeEvent>::MakeHandler(this, "OnJointBreak");
+        jointBreakHandler = EventDispatcher<JointBreakNoticeEvent>::MakeHandler(this, "OnJointBreakNotice");
     EventDispatcher<JointBreakNoticeEvent>::Subscribe(jointBreakHandler);
 }
 
@@ -49,7 +49,7 @@ void SoundManager::OnDisable()
         EventDispatcher<JointBreakNoticeEvent>::Unsubscribe(jointBreakHandler);
 }
 
-void SoundManager::OnJointBreak(JointBreakNoticeEvent)
+void SoundManager::OnJointBreakNotice(JointBreakNoticeEvent)
 {
     GameData* data = GameBehaviour::get_GameData();
     if (ZozezEngine::IsAlive(data->jointBreakSound))

@@ -43,8 +43,9 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    void OnJointBreak(JointBreakNoticeEvent e);
-    ZZ_METHOD(OnJointBreak);
+    // Not named after the engine's joint-break message, whose parameter is a float.
+    void OnJointBreakNotice(JointBreakNoticeEvent e);
+    ZZ_METHOD(OnJointBreakNotice);
 
     bool get_Muted() { return muted; }
     ZZ_METHOD(get_Muted);

@@ -743,6 +743,12 @@ private:
             if (linksPending)
             {
                 SetGeneratedLinks(source, values);
+                // A game object asset (a prefab) brings its components and its hierarchy.
+                for (const auto& component : source.links.components)
+                    source.references.insert(component.second);
+                if (source.links.gameObject != 0)
+                    source.references.insert(source.links.gameObject);
+                source.references.insert(source.links.children.begin(), source.links.children.end());
                 linksPending = false;
             }
             std::vector<std::pair<std::string, const JsonValue*>> unknown;

@@ -271,6 +271,12 @@ public:
     ZZ_METHOD(AnyHookHolds);
     bool HasPending() { return pendingCount > 0; }
     ZZ_METHOD(HasPending);
+    // The engines that take part in the run: each counts itself at the run start and
+    // uncounts itself when detached.
+    int32_t get_PendingCount() { return pendingCount; }
+    ZZ_METHOD(get_PendingCount);
+    void AddPendingCount(int32_t amount) { pendingCount += amount; }
+    ZZ_METHOD(AddPendingCount);
     bool IsBoosted() { return powerMultiplier > 1.0F; }
     ZZ_METHOD(IsBoosted);
     bool IsStill() { return stillTime > 0.5F; }

@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/EjectedPiece.h"
+#include "game/core/contraption/GameLinks.h"
 #include "game/core/contraption/JointLock.h"
 #include "game/core/contraption/MarkerPart.h"
 
@@ -22,4 +23,5 @@ void RegisterContraptionClasses(Managed::Image* image)
     Managed::RegisterClass<EjectedPiece>(image);
     Managed::RegisterClass<JointLockDecoration>(image);
     Managed::RegisterClass<JointLock>(image);
+    Managed::RegisterClass<CountThreshold>(image);
 }

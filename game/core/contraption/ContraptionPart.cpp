@@ -812,6 +812,12 @@ void ContraptionPart::StartSlideSound()
 
 void ContraptionPart::BreakOffDefault()
 {
+    // A part broken off by an impact leaves its joints: they are destroyed here, and the
+    // clean-up that BreakOffEffects starts drops their records a frame later.
+    if (contraption != nullptr && ZozezEngine::IsAlive(contraption))
+        for (const JointRecord& record : *contraption->get_Joints())
+            if ((record.partA == this || record.partB == this) && ZozezEngine::IsAlive(record.joint))
+                ZozezEngine::Object::Destroy(record.joint);
     BuildColliderCopies(true);
     BreakOffEffects(Vector3::get_zero(), true);
 }

@@ -3,6 +3,7 @@
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "managed/engine/GameObject.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
@@ -210,29 +211,32 @@ void ReportProgress(const char* id, double progress)
 
 bool ReportIfCountReached(const char* id, double progress, int32_t count)
 {
+    Managed::Class* testClass = FindGameClass("ThresholdTest");
+    if (testClass == nullptr || !HasAchievementManager())
+        return false;
+    auto* threshold = Managed::New<CountThreshold>();
+    threshold->count = count;
+    System::Delegate* test = Managed::CreateDelegate(
+        testClass, threshold, Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0));
+    void* args[] = {Managed::NewString(id), &progress, test};
+    return CallBool(ManagerInstance("AchievementManager"), FindGameMethod("AchievementManager", "ReportIfReached", 3),
+                    args);
+}
+
+bool DataTableFlag(const char* key)
+{
     System::Object* table = ManagerInstance("DataTable");
-    const Managed::Method* threshold = FindGameMethod("DataTable", "GetThreshold", 1);
-    if (table == nullptr || threshold == nullptr)
-        Managed::RaiseNullReference();
-    System::String* text = Managed::NewString(id);
-    void* args[] = {text};
-    int32_t needed = 0;
-    try
-    {
-        needed = CallInt(table, threshold, args);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        // The table's own lookup error: an unknown id reports nothing.
-        Managed::Class* lookupError = FindGameClass("DataTableException");
-        if (lookupError == nullptr || !Managed::IsSubclassOf(Managed::GetObjectClass(error.Object()), lookupError))
-            throw;
+    const Managed::Method* lookup = FindGameMethod("DataTable", "TryGetRecord", 1);
+    if (table == nullptr || lookup == nullptr)
         return false;
-    }
-    if (count < needed)
+    void* args[] = {Managed::NewString(key)};
+    System::Object* record = CallObject(table, lookup, args);
+    Managed::Class* recordClass = record != nullptr ? Managed::GetObjectClass(record) : nullptr;
+    const Managed::Field* flag = recordClass != nullptr ? Managed::FindField(recordClass, "flag") : nullptr;
+    if (flag == nullptr || flag->m_Offset < 0)
         return false;
-    ReportProgress(id, progress);
-    return true;
+    const auto* value = static_cast<const uint8_t*>(Managed::Unbox(record, recordClass));
+    return value[flag->m_Offset] != 0;
 }
 
 bool GameFlowIsInLevel()

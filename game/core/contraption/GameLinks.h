@@ -7,6 +7,19 @@
 #include "managed/engine/Component.h"
 #include "platform/runtime/Class.h"
 
+// The test of a count against an achievement's threshold, handed to the achievement
+// manager as its threshold delegate: reached when the count is at least the threshold.
+class CountThreshold : public System::Object
+{
+    ZZ_CLASS(CountThreshold, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, count);
+
+    bool Reached(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(Reached);
+};
+
 namespace GameLinks
 {
 // The method of a loaded game class (own or inherited), or null; cached by name.
@@ -42,10 +55,13 @@ void ProgressSetInt(System::String* key, int32_t value);
 void ProgressSave();
 bool HasAchievementManager();
 void ReportProgress(const char* id, double progress);
-// Reports the achievement when count has reached its threshold from the data table; an
-// id the table does not hold reports nothing. True when it reported.
+// Offers the achievement to the manager's ReportIfReached with a test of count against its
+// threshold; an id the data table does not hold reports nothing. True when it reported;
+// false without an achievement manager.
 bool ReportIfCountReached(const char* id, double progress, int32_t count);
 bool GameFlowIsInLevel();
+// The flag of the data table's record for the key; false without a table or a record.
+bool DataTableFlag(const char* key);
 
 // ---- Part families ----
 // The component of that class on the game object, or null (also when the class is absent).

@@ -49,6 +49,7 @@ void StartContraptionPlayer()
             Managed::RegisterClass<HeldPart>(image);
             Managed::RegisterClass<UnsupportedPart>(image);
             Managed::RegisterClass<HingedPart>(image);
+            Managed::RegisterClass<SignInReceiver>(image);
         });
     if (started)
         return;

@@ -95,6 +95,18 @@ public:
     ZZ_METHOD(CreateCustomJoint);
 };
 
+// Hears the game service's sign-in answer.
+class SignInReceiver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SignInReceiver, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_STATIC_FIELD(bool, signedIn);
+
+    void OnSignIn(bool success) { signedIn = success; }
+    ZZ_METHOD(OnSignIn);
+};
+
 namespace ContraptionTests
 {
 // Layer numbers of the game's layers in the tests (the data's TagManager order).

@@ -1,0 +1,167 @@
+// The part families' physics-step scripts against the physics step itself, in the same run:
+// a 100-part vehicle with 20 motor wheels and 10 propellers, all switched on, over a flat
+// ground; each iteration runs every part's physics-step script once, then one physics step.
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "game/core/EffectPool.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/core/parts/MotorWheelPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PropellerPart.h"
+#include "game/flow/GameFlow.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/ScriptableObject.h"
+#include "managed/engine/Transform.h"
+#include "tools/DataBuilder/DefaultDataFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using ZozezEngine::GameObject;
+using ZozezEngine::Vector3;
+
+void StartOnce()
+{
+    StartDataBuilderEngineWithScripting();
+    MonoManager& manager = GetMonoManager();
+    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
+    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
+    SetForwardScriptExceptions(false);
+    ResetTagsAndLayers();
+    RegisterTag(kFirstUserTag, ContraptionNames::kCameraTag);
+    RegisterTag(kFirstUserTag + 2, ContraptionNames::kGroundTag);
+    RegisterTag(kFirstUserTag + 3, ContraptionNames::kSlideTag);
+    RegisterTag(kFirstUserTag + 4, ContraptionNames::kImpactTag);
+    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
+    RegisterLayer(8, ContraptionNames::kGroundLayer);
+    RegisterLayer(9, ContraptionNames::kCopyLayer);
+    RegisterLayer(11, ContraptionNames::kPartLayer);
+    RegisterLayer(12, ContraptionNames::kPlayLayer);
+    PhysicsManager& physics = GetPhysicsManager();
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        physics.SetLayerCollision(11, layer, false);
+        physics.SetLayerCollision(12, layer, false);
+        physics.SetLayerCollision(9, layer, layer == 0 || layer == 8 || layer == 9);
+    }
+    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+    data->jointStrength0 = 1.0e6F;
+    data->jointStrength1 = 1.0e6F;
+    data->jointStrength2 = 1.0e6F;
+    data->jointStrength3 = 1.0e6F;
+    data->jointStrength4 = 1.0e6F;
+    GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
+    ZozezEngine::Object::DontDestroyOnLoad(data);
+    GameObject* ground = GameObject::New("ground");
+    ground->set_layer(8);
+    ground->get_transform()->set_position(Vector3(0.0F, -2.0F, 0.0F));
+    ground->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(400.0F, 1.0F, 4.0F));
+}
+
+double Seconds(Clock::time_point begin)
+{
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+GameObject* PartObject(bool sphere)
+{
+    GameObject* object = GameObject::New("part");
+    object->SetActive(false);
+    object->set_layer(11);
+    if (sphere)
+        object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+    else
+        object->AddComponent<ZozezEngine::BoxCollider>();
+    GameObject* child = GameObject::New(sphere ? PartNames::kWheelVisual : "blade");
+    child->get_transform()->set_parent(object->get_transform());
+    return object;
+}
+
+// Ten columns: a bottom row of 20 motor wheels (two per column), a row of propellers, and
+// frames above up to 100 parts with the central part on top.
+Contraption* BuildVehicle()
+{
+    GameObject* root = GameObject::New("bench vehicle");
+    root->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
+    auto* contraption = root->AddComponent<Contraption>();
+    for (int i = 0; i < 100; ++i)
+    {
+        const int x = i % 20;
+        const int y = i / 20;
+        ContraptionPart* part = nullptr;
+        GameObject* object = PartObject(y == 0);
+        if (y == 0)
+        {
+            auto* wheel = object->AddComponent<MotorWheelPart>();
+            wheel->forceFactor = 30.0F;
+            part = wheel;
+        }
+        else if (y == 1 && x % 2 == 0)
+        {
+            auto* propeller = object->AddComponent<PropellerPart>();
+            propeller->blade = object->get_transform()->GetChild(0);
+            propeller->forceFactor = 20.0F;
+            propeller->speedFactor = 8.0F;
+            propeller->directionOffset = 1;
+            part = propeller;
+        }
+        else
+        {
+            part = object->AddComponent<ContraptionPart>();
+            part->partType = i == 99 ? ContraptionPart::kTypeCentral : ContraptionPart::kTypeFrame;
+            part->power = i == 50 ? 40.0F : 0.0F;
+        }
+        part->connectionKind = y == 0 ? 2 : 1;
+        object->SetActive(true);
+        contraption->PlacePart(x, y, part, false);
+    }
+    return contraption;
+}
+
+void BM_PartScriptsAgainstPhysicsStep(benchmark::State& state)
+{
+    static std::once_flag once;
+    std::call_once(once, &StartOnce);
+    Contraption* built = BuildVehicle();
+    Contraption* running = built->Clone();
+    built->SetHierarchyActive(false);
+    running->CreateDataset();
+    for (ContraptionPart* part : *running->get_Parts())
+        if (part->CanBeEnabled())
+            part->SetEnabled(true);
+    PhysicsManager& physics = GetPhysicsManager();
+    double scriptSeconds = 0.0;
+    double physicsSeconds = 0.0;
+    for (auto _ : state)
+    {
+        Clock::time_point begin = Clock::now();
+        for (ContraptionPart* part : *running->get_Parts())
+        {
+            if (auto* wheel = Managed::As<MotorWheelPart>(part))
+                wheel->FixedUpdate();
+            else if (auto* propeller = Managed::As<PropellerPart>(part))
+                propeller->FixedUpdate();
+        }
+        scriptSeconds += Seconds(begin);
+
+        begin = Clock::now();
+        physics.Simulate(0.02F);
+        physicsSeconds += Seconds(begin);
+    }
+    ZozezEngine::Object::DestroyImmediate(running->get_gameObject());
+    ZozezEngine::Object::DestroyImmediate(built->get_gameObject());
+    state.counters["scripts_over_physics"] = scriptSeconds / physicsSeconds;
+}
+BENCHMARK(BM_PartScriptsAgainstPhysicsStep)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

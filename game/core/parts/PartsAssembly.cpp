@@ -1,0 +1,42 @@
+#include "game/core/parts/PartsAssembly.h"
+
+#include "game/core/contraption/Contraption.h"
+#include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/FlapPart.h"
+#include "game/core/parts/LiftParts.h"
+#include "game/core/parts/LinkParts.h"
+#include "game/core/parts/MotorWheelPart.h"
+#include "game/core/parts/PartSounds.h"
+#include "game/core/parts/PoweredPart.h"
+#include "game/core/parts/PoweredWheelPart.h"
+#include "game/core/parts/PropellerPart.h"
+#include "game/core/parts/ShakingPart.h"
+#include "game/core/parts/SpringLinkParts.h"
+#include "game/core/parts/WheelPart.h"
+#include "game/hud/SoundManager.h"
+
+void RegisterPartClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<PartSounds>(image);
+    Managed::RegisterClass<PoweredPart>(image);
+    Managed::RegisterClass<ThrusterPart>(image);
+    Managed::RegisterClass<WheelPart>(image);
+    Managed::RegisterClass<MotorWheelPart>(image);
+    Managed::RegisterClass<PoweredWheelPart>(image);
+    Managed::RegisterClass<ShakingPart>(image);
+    Managed::RegisterClass<PropellerPart>(image);
+    Managed::RegisterClass<LinkPart>(image);
+    Managed::RegisterClass<SwitchPart>(image);
+    Managed::RegisterClass<DragPart>(image);
+    Managed::RegisterClass<PlainPart>(image);
+    Managed::RegisterClass<CharacterContactAchievement>(image);
+    Managed::RegisterClass<SideFlags>(image);
+    Managed::RegisterClass<LiftCurvePoint>(image);
+    Managed::RegisterClass<LiftCurve>(image);
+    Managed::RegisterClass<BoxPart>(image);
+    Managed::RegisterClass<ForcePart>(image);
+    Managed::RegisterClass<FlapPart>(image);
+    Managed::RegisterClass<SpringLinkPart>(image);
+    Managed::RegisterClass<StrutPart>(image);
+    Managed::RegisterClass<DrivenJointPart>(image);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// PoweredPart: the base of the parts that push the contraption with a force of their own;
+// under the level's support rule it must touch a supporting neighbour. ThrusterPart: one
+// half-second push along its facing per activation, at most one every 1.1 s, and only when
+// its connected group has other parts; it squeezes its height while it fires. Main thread.
+
+#include "game/core/contraption/ContraptionPart.h"
+#include "managed/engine/ParticleSystem.h"
+
+class PoweredPart : public ContraptionPart
+{
+    ZZ_CLASS(PoweredPart, ContraptionPart);
+
+public:
+    void Ctor() { ContraptionPart::Ctor(); }
+    ZZ_CONSTRUCTOR(Ctor);
+
+    bool HasSupport();
+    ZZ_METHOD(HasSupport);
+
+    // True when the support rule is off or a neighbour in the four cells is a support.
+    static bool NeighbourSupports(ContraptionPart* part);
+};
+
+class ThrusterPart : public PoweredPart
+{
+    ZZ_CLASS(ThrusterPart, PoweredPart);
+
+public:
+    static constexpr float kPushSeconds = 0.5F;
+    static constexpr float kShotSeconds = 1.1F;
+
+    ZZ_FIELD(ZozezEngine::Vector3, thrustDirection);
+    ZZ_FIELD(bool, firing);
+    ZZ_FIELD(float, thrustForce);
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, flameParticles);
+    ZZ_FIELD(float, lastFireTime);
+    ZZ_FIELD(bool, connected);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
+    bool CanBeEnabled() { return connected; }
+    ZZ_METHOD(CanBeEnabled);
+    bool HasOnOffState() { return false; }
+    ZZ_METHOD(HasOnOffState);
+    bool IsEnabled() { return firing; }
+    ZZ_METHOD(IsEnabled);
+    int32_t GetFacing() { return rotation % 4; }
+    ZZ_METHOD(GetFacing);
+    void OnGroupsReady();
+    ZZ_METHOD(OnGroupsReady);
+    void OnRunStart() { lastFireTime = -1000.0F; }
+    ZZ_METHOD(OnRunStart);
+    void BeginActivation() { Fire(); }
+    ZZ_METHOD(BeginActivation);
+
+    void Fire();
+    ZZ_METHOD(Fire);
+    // Once per physics step: the push of the shot under way and the squeeze.
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+    void StepThrust(float now);
+    ZZ_METHOD(StepThrust);
+    // The height factor of the squeeze t seconds into a shot.
+    static float ShotProfile(float t);
+    ZZ_METHOD(ShotProfile);
+};

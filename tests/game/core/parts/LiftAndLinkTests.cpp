@@ -1,0 +1,215 @@
+// Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
+// angle of attack lifts and never by more than 100, the flap beats one quarter-second stroke
+// per press, a link part welds the part it holds, a switch flips its visuals and reports its
+// achievement once and needs a holder, a drag part scrapes on the ground.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/FlapPart.h"
+#include "game/core/parts/LiftParts.h"
+#include "game/core/parts/LinkParts.h"
+#include "game/core/parts/PartNames.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Transform.h"
+
+namespace LiftAndLinkTests
+{
+using ZozezEngine::Vector3;
+
+class LiftAndLinkTest : public PartFamilyTest
+{
+};
+
+TEST_F(LiftAndLinkTest, LiftTablesInterpolateAndHoldTheirEnds)
+{
+    BoxPart* box = Family<BoxPart>(21, 2);
+    ForcePart* force = Family<ForcePart>(15, 2);
+    box->BuildCurve();
+    force->BuildCurve();
+    struct Case
+    {
+        LiftCurve* curve;
+        float x, y;
+    };
+    const Case cases[] = {
+        {box->curve, -200.0F, 0.0F},   {box->curve, 15.0F, 1.75F}, {box->curve, 12.5F, 1.625F},
+        {box->curve, 25.0F, 0.1F},     {box->curve, 200.0F, 0.0F}, {force->curve, 45.0F, 1.5F},
+        {force->curve, -45.0F, -1.5F}, {force->curve, 0.0F, 0.5F},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.y, c.curve->Evaluate(c.x), 1e-5F) << c.x;
+    EXPECT_EQ(0.0F, LiftCurve::New()->Evaluate(10.0F)) << "fewer than two points";
+}
+
+TEST_F(LiftAndLinkTest, AWingAtAnAngleOfAttackLiftsAndIsCapped)
+{
+    Contraption* built = MakeContraption("glider");
+    built->get_transform()->set_position(Vector3(0.0F, 50.0F, 0.0F));
+    BoxPart* wing = Family<BoxPart>(21, 2);
+    built->PlacePart(0, 0, wing, false);
+    Contraption* run = Run(built);
+    auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<BoxPart>();
+    ZozezEngine::Rigidbody* body = copy->get_Body();
+    body->set_useGravity(false);
+    Frames(1, 0.02); // the curve is built before the first step
+
+    // Moving right with the nose 15 degrees up is an angle of attack of 15 degrees.
+    copy->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(15.0F, Vector3::get_forward()));
+    const Vector3 r(3.0F, 0.0F, 0.0F);
+    body->set_velocity(r);
+    const Vector3 lift = LiftForce(copy, copy->curve, copy->liftScale, copy->get_transform()->get_right());
+    EXPECT_NEAR(0.0F, lift.x, 1e-4F) << "sideways to the motion";
+    EXPECT_NEAR(1.75F * 0.8F * 9.0F, lift.y, 1e-3F) << "upwards";
+    body->set_velocity(Vector3(40.0F, 0.0F, 0.0F));
+    EXPECT_NEAR(100.0F,
+                LiftForce(copy, copy->curve, copy->liftScale, copy->get_transform()->get_right()).get_magnitude(),
+                1e-3F);
+
+    // A flipped part looks the angle up with the opposite sign: -15 degrees pushes down a little.
+    copy->flipped = true;
+    body->set_velocity(r);
+    EXPECT_NEAR((-0.2F + 0.2F * 30.0F / 35.0F) * 0.8F * 9.0F,
+                LiftForce(copy, copy->curve, copy->liftScale, copy->get_transform()->get_right()).y, 1e-4F);
+    copy->flipped = false;
+
+    // The wind is read once and cleared; at rest in still air there is no force.
+    body->set_velocity(Vector3());
+    copy->set_StoredVector(Vector3(-3.0F, 0.0F, 0.0F));
+    EXPECT_NEAR(lift.y, LiftForce(copy, copy->curve, copy->liftScale, copy->get_transform()->get_right()).y, 1e-3F);
+    EXPECT_EQ(Vector3(), copy->get_StoredVector());
+    EXPECT_EQ(Vector3(), LiftForce(copy, copy->curve, copy->liftScale, copy->get_transform()->get_right()));
+
+    // In a run step the same lift is applied: the wing rises against no gravity.
+    body->set_velocity(r);
+    Frames(5, 0.02);
+    EXPECT_GT(body->get_velocity().y, 0.5F);
+}
+
+TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
+{
+    Contraption* built = MakeContraption("flapper");
+    built->get_transform()->set_position(Vector3(0.0F, 40.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    FlapPart* flap = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+    flap->flapStrength = 400.0F;
+    built->PlacePart(1, 0, flap, false);
+    Contraption* run = Run(built);
+    auto* copy = run->FindPartAt(1, 0)->get_gameObject()->GetComponent<FlapPart>();
+    EXPECT_TRUE(copy->canFlap);
+    EXPECT_FLOAT_EQ(100.0F, copy->flapForce);
+    EXPECT_EQ(1, copy->GetFacing());
+    for (ContraptionPart* part : *run->get_Parts())
+        part->get_Body()->set_useGravity(false);
+
+    copy->Activate();
+    EXPECT_TRUE(copy->stroking);
+    Frames(6, 0.02);
+    EXPECT_TRUE(copy->stroking) << "0.12 s into the stroke";
+    EXPECT_GT(copy->get_Body()->get_velocity().y, 1.0F) << "the down stroke pushes along the up axis";
+    Frames(8, 0.02);
+    EXPECT_FALSE(copy->stroking);
+    EXPECT_FALSE(copy->open);
+    ZozezEngine::Transform* panel = copy->get_Panel()->get_transform();
+    EXPECT_NEAR(0.4F, panel->get_localScale().x, 1e-4F);
+    EXPECT_NEAR(2.0F, panel->get_localScale().y, 1e-4F);
+    EXPECT_NEAR(-0.05F - 0.45F, panel->get_localPosition().y, 1e-3F);
+
+    const float before = copy->get_Body()->get_velocity().y;
+    copy->Activate();
+    Frames(14, 0.02);
+    EXPECT_TRUE(copy->open) << "the up stroke opens again";
+    EXPECT_NEAR(1.0F, panel->get_localScale().x, 1e-4F);
+    EXPECT_NEAR(1.0F, panel->get_localScale().y, 1e-4F);
+    EXPECT_LT(copy->get_Body()->get_velocity().y, before) << "pulled back with a fifth";
+
+    // Alone in its group a flap never starts a stroke.
+    FlapPart* alone = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+    Contraption* single = MakeContraption("alone");
+    single->PlacePart(0, 0, alone, false);
+    auto* lone = Run(single)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
+    lone->Activate();
+    EXPECT_FALSE(lone->stroking);
+}
+
+TEST_F(LiftAndLinkTest, ALinkPartWeldsThePartItHoldsWithBothStrengths)
+{
+    Contraption* built = MakeContraption("linked");
+    built->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    LinkPart* link = Family<LinkPart>(39, 1);
+    link->jointStrength = 1;
+    built->PlacePart(1, 0, link, false);
+    SwitchPart* held = Family<SwitchPart>(37, 2, {"on", "off"});
+    held->jointStrength = 4;
+    built->PlacePart(1, 0, held, false);
+    Contraption* run = Run(built);
+    ContraptionPart* holder = run->FindPartAt(1, 0);
+    ContraptionPart* inside = holder->get_EnclosedPart();
+    ASSERT_NE(nullptr, inside);
+    ZozezEngine::Joint* weld = nullptr;
+    for (const JointRecord& record : *run->get_Joints())
+        if (record.partA == holder && record.partB == inside)
+            weld = record.joint;
+    ASSERT_NE(nullptr, weld);
+    EXPECT_TRUE(Managed::IsInstance<ZozezEngine::FixedJoint>(weld));
+    EXPECT_EQ(inside->get_gameObject(), weld->get_gameObject());
+    EXPECT_FLOAT_EQ(800.0F + 6400.0F, weld->get_breakForce());
+    Frames(30, 0.02);
+    EXPECT_LT(Vector3::Distance(holder->get_transform()->get_position(), inside->get_transform()->get_position()),
+              0.05F)
+        << "falling together";
+}
+
+TEST_F(LiftAndLinkTest, ASwitchFlipsItsVisualsAndNeedsAHolder)
+{
+    Contraption* built = MakeContraption("switched");
+    built->PlacePartAndNotify(0, 0, Part(10));
+    built->PlacePartAndNotify(1, 0, Family<SwitchPart>(37, 2, {"on", "off"}));
+    EXPECT_FALSE(built->IsReadyToRun()) << "a switch in a cell of its own";
+    built->PlacePartAndNotify(1, 0, Family<LinkPart>(39, 1));
+    EXPECT_TRUE(built->IsReadyToRun()) << "held by a link part";
+
+    SwitchPart* flip = Family<SwitchPart>(37, 2, {"on", "off"});
+    flip->onVisual = flip->get_transform()->GetChild(0)->get_gameObject();
+    flip->offVisual = flip->get_transform()->GetChild(1)->get_gameObject();
+    flip->Awake();
+    EXPECT_FALSE(flip->onVisual->get_activeSelf());
+    EXPECT_TRUE(flip->offVisual->get_activeSelf());
+    flip->Activate();
+    EXPECT_TRUE(flip->switchState);
+    EXPECT_TRUE(flip->onVisual->get_activeSelf());
+    EXPECT_FALSE(flip->offVisual->get_activeSelf());
+    EXPECT_TRUE(flip->reported);
+    flip->Activate();
+    EXPECT_FALSE(flip->switchState);
+    EXPECT_TRUE(flip->offVisual->get_activeSelf());
+}
+
+TEST_F(LiftAndLinkTest, ADragPartScrapesOnTheGroundAndFadesInTheAir)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(60.0F, 1.0F, 4.0F), 0.0F);
+    Contraption* built = MakeContraption("sled");
+    built->get_transform()->set_position(Vector3(0.0F, 0.2F, 0.0F));
+    built->PlacePart(0, 0, Family<DragPart>(40, 2), false);
+    Contraption* run = Run(built);
+    auto* drag = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<DragPart>();
+    ZozezEngine::Rigidbody* body = drag->get_Body();
+    EXPECT_FLOAT_EQ(0.5F, body->get_drag());
+    ASSERT_NE(nullptr, drag->get_DragSound());
+    EXPECT_EQ(0.0F, drag->get_DragSound()->get_volume());
+    Frames(25, 0.02);
+    ASSERT_TRUE(drag->get_TouchingGround());
+    body->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
+    Frames(5, 0.02);
+    EXPECT_FLOAT_EQ(1.0F, drag->dragVolume) << "at a speed of 1 or more on the ground";
+    EXPECT_GT(drag->get_DragSound()->get_volume(), 0.2F);
+    const float loud = drag->get_DragSound()->get_volume();
+    body->set_isKinematic(true);
+    body->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    Frames(3, 0.02);
+    EXPECT_EQ(0.0F, drag->dragVolume);
+    EXPECT_LT(drag->get_DragSound()->get_volume(), loud);
+}
+
+} // namespace LiftAndLinkTests

@@ -1,0 +1,51 @@
+#pragma once
+// The part families' tests: the contraption tests' player and fixture with a sound manager,
+// the families' sounds (silent looping clips) in the game data, and builders for wheels and
+// parts with children the families look up by name.
+
+#include "game/core/parts/PartSounds.h"
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+class SoundManager;
+
+class PartFamilyTest : public ContraptionTest
+{
+protected:
+    void SetUp() override;
+
+    // A part of the family on a unit box, with the named children (empty child objects)
+    // made before its awake.
+    template <class T> T* Family(int32_t type, int32_t kind, std::initializer_list<const char*> children = {})
+    {
+        ZozezEngine::GameObject* object = InactivePartObject(children);
+        T* part = object->AddComponent<T>();
+        part->partType = type;
+        part->connectionKind = kind;
+        object->SetActive(true);
+        return part;
+    }
+    // An empty child object, at its parent's origin.
+    ZozezEngine::GameObject* AddChild(ZozezEngine::Component* parent, const char* name);
+    ZozezEngine::GameObject* InactivePartObject(std::initializer_list<const char*> children);
+    // A wheel of the family: the box becomes a sphere of radius 0.5 on the part, with the
+    // turning visual as a child (carrying the sphere itself when onHub).
+    template <class T> T* Wheel(int32_t type, bool onHub)
+    {
+        T* wheel = MakePart<T>(type, 2, "wheel");
+        MakeWheelShape(wheel, onHub);
+        return wheel;
+    }
+    // Places, clones and starts the run of a built contraption; the running copy.
+    Contraption* Run(Contraption* built);
+    // Gives the object's collider a material of that friction that wins over the parts'
+    // (combined by the lower value).
+    void Slippery(ZozezEngine::GameObject* object, float friction);
+    // A silent looping source prefab.
+    ZozezEngine::AudioSource* LoopPrefab(const char* name);
+
+    SoundManager* m_Sounds = nullptr;
+    PartSounds* m_PartSounds = nullptr;
+
+private:
+    void MakeWheelShape(ContraptionPart* wheel, bool onHub);
+};

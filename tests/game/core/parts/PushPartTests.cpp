@@ -1,0 +1,178 @@
+// Parts that push with real physics: the thruster fires one half-second push per activation,
+// at most one per 1.1 s, never when alone in its group, squeezing its height on its profile;
+// the propeller turns its group's power factor into force, speed limit and blade speed,
+// spins up and lifts its group, and a propeller of type 22 brakes above its limit.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/PoweredPart.h"
+#include "game/core/parts/PropellerPart.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+
+namespace PushPartTests
+{
+using ZozezEngine::Vector3;
+
+class PushPartTest : public PartFamilyTest
+{
+protected:
+    // A central part on top of the part of the class (an upward push passes through the
+    // pair's centre); the running copy.
+    template <class T> Contraption* Pair(T* part, Vector3 at)
+    {
+        Contraption* built = MakeContraption("pair");
+        built->get_transform()->set_position(at);
+        built->PlacePart(0, 1, Part(10), false);
+        built->PlacePart(0, 0, part, false);
+        return Run(built);
+    }
+};
+
+TEST_F(PushPartTest, TheShotProfileSqueezesToAThirdAndBack)
+{
+    const float cases[][2] = {{0.0F, 1.0F}, {0.25F, 0.65F}, {0.5F, 0.3F}, {0.8F, 0.3F}, {0.95F, 0.65F}, {1.2F, 1.0F}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c[1], ThrusterPart::ShotProfile(c[0]), 1e-5F) << c[0];
+    EXPECT_GT(ThrusterPart::ShotProfile(1.099F), 0.99F);
+}
+
+TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
+{
+    Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+    auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
+    ASSERT_TRUE(thruster->connected);
+    for (ContraptionPart* part : *run->get_Parts())
+        part->get_Body()->set_useGravity(false);
+
+    thruster->Activate();
+    Frames(10, 0.02);
+    EXPECT_TRUE(thruster->firing);
+    EXPECT_GT(thruster->get_Body()->get_velocity().y, 0.1F) << "pushed along its facing (up)";
+    EXPECT_LT(thruster->get_transform()->get_localScale().y, 1.0F);
+    const float fired = thruster->lastFireTime;
+    Frames(40, 0.02); // 1.0 s after the shot
+    thruster->Activate();
+    EXPECT_FLOAT_EQ(fired, thruster->lastFireTime) << "1.0 s is too soon";
+    EXPECT_NEAR(1.0F - 0.7F * (1.0F - 0.2F / 0.3F), thruster->get_transform()->get_localScale().y, 0.05F)
+        << "the squeeze runs back after the push";
+    Frames(6, 0.02);
+    const float speed = thruster->get_Body()->get_velocity().y;
+    thruster->Activate();
+    EXPECT_NE(fired, thruster->lastFireTime) << "1.1 s after the last shot";
+    Frames(5, 0.02);
+    EXPECT_GT(thruster->get_Body()->get_velocity().y, speed + 0.05F);
+
+    // Alone in its group: never.
+    ThrusterPart* alone = Family<ThrusterPart>(33, 2);
+    Contraption* single = MakeContraption("single");
+    single->PlacePart(0, 0, alone, false);
+    Contraption* lone = Run(single);
+    auto* loneThruster = lone->get_Parts()->Get(0)->get_gameObject()->GetComponent<ThrusterPart>();
+    EXPECT_FALSE(loneThruster->connected);
+    loneThruster->Activate();
+    EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
+}
+
+TEST_F(PushPartTest, PowerFactorsBecomePropellerForceSpeedAndBladeSpeed)
+{
+    struct Case
+    {
+        float groupPower, groupWeight;
+        float factor; // after the propeller's own adjustment
+    };
+    // Group factors: 30/2 → 10^0.585; 3/2 → 1.5^0.585; a weight of 1 → 1.
+    const Case cases[] = {{30.0F, 2.0F, std::pow(std::pow(10.0F, 0.585F), 0.75F)},
+                          {3.0F, 2.0F, std::pow(std::pow(1.5F, 0.585F), 0.75F)},
+                          {5.0F, 1.0F, 1.0F},
+                          {0.0F, 2.0F, 0.0F}};
+    for (const Case& c : cases)
+    {
+        PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->forceFactor = 4.0F;
+        propeller->speedFactor = 6.0F;
+        propeller->power = c.groupPower;
+        propeller->weight = c.groupWeight;
+        Contraption* built = MakeContraption("propelled");
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        EXPECT_NEAR(c.factor, copy->powerFactor, 1e-4F) << c.groupPower;
+        EXPECT_NEAR(c.factor * 4.0F, copy->force, 1e-3F);
+        EXPECT_NEAR(c.factor * 6.0F, copy->maxSpeed, 1e-3F);
+        EXPECT_NEAR(c.factor > 0.0F ? c.factor * 1000.0F + 700.0F : 0.0F, copy->targetSpeed, 0.1F);
+        EXPECT_EQ(c.factor > 0.0F, copy->IsPowered());
+        copy->Activate();
+        EXPECT_EQ(c.factor > 0.0F, copy->propellerOn) << "a propeller without power cannot be switched on";
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+}
+
+TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
+{
+    PropellerPart* propeller = Family<PropellerPart>(13, 2, {"blade"});
+    propeller->blade = propeller->get_transform()->GetChild(0);
+    propeller->directionOffset = 1; // pushes up
+    propeller->forceFactor = 40.0F;
+    propeller->speedFactor = 5.0F;
+    propeller->power = 2.0F;
+    Contraption* run = Pair(propeller, Vector3(0.0F, 5.0F, 0.0F));
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<PropellerPart>();
+    EXPECT_EQ(1, copy->GetFacing());
+    copy->Activate();
+    ASSERT_TRUE(copy->propellerOn);
+    ASSERT_NE(nullptr, copy->get_LoopSource());
+    const float startY = run->get_CentralPart()->get_transform()->get_position().y;
+    Frames(50, 0.02);
+    EXPECT_FLOAT_EQ(copy->targetSpeed, copy->bladeSpeed);
+    EXPECT_LE(copy->bladeAngle, 180.0F);
+    EXPECT_GT(run->get_CentralPart()->get_transform()->get_position().y, startY + 0.5F) << "the group rises";
+
+    copy->Activate();
+    EXPECT_FALSE(copy->propellerOn);
+    EXPECT_FLOAT_EQ(292.3F, copy->bladeAngle);
+    EXPECT_FLOAT_EQ(800.0F, copy->bladeSpeed);
+    copy->StepPropeller();
+    EXPECT_FLOAT_EQ(800.0F * 0.98F, copy->bladeSpeed);
+    EXPECT_LE(copy->bladeAngle, 180.0F);
+}
+
+TEST_F(PushPartTest, AFastPropellerBrakesAboveItsLimitAndThrustWeakens)
+{
+    for (int32_t type : {13, 22})
+    {
+        PropellerPart* propeller = Family<PropellerPart>(type, 2, {"blade"});
+        propeller->blade = propeller->get_transform()->GetChild(0);
+        propeller->forceFactor = 10.0F;
+        propeller->speedFactor = 2.0F;
+        propeller->power = 1.0F;
+        Contraption* built = MakeContraption("fast");
+        built->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
+        built->PlacePart(0, 0, propeller, false);
+        Contraption* run = Run(built);
+        auto* copy = run->get_Parts()->Get(0)->get_gameObject()->GetComponent<PropellerPart>();
+        ZozezEngine::Rigidbody* body = copy->get_Body();
+        body->set_useGravity(false);
+        ASSERT_FLOAT_EQ(2.0F, copy->maxSpeed);
+        // At twice the limit along the push the force is f / (4 + 1 - 2); against it, f.
+        body->set_velocity(Vector3(4.0F, 0.0F, 0.0F));
+        EXPECT_NEAR(10.0F / 3.0F, copy->LimitThrust(10.0F, Vector3(1.0F, 0.0F, 0.0F)), 1e-4F);
+        EXPECT_FLOAT_EQ(10.0F, copy->LimitThrust(10.0F, Vector3(-1.0F, 0.0F, 0.0F)));
+
+        // On at twice the limit: the weakened push still gains on the drag, unless the
+        // type-22 brake (4 x 2^2 against the motion) acts.
+        copy->Activate();
+        body->set_velocity(Vector3(4.0F, 0.0F, 0.0F));
+        RunGameFrame(0.02);
+        if (type == 22)
+            EXPECT_LT(body->get_velocity().x, 3.9F);
+        else
+            EXPECT_GT(body->get_velocity().x, 4.0F);
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+    // Ground factor of a backward push: touching (distance 0) while closing at 2 or more.
+    EXPECT_FLOAT_EQ(5.0F, PropellerPart::GroundFactor(3.0F, true, 0.0F));
+    EXPECT_FLOAT_EQ(1.0F, PropellerPart::GroundFactor(3.0F, false, 0.0F));
+}
+} // namespace PushPartTests

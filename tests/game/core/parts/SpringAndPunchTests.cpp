@@ -1,0 +1,170 @@
+// Sprung links and the punch with real physics: a spring link hangs from its holder on its
+// spring, detaches once on activation and lowers its attach counter once; a link with
+// nothing above hangs free; a stack spawns its links; a strut joins its two ends; the punch
+// cuts the welds of the part in front, drives its head out 2.5 units, holds and brings it
+// back.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/SpringLinkParts.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SpringAndPunchTests
+{
+using ZozezEngine::Vector3;
+
+class SpringAndPunchTest : public PartFamilyTest
+{
+protected:
+    int32_t AttachCount(Contraption* run, int32_t type, int32_t facing)
+    {
+        Managed::Array<int32_t>* counts = nullptr;
+        if (!run->get_AttachCounters()->TryGetValue(type, counts) || counts == nullptr)
+            return 0;
+        return (*counts)[facing];
+    }
+};
+
+TEST_F(SpringAndPunchTest, ASpringLinkHangsOnItsSpringAndDetachesOnce)
+{
+    Contraption* built = MakeContraption("hanging");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    SpringLinkPart* link = Family<SpringLinkPart>(11, 0);
+    built->PlacePart(0, 0, link, false);
+    Contraption* run = Run(built);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(copy->IsLinked());
+    EXPECT_EQ(run->get_CentralPart(), copy->get_Holder());
+    EXPECT_EQ(9, copy->partType);
+    EXPECT_EQ(1, AttachCount(run, 9, copy->GetFacing()));
+    auto* spring = copy->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>();
+    ASSERT_NE(nullptr, spring);
+    EXPECT_FLOAT_EQ(0.5F, spring->get_maxDistance()) << "a single link";
+    Frames(60, 0.02);
+    const float hang =
+        run->get_CentralPart()->get_transform()->get_position().y - copy->get_transform()->get_position().y;
+    EXPECT_GT(hang, 0.2F);
+    EXPECT_LT(hang, 2.0F) << "held on its spring";
+
+    copy->Activate();
+    EXPECT_FALSE(copy->IsLinked());
+    EXPECT_EQ(0, AttachCount(run, 9, copy->GetFacing()));
+    EXPECT_EQ(ContraptionTests::kNoTouchLayer, copy->get_gameObject()->get_layer());
+    copy->Activate();
+    EXPECT_EQ(0, AttachCount(run, 9, copy->GetFacing())) << "released once";
+    Frames(40, 0.02);
+    EXPECT_GT(run->get_CentralPart()->get_transform()->get_position().y - copy->get_transform()->get_position().y, 3.0F)
+        << "falls free";
+}
+
+TEST_F(SpringAndPunchTest, AStackSpawnsItsLinksAndALinkWithoutHolderHangsFree)
+{
+    Contraption* built = MakeContraption("stack");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    SpringLinkPart* stack = Family<SpringLinkPart>(12, 0);
+    stack->linkCount = 3;
+    built->PlacePart(0, 0, stack, false);
+    built->PlacePart(3, 0, Family<SpringLinkPart>(11, 0), false);
+    Contraption* run = Run(built);
+    std::vector<int32_t> counts;
+    for (ContraptionPart* part : *run->get_Parts())
+        if (auto* link = part->get_gameObject()->GetComponent<SpringLinkPart>())
+            counts.push_back(link->linkCount);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 3}), counts) << "the stack of three became three parts";
+    auto* loose = run->FindPartAt(3, 0)->get_gameObject()->GetComponent<SpringLinkPart>();
+    EXPECT_FALSE(loose->IsLinked());
+    EXPECT_EQ(ContraptionTests::kNoTouchLayer, loose->get_gameObject()->get_layer());
+    EXPECT_EQ(nullptr, loose->get_gameObject()->GetComponent<ZozezEngine::SpringJoint>());
+}
+
+TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
+{
+    Contraption* built = MakeContraption("legged");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    StrutPart* strut = Family<StrutPart>(28, 1, {PartNames::kStrutRod});
+    strut->customJointSide = 4; // its leg reaches down
+    built->PlacePart(0, 0, strut, false);
+    built->PlacePart(0, -1, Part(5), false);
+    Contraption* run = Run(built);
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<StrutPart>();
+    ContraptionPart* foot = run->FindPartAt(0, -1);
+    ASSERT_EQ(foot->get_Body(), copy->get_EndBody());
+    bool recorded = false;
+    for (const JointRecord& record : *run->get_Joints())
+        recorded = recorded || (record.partA == copy && record.partB == foot &&
+                                Managed::IsInstance<ZozezEngine::ConfigurableJoint>(record.joint));
+    EXPECT_TRUE(recorded);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    Frames(50, 0.02);
+    const float gap = copy->get_transform()->get_position().y - foot->get_transform()->get_position().y;
+    EXPECT_GT(gap, 0.5F);
+    EXPECT_LT(gap, 3.0F) << "the foot hangs on the leg's spring";
+    const float rodLength = copy->get_Rod()->get_transform()->get_localScale().y;
+    EXPECT_GT(rodLength, 0.0F) << "the rod spans the anchors";
+}
+
+TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
+{
+    Contraption* built = MakeContraption("puncher");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
+    ZozezEngine::GameObject* head = Make("head");
+    head->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    head->AddComponent<ZozezEngine::Rigidbody>()->set_useGravity(false);
+    head->set_layer(ContraptionTests::kPartLayer);
+    punch->headPrefab = head;
+    built->PlacePart(0, 0, punch, false);
+    punch->OnPlaced();
+    EXPECT_EQ(3, punch->GetFacing()) << "placed facing down";
+    built->PlacePart(0, -1, Part(5), false);
+    built->PlacePart(1, -1, Part(5), false);
+    head->SetActive(false);
+    Contraption* run = Run(built);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
+    ContraptionPart* front = run->FindPartAt(0, -1);
+    ASSERT_EQ(front, copy->get_FrontPart());
+    ASSERT_NE(nullptr, copy->get_Head());
+    EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "hidden until it punches";
+    const int32_t joints = run->get_Joints()->Count();
+
+    copy->Activate();
+    EXPECT_TRUE(copy->busy);
+    EXPECT_TRUE(copy->get_Head()->get_activeSelf());
+    EXPECT_TRUE(copy->get_Arm()->get_activeSelf());
+    // The head's joint drives it out along the part's y axis (the physics kit keeps a
+    // linear limit of 0 hard, so the soft limit's spring does not let it travel).
+    auto* headJoint = copy->get_Head()->GetComponent<ZozezEngine::ConfigurableJoint>();
+    ASSERT_NE(nullptr, headJoint);
+    EXPECT_EQ(ZozezEngine::JointDriveMode::Position, headJoint->get_yDrive().mode);
+    EXPECT_FLOAT_EQ(0.1F, headJoint->get_linearLimit().spring);
+    EXPECT_FLOAT_EQ(60.0F, headJoint->get_yDrive().positionSpring);
+    Frames(25, 0.02);
+    EXPECT_LT(run->get_Joints()->Count(), joints) << "the front part's welds are cut";
+    for (const JointRecord& record : *run->get_Joints())
+        EXPECT_TRUE(record.partA != front && record.partB != front);
+    copy->Activate();
+    EXPECT_EQ(1, copy->punchState) << "a punch under way ignores activation";
+
+    // After its second out it returns; a head within 0.1 of home is back at once.
+    Frames(30, 0.02);
+    EXPECT_EQ(0, copy->punchState);
+    EXPECT_FLOAT_EQ(60.0F, headJoint->get_yDrive().positionSpring) << "the idle drive again";
+    EXPECT_FALSE(copy->busy);
+    EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "back and hidden";
+    EXPECT_FALSE(copy->get_Arm()->get_activeSelf());
+}
+} // namespace SpringAndPunchTests

@@ -1,0 +1,195 @@
+// Wheels with real physics: a free wheel rolls, turns its visual and sets its rolling loop
+// from its speed; motor wheels switched one by one drive a car up
+// a slope that a free car rolls back down, ramping up over a second and no faster than
+// their top speed; the engines of other groups are untouched by a group's power.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/LinkParts.h"
+#include "game/core/parts/MotorWheelPart.h"
+#include "game/core/parts/ShakingPart.h"
+#include "game/core/parts/WheelPart.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+
+#include <cmath>
+
+namespace WheelTests
+{
+using ZozezEngine::Vector3;
+
+class WheelTest : public PartFamilyTest
+{
+protected:
+    // A car of three frames with the central part on top and a wheel of the class under
+    // each end; with motors, a link part at the middle of the frame row holds an engine.
+    template <class W> Contraption* Car(Vector3 at, bool withEngine)
+    {
+        Contraption* car = MakeContraption("car");
+        car->get_transform()->set_position(at);
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            ContraptionPart* frame = x == 1 && withEngine ? Family<LinkPart>(39, 1) : Part(5);
+            frame->weight = 1.0F;
+            car->PlacePart(x, 1, frame, false);
+        }
+        car->PlacePart(1, 2, Part(10), false);
+        if (withEngine)
+        {
+            ShakingPart* engine = Family<ShakingPart>(16, 2, {"shaker"});
+            engine->power = 6.0F;
+            engine->weight = 1.0F;
+            car->PlacePart(1, 1, engine, false);
+        }
+        for (int32_t x : {0, 2})
+        {
+            W* wheel = Wheel<W>(std::is_same_v<W, WheelPart> ? 7 : 27, std::is_same_v<W, WheelPart>);
+            if constexpr (std::is_same_v<W, MotorWheelPart>)
+                wheel->forceFactor = 30.0F;
+            car->PlacePart(x, 0, wheel, false);
+        }
+        return car;
+    }
+
+    template <class W> W* WheelAt(Contraption* car, int32_t x)
+    {
+        return car->FindPartAt(x, 0)->get_gameObject()->GetComponent<W>();
+    }
+};
+
+TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpeed)
+{
+    Slippery(MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), -15.0F), 0.1F);
+    Contraption* car = Run(Car<WheelPart>(Vector3(-6.0F, 1.2F, 0.0F), false));
+    auto* wheel = WheelAt<WheelPart>(car, 0);
+    ASSERT_NE(nullptr, wheel);
+    const Vector3 start = car->get_CentralPart()->get_transform()->get_position();
+    Frames(120, 0.02);
+    EXPECT_GT(car->get_CentralPart()->get_transform()->get_position().x - start.x, 2.0F) << "down the slope";
+    EXPECT_TRUE(wheel->grounded);
+    EXPECT_GT(wheel->speed, 1.0F) << "rolling forwards along the ground";
+    EXPECT_NEAR(6.2831855F * 0.5F, wheel->circumference, 1e-5F);
+    EXPECT_NE(0.0F, wheel->spinAngle);
+    ASSERT_NE(nullptr, wheel->get_RollSound());
+    EXPECT_NEAR((std::fabs(wheel->speed) - 1.0F) * 0.2F, wheel->get_RollSound()->get_volume(), 1e-4F);
+
+    // Lifted off the ground the speed decays by 2 % per physics step and the loop falls silent.
+    car->Freeze();
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_transform()->set_position(part->get_transform()->get_position() + Vector3(0.0F, 30.0F, 0.0F));
+    car->Unfreeze();
+    wheel->StepGround();
+    const float airborne = wheel->speed;
+    wheel->StepGround();
+    EXPECT_FALSE(wheel->grounded);
+    EXPECT_NEAR(airborne * 0.98F, wheel->speed, 1e-5F);
+    wheel->UpdateSound();
+    EXPECT_EQ(0.0F, wheel->get_RollSound()->get_volume());
+}
+
+TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
+{
+    // The slope rises to the right, the way the wheels drive.
+    Slippery(MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 8.0F), 0.05F);
+    Contraption* free = Run(Car<MotorWheelPart>(Vector3(-4.0F, 1.0F, 0.0F), true));
+    const float freeStart = free->get_CentralPart()->get_transform()->get_position().x;
+    Frames(100, 0.02);
+    EXPECT_LT(free->get_CentralPart()->get_transform()->get_position().x, freeStart - 0.5F) << "rolls back down";
+    ZozezEngine::Object::DestroyImmediate(free->get_gameObject());
+
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(-4.0F, 1.0F, 0.0F), true));
+    auto* left = WheelAt<MotorWheelPart>(car, 0);
+    auto* right = WheelAt<MotorWheelPart>(car, 2);
+    auto* engine = car->FindPartAt(1, 1)->get_EnclosedPart()->get_gameObject()->GetComponent<ShakingPart>();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_FLOAT_EQ(car->GetPowerFactor(left) * 15.0F, left->maxSpeed);
+    EXPECT_FLOAT_EQ(car->GetPowerFactor(left) * 30.0F, left->driveForce);
+    Frames(10, 0.02);
+
+    // A touch on a drive wheel switches that wheel alone; the engine's control switches the
+    // powered devices of its group (the engine: wheels carry no power of their own).
+    left->Activate();
+    EXPECT_TRUE(left->motorOn);
+    EXPECT_FALSE(right->motorOn);
+    EXPECT_FALSE(engine->engineOn);
+    right->Activate();
+    EXPECT_TRUE(right->motorOn);
+    engine->Activate();
+    EXPECT_TRUE(engine->engineOn);
+    EXPECT_TRUE(left->motorOn);
+    engine->Activate();
+    EXPECT_FALSE(engine->engineOn);
+    EXPECT_TRUE(left->motorOn);
+    EXPECT_TRUE(right->motorOn);
+
+    const float start = car->get_CentralPart()->get_transform()->get_position().x;
+    Frames(25, 0.02);
+    EXPECT_NEAR(0.5F, left->rampTime, 0.03F);
+    EXPECT_NEAR(std::pow(left->rampTime, 0.4F), left->drive, 1e-5F) << "the drive ramps with the 0.4th power";
+    Frames(150, 0.02);
+    EXPECT_FLOAT_EQ(1.0F, left->rampTime) << "capped at one second";
+    EXPECT_GT(car->get_CentralPart()->get_transform()->get_position().x, start + 2.0F) << "up the slope to the right";
+    for (MotorWheelPart* wheel : {left, right})
+        EXPECT_LE(std::fabs(wheel->SpeedAlong(wheel->driveDirection)), wheel->maxSpeed * 1.05F);
+    ASSERT_NE(nullptr, left->get_MotorSound());
+    EXPECT_FALSE(std::isnan(left->get_MotorSound()->get_pitch()));
+}
+
+TEST_F(WheelTest, TheMotorLoopPitchFollowsTheSpeedAndKeepsItsBaseWithoutATopSpeed)
+{
+    Slippery(MakeGround(Vector3(0.0F, -2.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F), 0.1F);
+    Contraption* car = Run(Car<MotorWheelPart>(Vector3(0.0F, 0.0F, 0.0F), false));
+    auto* wheel = WheelAt<MotorWheelPart>(car, 0);
+    EXPECT_EQ(0.0F, wheel->maxSpeed) << "no power in the group";
+    EXPECT_FALSE(wheel->CanBeEnabled());
+    Frames(40, 0.02);
+    ASSERT_TRUE(wheel->hasTouchedGround);
+    for (ContraptionPart* part : *car->get_Parts())
+        part->get_Body()->set_velocity(Vector3(6.0F, 0.0F, 0.0F));
+    wheel->speed = 6.0F;
+    wheel->UpdateSound();
+    ASSERT_NE(nullptr, wheel->get_MotorSound()) << "above 1 unit per second after touching ground";
+    EXPECT_FLOAT_EQ(1.0F, wheel->get_MotorSound()->get_pitch()) << "the base pitch, not NaN";
+    EXPECT_NEAR(5.0F * 0.15F, wheel->get_MotorSound()->get_volume(), 1e-5F);
+    wheel->maxSpeed = 15.0F;
+    wheel->UpdateSound();
+    EXPECT_NEAR(wheel->SpeedAlong(wheel->driveDirection) * 0.9F / 15.0F, wheel->get_MotorSound()->get_pitch(), 1e-4F);
+    wheel->speed = 0.5F;
+    wheel->UpdateSound();
+    EXPECT_EQ(0.0F, wheel->get_MotorSound()->get_volume());
+}
+
+TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
+{
+    // Two separate engine frames: each a group of its own.
+    Contraption* built = MakeContraption("two");
+    std::vector<ShakingPart*> engines;
+    for (int32_t x : {0, 3})
+    {
+        built->PlacePart(x, 0, Family<LinkPart>(39, 1), false);
+        ShakingPart* engine = Family<ShakingPart>(16, 2, {"shaker"});
+        engine->power = 6.0F;
+        built->PlacePart(x, 0, engine, false);
+    }
+    built->PlacePart(0, 1, Part(10), false);
+    Contraption* run = Run(built);
+    ASSERT_EQ(2, run->get_Groups()->Count());
+    ShakingPart* first = run->FindPartAt(0, 0)->get_EnclosedPart()->get_gameObject()->GetComponent<ShakingPart>();
+    ShakingPart* second = run->FindPartAt(3, 0)->get_EnclosedPart()->get_gameObject()->GetComponent<ShakingPart>();
+    first->Activate();
+    second->Activate();
+    ASSERT_TRUE(first->engineOn);
+    ASSERT_TRUE(second->engineOn);
+    EXPECT_EQ(2, run->get_PendingCount());
+
+    first->Activate();
+    EXPECT_FALSE(first->engineOn);
+    EXPECT_TRUE(second->engineOn) << "another group's engine";
+    run->UpdateGroupPower(first->get_GroupIndex());
+    EXPECT_TRUE(second->engineOn);
+    RunGameFrame(0.02);
+    ASSERT_NE(nullptr, second->get_LoopSource());
+    EXPECT_FLOAT_EQ(1.0F, second->get_LoopSource()->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
+        << "two engines in the run";
+}
+} // namespace WheelTests
