@@ -658,8 +658,17 @@ void Animator::OnRendererEvent(void* userData, void* sender, int kind)
 
 void Animator::SetVisible(bool visible)
 {
-    // A newly visible animator is posed by the next update pass, not during culling.
+    const bool becameVisible = visible && !m_Visible;
     m_Visible = visible;
+    if (!becameVisible || !IsWorldPlaying())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const bool listed = m_FrameListIndex != -1 || m_FixedListIndex != -1;
+    if (time == nullptr || time->GetDeltaTime() == 0.0F || !listed || !EnsureRuntime())
+        return;
+    // Posed by the next update pass (not during culling) as if evaluated for the first time.
+    m_AvatarMemory->m_FirstEval = true;
+    m_AvatarMemory->m_SkeletonPoseOutputReady = false;
 }
 
 uint32_t Animator::StringToHash(const char* name)
