@@ -50,7 +50,7 @@ public:
     ZZ_METHOD(Update);
 };
 
-// Draws a box, a button and a window with the default skin and a box in a style of its own
+// Draws a box, a button, a window and a label with the default skin and a box in a style of its own
 // (a solid red texture it makes) along the bottom of the screen, and logs what it saw. On
 // its third and fourth updates (after the screenshot of frame 2) it taps the button through
 // the headless host: a touch down, then up; each click the button reports is logged.
@@ -245,6 +245,7 @@ void GUIShowcase::OnGUI()
     const bool clicked = GUI::Button(Rect(130, h - 150, 80, 40), Text("OK"));
     GUI::Box(Rect(130, h - 80, 60, 40), GUIContent::get_none(), m_Red);
     GUI::Window(1, Rect(10, h - 80, 110, 70), m_Window, Text("Window"));
+    GUI::Label(Rect(300, h - 80, 100, 30), Text("Label"));
     if (clicked)
         Report("GUIShowcase: button clicked after update " + std::to_string(m_Updates));
     if (Event::get_current()->get_type() == EventType::Repaint && ++m_Repaints == 1)

@@ -356,6 +356,17 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         for (int x = 140; x < 200; ++x)
             captionPixels += Near(image.GetRowPtr(y) + x * 4, Shade{229, 229, 229}) ? 1 : 0;
     EXPECT_GT(captionPixels, 5) << "the button's caption";
+    // The label's text, on the sky: text-coloured pixels where it stands, none beside it.
+    auto textPixels = [&](int left, int right)
+    {
+        int count = 0;
+        for (int y = 50; y < 80; ++y)
+            for (int x = left; x < right; ++x)
+                count += Near(image.GetRowPtr(y) + x * 4, Shade{229, 229, 229}) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(textPixels(300, 400), 5) << "the label";
+    EXPECT_EQ(textPixels(420, 520), 0) << "right of the label";
 }
 
 TEST(ScriptedPlayerTest, TheAuthorizationDialogsAllowButtonGrantsTheModeAndTheDialogGoes)
