@@ -1,9 +1,11 @@
 // Fuzz target: arbitrary bytes as a navigation mesh set, or, when they do not start with
 // the mesh-set magic, as a single tile blob. Whatever loads is then queried (nearest
-// polygons, a path, portals, heights), one tile is erased and reloaded, and the mesh is
-// destroyed. Refusals are expected; a crash or a sanitizer report is a finding.
+// polygons, a run-time connection, paths, portals, straight paths, heights), one tile is
+// erased and reloaded, and the mesh is destroyed. Refusals are expected; a crash or a
+// sanitizer report is a finding.
 
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@ void navFuzzQueries(dtNavMesh* mesh)
         return;
     dtQueryFilter filter;
     std::vector<dtPolyHandle> refs;
+    std::vector<float> nearest;
     for (int i = 0; i < mesh->tileCapacity; ++i)
     {
         const dtMeshTile* tile = mesh->tileAtIndex(i);
@@ -32,7 +35,10 @@ void navFuzzQueries(dtNavMesh* mesh)
         float pt[3];
         query->findNearestPoly(centre, ext, &filter, &ref, pt);
         if (ref)
+        {
             refs.push_back(ref);
+            nearest.insert(nearest.end(), pt, pt + 3);
+        }
         for (int p = 0; p < tile->header->polyCount && p < 8; ++p)
         {
             const dtPolyHandle h = mesh->handleOfTile(tile) | dtPolyHandle(p);
@@ -43,6 +49,12 @@ void navFuzzQueries(dtNavMesh* mesh)
             refs.push_back(h);
         }
     }
+    // A run-time connection between the first and last nearest points joins the searches.
+    dtPolyHandle connection = 0;
+    if (nearest.size() >= 6)
+        connection = addRuntimeConnection(mesh, &nearest[0], &nearest[nearest.size() - 3], 1, true, 0);
+    if (connection)
+        refs.push_back(connection);
     for (size_t i = 0; i + 1 < refs.size() && i < 8; ++i)
     {
         float l[3], r[3];
@@ -54,7 +66,14 @@ void navFuzzQueries(dtNavMesh* mesh)
         dtPolyHandle path[32];
         int count = 0;
         query->finishPathSearch(path, &count, 32);
+        float points[32 * 3];
+        uint8_t flags[32];
+        dtPolyHandle pointRefs[32];
+        int pointCount = 0;
+        if (count > 0)
+            query->straightPath(a, a, path, count, points, flags, pointRefs, &pointCount, 32);
     }
+    removeRuntimeConnection(mesh, connection);
     destroyNavMeshQuery(query);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 
 void advanceMeshStamp(dtNavMesh* mesh)
 {
@@ -22,6 +23,22 @@ int connectorIndexOf(const dtNavMesh* mesh, dtPolyHandle ref)
 
 dtResult connectorEndPoints(const dtNavMesh* mesh, dtPolyHandle prev, dtPolyHandle ref, float* start, float* end)
 {
+    if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, ref))
+    {
+        const dtMeshTile* tile = mesh->tileByHandle(ref);
+        for (int32_t l = firstRuntimeLink(mesh, tile, ref); l != -1; l = nextRuntimeLink(mesh, tile, l))
+        {
+            const dtPolyLink& link = runtimeLinkAt(mesh, tile, l);
+            if (link.target != prev)
+                continue;
+            if (link.edge > 1)
+                return kResultFailure;
+            dtCopy3(start, link.edge == 0 ? c->placedStart : c->placedEnd);
+            dtCopy3(end, link.edge == 0 ? c->placedEnd : c->placedStart);
+            return kResultSuccess;
+        }
+        return kResultFailure;
+    }
     const dtMeshTile* tile;
     const dtPolygon* poly;
     if (dtFailed(mesh->tileAndPolyByHandle(ref, &tile, &poly)) || poly->type() != kPolyTypeOffMesh)
@@ -59,10 +76,15 @@ dtOffMeshConnector* navConnectorMutable(dtNavMesh* mesh, dtPolyHandle ref, dtPol
 
 dtResult setConnectorCost(dtNavMesh* mesh, dtPolyHandle ref, float cost)
 {
-    dtOffMeshConnector* con = navConnectorMutable(mesh, ref, nullptr);
-    if (!con)
+    float* slot = nullptr;
+    // The store is the mesh's own; lookups hand out read-only views.
+    if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, ref))
+        slot = &const_cast<dtRuntimeConnection*>(c)->costOverride;
+    else if (dtOffMeshConnector* con = navConnectorMutable(mesh, ref, nullptr))
+        slot = &con->costOverride;
+    if (!slot)
         return kResultFailure;
-    con->costOverride = cost >= 0.0f ? cost : -1.0f;
+    *slot = cost >= 0.0f ? cost : -1.0f;
     advanceMeshStamp(mesh);
     return kResultSuccess;
 }
@@ -89,6 +111,11 @@ dtResult setConnectorUserValue(dtNavMesh* mesh, dtPolyHandle ref, uint32_t value
 
 dtResult connectorUserValue(const dtNavMesh* mesh, dtPolyHandle ref, uint32_t* value)
 {
+    if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, ref))
+    {
+        *value = c->userValue;
+        return kResultSuccess;
+    }
     const dtOffMeshConnector* con;
     if (!connectorOf(mesh, ref, &con, nullptr))
         return kResultFailure;

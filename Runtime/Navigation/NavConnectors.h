@@ -1,5 +1,5 @@
 #pragma once
-// Settings that may change on a baked off-mesh connector while the scene runs, and the
+// Settings that may change on an off-mesh connector while the scene runs, and the
 // mesh's change stamp that each change advances. Same thread as the mesh.
 
 #include "Runtime/Navigation/NavMesh.h"
@@ -10,7 +10,7 @@ void advanceMeshStamp(dtNavMesh* mesh);
 int connectorIndexOf(const dtNavMesh* mesh, dtPolyHandle ref);
 // End points of the connector as travelled from prev: start is the end prev is linked to.
 dtResult connectorEndPoints(const dtNavMesh* mesh, dtPolyHandle prev, dtPolyHandle ref, float* start, float* end);
-// A negative cost clears the override (-1).
+// Baked or run-time; a negative cost clears the override (-1).
 dtResult setConnectorCost(dtNavMesh* mesh, dtPolyHandle ref, float cost);
 // An inactive connector's polygon has flags 0, so it fails every include mask.
 dtResult setConnectorActive(dtNavMesh* mesh, dtPolyHandle ref, bool active);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 
 #include <climits>
 #include <cmath>
@@ -98,9 +99,8 @@ bool validateTileData(const uint8_t* data, int size, const char** reason)
         return navMeshFail(reason, "wrong tile magic");
     if (h.version != kTileVersion)
         return navMeshFail(reason, "wrong tile version");
-    const int32_t counts[] = {h.polyCount,       h.vertCount,      h.linkCapacity,
-                              h.detailMeshCount, h.detailVertCount, h.detailTriCount,
-                              h.boundsNodeCount, h.offMeshCount};
+    const int32_t counts[] = {h.polyCount,       h.vertCount,      h.linkCapacity,    h.detailMeshCount,
+                              h.detailVertCount, h.detailTriCount, h.boundsNodeCount, h.offMeshCount};
     for (int32_t c : counts)
         if (c < 0 || c > (1 << 24))
             return navMeshFail(reason, "tile count out of range");
@@ -114,7 +114,8 @@ bool validateTileData(const uint8_t* data, int size, const char** reason)
     if (s.total > size)
         return navMeshFail(reason, "tile sections run past the data");
     // Non-finite coordinates would defeat every distance comparison of the queries.
-    const auto finiteFloats = [&](int64_t at, int64_t count) {
+    const auto finiteFloats = [&](int64_t at, int64_t count)
+    {
         for (int64_t k = 0; k < count; ++k)
         {
             float f;
@@ -213,6 +214,7 @@ void destroyNavMesh(dtNavMesh* mesh)
     for (int i = 0; mesh->tiles && i < mesh->tileCapacity; ++i)
         if ((mesh->tiles[i].flags & kTileFlagOwnsData) && mesh->tiles[i].data)
             navFree(mesh->tiles[i].data);
+    destroyRuntimeStores(mesh);
     navFree(mesh->tiles);
     navFree(mesh->lookup);
     navFree(mesh);
@@ -236,7 +238,7 @@ dtResult dtNavMesh::initialize(const dtMeshParams& params, int capacity)
     const int newLookupSize = int(navMeshNextPow2(uint32_t(capacity / 4)));
     auto* newTiles = static_cast<dtMeshTile*>(navAlloc(sizeof(dtMeshTile) * size_t(capacity)));
     auto* newLookup = static_cast<dtMeshTile**>(navAlloc(sizeof(dtMeshTile*) * size_t(newLookupSize)));
-    if (!newTiles || !newLookup)
+    if (!newTiles || !newLookup || !createRuntimeStores(this, capacity))
     {
         navFree(newTiles);
         navFree(newLookup);
@@ -415,6 +417,10 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
         return kResultFailure;
     if (int64_t(header->polyCount) > (int64_t(1) << polyBits))
         return kResultFailure;
+    auto* polyLinks =
+        static_cast<int32_t*>(navAlloc(sizeof(int32_t) * size_t(header->polyCount > 0 ? header->polyCount : 1)));
+    if (!polyLinks)
+        return kResultFailure | kDetailOutOfMemory;
 
     dtMeshTile* tile = nullptr;
     if (lastHandle)
@@ -422,7 +428,10 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
         uint32_t salt, index, poly;
         decodePolyHandle(lastHandle, salt, index, poly);
         if (index >= uint32_t(tileCapacity))
+        {
+            navFree(polyLinks);
             return kResultFailure | kDetailOutOfMemory;
+        }
         dtMeshTile* target = &tiles[index];
         dtMeshTile* prev = nullptr;
         dtMeshTile* it = freeList;
@@ -432,7 +441,10 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
             it = it->next;
         }
         if (!it)
+        {
+            navFree(polyLinks);
             return kResultFailure | kDetailOutOfMemory;
+        }
         if (prev)
             prev->next = it->next;
         else
@@ -443,7 +455,10 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
     else
     {
         if (!freeList)
+        {
+            navFree(polyLinks);
             return kResultFailure | kDetailOutOfMemory;
+        }
         tile = freeList;
         freeList = tile->next;
     }
@@ -469,6 +484,7 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
     tile->data = data;
     tile->dataSize = size;
     tile->flags = flags;
+    prepareTileRuntimeLinks(this, int(tile - tiles), polyLinks, header->polyCount);
 
     linkInternalEdges(tile);
     linkOffMeshStarts(tile);
@@ -518,6 +534,7 @@ dtResult dtNavMesh::eraseTile(dtTileHandle handle, uint8_t** outData, int* outSi
     if (tile->salt != salt || !tile->header)
         return kResultFailure | kDetailInvalidParam;
 
+    clearTileRuntimeLinks(this, int(index));
     const int x = tile->header->x, y = tile->header->y;
     const uint32_t bucket = navMeshHashTile(x, y) & uint32_t(lookupMask);
     dtMeshTile* prev = nullptr;
@@ -642,8 +659,7 @@ dtResult dtNavMesh::tileAndPolyByHandle(dtPolyHandle handle, const dtMeshTile** 
     return kResultSuccess;
 }
 
-void dtNavMesh::tileAndPolyByHandleUnchecked(dtPolyHandle handle, const dtMeshTile** tile,
-                                             const dtPolygon** poly) const
+void dtNavMesh::tileAndPolyByHandleUnchecked(dtPolyHandle handle, const dtMeshTile** tile, const dtPolygon** poly) const
 {
     uint32_t salt, index, p;
     decodePolyHandle(handle, salt, index, p);

@@ -136,6 +136,41 @@ struct dtOffMeshConnector
 };
 static_assert(sizeof(dtOffMeshConnector) == 40);
 
+// An off-mesh connection added while the scene runs; its first nine fields mirror
+// dtOffMeshConnector's order.
+struct dtRuntimeConnection
+{
+    float start[3];
+    float end[3];
+    float radius;
+    float costOverride;
+    uint16_t reserved;
+    uint8_t bidirectional;
+    uint8_t endSide;
+    uint32_t userValue;
+    int32_t firstLink;
+    float placedStart[3];
+    float placedEnd[3];
+    uint32_t reserved2;
+    uint32_t flags;
+    uint32_t area;
+    int32_t next;
+};
+
+// Run-time links and connections of one tile slot, kept beside the tile's blob.
+struct dtRuntimeLinkStore
+{
+    int32_t polyCount;
+    int32_t* polyLinks; // per-polygon list heads, -1 = empty
+    int32_t linkFree;
+    int32_t linkCapacity;
+    dtPolyLink* links;
+    int32_t connectionFree;
+    int32_t connectionCapacity;
+    dtRuntimeConnection* connections;
+    int32_t connectionList;
+};
+
 struct dtMeshSetHeader
 {
     uint32_t magic;
@@ -181,6 +216,7 @@ bool validateTileData(const uint8_t* data, int size, const char** reason);
 
 struct dtNavMesh
 {
+    dtRuntimeLinkStore* runtime;
     float origin[3];
     float tileWidth;
     float tileHeight;

@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/NavMeshQuery.h"
 
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 
 #include <cfloat>
 #include <cmath>
@@ -257,12 +258,18 @@ float areaCostOf(const dtNavMesh* mesh, const dtQueryFilter* filter, dtPolyHandl
         return con->costOverride != -1.0f ? con->costOverride : filter->areaCost[poly->area() & 31];
     const dtMeshTile* tile;
     if (dtFailed(mesh->tileAndPolyByHandle(ref, &tile, &poly)))
+    {
+        if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, ref))
+            return c->costOverride != -1.0f ? c->costOverride : filter->areaCost[c->area & 31];
         return FLT_MAX;
+    }
     return filter->areaCost[poly->area() & 31];
 }
 
 bool dtNavMeshQuery::passesFilter(dtPolyHandle ref, const dtQueryFilter* filter) const
 {
+    if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, ref))
+        return (c->flags & filter->includeMask) != 0 && c->firstLink != -1;
     const dtMeshTile* tile;
     const dtPolygon* poly;
     if (dtFailed(mesh->tileAndPolyByHandle(ref, &tile, &poly)))
@@ -424,8 +431,8 @@ dtResult dtNavMeshQuery::polygonHeight(dtPolyHandle ref, const float* pos, float
         const uint16_t* tri = &tile->detailTris[(dm->triBase + t) * 4];
         float h;
         if (heightOnTriangle(pos, detailTriangleVertex(tile, poly, dm, tri[0]),
-                             detailTriangleVertex(tile, poly, dm, tri[1]),
-                             detailTriangleVertex(tile, poly, dm, tri[2]), h))
+                             detailTriangleVertex(tile, poly, dm, tri[1]), detailTriangleVertex(tile, poly, dm, tri[2]),
+                             h))
         {
             if (height)
                 *height = h;
@@ -435,8 +442,8 @@ dtResult dtNavMeshQuery::polygonHeight(dtPolyHandle ref, const float* pos, float
     return kResultFailure | kDetailInvalidParam;
 }
 
-dtResult dtNavMeshQuery::portalPoints(dtPolyHandle from, dtPolyHandle to, float* left, float* right,
-                                      uint8_t* fromType, uint8_t* toType) const
+dtResult dtNavMeshQuery::portalPoints(dtPolyHandle from, dtPolyHandle to, float* left, float* right, uint8_t* fromType,
+                                      uint8_t* toType) const
 {
     const dtMeshTile *fromTile, *toTile;
     const dtPolygon *fromPoly, *toPoly;
@@ -448,9 +455,25 @@ dtResult dtNavMeshQuery::portalPoints(dtPolyHandle from, dtPolyHandle to, float*
         *fromType = fromBaked ? fromPoly->type() : kPolyTypeOffMesh;
     if (toType)
         *toType = toBaked ? toPoly->type() : kPolyTypeOffMesh;
-    // A handle past its tile's polygons names a run-time connection; none are kept here.
+    // A handle past its tile's polygons names a run-time connection: the portal is the
+    // connection's requested end on the side of the link.
     if (!fromBaked || !toBaked)
+    {
+        const dtMeshTile* tile = mesh->tileByHandle(from);
+        for (int32_t l = firstRuntimeLink(mesh, tile, from); l != -1; l = nextRuntimeLink(mesh, tile, l))
+        {
+            const dtPolyLink& link = runtimeLinkAt(mesh, tile, l);
+            if (link.target != to)
+                continue;
+            const dtRuntimeConnection* c = runtimeConnectionOf(mesh, fromBaked ? to : from);
+            if (!c || link.edge > 1)
+                return kResultFailure;
+            dtCopy3(left, link.edge == 0 ? c->start : c->end);
+            dtCopy3(right, left);
+            return kResultSuccess;
+        }
         return kResultFailure;
+    }
 
     const dtPolyLink* link = nullptr;
     for (uint32_t l = fromPoly->firstLink; l != kNullLink; l = fromTile->links[l].next)
@@ -581,7 +604,14 @@ void dtNavMeshQuery::expandNeighbour(dtPolyHandle neighbourRef, dtPolyHandle par
     {
         float closest[3];
         if (!dtFailed(closestPointOnPolygon(neighbourRef, search.endPos, closest)))
+        {
             heuristic = 0.999f * dtDist3(search.endPos, closest);
+        }
+        else if (const dtRuntimeConnection* c = runtimeConnectionOf(mesh, neighbourRef))
+        {
+            const float ds = dtDist3(search.endPos, c->start), de = dtDist3(search.endPos, c->end);
+            heuristic = ds < de ? ds : de;
+        }
     }
     if (heuristic < search.lastBestHeuristic)
     {
@@ -633,9 +663,14 @@ dtResult dtNavMeshQuery::continuePathSearch(int maxIter, int* doneIters)
             return search.status;
         }
         const dtPolyHandle bestRef = best->handle;
-        const dtMeshTile* bestTile;
-        const dtPolygon* bestPoly;
+        const dtMeshTile* bestTile = nullptr;
+        const dtPolygon* bestPoly = nullptr;
         if (dtFailed(mesh->tileAndPolyByHandle(bestRef, &bestTile, &bestPoly)))
+        {
+            bestPoly = nullptr;
+            bestTile = runtimeConnectionOf(mesh, bestRef) ? mesh->tileByHandle(bestRef) : nullptr;
+        }
+        if (!bestTile)
         {
             search.status = kResultFailure;
             if (doneIters)
@@ -646,7 +681,7 @@ dtResult dtNavMeshQuery::continuePathSearch(int maxIter, int* doneIters)
         if (best->parent())
         {
             parentRef = pool->nodeAt(best->parent() - 1)->handle;
-            if (!mesh->isValidPolyHandle(parentRef))
+            if (!mesh->isValidPolyHandle(parentRef) && !runtimeConnectionOf(mesh, parentRef))
             {
                 search.status = kResultFailure;
                 if (doneIters)
@@ -654,7 +689,9 @@ dtResult dtNavMeshQuery::continuePathSearch(int maxIter, int* doneIters)
                 return search.status;
             }
         }
-        for (uint32_t l = bestPoly->firstLink; l != kNullLink; l = bestTile->links[l].next)
+        for (int32_t l = firstRuntimeLink(mesh, bestTile, bestRef); l != -1; l = nextRuntimeLink(mesh, bestTile, l))
+            expandNeighbour(runtimeLinkAt(mesh, bestTile, l).target, parentRef, bestRef, best);
+        for (uint32_t l = bestPoly ? bestPoly->firstLink : kNullLink; l != kNullLink; l = bestTile->links[l].next)
             expandNeighbour(bestTile->links[l].target, parentRef, bestRef, best);
     }
     if (openList->empty())
