@@ -11,6 +11,7 @@
 #include "managed/ui/Image.h"
 #include "managed/ui/IndexedElementSet.h"
 #include "managed/ui/InputModules.h"
+#include "managed/ui/RawImage.h"
 #include "managed/ui/RecyclePool.h"
 #include "managed/ui/UIComponent.h"
 
@@ -80,6 +81,7 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::GraphicRegistry>(image);
                        Managed::RegisterClass<ZozezEngine::UI::GraphicRaycaster>(image);
                        Managed::RegisterClass<ZozezEngine::UI::Image>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::RawImage>(image);
                        s_Image = image;
                    });
     return s_Image;

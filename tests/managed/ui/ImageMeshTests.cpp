@@ -6,6 +6,7 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "managed/ui/Image.h"
+#include "managed/ui/RawImage.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
 #include "managed/engine/Canvas.h"
@@ -281,5 +282,48 @@ TEST_F(ImageMeshTest, SlicedSpriteSpaceMapsTheRectCentreToTheSpriteCentre)
     EXPECT_FLOAT_EQ(mapped.x, 50.0F);
     EXPECT_FLOAT_EQ(mapped.y, 50.0F);
     EXPECT_FLOAT_EQ(image->MapToSpriteSpace(Vector2(10, 195), Rect(0, 0, 200, 200)).y, 95.0F); // high border
+}
+TEST_F(ImageMeshTest, RawImageNarrowsOddTexturesAndSkipsUnchangedTextures)
+{
+    GameObject* go = Make("Raw");
+    auto* rect = Managed::Cast<RectTransform>(go->AddComponent(TypeOf<RectTransform>()));
+    go->AddComponent(TypeOf<CanvasRenderer>());
+    rect->set_sizeDelta(Vector2(100, 50));
+    auto* raw = Managed::Cast<UI::RawImage>(go->AddComponent(TypeOf<UI::RawImage>()));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->get_mainTexture(), ZozezEngine::Texture2D::get_whiteTexture());
+
+    struct Case
+    {
+        int32_t width;
+        float right; // x of the quad's right edge, from the pivot at the centre
+    };
+    for (const Case& test : {Case{256, 50.0F}, Case{255, 100.0F * 255.0F / 256.0F - 50.0F}})
+    {
+        ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(test.width, 4);
+        raw->set_texture(texture);
+        VertexList* list = VertexList::New();
+        list->Add(UIVertex::simpleVert()); // filling replaces what the list held
+        raw->FillVertices(list);
+        const std::vector<Corner> c = Corners(list);
+        ASSERT_EQ(c.size(), 4u);
+        ExpectCorner(c[0], -50, -25, 0, 0, "bottom-left");
+        ExpectCorner(c[2], test.right, 25, 1, 1, "top-right");
+        ZozezEngine::Object::DestroyImmediate(texture);
+    }
+
+    ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(64, 32);
+    raw->set_texture(texture);
+    raw->set_uvArea(Rect(0, 0, 0.5F, 2));
+    raw->SetNativeSize();
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 32);
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, 64);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FALSE(raw->VerticesDirty());
+    raw->set_texture(texture);
+    EXPECT_FALSE(raw->VerticesDirty()) << "the same texture again marks nothing";
+    raw->set_uvArea(Rect(0, 0, 1, 1));
+    EXPECT_TRUE(raw->VerticesDirty());
+    ZozezEngine::Object::DestroyImmediate(texture);
 }
 } // namespace ImageMeshTests
