@@ -6,8 +6,12 @@
 #include "managed/ui/EventDispatch.h"
 #include "managed/ui/EventSystem.h"
 #include "managed/ui/EventTrigger.h"
+#include "managed/ui/Graphic.h"
+#include "managed/ui/GraphicRaycaster.h"
+#include "managed/ui/Image.h"
 #include "managed/ui/IndexedElementSet.h"
 #include "managed/ui/InputModules.h"
+#include "managed/ui/RawImage.h"
 #include "managed/ui/RecyclePool.h"
 #include "managed/ui/UIComponent.h"
 
@@ -69,6 +73,15 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<EventTrigger>(image);
                        Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ColorTween>(image);
                        Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::TweenRunner>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::IRenderMaterialModifier>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::IVertexListModifier>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::IRaycastLocationFilter>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::ISiblingGraphicListener>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Graphic>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::GraphicRegistry>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::GraphicRaycaster>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Image>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::RawImage>(image);
                        s_Image = image;
                    });
     return s_Image;
