@@ -168,6 +168,8 @@ public:
     ZZ_FIELD(ReferenceList*, episodeReferences);
     ZZ_FIELD(ReferenceList*, specialLevels);
     ZZ_FIELD(int32_t, countValue);
+    // The building contraption a level starts with.
+    ZZ_FIELD(ZozezEngine::GameObject*, contraptionPrefab);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

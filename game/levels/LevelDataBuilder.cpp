@@ -1,6 +1,7 @@
 #include "game/levels/LevelDataBuilder.h"
 
 #include "game/levels/DescriptionLoader.h"
+#include "game/levels/LevelManager.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Quaternion.h"
@@ -85,6 +86,13 @@ void LevelDataBuilder::Build()
         DestroyMade(0);
     made->Clear();
     get_gameObject()->SetActive(false);
+    // The level's start-up waited for the build.
+    if (ok)
+    {
+        auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+        if (ZozezEngine::IsAlive(level) && !level->get_IsInitialized())
+            level->Initialize();
+    }
 }
 
 bool LevelDataBuilder::BuildFromBytes(Managed::Array<uint8_t>* bytes)

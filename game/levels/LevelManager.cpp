@@ -1,7 +1,20 @@
 #include "game/levels/LevelManager.h"
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/GameTime.h"
+#include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelNames.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Input.h"
+#include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -21,18 +34,274 @@ void LevelManager::Ctor()
     partAllowances = AllowanceList::New();
     bonusAllowances = AllowanceList::New();
     useColliderCopies = true;
+    introTransitionTime = 5.0F;
+    introDuration = 5.0F;
+    partsAtGoal = GoalSet::New();
     ZozezEngine::MonoBehaviour::Ctor();
 }
 
-void LevelManager::Awake()
+void LevelManager::Start()
 {
-    SetUpGrid();
+    if (LevelDataBuilder::get_IsBuilding())
+        return;
+    Initialize();
+}
+
+void LevelManager::LogMissing(const char* object)
+{
+    ZozezEngine::Debug::LogError(Managed::NewString(
+        ("Level " + Managed::ToUtf8(LevelName()) + ": missing required object: " + object).c_str()));
+}
+
+namespace
+{
+void ResumeTime()
+{
+    if (GameTime::get_IsPaused())
+        GameTime::set_IsPaused(false);
+}
+} // namespace
+
+void LevelManager::ShowProto(bool visible, bool kinematic)
+{
+    if (!ZozezEngine::IsAlive(contraptionProto))
+        return;
+    contraptionProto->SetHierarchyActive(visible);
+    auto* body = contraptionProto->GetComponent<ZozezEngine::Rigidbody>();
+    if (kinematic && ZozezEngine::IsAlive(body))
+        body->set_isKinematic(true);
 }
 
 void LevelManager::SetGameState(int32_t state)
 {
-    gameState = state == 7 ? 6 : state;
+    const int32_t previous = gameState;
+    int32_t stored = state;
+    switch (state)
+    {
+    case 1:
+        ResumeTime();
+        if (previous == 6 || previous == 9)
+        {
+            DestroyRunningContraption();
+            ++buildReturns;
+        }
+        ShowProto(true, true);
+        break;
+    case 2:
+        introSpeed = 1.0F;
+        introTimer = 0.0F;
+        ShowProto(false, false);
+        break;
+    case 3:
+        introProgress = 0.0F;
+        introTimer = 0.0F;
+        ShowProto(false, false);
+        break;
+    case 4:
+        if (ZozezEngine::IsAlive(contraptionProto))
+            overviewFocus = contraptionProto->get_transform()->get_position();
+        overviewFlag = false;
+        break;
+    case 5:
+        if (ZozezEngine::IsAlive(contraptionRunning))
+            overviewFocus = contraptionRunning->get_transform()->get_position();
+        GameTime::set_IsPaused(true);
+        overviewFlag = false;
+        break;
+    case 6:
+        StartRun();
+        break;
+    case 7:
+        ResumeTime();
+        stored = 6;
+        break;
+    case 9:
+    case 10:
+    case 16:
+        GameTime::set_IsPaused(true);
+        break;
+    case 14:
+        GameTime::set_IsPaused(false);
+        break;
+    default:
+        break;
+    }
+    gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+}
+
+void LevelManager::StartRun()
+{
+    ResumeTime();
+    runStat = 0;
+    runTime = 0.0F;
+    partsAtGoal->Clear();
+    contraptionMoved = false;
+    if (!ZozezEngine::IsAlive(contraptionProto))
+    {
+        LogMissing("building contraption");
+        return;
+    }
+    ContraptionPart* main = contraptionProto->FindPartOfType10();
+    if (ZozezEngine::IsAlive(main))
+        runStartPosition = main->get_transform()->get_position();
+    contraptionRunning = contraptionProto->Clone();
+    contraptionProto->SetHierarchyActive(false);
+    contraptionRunning->CreateDataset();
+    contraptionRunning->Save();
+}
+
+void LevelManager::Update()
+{
+    const float delta = ZozezEngine::Time::get_deltaTime();
+    switch (gameState)
+    {
+    case 2:
+        introTimer += delta * introSpeed;
+        if (ZozezEngine::Input::get_touchCount() > 0 || introTimer > introDuration ||
+            ZozezEngine::Input::GetMouseButtonDown(0))
+            SetGameState(3);
+        break;
+    case 3:
+        introTimer += delta * introSpeed;
+        introProgress = introTransitionTime > 0.0F ? introTimer / introTransitionTime : 1.0F;
+        break;
+    case 6:
+        if (contraptionMoved)
+        {
+            runTime += delta;
+        }
+        else if (ZozezEngine::IsAlive(contraptionRunning))
+        {
+            ContraptionPart* main = contraptionRunning->FindPartOfType10();
+            if (ZozezEngine::IsAlive(main) &&
+                (main->get_transform()->get_position() - runStartPosition).get_magnitude() >= 1.0F)
+                contraptionMoved = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelManager::DestroyRunningContraption()
+{
+    if (ZozezEngine::IsAlive(contraptionRunning))
+    {
+        contraptionRunning->DestroyAllJoints();
+        ZozezEngine::Object::Destroy(contraptionRunning->get_gameObject());
+    }
+    contraptionRunning = nullptr;
+    auto* debris = ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(LevelNames::kDebrisTag));
+    for (int32_t i = 0; debris != nullptr && i < debris->m_Length; ++i)
+        ZozezEngine::Object::Destroy((*debris)[i]);
+}
+
+void LevelManager::RegisterPartAtGoal(int32_t partType)
+{
+    if (partsAtGoal->ContainsKey(partType))
+        return;
+    partsAtGoal->set_Item(partType, true);
+    if (partType != ContraptionPart::kTypeCentral || customMode || !ZozezEngine::IsAlive(contraptionRunning))
+        return;
+    // The camera follows the goal part still on its way.
+    for (int32_t goalPart : {kGoalPartA, kGoalPartB})
+    {
+        if (GetPartAllowance(goalPart) > 0 && !partsAtGoal->ContainsKey(goalPart))
+        {
+            ContraptionPart* target = contraptionRunning->FindPartOfType(goalPart);
+            if (ZozezEngine::IsAlive(target))
+                contraptionRunning->set_FocusPart(target);
+        }
+    }
+}
+
+bool LevelManager::get_GoalReached()
+{
+    if (!partsAtGoal->ContainsKey(ContraptionPart::kTypeCentral))
+        return false;
+    if (customMode)
+        return true;
+    if (GetPartAllowance(kGoalPartA) > 0)
+        return partsAtGoal->ContainsKey(kGoalPartA);
+    if (GetPartAllowance(kGoalPartB) > 0)
+        return partsAtGoal->ContainsKey(kGoalPartB);
+    return true;
+}
+
+int32_t LevelManager::ComputeScore(int32_t inputA, int32_t inputB)
+{
+    if (inputA == 0)
+        return inputB * 500;
+    const int32_t quotient = inputB / inputA;
+    return (quotient >= 1 ? inputB : inputA - inputB) * 500;
+}
+
+void LevelManager::CompleteLevel()
+{
+    finishTime = runTime;
+    levelCompleted = true;
+    CompletionSequence();
+}
+
+void LevelManager::CompletionSequence()
+{
+    ZozezEngine::GameObject* hud = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    if (!ZozezEngine::IsAlive(hud))
+        LogMissing(LevelNames::kHudRoot);
+    SetGameState(8);
+    if (ZozezEngine::IsAlive(contraptionRunning))
+        contraptionRunning->TurnOffAll();
+    if (scoreInputA == 0)
+        ZozezEngine::Debug::LogError(Managed::NewString(
+            ("Level " + Managed::ToUtf8(LevelName()) + ": scoreInputA is 0; the score uses scoreInputB").c_str()));
+    score = ComputeScore(scoreInputA, scoreInputB);
+    System::String* level = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
+    if (Managed::GetStringLength(level) == 0)
+        level = LevelName();
+    System::String* key = Managed::NewString((Managed::ToUtf8(level) + LevelNames::kBestScoreSuffix).c_str());
+    const int32_t best = GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr);
+    if (best < score)
+    {
+        GameProgress::SetInt(key, score, ProgressTarget::Local);
+        GameProgress::Save();
+        newBestScore = true;
+    }
+}
+
+bool LevelManager::IsPartTypeAttached(int32_t partType)
+{
+    if (!ZozezEngine::IsAlive(contraptionRunning))
+        return false;
+    ContraptionPart* main = contraptionRunning->FindPartOfType10();
+    if (!ZozezEngine::IsAlive(main))
+        return false;
+    const int32_t mainGroup = main->get_GroupIndex();
+    for (ContraptionPart* part : *contraptionRunning->get_Parts())
+    {
+        if (!ZozezEngine::IsAlive(part) || part->partType != partType)
+            continue;
+        if (contraptionRunning->AreGroupsLinked(main, part))
+            return true;
+        const ZozezEngine::Vector3 at = part->get_transform()->get_position();
+        for (ContraptionPart* other : *contraptionRunning->get_Parts())
+            if (ZozezEngine::IsAlive(other) && other->get_GroupIndex() == mainGroup &&
+                (other->get_transform()->get_position() - at).get_magnitude() <= 2.5F)
+                return true;
+    }
+    return false;
+}
+
+int32_t LevelManager::CountProtoParts(int32_t partType)
+{
+    if (!ZozezEngine::IsAlive(contraptionProto))
+        return 0;
+    int32_t count = 0;
+    for (ContraptionPart* part : *contraptionProto->get_Parts())
+        if (ZozezEngine::IsAlive(part) && part->partType == partType)
+            ++count;
+    return count;
 }
 
 int32_t LevelManager::HighestBit(int32_t mask)

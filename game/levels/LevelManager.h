@@ -1,11 +1,32 @@
 #pragma once
-// LevelManager: the controller of one level scene. What stands here is what the contraption
-// reads: the level state, the building grid from its row masks, the part allowances and the
-// goal parts they require, the support rule, the collider-copy and held-central flags and
-// the saved-contraption slot's progress key and file name. Main thread.
+// LevelManager: the controller of one level scene: the level state machine, the start-up
+// (LevelManagerSetup.cpp: the building contraption with its preset or saved parts, the
+// contraption slots), the building grid, the part allowances, the goal test, the run timer
+// and the completion with its score. Main thread.
 
+#include "game/core/contraption/Contraption.h"
+#include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Vector3.h"
+#include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
+
+// The level's two prefabs: the one shown while the services are awaited and the level's own.
+class LevelSetup : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelSetup, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, waitPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, levelPrefab);
+};
+
+// Marks where the contraption starts.
+class StartPoint : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(StartPoint, ZozezEngine::MonoBehaviour);
+};
 
 // The allowed count of one part type.
 class PartAllowance : public System::Object
@@ -58,17 +79,132 @@ public:
     // The level's name for its save keys; the loaded scene's name when empty.
     ZZ_FIELD(System::String*, levelName);
 
+    using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
+    ZZ_FIELD(LevelSetup*, levelSetup);
+    ZZ_FIELD(float, introTransitionTime);
+    ZZ_FIELD(float, introDuration);
+    ZZ_FIELD(ZozezEngine::TextAsset*, presetContraption);
+    ZZ_FIELD(int32_t, scoreInputA);
+    ZZ_FIELD(int32_t, scoreInputB);
+    ZZ_PRIVATE_FIELD(int32_t, stateBeforeHint);
+    ZZ_PRIVATE_FIELD(GoalSet*, partsAtGoal);
+    ZZ_PRIVATE_FIELD(Contraption*, contraptionProto);
+    ZZ_PRIVATE_FIELD(Contraption*, contraptionRunning);
+    ZZ_PRIVATE_FIELD(int32_t, runStat);
+    ZZ_PRIVATE_FIELD(int32_t, eventCount);
+    ZZ_PRIVATE_FIELD(float, runTime);
+    ZZ_PRIVATE_FIELD(float, finishTime);
+    ZZ_PRIVATE_FIELD(bool, levelCompleted);
+    ZZ_PRIVATE_FIELD(int32_t, score);
+    ZZ_PRIVATE_FIELD(bool, contraptionMoved);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, runStartPosition);
+    ZZ_PRIVATE_FIELD(bool, newBestScore);
+    ZZ_PRIVATE_FIELD(float, introProgress);
+    ZZ_PRIVATE_FIELD(float, introSpeed);
+    ZZ_PRIVATE_FIELD(float, introTimer);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, overviewFocus);
+    ZZ_PRIVATE_FIELD(bool, overviewFlag);
+    ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
+    ZZ_PRIVATE_FIELD(int32_t, buildReturns);
+    ZZ_PRIVATE_FIELD(bool, initialized);
+
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-    // Sets up the building grid.
-    void Awake();
-    ZZ_METHOD(Awake);
+    // Starts the level unless the level data is still being built (the builder starts it).
+    void Start();
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
 
     int32_t get_GameState() { return gameState; }
     ZZ_METHOD(get_GameState);
-    // Stores the state and the time of the change.
+    // Runs the entry action of the state, stores it (7 is stored as 6) and raises the
+    // level state event (new, previous).
     void SetGameState(int32_t state);
     ZZ_METHOD(SetGameState);
+    // The camera's intro move ended.
+    void FinishIntro() { SetGameState(1); }
+    ZZ_METHOD(FinishIntro);
+    void EnterInitialState() { FinishIntro(); }
+    ZZ_METHOD(EnterInitialState);
+
+    // ---- Start-up and contraption slots (LevelManagerSetup.cpp) ----
+    // Once per level: the grid, the building contraption with its preset or saved parts,
+    // then state 2. A missing level set-up is logged and the level stays in state 0.
+    void Initialize();
+    ZZ_METHOD(Initialize);
+    bool get_IsInitialized() { return initialized; }
+    bool HasSavedContraption(int32_t slot);
+    ZZ_METHOD(HasSavedContraption);
+    System::String* get_ContraptionSaveKey() { return GetContraptionSaveKey(contraptionSlot); }
+    ZZ_METHOD(get_ContraptionSaveKey);
+    System::String* get_ContraptionFileName() { return GetContraptionFileName(contraptionSlot); }
+    ZZ_METHOD(get_ContraptionFileName);
+    // The progress key holding the selected slot of this level.
+    System::String* GetSlotSelectionKey();
+    ContraptionPart* PlaceUnit(ContraptionDatasetUnit* unit, ZozezEngine::GameObject* prefab);
+    ZZ_METHOD(PlaceUnit);
+    void PlacePresetParts(ContraptionDataset* dataset);
+    ZZ_METHOD(PlacePresetParts);
+    void PlaceSavedParts(ContraptionDataset* dataset);
+    ZZ_METHOD(PlaceSavedParts);
+    // Saves and puts away the building contraption, then loads the slot's design; state 1.
+    void SwitchContraptionSlot(int32_t slot);
+    ZZ_METHOD(SwitchContraptionSlot);
+    ZozezEngine::Vector3 get_StartPosition();
+    StartPoint* get_StartPoint() { return startPoint; }
+    ZZ_METHOD(get_StartPoint);
+
+    // ---- Contraptions, goal and completion ----
+    Contraption* get_ContraptionProto() { return contraptionProto; }
+    ZZ_METHOD(get_ContraptionProto);
+    Contraption* get_ContraptionRunning() { return contraptionRunning; }
+    ZZ_METHOD(get_ContraptionRunning);
+    void DestroyRunningContraption();
+    ZZ_METHOD(DestroyRunningContraption);
+    void ClearRunObjects() { DestroyRunningContraption(); }
+    ZZ_METHOD(ClearRunObjects);
+    void RegisterPartAtGoal(int32_t partType);
+    ZZ_METHOD(RegisterPartAtGoal);
+    bool get_GoalReached();
+    ZZ_METHOD(get_GoalReached);
+    // Freezes the run time and runs the completion: state 8, score and best score.
+    void CompleteLevel();
+    ZZ_METHOD(CompleteLevel);
+    // score = 500 x (inputB when inputB / inputA >= 1, else inputA - inputB).
+    static int32_t ComputeScore(int32_t inputA, int32_t inputB);
+    bool IsPartTypeAttached(int32_t partType);
+    ZZ_METHOD(IsPartTypeAttached);
+    int32_t CountProtoParts(int32_t partType);
+    ZZ_METHOD(CountProtoParts);
+    int32_t CountPartsOfType(int32_t partType) { return CountProtoParts(partType); }
+    ZZ_METHOD(CountPartsOfType);
+    void IncrementEventCount() { ++eventCount; }
+    ZZ_METHOD(IncrementEventCount);
+
+    float get_RunTime() { return runTime; }
+    ZZ_METHOD(get_RunTime);
+    void set_RunTime(float value) { runTime = value; }
+    ZZ_METHOD(set_RunTime);
+    float get_ElapsedTime() { return runTime; }
+    ZZ_METHOD(get_ElapsedTime);
+    float get_FinishTime() { return finishTime; }
+    ZZ_METHOD(get_FinishTime);
+    bool get_LevelCompleted() { return levelCompleted; }
+    ZZ_METHOD(get_LevelCompleted);
+    int32_t get_Score() { return score; }
+    ZZ_METHOD(get_Score);
+    bool get_NewBestScore() { return newBestScore; }
+    bool get_ContraptionMoved() { return contraptionMoved; }
+    ZZ_METHOD(get_ContraptionMoved);
+    int32_t get_RunStat() { return runStat; }
+    ZZ_METHOD(get_RunStat);
+    int32_t get_ContraptionSlot() { return contraptionSlot; }
+    ZZ_METHOD(get_ContraptionSlot);
+    ZozezEngine::Vector3 get_OverviewFocus() { return overviewFocus; }
+    ZZ_METHOD(get_OverviewFocus);
+    float get_IntroProgress() { return introProgress; }
+    int32_t get_BuildReturns() { return buildReturns; }
 
     // The grid: activeGridRows from the chosen set, its width, row count and columns.
     void SetUpGrid();
@@ -131,4 +267,11 @@ public:
 
 private:
     System::String* LevelName();
+    // Logs a missing required object once per level and object.
+    void LogMissing(const char* object);
+    void ShowProto(bool visible, bool kinematic);
+    void StartRun();
+    void CompletionSequence();
+    ZozezEngine::GameObject* InstantiateContraption();
+    ContraptionDataset* LoadSlotDataset(int32_t slot);
 };

@@ -6,6 +6,8 @@
 void RegisterLevelClasses(Managed::Image* image)
 {
     Managed::RegisterClass<PartAllowance>(image);
+    Managed::RegisterClass<LevelSetup>(image);
+    Managed::RegisterClass<StartPoint>(image);
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
 }

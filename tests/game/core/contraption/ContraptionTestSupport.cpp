@@ -4,6 +4,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/flow/GameFlow.h"
+#include "game/hud/GameTime.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/Strings.h"
@@ -95,6 +96,8 @@ void ContraptionTest::SetUp()
     m_Flow->gameData = m_Data;
     GameBehaviour::gameData = nullptr;
     GameBehaviour::levelManager = nullptr;
+    // A level state of an earlier test may have paused time.
+    GameTime::set_IsPaused(false);
 }
 
 Contraption* ContraptionTest::MakeContraption(const char* name)

@@ -1,0 +1,162 @@
+// The level's start-up and its contraption slots.
+
+#include "game/levels/LevelManager.h"
+
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/flow/GameProgress.h"
+#include "game/levels/LevelNames.h"
+#include "game/savedata/ContraptionDataset.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+namespace
+{
+constexpr int32_t kLocalStore = ProgressTarget::Local;
+} // namespace
+
+ZozezEngine::Vector3 LevelManager::get_StartPosition()
+{
+    return ZozezEngine::IsAlive(startPoint) ? startPoint->get_transform()->get_position() : ZozezEngine::Vector3();
+}
+
+ZozezEngine::GameObject* LevelManager::InstantiateContraption()
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (!ZozezEngine::IsAlive(data) || !ZozezEngine::IsAlive(data->contraptionPrefab))
+        return nullptr;
+    auto* copy = ZozezEngine::Object::Instantiate(data->contraptionPrefab, get_StartPosition(),
+                                                  ZozezEngine::Quaternion::get_identity());
+    contraptionProto = copy->GetComponent<Contraption>();
+    return copy;
+}
+
+System::String* LevelManager::GetSlotSelectionKey()
+{
+    return Managed::NewString((std::string(LevelNames::kSlotSelectionPrefix) + Managed::ToUtf8(LevelName())).c_str());
+}
+
+bool LevelManager::HasSavedContraption(int32_t slot)
+{
+    return GameProgress::GetInt(GetContraptionSaveKey(slot), 0, kLocalStore, nullptr) != 0;
+}
+
+ContraptionDataset* LevelManager::LoadSlotDataset(int32_t slot)
+{
+    if (HasSavedContraption(slot))
+    {
+        ContraptionDataset* dataset = LevelDataLoader::LoadContraptionDatasetFile(GetContraptionFileName(slot));
+        if (dataset != nullptr)
+            return dataset;
+    }
+    return ContraptionDataset::New();
+}
+
+void LevelManager::Initialize()
+{
+    if (initialized)
+        return;
+    if (!ZozezEngine::IsAlive(levelSetup))
+    {
+        LogMissing("level set-up");
+        return;
+    }
+    initialized = true;
+    if (ZozezEngine::IsAlive(levelSetup->levelPrefab))
+        ZozezEngine::Object::Instantiate(levelSetup->levelPrefab);
+    startPoint = Managed::As<StartPoint>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<StartPoint>()));
+    useBonusAllowances = true;
+    SetUpGrid();
+    InstantiateContraption();
+
+    System::String* slotKey = GetSlotSelectionKey();
+    if (GameProgress::HasKey(slotKey, kLocalStore, nullptr))
+        contraptionSlot = GameProgress::GetInt(slotKey, 0, kLocalStore, nullptr);
+    if (!ZozezEngine::IsAlive(contraptionProto))
+        contraptionProto = Managed::As<Contraption>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<Contraption>()));
+    if (!ZozezEngine::IsAlive(contraptionProto))
+    {
+        LogMissing("building contraption");
+        initialized = false;
+        return;
+    }
+    if (ZozezEngine::IsAlive(presetContraption))
+        PlacePresetParts(LevelDataLoader::LoadContraptionDatasetAsset(presetContraption));
+    else
+        PlaceSavedParts(LoadSlotDataset(contraptionSlot));
+    SetGameState(2);
+}
+
+ContraptionPart* LevelManager::PlaceUnit(ContraptionDatasetUnit* unit, ZozezEngine::GameObject* prefab)
+{
+    auto* copy = ZozezEngine::Object::Instantiate(prefab);
+    auto* part = copy->GetComponent<ContraptionPart>();
+    if (!ZozezEngine::IsAlive(part))
+    {
+        ZozezEngine::Object::Destroy(copy);
+        return nullptr;
+    }
+    contraptionProto->PlacePart(unit->x, unit->y, part, true);
+    if (unit->flipped)
+        part->SetFlipped(true);
+    else
+        part->SetRotation(unit->rot);
+    return part;
+}
+
+void LevelManager::PlacePresetParts(ContraptionDataset* dataset)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (dataset == nullptr || !ZozezEngine::IsAlive(data))
+        return;
+    for (ContraptionDatasetUnit* unit : *dataset->Units)
+    {
+        ZozezEngine::GameObject* prefab = data->GetPart(unit->partType);
+        if (!ZozezEngine::IsAlive(prefab))
+            continue;
+        ContraptionPart* part = PlaceUnit(unit, prefab);
+        if (part == nullptr)
+            continue;
+        part->prePlaced = true;
+        contraptionProto->CountPrePlacedPart();
+    }
+}
+
+void LevelManager::PlaceSavedParts(ContraptionDataset* dataset)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (dataset == nullptr || !ZozezEngine::IsAlive(data))
+        return;
+    // A saved design may exceed the current allowance.
+    for (ContraptionDatasetUnit* unit : *dataset->Units)
+    {
+        ZozezEngine::GameObject* prefab = data->GetPart(unit->partType);
+        if (ZozezEngine::IsAlive(prefab))
+            PlaceUnit(unit, prefab);
+    }
+}
+
+void LevelManager::SwitchContraptionSlot(int32_t slot)
+{
+    if (ZozezEngine::IsAlive(contraptionProto))
+    {
+        contraptionProto->CreateDataset();
+        contraptionProto->Save();
+        ZozezEngine::Object::DestroyImmediate(contraptionProto->get_gameObject());
+        contraptionProto = nullptr;
+    }
+    contraptionSlot = slot;
+    if (InstantiateContraption() == nullptr || !ZozezEngine::IsAlive(contraptionProto))
+    {
+        LogMissing("contraption prefab");
+        return;
+    }
+    PlaceSavedParts(LoadSlotDataset(slot));
+    SetGameState(1);
+}

@@ -1,0 +1,448 @@
+// The level manager with the real player and physics: the state table, the grid, the
+// allowances and goal test, the score, and a level played from start-up through a run,
+// a slot switch and the completion.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/GameTime.h"
+#include "game/levels/LevelNames.h"
+#include "game/savedata/ContraptionDataset.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Records the level state events it hears.
+class StateRecorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(StateRecorder, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnState(LevelStateEvent e) { heard.emplace_back(e.newState, e.oldState); }
+    ZZ_METHOD(OnState);
+    std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
+namespace LevelManagerTests
+{
+using ZozezEngine::Vector3;
+
+// The data folder of the progress store and the saved contraptions.
+std::string Documents()
+{
+    static const std::string folder = MakeTestTempDir("level-manager");
+    return folder;
+}
+
+void ResetProgress()
+{
+    GameProgress::store = nullptr;
+    GameProgress::instance = nullptr;
+    GameProgress::saveBlocked = false;
+    GameProgress::lastSaveSucceeded = true;
+}
+
+class LevelManagerTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<StateRecorder>(image); });
+        ContraptionTest::SetUp();
+        static bool tagged = false;
+        if (!tagged)
+        {
+            tagged = true;
+            RegisterTag(kFirstUserTag + 6, LevelNames::kDebrisTag);
+        }
+        GameTime::set_IsPaused(false);
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        Make("settings store")->AddComponent<SettingsStore>();
+        Make("settings")->AddComponent<GameSettings>();
+        Make("progress")->AddComponent<GameProgress>();
+        // Part prefabs and the contraption prefab wait far below the level.
+        for (int32_t type : {5, 10})
+        {
+            ContraptionPart* part = Part(type);
+            part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+            m_Data->partPrefabs->Add(part->get_gameObject());
+        }
+        Contraption* prefab = MakeContraption("contraption prefab");
+        prefab->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+        m_Data->contraptionPrefab = prefab->get_gameObject();
+    }
+
+    void TearDown() override
+    {
+        GameTime::set_IsPaused(false);
+        if (m_Recorder != nullptr)
+            EventDispatcher<LevelStateEvent>::Unsubscribe(
+                EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        ContraptionTest::TearDown();
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    // A level name no earlier run of the tests has saved under.
+    static std::string UniqueName()
+    {
+        static int counter = 0;
+        return "TestLevel_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    }
+
+    // A level of 4 rows x 5 columns whose start point stands at start; not yet started.
+    LevelManager* MakeLevelManager(const std::string& name, Vector3 start = Vector3(0.0F, 4.0F, 0.0F))
+    {
+        Make("start")->AddComponent<StartPoint>()->get_transform()->set_position(start);
+        ZozezEngine::GameObject* gameObject = Make("level manager");
+        gameObject->SetActive(false);
+        auto* level = gameObject->AddComponent<LevelManager>();
+        for (int32_t i = 0; i < 4; ++i)
+            level->gridRows->Add(0x1F);
+        level->levelName = Managed::NewString(name.c_str());
+        level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+        gameObject->SetActive(true);
+        GameBehaviour::levelManager = nullptr;
+        return level;
+    }
+
+    static ContraptionDataset* Design(std::initializer_list<std::array<int32_t, 3>> units)
+    {
+        ContraptionDataset* dataset = ContraptionDataset::New();
+        for (const auto& u : units)
+        {
+            auto* unit = Managed::New<ContraptionDatasetUnit>();
+            unit->x = u[0];
+            unit->y = u[1];
+            unit->partType = u[2];
+            dataset->Units->Add(unit);
+        }
+        return dataset;
+    }
+
+    StateRecorder* Listen()
+    {
+        m_Recorder = Make("recorder")->AddComponent<StateRecorder>();
+        EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        return m_Recorder;
+    }
+
+    StateRecorder* m_Recorder = nullptr;
+};
+
+TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+    Contraption* proto = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, proto);
+    StateRecorder* recorder = Listen();
+
+    struct Row
+    {
+        int32_t state;
+        int32_t stored;
+        bool pausedBefore;
+        bool pausedAfter;
+        bool protoShown; // with the building contraption shown before
+    };
+    const Row rows[] = {
+        {1, 1, true, false, true},   {2, 2, false, false, false}, {3, 3, false, false, false},
+        {4, 4, false, false, true},  {5, 5, false, true, true},   {7, 6, true, false, true},
+        {8, 8, false, false, true},  {9, 9, false, true, true},   {10, 10, false, true, true},
+        {11, 11, true, true, true},  {13, 13, false, false, true}, {14, 14, true, false, true},
+        {15, 15, false, false, true}, {17, 17, false, false, true}, {18, 18, false, false, true},
+        {20, 20, false, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.state);
+        proto->SetHierarchyActive(true);
+        GameTime::set_IsPaused(row.pausedBefore);
+        level->gameState = 0;
+        recorder->heard.clear();
+        level->SetGameState(row.state);
+        EXPECT_EQ(row.stored, level->get_GameState());
+        ASSERT_EQ(1U, recorder->heard.size());
+        EXPECT_EQ(std::make_pair(row.stored, 0), recorder->heard[0]);
+        EXPECT_EQ(row.pausedAfter, GameTime::get_IsPaused());
+        EXPECT_EQ(row.protoShown, proto->get_gameObject()->get_activeSelf());
+    }
+    proto->SetHierarchyActive(true);
+    proto->get_transform()->set_position(Vector3(2.0F, 3.0F, 0.0F));
+    level->SetGameState(4);
+    EXPECT_EQ(Vector3(2.0F, 3.0F, 0.0F), level->get_OverviewFocus());
+}
+
+TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->introDuration = 100.0F;
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+    RunGameFrame(0.1);
+    EXPECT_EQ(2, level->get_GameState()) << "no touch, time left";
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame(0.1);
+    EXPECT_EQ(3, level->get_GameState()) << "a touch ends the intro at once";
+    InjectGameTouch(3, 1, 500.0F, 400.0F);
+    level->introTransitionTime = 2.0F;
+    RunGameFrame(0.5);
+    EXPECT_GT(level->get_IntroProgress(), 0.0F);
+    EXPECT_LE(level->get_IntroProgress(), 0.5F);
+    level->FinishIntro();
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_TRUE(level->get_ContraptionProto()->get_gameObject()->get_activeSelf());
+
+    LevelManager* timed = MakeLevelManager(UniqueName());
+    timed->introDuration = 0.35F;
+    RunGameFrame(); // starts the level and counts its first 0.1 s
+    ASSERT_EQ(2, timed->get_GameState());
+    RunGameFrame(0.2);
+    EXPECT_EQ(2, timed->get_GameState());
+    RunGameFrame(0.2);
+    EXPECT_EQ(3, timed->get_GameState()) << "the duration passed";
+}
+
+TEST_F(LevelManagerTest, WithoutItsSetUpALevelLogsAndStaysInStateZero)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->levelSetup = nullptr;
+    RunGameFrame();
+    EXPECT_EQ(0, level->get_GameState());
+    EXPECT_FALSE(level->get_IsInitialized());
+    EXPECT_EQ(nullptr, level->get_ContraptionProto());
+}
+
+TEST_F(LevelManagerTest, TheGridIsMeasuredFromTheRowMasksTopRowFirst)
+{
+    struct Row
+    {
+        std::vector<int32_t> masks;
+        int32_t rows, width, minX, maxX;
+    };
+    const Row rows[] = {
+        {{0, 0}, 0, 1, 0, 0},
+        {{0xF}, 1, 4, -1, 2},
+        {{0x1F, 0}, 1, 5, -2, 2},
+        {{static_cast<int32_t>(0x80000000u)}, 1, 1, 0, 0},
+        {{0x3, 0x0, 0x7}, 3, 3, -1, 1},
+    };
+    for (const Row& row : rows)
+    {
+        LevelManager* level = MakeLevel(0, 0);
+        for (int32_t mask : row.masks)
+            level->gridRows->Add(mask);
+        level->SetUpGrid();
+        EXPECT_EQ(row.rows, level->get_GridRowCount());
+        EXPECT_EQ(row.width, level->get_GridWidth());
+        EXPECT_EQ(row.minX, level->get_GridMinX());
+        EXPECT_EQ(row.maxX, level->get_GridMaxX());
+    }
+    LevelManager* level = MakeLevel(0, 0);
+    level->gridRows->Add(0x1); // top row: the leftmost column only
+    level->gridRows->Add(0x4); // bottom row: the rightmost column only
+    level->SetUpGrid();
+    EXPECT_TRUE(level->IsCellBuildable(-1, 1));
+    EXPECT_FALSE(level->IsCellBuildable(1, 1));
+    EXPECT_TRUE(level->IsCellBuildable(1, 0));
+    EXPECT_FALSE(level->IsCellBuildable(-1, 0));
+    EXPECT_FALSE(level->IsCellBuildable(0, 2));
+    EXPECT_FALSE(level->IsCellBuildable(2, 0));
+    level->useAltGrid = true;
+    level->gridRowsAlt->Add(0x7);
+    level->SetUpGrid();
+    EXPECT_EQ(1, level->get_GridRowCount());
+    EXPECT_TRUE(level->IsCellBuildable(1, 0));
+}
+
+TEST_F(LevelManagerTest, AllowancesAddBonusesAndTheGoalNeedsTheMainPartAndOneGoalPart)
+{
+    LevelManager* level = MakeLevel(1, 1);
+    EXPECT_EQ(0, level->GetPartAllowance(5)) << "no entry";
+    level->SetPartAllowance(5, 2);
+    level->SetPartAllowance(5, 3);
+    level->bonusAllowances->Add(PartAllowance::New(5, 4));
+    EXPECT_EQ(3, level->GetPartAllowance(5)) << "the entry is updated, bonuses are off";
+    level->useBonusAllowances = true;
+    EXPECT_EQ(7, level->GetPartAllowance(5));
+
+    struct Row
+    {
+        std::vector<int32_t> allowed;
+        bool custom;
+        std::vector<int32_t> atGoal;
+        bool reached;
+    };
+    const Row rows[] = {
+        {{}, false, {}, false},
+        {{}, false, {10}, true},
+        {{36, 42}, false, {10, 42}, false},
+        {{36, 42}, false, {10, 36}, true},
+        {{42}, false, {10}, false},
+        {{42}, false, {10, 42}, true},
+        {{36}, true, {10}, true},
+        {{36}, false, {36}, false},
+    };
+    for (const Row& row : rows)
+    {
+        LevelManager* goal = MakeLevel(1, 1);
+        goal->customMode = row.custom;
+        for (int32_t type : row.allowed)
+            goal->SetPartAllowance(type, 1);
+        for (int32_t type : row.atGoal)
+        {
+            goal->RegisterPartAtGoal(type);
+            goal->RegisterPartAtGoal(type);
+        }
+        EXPECT_EQ(row.reached, goal->get_GoalReached()) << "row " << (&row - rows);
+    }
+}
+
+TEST_F(LevelManagerTest, TheScoreTakesTheSecondInputOrTheDifference)
+{
+    const std::pair<std::pair<int32_t, int32_t>, int32_t> cases[] = {
+        {{3, 3}, 1500}, {{4, 3}, 500}, {{2, 5}, 2500}, {{0, 3}, 1500}, {{5, 0}, 2500}};
+    for (const auto& [inputs, score] : cases)
+        EXPECT_EQ(score, LevelManager::ComputeScore(inputs.first, inputs.second))
+            << inputs.first << ", " << inputs.second;
+}
+
+TEST_F(LevelManagerTest, PresetPartsAreFlaggedAndNotCountedAsThePlayers)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    Contraption* proto = level->get_ContraptionProto();
+    ContraptionDataset* preset = Design({{0, 0, 5}, {0, 1, 10}, {1, 0, 99}});
+    preset->Units->Get(0)->flipped = true;
+    preset->Units->Get(0)->rot = 3;
+    level->PlacePresetParts(preset);
+    ASSERT_EQ(2, proto->get_Parts()->Count()) << "a type without prefab is skipped";
+    ContraptionPart* frame = proto->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(frame->prePlaced);
+    EXPECT_TRUE(frame->flipped);
+    EXPECT_EQ(0, frame->rotation) << "a flipped unit's rotation is not applied";
+    EXPECT_EQ(0, proto->get_PlayerPartCount());
+    EXPECT_EQ(1, level->CountProtoParts(10));
+}
+
+TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    // The player's design of slot 0.
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+
+    LevelManager* level = MakeLevelManager(name);
+    level->customMode = true;
+    level->scoreInputA = 3;
+    level->scoreInputB = 3;
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+    Contraption* proto = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, proto);
+    EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), proto->get_transform()->get_position()) << "at the start point";
+    ASSERT_EQ(2, proto->get_Parts()->Count());
+    EXPECT_EQ(10, proto->FindPartAt(0, 1)->partType);
+    EXPECT_FALSE(proto->get_gameObject()->get_activeSelf()) << "hidden during the intro";
+    level->FinishIntro();
+
+    // A run: the clone falls from the start point onto the ground.
+    level->SetGameState(6);
+    Contraption* running = level->get_ContraptionRunning();
+    ASSERT_NE(nullptr, running);
+    EXPECT_FALSE(proto->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(running->get_IsRunning());
+    ContraptionDataset* saved = LevelDataLoader::LoadContraptionDatasetFile(Managed::NewString(name.c_str()));
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ(2, saved->Units->Count()) << "the design is saved at the run's start";
+    const float startY = running->FindPartOfType10()->get_transform()->get_position().y;
+    int frames = 0;
+    while (!level->get_ContraptionMoved() && frames < 100)
+    {
+        EXPECT_EQ(0.0F, level->get_RunTime()) << "no run time before the main part moved a unit";
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    ASSERT_TRUE(level->get_ContraptionMoved());
+    EXPECT_LE(running->FindPartOfType10()->get_transform()->get_position().y, startY - 1.0F);
+    EXPECT_GT(frames, 3) << "a fall of one unit takes more than a few 20 ms frames";
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_NEAR(0.04F, level->get_RunTime(), 1e-4F);
+
+    // Back to building: the clone and the debris go.
+    ZozezEngine::GameObject* debris = Make("debris");
+    debris->set_tag(Managed::NewString(LevelNames::kDebrisTag));
+    const int32_t debrisId = debris->GetInstanceID();
+    level->SetGameState(1);
+    RunGameFrame();
+    EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+    EXPECT_FALSE(ZozezEngine::IsAlive(running));
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(debrisId));
+    EXPECT_TRUE(proto->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(1, level->get_BuildReturns());
+
+    // Slot 1 is empty; slot 0 comes back as saved.
+    level->SwitchContraptionSlot(1);
+    EXPECT_EQ(1, level->get_ContraptionSlot());
+    EXPECT_EQ(1, level->get_GameState());
+    ASSERT_NE(nullptr, level->get_ContraptionProto());
+    EXPECT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
+    EXPECT_TRUE(level->HasSavedContraption(0));
+    EXPECT_FALSE(level->HasSavedContraption(1));
+    level->get_ContraptionProto()->PlacePart(0, 0, MakePart<ContraptionPart>(5), false);
+    level->SwitchContraptionSlot(0);
+    EXPECT_TRUE(level->HasSavedContraption(1)) << "switching saves the slot being left";
+    ASSERT_EQ(2, level->get_ContraptionProto()->get_Parts()->Count());
+    level->SwitchContraptionSlot(1);
+    EXPECT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count()) << "slot 1 kept its one part";
+
+    // The goal and the completion.
+    level->SetGameState(6);
+    level->RegisterPartAtGoal(10);
+    ASSERT_TRUE(level->get_GoalReached());
+    level->set_RunTime(7.5F);
+    level->CompleteLevel();
+    EXPECT_EQ(8, level->get_GameState());
+    EXPECT_TRUE(level->get_LevelCompleted());
+    EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
+    EXPECT_EQ(1500, level->get_Score());
+    EXPECT_TRUE(level->get_NewBestScore());
+    System::String* bestKey = Managed::NewString((name + LevelNames::kBestScoreSuffix).c_str());
+    GameProgress::Load();
+    EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr)) << "read back from the file";
+
+    LevelManager* again = MakeLevelManager(name);
+    again->scoreInputA = 4;
+    again->scoreInputB = 3;
+    again->CompleteLevel();
+    EXPECT_EQ(500, again->get_Score());
+    EXPECT_FALSE(again->get_NewBestScore());
+    EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
+}
+} // namespace LevelManagerTests
