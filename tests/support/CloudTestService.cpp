@@ -3,6 +3,7 @@
 #include "source/talmor/core/CloudSettings.h"
 #include "tests/support/TestCertificates.h"
 
+#include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
@@ -100,6 +101,27 @@ std::string ExpectedSignature(const std::string& secret, const std::string& clie
     return UpperHex(mac, macLength);
 }
 
+// Base64 with "-" and "_", without "=": how the session service writes its time signature.
+std::string SignTime(const std::string& key, int64_t seconds)
+{
+    std::string padded = key;
+    if (padded.size() < bml::cloudsettings::kTimeKeyLength)
+        padded.append(bml::cloudsettings::kTimeKeyLength - padded.size(), bml::cloudsettings::kTimeKeyFiller);
+    const std::string message = std::to_string(seconds);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int macLength = 0;
+    HMAC(EVP_sha256(), padded.data(), static_cast<int>(padded.size()),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &macLength);
+    unsigned char encoded[64] = {0};
+    const int length = EVP_EncodeBlock(encoded, mac, static_cast<int>(macLength));
+    std::string text(reinterpret_cast<const char*>(encoded), static_cast<size_t>(length));
+    for (char& c : text)
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
+    return text;
+}
+
 std::string JsonQuote(const std::string& text)
 {
     std::string out = "\"";
@@ -157,6 +179,18 @@ void CloudTestService::ExpireTokens()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_LiveTokens.clear();
+}
+
+void CloudTestService::SetTimeKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_TimeKey = key;
+}
+
+void CloudTestService::SetTimeOffset(int64_t seconds)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_TimeOffset = seconds;
 }
 
 void CloudTestService::SetSwitch(const std::string& path, const CloudEndpointSwitch& endpointSwitch)
@@ -224,6 +258,18 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
         response.status = 401;
         response.reason = "Unauthorized";
         response.SetText("unknown or stale token");
+        return;
+    }
+    const int64_t serverTime = now + m_TimeOffset;
+    if (request.path == "/identity/2.0/time")
+    {
+        response.SetText("{\"time\":" + std::to_string(serverTime) + "}");
+        return;
+    }
+    if (request.path == "/session/1/apps/" + m_ClientId + "/time")
+    {
+        response.SetText("{\"time\":" + std::to_string(serverTime) + ",\"signature\":\"" +
+                         SignTime(m_TimeKey, serverTime) + "\"}");
         return;
     }
     const size_t question = request.target.find('?');

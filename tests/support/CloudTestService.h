@@ -9,6 +9,8 @@
 //   PUT  /cloud/storage/v1/<key>    -> stores the body
 // It also stands in for the SDK's services at BaseAddress():
 //   POST /identity/2.0/access       -> device tokens, after checking the client signature
+//   GET  /identity/2.0/time         -> {"time"} (with a live token)
+//   GET  /session/1/apps/<client>/time -> {"time","signature"}, signed with the time key
 //   any other path                  -> 401 without a live "X-Access-Token", else a JSON echo
 //                                      {"method","path","query","token","segment","body"}
 // Each path can be switched to a forced status, a delay, an empty 200 or bad JSON.
@@ -55,6 +57,9 @@ public:
     void SetTokenLifetime(int seconds);
     // Every token handed out so far stops being accepted.
     void ExpireTokens();
+    // The key that signs the session service's time, and seconds added to the real clock.
+    void SetTimeKey(const std::string& key);
+    void SetTimeOffset(int64_t seconds);
     void SetSwitch(const std::string& path, const CloudEndpointSwitch& endpointSwitch);
     // Form fields of the device access requests received, in order.
     std::vector<std::map<std::string, std::string>> AccessRequests() const;
@@ -83,6 +88,8 @@ private:
     std::string m_ClientId = "test-client";
     std::string m_ClientSecret = "test-secret";
     int m_TokenLifetime = 3600;
+    std::string m_TimeKey = "stand-in-time-key";
+    int64_t m_TimeOffset = 0;
     // Token -> expiry (seconds of the wall clock, 0: none); erased when expired by the test.
     std::map<std::string, int64_t> m_LiveTokens;
     std::vector<std::string> m_Issued;

@@ -1,6 +1,8 @@
 #pragma once
 // Built-in values of the SDK, in one place; the test stand-in reads the same ones.
 
+#include <cstddef>
+
 namespace bml::cloudsettings
 {
 
@@ -22,5 +24,15 @@ constexpr const char* kSdkVersion = "2040100";
 constexpr const char* kBasaltVersion = "66598";
 constexpr const char* kDefaultDistributionChannel = "Apple";
 constexpr const char* kAccessPath = "/identity/2.0/access";
+
+} // namespace bml::cloudsettings
+
+namespace bml::cloudsettings
+{
+
+// The signed network time's verification key is padded on the right to this length with
+// this filler; the service signing the time pads the same way.
+constexpr size_t kTimeKeyLength = 32;
+constexpr char kTimeKeyFiller = '#';
 
 } // namespace bml::cloudsettings
