@@ -2,6 +2,7 @@
 // check) against the bare platform request to the same address, serial and 10 at once; and
 // the frame pump running 0, 100 and 10,000 posted callbacks against calling them directly.
 
+#include "Basalt/source/io/File.h"
 #include "platform/foundation/SyncRequest.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Cloud.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -29,6 +31,8 @@ struct StandIn
 
     StandIn()
     {
+        // The device identity keeps its installation id in the registry: not in the tree.
+        io::setAppDataPath(std::filesystem::temp_directory_path().string());
         Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
         service.SetDeviceClient("bench-client", "bench-secret");
         device = new bml::TalmorDeviceIdentity(service.BaseAddress(), "bench-client", "1", "bench-secret", "", "",
