@@ -1,6 +1,7 @@
 #include "source/talmor/core/Cloud.h"
 
 #include "Basalt/source/lang/Thread.h"
+#include "source/talmor/core/BasaltLogger.h"
 #include "source/talmor/core/CloudSettings.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace
 int64_t s_PumpLastTime = 0;
 float s_LastElapsed = 0;
 std::atomic<int> s_DefaultTimeout{0};
+std::atomic<Cloud::LogCallback> s_LogCallback{nullptr};
 
 } // namespace
 
@@ -66,6 +68,23 @@ void Cloud::setDefaultTimeout(int milliseconds)
 int Cloud::getDefaultTimeout()
 {
     return s_DefaultTimeout.load();
+}
+
+void Cloud::setLogCallback(LogCallback callback)
+{
+    // One listener for the process, registered on the first call and kept to exit.
+    static BasaltLogger* logger = [] {
+        auto* made = new BasaltLogger();
+        lang::log::addListener(made);
+        return made;
+    }();
+    lang::log::addListener(logger);
+    s_LogCallback = callback;
+}
+
+Cloud::LogCallback Cloud::getLogCallback()
+{
+    return s_LogCallback;
 }
 
 float Cloud::getLastElapsed()

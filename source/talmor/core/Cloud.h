@@ -29,6 +29,11 @@ public:
     // 0 until set.
     static int getDefaultTimeout();
 
+    using LogCallback = void (*)(const char* line);
+    // Every log record of the process reaches the callback as one line; null silences it.
+    static void setLogCallback(LogCallback callback);
+    static LogCallback getLogCallback();
+
     // Seconds the last update passed to the event queue.
     static float getLastElapsed();
 

@@ -9,6 +9,7 @@
 #include "source/talmor/core/CloudSettings.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/Variant.h"
 
 #include <ctime>
 
@@ -43,17 +44,6 @@ std::string deviceInstallationId()
     return id.getString("accountUUID");
 }
 
-std::string standardUtcOffsetText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    long offset = local.tm_gmtoff;
-    if (local.tm_isdst > 0)
-        offset -= 3600;
-    return std::to_string(offset);
-}
-
 void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
 {
     lang::Ptr<pf::DeviceID> deviceId(new pf::DeviceID());
@@ -73,7 +63,7 @@ void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
     const std::pair<const char*, std::string> optional[] = {
         {"distributionChannel", m_DistributionChannel},
         {"locale", m_Locale},
-        {"utcOffset", standardUtcOffsetText()},
+        {"utcOffset", getUtcOffset()},
         {"definition", m_Definition},
         {"buildId", m_BuildId},
     };

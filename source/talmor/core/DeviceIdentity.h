@@ -55,7 +55,5 @@ private:
 // The installation id the access request sends ("id" -> "accountUUID" of the registry,
 // made from the framework's installation id on first use).
 std::string deviceInstallationId();
-// Seconds east of UTC of the standard time now in effect, as decimal text.
-std::string standardUtcOffsetText();
 
 } // namespace bml
