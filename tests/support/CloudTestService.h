@@ -7,17 +7,35 @@
 //   GET  /cloud/assets/v1/<name>    -> the asset's bytes, 404 when absent
 //   GET  /cloud/storage/v1/<key>    -> the stored text, 404 when absent
 //   PUT  /cloud/storage/v1/<key>    -> stores the body
+// It also stands in for the SDK's services at BaseAddress():
+//   POST /identity/2.0/access       -> device tokens, after checking the client signature
+//   GET  /identity/2.0/time         -> {"time"} (with a live token)
+//   GET  /session/1/apps/<client>/time -> {"time","signature"}, signed with the time key
+//   any other path                  -> 401 without a live "X-Access-Token", else a JSON echo
+//                                      {"method","path","query","token","segment","body"}
+// Each path can be switched to a forced status, a delay, an empty 200 or bad JSON.
 
 #include "tests/support/HttpTestServer.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+
+struct CloudEndpointSwitch
+{
+    int status = 0; // answer this status (with the text "forced") when not 0
+    int delayMilliseconds = 0;
+    bool empty200 = false; // 200 with no body
+    bool badJson = false;  // 200 with a body that is no JSON
+};
 
 class CloudTestService
 {
 public:
-    CloudTestService();
+    // port 0 picks a free one.
+    explicit CloudTestService(uint16_t port = 0);
 
     void SetAsset(const std::string& name, const std::string& bytes);
     void RemoveAsset(const std::string& name);
@@ -32,6 +50,23 @@ public:
     // Requests that came without the token handed out.
     size_t UnauthorisedCount() const;
 
+    // The SDK's server address ("https://127.0.0.1:<port>") and the device client it accepts.
+    std::string BaseAddress() const { return m_Server.Url(""); }
+    void SetDeviceClient(const std::string& clientId, const std::string& secret);
+    // Lifetime of the tokens handed out from now on (seconds; 0 or less: no expiry).
+    void SetTokenLifetime(int seconds);
+    // Every token handed out so far stops being accepted.
+    void ExpireTokens();
+    // The key that signs the session service's time, and seconds added to the real clock.
+    void SetTimeKey(const std::string& key);
+    void SetTimeOffset(int64_t seconds);
+    void SetSwitch(const std::string& path, const CloudEndpointSwitch& endpointSwitch);
+    // Form fields of the device access requests received, in order.
+    std::vector<std::map<std::string, std::string>> AccessRequests() const;
+    // Access requests refused for a bad client or signature.
+    size_t RejectedSignatures() const;
+    std::vector<std::string> IssuedTokens() const;
+
     // The base address for the client (-cloud), and the test authority's PEM file (-cloud-ca).
     std::string BaseURL() const { return m_Server.Url("/cloud"); }
     static const std::string& AuthorityFile();
@@ -39,6 +74,8 @@ public:
 
 private:
     void Handle(const std::string& kind, const HttpTestRequest& request, HttpTestResponse& response);
+    void HandleSdk(const HttpTestRequest& request, HttpTestResponse& response);
+    void HandleAccess(const HttpTestRequest& request, HttpTestResponse& response);
 
     HttpTestServer m_Server;
     mutable std::mutex m_Mutex;
@@ -48,4 +85,15 @@ private:
     size_t m_Unauthorised = 0;
     bool m_RefuseLogins = false;
     std::string m_Token = "stand-in-token-7f3a";
+    std::string m_ClientId = "test-client";
+    std::string m_ClientSecret = "test-secret";
+    int m_TokenLifetime = 3600;
+    std::string m_TimeKey = "stand-in-time-key";
+    int64_t m_TimeOffset = 0;
+    // Token -> expiry (seconds of the wall clock, 0: none); erased when expired by the test.
+    std::map<std::string, int64_t> m_LiveTokens;
+    std::vector<std::string> m_Issued;
+    std::map<std::string, CloudEndpointSwitch> m_Switches;
+    std::vector<std::map<std::string, std::string>> m_AccessRequests;
+    size_t m_RejectedSignatures = 0;
 };

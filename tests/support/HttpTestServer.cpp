@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace
 {
 int ListenLocal(uint16_t& port)
 {
+    const uint16_t wanted = port;
     const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         throw std::runtime_error("socket");
@@ -28,7 +30,7 @@ int ListenLocal(uint16_t& port)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(wanted);
     if (::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(descriptor, 64) != 0)
     {
@@ -111,8 +113,10 @@ struct HttpTestServer::Connection
     }
 };
 
-HttpTestServer::HttpTestServer(const Tls* tls)
+HttpTestServer::HttpTestServer(const Tls* tls, uint16_t port) : m_Port(port)
 {
+    // A client that gives up mid-answer must not end the test program through SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     if (tls != nullptr)
     {
         SSL_CTX* context = SSL_CTX_new(TLS_server_method());
@@ -146,6 +150,12 @@ HttpTestServer::~HttpTestServer()
         worker.join();
     if (m_SslContext != nullptr)
         SSL_CTX_free(static_cast<SSL_CTX*>(m_SslContext));
+}
+
+void HttpTestServer::SetObserver(Observer observer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Observer = std::move(observer);
 }
 
 void HttpTestServer::Route(const std::string& path, Handler handler)
@@ -303,6 +313,11 @@ void HttpTestServer::Serve(int descriptor)
         response.status = 404;
         response.reason = "Not Found";
         response.SetText("not found");
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Observer)
+            m_Observer(request, response.status);
     }
 
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";

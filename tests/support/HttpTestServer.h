@@ -54,8 +54,10 @@ public:
         std::string keyFile;
     };
 
-    // Plain HTTP, or TLS with the given certificate when tls is set.
-    explicit HttpTestServer(const Tls* tls = nullptr);
+    using Observer = std::function<void(const HttpTestRequest&, int status)>;
+
+    // Plain HTTP, or TLS with the given certificate when tls is set; port 0 picks a free one.
+    explicit HttpTestServer(const Tls* tls = nullptr, uint16_t port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -69,6 +71,8 @@ public:
     std::string Url(const std::string& path) const;
     uint16_t Port() const { return m_Port; }
 
+    // Hears each request with the status of its answer (on the serving thread).
+    void SetObserver(Observer observer);
     std::vector<HttpTestRequest> Requests() const;
     size_t RequestCount() const;
 
@@ -86,6 +90,7 @@ private:
     std::map<std::string, Handler> m_Routes;
     std::map<std::string, Handler> m_PrefixRoutes;
     std::vector<HttpTestRequest> m_Requests;
+    Observer m_Observer;
     std::vector<std::thread> m_Workers;
     std::vector<int> m_OpenDescriptors;
 };

@@ -42,7 +42,7 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 }
 
 CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, bool authority,
-                        long serial)
+                        long serial, const char* altNames = "IP:127.0.0.1,DNS:localhost")
 {
     CertPtr cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -62,7 +62,7 @@ CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP
     else
     {
         AddExtension(cert.get(), signer, NID_basic_constraints, "CA:FALSE");
-        AddExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        AddExtension(cert.get(), signer, NID_subject_alt_name, altNames);
         AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
     }
     AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
@@ -99,6 +99,8 @@ TestCertificates MakeCertificates()
     out.serverKeyFile = out.folder + "/server-key.pem";
     out.selfSignedCertFile = out.folder + "/self-signed.pem";
     out.selfSignedKeyFile = out.folder + "/self-signed-key.pem";
+    out.otherHostCertFile = out.folder + "/other-host.pem";
+    out.otherHostKeyFile = out.folder + "/other-host-key.pem";
 
     KeyPtr caKey = MakeKey();
     CertPtr ca = MakeCertificate(caKey.get(), "Zozez Test Authority", nullptr, nullptr, true, 1);
@@ -107,7 +109,12 @@ TestCertificates MakeCertificates()
     KeyPtr selfKey = MakeKey();
     CertPtr self = MakeCertificate(selfKey.get(), "127.0.0.1", nullptr, nullptr, false, 3);
 
+    KeyPtr otherKey = MakeKey();
+    CertPtr other = MakeCertificate(otherKey.get(), "other.invalid", ca.get(), caKey.get(), false, 4, "DNS:other.invalid");
+
     WriteCert(out.caFile, ca.get());
+    WriteCert(out.otherHostCertFile, other.get());
+    WriteKey(out.otherHostKeyFile, otherKey.get());
     WriteCert(out.serverCertFile, server.get());
     WriteKey(out.serverKeyFile, serverKey.get());
     WriteCert(out.selfSignedCertFile, self.get());

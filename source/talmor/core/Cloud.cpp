@@ -1,0 +1,95 @@
+#include "source/talmor/core/Cloud.h"
+
+#include "Basalt/source/lang/Thread.h"
+#include "source/talmor/core/BasaltLogger.h"
+#include "source/talmor/core/CloudSettings.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace bml
+{
+namespace
+{
+
+int64_t s_PumpLastTime = 0;
+float s_LastElapsed = 0;
+std::atomic<int> s_DefaultTimeout{0};
+std::atomic<Cloud::LogCallback> s_LogCallback{nullptr};
+
+} // namespace
+
+const lang::event::Event<void()> Cloud::foregroundEvent;
+const lang::event::Event<void()> Cloud::backgroundEvent;
+const lang::event::Event<void()> Cloud::reservedEvent;
+const lang::event::Event<void(const std::string&)> Cloud::urlOpenedEvent;
+const lang::event::Event<void(const std::string&)> Cloud::textEvent;
+
+const std::string Cloud::productionServerUrl = cloudsettings::kProductionServerUrl;
+const std::string Cloud::alternateServerUrl1 = cloudsettings::kAlternateServerUrl1;
+const std::string Cloud::alternateServerUrl2 = cloudsettings::kAlternateServerUrl2;
+
+void Cloud::update()
+{
+    const auto now = static_cast<int64_t>(lang::monotonicTimeMillis());
+    float elapsed = static_cast<float>(now - s_PumpLastTime) * 0.001f;
+    elapsed = std::max(std::min(0.2f, elapsed), 0.0f);
+    s_LastElapsed = elapsed;
+    lang::event::process(elapsed);
+    s_PumpLastTime = now;
+}
+
+void Cloud::onForeground()
+{
+    s_PumpLastTime = static_cast<int64_t>(lang::monotonicTimeMillis());
+    lang::event::call(foregroundEvent);
+}
+
+void Cloud::onBackground()
+{
+    lang::event::call(backgroundEvent);
+}
+
+void Cloud::notifyReserved()
+{
+    lang::event::call(reservedEvent);
+}
+
+void Cloud::notifyText(const std::string& text)
+{
+    lang::event::call(textEvent, text);
+}
+
+void Cloud::setDefaultTimeout(int milliseconds)
+{
+    s_DefaultTimeout.store(milliseconds <= 0 ? cloudsettings::kFallbackTimeoutMilliseconds : milliseconds);
+}
+
+int Cloud::getDefaultTimeout()
+{
+    return s_DefaultTimeout.load();
+}
+
+void Cloud::setLogCallback(LogCallback callback)
+{
+    // One listener for the process, registered on the first call and kept to exit.
+    static BasaltLogger* logger = [] {
+        auto* made = new BasaltLogger();
+        lang::log::addListener(made);
+        return made;
+    }();
+    lang::log::addListener(logger);
+    s_LogCallback = callback;
+}
+
+Cloud::LogCallback Cloud::getLogCallback()
+{
+    return s_LogCallback;
+}
+
+float Cloud::getLastElapsed()
+{
+    return s_LastElapsed;
+}
+
+} // namespace bml

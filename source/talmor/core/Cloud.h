@@ -1,0 +1,52 @@
+#pragma once
+// bml::Cloud: the SDK's process-wide entry points that are not services: the frame pump
+// that runs every deferred SDK callback on the calling (main) thread, the life-cycle
+// events, the server addresses and the default request time-out. Main thread only, except
+// getDefaultTimeout, which workers read.
+
+#include "Basalt/source/lang/Event.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bml
+{
+
+class Cloud
+{
+public:
+    // Runs the deferred calls that are due; the clock advances by at most 0.2 s a frame.
+    static void update();
+    // Restarts the pump's clock (time in the background is not counted), then raises
+    // foregroundEvent.
+    static void onForeground();
+    static void onBackground();
+    static void notifyReserved();
+    static void notifyText(const std::string& text);
+
+    // 0 or less stores 30000.
+    static void setDefaultTimeout(int milliseconds);
+    // 0 until set.
+    static int getDefaultTimeout();
+
+    using LogCallback = void (*)(const char* line);
+    // Every log record of the process reaches the callback as one line; null silences it.
+    static void setLogCallback(LogCallback callback);
+    static LogCallback getLogCallback();
+
+    // Seconds the last update passed to the event queue.
+    static float getLastElapsed();
+
+    static const lang::event::Event<void()> foregroundEvent;
+    static const lang::event::Event<void()> backgroundEvent;
+    static const lang::event::Event<void()> reservedEvent;
+    static const lang::event::Event<void(const std::string&)> urlOpenedEvent;
+    static const lang::event::Event<void(const std::string&)> textEvent;
+
+    // Server environments (scheme and host, no trailing "/"); empty: offline.
+    static const std::string productionServerUrl;
+    static const std::string alternateServerUrl1;
+    static const std::string alternateServerUrl2;
+};
+
+} // namespace bml

@@ -1,0 +1,91 @@
+#include "source/talmor/core/DeviceIdentity.h"
+
+#include "Basalt/source/lang/Format.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/pf/DeviceInfo.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/ClientSignature.h"
+#include "source/talmor/core/CloudSettings.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/Variant.h"
+
+#include <ctime>
+
+namespace bml
+{
+
+IdentityLevel1::IdentityLevel1(const std::string& serverUrl, const std::string& clientId,
+                               const std::string& clientVersion, const std::string& clientSecret,
+                               const std::string& distributionChannel)
+    : m_ServerUrl(serverUrl), m_ClientId(clientId), m_ClientSecret(clientSecret), m_ClientVersion(clientVersion),
+      m_DistributionChannel(distributionChannel.empty() ? cloudsettings::kDefaultDistributionChannel
+                                                        : distributionChannel)
+{
+}
+
+TalmorDeviceIdentity::TalmorDeviceIdentity(const std::string& serverUrl, const std::string& clientId,
+                                           const std::string& clientVersion, const std::string& clientSecret,
+                                           const std::string& locale, const std::string& distributionChannel,
+                                           const std::string& definition, const std::string& buildId)
+    : IdentityLevel1(serverUrl, clientId, clientVersion, clientSecret, distributionChannel), m_Locale(locale),
+      m_Definition(definition), m_BuildId(buildId)
+{
+}
+
+std::string deviceInstallationId()
+{
+    util::RegistryAccessor accessor;
+    util::JSON& root = util::RegistryAccessor::data();
+    util::JSON& id = root["id"];
+    if (!id.hasString("accountUUID"))
+        id["accountUUID"] = pf::getInstallationID();
+    return id.getString("accountUUID");
+}
+
+void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
+{
+    lang::Ptr<pf::DeviceID> deviceId(new pf::DeviceID());
+    lang::Ptr<pf::DeviceInfo> deviceInfo(new pf::DeviceInfo());
+    const std::pair<std::string, std::string> signature = createClientSignature(m_ClientSecret, m_ClientId);
+    appendNameValue(parameters, "clientId", m_ClientId);
+    appendNameValue(parameters, "clientSignature", signature.first);
+    appendNameValue(parameters, "clientSalt", signature.second);
+    appendNameValue(parameters, "clientVersion", m_ClientVersion);
+    appendNameValue(parameters, "persistentGuid", deviceId->getDeviceID());
+    appendNameValue(parameters, "installationId", deviceInstallationId());
+    appendNameValue(parameters, "deviceType", deviceInfo->getModel());
+    appendNameValue(parameters, "os", cloudsettings::kOperatingSystem);
+    appendNameValue(parameters, "osVersion", deviceInfo->getOSVersion());
+    appendNameValue(parameters, "sdkVersion", cloudsettings::kSdkVersion);
+    appendNameValue(parameters, "basaltVersion", cloudsettings::kBasaltVersion);
+    const std::pair<const char*, std::string> optional[] = {
+        {"distributionChannel", m_DistributionChannel},
+        {"locale", m_Locale},
+        {"utcOffset", getUtcOffset()},
+        {"definition", m_Definition},
+        {"buildId", m_BuildId},
+    };
+    for (const auto& [name, value] : optional)
+        if (!value.empty())
+            appendNameValue(parameters, name, value);
+}
+
+void TalmorDeviceIdentity::login()
+{
+    lang::Mutex::Lock lock(getMutex());
+    NameValueList parameters;
+    appendCredentials(parameters);
+    Request request(m_ServerUrl + cloudsettings::kAccessPath);
+    request.setBody(FormDataBody(parameters));
+    const net::HttpResponse response = HttpClient::instance().post(request);
+    // Client id and status only: secrets and tokens never reach the log.
+    lang::log::log("DeviceIdentity", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO,
+                   "Device login of client %s: status %d", m_ClientId.c_str(), response.code);
+    if (response.code != 200)
+        throw Exception(lang::Format("Login level 1 failure: {0}", response.code).format(), response.code);
+    updateTokens(parseAccessResponse(response.body));
+}
+
+} // namespace bml

@@ -1,0 +1,62 @@
+#pragma once
+// The server's time: bml::NetworkTime asks the session service once for a signed time,
+// checks the signature and then counts on with the monotonic clock; bml::Time asks the
+// identity service each call. Queries run on threads of their own and report through
+// bml::postCallback (inside bml::Cloud::update); destroying the object drops what is still
+// queued. Main thread for everything but fetchTime.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class IdentityBase;
+
+using TimeSuccess = std::function<void(long seconds)>;
+using TimeFailure = std::function<void(int code, const std::string& message)>;
+
+class NetworkTime
+{
+public:
+    // key: the verification key, padded to the shared length when shorter.
+    NetworkTime(IdentityBase* identity, const std::string& key);
+    virtual ~NetworkTime();
+
+    void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
+    // Whole seconds; 0 before the first verified answer.
+    int32_t getTime() const;
+    bool isSynced() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> m_Impl;
+};
+
+class Time
+{
+public:
+    explicit Time(IdentityBase* identity);
+    ~Time();
+
+    // Does nothing unless both callbacks are set.
+    void get(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
+    // The identity service's time, synchronously; 0 for an answer that is no JSON.
+    static int32_t fetchTime(IdentityBase* identity);
+
+private:
+    lang::Ptr<IdentityBase> m_Identity;
+    std::shared_ptr<bool> m_Alive;
+};
+
+// The key as used for the signature: padded on the right to the shared length.
+std::string paddedTimeKey(const std::string& key);
+// Base64 (URL-safe alphabet) of HMAC-SHA256(key, decimal time), without "=" padding.
+std::string timeSignature(const std::string& paddedKey, int64_t seconds);
+
+} // namespace bml

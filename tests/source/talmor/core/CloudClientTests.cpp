@@ -1,0 +1,126 @@
+// The cloud client against the stand-in over TLS: identity headers, status handling, one
+// retry after a 401, and transport failures as bml::Exception with code -1.
+
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+
+#include <functional>
+
+namespace
+{
+
+util::JSON parseClientJson(const std::string& text)
+{
+    util::JSON json;
+    json.parse(text);
+    return json;
+}
+
+using CloudClient = CloudStandInTest;
+
+bml::Exception failureOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const bml::Exception& e)
+    {
+        return e;
+    }
+    return bml::Exception("no failure", 0);
+}
+
+TEST_F(CloudClient, SendsTokenAndSegmentHeadersAndReturnsTheAnswer)
+{
+    auto device = MakeDevice();
+    bml::ServiceRequest request("svc", "1.0", "items/list");
+    request.addParameter({"q", "a b"});
+    request.setBody(bml::JsonBody(parseClientJson(R"({"n":1})")));
+    const net::HttpResponse response = bml::HttpCloudClient().post(device.get(), request);
+    ASSERT_EQ(response.code, 200);
+    const util::JSON echo = parseClientJson(response.body);
+    EXPECT_EQ(echo.getString("method"), "POST");
+    EXPECT_EQ(echo.getString("path"), "/svc/1.0/items/list");
+    EXPECT_EQ(echo.getString("query"), "q=a%20b");
+    EXPECT_EQ(echo.getString("token"), service->IssuedTokens().at(0));
+    EXPECT_EQ(echo.getString("segment"), "7");
+    EXPECT_EQ(echo.getString("body"), R"({"n":1})");
+
+    EXPECT_EQ(parseClientJson(bml::HttpCloudClient().get(device.get(), request).body).getString("method"), "GET");
+    EXPECT_EQ(parseClientJson(bml::HttpCloudClient().del(device.get(), request).body).getString("method"),
+              "DELETE");
+    EXPECT_EQ(service->IssuedTokens().size(), 1u);
+}
+
+TEST_F(CloudClient, StatusesOutsideTwoHundredsThrowWithCodeAndBody)
+{
+    auto device = MakeDevice();
+    const std::pair<int, bool> cases[] = {{204, true}, {299, true}, {300, false}, {404, false}, {500, false}};
+    for (const auto& [status, succeeds] : cases)
+    {
+        service->SetSwitch("/svc/1.0/forced", CloudEndpointSwitch{.status = status});
+        bml::ServiceRequest request("svc", "1.0", "forced");
+        if (succeeds)
+        {
+            EXPECT_EQ(bml::HttpCloudClient().get(device.get(), request).code, status);
+            continue;
+        }
+        const bml::Exception e = failureOf([&] { bml::HttpCloudClient().get(device.get(), request); });
+        EXPECT_EQ(e.getCode(), status);
+        EXPECT_STREQ(e.what(), "forced");
+    }
+}
+
+TEST_F(CloudClient, RejectedTokenLogsInAgainAndResendsOnce)
+{
+    auto device = MakeDevice();
+    bml::ServiceRequest request("svc", "1.0", "data");
+    bml::HttpCloudClient().get(device.get(), request);
+    service->ExpireTokens();
+    const net::HttpResponse response = bml::HttpCloudClient().get(device.get(), request);
+    EXPECT_EQ(response.code, 200);
+    ASSERT_EQ(service->IssuedTokens().size(), 2u);
+    EXPECT_EQ(parseClientJson(response.body).getString("token"), service->IssuedTokens()[1]);
+    EXPECT_EQ(RequestsTo("/svc/1.0/data"), 3u);
+}
+
+TEST_F(CloudClient, SecondRejectionIsThrownWithoutAThirdAttempt)
+{
+    auto device = MakeDevice();
+    service->SetSwitch("/svc/1.0/locked", CloudEndpointSwitch{.status = 401});
+    const bml::Exception e =
+        failureOf([&] { bml::HttpCloudClient().get(device.get(), bml::ServiceRequest("svc", "1.0", "locked")); });
+    EXPECT_EQ(e.getCode(), 401);
+    EXPECT_EQ(RequestsTo("/svc/1.0/locked"), 2u);
+    EXPECT_EQ(service->IssuedTokens().size(), 2u);
+}
+
+TEST_F(CloudClient, TransportFailuresBecomeCodeMinusOne)
+{
+    auto device = MakeDevice();
+    device->acquireAccessToken(0);
+
+    service->SetSwitch("/svc/1.0/slow", CloudEndpointSwitch{.delayMilliseconds = 1500});
+    bml::ServiceRequest slow("svc", "1.0", "slow");
+    slow.setTimeout(300);
+    bml::Exception e = failureOf([&] { bml::HttpCloudClient().get(device.get(), slow); });
+    EXPECT_EQ(e.getCode(), -1);
+    EXPECT_STREQ(e.what(), "HTTP Exception: HTTP request did timeout");
+
+    bml::ServiceRequest malformed("svc", "1.0", "x");
+    malformed.addHeader("NoColonHere");
+    e = failureOf([&] { bml::HttpCloudClient().get(device.get(), malformed); });
+    EXPECT_EQ(e.getCode(), -1);
+    EXPECT_STREQ(e.what(), "HTTP Exception: Malformed header NoColonHere");
+
+    bml::ServiceRequest injected("svc", "1.0", "x");
+    injected.addHeader("X-A: 1\r\nX-B: 2");
+    e = failureOf([&] { bml::HttpCloudClient().get(device.get(), injected); });
+    EXPECT_EQ(e.getCode(), -1);
+    EXPECT_EQ(RequestsTo("/svc/1.0/x"), 0u);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The content cache against a local HTTPS server: one transfer per URL, files named by
+// digest, failures cleaned up, references, and the least-recently-used purge.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/util/SHA1.h"
+#include "platform/foundation/SyncRequest.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/ContentCache.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utime.h>
+
+namespace
+{
+
+class ContentCacheTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedCache = io::getCachePath();
+        root = MakeTestTempDir("content-cache");
+        io::setCachePath(root);
+        Foundation::SetSyncTrustedAuthorities(GetTestCertificates().caFile);
+        server.Route("/banner.jpeg", [](const HttpTestRequest& q, HttpTestResponse& r) {
+            r.SetText("jpeg-bytes:" + q.Header("X-Ads"));
+        });
+        server.Route("/missing.png", [](const HttpTestRequest&, HttpTestResponse& r) {
+            r.status = 404;
+            r.reason = "Not Found";
+            r.SetText("gone");
+        });
+        server.Route("/empty", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText(""); });
+        listenTo(cache);
+    }
+    void listenTo(const lang::Ptr<bml::ContentCache>& target)
+    {
+        link = lang::event::listen(target->onDownloadFinished,
+                                   [this](const std::string& url, bool ok) { events.emplace_back(url, ok); });
+    }
+    void TearDown() override
+    {
+        cache = nullptr;
+        Foundation::SetSyncTrustedAuthorities("");
+        io::setCachePath(savedCache);
+    }
+
+    void pumpUntilEvents(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (events.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            bml::Cloud::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    size_t requestsTo(const std::string& path)
+    {
+        size_t n = 0;
+        for (const HttpTestRequest& r : server.Requests())
+            n += r.path == path ? 1 : 0;
+        return n;
+    }
+
+    std::string savedCache;
+    std::string root;
+    HttpTestServer::Tls tls{GetTestCertificates().serverCertFile, GetTestCertificates().serverKeyFile};
+    HttpTestServer server{&tls};
+    lang::Ptr<bml::ContentCache> cache{new bml::ContentCache("ads", 1 << 20)};
+    std::vector<std::pair<std::string, bool>> events;
+    lang::Ptr<lang::event::Link> link;
+};
+
+TEST(FileExtension, ShortAlphanumericTailsOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://h/banner.jpeg", "jpeg"}, {"https://h/clip.mp4?x=1", ""}, {"https://h/a.", ""},
+        {"https://h/page.html5x", ""},     {"https://h/x./..", ""},        {"https://h/noext", ""},
+    };
+    for (const auto& [url, ext] : cases)
+        EXPECT_EQ(bml::fileExtension(url), ext) << url;
+}
+
+TEST_F(ContentCacheTest, TwoFetchesShareOneTransferAndNameTheFileByDigest)
+{
+    cache->setHeaders({"X-Ads: yes"});
+    const std::string url = server.Url("/banner.jpeg");
+    cache->fetch(url, "");
+    cache->fetch(url, "");
+    pumpUntilEvents(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].second && events[1].second);
+    EXPECT_EQ(requestsTo("/banner.jpeg"), 1u);
+    EXPECT_EQ(cache->getRefCount(url), 2);
+
+    const std::string path = cache->getPath(url);
+    EXPECT_EQ(std::filesystem::path(path).filename().string(), util::sha1Hex(url) + ".jpeg");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "jpeg-bytes:yes");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::filesystem::path(cache->localPath(url, "png")).extension(), ".png");
+    // An extension that is not short and alphanumeric is left off: the name stays the digest.
+    EXPECT_EQ(std::filesystem::path(cache->localPath(url, "../x")).filename().string(), util::sha1Hex(url));
+
+    cache->release(url);
+    EXPECT_EQ(cache->getRefCount(url), 1);
+    cache->release(url);
+    EXPECT_EQ(cache->getRefCount(url), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A later cache finds the file on disk and asks nobody.
+    lang::Ptr<bml::ContentCache> later(new bml::ContentCache("ads", 1 << 20));
+    later->fetchData(url);
+    later = nullptr; // waits for the job
+    EXPECT_EQ(requestsTo("/banner.jpeg"), 1u);
+}
+
+TEST_F(ContentCacheTest, FailedDownloadsLeaveNoFileAndAreLogged)
+{
+    LogRecords records;
+    lang::log::addListener(&records);
+    const std::string missing = server.Url("/missing.png");
+    const std::string empty = server.Url("/empty");
+    cache->fetch(missing, "");
+    cache->fetch(empty, "bin");
+    pumpUntilEvents(2);
+    lang::log::removeListener(&records);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0].second);
+    EXPECT_FALSE(events[1].second);
+    EXPECT_TRUE(records.contains("Download failed: 404 Not Found"));
+    EXPECT_TRUE(records.contains("Download failed: Empty response"));
+    for (const std::string& url : {missing, empty})
+        EXPECT_EQ(cache->getPath(url), "");
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/ads"));
+}
+
+TEST_F(ContentCacheTest, FetchDataHandsTheBytesOverOnce)
+{
+    const std::string url = server.Url("/banner.jpeg");
+    cache->fetchData(url);
+    pumpUntilEvents(1);
+    const std::vector<unsigned char> bytes = cache->takeData(url);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "jpeg-bytes:");
+    EXPECT_EQ(cache->getRefCount(url), 0);
+    EXPECT_TRUE(cache->takeData(url).empty());
+}
+
+TEST_F(ContentCacheTest, PurgeDeletesTheOldestFilesNoItemUses)
+{
+    cache = new bml::ContentCache("ads", 100);
+    listenTo(cache);
+    std::filesystem::create_directories(root + "/ads");
+    const std::pair<const char*, int> files[] = {{"old", 60}, {"mid", 50}, {"new", 40}};
+    long stamp = 1000000;
+    for (const auto& [name, size] : files)
+    {
+        const std::string path = root + "/ads/" + name;
+        std::ofstream(path) << std::string(static_cast<size_t>(size), 'x');
+        const utimbuf times{stamp, stamp};
+        utime(path.c_str(), &times);
+        stamp += 100;
+    }
+    cache->fetch(server.Url("/banner.jpeg"), "");
+    pumpUntilEvents(1);
+    EXPECT_FALSE(std::filesystem::exists(root + "/ads/old"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/ads/mid"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/ads/new"));
+}
+
+} // namespace

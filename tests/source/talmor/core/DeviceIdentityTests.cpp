@@ -1,0 +1,137 @@
+// The device identity against the stand-in: the access request's fields and signature,
+// failures, renewal before expiry, one login for concurrent callers, and a clean log.
+
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/ClientSignature.h"
+#include "source/talmor/core/CloudSettings.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+
+#include <thread>
+
+namespace
+{
+
+using DeviceIdentity = CloudStandInTest;
+
+std::string loginFailure(bml::IdentityBase& identity)
+{
+    try
+    {
+        identity.login();
+    }
+    catch (const bml::Exception& e)
+    {
+        return std::string(e.what()) + " / " + std::to_string(e.getCode());
+    }
+    return "logged in";
+}
+
+TEST_F(DeviceIdentity, AccessRequestCarriesTheDeviceFieldsAndAValidSignature)
+{
+    auto device = MakeDevice(kSecret, "", "");
+    EXPECT_EQ(device->getDistributionChannel(), "Apple");
+    device->login();
+    ASSERT_EQ(service->AccessRequests().size(), 1u);
+    const auto form = service->AccessRequests()[0];
+    const std::pair<const char*, const char*> fixed[] = {
+        {"clientId", kClientId}, {"clientVersion", "1.2.3"},      {"os", "iOS"},
+        {"sdkVersion", "2040100"}, {"basaltVersion", "66598"},    {"distributionChannel", "Apple"},
+        {"buildId", "build-9"},
+    };
+    for (const auto& [name, value] : fixed)
+        EXPECT_EQ(form.at(name), value) << name;
+    for (const char* present : {"persistentGuid", "installationId", "deviceType", "osVersion", "utcOffset"})
+        EXPECT_FALSE(form.at(present).empty()) << present;
+    EXPECT_EQ(form.count("locale"), 0u);
+    EXPECT_EQ(form.count("definition"), 0u);
+    EXPECT_EQ(form.count("clientSecret"), 0u);
+    EXPECT_EQ(form.at("clientSignature"), bml::clientSignatureWithSalt(kSecret, kClientId, form.at("clientSalt")));
+    EXPECT_TRUE(device->isLoggedIn());
+    EXPECT_EQ(device->getSegment(), "7");
+}
+
+TEST_F(DeviceIdentity, EachLoginUsesANewSaltAndTheSameInstallationId)
+{
+    auto device = MakeDevice();
+    device->login();
+    MakeDevice()->login();
+    const auto requests = service->AccessRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].at("clientSalt"), requests[1].at("clientSalt"));
+    EXPECT_NE(requests[0].at("clientSignature"), requests[1].at("clientSignature"));
+    EXPECT_EQ(requests[0].at("installationId"), requests[1].at("installationId"));
+    util::RegistryAccessor accessor;
+    EXPECT_EQ(util::RegistryAccessor::data()["id"].getString("accountUUID"), requests[0].at("installationId"));
+}
+
+TEST_F(DeviceIdentity, FailedLoginsReportStatusOrAnswerAndLeaveNoToken)
+{
+    EXPECT_EQ(loginFailure(*MakeDevice("wrong-secret")), "Login level 1 failure: 403 / 403");
+    EXPECT_EQ(service->RejectedSignatures(), 1u);
+
+    struct Case
+    {
+        CloudEndpointSwitch endpointSwitch;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {{.status = 201}, "Login level 1 failure: 201 / 201"},
+        {{.badJson = true}, "JSON parse error when parsing access response / -1"},
+        {{.status = 500}, "Login level 1 failure: 500 / 500"},
+    };
+    for (const Case& c : cases)
+    {
+        service->SetSwitch(bml::cloudsettings::kAccessPath, c.endpointSwitch);
+        auto device = MakeDevice();
+        EXPECT_EQ(loginFailure(*device), c.failure);
+        EXPECT_FALSE(device->isLoggedIn());
+    }
+}
+
+TEST_F(DeviceIdentity, TokenIsRenewedTenMinutesBeforeItExpires)
+{
+    service->SetTokenLifetime(601);
+    auto lasting = MakeDevice();
+    const std::string token = lasting->acquireAccessToken(0);
+    EXPECT_EQ(lasting->acquireAccessToken(0), token);
+    EXPECT_EQ(service->IssuedTokens().size(), 1u);
+
+    service->SetTokenLifetime(599);
+    auto expiring = MakeDevice();
+    const std::string first = expiring->acquireAccessToken(0);
+    const std::string second = expiring->acquireAccessToken(0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(service->IssuedTokens().size(), 3u);
+}
+
+TEST_F(DeviceIdentity, ConcurrentCallersShareOneSlowLogin)
+{
+    service->SetSwitch(bml::cloudsettings::kAccessPath, CloudEndpointSwitch{.delayMilliseconds = 300});
+    auto device = MakeDevice();
+    std::string tokens[4];
+    std::vector<std::thread> threads;
+    for (std::string& token : tokens)
+        threads.emplace_back([&device, &token] { token = device->acquireAccessToken(0); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(service->IssuedTokens().size(), 1u);
+    for (const std::string& token : tokens)
+        EXPECT_EQ(token, service->IssuedTokens()[0]);
+}
+
+TEST_F(DeviceIdentity, LoginLogNamesTheClientButNoSecretOrToken)
+{
+    LogRecords records;
+    lang::log::addListener(&records);
+    auto device = MakeDevice();
+    device->login();
+    lang::log::removeListener(&records);
+    ASSERT_TRUE(records.contains(kClientId));
+    const bml::Tokens tokens = device->getTokens();
+    for (const std::string& secret : {std::string(kSecret), tokens.accessToken, tokens.refreshToken})
+        EXPECT_FALSE(records.contains(secret)) << secret;
+}
+
+} // namespace

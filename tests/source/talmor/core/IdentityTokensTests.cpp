@@ -1,0 +1,155 @@
+// Token records: the access answer, the session document, staleness, segment keeping, and
+// one login shared by threads that find the token stale together.
+
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/IdentityBase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+
+util::JSON parseTokensJson(const std::string& text)
+{
+    util::JSON json;
+    json.parse(text);
+    return json;
+}
+
+int64_t now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::string parseFailure(const std::string& text)
+{
+    try
+    {
+        bml::parseAccessResponse(text);
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_EQ(e.getCode(), -1);
+        return e.what();
+    }
+    return "parsed";
+}
+
+TEST(AccessResponse, ReadsTokensSegmentAndExpiry)
+{
+    const int64_t before = now();
+    const bml::Tokens tokens =
+        bml::parseAccessResponse(R"({"accessToken":"a","refreshToken":"r","expiresIn":3600,"segment":"5"})");
+    EXPECT_EQ(tokens.accessToken, "a");
+    EXPECT_EQ(tokens.refreshToken, "r");
+    EXPECT_EQ(tokens.segment, "5");
+    EXPECT_GE(tokens.expiresAt, before + 3600);
+    EXPECT_LE(tokens.expiresAt, now() + 3600);
+
+    for (const char* expires : {"0", "-5"})
+    {
+        const bml::Tokens never = bml::parseAccessResponse(
+            std::string(R"({"accessToken":"a","refreshToken":"r","expiresIn":)") + expires + "}");
+        EXPECT_EQ(never.expiresAt, 0);
+        EXPECT_EQ(never.segment, "");
+        EXPECT_FALSE(never.needsRefresh());
+    }
+}
+
+TEST(AccessResponse, MalformedOrEmptyAnswersFail)
+{
+    const char* const kJson = "JSON parse error when parsing access response";
+    const char* const kEmpty = "Server responded with empty access token";
+    const std::pair<const char*, const char*> cases[] = {
+        {"{not json", kJson},
+        {R"({"accessToken":"a","expiresIn":1})", kJson},
+        {R"({"accessToken":"a","refreshToken":"r","expiresIn":"1"})", kJson},
+        {R"({"accessToken":"a","refreshToken":"","expiresIn":1})", kEmpty},
+        {R"({"accessToken":"","refreshToken":"r","expiresIn":1})", kEmpty},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(parseFailure(text), message) << text;
+}
+
+TEST(TokenStaleness, RenewsTenMinutesBeforeExpiry)
+{
+    EXPECT_TRUE(bml::Tokens("", "r", now() + 100000, "").needsRefresh());
+    EXPECT_TRUE(bml::Tokens("a", "r", now() + 599, "").needsRefresh());
+    EXPECT_FALSE(bml::Tokens("a", "r", now() + 601, "").needsRefresh());
+    // 64-bit times: past 2038 is still in the future.
+    EXPECT_FALSE(bml::Tokens("a", "r", int64_t(4102444800), "").needsRefresh());
+}
+
+TEST(SessionDocument, JoinsSegmentsAndReadsUserAuth)
+{
+    const util::JSON doc = parseTokensJson(
+        R"({"segments":[3,17,4294967296],"userAuth":{"accessToken":"a","refreshToken":"r","expiresIn":-1}})");
+    const bml::Tokens tokens(doc);
+    EXPECT_EQ(tokens.segment, "3, 17, 4294967296");
+    EXPECT_EQ(tokens.accessToken, "a");
+    EXPECT_LE(tokens.expiresAt, now() - 1);
+    EXPECT_THROW(bml::Tokens(parseTokensJson(R"({"segments":[]})")), util::JSON::JSONException);
+}
+
+class CountingIdentity : public bml::IdentityBase
+{
+public:
+    std::atomic<int> logins{0};
+    std::atomic<bool> inLogin{false};
+    int delayMilliseconds = 0;
+
+    void login() override
+    {
+        lang::Mutex::Lock lock(getMutex());
+        inLogin = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMilliseconds));
+        const int n = ++logins;
+        updateTokens(bml::Tokens("token-" + std::to_string(n), "r", 0, n == 1 ? "seg" : ""));
+        inLogin = false;
+    }
+    std::string getServerUrl() override { return ""; }
+    std::string getDistributionChannel() override { return ""; }
+    std::string getClientId() override { return ""; }
+};
+
+TEST(IdentityTokens, EmptyNewSegmentKeepsTheSessionSegment)
+{
+    lang::Ptr<CountingIdentity> identity(new CountingIdentity());
+    EXPECT_EQ(identity->acquireAccessToken(0), "token-1");
+    EXPECT_EQ(identity->getSegment(), "seg");
+    identity->resetAccessToken();
+    EXPECT_FALSE(identity->isLoggedIn());
+    EXPECT_EQ(identity->acquireAccessToken(0), "token-2");
+    EXPECT_EQ(identity->getSegment(), "seg");
+    identity->logout();
+    EXPECT_EQ(identity->getSegment(), "");
+    EXPECT_EQ(identity->getRefreshToken(), "");
+}
+
+TEST(IdentityTokens, ConcurrentStaleCallersShareOneLoginAndReadsDoNotWait)
+{
+    lang::Ptr<CountingIdentity> identity(new CountingIdentity());
+    identity->delayMilliseconds = 300;
+    std::string first, second;
+    std::thread a([&] { first = identity->acquireAccessToken(0); });
+    while (!identity->inLogin)
+        std::this_thread::yield();
+    std::thread b([&] { second = identity->acquireAccessToken(0); });
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(identity->isLoggedIn());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+
+    a.join();
+    b.join();
+    EXPECT_EQ(identity->logins.load(), 1);
+    EXPECT_EQ(first, "token-1");
+    EXPECT_EQ(second, "token-1");
+}
+
+} // namespace

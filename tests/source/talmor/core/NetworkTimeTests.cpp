@@ -1,0 +1,125 @@
+// Network time against the stand-in: the signed time verified and counted on, a wrong key
+// refused, the plain time query, and callbacks dropped once their owner is gone.
+
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/NetworkTime.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+
+using NetworkTimeQuery = CloudStandInTest;
+
+constexpr int64_t kServerAhead = 86400 * 365;
+
+bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        bml::Cloud::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(NetworkTimeQuery, SignedTimeVerifiesAndCountsOnFromTheServerSecond)
+{
+    service->SetTimeKey("shared-key");
+    service->SetTimeOffset(kServerAhead);
+    auto device = MakeDevice();
+    bml::NetworkTime time(device.get(), "shared-key");
+    EXPECT_FALSE(time.isSynced());
+    EXPECT_EQ(time.getTime(), 0);
+
+    long synced = 0;
+    std::string failure;
+    time.sync([&](long seconds) { synced = seconds; }, [&](int, const std::string& m) { failure = m; });
+    ASSERT_TRUE(pumpUntil([&] { return synced != 0 || !failure.empty(); }));
+    EXPECT_EQ(failure, "");
+    const int64_t expected = static_cast<int64_t>(std::time(nullptr)) + kServerAhead;
+    EXPECT_NEAR(static_cast<double>(synced), static_cast<double>(expected), 2.0);
+    EXPECT_TRUE(time.isSynced());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_GE(time.getTime(), synced + 1);
+    EXPECT_LE(time.getTime(), synced + 2);
+}
+
+TEST_F(NetworkTimeQuery, WrongKeyOrFailedRequestReachesTheFailureCallback)
+{
+    service->SetTimeKey("shared-key");
+    auto device = MakeDevice();
+    struct Case
+    {
+        std::string key;
+        CloudEndpointSwitch endpointSwitch;
+        int code;
+        std::string message;
+    };
+    const std::string path = "/session/1/apps/" + std::string(kClientId) + "/time";
+    const Case cases[] = {
+        {"other-key", {}, 400, "Signature didn't match"},
+        {"shared-key", {.status = 503}, 503, "forced"},
+        {"shared-key", {.badJson = true}, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        service->SetSwitch(path, c.endpointSwitch);
+        bml::NetworkTime time(device.get(), c.key);
+        bool succeeded = false;
+        int code = 0;
+        std::string message;
+        time.sync([&](long) { succeeded = true; }, [&](int k, const std::string& m) {
+            code = k;
+            message = m;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return succeeded || code != 0; })) << c.key;
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(code, c.code);
+        if (!c.message.empty())
+        {
+            EXPECT_EQ(message, c.message);
+        }
+        EXPECT_FALSE(time.isSynced());
+    }
+}
+
+TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
+{
+    service->SetTimeOffset(kServerAhead);
+    auto device = MakeDevice();
+    const int64_t expected = static_cast<int64_t>(std::time(nullptr)) + kServerAhead;
+    EXPECT_NEAR(static_cast<double>(bml::Time::fetchTime(device.get())), static_cast<double>(expected), 2.0);
+
+    long got = 0;
+    {
+        bml::Time query(device.get());
+        query.get([&](long seconds) { got = seconds; }, nullptr); // one callback empty: nothing sent
+        query.get([&](long seconds) { got = seconds; }, [](int, const std::string&) {});
+        // Destroyed before its answer is pumped.
+    }
+    // fetchTime's request and the second get's; the first get sent nothing.
+    EXPECT_TRUE(pumpUntil([&] { return RequestsTo("/identity/2.0/time") == 2; }));
+    pumpUntil([] { return false; }, 400);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(RequestsTo("/identity/2.0/time"), 2u);
+}
+
+TEST(TimeSignature, KeyPaddingAndUnpaddedBase64)
+{
+    EXPECT_EQ(bml::paddedTimeKey("abc"), "abc" + std::string(29, '#'));
+    const std::string longKey(40, 'k');
+    EXPECT_EQ(bml::paddedTimeKey(longKey), longKey);
+    const std::string signature = bml::timeSignature(bml::paddedTimeKey("abc"), 1700000000);
+    EXPECT_EQ(signature.size(), 43u);
+    EXPECT_EQ(signature.find_first_of("=+/"), std::string::npos);
+    EXPECT_NE(bml::timeSignature(bml::paddedTimeKey("abc"), -1700000000), signature);
+}
+
+} // namespace

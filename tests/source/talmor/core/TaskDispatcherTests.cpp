@@ -1,0 +1,179 @@
+// Task dispatcher workers (order, counts, idle exit, destruction, exceptions) and the
+// one-shot timer driven by the frame pump.
+
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/TaskDispatcher.h"
+#include "source/talmor/core/Timer.h"
+#include "tests/Basalt/source/LogRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(TaskDispatcher, OneStayingWorkerRunsJobsInOrder)
+{
+    lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
+    std::mutex mutex;
+    std::vector<int> order;
+    for (int i = 0; i < 20; ++i)
+        dispatcher->enqueue([&, i] {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(i);
+        });
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order.size() == 20;
+    }));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_EQ(dispatcher->getThreadCount(), 1);
+}
+
+TEST(TaskDispatcher, WorkersBeyondThePermanentOnesEndWhenIdle)
+{
+    lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false, 3, 0));
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    for (int i = 0; i < 3; ++i)
+        dispatcher->enqueue([gate] { gate.wait(); });
+    EXPECT_EQ(dispatcher->getThreadCount(), 3);
+    release.set_value();
+    EXPECT_TRUE(waitUntil([&] { return dispatcher->getThreadCount() == 0; }));
+    std::atomic<bool> ran{false};
+    dispatcher->enqueue([&] { ran = true; });
+    EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+}
+
+TEST(TaskDispatcher, AThrowingJobIsLoggedAndTheNextStillRuns)
+{
+    LogRecords records;
+    lang::log::addListener(&records);
+    std::atomic<bool> ran{false};
+    {
+        lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
+        dispatcher->enqueue([] { throw std::runtime_error("broken job"); });
+        dispatcher->enqueue([] { throw 7; });
+        dispatcher->enqueue([&] { ran = true; });
+    }
+    lang::log::removeListener(&records);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(records.contains("Got exception: broken job"));
+}
+
+TEST(TaskDispatcher, DestructionRunsOrDropsTheQueue)
+{
+    for (const bool clear : {false, true})
+    {
+        std::atomic<int> ran{0};
+        std::promise<void> started;
+        {
+            lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, clear));
+            dispatcher->enqueue([&] {
+                started.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ++ran;
+            });
+            for (int i = 0; i < 5; ++i)
+                dispatcher->enqueue([&] { ++ran; });
+            started.get_future().wait();
+        }
+        EXPECT_EQ(ran.load(), clear ? 1 : 6) << clear;
+    }
+}
+
+TEST(TaskDispatcher, JobsAfterShutdownAreDropped)
+{
+    lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, false));
+    std::atomic<int> ran{0};
+    dispatcher->enqueue([&] { ++ran; });
+    dispatcher->shutdown();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(dispatcher->getThreadCount(), 0);
+    dispatcher->enqueue([&] { ++ran; });
+    EXPECT_EQ(dispatcher->getQueueSize(), 0);
+    EXPECT_EQ(dispatcher->getThreadCount(), 0);
+}
+
+TEST(TaskDispatcher, DispatcherNotWaitingOnDestroyStillFinishesItsJobs)
+{
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    {
+        lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(false, false));
+        for (int i = 0; i < 3; ++i)
+            dispatcher->enqueue([ran] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ++*ran;
+            });
+    }
+    EXPECT_TRUE(waitUntil([&] { return ran->load() == 3; }));
+}
+
+TEST(TaskDispatcher, AJobMayReleaseTheLastReferenceToItsDispatcher)
+{
+    std::atomic<bool> released{false};
+    auto holder = std::make_shared<lang::Ptr<bml::TaskDispatcher>>(new bml::TaskDispatcher(true, false));
+    (*holder)->enqueue([holder, &released] {
+        *holder = nullptr;
+        released = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return released.load(); }));
+}
+
+void pumpTimers(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        bml::Cloud::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
+{
+    int fired = 0;
+    bool runningInside = true;
+    bml::Timer timer;
+    timer.setCallback([&] {
+        ++fired;
+        runningInside = timer.isRunning();
+    });
+    bml::Cloud::onForeground();
+    timer.start(5);
+    timer.start(1);
+    EXPECT_TRUE(timer.isRunning());
+    pumpTimers(700);
+    EXPECT_EQ(fired, 0);
+    pumpTimers(600);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(runningInside);
+
+    timer.start(1);
+    timer.stop();
+    EXPECT_FALSE(timer.isRunning());
+    pumpTimers(1200);
+    EXPECT_EQ(fired, 1);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// Variants, version texts, value conversions, and the log lines handed to the callback.
+
+#include "source/talmor/core/BasaltLogger.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+TEST(Variant, HoldsOneTypeAndRefusesTheOthers)
+{
+    const bml::Variant none;
+    EXPECT_EQ(none.getType(), bml::Variant::Invalid);
+    EXPECT_THROW(none.getString(), bml::Exception);
+
+    const bml::Variant minusOne(int32_t(-1));
+    EXPECT_EQ(minusOne.getType(), bml::Variant::Integer);
+    EXPECT_EQ(minusOne.getInt64(), -1);
+    EXPECT_EQ(bml::Variant(0.5).getDouble(), 0.5);
+    EXPECT_EQ(bml::Variant("text").getString(), "text");
+    EXPECT_TRUE(bml::Variant(true).getBool());
+    for (const int32_t value : {0, 1})
+    {
+        try
+        {
+            bml::Variant(value).getBool();
+            ADD_FAILURE() << value;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Invalid type for Variant");
+            EXPECT_EQ(e.getCode(), -1);
+        }
+    }
+}
+
+TEST(ValueConversions, VersionsIntegersBoolsAndTheStandardUtcOffset)
+{
+    EXPECT_EQ(bml::basaltVersion.getText(), "1.4.38.0");
+    EXPECT_EQ(bml::sdkVersion.getText(), "2.4.1.0");
+    EXPECT_EQ(bml::toString(std::numeric_limits<uint64_t>::max()), "18446744073709551615");
+    EXPECT_EQ(bml::toString(true), "true");
+    EXPECT_EQ(bml::toString(false), "false");
+
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved != nullptr ? saved : "";
+    const std::pair<const char*, const char*> zones[] = {
+        {"UTC", "0"}, {"EST5EDT,M3.2.0,M11.1.0", "-18000"}, {"CET-1CEST,M3.5.0,M10.5.0/3", "3600"}};
+    for (const auto& [zone, offset] : zones)
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+        EXPECT_EQ(bml::getUtcOffset(), offset) << zone;
+    }
+    if (saved != nullptr)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keepLine(const char* line)
+{
+    loggedLines().push_back(line);
+}
+
+TEST(BasaltLogger, FormatsEachRecordAsOneLineAndGrowsOnlyWhenNeeded)
+{
+    bml::BasaltLogger logger;
+    lang::log::removeListener(&logger); // fed by hand below
+    bml::Cloud::setLogCallback(keepLine);
+    loggedLines().clear();
+    lang::log::Record record;
+    record.file = "f.cpp";
+    record.level = 2;
+    record.tag = "T";
+    record.message = "M";
+    logger.onLog(record);
+    record.tag = "";
+    logger.onLog(record);
+    record.file = nullptr;
+    logger.onLog(record);
+    record.file = "f.cpp";
+    record.level = 9;
+    logger.onLog(record);
+    const std::vector<std::string> expected{"[WARNING] (T): M\n", "[WARNING]: M\n", "M\n", "[UNKNOWN]: M\n"};
+    std::vector<std::string> got(loggedLines().end() - 4, loggedLines().end());
+    EXPECT_EQ(got, expected);
+
+    record.file = nullptr;
+    record.message = std::string(1000, 'x');
+    logger.onLog(record);
+    EXPECT_EQ(logger.getCapacity(), 1003);
+    record.message = "short";
+    logger.onLog(record);
+    EXPECT_EQ(logger.getCapacity(), 1003);
+    EXPECT_EQ(loggedLines().back(), "short\n");
+
+    bml::Cloud::setLogCallback(nullptr);
+    const size_t before = loggedLines().size();
+    logger.onLog(record);
+    EXPECT_EQ(loggedLines().size(), before);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The SDK's synchronous HTTPS request: header rules, certificate and host checks against
+// the test authority, whole-request time-out, callbacks that abort, and the status texts.
+
+#include "platform/foundation/SyncRequest.h"
+#include "source/talmor/net/HttpRequest.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+class TrustTestAuthority : public testing::Test
+{
+protected:
+    void SetUp() override { Foundation::SetSyncTrustedAuthorities(GetTestCertificates().caFile); }
+    void TearDown() override { Foundation::SetSyncTrustedAuthorities(""); }
+
+    static HttpTestServer::Tls SignedTls()
+    {
+        return {GetTestCertificates().serverCertFile, GetTestCertificates().serverKeyFile};
+    }
+
+    std::string Failure(const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const net::HttpRequestException& e)
+        {
+            return e.what();
+        }
+        return "no failure";
+    }
+};
+
+TEST(HttpRequestHeaders, NameIsLowerCasedAndValueKeptAfterTheColon)
+{
+    net::HttpRequest request;
+    request.setHeader("Content-type: application/json");
+    request.setHeader("X-Thing:a:b");
+    EXPECT_EQ(request.getHeaders().at("content-type"), " application/json");
+    EXPECT_EQ(request.getHeaders().at("x-thing"), "a:b");
+    request.setHeader("CONTENT-TYPE: text/plain");
+    EXPECT_EQ(request.getHeaders().size(), 2u);
+    EXPECT_EQ(request.getHeaders().at("content-type"), " text/plain");
+}
+
+TEST(HttpRequestHeaders, LineWithoutColonOrWithLineBreakIsRefused)
+{
+    for (const std::string line : {"no colon here", "X-A: b\r\nX-Injected: 1", "X-A: b\nc"})
+    {
+        net::HttpRequest request;
+        try
+        {
+            request.setHeader(line);
+            ADD_FAILURE() << line;
+        }
+        catch (const net::HttpRequestException& e)
+        {
+            EXPECT_EQ(std::string(e.what()), "Malformed header " + line);
+        }
+        EXPECT_TRUE(request.getHeaders().empty());
+    }
+}
+
+TEST(HttpStatusText, StandardCodesAndOthers)
+{
+    const std::pair<int, const char*> cases[] = {
+        {200, "200 OK"},
+        {302, "302 Found"},
+        {404, "404 Not Found"},
+        {416, "416 Requested Range Not Satisfiable"},
+        {505, "505 HTTP Version Not Supported"},
+        {306, "Unidentified HttpStatusCode"},
+        {999, "Unidentified HttpStatusCode"},
+        {0, "Unidentified HttpStatusCode"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_STREQ(net::httpStatusText(code), text) << code;
+}
+
+TEST_F(TrustTestAuthority, SendsMethodHeadersAndBodyAndReadsTheAnswer)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    server.Route("/echo", [](const HttpTestRequest& q, HttpTestResponse& r) {
+        r.status = 404;
+        r.reason = "Not Found";
+        r.headers.emplace_back("X-Seen", q.method + " " + q.Header("x-token"));
+        r.headers.emplace_back("Set-Cookie", "session=abc; Path=/; Secure");
+        r.SetText(std::string(q.body.begin(), q.body.end()));
+    });
+    net::HttpRequest request;
+    request.setHeader("X-Token: t1");
+    const net::HttpResponse response = request.post(server.Url("/echo"), "payload");
+    EXPECT_EQ(response.code, 404); // an error status is no failure
+    EXPECT_EQ(response.body, "payload");
+    EXPECT_EQ(response.url, server.Url("/echo"));
+    EXPECT_NE(std::find(response.headers.begin(), response.headers.end(), "X-Seen: POST t1"), response.headers.end());
+    ASSERT_EQ(response.cookies.size(), 1u);
+    EXPECT_EQ(response.cookies[0], "127.0.0.1\tTRUE\t/\tTRUE\t\tsession\tabc");
+}
+
+TEST_F(TrustTestAuthority, UntrustedCertificateWrongHostAndPlainHttpFail)
+{
+    const TestCertificates& certificates = GetTestCertificates();
+    const HttpTestServer::Tls selfSigned{certificates.selfSignedCertFile, certificates.selfSignedKeyFile};
+    const HttpTestServer::Tls otherHost{certificates.otherHostCertFile, certificates.otherHostKeyFile};
+    const HttpTestServer::Tls signedTls = SignedTls();
+    HttpTestServer selfServer(&selfSigned);
+    HttpTestServer otherServer(&otherHost);
+    HttpTestServer plainServer;
+    HttpTestServer goodServer(&signedTls);
+    for (HttpTestServer* server : {&selfServer, &otherServer, &plainServer, &goodServer})
+        server->Route("/", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText("reached"); });
+
+    for (HttpTestServer* server : {&selfServer, &otherServer, &plainServer})
+        EXPECT_NE(Failure([&] { net::HttpRequest().get(server->Url("/")); }), "no failure") << server->Url("/");
+    EXPECT_EQ(net::HttpRequest().get(goodServer.Url("/")).body, "reached");
+
+    // Without the test authority the system's store decides, and it does not know it.
+    Foundation::SetSyncTrustedAuthorities("");
+    EXPECT_NE(Failure([&] { net::HttpRequest().get(goodServer.Url("/")); }), "no failure");
+    EXPECT_EQ(selfServer.RequestCount() + otherServer.RequestCount() + plainServer.RequestCount(), 0u);
+}
+
+TEST_F(TrustTestAuthority, WholeRequestTimeOutEndsASlowAnswer)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    // Keeps sending, so only a whole-request limit (not an idle one) ends it.
+    server.Route("/slow", [](const HttpTestRequest&, HttpTestResponse& r) {
+        r.SetText(std::string(40, 'x'));
+        r.pieceSize = 1;
+        r.pauseMilliseconds = 50;
+    });
+    net::HttpRequest request;
+    request.setTimeout(400);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Failure([&] { request.get(server.Url("/slow")); }), net::httpmessages::kTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+struct ChunkSink
+{
+    std::string received;
+    unsigned long limit = 0;
+    int progressCalls = 0;
+    bool keepGoing = true;
+    unsigned long Write(const char* data, unsigned long length)
+    {
+        received.append(data, length);
+        return received.size() > limit ? length - 1 : length;
+    }
+    bool Progress(double, double, double, double)
+    {
+        ++progressCalls;
+        return keepGoing;
+    }
+};
+
+TEST_F(TrustTestAuthority, WriteAndProgressCallbacksTakeTheBodyAndCanAbort)
+{
+    const HttpTestServer::Tls tls = SignedTls();
+    HttpTestServer server(&tls);
+    server.Route("/data", [](const HttpTestRequest&, HttpTestResponse& r) {
+        r.SetText("0123456789");
+        r.pieceSize = 5;
+        r.pauseMilliseconds = 20;
+    });
+
+    ChunkSink whole;
+    whole.limit = 100;
+    net::HttpRequest streaming;
+    streaming.setWriteFunction(net::WriteFunction(&whole, &ChunkSink::Write));
+    streaming.setProgressFunction(net::ProgressFunction(&whole, &ChunkSink::Progress));
+    const net::HttpResponse response = streaming.get(server.Url("/data"));
+    EXPECT_EQ(whole.received, "0123456789");
+    EXPECT_EQ(response.body, "");
+    EXPECT_GE(whole.progressCalls, 1);
+
+    ChunkSink shortWrite;
+    shortWrite.limit = 0;
+    net::HttpRequest aborted;
+    aborted.setWriteFunction(net::WriteFunction(&shortWrite, &ChunkSink::Write));
+    EXPECT_EQ(Failure([&] { aborted.get(server.Url("/data")); }), net::httpmessages::kAborted);
+
+    ChunkSink stopper;
+    stopper.limit = 100;
+    stopper.keepGoing = false;
+    net::HttpRequest stopped;
+    stopped.setProgressFunction(net::ProgressFunction(&stopper, &ChunkSink::Progress));
+    EXPECT_EQ(Failure([&] { stopped.get(server.Url("/data")); }), net::httpmessages::kAborted);
+}
+
+TEST_F(TrustTestAuthority, RefusedConnectionFails)
+{
+    net::HttpRequest request;
+    const std::string url = "https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/";
+    EXPECT_NE(Failure([&] { request.get(url); }), "no failure");
+}
+
+} // namespace
