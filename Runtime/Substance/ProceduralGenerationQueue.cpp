@@ -57,7 +57,7 @@ void ProceduralGenerationQueue::Destroy()
     g_Queue = nullptr;
 }
 
-ProceduralGenerationQueue::ProceduralGenerationQueue()
+ProceduralGenerationQueue::ProceduralGenerationQueue() : m_MainThread(std::this_thread::get_id())
 {
     substance::substanceContextInit(&m_Context);
     m_Worker = std::thread([this] { WorkerMain(); });
@@ -153,9 +153,11 @@ void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* pro
     }
     if (progress != nullptr)
         progress->total += static_cast<float>(queued);
+    const bool mainThread = std::this_thread::get_id() == m_MainThread;
     while (!IsGenerationDone())
     {
-        Update(false);
+        if (mainThread)
+            Update(false);
         if (progress != nullptr)
         {
             size_t now = 0;
@@ -170,7 +172,8 @@ void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* pro
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    Update(false); // what finished during the last sleep
+    if (mainThread)
+        Update(false); // what finished during the last sleep
     if (progress != nullptr && progress->progress != nullptr && progress->total == 0.0f)
         *progress->progress = 1.0f;
     m_Waiting = false;

@@ -49,7 +49,8 @@ public:
     // Main thread, once a frame: wake the worker, animate, upload at most 41 records;
     // discard drops the pending generation requests and skips animation.
     void Update(bool discard);
-    // Main thread: pumps Update until the current load generation has no work left.
+    // Waits until the current load generation has no work left; on the main thread (the one
+    // that created the queue) it pumps Update meanwhile, elsewhere the main thread's steps do.
     void WaitForLoadGeneration(SubstanceLoadProgress* progress);
     bool IsIdle();
     bool IsGenerationDone();
@@ -92,6 +93,7 @@ private:
     bool m_Waiting = false;
     bool m_WakePending = false;
     bool m_Stop = false;
+    std::thread::id m_MainThread;
     std::thread m_Worker;
 };
 

@@ -3,9 +3,13 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralServices.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/RegisterSubstanceClasses.h"
 #include "Runtime/Substance/SubstanceArchive.h"
@@ -88,12 +92,12 @@ std::vector<uint8_t> PixelAt(const ProceduralTexture& texture, int x, int y)
 class ProceduralGenerationTest : public testing::Test
 {
 protected:
-    ProceduralGenerationTest() { ProceduralGenerationQueue::Create(); }
+    ProceduralGenerationTest() { ConnectProceduralServices(); }
     ~ProceduralGenerationTest() override
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             Object::UnregisterObject(*it);
-        ProceduralGenerationQueue::Destroy();
+        DisconnectProceduralServices();
     }
 
     // A readable material of the tiles graph with a flat and a checker output (RGBA32).
@@ -222,4 +226,33 @@ TEST_F(ProceduralGenerationTest, DamagedPackageOrMissingTextureBreaksTheMaterial
     PackSubstances({unknownInput});
     EXPECT_TRUE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
     EXPECT_NE(0u, unknownInput->m_Flags & ProceduralMaterial::kFlagBroken);
+}
+
+TEST_F(ProceduralGenerationTest, LoadHooksWaitForTheLoadAndReloadRegenerates)
+{
+    ASSERT_TRUE(HasProceduralQueue());
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    LoadingHooks& hooks = GetLoadingHooks();
+    hooks.proceduralAdvanceLoadCounter();
+    ProceduralMaterial* material = MakeMaterial(archive);
+    ProceduralTexture& flat = *material->m_TextureObjects[0];
+    EXPECT_TRUE(hooks.proceduralIsLoadIdle());
+    material->RequestRegeneration(); // not linked yet: queued for linking
+    EXPECT_FALSE(hooks.proceduralIsLoadIdle());
+
+    // The loading thread waits while the main thread's steps upload the results.
+    std::thread loader([&] {
+        LoadProgress progress;
+        hooks.proceduralWaitUntilIdle(progress);
+    });
+    while (!hooks.proceduralIsLoadIdle() || flat.GetUploadState() != 4)
+        IntegrateProceduralTextures();
+    loader.join();
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(flat, 7, 3));
+
+    GetGraphicsHooks().reloadAllProceduralTextures(true, false);
+    EXPECT_EQ(0, flat.GetUploadState()) << "unloaded";
+    GetGraphicsHooks().reloadAllProceduralTextures(false, true);
+    EXPECT_EQ(4, flat.GetUploadState()) << "regenerated";
+    EXPECT_EQ(8, flat.GetDataWidth());
 }
