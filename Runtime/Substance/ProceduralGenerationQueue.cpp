@@ -267,15 +267,16 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
     std::unique_lock<std::mutex> lock(m_Mutex);
     std::erase(m_Animated, material);
     std::erase(m_LinkQueue, material);
-    m_Requests.remove_if([material](const GenerationRecord& record) { return record.material == material; });
-    m_PendingValues.remove_if([material](const GenerationRecord& record) { return record.material == material; });
-    // The worker may be linking this material or generating a handle it shares.
+    // The worker may be linking this material (and then queue its first request) or
+    // generating a handle it shares; its records go once the worker is clear of it.
     m_RequestDone.wait(lock, [&] {
         return !m_Linking && (m_CurrentRequest == nullptr || m_CurrentRequest->material == nullptr ||
                               (m_CurrentRequest->material != material &&
                                (material->GetHandleRecord() == nullptr ||
                                 m_CurrentRequest->material->GetHandleRecord() != material->GetHandleRecord())));
     });
+    m_Requests.remove_if([material](const GenerationRecord& record) { return record.material == material; });
+    m_PendingValues.remove_if([material](const GenerationRecord& record) { return record.material == material; });
     m_Results.remove_if([material](const GenerationRecord& record) { return record.material == material; });
     material->m_Flags |= ProceduralMaterial::kFlagReleased;
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 
+#include <algorithm>
+
 ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralTexture, false)
 
 namespace
@@ -27,6 +29,15 @@ ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t for
 
 ProceduralTexture::~ProceduralTexture()
 {
+    // The material can no longer generate into this texture.
+    if (m_Material != nullptr)
+    {
+        if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
+            queue->Unregister(m_Material);
+        std::replace(m_Material->m_TextureObjects.begin(), m_Material->m_TextureObjects.end(), this,
+                     static_cast<ProceduralTexture*>(nullptr));
+        m_Material->m_Flags |= ProceduralMaterial::kFlagBroken;
+    }
     UnloadFromGfxDevice(false);
 }
 
