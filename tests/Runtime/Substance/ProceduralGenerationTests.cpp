@@ -256,3 +256,27 @@ TEST_F(ProceduralGenerationTest, LoadHooksWaitForTheLoadAndReloadRegenerates)
     EXPECT_EQ(4, flat.GetUploadState()) << "regenerated";
     EXPECT_EQ(8, flat.GetDataWidth());
 }
+
+TEST_F(ProceduralGenerationTest, DestroyingWhileWorkIsQueuedLeavesNothingBehind)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    for (int round = 0; round < 20; ++round)
+    {
+        ProceduralMaterial* material = MakeMaterial(archive, {6, 6});
+        material->RequestRegeneration();
+        if (round % 2 == 1)
+        {
+            // Texture first: the material can no longer generate and is broken.
+            ProceduralTexture* texture = material->m_TextureObjects[1];
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), texture));
+            Object::UnregisterObject(texture);
+            EXPECT_EQ(nullptr, material->m_TextureObjects[1]);
+            EXPECT_NE(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+        }
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+        Object::UnregisterObject(material);
+    }
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_TRUE(queue.IsIdle());
+}
