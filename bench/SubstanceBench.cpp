@@ -52,7 +52,8 @@ void BM_CheckerOutput1024(benchmark::State& state)
     std::vector<uint8_t> direct(pixels.size());
     TimeSideBySide(
         state, [&] { substanceHandleRender(handle, output, kSize, kSize, pixels.data()); },
-        [&] {
+        [&]
+        {
             const int cell = kSize / 16;
             for (int y = 0; y < kSize; ++y)
                 for (int x = 0; x < kSize; ++x)

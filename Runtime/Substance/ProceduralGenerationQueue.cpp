@@ -25,9 +25,9 @@ std::list<GenerationRecord>::iterator FindRecord(std::list<GenerationRecord>& li
 
 bool Owns(const std::list<GenerationRecord>& list, int32_t generation)
 {
-    return std::any_of(list.begin(), list.end(), [generation](const GenerationRecord& record) {
-        return record.material->m_LoadGeneration == generation;
-    });
+    return std::any_of(list.begin(), list.end(),
+                       [generation](const GenerationRecord& record)
+                       { return record.material->m_LoadGeneration == generation; });
 }
 } // namespace
 
@@ -81,6 +81,7 @@ bool ProceduralGenerationQueue::IsIdle()
            m_CurrentRequest == nullptr && !m_Linking;
 }
 
+// Kept input values do not count: they wait for a request that may never come.
 bool ProceduralGenerationQueue::IsGenerationDone()
 {
     const int32_t generation = m_Generation;
@@ -108,7 +109,13 @@ void ProceduralGenerationQueue::Wake()
 
 void ProceduralGenerationQueue::Update(bool discard)
 {
-    if (!IsIdle())
+    bool workerHasWork = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        workerHasWork = !m_LinkQueue.empty() || !m_Requests.empty();
+    }
+    // Kept values alone are no work for the worker until a request takes them.
+    if (workerHasWork)
         Wake();
     if (!m_Waiting && !discard)
     {
@@ -165,9 +172,11 @@ void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* pro
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 now = m_LinkQueue.size();
             }
-            progress->done = std::min(progress->total, progress->done + static_cast<float>(queued) - static_cast<float>(now));
+            progress->done =
+                std::min(progress->total, progress->done + static_cast<float>(queued) - static_cast<float>(now));
             if (progress->progress != nullptr)
-                *progress->progress = progress->total == 0.0f ? 1.0f : progress->done * progress->scale / progress->total;
+                *progress->progress =
+                    progress->total == 0.0f ? 1.0f : progress->done * progress->scale / progress->total;
             queued = now;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -269,12 +278,15 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
     std::erase(m_LinkQueue, material);
     // The worker may be linking this material (and then queue its first request) or
     // generating a handle it shares; its records go once the worker is clear of it.
-    m_RequestDone.wait(lock, [&] {
-        return !m_Linking && (m_CurrentRequest == nullptr || m_CurrentRequest->material == nullptr ||
-                              (m_CurrentRequest->material != material &&
-                               (material->GetHandleRecord() == nullptr ||
-                                m_CurrentRequest->material->GetHandleRecord() != material->GetHandleRecord())));
-    });
+    m_RequestDone.wait(lock,
+                       [&]
+                       {
+                           return !m_Linking &&
+                                  (m_CurrentRequest == nullptr || m_CurrentRequest->material == nullptr ||
+                                   (m_CurrentRequest->material != material &&
+                                    (material->GetHandleRecord() == nullptr ||
+                                     m_CurrentRequest->material->GetHandleRecord() != material->GetHandleRecord())));
+                       });
     m_Requests.remove_if([material](const GenerationRecord& record) { return record.material == material; });
     m_PendingValues.remove_if([material](const GenerationRecord& record) { return record.material == material; });
     m_Results.remove_if([material](const GenerationRecord& record) { return record.material == material; });

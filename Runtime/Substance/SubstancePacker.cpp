@@ -150,7 +150,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
         for (SubstanceInput& input : material->m_Inputs)
             input.linkedIdentifier = input.internalIdentifier;
         for (ProceduralTexture* texture : material->m_TextureObjects)
-            texture->m_AlphaSourceUID = (texture->m_AlphaSourceUID & ~0xffffffffull) | (texture->m_AlphaSourceUID >> 32);
+            texture->m_AlphaSourceUID =
+                (texture->m_AlphaSourceUID & ~0xffffffffull) | (texture->m_AlphaSourceUID >> 32);
 
         const bool samePrototype = package.m_PushedPrototypes.count(material->m_PrototypeName) != 0;
         if (!package.m_AssemblyPushed || samePrototype)
@@ -185,7 +186,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
     }
     gPackingMaterial = nullptr;
 
-    auto releaseLinker = [&] {
+    auto releaseLinker = [&]
+    {
         for (ProceduralMaterial* material : materials)
             if (material->m_Package != nullptr)
             {
@@ -272,8 +274,8 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
                     input.internalIndex = index;
                     break;
                 }
-            if (input.internalIndex == ~0u &&
-                !((material->m_Flags & ProceduralMaterial::kFlagConstSizeAndSeed) != 0 && IsConstantCandidate(input.name)))
+            if (input.internalIndex == ~0u && !((material->m_Flags & ProceduralMaterial::kFlagConstSizeAndSeed) != 0 &&
+                                                IsConstantCandidate(input.name)))
             {
                 ZZ_LOG_ERROR("Failed to pack substances (SubstanceInputDesc)");
                 material->m_Flags |= ProceduralMaterial::kFlagBroken;

@@ -119,8 +119,8 @@ int substanceLinkerHandlePushAssemblyMemory(LinkerHandle* handle, const void* by
     return kOk;
 }
 
-int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentifier, uint32_t format,
-                                      uint32_t mipCount, uint32_t /*mode*/, const ChannelDescription* channels)
+int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentifier, uint32_t format, uint32_t mipCount,
+                                      uint32_t /*mode*/, const ChannelDescription* channels)
 {
     if (handle == nullptr || outIdentifier == nullptr || channels == nullptr)
         return kErrorInvalidArgument;

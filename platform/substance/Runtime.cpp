@@ -35,9 +35,15 @@ constexpr float kWhite[4] = {1, 1, 1, 1};
 constexpr float kBlack[4] = {0, 0, 0, 1};
 constexpr int kMaxSize = 8192;
 
-const float* Or(const float* value, const float* fallback) { return value != nullptr ? value : fallback; }
+const float* Or(const float* value, const float* fallback)
+{
+    return value != nullptr ? value : fallback;
+}
 
-float ScalarOr(const float* value, float fallback) { return value != nullptr ? value[0] : fallback; }
+float ScalarOr(const float* value, float fallback)
+{
+    return value != nullptr ? value[0] : fallback;
+}
 
 uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
 {
@@ -48,9 +54,15 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
     return h;
 }
 
-float Lattice(uint32_t x, uint32_t y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f; }
+float Lattice(uint32_t x, uint32_t y, uint32_t seed)
+{
+    return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f;
+}
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Draws one generator output at (x, y) of a width x height image into rgba.
 class SourceSampler
@@ -243,7 +255,8 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
         {
             for (size_t s = 0; s < samplers.size(); ++s)
                 samplers[s].Sample(x, y, sampled[s]);
-            uint8_t* pixel = pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            uint8_t* pixel =
+                pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
             for (int c = 0; c < 4; ++c)
             {
                 const ChannelEntry& entry = output->channels.entries[c];

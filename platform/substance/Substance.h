@@ -26,8 +26,8 @@ int substanceLinkerHandleInit(LinkerHandle** out, LinkerContext* context);
 // whose identifiers that collide are renamed and reported through the callback.
 int substanceLinkerHandlePushAssemblyMemory(LinkerHandle* handle, const void* bytes, size_t size);
 // A new output whose channels come from existing outputs; only kFormatRaw8 is rendered.
-int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentifier, uint32_t format,
-                                      uint32_t mipCount, uint32_t mode, const ChannelDescription* channels);
+int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentifier, uint32_t format, uint32_t mipCount,
+                                      uint32_t mode, const ChannelDescription* channels);
 // kSelectClear (identifier ignored) or kSelectAdd for an output made by CreateOutput.
 int substanceLinkerHandleSelectOutputs(LinkerHandle* handle, uint32_t mode, uint32_t identifier);
 // Fixes an input to integer values; it is no input of the runtime handle.

@@ -241,10 +241,12 @@ TEST_F(ProceduralGenerationTest, LoadHooksWaitForTheLoadAndReloadRegenerates)
     EXPECT_FALSE(hooks.proceduralIsLoadIdle());
 
     // The loading thread waits while the main thread's steps upload the results.
-    std::thread loader([&] {
-        LoadProgress progress;
-        hooks.proceduralWaitUntilIdle(progress);
-    });
+    std::thread loader(
+        [&]
+        {
+            LoadProgress progress;
+            hooks.proceduralWaitUntilIdle(progress);
+        });
     while (!hooks.proceduralIsLoadIdle() || flat.GetUploadState() != 4)
         IntegrateProceduralTextures();
     loader.join();

@@ -103,8 +103,11 @@ TEST(SubstanceInput, FindIsExactAndAnimationFollowsItsRate)
         float time;
         bool due;
     };
-    const Case cases[] = {{42, 0.0f, 0.03f, false}, {42, 0.0f, 0.05f, true}, {42, 1.0f, 0.5f, true},
-                          {0, 1.0f, 0.5f, false},   {-5, 0.0f, 9.0f, false}};
+    const Case cases[] = {{42, 0.0f, 0.03f, false},
+                          {42, 0.0f, 0.05f, true},
+                          {42, 1.0f, 0.5f, true},
+                          {0, 1.0f, 0.5f, false},
+                          {-5, 0.0f, 9.0f, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.due, IsSubstanceAnimationDue(c.rate, c.last, c.time)) << c.rate << " " << c.last << " " << c.time;
 }

@@ -56,10 +56,11 @@ struct Linked
     {
         s_Collisions.clear();
         EXPECT_EQ(kOk, substanceLinkerContextInit(&linkerContext, kLinkerVersion, kLinkerTarget));
-        EXPECT_EQ(kOk, substanceLinkerContextSetCallback(linkerContext, kCallbackCollision,
-                                                         [](void*, uint32_t kind, uint32_t old, uint32_t fresh) {
-                                                             s_Collisions.insert(s_Collisions.end(), {kind, old, fresh});
-                                                         }));
+        EXPECT_EQ(kOk,
+                  substanceLinkerContextSetCallback(linkerContext, kCallbackCollision,
+                                                    [](void*, uint32_t kind, uint32_t old, uint32_t fresh) {
+                                                        s_Collisions.insert(s_Collisions.end(), {kind, old, fresh});
+                                                    }));
         EXPECT_EQ(kOk, substanceLinkerHandleInit(&linker, linkerContext));
         const std::vector<uint8_t> assembly = WriteAssembly(SampleAssembly());
         for (int i = 0; i < pushes; ++i)
@@ -268,12 +269,14 @@ TEST(SubstanceLinker, ConstantsLeaveTheRuntimeInputsAndErrorsAreReported)
     ChannelDescription layout = Straight(10);
     EXPECT_EQ(kErrorUnsupportedFormat, substanceLinkerHandleCreateOutput(linked.linker, &id, 7, 1, 2, &layout));
     layout.entries[2].sourceOutput = 999;
-    EXPECT_EQ(kErrorUnknownIdentifier, substanceLinkerHandleCreateOutput(linked.linker, &id, kFormatRaw8, 1, 2, &layout));
+    EXPECT_EQ(kErrorUnknownIdentifier,
+              substanceLinkerHandleCreateOutput(linked.linker, &id, kFormatRaw8, 1, 2, &layout));
     EXPECT_EQ(kErrorUnknownIdentifier, substanceLinkerHandleSelectOutputs(linked.linker, kSelectAdd, 10));
     const int32_t values[4] = {};
     EXPECT_EQ(kErrorUnknownIdentifier, substanceLinkerHandleSetConstantInput(linked.linker, 77, values));
     EXPECT_EQ(kErrorUnknownIdentifier, substanceHandleRender(linked.handle, 10, 4, 4, std::vector<uint8_t>(64).data()));
-    EXPECT_EQ(kErrorInvalidArgument, substanceHandleRender(linked.handle, linked.outputs[0], 0, 4, std::vector<uint8_t>(64).data()));
+    EXPECT_EQ(kErrorInvalidArgument,
+              substanceHandleRender(linked.handle, linked.outputs[0], 0, 4, std::vector<uint8_t>(64).data()));
 
     ASSERT_EQ(kOk, substanceLinkerHandleSelectOutputs(linked.linker, kSelectClear, 0));
     const uint8_t* bytes = nullptr;
