@@ -78,23 +78,45 @@ public:
         m_Seed = static_cast<uint32_t>(static_cast<int64_t>(ScalarOr(m_Params[1], 0.0f)));
     }
 
-    void Sample(int x, int y, float* rgba) const
+    // One row of rgba values (width * 4 floats); the generator is chosen once per row.
+    void SampleRow(int y, float* row) const
     {
         switch (m_Source.generator)
         {
         case Generator::Flat:
-            std::copy_n(Or(m_Params[0], kWhite), 4, rgba);
-            break;
+            return Row<Generator::Flat>(y, row);
         case Generator::Gradient:
+            return Row<Generator::Gradient>(y, row);
+        case Generator::Noise:
+            return Row<Generator::Noise>(y, row);
+        case Generator::Checker:
+            return Row<Generator::Checker>(y, row);
+        default:
+            for (int x = 0; x < m_Width; ++x)
+                std::copy_n(kBlack, 4, row + 4 * x);
+        }
+    }
+
+private:
+    template <Generator G> void Row(int y, float* row) const
+    {
+        for (int x = 0; x < m_Width; ++x)
+            Sample<G>(x, y, row + 4 * x);
+    }
+
+    template <Generator G> void Sample(int x, int y, float* rgba) const
+    {
+        if constexpr (G == Generator::Flat)
+            std::copy_n(Or(m_Params[0], kWhite), 4, rgba);
+        else if constexpr (G == Generator::Gradient)
         {
             const float t = m_Width > 1 ? static_cast<float>(x) / static_cast<float>(m_Width - 1) : 0.0f;
             const float* a = Or(m_Params[0], kBlack);
             const float* b = Or(m_Params[1], kWhite);
             for (int i = 0; i < 4; ++i)
                 rgba[i] = a[i] + (b[i] - a[i]) * t;
-            break;
         }
-        case Generator::Noise:
+        else if constexpr (G == Generator::Noise)
         {
             const float fx = (static_cast<float>(x) + 0.5f) * m_Cells / static_cast<float>(m_Width);
             const float fy = (static_cast<float>(y) + 0.5f) * m_Cells / static_cast<float>(m_Height);
@@ -108,23 +130,16 @@ public:
             const float grey = top + (bottom - top) * ty;
             rgba[0] = rgba[1] = rgba[2] = grey;
             rgba[3] = 1.0f;
-            break;
         }
-        case Generator::Checker:
+        else
         {
             const auto cells = static_cast<int64_t>(m_Cells);
             const int64_t cx = static_cast<int64_t>(x) * cells / m_Width;
             const int64_t cy = static_cast<int64_t>(y) * cells / m_Height;
             std::copy_n(((cx + cy) & 1) == 0 ? Or(m_Params[0], kBlack) : Or(m_Params[1], kWhite), 4, rgba);
-            break;
-        }
-        default:
-            std::copy_n(kBlack, 4, rgba);
-            break;
         }
     }
 
-private:
     const OutputDecl& m_Source;
     const float* m_Params[4] = {};
     int m_Width;
@@ -249,23 +264,23 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
         samplerOf[c] = static_cast<int>(it - sourceIds.begin());
     }
     const bool levels = output->channels.levelsApply != 0;
-    float sampled[4][4];
+    std::vector<float> rows(samplers.size() * static_cast<size_t>(width) * 4);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    {
+        for (size_t s = 0; s < samplers.size(); ++s)
+            samplers[s].SampleRow(y, rows.data() + s * static_cast<size_t>(width) * 4);
+        uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        for (int c = 0; c < 4; ++c)
         {
-            for (size_t s = 0; s < samplers.size(); ++s)
-                samplers[s].Sample(x, y, sampled[s]);
-            uint8_t* pixel =
-                pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-            for (int c = 0; c < 4; ++c)
-            {
-                const ChannelEntry& entry = output->channels.entries[c];
-                float value = sampled[samplerOf[c]][entry.sourceChannel];
-                if (levels)
-                    value = entry.low + value * (entry.high - entry.low);
-                pixel[c] = ToByte(value);
-            }
+            const ChannelEntry& entry = output->channels.entries[c];
+            const float* source =
+                rows.data() + static_cast<size_t>(samplerOf[c]) * static_cast<size_t>(width) * 4 + entry.sourceChannel;
+            const float low = levels ? entry.low : 0.0f;
+            const float range = levels ? entry.high - entry.low : 1.0f;
+            for (int x = 0; x < width; ++x)
+                line[4 * x + c] = ToByte(low + source[4 * x] * range);
         }
+    }
     return kOk;
 }
 
