@@ -55,6 +55,42 @@ ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const 
     return material;
 }
 
+ProceduralMaterial* ProceduralMaterial::Clone()
+{
+    auto* clone = new ProceduralMaterial(kMemSubstance);
+    Object::AllocateInstanceID(clone);
+    clone->Reset();
+    clone->m_Package = m_Package;
+    clone->m_PrototypeName = m_PrototypeName;
+    clone->m_Width = m_Width;
+    clone->m_Height = m_Height;
+    clone->m_TextureObjects = m_TextureObjects;
+    clone->m_AnimationUpdateRate = m_AnimationUpdateRate;
+    {
+        std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
+        clone->m_Inputs = m_Inputs;
+    }
+    clone->m_LoadingBehavior = m_LoadingBehavior;
+    clone->m_Flags = (m_Flags & ~(kFlagCloneTextures | kFlagConstSizeAndSeed | kFlagSharedLink)) | kFlagCloneTextures |
+                     kFlagSharedLink;
+    GetProceduralGenerationQueue()->RegisterAnimated(clone);
+    return clone;
+}
+
+void ProceduralMaterial::CloneTexturesForInstance()
+{
+    m_Flags &= ~kFlagCloneTextures;
+    for (ProceduralTexture*& texture : m_TextureObjects)
+        texture = texture != nullptr ? ProceduralTexture::Clone(*texture, this) : nullptr;
+    if (std::find(m_TextureObjects.begin(), m_TextureObjects.end(), nullptr) != m_TextureObjects.end())
+        m_Flags |= kFlagBroken;
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= kSubstanceInputMustSend;
+    if (m_LoadingBehavior == 0 || m_LoadingBehavior == 5)
+        m_Flags |= kFlagQueuedForLinking;
+    GetProceduralGenerationQueue()->QueueForLinking(this);
+}
+
 void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceValue& value)
 {
     std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
@@ -91,7 +127,10 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::RequestRegeneration()
 {
-    GetProceduralGenerationQueue()->RequestGeneration(this);
+    if ((m_Flags & kFlagCloneTextures) != 0)
+        CloneTexturesForInstance();
+    else
+        GetProceduralGenerationQueue()->RequestGeneration(this);
 }
 
 void ProceduralMaterial::ReleaseSubstanceHandle()

@@ -21,6 +21,8 @@ class ProceduralMaterial : public Material
 public:
     // m_Flags bits.
     static constexpr uint32_t kFlagAnimated = 0x4;
+    static constexpr uint32_t kFlagCloneTextures = 0x8;
+    static constexpr uint32_t kFlagQueuedForLinking = 0x40;
     static constexpr uint32_t kFlagConstSizeAndSeed = 0x20;
     static constexpr uint32_t kFlagSharedLink = 0x80;
     static constexpr uint32_t kFlagBroken = 0x800;
@@ -34,6 +36,11 @@ public:
     // Made from code, entered into the registry; needs the generation queue.
     static ProceduralMaterial* Create(SubstanceArchive* package, const std::string& prototype,
                                       std::vector<ProceduralTexture*> textures, std::vector<SubstanceInput> inputs);
+
+    // A renderer's instance: same graph, inputs and textures; its own textures are cloned
+    // at its first generation request. The caller copies the material part.
+    ProceduralMaterial* Clone();
+    void CloneTexturesForInstance();
 
     // Hands the value to the queue (kept for the next generation, or applied at once).
     void SetInputValue(const std::string& name, const SubstanceValue& value);

@@ -24,6 +24,11 @@ void ProcessOnMainThread(bool)
     GetProceduralGenerationQueue()->Update(false);
 }
 
+Material* CloneForInstance(Material& source)
+{
+    return static_cast<ProceduralMaterial&>(source).Clone();
+}
+
 void WaitUntilIdle(LoadProgress& progress)
 {
     SubstanceLoadProgress procedural;
@@ -41,6 +46,7 @@ void ConnectProceduralServices()
     loading.proceduralProcessOnMainThread = &ProcessOnMainThread;
     loading.proceduralWaitUntilIdle = &WaitUntilIdle;
     GetGraphicsHooks().reloadAllProceduralTextures = &ReloadAllProceduralTextures;
+    Material::SetSpecialInstanceFunction(ProceduralMaterial::kClassID, &CloneForInstance);
 }
 
 void DisconnectProceduralServices()
@@ -51,6 +57,7 @@ void DisconnectProceduralServices()
     loading.proceduralProcessOnMainThread = nullptr;
     loading.proceduralWaitUntilIdle = nullptr;
     GetGraphicsHooks().reloadAllProceduralTextures = nullptr;
+    Material::SetSpecialInstanceFunction(ProceduralMaterial::kClassID, nullptr);
     ProceduralGenerationQueue::Destroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 
@@ -12,6 +13,7 @@ ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralTexture, false)
 namespace
 {
 constexpr uint32_t kOnDevice = 0x2;
+constexpr uint32_t kBindToMaterial = 0x4;
 constexpr int32_t kFormatRGBA32 = 4;
 constexpr int32_t kFormatARGB32 = 5;
 } // namespace
@@ -25,6 +27,41 @@ ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t for
     texture->UpdateFormat();
     texture->UploadPlaceholder();
     return texture;
+}
+
+ProceduralTexture* ProceduralTexture::Clone(const ProceduralTexture& source, ProceduralMaterial* material)
+{
+    auto* texture = new ProceduralTexture(kMemSubstance);
+    Object::AllocateInstanceID(texture);
+    texture->m_Material = material;
+    texture->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
+    texture->m_Type = source.m_Type;
+    texture->m_AlphaSource = source.m_AlphaSource;
+    texture->m_AlphaSourceUID = source.m_AlphaSourceUID;
+    texture->m_AlphaSourceIsGrayscale = source.m_AlphaSourceIsGrayscale;
+    texture->m_Mipmaps = source.m_Mipmaps;
+    texture->m_Format = source.m_Format;
+    texture->m_TextureFormat = source.m_TextureFormat;
+    texture->m_ReplacedTextureID = source.GetTextureID();
+    texture->SetName(source.GetName());
+    texture->m_ProceduralFlags |= kBindToMaterial;
+    texture->SetLightmapFormat(source.GetLightmapFormat());
+    texture->SetStoredColorSpace(source.GetStoredColorSpace());
+    texture->UploadPlaceholder();
+    return texture;
+}
+
+void ProceduralTexture::BindToMaterial()
+{
+    m_ProceduralFlags &= ~kBindToMaterial;
+    if (m_Material == nullptr)
+        return;
+    std::vector<int> names;
+    for (const auto& [name, property] : m_Material->GetOrBuildProperties().GetTexturesMap())
+        if (property.texEnv != nullptr && property.texEnv->GetAssignedTextureID() == m_ReplacedTextureID)
+            names.push_back(name);
+    for (int name : names)
+        m_Material->SetTexture(name, this);
 }
 
 ProceduralTexture::~ProceduralTexture()
@@ -100,6 +137,8 @@ void ProceduralTexture::UploadResult(const SubstanceResultImage& result)
         (m_TextureFormat == kFormatRGBA32 || m_TextureFormat == kFormatARGB32))
         m_BakedData.assign(result.pixels.begin(),
                            result.pixels.begin() + static_cast<long>(size_t(result.width) * result.height * 4));
+    if ((m_ProceduralFlags & kBindToMaterial) != 0)
+        BindToMaterial();
     ApplySettings();
     m_UploadState = 4;
 }

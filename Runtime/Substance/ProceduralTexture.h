@@ -28,6 +28,9 @@ public:
 
     // A texture for output `packageOutput` of the graph, entered into the registry.
     static ProceduralTexture* Create(uint32_t packageOutput, int32_t format);
+    // The texture of a material instance; its first result replaces the source in the
+    // instance's texture properties.
+    static ProceduralTexture* Clone(const ProceduralTexture& source, ProceduralMaterial* material);
 
     int GetDimension() const override { return 2; }
     bool ExtractImage(ImageReference*, int) override { return false; }
@@ -43,6 +46,8 @@ public:
     void UploadPlaceholder();
     void UploadResult(const SubstanceResultImage& result);
     void ResetUploadParameters();
+    // Points the material's texture properties that show the replaced texture at this one.
+    void BindToMaterial();
 
     uint32_t GetPackageOutput() const { return static_cast<uint32_t>(m_SubstanceTextureUID >> 32); }
     uint32_t GetLinkedOutput() const { return static_cast<uint32_t>(m_SubstanceTextureUID); }
@@ -62,6 +67,7 @@ public:
     int32_t m_Mipmaps = 0;
     uint32_t m_ProceduralFlags = 0;
     int32_t m_Format = 0;
+    TextureID m_ReplacedTextureID = 0;
 
 private:
     void Upload(const uint8_t* data, int32_t size, int32_t width, int32_t height, int32_t format, int32_t mips,

@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 #include "Runtime/Substance/ProceduralServices.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Substance/RegisterSubstanceClasses.h"
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstancePacker.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "platform/substance/SubstanceAssembly.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingGfxDevice.h"
@@ -32,6 +35,7 @@ public:
         InitializeBaseClassesRuntime();
         SetObjectModelMainThread();
         RegisterBaseClasses();
+        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
         RegisterShaderClasses();
         RegisterSubstanceClasses();
         RunClassRegisterCallbacks();
@@ -281,4 +285,47 @@ TEST_F(ProceduralGenerationTest, DestroyingWhileWorkIsQueuedLeavesNothingBehind)
     }
     queue.WaitForLoadGeneration(nullptr);
     EXPECT_TRUE(queue.IsIdle());
+}
+
+TEST_F(ProceduralGenerationTest, RendererInstanceClonesItsTexturesAndRebindsThem)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_Flags |= ProceduralMaterial::kFlagConstSizeAndSeed;
+    ProceduralTexture* flat = source->m_TextureObjects[0];
+    auto* shader = static_cast<Shader*>(Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Keep(shader);
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Tex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} }"
+                      " SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+    source->SetShader(shader);
+    const int mainTex = PropertyNameToID("_MainTex");
+    source->SetTexture(mainTex, flat);
+    ASSERT_EQ(flat, source->GetTexture(mainTex));
+
+    Material* instance = Material::GetInstantiatedMaterial(source, 4242, true);
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(ProceduralMaterial::kClassID, instance->GetClassID());
+    auto* clone = static_cast<ProceduralMaterial*>(instance);
+    Keep(clone);
+    EXPECT_EQ(ProceduralMaterial::kFlagCloneTextures | ProceduralMaterial::kFlagSharedLink,
+              clone->m_Flags & (ProceduralMaterial::kFlagCloneTextures | ProceduralMaterial::kFlagSharedLink |
+                                ProceduralMaterial::kFlagConstSizeAndSeed));
+    EXPECT_STREQ((std::string(source->GetName()) + " (Instance)").c_str(), clone->GetName());
+
+    clone->ApplyInputValue("tint", Colour(1, 1, 1));
+    clone->RequestRegeneration();
+    ProceduralTexture* cloned = clone->m_TextureObjects[0];
+    ASSERT_NE(flat, cloned);
+    Keep(cloned);
+    Keep(clone->m_TextureObjects[1]);
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    source->RequestRegeneration();
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+
+    EXPECT_EQ((std::vector<uint8_t>{255, 255, 255, 255}), PixelAt(*cloned, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*flat, 0, 0));
+    EXPECT_EQ(cloned, clone->GetTexture(mainTex)) << "the instance shows its own texture";
+    EXPECT_EQ(flat, source->GetTexture(mainTex));
+    EXPECT_TRUE(archive->HasLinkedData("tiles")) << "the instance's link is kept for other instances";
 }
