@@ -31,6 +31,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
+#include "Runtime/Substance/ProceduralServices.h"
 #include "Runtime/Utilities/Argv.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
@@ -327,6 +328,8 @@ void InstallPlayerGraphics()
     s_RepaintGUI = services.renderGUI;
     services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
+    ConnectProceduralServices();
+    services.integrateProceduralTextures = &IntegrateProceduralTextures;
     GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;
     ScreenManager::SetOrientationReevaluator(&UIKit::ViewController::AttemptRotationToDeviceOrientation);
     SetFullscreenSwitch(

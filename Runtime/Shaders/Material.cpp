@@ -33,6 +33,8 @@ constexpr uint32_t kMetaFlagCompact = 0x200000u;
 Material* g_DefaultMaterial = nullptr;
 int32_t g_DefaultDiffuseMaterialID = 0;
 
+Material::InstanceFunction g_ProceduralInstanceFunction = nullptr;
+
 Material* ProduceMaterial()
 {
     auto* material = static_cast<Material*>(Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -241,6 +243,12 @@ Material* Material::CreateCopy(const Material& source, int hideFlags)
     return material;
 }
 
+void Material::SetSpecialInstanceFunction(int32_t classID, InstanceFunction function)
+{
+    if (classID == kProceduralMaterialClassID)
+        g_ProceduralInstanceFunction = function;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode)
 {
     if (material == nullptr)
@@ -253,9 +261,15 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
         ZZ_LOG_ERROR_OBJECT(rendererID, "%s",
                             "Instantiating material due to calling renderer.material during edit mode. This will leak "
                             "materials into the scene. You most likely want to use renderer.sharedMaterial instead.");
-    if (material->GetClassID() == kProceduralMaterialClassID)
-        ZZ_LOG_WARNING("procedural materials are instanced as plain materials");
-    Material* instance = ProduceMaterial();
+    Material* instance = nullptr;
+    if (material->GetClassID() == kProceduralMaterialClassID && g_ProceduralInstanceFunction != nullptr)
+        instance = g_ProceduralInstanceFunction(*material);
+    else
+    {
+        if (material->GetClassID() == kProceduralMaterialClassID)
+            ZZ_LOG_WARNING("procedural materials are instanced as plain materials");
+        instance = ProduceMaterial();
+    }
     if (instance == nullptr)
         return nullptr;
     instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());

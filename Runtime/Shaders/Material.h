@@ -55,6 +55,10 @@ public:
     // The renderer's own copy (made on first request); rendererID 0 for none.
     static Material* GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode);
     static Material* GetDefaultMaterial();
+    // Makes the instance of a material whose class instances itself (procedural materials);
+    // null restores plain copies.
+    using InstanceFunction = Material* (*)(Material& source);
+    static void SetSpecialInstanceFunction(int32_t classID, InstanceFunction function);
     static Material* GetDefaultDiffuseMaterial();
 
     Shader* GetShader() const;

@@ -1,0 +1,102 @@
+#pragma once
+// The process-wide queue between the main thread, the loading thread and one worker that
+// links procedural materials and generates their textures. The main thread's step wakes
+// the worker, keeps animated materials' "$time" current and uploads finished results; a
+// level load can wait until the procedural work it started is done.
+
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceInput.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ProceduralMaterial;
+namespace substance
+{
+struct RuntimeContext;
+}
+
+struct GenerationRecord
+{
+    ProceduralMaterial* material = nullptr;
+    std::map<std::string, SubstanceValue> values;
+    std::map<ProceduralTexture*, SubstanceResultImage> results;
+};
+
+struct SubstanceLoadProgress
+{
+    float* progress = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+};
+
+class ProceduralGenerationQueue
+{
+public:
+    // Creates the instance and starts its worker; Destroy stops and joins it.
+    static ProceduralGenerationQueue* Create();
+    static void Destroy();
+
+    ~ProceduralGenerationQueue();
+
+    // Main thread, once a frame: wake the worker, animate, upload at most 41 records;
+    // discard drops the pending generation requests and skips animation.
+    void Update(bool discard);
+    // Waits until the current load generation has no work left; on the main thread (the one
+    // that created the queue) it pumps Update meanwhile, elsewhere the main thread's steps do.
+    void WaitForLoadGeneration(SubstanceLoadProgress* progress);
+    bool IsIdle();
+    bool IsGenerationDone();
+    void AdvanceGeneration() { ++m_Generation; }
+    int32_t GetGeneration() const { return m_Generation; }
+
+    // Caller holds the substance input mutex.
+    void QueueInputValue(ProceduralMaterial* material, const std::string& name, const SubstanceValue& value);
+    void RequestGeneration(ProceduralMaterial* material);
+    void QueueForLinking(ProceduralMaterial* material);
+    void RegisterAnimated(ProceduralMaterial* material);
+    // From the material's destructor: removes every trace of it, waiting for the worker
+    // when it is generating the material's handle.
+    void Unregister(ProceduralMaterial* material);
+
+    substance::RuntimeContext* GetContext() const { return m_Context; }
+
+    // Records uploaded per step beyond the first (tests lower it).
+    static int s_UploadBudget;
+
+private:
+    ProceduralGenerationQueue();
+    void Wake();
+    void WorkerMain();
+    bool WorkOnce();
+    void Generate(GenerationRecord& record);
+
+    substance::RuntimeContext* m_Context = nullptr;
+    std::atomic<int32_t> m_Generation{0};
+    std::mutex m_Mutex; // every list below and m_CurrentRequest
+    std::condition_variable m_WorkerWake;
+    std::condition_variable m_RequestDone;
+    std::list<GenerationRecord> m_PendingValues;
+    std::list<GenerationRecord> m_Requests;
+    std::list<GenerationRecord> m_Results;
+    std::vector<ProceduralMaterial*> m_LinkQueue;
+    GenerationRecord* m_CurrentRequest = nullptr;
+    bool m_Linking = false;
+    std::vector<ProceduralMaterial*> m_Animated;
+    bool m_Waiting = false;
+    bool m_WakePending = false;
+    bool m_Stop = false;
+    std::thread::id m_MainThread;
+    std::thread m_Worker;
+};
+
+ProceduralGenerationQueue* GetProceduralGenerationQueue();
+// Guards every read and write of procedural input values (recursive: applying may pack).
+std::recursive_mutex& GetSubstanceInputMutex();

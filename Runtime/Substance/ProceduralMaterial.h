@@ -1,0 +1,71 @@
+#pragma once
+// ProceduralMaterial (class 185): a material whose textures are outputs of a procedural
+// graph in a package. Generation is asynchronous: the material queues itself and its
+// changed input values with the generation queue, is linked by PackSubstances, and its
+// results are uploaded into its textures at the next queue step. Not in the class
+// registry; made from code. Main thread, except ApplyInputValue (also the worker).
+
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Substance/SubstanceInput.h"
+
+#include <string>
+#include <vector>
+
+class ProceduralTexture;
+class SubstanceArchive;
+struct SubstanceHandleRecord;
+
+class ProceduralMaterial : public Material
+{
+    ZZ_OBJECT_CLASS_WITH_ID("ProceduralMaterial", 185, Material)
+public:
+    // m_Flags bits.
+    static constexpr uint32_t kFlagAnimated = 0x4;
+    static constexpr uint32_t kFlagCloneTextures = 0x8;
+    static constexpr uint32_t kFlagQueuedForLinking = 0x40;
+    static constexpr uint32_t kFlagConstSizeAndSeed = 0x20;
+    static constexpr uint32_t kFlagSharedLink = 0x80;
+    static constexpr uint32_t kFlagBroken = 0x800;
+    static constexpr uint32_t kFlagReadable = 0x1000;
+    static constexpr uint32_t kFlagReleased = 0x4000;
+    static constexpr uint32_t kFlagInputChangedDeferred = 0x10000;
+
+    explicit ProceduralMaterial(MemoryLabel label);
+    ~ProceduralMaterial() override;
+
+    // Made from code, entered into the registry; needs the generation queue.
+    static ProceduralMaterial* Create(SubstanceArchive* package, const std::string& prototype,
+                                      std::vector<ProceduralTexture*> textures, std::vector<SubstanceInput> inputs);
+
+    // A renderer's instance: same graph, inputs and textures; its own textures are cloned
+    // at its first generation request. The caller copies the material part.
+    ProceduralMaterial* Clone();
+    void CloneTexturesForInstance();
+
+    // Hands the value to the queue (kept for the next generation, or applied at once).
+    void SetInputValue(const std::string& name, const SubstanceValue& value);
+    // Writes the value by the input rules; may relink for "$outputsize" and "$randomseed".
+    void ApplyInputValue(const std::string& name, const SubstanceValue& value);
+    SubstanceInput* FindInput(const std::string& name) { return FindSubstanceInput(m_Inputs, name); }
+    void UpdateAnimation(float time);
+    void RequestRegeneration();
+    void ReleaseSubstanceHandle();
+    SubstanceHandleRecord* GetHandleRecord() const { return m_Handle; }
+
+    // Output size in pixels: "$outputsize" (log2 width, height) when set, else m_Width and
+    // m_Height as log2; clamped to 1..4096.
+    void GetOutputSize(int& width, int& height) const;
+
+    SubstanceArchive* m_Package = nullptr;
+    SubstanceHandleRecord* m_Handle = nullptr;
+    std::string m_PrototypeName;
+    int32_t m_Width = 9;
+    int32_t m_Height = 9;
+    std::vector<ProceduralTexture*> m_TextureObjects;
+    std::vector<SubstanceInput> m_Inputs;
+    int32_t m_AnimationUpdateRate = 42;
+    float m_AnimationTime = 0.0f;
+    uint32_t m_Flags = 0;
+    int32_t m_LoadingBehavior = 1;
+    int32_t m_LoadGeneration = 0;
+};

@@ -1,0 +1,152 @@
+#include "Runtime/Substance/ProceduralTexture.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Substance/ProceduralGenerationQueue.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+
+#include <algorithm>
+
+ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralTexture, false)
+
+namespace
+{
+constexpr uint32_t kOnDevice = 0x2;
+constexpr uint32_t kBindToMaterial = 0x4;
+constexpr int32_t kFormatRGBA32 = 4;
+constexpr int32_t kFormatARGB32 = 5;
+} // namespace
+
+ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
+{
+    auto* texture = new ProceduralTexture(kMemSubstance);
+    Object::AllocateInstanceID(texture);
+    texture->m_SubstanceTextureUID = (static_cast<uint64_t>(packageOutput) << 32) | packageOutput;
+    texture->m_Format = static_cast<uint32_t>(format) > 3 ? 0 : format;
+    texture->UpdateFormat();
+    texture->UploadPlaceholder();
+    return texture;
+}
+
+ProceduralTexture* ProceduralTexture::Clone(const ProceduralTexture& source, ProceduralMaterial* material)
+{
+    auto* texture = new ProceduralTexture(kMemSubstance);
+    Object::AllocateInstanceID(texture);
+    texture->m_Material = material;
+    texture->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
+    texture->m_Type = source.m_Type;
+    texture->m_AlphaSource = source.m_AlphaSource;
+    texture->m_AlphaSourceUID = source.m_AlphaSourceUID;
+    texture->m_AlphaSourceIsGrayscale = source.m_AlphaSourceIsGrayscale;
+    texture->m_Mipmaps = source.m_Mipmaps;
+    texture->m_Format = source.m_Format;
+    texture->m_TextureFormat = source.m_TextureFormat;
+    texture->m_ReplacedTextureID = source.GetTextureID();
+    texture->SetName(source.GetName());
+    texture->m_ProceduralFlags |= kBindToMaterial;
+    texture->SetLightmapFormat(source.GetLightmapFormat());
+    texture->SetStoredColorSpace(source.GetStoredColorSpace());
+    texture->UploadPlaceholder();
+    return texture;
+}
+
+void ProceduralTexture::BindToMaterial()
+{
+    m_ProceduralFlags &= ~kBindToMaterial;
+    if (m_Material == nullptr)
+        return;
+    std::vector<int> names;
+    for (const auto& [name, property] : m_Material->GetOrBuildProperties().GetTexturesMap())
+        if (property.texEnv != nullptr && property.texEnv->GetAssignedTextureID() == m_ReplacedTextureID)
+            names.push_back(name);
+    for (int name : names)
+        m_Material->SetTexture(name, this);
+}
+
+ProceduralTexture::~ProceduralTexture()
+{
+    // The material can no longer generate into this texture.
+    if (m_Material != nullptr)
+    {
+        if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
+            queue->Unregister(m_Material);
+        std::replace(m_Material->m_TextureObjects.begin(), m_Material->m_TextureObjects.end(), this,
+                     static_cast<ProceduralTexture*>(nullptr));
+        m_Material->m_Flags |= ProceduralMaterial::kFlagBroken;
+    }
+    UnloadFromGfxDevice(false);
+}
+
+void ProceduralTexture::UpdateFormat()
+{
+    m_TextureFormat = m_Format == 0 ? 33 : m_Format == 2 ? 32 : kFormatRGBA32;
+    if (m_LightmapFormat == 3)
+        m_LightmapFormat = 4;
+    if (m_LightmapFormat == 4 && m_TextureFormat == 10)
+        m_TextureFormat = 12;
+}
+
+void ProceduralTexture::Upload(const uint8_t* data, int32_t size, int32_t width, int32_t height, int32_t format,
+                               int32_t mips, uint32_t flags, int32_t skip, int32_t colorSpace)
+{
+    GetGfxDevice().UploadTexture2D(m_TexID, 2, data, size, width, height, format, mips, flags, skip, m_LightmapFormat,
+                                   colorSpace);
+    m_ProceduralFlags |= kOnDevice;
+}
+
+void ProceduralTexture::UnloadFromGfxDevice(bool)
+{
+    if ((m_ProceduralFlags & kOnDevice) == 0)
+        return;
+    GetGfxDevice().DeleteTexture(m_TexID);
+    m_ProceduralFlags &= ~kOnDevice;
+    m_UploadState = 0;
+}
+
+void ProceduralTexture::UploadPlaceholder()
+{
+    UnloadFromGfxDevice(false);
+    static const uint8_t kBlue[4] = {0xff, 0x00, 0x00, 0xff};
+    Upload(kBlue, 4, 1, 1, kFormatARGB32, 1, 1, 0, 0);
+    m_UploadState = 1;
+    m_UploadWidth = 1;
+    m_UploadHeight = 1;
+    m_UploadMipCount = 1;
+    m_UploadFormat = kFormatARGB32;
+    ApplySettings();
+}
+
+void ProceduralTexture::UploadResult(const SubstanceResultImage& result)
+{
+    const int32_t mips = result.mipCount == 0 ? 1 : result.mipCount;
+    uint32_t flags = 0;
+    if (result.width != m_UploadWidth || result.height != m_UploadHeight || mips != m_UploadMipCount ||
+        m_TextureFormat != m_UploadFormat)
+    {
+        UnloadFromGfxDevice(false);
+        flags = 1;
+    }
+    Upload(result.pixels.data(), static_cast<int32_t>(result.pixels.size()), result.width, result.height,
+           m_TextureFormat, mips, flags, 0, GetActiveTextureColorSpace());
+    m_UploadWidth = result.width;
+    m_UploadHeight = result.height;
+    m_UploadMipCount = mips;
+    m_UploadFormat = m_TextureFormat;
+    if (m_Material != nullptr && (m_Material->m_Flags & ProceduralMaterial::kFlagReadable) != 0 &&
+        (m_TextureFormat == kFormatRGBA32 || m_TextureFormat == kFormatARGB32))
+        m_BakedData.assign(result.pixels.begin(),
+                           result.pixels.begin() + static_cast<long>(size_t(result.width) * result.height * 4));
+    if ((m_ProceduralFlags & kBindToMaterial) != 0)
+        BindToMaterial();
+    ApplySettings();
+    m_UploadState = 4;
+}
+
+void ProceduralTexture::ResetUploadParameters()
+{
+    m_UploadWidth = 0;
+    m_UploadHeight = 0;
+    m_UploadMipCount = 0;
+    m_UploadFormat = 60;
+}

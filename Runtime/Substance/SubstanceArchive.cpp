@@ -1,0 +1,31 @@
+#include "Runtime/Substance/SubstanceArchive.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Logging/LogAssert.h"
+
+ZZ_IMPLEMENT_OBJECT_CLASS(SubstanceArchive, false)
+
+SubstanceArchive* SubstanceArchive::Create(std::vector<uint8_t> assembly)
+{
+    auto* archive = new SubstanceArchive(kMemSubstance);
+    Object::AllocateInstanceID(archive);
+    archive->m_AssemblyData = std::move(assembly);
+    return archive;
+}
+
+const std::vector<uint8_t>* SubstanceArchive::GetLinkedData(const std::string& prototype) const
+{
+    auto it = m_LinkedData.find(prototype);
+    return it == m_LinkedData.end() ? nullptr : &it->second;
+}
+
+bool SubstanceArchive::StoreLinkedData(const std::string& prototype, const uint8_t* bytes, size_t count)
+{
+    if (m_LinkedData.count(prototype) != 0)
+    {
+        ZZ_LOG_WARNING("Trying to save linked substance data to a package that already has it");
+        return false;
+    }
+    m_LinkedData[prototype].assign(bytes, bytes + count);
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// SubstanceArchive (class 184): a package holding the assembly bytes of procedural graphs
+// and, per prototype name, linked binaries that clones of the same graph share. Not in
+// the class registry; made from code. Main thread, except during a pack (one at a time).
+
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class SubstanceArchive : public NamedObject
+{
+    ZZ_OBJECT_CLASS_WITH_ID("SubstanceArchive", 184, NamedObject)
+public:
+    explicit SubstanceArchive(MemoryLabel label) : NamedObject(label) {}
+
+    // A package with the given assembly bytes, entered into the object registry.
+    static SubstanceArchive* Create(std::vector<uint8_t> assembly);
+
+    const std::vector<uint8_t>& GetAssembly() const { return m_AssemblyData; }
+    bool HasLinkedData(const std::string& prototype) const { return m_LinkedData.count(prototype) != 0; }
+    // The stored binary (valid while the package lives), or null.
+    const std::vector<uint8_t>* GetLinkedData(const std::string& prototype) const;
+    // Keeps a copy under the name; a name stored before is refused with a warning.
+    bool StoreLinkedData(const std::string& prototype, const uint8_t* bytes, size_t count);
+
+    // State of the pack in progress.
+    bool m_AssemblyPushed = false;
+    std::set<std::string> m_PushedPrototypes;
+
+private:
+    std::vector<uint8_t> m_AssemblyData;
+    std::map<std::string, std::vector<uint8_t>> m_LinkedData;
+};

@@ -1,0 +1,331 @@
+// Procedural materials end to end: linking a package's graph, generating on the worker,
+// uploading at the queue's step, changing inputs, sharing a link, refusing bad packages.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/LoadingHooks.h"
+#include "Runtime/Shaders/RegisterShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Substance/ProceduralGenerationQueue.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralServices.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/RegisterSubstanceClasses.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstancePacker.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "platform/substance/SubstanceAssembly.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+using namespace substance;
+
+namespace
+{
+class SubstanceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeBaseClassesRuntime();
+        SetObjectModelMainThread();
+        RegisterBaseClasses();
+        RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+        RegisterShaderClasses();
+        RegisterSubstanceClasses();
+        RunClassRegisterCallbacks();
+        RunClassInitializeCallbacks();
+    }
+    void TearDown() override
+    {
+        RunClassCleanupCallbacks();
+        CleanupBaseClassesRuntime();
+    }
+};
+testing::Environment* const s_SubstanceEnvironment = testing::AddGlobalTestEnvironment(new SubstanceEnvironment);
+
+std::vector<uint8_t> TilesAssembly()
+{
+    Graph graph;
+    graph.name = "tiles";
+    graph.inputs = {{.identifier = 1, .type = 3, .name = "tint", .defaults = {1, 0, 0, 1}},
+                    {.identifier = 2, .type = 3, .name = "second", .defaults = {0, 0, 1, 1}},
+                    {.identifier = 3, .type = 4, .name = "cells", .defaults = {2, 0, 0, 0}},
+                    {.identifier = 5, .type = 8, .name = "$outputsize", .defaults = {3, 2, 0, 0}}};
+    graph.outputs = {{.identifier = 10, .generator = Generator::Flat, .params = {1, 0, 0, 0}},
+                     {.identifier = 13, .generator = Generator::Checker, .params = {1, 2, 3, 0}}};
+    return WriteAssembly({{graph}});
+}
+
+SubstanceInput MakeInput(const char* name, uint32_t identifier, int32_t internalType, std::vector<float> value)
+{
+    SubstanceInput input;
+    input.name = name;
+    input.internalIdentifier = identifier;
+    input.internalType = internalType;
+    for (size_t i = 0; i < value.size(); ++i)
+        input.value.scalar[i] = value[i];
+    return input;
+}
+
+SubstanceValue Colour(float r, float g, float b)
+{
+    SubstanceValue value;
+    value.scalar[0] = r;
+    value.scalar[1] = g;
+    value.scalar[2] = b;
+    value.scalar[3] = 1.0f;
+    return value;
+}
+
+std::vector<uint8_t> PixelAt(const ProceduralTexture& texture, int x, int y)
+{
+    const std::vector<uint8_t>& pixels = texture.GetReadablePixels();
+    const size_t at = (size_t(y) * size_t(texture.GetDataWidth()) + size_t(x)) * 4;
+    if (at + 4 > pixels.size())
+        return {};
+    return {pixels.begin() + long(at), pixels.begin() + long(at) + 4};
+}
+} // namespace
+
+class ProceduralGenerationTest : public testing::Test
+{
+protected:
+    ProceduralGenerationTest() { ConnectProceduralServices(); }
+    ~ProceduralGenerationTest() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            Object::UnregisterObject(*it);
+        DisconnectProceduralServices();
+    }
+
+    // A readable material of the tiles graph with a flat and a checker output (RGBA32).
+    ProceduralMaterial* MakeMaterial(SubstanceArchive* archive, std::vector<float> outputSize = {3, 2})
+    {
+        ProceduralTexture* flat = Keep(ProceduralTexture::Create(10, 1));
+        ProceduralTexture* checker = Keep(ProceduralTexture::Create(13, 1));
+        flat->m_AlphaSourceIsGrayscale = false; // alpha from channel 3, not from red
+        checker->m_AlphaSourceIsGrayscale = false;
+        std::vector<SubstanceInput> inputs = {MakeInput("tint", 1, 3, {1, 0, 0, 1}),
+                                              MakeInput("second", 2, 3, {0, 0, 1, 1}), MakeInput("cells", 3, 4, {2}),
+                                              MakeInput("$outputsize", 5, 8, outputSize)};
+        ProceduralMaterial* material = ProceduralMaterial::Create(archive, "tiles", {flat, checker}, inputs);
+        material->m_Flags |= ProceduralMaterial::kFlagReadable;
+        return Keep(material);
+    }
+    template <class T> T* Keep(T* object)
+    {
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    ScopedRecordingGfxDevice m_Device;
+    std::vector<Object*> m_Objects; // destroyed newest first: materials before their textures
+};
+
+TEST_F(ProceduralGenerationTest, LinkedMaterialGeneratesItsOutputsAndFollowsInputChanges)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    ProceduralTexture& flat = *material->m_TextureObjects[0];
+    ProceduralTexture& checker = *material->m_TextureObjects[1];
+    EXPECT_EQ(1, flat.GetUploadState()) << "placeholder until generated";
+
+    queue.AdvanceGeneration();
+    material->m_LoadGeneration = queue.GetGeneration();
+    queue.QueueForLinking(material);
+    float fraction = 0.0f;
+    SubstanceLoadProgress progress{.progress = &fraction, .scale = 1.0f};
+    queue.WaitForLoadGeneration(&progress);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_FLOAT_EQ(1.0f, fraction);
+
+    ASSERT_EQ(4, flat.GetUploadState());
+    EXPECT_EQ(8, flat.GetDataWidth()) << "$outputsize is log2";
+    EXPECT_EQ(4, flat.GetDataHeight());
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(flat, 5, 3));
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(checker, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), PixelAt(checker, 4, 0));
+
+    material->SetInputValue("tint", Colour(0, 1, 0));
+    material->RequestRegeneration();
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(flat, 1, 1));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(checker, 0, 0));
+
+    // A value set without a rebuild is kept for the next one, across steps.
+    material->SetInputValue("tint", Colour(0, 0, 1));
+    for (int i = 0; i < 3; ++i)
+        queue.Update(false);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(flat, 1, 1));
+    SubstanceValue bigger;
+    bigger.scalar[0] = 4;
+    bigger.scalar[1] = 4;
+    material->SetInputValue("$outputsize", bigger);
+    material->RequestRegeneration();
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_EQ(16, flat.GetDataWidth());
+    EXPECT_EQ(16, flat.GetDataHeight());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), PixelAt(flat, 15, 15));
+    EXPECT_TRUE(queue.IsIdle());
+}
+
+TEST_F(ProceduralGenerationTest, MaterialsOfOneGraphShareOneHandle)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* first = MakeMaterial(archive);
+    ProceduralMaterial* second = MakeMaterial(archive, {1, 1});
+    second->ApplyInputValue("tint", Colour(1, 1, 0));
+    PackSubstances({first, second});
+    ASSERT_NE(nullptr, first->GetHandleRecord());
+    EXPECT_EQ(first->GetHandleRecord(), second->GetHandleRecord());
+    EXPECT_EQ(2, first->GetHandleRecord()->referenceCount);
+    EXPECT_NE(first->m_TextureObjects[0]->GetLinkedOutput(), second->m_TextureObjects[0]->GetLinkedOutput());
+
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    first->RequestRegeneration();
+    second->RequestRegeneration();
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*first->m_TextureObjects[0], 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{255, 255, 0, 255}), PixelAt(*second->m_TextureObjects[0], 0, 0));
+    EXPECT_EQ(2, second->m_TextureObjects[0]->GetDataWidth());
+
+    second->ReleaseSubstanceHandle();
+    EXPECT_EQ(1, first->GetHandleRecord()->referenceCount);
+}
+
+TEST_F(ProceduralGenerationTest, DamagedPackageOrMissingTextureBreaksTheMaterial)
+{
+    std::vector<uint8_t> damaged = TilesAssembly();
+    damaged.resize(damaged.size() - 3);
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(damaged));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    {
+        LogCapture log;
+        PackSubstances({material});
+        EXPECT_TRUE(log.Contains("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"));
+    }
+    EXPECT_NE(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(nullptr, material->GetHandleRecord());
+    GetProceduralGenerationQueue()->QueueForLinking(material);
+    EXPECT_TRUE(GetProceduralGenerationQueue()->IsIdle()) << "broken materials are refused";
+    EXPECT_EQ(1, material->m_TextureObjects[0]->GetUploadState());
+
+    ProceduralTexture* texture = Keep(ProceduralTexture::Create(10, 1));
+    ProceduralMaterial* missing = ProceduralMaterial::Create(archive, "tiles", {texture, nullptr}, {});
+    m_Objects.push_back(missing);
+    EXPECT_NE(0u, missing->m_Flags & ProceduralMaterial::kFlagBroken);
+
+    // An input the runtime does not know breaks the material with its message.
+    SubstanceArchive* good = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* unknownInput = MakeMaterial(good);
+    unknownInput->m_Inputs.push_back(MakeInput("ghost", 99, 0, {0}));
+    LogCapture log;
+    PackSubstances({unknownInput});
+    EXPECT_TRUE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
+    EXPECT_NE(0u, unknownInput->m_Flags & ProceduralMaterial::kFlagBroken);
+}
+
+TEST_F(ProceduralGenerationTest, LoadHooksWaitForTheLoadAndReloadRegenerates)
+{
+    ASSERT_TRUE(HasProceduralQueue());
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    LoadingHooks& hooks = GetLoadingHooks();
+    hooks.proceduralAdvanceLoadCounter();
+    ProceduralMaterial* material = MakeMaterial(archive);
+    ProceduralTexture& flat = *material->m_TextureObjects[0];
+    EXPECT_TRUE(hooks.proceduralIsLoadIdle());
+    material->RequestRegeneration(); // not linked yet: queued for linking
+    EXPECT_FALSE(hooks.proceduralIsLoadIdle());
+
+    // The loading thread waits while the main thread's steps upload the results.
+    std::thread loader(
+        [&]
+        {
+            LoadProgress progress;
+            hooks.proceduralWaitUntilIdle(progress);
+        });
+    while (!hooks.proceduralIsLoadIdle() || flat.GetUploadState() != 4)
+        IntegrateProceduralTextures();
+    loader.join();
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(flat, 7, 3));
+
+    GetGraphicsHooks().reloadAllProceduralTextures(true, false);
+    EXPECT_EQ(0, flat.GetUploadState()) << "unloaded";
+    GetGraphicsHooks().reloadAllProceduralTextures(false, true);
+    EXPECT_EQ(4, flat.GetUploadState()) << "regenerated";
+    EXPECT_EQ(8, flat.GetDataWidth());
+}
+
+TEST_F(ProceduralGenerationTest, DestroyingWhileWorkIsQueuedLeavesNothingBehind)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    for (int round = 0; round < 20; ++round)
+    {
+        ProceduralMaterial* material = MakeMaterial(archive, {6, 6});
+        material->RequestRegeneration();
+        if (round % 2 == 1)
+        {
+            // Texture first: the material can no longer generate and is broken.
+            ProceduralTexture* texture = material->m_TextureObjects[1];
+            m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), texture));
+            Object::UnregisterObject(texture);
+            EXPECT_EQ(nullptr, material->m_TextureObjects[1]);
+            EXPECT_NE(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+        }
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+        Object::UnregisterObject(material);
+    }
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_TRUE(queue.IsIdle());
+}
+
+TEST_F(ProceduralGenerationTest, RendererInstanceClonesItsTexturesAndRebindsThem)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_Flags |= ProceduralMaterial::kFlagConstSizeAndSeed;
+    ProceduralTexture* flat = source->m_TextureObjects[0];
+    auto* shader = static_cast<Shader*>(Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Keep(shader);
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Tex\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} }"
+                      " SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+    source->SetShader(shader);
+    const int mainTex = PropertyNameToID("_MainTex");
+    source->SetTexture(mainTex, flat);
+    ASSERT_EQ(flat, source->GetTexture(mainTex));
+
+    Material* instance = Material::GetInstantiatedMaterial(source, 4242, true);
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(ProceduralMaterial::kClassID, instance->GetClassID());
+    auto* clone = static_cast<ProceduralMaterial*>(instance);
+    Keep(clone);
+    EXPECT_EQ(ProceduralMaterial::kFlagCloneTextures | ProceduralMaterial::kFlagSharedLink,
+              clone->m_Flags & (ProceduralMaterial::kFlagCloneTextures | ProceduralMaterial::kFlagSharedLink |
+                                ProceduralMaterial::kFlagConstSizeAndSeed));
+    EXPECT_STREQ((std::string(source->GetName()) + " (Instance)").c_str(), clone->GetName());
+
+    clone->ApplyInputValue("tint", Colour(1, 1, 1));
+    clone->RequestRegeneration();
+    ProceduralTexture* cloned = clone->m_TextureObjects[0];
+    ASSERT_NE(flat, cloned);
+    Keep(cloned);
+    Keep(clone->m_TextureObjects[1]);
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    source->RequestRegeneration();
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+
+    EXPECT_EQ((std::vector<uint8_t>{255, 255, 255, 255}), PixelAt(*cloned, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*flat, 0, 0));
+    EXPECT_EQ(cloned, clone->GetTexture(mainTex)) << "the instance shows its own texture";
+    EXPECT_EQ(flat, source->GetTexture(mainTex));
+    EXPECT_TRUE(archive->HasLinkedData("tiles")) << "the instance's link is kept for other instances";
+}
