@@ -179,6 +179,8 @@ TEST_F(RunTest, APartAboveItsImpactSpeedBreaksOffOnAWall)
     ZozezEngine::GameObject* wall = MakeGround(Vector3(4.0F, 3.0F, 0.0F), Vector3(1.0F, 8.0F, 4.0F), 0.0F);
     wall->set_tag(Managed::NewString(ContraptionNames::kImpactTag));
     Bouncy(wall);
+    // Joints no impact can overload: the break by impact itself frees the nose.
+    m_Data->jointStrength0 = m_Data->jointStrength1 = 1.0e9F;
     Contraption* built = MakeContraption("flyer");
     built->PlacePart(0, 0, Part(10), false);
     ContraptionPart* nose = Part(5);
