@@ -423,8 +423,8 @@ bool dtAgentCrowd::replaceMember(int index)
     constexpr int kMaxVisited = 32;
     dtPolyHandle visited[kMaxVisited];
     int visitedCount = 0;
-    float t = 0.0f, hitNormal[3];
-    query->castRay(ref, nearest, m.cornerPoints, filter, &t, nullptr, hitNormal, visited, &visitedCount, kMaxVisited);
+    float t = 0.0f, hitPos[3], hitNormal[3];
+    query->castRay(ref, nearest, m.cornerPoints, filter, &t, hitPos, hitNormal, visited, &visitedCount, kMaxVisited);
     if (visitedCount == 0)
     {
         dtCopy3(m.cornerPoints, nearest);
