@@ -996,6 +996,8 @@ private:
                     connectors.push_back(c);
                 }
             NavBuildSettings settings;
+            // Room for the pieces carving makes and for run-time off-mesh connections.
+            settings.minPolygonsPerTile = 1024;
             if (const JsonValue* given = json->Find("settings"))
                 for (const auto& [key, value] : given->GetMembers())
                 {
