@@ -236,4 +236,76 @@ TEST_F(FriendsService, CacheKeepsBothListsPerAccount)
     EXPECT_EQ(next.getStoreKey(), "quillon_friends_store_" + identity->getPublicAccountId());
 }
 
+TEST_F(FriendsService, SocialNetworkLoginExchangesTheNetworkToken)
+{
+    CloudAccount facebookOnly;
+    facebookOnly.nickName = "Face";
+    facebookOnly.networks["facebook"] = "fb-1";
+    facebookOnly.currentProvider = "facebook";
+    service->AddAccount(facebookOnly);
+    social.loggedIn[bml::Social::Facebook] = true;
+    outcomes.clear();
+    const int loginsBefore = loggedIn;
+    identity->login(bml::Identity::Facebook, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(30);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(loggedIn, loginsBefore + 1);
+    EXPECT_EQ(identity->getNickName(), "Face");
+    const auto auth = service->Bodies("/identity/2.0/external/auth");
+    ASSERT_EQ(auth.size(), 1u);
+    util::JSON body;
+    body.parse(auth[0].at("json"));
+    EXPECT_EQ(
+        body.toString(),
+        R"({"externalAttributes":{"accessToken":"fb-token","clientId":"fb-app","userId":"fb-1"},"provider":"facebook"})");
+
+    // Unregistering removes and disconnects the network, unregisters the device and logs out.
+    outcomes.clear();
+    identity->unregister(Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(service->Bodies("/identity/2.0/external/remove").at(0).at("provider"), "facebook");
+    EXPECT_EQ(service->Bodies("/identity/2.0/external/disconnect").size(), 1u);
+    EXPECT_FALSE(identity->isLoggedIn());
+
+    // A network that refuses the login, and an exchange the service refuses, give 5.
+    struct Case
+    {
+        bool acceptLogin;
+        CloudEndpointSwitch endpointSwitch;
+    };
+    const Case cases[] = {{false, {}}, {true, {.status = 500}}};
+    for (const Case& c : cases)
+    {
+        social.loggedIn.clear();
+        social.acceptLogin = c.acceptLogin;
+        service->SetSwitch("/identity/2.0/external/auth", c.endpointSwitch);
+        outcomes.clear();
+        identity->login(bml::Identity::Facebook, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        PumpFor(30);
+        EXPECT_EQ(outcomes, std::vector<std::string>{"fail 5 Failed to login"});
+    }
+    EXPECT_EQ(service->Count("/identity/2.0/external/auth"), 2u) << "a refused network login sends nothing";
+}
+
+TEST_F(FriendsService, LaterRenewalsReportOnlyThroughTheEvent)
+{
+    // SetUp's login succeeded: its failure callback is forgotten.
+    ASSERT_EQ(outcomes, std::vector<std::string>{"ok"});
+    service->ExpireTokens();
+    service->SetSwitch("/session/1/apps/sdk-test-client/sessions", {.status = 403});
+    loginFailures.clear();
+    std::vector<int> errors;
+    bml::Friends friends(identity.get(), {});
+    friends.getFriends([](const std::vector<bml::User>&) {},
+                       [&](bml::Friends::GetFriendsError e) { errors.push_back(e); });
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(errors, std::vector<int>{bml::Friends::RequestFailed});
+    EXPECT_EQ(loginFailures, std::vector<int>{403});
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+}
+
 } // namespace
