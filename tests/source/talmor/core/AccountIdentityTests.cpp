@@ -182,6 +182,24 @@ TEST_F(AccountIdentity, AvatarImagesAreDownloadedCheckedAndReused)
     EXPECT_FALSE(io::exists(small));
 }
 
+TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)
+{
+    CloudAccount record;
+    record.nickName = "Before";
+    record.email = "private@example.com";
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    identity->login();
+    bml::UserProfile changed = identity->getUserProfileCopy();
+    changed.setPersonalAttribute("nickName", "After");
+    identity->updateUserProfile(changed);
+    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "After");
+    EXPECT_EQ(service->Account(id).nickName, "After");
+    const std::string model = service->Bodies("/identity/3.0/profile/own").back().at("model");
+    EXPECT_EQ(model, R"({"personal":{"nickName":"After"}})") << "e-mail and confirmation stay out";
+}
+
 TEST_F(AccountIdentity, DamagedCachedProfileIsDropped)
 {
     bml::CloudRegistry::setValue("CloudUserProfile_default", "{broken");
@@ -309,6 +327,16 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
         EXPECT_TRUE(results[1]);
         EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
         EXPECT_TRUE(bml::TestDevice::isRegistered());
+
+        testDevice.unregisterDevice(bml::TestDevice::getDeviceId(), [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
+        EXPECT_TRUE(results[2]);
+        EXPECT_FALSE(bml::TestDevice::isRegistered());
+        EXPECT_EQ(service->Count("/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
+                                 bml::TestDevice::getDeviceId()),
+                  1u);
+        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 4; }));
     }
 
     bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
