@@ -1,8 +1,16 @@
 #include "game/screens/ScreensAssembly.h"
 
+#include "game/screens/AutoLayoutRow.h"
 #include "game/screens/ChildGrid.h"
+#include "game/screens/CoinFlyer.h"
+#include "game/screens/ContraptionSlotChoice.h"
+#include "game/screens/EpisodeSelection.h"
+#include "game/screens/GatedContent.h"
+#include "game/screens/LevelReferenceList.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PingPongMover.h"
+#include "game/screens/PlaceholderScreen.h"
+#include "game/screens/PromptDialog.h"
 #include "game/screens/TwoStateToggle.h"
 
 void RegisterScreenClasses(Managed::Image* image)
@@ -11,4 +19,13 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);
+    Managed::RegisterClass<PromptDialog>(image);
+    Managed::RegisterClass<AutoLayoutRow>(image);
+    Managed::RegisterClass<CoinFlyer>(image);
+    Managed::RegisterClass<FlyingCoin>(image);
+    Managed::RegisterClass<GatedContent>(image);
+    Managed::RegisterClass<EpisodeSelection>(image);
+    Managed::RegisterClass<PlaceholderScreen>(image);
+    Managed::RegisterClass<ContraptionSlotChoice>(image);
+    Managed::RegisterClass<LevelReferenceList>(image);
 }

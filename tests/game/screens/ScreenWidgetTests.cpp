@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+void StartScreensTestPlayer();
+
 namespace ScreenWidgetTests
 {
 using namespace ZozezEngine;
@@ -25,7 +27,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class ScreenWidgetTest : public GameTest
 {
 protected:
-    void SetUp() override { StartGameTestPlayer(nullptr); }
+    void SetUp() override { StartScreensTestPlayer(); }
 
     // A grid with `visible` children that have an enabled renderer, plus one without.
     ChildGrid* MakeGrid(int visible, int32_t arrangement, bool balanceRows, std::vector<GameObject*>& children)
