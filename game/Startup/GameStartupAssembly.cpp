@@ -7,6 +7,7 @@
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
+#include "game/Startup/ScreenFlowCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/Startup/WidgetCheck.h"
 #include "game/cloud/CloudAssembly.h"
@@ -52,6 +53,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterWidgetClasses(image);
                        RegisterScreenClasses(image);
                        Managed::RegisterClass<WidgetCheck>(image);
+                       Managed::RegisterClass<ScreenFlowCheck>(image);
                        RegisterGroundClasses(image);
                        RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);

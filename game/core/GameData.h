@@ -15,7 +15,7 @@
 // One level of a group's list.
 class LevelEntry : public System::Object
 {
-    ZZ_CLASS(LevelEntry, System::Object);
+    ZZ_CLASS_EX(LevelEntry, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(System::String*, name);
@@ -33,6 +33,8 @@ public:
     ZZ_FIELD(System::String*, name);
     ZZ_FIELD(System::String*, assetPath);
     ZZ_FIELD(System::String*, title);
+    // An episode's count of stars to collect, shown against the player's.
+    ZZ_FIELD(int32_t, totalCount);
     ZZ_PRIVATE_FIELD(System::String*, shortName);
 
     static LevelReference* New(System::String* name, System::String* assetPath);
@@ -40,10 +42,10 @@ public:
     ZZ_METHOD(get_ShortName);
 };
 
-// One level group (episode) of the game data, in group order.
+// One level group (episode) of the game data, in group order; written in the data.
 class LevelGroup : public System::Object
 {
-    ZZ_CLASS(LevelGroup, System::Object);
+    ZZ_CLASS_EX(LevelGroup, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     using LevelList = System::Collections::Generic::List<LevelEntry*>;
@@ -69,6 +71,8 @@ public:
     ZZ_FIELD(LevelList*, levels);
     // Per block of five levels, the sum of results that opens the block's fifth level.
     ZZ_FIELD(ThresholdList*, thresholds);
+    // Shown under the group's level selection screen; optional.
+    ZZ_FIELD(ZozezEngine::GameObject*, decorationPrefab);
 
     static LevelGroup* New(System::String* name);
 };
@@ -174,6 +178,21 @@ public:
     ZZ_FIELD(int32_t, countValue);
     // The building contraption a level starts with.
     ZZ_FIELD(ZozezEngine::GameObject*, contraptionPrefab);
+    // The screens' prefabs (each optional) and sounds.
+    ZZ_FIELD(ZozezEngine::GameObject*, currencyCounterPrefab);
+    // The items the player collects; each prefab's name is its item key.
+    ZZ_FIELD(PrefabList*, itemPrefabs);
+    ZZ_FIELD(ZozezEngine::GameObject*, rowBannerPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
+    // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and
+    // the collection unlock's.
+    ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
+    ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

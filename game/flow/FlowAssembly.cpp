@@ -6,6 +6,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/flow/ObjectRegistry.h"
 
 void RegisterFlowClasses(Managed::Image* image)
 {
@@ -14,6 +15,7 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<SceneText>(image);
     Managed::RegisterClass<GameFlow>(image);
     Managed::RegisterClass<LevelRules>(image);
+    Managed::RegisterClass<ObjectRegistry>(image);
     Managed::RegisterClass<SceneLoadingHandler>(image);
     Managed::RegisterClass<SceneCompanion>(image);
     Managed::RegisterClass<StateChangeCompanion>(image);

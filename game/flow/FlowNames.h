@@ -51,6 +51,8 @@ inline constexpr const char* kOpenAllLevelsKey = ProgressKeys::kOpenAllLevels;
 inline constexpr const char* kLevelsOpenFlagA = ProgressKeys::kLevelsOpenFlagA;
 inline constexpr const char* kLevelsOpenFlagB = ProgressKeys::kLevelsOpenFlagB;
 inline constexpr const char* kUnlockOfferResource = "UnlockOffer";
+// The episode the completion tests pass without stars.
+inline constexpr const char* kExcludedEpisode = ProgressKeys::kSandbox;
 
 // Texts of the level and group labels, scene keys and state descriptions.
 inline constexpr const char* kNoLevelLabel = "-";

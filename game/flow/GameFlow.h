@@ -60,6 +60,7 @@ public:
     ZZ_PRIVATE_FIELD(bool, deferredAction);
     ZZ_PRIVATE_FIELD(bool, flag);
     ZZ_PRIVATE_FIELD(int32_t, orientation);
+    ZZ_PRIVATE_FIELD(bool, hasRecording);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -103,6 +104,11 @@ public:
     ZZ_METHOD(get_CutsceneSceneC);
     int32_t get_CutsceneArgument() const { return cutsceneArgument; }
     ZZ_METHOD(get_CutsceneArgument);
+    // A gameplay recording exists (set by the recording button).
+    bool get_HasRecording() const { return hasRecording; }
+    ZZ_METHOD(get_HasRecording);
+    void set_HasRecording(bool value) { hasRecording = value; }
+    ZZ_METHOD(set_HasRecording);
     bool get_Flag() const { return flag; }
     ZZ_METHOD(get_Flag);
     void set_Flag(bool value) { flag = value; }
@@ -112,6 +118,9 @@ public:
     ZZ_METHOD(get_CurrentLevelName);
     LevelSet* get_LevelSet() const { return levelSet; }
     ZZ_METHOD(get_LevelSet);
+    // The special level of the selection (level kind 3), or null.
+    System::String* get_SpecialLevelName() const { return specialLevelName; }
+    ZZ_METHOD(get_SpecialLevelName);
 
     // Texts of the current selection (FlowNames holds the fixed ones).
     System::String* GetLevelLabel();

@@ -8,7 +8,10 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
+#include "platform/runtime/Class.h"
 #include "platform/runtime/Strings.h"
+
+#include <cstring>
 
 namespace
 {
@@ -35,6 +38,31 @@ bool FlagSet(bool (GameSettings::*flag)())
 bool StoredFlag(const char* key)
 {
     return FlowProgress::GetBool(Managed::NewString(key), false);
+}
+
+// The context's special-level switch: a bool field of that name; false without one.
+bool SpecialSwitchOf(ZozezEngine::Object* context)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(context); klass != nullptr; klass = klass->m_Parent)
+        if (Managed::Field* field = Managed::FindField(klass, FlowNames::kLevelManagerSpecialField))
+        {
+            if (field->IsStatic() || field->m_Type->m_Class != Managed::ClassOf<bool>())
+                return false;
+            uint8_t value = 0;
+            std::memcpy(&value, reinterpret_cast<const uint8_t*>(context) + field->m_Offset, 1);
+            return value != 0;
+        }
+    return false;
+}
+
+int32_t GroupCount()
+{
+    return Data()->groups->get_Count();
+}
+
+int32_t LevelCount(int32_t group)
+{
+    return LevelRules::GetLevelSet(group)->levels->get_Count();
 }
 } // namespace
 
@@ -127,6 +155,130 @@ bool LevelRules::IsLevelAvailable(int32_t group, int32_t level)
     int32_t required = 0;
     GetBlockStars(group, level, stars, required);
     return stars >= required;
+}
+
+bool LevelRules::IsLevelBlocked(int32_t group, int32_t level)
+{
+    if (!FlagSet(&GameSettings::get_FlagH))
+        return false;
+    const bool special = group == -1;
+    // Completion of the special levels is stored under their short names, their marks
+    // under their level names.
+    NameList* completedNames = NameList::New();
+    NameList* markKeys = NameList::New();
+    if (special)
+    {
+        for (LevelReference* reference : *Data()->specialLevels)
+        {
+            completedNames->Add(reference->get_ShortName());
+            markKeys->Add(reference->name);
+        }
+    }
+    else
+    {
+        completedNames = GetLevelNames(group);
+        markKeys = completedNames;
+    }
+    const bool inside = level >= 0 && level < markKeys->get_Count();
+    const bool marked = !inside || FlowProgress::IsNameMarked(markKeys->Get(level));
+
+    int32_t previous = level - 1;
+    if (!special && IsBonusLevel(level))
+    {
+        int32_t stars = 0;
+        int32_t required = 0;
+        GetBlockStars(group, level, stars, required);
+        if (marked)
+            return false;
+        return stars >= required ? IsLocked(group, level) : false;
+    }
+    if (!special && level % 5 == 0 && level > 1)
+        previous = level - 2;
+    if (previous < 0)
+        return true;
+
+    if (inside && FlowProgress::IsNameMarkedB(completedNames->Get(previous)))
+    {
+        const bool completed = FlowProgress::IsNameMarkedB(completedNames->Get(level));
+        if (!completed && !marked && IsLocked(group, level + (special ? 1 : 0)))
+            return true;
+    }
+    if (level < 5 || special || marked)
+        return false;
+    const int32_t blockFirst = level / 5 * 5 - 5;
+    if (FlowProgress::IsNameMarked(markKeys->Get(blockFirst)))
+        return true;
+    if (!IsLevelAvailable(group, blockFirst) && IsLocked(group, blockFirst))
+        return false;
+    return true;
+}
+
+bool LevelRules::IsNextLevelBlocked(ZozezEngine::Object* context)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsNull(flow))
+        Managed::RaiseNullReference();
+    const int32_t group = flow->get_CurrentGroupIndex();
+    const int32_t next = flow->GetNextLevelIndex();
+    if (ZozezEngine::IsNull(context) || !SpecialSwitchOf(context))
+        return IsLevelBlocked(group, next);
+    // The special level after the flow's current one.
+    GameData::ReferenceList* special = Data()->specialLevels;
+    System::String* nextName = nullptr;
+    for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
+        if (Managed::StringEquals(special->Get(i)->name, flow->get_SpecialLevelName()))
+        {
+            nextName = special->Get(i + 1)->name;
+            break;
+        }
+    for (int32_t i = 0; nextName != nullptr && i < special->get_Count(); ++i)
+        if (Managed::StringEquals(special->Get(i)->name, nextName))
+            return IsLevelBlocked(-1, i);
+    return IsLevelBlocked(-1, next);
+}
+
+bool LevelRules::AreOpenLevelsCompleted()
+{
+    const bool flagH = FlagSet(&GameSettings::get_FlagH);
+    for (int32_t group = 0; group < GroupCount(); ++group)
+        for (int32_t level = 0; level < LevelCount(group); ++level)
+            if (!((flagH && IsLocked(group, level)) || IsBonusLevel(level) || IsLevelCompleted(group, level)))
+                return false;
+    return true;
+}
+
+bool LevelRules::EpisodesHaveStars(bool allowExcluded)
+{
+    for (LevelReference* episode : *Data()->episodeReferences)
+    {
+        if (episode == nullptr)
+            Managed::RaiseNullReference();
+        if (FlowProgress::LevelResult(episode->get_ShortName()) != 0)
+            continue;
+        if (allowExcluded && Managed::StringEqualsUtf8(episode->name, FlowNames::kExcludedEpisode))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool LevelRules::AreLevelsAndEpisodesCompleted()
+{
+    const bool flagH = FlagSet(&GameSettings::get_FlagH);
+    for (int32_t group = 0; group < GroupCount(); ++group)
+        for (int32_t level = 0; level < LevelCount(group); ++level)
+            if (!((flagH && IsLocked(group, level)) || IsLevelCompleted(group, level)))
+                return false;
+    return EpisodesHaveStars(true);
+}
+
+bool LevelRules::AreAllLevelsAndEpisodesCompleted()
+{
+    for (int32_t group = 0; group < GroupCount(); ++group)
+        for (int32_t level = 0; level < LevelCount(group); ++level)
+            if (!IsLevelCompleted(group, level))
+                return false;
+    return EpisodesHaveStars(false);
 }
 
 void LevelRules::OpenUnlockOffer()

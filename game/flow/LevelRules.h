@@ -52,6 +52,26 @@ public:
     // Open for play; level 0 always is.
     static bool IsLevelAvailable(int32_t group, int32_t level);
     ZZ_METHOD(IsLevelAvailable);
+    // Bought with its block or still to be bought (settings flag H on): the level cannot be
+    // reached through play. Group -1 is the special list, whose completion is stored under
+    // the references' short names and whose marks under their level names.
+    static bool IsLevelBlocked(int32_t group, int32_t level);
+    ZZ_METHOD(IsLevelBlocked);
+    // IsLevelBlocked of the flow's next level; with a context (the level manager) whose
+    // special-level switch is on, of the special level after the flow's current one.
+    static bool IsNextLevelBlocked(ZozezEngine::Object* context);
+    ZZ_METHOD(IsNextLevelBlocked);
+    // Every level is completed, a bonus level, or (flag H on) locked.
+    static bool AreOpenLevelsCompleted();
+    ZZ_METHOD(AreOpenLevelsCompleted);
+    // Every level is completed or (flag H on) locked, and every episode but the excluded one
+    // (FlowNames::kExcludedEpisode) has stars.
+    static bool AreLevelsAndEpisodesCompleted();
+    ZZ_METHOD(AreLevelsAndEpisodesCompleted);
+    // Every level completed and every episode with stars, whatever the flags.
+    static bool AreAllLevelsAndEpisodesCompleted();
+    ZZ_METHOD(AreAllLevelsAndEpisodesCompleted);
+
     // With flag E on shows the unlock offer (the prefab at FlowNames::kUnlockOfferResource),
     // else sends game event 31.
     static void OpenUnlockOffer();
@@ -59,4 +79,5 @@ public:
 
 private:
     static System::String* LevelName(int32_t group, int32_t level);
+    static bool EpisodesHaveStars(bool allowExcluded);
 };

@@ -1,12 +1,18 @@
 #include "game/screens/ScreensAssembly.h"
 
 #include "game/screens/AutoLayoutRow.h"
+#include "game/screens/BonusLevelMarker.h"
+#include "game/screens/BootLoader.h"
 #include "game/screens/ChildGrid.h"
 #include "game/screens/CoinFlyer.h"
 #include "game/screens/ContraptionSlotChoice.h"
+#include "game/screens/CurrencyCounter.h"
+#include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/LevelReferenceList.h"
+#include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
@@ -28,4 +34,14 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PlaceholderScreen>(image);
     Managed::RegisterClass<ContraptionSlotChoice>(image);
     Managed::RegisterClass<LevelReferenceList>(image);
+    Managed::RegisterClass<IntroScene>(image);
+    Managed::RegisterClass<LevelSelectScreen>(image);
+    Managed::RegisterClass<BonusLevelMarker>(image);
+    Managed::RegisterClass<BootLoader>(image);
+    Managed::RegisterClass<CounterAppear>(image);
+    Managed::RegisterClass<CurrencyCounter>(image);
+    Managed::RegisterClass<CurrencyPurchase>(image);
+    Managed::RegisterClass<EpisodeSet>(image);
+    Managed::RegisterClass<GameDataLists>(image);
+    Managed::RegisterClass<EpisodeSelectScreen>(image);
 }

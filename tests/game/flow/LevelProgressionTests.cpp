@@ -9,6 +9,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
+#include "game/core/BundleCache.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "tests/support/LogCapture.h"
@@ -277,6 +279,111 @@ TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksSta
     LevelRules::OpenUnlockOffer();
     EXPECT_EQ(std::vector<std::string>{"event 31"}, Heard()) << "without switch E the offer is a game event";
 }
+TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
+{
+    LevelGroup* first = AddGroup(20);
+    LevelGroup* second = AddGroup(10, 1);
+    for (LevelGroup* group : {first, second})
+        for (int32_t block = 0; block < 4; ++block)
+            group->thresholds->Add(4);
+    Switches(false, false);
+    FakeProgress::MarkedB().insert("L13");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(0, 15)) << "nothing is blocked without switch H";
+
+    Switches(false, true);
+    EXPECT_TRUE(LevelRules::IsLevelBlocked(0, 15)) << "after a completed level, a locked level is for sale";
+    FakeProgress::Marked().insert("L15");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(0, 15)) << "bought";
+    FakeProgress::MarkedB().insert("L2");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(0, 3)) << "the first block never is";
+    EXPECT_TRUE(LevelRules::IsLevelBlocked(0, 10)) << "its block's predecessor is neither bought nor locked";
+
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(0, 9)) << "a free bonus level without its stars";
+    Results(5, {1, 1, 1, 1});
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(0, 9)) << "a free bonus level with its stars is open";
+    // Both groups name their levels L0, L1, ...: group 1's level 9 has the same stars.
+    EXPECT_TRUE(LevelRules::IsLevelBlocked(1, 9)) << "a locked bonus level with its stars waits to be bought";
+    FakeProgress::Marked().insert("L9");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(1, 9));
+
+    // The special list: completion under the short names, marks under the level names.
+    for (const char* name : {"Sp0", "Sp1", "Sp2", "Sp3", "Sp4"})
+        m_Data->specialLevels->Add(LevelReference::New(Text(name), Text((std::string("levels/") + name + "_x").c_str())));
+    FakeProgress::MarkedB().insert("Sp0");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(-1, 1)) << "the next special level is free below 4";
+    FakeProgress::MarkedB().insert("Sp3");
+    EXPECT_TRUE(LevelRules::IsLevelBlocked(-1, 4));
+    FakeProgress::Marked().insert("Sp4");
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(-1, 4));
+
+    m_Flow->SelectGroup(first);
+    At(13);
+    FakeProgress::Marked().erase("L15");
+    EXPECT_TRUE(LevelRules::IsNextLevelBlocked(nullptr)) << "after level 13 comes 15";
+}
+
+TEST_F(LevelProgressionTest, CompletionTestsCountLevelsAndEpisodes)
+{
+    AddGroup(10);
+    m_Data->episodeReferences->Add(LevelReference::New(Text("Ep"), Text("episodes/Ep_1")));
+    m_Data->episodeReferences->Add(LevelReference::New(Text(FlowNames::kExcludedEpisode), Text("episodes/Box_1")));
+    Switches(false, false);
+    for (int32_t level : {0, 1, 2, 3, 5, 6, 7})
+        FakeProgress::MarkedB().insert(Name(level));
+    EXPECT_FALSE(LevelRules::AreOpenLevelsCompleted()) << "level 8 is open";
+    FakeProgress::MarkedB().insert("L8");
+    EXPECT_TRUE(LevelRules::AreOpenLevelsCompleted()) << "bonus levels are not needed";
+    EXPECT_FALSE(LevelRules::AreLevelsAndEpisodesCompleted()) << "here they are";
+    FakeProgress::MarkedB().insert("L4");
+    FakeProgress::MarkedB().insert("L9");
+    EXPECT_FALSE(LevelRules::AreLevelsAndEpisodesCompleted()) << "the episode has no stars";
+    FakeProgress::Results()["Ep"] = 2;
+    EXPECT_TRUE(LevelRules::AreLevelsAndEpisodesCompleted()) << "the excluded episode needs none";
+    EXPECT_FALSE(LevelRules::AreAllLevelsAndEpisodesCompleted());
+    FakeProgress::Results()["Box"] = 1;
+    EXPECT_TRUE(LevelRules::AreAllLevelsAndEpisodesCompleted());
+
+    FakeProgress::MarkedB().erase("L8");
+    Switches(false, true);
+    AddGroup(20, 1);
+    for (int32_t level = 0; level < 20; ++level)
+        if (!LevelRules::IsLocked(1, level))
+            FakeProgress::MarkedB().insert(Name(level));
+    FakeProgress::MarkedB().insert("L8");
+    EXPECT_TRUE(LevelRules::AreLevelsAndEpisodesCompleted()) << "with switch H locked levels pass";
+    EXPECT_FALSE(LevelRules::AreAllLevelsAndEpisodesCompleted());
+}
+
+TEST_F(LevelProgressionTest, TheRegistryAnswersFromTheRulesAndKnowsItsScreens)
+{
+    LevelGroup* group = AddGroup(10);
+    group->thresholds->Add(4);
+    group->thresholds->Add(4);
+    Switches(false, true);
+    Results(0, {1, 1, 1, 1});
+    int32_t have = 0;
+    int32_t need = 0;
+    ObjectRegistry::GetSpecialProgress(0, 4, have, need);
+    EXPECT_EQ(4, have);
+    EXPECT_EQ(4, need);
+    EXPECT_TRUE(ObjectRegistry::IsAvailable(0, 4));
+    EXPECT_TRUE(ObjectRegistry::IsSpecial(4));
+    EXPECT_FALSE(ObjectRegistry::IsSpecial(5));
+    EXPECT_TRUE(ObjectRegistry::IsUnlocked(0, 9));
+    EXPECT_EQ(group->levels, ObjectRegistry::GetLevelList(0));
+
+    BundleCache::Reset();
+    EXPECT_TRUE(ObjectRegistry::IsScreenLive(Text(ScreenKeys::kLevelSelection))) << "built in";
+    EXPECT_FALSE(ObjectRegistry::IsScreenLive(Text(ScreenKeys::kEpisodes))) << "its bundle is not there yet";
+    ObjectRegistry::OpenScreen(Text(ScreenKeys::kEpisodes));
+    EXPECT_TRUE(ObjectRegistry::IsScreenLive(Text(ScreenKeys::kEpisodes))) << "the build lists no bundle";
+    LogCapture log;
+    ObjectRegistry::OpenScreen(Text("Nowhere"));
+    EXPECT_TRUE(log.Contains("no screen has the key Nowhere")) << log.Text();
+    EXPECT_FALSE(ObjectRegistry::IsScreenLive(Text("Nowhere")));
+    BundleCache::Reset();
+}
+
 // Runs after the tests that expect no offer in the resources.
 TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
 {

@@ -3,6 +3,7 @@
 // level list lookup and the contraption slot choice.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
@@ -59,7 +60,12 @@ public:
 
 void StartScreensTestPlayer()
 {
-    StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<MenuPieceTests::MenuProbe>(image); });
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<MenuPieceTests::MenuProbe>(image);
+            ScreenTests::RegisterScreenTestScripts(image);
+        });
 }
 
 namespace MenuPieceTests

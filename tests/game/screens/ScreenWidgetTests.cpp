@@ -12,11 +12,10 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 
 #include <cmath>
 #include <vector>
-
-void StartScreensTestPlayer();
 
 namespace ScreenWidgetTests
 {

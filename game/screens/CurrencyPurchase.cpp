@@ -1,0 +1,76 @@
+#include "game/screens/CurrencyPurchase.h"
+
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/SoundManager.h"
+#include "platform/runtime/Strings.h"
+
+namespace
+{
+void ReloadScene()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsAlive(flow))
+        flow->ReloadCurrentScene(1);
+}
+} // namespace
+
+bool CurrencyPurchase::CanAfford(int32_t price)
+{
+    return price >= 1 && GameProgress::GetCurrency() >= price;
+}
+
+System::String* CurrencyPurchase::EpisodeStateKey(System::String* episode)
+{
+    return Managed::ConcatStrings(Managed::NewString(kEpisodeStatePrefix), episode);
+}
+
+bool CurrencyPurchase::UnlockEpisode(System::String* episode, int32_t price)
+{
+    if (GameProgress::GetNamedFlag(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
+        return false;
+    GameProgress::SetNamedFlag(episode, true);
+    GameProgress::MarkName(episode);
+    GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
+    ReloadScene();
+    PlayPurchaseSound();
+    return true;
+}
+
+bool CurrencyPurchase::BuyEpisodeMark(System::String* episode, int32_t price)
+{
+    if (GameProgress::IsNameMarked(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
+        return false;
+    GameProgress::MarkName(episode);
+    ReloadScene();
+    PlayPurchaseSound();
+    return true;
+}
+
+bool CurrencyPurchase::UnlockCollection(System::String* episode, int32_t price)
+{
+    if (GameProgress::GetNamedFlag(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
+        return false;
+    GameProgress::SetNamedFlag(episode, true);
+    GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
+    ReloadScene();
+    PlayPurchaseSound();
+    return true;
+}
+
+void CurrencyPurchase::UnlockEpisodeFree(System::String* episode)
+{
+    GameProgress::SetNamedFlag(episode, true);
+    GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
+    ReloadScene();
+}
+
+void CurrencyPurchase::PlayPurchaseSound()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    SoundManager* sound = SoundManager::get_Instance();
+    if (!ZozezEngine::IsAlive(flow) || flow->get_GameData() == nullptr || !ZozezEngine::IsAlive(sound))
+        return;
+    if (ZozezEngine::IsAlive(flow->get_GameData()->purchaseClip))
+        sound->PlayClipOverload(flow->get_GameData()->purchaseClip);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The purchases paid with the game's currency: the can-afford test and the confirm steps
+// of the episode buttons and other purchase buttons. A price below 1 is not for sale (the
+// remote data answers -1 when it has no price). A completed purchase reloads the scene,
+// which draws the new state. Main thread only.
+
+#include "managed/engine/ManagedBase.h"
+
+#include <cstdint>
+
+class CurrencyPurchase : public System::Object
+{
+    ZZ_CLASS_EX(CurrencyPurchase, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    // The episode state key: prefix + episode name (0 = new, shown highlighted).
+    static constexpr const char* kEpisodeStatePrefix = "Episode/";
+
+    static bool CanAfford(int32_t price);
+    ZZ_METHOD(CanAfford);
+    static System::String* EpisodeStateKey(System::String* episode);
+    ZZ_METHOD(EpisodeStateKey);
+    // A locked episode: not yet unlocked, affordable and paid: unlocks, marks it bought,
+    // makes it new and reloads the scene. False when nothing happened.
+    static bool UnlockEpisode(System::String* episode, int32_t price);
+    ZZ_METHOD(UnlockEpisode);
+    // The episode bought through its own dialog: only the bought mark is set.
+    static bool BuyEpisodeMark(System::String* episode, int32_t price);
+    ZZ_METHOD(BuyEpisodeMark);
+    // A collection episode bought for its missing items: unlocks it and makes it new.
+    static bool UnlockCollection(System::String* episode, int32_t price);
+    ZZ_METHOD(UnlockCollection);
+    // Unlocks without paying (reward offers).
+    static void UnlockEpisodeFree(System::String* episode);
+    ZZ_METHOD(UnlockEpisodeFree);
+    // The game data's purchase sound.
+    static void PlayPurchaseSound();
+    ZZ_METHOD(PlayPurchaseSound);
+};

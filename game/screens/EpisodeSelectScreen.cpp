@@ -1,0 +1,108 @@
+#include "game/screens/EpisodeSelectScreen.h"
+
+#include "game/flow/GameFlow.h"
+#include "game/hud/GameTime.h"
+#include "platform/runtime/Strings.h"
+
+namespace
+{
+GameData* Data()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsNull(flow) || flow->get_GameData() == nullptr)
+        Managed::RaiseNullReference("no game data");
+    return flow->get_GameData();
+}
+
+LevelReference* FindByName(GameData::ReferenceList* list, System::String* name, int32_t* index)
+{
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+    {
+        LevelReference* reference = list->Get(i);
+        if (reference != nullptr && Managed::StringEquals(reference->name, name))
+        {
+            if (index != nullptr)
+                *index = i;
+            return reference;
+        }
+    }
+    if (index != nullptr)
+        *index = -1;
+    return nullptr;
+}
+} // namespace
+
+GameData::ReferenceList* EpisodeSet::get_Episodes()
+{
+    return Data()->episodeReferences;
+}
+
+LevelReference* EpisodeSet::FindEpisode(System::String* name)
+{
+    return FindByName(get_Episodes(), name, nullptr);
+}
+
+System::String* EpisodeSet::GetEpisodeShortName(System::String* name)
+{
+    LevelReference* episode = FindEpisode(name);
+    return episode != nullptr ? episode->get_ShortName() : Managed::NewString(kDefaultShortName);
+}
+
+GameData::ReferenceList* GameDataLists::get_Levels()
+{
+    return Data()->specialLevels;
+}
+
+int32_t GameDataLists::IndexOfLevel(System::String* name)
+{
+    int32_t index = -1;
+    FindByName(get_Levels(), name, &index);
+    return index;
+}
+
+LevelReference* GameDataLists::FindLevel(System::String* name)
+{
+    return FindByName(get_Levels(), name, nullptr);
+}
+
+void EpisodeSelectScreen::Start()
+{
+    Register();
+}
+
+void EpisodeSelectScreen::Register()
+{
+    LevelSet* set = LevelSet::New();
+    for (LevelReference* episode : *get_Episodes())
+    {
+        if (episode == nullptr)
+            continue;
+        set->levels->Add(LevelEntry::New(episode->name));
+        set->sceneNames->Add(episode->get_ShortName());
+    }
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsNull(flow))
+        Managed::RaiseNullReference("EpisodeSelectScreen: no scene flow");
+    flow->SelectLevelSet(set);
+}
+
+void EpisodeSelectScreen::OnResume()
+{
+    if (GameTime::get_IsPaused())
+        GameTime::set_IsPaused(false);
+}
+
+void EpisodeSelectScreen::StartEpisode(System::String* name)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsNull(flow))
+        return;
+    if (flow->get_LevelSet() == nullptr)
+        Register();
+    flow->LoadSetLevel(name);
+}
+
+void EpisodeSelectScreen::OnBack()
+{
+    GameFlow::LoadSceneOfState2(1);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The episode set and the episode selection screen. The episodes are the game data's
+// episode references (name, asset path, short name, total count); EpisodeSet looks them
+// up. EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
+// scene (level kind 2: each episode a level, built by the scene of its short name), so the
+// flow can resolve an episode's name to its short name when it starts. GameDataLists
+// looks up levels by name in the game data's named-level list. Main thread only.
+
+#include "game/core/GameData.h"
+#include "managed/engine/MonoBehaviour.h"
+
+class EpisodeSet : public System::Object
+{
+    ZZ_CLASS_EX(EpisodeSet, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    // The short name when no episode has the name.
+    static constexpr const char* kDefaultShortName = "Episode";
+
+    // The game data's episode list itself.
+    static GameData::ReferenceList* get_Episodes();
+    ZZ_METHOD(get_Episodes);
+    // The first episode of that name (ordinal), or null.
+    static LevelReference* FindEpisode(System::String* name);
+    ZZ_METHOD(FindEpisode);
+    static System::String* GetEpisodeShortName(System::String* name);
+    ZZ_METHOD(GetEpisodeShortName);
+};
+
+// Lookups in the game data's named-level list (the special levels).
+class GameDataLists : public System::Object
+{
+    ZZ_CLASS_EX(GameDataLists, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static GameData::ReferenceList* get_Levels();
+    ZZ_METHOD(get_Levels);
+    // The index of the first level of that name (ordinal), -1 when none.
+    static int32_t IndexOfLevel(System::String* name);
+    ZZ_METHOD(IndexOfLevel);
+    static LevelReference* FindLevel(System::String* name);
+    ZZ_METHOD(FindLevel);
+};
+
+class EpisodeSelectScreen : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeSelectScreen, ZozezEngine::MonoBehaviour);
+
+public:
+    // The text key of the notice shown for the episode that cannot be bought.
+    static constexpr const char* kNoticeTextKey = "EPISODE_NOTICE";
+
+    static LevelReference* FindEpisode(System::String* name) { return EpisodeSet::FindEpisode(name); }
+    ZZ_METHOD(FindEpisode);
+    static System::String* GetEpisodeShortName(System::String* name) { return EpisodeSet::GetEpisodeShortName(name); }
+    ZZ_METHOD(GetEpisodeShortName);
+    static GameData::ReferenceList* get_Episodes() { return EpisodeSet::get_Episodes(); }
+    ZZ_METHOD(get_Episodes);
+
+    void Start();
+    ZZ_METHOD(Start);
+    // Makes the episodes the flow's level set (kind 2) under the loaded scene's name.
+    void Register();
+    ZZ_METHOD(Register);
+    void OnResume();
+    ZZ_METHOD(OnResume);
+    // Bound by name on the episode buttons: the flow starts the episode.
+    void StartEpisode(System::String* name);
+    ZZ_METHOD(StartEpisode);
+    void OnBack();
+    ZZ_METHOD(OnBack);
+};

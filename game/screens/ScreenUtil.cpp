@@ -1,0 +1,89 @@
+#include "game/screens/ScreenUtil.h"
+
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/services/Services.h"
+#include "managed/engine/Collider.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Invoke.h"
+
+namespace ScreenUtil
+{
+bool IsStoreProduct(int32_t itemId)
+{
+    for (int32_t product : kStoreProducts)
+        if (product == itemId)
+            return true;
+    return false;
+}
+
+MethodBinding* BindingOf(ZozezEngine::GameObject* button)
+{
+    if (!ZozezEngine::IsAlive(button))
+        return nullptr;
+    WidgetState* widget = button->GetComponent<WidgetState>();
+    if (!ZozezEngine::IsAlive(widget))
+        return nullptr;
+    if (widget->action == nullptr)
+        widget->action = MethodBinding::New();
+    return widget->action;
+}
+
+ZozezEngine::Transform* Child(ZozezEngine::GameObject* parent, const char* name)
+{
+    if (!ZozezEngine::IsAlive(parent))
+        return nullptr;
+    ZozezEngine::Transform* child = parent->get_transform()->Find(Managed::NewString(name));
+    return ZozezEngine::IsAlive(child) ? child : nullptr;
+}
+
+void SetActive(ZozezEngine::GameObject* object, bool active)
+{
+    if (ZozezEngine::IsAlive(object))
+        object->SetActive(active);
+}
+
+void SetChildActive(ZozezEngine::GameObject* parent, const char* name, bool active)
+{
+    if (ZozezEngine::Transform* child = Child(parent, name))
+        child->get_gameObject()->SetActive(active);
+}
+
+void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstButton, float cellWidth)
+{
+    ZozezEngine::Transform* transform = widget->get_transform();
+    transform->set_parent(firstButton->get_transform());
+    transform->set_localPosition(ZozezEngine::Vector3(2.0F * cellWidth, 0.0F, 1.0F));
+    float colliderWidth = 0.0F;
+    if (auto* box = Managed::As<ZozezEngine::BoxCollider>(firstButton->get_collider()); ZozezEngine::IsAlive(box))
+        colliderWidth = box->get_size().x;
+    ZozezEngine::Vector3 scale = transform->get_localScale();
+    scale.x *= (colliderWidth + 4.0F * cellWidth) / (colliderWidth + 16.666666F);
+    transform->set_localScale(scale);
+}
+
+void ForwardShowPermission(int32_t permission)
+{
+    // The persistent screen lives in another part of the game, found by its class name.
+    for (Managed::Image* image : Managed::GetImages())
+        if (Managed::Class* klass = Managed::FindClass(image, "", "PersistentScreen"))
+            if (const Managed::Method* forward = Managed::FindMethod(klass, "ForwardState", 1, 0))
+            {
+                if (!forward->IsStatic())
+                    return;
+                void* args[] = {&permission};
+                Managed::InvokeThrowing(forward, nullptr, args);
+                return;
+            }
+}
+
+void ShowFrontPanel()
+{
+    EventManager* hub = EventManager::get_Instance();
+    if (!ZozezEngine::IsAlive(hub))
+        return;
+    // The hub's panel comes with the hub's dialogs; a hub without them shows nothing.
+    if (const Managed::Method* show = Managed::FindMethod(Managed::GetObjectClass(hub), "ShowFrontPanel", 0, 0))
+        Managed::InvokeThrowing(show, hub, nullptr);
+}
+} // namespace ScreenUtil

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the screens share: a button's method binding, children by fixed name, and
+// a widget fitted over a row of level buttons. Main thread only.
+
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+class MethodBinding;
+
+namespace ScreenUtil
+{
+// The remote configuration's section of prices (ConfigData).
+inline constexpr const char* kPriceSection = "Prices";
+
+// The store's products; every other item id is priced in the game's currency.
+inline constexpr int32_t kStoreProducts[] = {2, 23, 36, 37, 38, 39, 40, 42};
+bool IsStoreProduct(int32_t itemId);
+
+// The action binding of the object's widget, or null.
+MethodBinding* BindingOf(ZozezEngine::GameObject* button);
+// The direct child of that name, or null.
+ZozezEngine::Transform* Child(ZozezEngine::GameObject* parent, const char* name);
+// Activates or deactivates the object; nothing when it is missing.
+void SetActive(ZozezEngine::GameObject* object, bool active);
+void SetChildActive(ZozezEngine::GameObject* parent, const char* name, bool active);
+// The component of the named child, or null.
+template <class T> T* ChildComponent(ZozezEngine::GameObject* parent, const char* name)
+{
+    ZozezEngine::Transform* child = Child(parent, name);
+    if (child == nullptr)
+        return nullptr;
+    T* component = child->get_gameObject()->GetComponent<T>();
+    return ZozezEngine::IsAlive(component) ? component : nullptr;
+}
+// Puts the widget under the row's first button, centred over its five cells and stretched
+// along x to span them.
+void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstButton, float cellWidth);
+// Tells the scene-persistent screen whether the bare screen shows (1) or a layer covers it
+// (0), so its news panel shows only over the bare screen; nothing without one.
+void ForwardShowPermission(int32_t permission);
+// The event hub's front panel, when the hub offers one.
+void ShowFrontPanel();
+} // namespace ScreenUtil

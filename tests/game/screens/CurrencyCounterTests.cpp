@@ -1,0 +1,187 @@
+// The currency counter: where ShowAt puts it, its counting steps in real time with the
+// tick's pitch, the pause after it turns interactive, the jump, and the no-currency
+// variant that keeps it hidden.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/hud/SoundManager.h"
+#include "game/screens/CurrencyCounter.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Renderer.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace Counter
+{
+using namespace ZozezEngine;
+
+class CurrencyCounterTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        CurrencyCounter::PlacementOffset = Vector3(0.0F, 0.0F, 0.0F);
+        Make("sound")->AddComponent<SoundManager>();
+        GameObject* tick = Make("tick prefab");
+        tick->AddComponent<AudioSource>();
+        m_Data->counterTickSound = tick->GetComponent<AudioSource>();
+
+        GameObject* object = Make("counter");
+        object->SetActive(false);
+        Make(CurrencyCounter::kPlusButtonChild)->get_transform()->set_parent(object->get_transform());
+        GameObject* label = Make("amount");
+        m_Label = label->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(object->get_transform());
+        m_Counter = object->AddComponent<CurrencyCounter>();
+        m_Counter->labels = CurrencyCounter::LabelArray::New(1);
+        (*m_Counter->labels)[0] = m_Label;
+        object->AddComponent<CounterAppear>();
+        object->SetActive(true);
+        RunGameFrame(0.05);
+    }
+
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        CurrencyCounter::Instance = nullptr;
+    }
+
+    int32_t Shown() const { return std::atoi(Utf8(m_Label->get_text()).c_str()); }
+
+    // Frames of 0.05 s (over the tick interval: one step a frame) until the counter rests;
+    // the shown amounts, frame by frame.
+    std::vector<int32_t> CountOut(int frames = 400)
+    {
+        std::vector<int32_t> shown;
+        for (int i = 0; i < frames && m_Counter->shownAmount != m_Counter->targetAmount; ++i)
+        {
+            RunGameFrame(0.05);
+            shown.push_back(Shown());
+        }
+        return shown;
+    }
+
+    CurrencyCounter* m_Counter = nullptr;
+    TextMesh* m_Label = nullptr;
+};
+
+TEST_F(CurrencyCounterTest, ShowAtPlacesAboveBelowOrWhereTheLastPlacementDid)
+{
+    GameObject* anchor = Make("anchor");
+    anchor->get_transform()->set_position(Vector3(3.0F, 2.0F, 0.0F));
+    GameObject* other = Make("other anchor");
+    other->get_transform()->set_position(Vector3(-5.0F, 0.0F, 4.0F));
+    Transform* counter = m_Counter->get_transform();
+
+    CurrencyCounter::ShowAt(other->get_transform(), 0, false);
+    EXPECT_FLOAT_EQ(-5.0F, counter->get_position().x) << "no placement yet: on the anchor";
+    EXPECT_FLOAT_EQ(0.0F, counter->get_position().y);
+
+    CurrencyCounter::ShowAt(anchor->get_transform(), 1, false);
+    EXPECT_FLOAT_EQ(11.0F, counter->get_position().y) << "10 less the top margin above";
+    EXPECT_FALSE(m_Counter->plusButton->get_activeSelf());
+    CurrencyCounter::ShowAt(other->get_transform(), 0, true);
+    EXPECT_FLOAT_EQ(-5.0F, counter->get_position().x);
+    EXPECT_FLOAT_EQ(9.0F, counter->get_position().y) << "the last offset on the new anchor";
+    EXPECT_FLOAT_EQ(4.0F, counter->get_position().z);
+    EXPECT_TRUE(m_Counter->plusButton->get_activeSelf());
+    CurrencyCounter::ShowAt(anchor->get_transform(), 2, true);
+    EXPECT_FLOAT_EQ(-6.0F, counter->get_position().y) << "10 less the bottom margin below";
+    EXPECT_TRUE(m_Counter->get_gameObject()->get_activeSelf());
+
+    CounterAppear* appear = m_Counter->GetComponent<CounterAppear>();
+    RunGameFrame(0.5);
+    EXPECT_FALSE(appear->running);
+    CurrencyCounter::ShowAt(anchor->get_transform(), 0, true);
+    EXPECT_TRUE(appear->running) << "a counter already shown restarts its appearance";
+
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    CurrencyCounter::ShowAt(other->get_transform(), 1, true);
+    EXPECT_FALSE(m_Counter->get_gameObject()->get_activeSelf()) << "never shown without a currency";
+    EXPECT_FLOAT_EQ(9.0F, counter->get_position().y) << "but placed";
+}
+
+TEST_F(CurrencyCounterTest, StepsShrinkTowardsTheTargetAndNeverPassIt)
+{
+    const struct
+    {
+        int32_t difference;
+        int32_t low;
+        int32_t high;
+    } cases[] = {{5000, 500, 999}, {1001, 500, 999}, {1000, 50, 99}, {101, 50, 99}, {100, 10, 19},
+                 {21, 10, 19},     {20, 1, 4},       {6, 1, 4},      {5, 1, 1},     {1, 1, 1}};
+    for (const auto& c : cases)
+        for (int draw = 0; draw < 50; ++draw)
+        {
+            const int32_t step = CurrencyCounter::StepFor(c.difference);
+            ASSERT_GE(step, c.low) << c.difference;
+            ASSERT_LE(step, c.high) << c.difference;
+        }
+
+    GameProgress::SetCurrency(5000);
+    AdvanceGameClock(3.0);
+    m_Counter->Refresh(false);
+    const std::vector<int32_t> shown = CountOut();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(5000, shown.back());
+    EXPECT_GE(shown.front(), 500);
+    EXPECT_LE(shown.front(), 999);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(1, shown[shown.size() - 1] - shown[shown.size() - 2]) << "the last step is 1";
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1], shown[i]);
+}
+
+TEST_F(CurrencyCounterTest, CountingDownTicksWithAFallingPitchAndStopsTheTickAtRest)
+{
+    GameProgress::SetCurrency(10);
+    m_Counter->Refresh(true);
+    EXPECT_EQ(10, Shown()) << "a jump shows the amount at once";
+    AdvanceGameClock(3.0);
+    GameProgress::SetCurrency(7);
+    m_Counter->Refresh(false);
+    RunGameFrame(0.05);
+    EXPECT_EQ(9, Shown());
+    ASSERT_NE(nullptr, m_Counter->tickSource);
+    AudioSource* tick = m_Counter->tickSource;
+    EXPECT_LT(tick->get_pitch(), 1.0F) << "moving towards 0.8";
+    EXPECT_GT(tick->get_pitch(), 0.8F);
+    RunGameFrame(0.05);
+    EXPECT_EQ(8, Shown());
+    RunGameFrame(0.05);
+    EXPECT_EQ(7, Shown());
+    RunGameFrame(0.05);
+    EXPECT_EQ(nullptr, m_Counter->tickSource) << "stopped once the amounts agree";
+    EXPECT_FLOAT_EQ(1.0F, tick->get_pitch());
+    EXPECT_FALSE(tick->get_isPlaying());
+
+    GameProgress::SetCurrency(40);
+    m_Counter->Refresh(false);
+    RunGameFrame(0.05);
+    ASSERT_NE(nullptr, m_Counter->tickSource);
+    EXPECT_GT(m_Counter->tickSource->get_pitch(), 1.0F) << "counting up raises it towards 1.5";
+    m_Counter->Refresh(true);
+    EXPECT_EQ(40, Shown());
+    RunGameFrame(0.05);
+    EXPECT_EQ(nullptr, m_Counter->tickSource) << "a jump stops the tick on the next frame";
+}
+
+TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
+{
+    AdvanceGameClock(3.0);
+    GameProgress::SetCurrency(3);
+    m_Counter->Refresh(false);
+    m_Counter->SetInteractive(true);
+    for (int i = 0; i < 9; ++i)
+        RunGameFrame(0.2);
+    EXPECT_EQ(0, Shown()) << "1.8 s after";
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.2);
+    EXPECT_GT(Shown(), 0) << "counting again after 2 s";
+}
+} // namespace Counter
+} // namespace ScreenTests

@@ -1,0 +1,107 @@
+// The episodes: lookups by name and the short names the flow starts them by, the named
+// levels' lookups, and the purchases paid with the currency (enough, too little, no price).
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeSelectScreen.h"
+
+namespace ScreenTests
+{
+namespace Episodes
+{
+using namespace ZozezEngine;
+
+class EpisodeTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        AddEpisode("Meadow", "Episodes/Meadow_set");
+        AddEpisode("Caves", "Episodes/Deep_Caves_set");
+        AddEpisode("Meadow", "Episodes/Second_set");
+        m_Data->specialLevels->Add(LevelReference::New(Str("Race"), Str("Levels/Race_1")));
+        m_Data->specialLevels->Add(LevelReference::New(Str("Jump"), Str("Jump_1")));
+    }
+
+    void AddEpisode(const char* name, const char* path)
+    {
+        m_Data->episodeReferences->Add(LevelReference::New(Str(name), Str(path)));
+    }
+};
+
+TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
+{
+    EXPECT_EQ("Meadow", Utf8(EpisodeSet::GetEpisodeShortName(Str("Meadow")))) << "the first of two";
+    EXPECT_EQ("Deep_Caves", Utf8(EpisodeSet::GetEpisodeShortName(Str("Caves")))) << "underscores inside stay";
+    EXPECT_EQ(EpisodeSet::kDefaultShortName, Utf8(EpisodeSet::GetEpisodeShortName(Str("Nowhere"))));
+    EXPECT_EQ(nullptr, EpisodeSet::FindEpisode(Str("meadow"))) << "ordinal comparison";
+
+    EXPECT_EQ(1, GameDataLists::IndexOfLevel(Str("Jump")));
+    EXPECT_EQ(-1, GameDataLists::IndexOfLevel(Str("Fly")));
+    EXPECT_EQ("Jump", Utf8(GameDataLists::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
+    EXPECT_EQ(nullptr, GameDataLists::FindLevel(Str("Fly")));
+}
+
+TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
+{
+    GameObject* object = Make("episodes");
+    object->AddComponent<EpisodeSelectScreen>();
+    RunGameFrame();
+    EXPECT_EQ(2, m_Flow->get_LevelKind());
+    ASSERT_NE(nullptr, m_Flow->get_LevelSet());
+    EXPECT_EQ("Deep_Caves", Utf8(m_Flow->get_LevelSet()->GetSceneName(Str("Caves"))));
+    EXPECT_EQ(3, m_Flow->get_LevelSet()->get_Levels()->get_Count());
+}
+
+TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
+{
+    const struct
+    {
+        const char* name;
+        int32_t currency;
+        int32_t price;
+        bool bought;
+        int32_t left;
+    } cases[] = {
+        {"exactly enough", 30, 30, true, 0},
+        {"more than enough", 50, 30, true, 20},
+        {"too little", 29, 30, false, 29},
+        {"no price in the data", 30, -1, false, 30},
+        {"a price of nothing", 30, 0, false, 30},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        System::String* episode = Str(std::string("Ep ") + c.name);
+        GameProgress::SetCurrency(c.currency);
+        GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(episode), 2);
+        EXPECT_EQ(c.bought, CurrencyPurchase::UnlockEpisode(episode, c.price));
+        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.left, GameProgress::GetCurrency());
+        EXPECT_EQ(c.bought, GameProgress::GetNamedFlag(episode));
+        EXPECT_EQ(c.bought, GameProgress::IsNameMarked(episode));
+        EXPECT_EQ(c.bought ? 0 : 2, GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episode)));
+    }
+
+    GameProgress::SetCurrency(100);
+    EXPECT_FALSE(CurrencyPurchase::UnlockEpisode(Str("Ep exactly enough"), 30)) << "already unlocked";
+    EXPECT_EQ(100, GameProgress::GetCurrency());
+
+    EXPECT_TRUE(CurrencyPurchase::BuyEpisodeMark(Str("Tier"), 40));
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(60, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("Tier")));
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Tier"))) << "its own dialog sets only the bought mark";
+    EXPECT_FALSE(CurrencyPurchase::BuyEpisodeMark(Str("Tier"), 40));
+    EXPECT_EQ(60, GameProgress::GetCurrency());
+
+    CurrencyPurchase::UnlockEpisodeFree(Str("Gift"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Gift")));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
+    EXPECT_EQ(60, GameProgress::GetCurrency());
+}
+} // namespace Episodes
+} // namespace ScreenTests

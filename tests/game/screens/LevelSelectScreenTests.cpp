@@ -1,0 +1,294 @@
+// The level selection screen: the level labels, the page count and the stored page, the
+// swipe that snaps back or turns the page, the buttons' looks from the progress, the block
+// purchase, and the bonus marker beside the grid.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/flow/GameProgress.h"
+#include "game/meshes/widgets/ItemGrid.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/screens/BonusLevelMarker.h"
+#include "game/screens/LevelSelectScreen.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/screens/TwoStateToggle.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace LevelSelection
+{
+using namespace ZozezEngine;
+
+constexpr int32_t kLocal = ProgressTarget::Local;
+
+class LevelSelectScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_NormalPrefab = MakeButtonPrefab("normal");
+        m_SpecialPrefab = MakeButtonPrefab("special");
+        GameObject* progress = Make(LevelSelectScreen::kProgressChild);
+        progress->AddComponent<TextMesh>();
+        progress->get_transform()->set_parent(m_SpecialPrefab->get_transform());
+        m_Indicator = Make("indicator");
+        m_Indicator->SetActive(false);
+        for (const char* name : {TwoStateToggle::kFirstName, TwoStateToggle::kSecondName})
+            Make(name)->get_transform()->set_parent(m_Indicator->get_transform());
+        m_Indicator->AddComponent<TwoStateToggle>();
+        m_Indicator->SetActive(true);
+    }
+
+    // A level button: a widget with a collider, a label, a lock and the six star marks.
+    GameObject* MakeButtonPrefab(const char* name)
+    {
+        GameObject* button = Make(name);
+        button->AddComponent<BoxCollider>();
+        button->AddComponent<WidgetState>();
+        GameObject* label = Make(LevelSelectScreen::kLabelChild);
+        label->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(button->get_transform());
+        Make(LevelSelectScreen::kLockChild)->get_transform()->set_parent(button->get_transform());
+        GameObject* stars = Make(LevelSelectScreen::kStarsChild);
+        stars->get_transform()->set_parent(button->get_transform());
+        for (int k = 0; k < 3; ++k)
+            for (const char* prefix : {LevelSelectScreen::kStarPrefix, LevelSelectScreen::kPaidStarPrefix})
+                Make((prefix + std::to_string(k)).c_str())->get_transform()->set_parent(stars->get_transform());
+        button->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+        return button;
+    }
+
+    // The screen of a group with that many levels, started.
+    LevelSelectScreen* Open(int32_t levels)
+    {
+        if (m_Data->groups->get_Count() == 0)
+            AddGroup(levels);
+        GameObject* object = Make(LevelSelectScreen::kObjectName);
+        object->SetActive(false);
+        GameObject* container = Make("container");
+        container->get_transform()->set_parent(object->get_transform());
+        auto* grid = container->AddComponent<ItemGrid>();
+        grid->columns = 5;
+        auto* screen = object->AddComponent<LevelSelectScreen>();
+        screen->groupIndex = 0;
+        screen->pageContainer = grid;
+        screen->normalLevelPrefab = m_NormalPrefab;
+        screen->specialLevelPrefab = m_SpecialPrefab;
+        screen->indicatorPrefab = m_Indicator;
+        object->SetActive(true);
+        RunGameFrame();
+        return screen;
+    }
+
+    // Frames until the container rests on its page.
+    static void Settle()
+    {
+        for (int i = 0; i < 30; ++i)
+            RunGameFrame(0.1);
+    }
+
+    // A horizontal drag across the middle of the screen, dx view points, in steps.
+    static void Drag(float fromX, float dx)
+    {
+        InjectGameTouch(0, 1, fromX, 384.0F);
+        RunGameFrame(0.02);
+        for (int step = 1; step <= 4; ++step)
+        {
+            InjectGameTouch(1, 1, fromX + dx * float(step) / 4.0F, 384.0F);
+            RunGameFrame(0.02);
+        }
+        InjectGameTouch(3, 1, fromX + dx, 384.0F);
+        RunGameFrame(0.02);
+    }
+
+    // The world width of one screen: the camera shows 20 units of height on 1024 x 768.
+    static float PageWidth() { return 20.0F * 1024.0F / 768.0F; }
+
+    static std::string Bound(GameObject* button)
+    {
+        MethodBinding* binding = ScreenUtil::BindingOf(button);
+        std::string text = Utf8(binding->get_MethodName());
+        if (binding->get_Target() != nullptr && binding->GetParameters()->get_Count() > 0)
+            text += " " + Utf8(binding->GetArgument<System::String*>(0));
+        return text;
+    }
+
+    static bool ChildShown(GameObject* button, const char* path)
+    {
+        Transform* child = button->get_transform()->Find(Str(path));
+        return IsAlive(child) && child->get_gameObject()->get_activeSelf();
+    }
+
+    GameObject* m_NormalPrefab = nullptr;
+    GameObject* m_SpecialPrefab = nullptr;
+    GameObject* m_Indicator = nullptr;
+};
+
+TEST_F(LevelSelectScreenTest, LabelsCountRegularLevelsAndNameEveryFifth)
+{
+    const std::pair<int32_t, const char*> cases[] = {{0, "1"},  {3, "4"},  {4, "S1"},  {5, "5"}, {8, "8"},
+                                                     {9, "S2"}, {44, "S9"}, {48, "40"}, {49, "S"}};
+    for (const auto& [index, label] : cases)
+        EXPECT_EQ(label, Utf8(LevelSelectScreen::FormatLevelLabel(index))) << index;
+}
+
+TEST_F(LevelSelectScreenTest, PagesAreLevelsOverFifteenRoundedUp)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {5, 1}, {15, 1}, {16, 2}, {17, 2}, {60, 4}};
+    for (const auto& [levels, pages] : cases)
+        EXPECT_EQ(pages, LevelSelectScreen::PageCountFor(levels)) << levels;
+
+    LevelSelectScreen* screen = Open(17);
+    EXPECT_EQ(2, screen->pageCount);
+    EXPECT_EQ(2, screen->pageIndicators->get_Count());
+    EXPECT_EQ(17, screen->pageContainer->get_Items()->get_Count());
+    EXPECT_EQ(1, m_Flow->get_LevelKind()) << "the screen selects its group";
+    EXPECT_EQ(17, m_Flow->get_LevelCount());
+}
+
+TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePage)
+{
+    LevelSelectScreen* screen = Open(30);
+    Settle();
+    System::String* key = LevelSelectScreen::PageKey();
+    EXPECT_EQ(0, SettingsStore::GetInt(key, -1)) << "the settled first page is stored";
+
+    Drag(600.0F, -40.0F); // under 1024 / 16
+    EXPECT_EQ(0, screen->page);
+    EXPECT_FALSE(screen->dragging);
+    Settle();
+    EXPECT_NEAR(0.0F, screen->pageContainer->get_transform()->get_localPosition().x, 1.0F);
+
+    Drag(600.0F, -300.0F);
+    EXPECT_EQ(1, screen->page);
+    Settle();
+    EXPECT_NEAR(-PageWidth(), screen->pageContainer->get_transform()->get_localPosition().x, 1.0F);
+    EXPECT_EQ(1, screen->GetPageFromPosition());
+    EXPECT_EQ(1, SettingsStore::GetInt(key, -1));
+
+    Drag(300.0F, -300.0F);
+    EXPECT_EQ(1, screen->page) << "the last page does not move on";
+    Drag(300.0F, 300.0F);
+    EXPECT_EQ(0, screen->page);
+}
+
+TEST_F(LevelSelectScreenTest, TheStoredPageIsShownAgainAndLimitedToTheLastPage)
+{
+    SettingsStore::SetInt(LevelSelectScreen::PageKey(), 1);
+    LevelSelectScreen* screen = Open(30);
+    EXPECT_EQ(1, screen->page);
+    EXPECT_NEAR(-PageWidth(), screen->pageContainer->get_transform()->get_localPosition().x, 0.01F);
+    ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+
+    SettingsStore::SetInt(LevelSelectScreen::PageKey(), 7);
+    screen = Open(30);
+    EXPECT_EQ(1, screen->page) << "an episode that shrank shows its last page";
+}
+
+TEST_F(LevelSelectScreenTest, ButtonsShowTheirLevelsStateFromTheProgress)
+{
+    m_Settings->settings->flagH = true; // levels past 14 of the first group stay locked
+    AddGroup(20, 6);
+    for (int32_t level = 0; level < 4; ++level)
+    {
+        const std::string name = "G0-" + std::to_string(level);
+        GameProgress::MarkNameB(Str(name));
+        GameProgress::SetInt(Str(name + ProgressKeys::kCountSuffix), level == 0 ? 3 : 1, kLocal);
+    }
+    GameProgress::SetIndexedEntryState(Str("G0-0"), 0, true, true);
+    LevelSelectScreen* screen = Open(20);
+    ItemGrid::ItemList* buttons = screen->pageContainer->get_Items();
+
+    GameObject* first = buttons->get_Item(0);
+    EXPECT_EQ("1", Utf8(ScreenUtil::ChildComponent<TextMesh>(first, LevelSelectScreen::kLabelChild)->get_text()));
+    EXPECT_EQ("OnLevelPressed 0", Bound(first));
+    EXPECT_FALSE(ChildShown(first, LevelSelectScreen::kLockChild));
+    EXPECT_TRUE(ChildShown(first, "Stars/StarPaid0")) << "its one paid star";
+    EXPECT_TRUE(ChildShown(first, "Stars/Star1"));
+    EXPECT_TRUE(ChildShown(first, "Stars/Star2"));
+    EXPECT_FALSE(ChildShown(first, "Stars/StarPaid1"));
+
+    EXPECT_EQ("OnLevelPressed 5", Bound(buttons->get_Item(5))) << "the level after the special one is open";
+    GameObject* special = buttons->get_Item(4);
+    EXPECT_EQ("OnSpecialLevelPressed 4", Bound(special)) << "3 + 1 + 1 + 1 stars reach 6";
+    GameObject* closedSpecial = buttons->get_Item(9);
+    EXPECT_EQ("0/6", Utf8(ScreenUtil::ChildComponent<TextMesh>(closedSpecial, LevelSelectScreen::kProgressChild)
+                              ->get_text()));
+    EXPECT_FALSE(ChildShown(closedSpecial, LevelSelectScreen::kLabelChild));
+
+    GameObject* locked = buttons->get_Item(15);
+    EXPECT_FALSE(ChildShown(locked, LevelSelectScreen::kLabelChild));
+    EXPECT_EQ(std::string::npos, Bound(locked).find("On")) << "a locked level is not pressable";
+}
+
+TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
+{
+    AddGroup(15);
+    LevelSelectScreen* screen = Open(15);
+    const int32_t price = LevelSelectScreen::GetBlockPrice(2);
+    EXPECT_EQ(30, price) << "5 x block + 20 without a price in the configuration";
+
+    GameProgress::SetCurrency(price - 1);
+    screen->OnPurchaseBlock(Str("2"));
+    EXPECT_EQ(price - 1, GameProgress::GetCurrency());
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("G0-10")));
+
+    GameProgress::SetCurrency(price);
+    screen->OnPurchaseBlock(Str("2"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(0, GameProgress::GetCurrency()) << "exactly the price leaves nothing";
+    for (int32_t level = 10; level < 15; ++level)
+        EXPECT_TRUE(GameProgress::IsNameMarked(Str("G0-" + std::to_string(level)))) << level;
+    EXPECT_TRUE(GameProgress::GetPairFlag(0, 2)) << "the block shows its unlock effect next time";
+
+    GameProgress::SetCurrency(100);
+    screen->OnPurchaseBlock(Str("2"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(100, GameProgress::GetCurrency()) << "a bought block is not paid twice";
+}
+
+TEST_F(LevelSelectScreenTest, TheBonusMarkerLinesUpWithTheGridAndOffersTheUnlockOnceTheLevelIsDone)
+{
+    LevelSelectScreen* screen = Open(20);
+    GameObject* markerObject = Make("marker");
+    markerObject->get_transform()->set_localPosition(Vector3(100.0F, 3.0F, 7.0F));
+    auto* marker = markerObject->AddComponent<BonusLevelMarker>();
+    marker->levelNumber = 2;
+    RunGameFrame();
+    const Vector3 p = markerObject->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(screen->GetGridLeftX(), p.x);
+    EXPECT_FLOAT_EQ(3.0F, p.y);
+    EXPECT_FLOAT_EQ(7.0F, p.z);
+
+    Listen();
+    marker->OnPressed();
+    EXPECT_TRUE(Heard().empty()) << "level 1 is not completed";
+    GameProgress::MarkNameB(Str("G0-1"));
+    marker->OnPressed();
+    EXPECT_EQ(std::vector<std::string>{"flagged 31 on"}, Heard());
+    marker->levelNumber = 0;
+    marker->OnPressed();
+    EXPECT_EQ(1u, Heard().size());
+}
+
+TEST_F(LevelSelectScreenTest, WithoutAScreenTheMarkerKeepsItsPlace)
+{
+    GameObject* markerObject = Make("marker");
+    markerObject->get_transform()->set_localPosition(Vector3(100.0F, 3.0F, 7.0F));
+    markerObject->AddComponent<BonusLevelMarker>();
+    RunGameFrame();
+    EXPECT_FLOAT_EQ(100.0F, markerObject->get_transform()->get_localPosition().x);
+}
+} // namespace LevelSelection
+} // namespace ScreenTests

@@ -1,0 +1,45 @@
+#pragma once
+// The screens' test scripts, registered into the test assembly by every screen fixture.
+
+#include "game/core/GameEvents.h"
+#include "managed/engine/MonoBehaviour.h"
+
+#include <string>
+#include <vector>
+
+namespace Managed
+{
+struct Image;
+}
+
+namespace ScreenTests
+{
+void RegisterScreenTestScripts(Managed::Image* image);
+} // namespace ScreenTests
+
+// Starts the test player once for the whole binary, with every screen test script.
+void StartScreensTestPlayer();
+
+namespace ScreenTests
+{
+
+// What the listeners heard, in order.
+std::vector<std::string>& Heard();
+
+// Records flagged game events as "flagged <code> <on|off>" and game events as "event <code>".
+class EventListener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EventListener, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnFlagged(FlaggedGameEvent e);
+    ZZ_METHOD(OnFlagged);
+    void OnGameEvent(GameEvent e);
+    ZZ_METHOD(OnGameEvent);
+    // Parameterless callbacks: "action <name>".
+    void OnPrimary() { Heard().push_back("action primary"); }
+    ZZ_METHOD(OnPrimary);
+    void OnSecondary() { Heard().push_back("action secondary"); }
+    ZZ_METHOD(OnSecondary);
+};
+} // namespace ScreenTests

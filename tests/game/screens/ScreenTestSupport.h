@@ -1,0 +1,138 @@
+#pragma once
+// The screens' test fixture: the headless game player with the scene flow (game data,
+// loading screen, flow), the settings store and the encrypted progress over a fresh
+// folder, the settings record, and an orthographic interface camera of the layout's
+// 20-unit height on the 1024 x 768 screen.
+
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
+#include "game/core/GameTags.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/hud/InputLock.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/ScriptableObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <filesystem>
+#include <string>
+
+namespace ScreenTests
+{
+inline std::string& DocumentsFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+inline System::String* Str(const std::string& text)
+{
+    return Managed::NewString(text.c_str());
+}
+
+inline std::string Utf8(System::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : "<null>";
+}
+
+class ScreenTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartScreensTestPlayer();
+        Heard().clear();
+        DocumentsFolder() = MakeTestTempDir("screens");
+        for (const auto& entry : std::filesystem::directory_iterator(DocumentsFolder()))
+            std::filesystem::remove_all(entry.path());
+        ApplicationFolderQueries queries;
+        queries.documentsPath = [] { return DocumentsFolder(); };
+        RegisterApplicationFolderQueries(queries);
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        GameBehaviour::gameData = nullptr;
+
+        Make("settings store")->AddComponent<SettingsStore>();
+        m_Settings = Make("settings")->AddComponent<GameSettings>();
+        m_Data = static_cast<GameData*>(
+            ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+        m_Made.push_back(m_Data->GetInstanceID());
+        m_Loading = Make("loading screen")->AddComponent<LoadingScreen>();
+        m_Flow = Make("flow")->AddComponent<GameFlow>();
+        m_Flow->gameData = m_Data;
+        Make("progress")->AddComponent<GameProgress>();
+        Make("input")->AddComponent<InputLock>();
+
+        ZozezEngine::GameObject* cameraObject = Make("interface camera");
+        m_Camera = cameraObject->AddComponent<ZozezEngine::Camera>();
+        m_Camera->set_orthographic(true);
+        m_Camera->set_orthographicSize(10.0F);
+        cameraObject->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+        cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -100.0F));
+        // The headless player has no window: the cameras see the screen's 1024 x 768.
+        GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    }
+
+    void TearDown() override
+    {
+        EventDispatcher<FlaggedGameEvent>::handler = nullptr;
+        EventDispatcher<GameEvent>::handler = nullptr;
+        m_Loading->StopAllCoroutines();
+        while (InputLock::get_IsLocked())
+            InputLock::Release(nullptr);
+        GameTest::TearDown();
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    static void ResetProgress()
+    {
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        GameProgress::saveBlocked = false;
+        GameProgress::lastSaveSucceeded = true;
+    }
+
+    // A group of that many levels "<prefix>-0", "<prefix>-1", ... at the end of the game
+    // data's groups, every block needing `required` stars.
+    LevelGroup* AddGroup(int32_t levels, int32_t required = 8, const std::string& prefix = "G0")
+    {
+        LevelGroup* group = LevelGroup::New(Str(prefix));
+        group->index = m_Data->groups->get_Count();
+        for (int32_t i = 0; i < levels; ++i)
+            group->levels->Add(LevelEntry::New(Str(prefix + "-" + std::to_string(i))));
+        for (int32_t block = 0; block <= levels / 5; ++block)
+            group->thresholds->Add(required);
+        m_Data->groups->Add(group);
+        return group;
+    }
+
+    // A listener of the flagged and plain game events (Heard).
+    EventListener* Listen()
+    {
+        auto* listener = Make("listener")->AddComponent<EventListener>();
+        EventDispatcher<FlaggedGameEvent>::Subscribe(
+            EventDispatcher<FlaggedGameEvent>::MakeHandler(listener, "OnFlagged"));
+        EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(listener, "OnGameEvent"));
+        return listener;
+    }
+
+    GameSettings* m_Settings = nullptr;
+    GameData* m_Data = nullptr;
+    LoadingScreen* m_Loading = nullptr;
+    GameFlow* m_Flow = nullptr;
+    ZozezEngine::Camera* m_Camera = nullptr;
+};
+} // namespace ScreenTests
