@@ -215,13 +215,19 @@ const UserProfile& IdentityLevel2::getUserProfile()
 
 UserProfile IdentityLevel2::getUserProfileCopy()
 {
-    lang::Mutex::Lock lock(getMutex());
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
     return m_Profile;
+}
+
+std::string IdentityLevel2::getAvatarPath(int size)
+{
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
+    return m_Profile.getAvatarPath(size);
 }
 
 void IdentityLevel2::setUserProfile(const UserProfile& profile)
 {
-    lang::Mutex::Lock lock(getMutex());
+    std::lock_guard<std::mutex> lock(m_ProfileMutex);
     m_Profile = profile;
 }
 
@@ -259,7 +265,7 @@ void IdentityLevel2::fetchUserProfile(const std::string& accessToken)
     // Parsed first, so a document that is not a profile never reaches the cache.
     const UserProfile profile = parseUserProfile(response.body);
     CloudRegistry::setValue(registrykeys::kProfilePrefix + getProfileKey(), response.body);
-    m_Profile = profile;
+    setUserProfile(profile);
     fetchAvatarAssets();
 }
 
@@ -276,22 +282,28 @@ void IdentityLevel2::updateUserProfile(const UserProfile& profile)
     request.setBody(FormDataBody(form));
     HttpCloudClient client;
     const net::HttpResponse response = client.post(this, request, Level2Only);
+    const UserProfile answer = parseUserProfile(response.body);
     lang::Mutex::Lock lock(getMutex());
     fetchAvatarAssets();
-    m_Profile = parseUserProfile(response.body);
+    setUserProfile(answer);
 }
 
 void IdentityLevel2::clearUserProfile()
 {
     lang::Mutex::Lock lock(getMutex());
-    m_Profile = UserProfile();
+    setUserProfile(UserProfile());
     CloudRegistry::setValue(registrykeys::kProfilePrefix + getProfileKey(), "");
 }
 
 void IdentityLevel2::fetchAvatarAssets()
 {
     lang::Mutex::Lock lock(getMutex());
-    for (const User::AvatarAsset& asset : m_Profile.getAvatarAssets())
+    auto recordPath = [this](int dimension, const std::string& path)
+    {
+        std::lock_guard<std::mutex> profileLock(m_ProfileMutex);
+        m_Profile.setAvatarPath(dimension, path);
+    };
+    for (const User::AvatarAsset& asset : getUserProfileCopy().getAvatarAssets())
     {
         const std::string fileName = avatarFileName(asset.url);
         const std::string relative = std::string(kAvatarFolder) + "/" + fileName;
@@ -303,7 +315,7 @@ void IdentityLevel2::fetchAvatarAssets()
             try
             {
                 io::AppDataInputStream input(relative);
-                m_Profile.setAvatarPath(asset.dimension, fullPath);
+                recordPath(asset.dimension, fullPath);
                 if (input.available() == asset.size)
                     continue;
             }
@@ -353,7 +365,7 @@ void IdentityLevel2::fetchAvatarAssets()
             throw Exception("Unable to save file to device");
         }
         CloudRegistry::setValue(hashKey, asset.hash);
-        m_Profile.setAvatarPath(asset.dimension, fullPath);
+        recordPath(asset.dimension, fullPath);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "source/talmor/core/ServiceRequest.h"
 #include "source/talmor/core/UserProfile.h"
 
+#include <mutex>
 #include <string>
 
 namespace bml
@@ -46,6 +47,8 @@ public:
     // Valid until the profile is next replaced; main thread.
     virtual const UserProfile& getUserProfile();
     UserProfile getUserProfileCopy();
+    // The held profile's downloaded avatar for that size (copies do not know them).
+    std::string getAvatarPath(int size);
     virtual void updateUserProfile(const UserProfile& profile);
     virtual void refreshUserProfile();
     virtual void setProfileKey(const std::string& key);
@@ -72,6 +75,7 @@ protected:
 
 private:
     std::string m_ProfileKey = "default";
+    std::mutex m_ProfileMutex;
     UserProfile m_Profile;
 };
 

@@ -10,6 +10,7 @@
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/identity/JsonFriendListParser.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -456,7 +457,7 @@ public:
     std::map<User::SocialNetwork, SocialNetworkInfo> networks;
     std::vector<lang::Ptr<lang::event::Link>> links;
     std::shared_ptr<CallbackBox> callbacks;
-    bool closed = false;
+    std::atomic<bool> closed{false};
 };
 
 } // namespace friends

@@ -362,8 +362,7 @@ std::string Identity::getNickName()
 std::string Identity::getAvatarPath(int size)
 {
     // The identity's own profile: only it knows the downloaded files.
-    lang::Mutex::Lock lock(m_Impl->getMutex());
-    return m_Impl->getUserProfile().getAvatarPath(size);
+    return m_Impl->getAvatarPath(size);
 }
 
 const UserProfile& Identity::getUserProfile()

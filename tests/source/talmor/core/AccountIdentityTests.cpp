@@ -358,13 +358,18 @@ TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
     EXPECT_EQ(upload.find("too detailed"), std::string::npos);
     EXPECT_EQ(body.getArray("logs")[9].getString("level"), "ERROR");
 
+    // A lone record waits for the periodic flush on the pump.
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "lone");
+    ASSERT_TRUE(PumpUntil([&] { return service->UploadedLogs().size() == 2; }));
+    EXPECT_NE(service->UploadedLogs()[1].find("\"lone\""), std::string::npos);
+
     // A refused upload stops the logger for good.
     service->SetSwitch("/session/1/" + logger.getPath(), {.status = 404});
     for (int i = 0; i < 10; ++i)
         lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
     ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
     lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
-    EXPECT_EQ(service->UploadedLogs().size(), 1u);
+    EXPECT_EQ(service->UploadedLogs().size(), 2u);
 }
 
 TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)

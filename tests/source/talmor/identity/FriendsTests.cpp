@@ -308,4 +308,48 @@ TEST_F(FriendsService, LaterRenewalsReportOnlyThroughTheEvent)
     EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
 }
 
+TEST_F(FriendsService, EachLoginMethodExchangesAtItsOwnProvider)
+{
+    struct Case
+    {
+        int method;
+        bml::Social::Service service;
+        std::string provider;
+    };
+    const Case cases[] = {
+        {bml::Identity::KakaoTalk, bml::Social::KakaoTalk, "kakaotalk"},
+        {bml::Identity::Platform, bml::Social::Platform, "gamecenter"},
+        {bml::Identity::Weibo, bml::Social::Weibo, "sinaweibo"},
+    };
+    for (const Case& c : cases)
+    {
+        bml::Social::GetUserProfileResponse profile;
+        profile.user.userId = c.provider + "-user";
+        profile.accessToken = c.provider + "-token";
+        social.profiles[c.service] = profile;
+        social.loggedIn[c.service] = true;
+        service->AddSocialToken(c.provider, profile.accessToken, profile.user.userId);
+        outcomes.clear();
+        identity->login(c.method, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); })) << c.provider;
+        EXPECT_EQ(outcomes, std::vector<std::string>{"ok"}) << c.provider;
+        util::JSON body;
+        body.parse(service->Bodies("/identity/2.0/external/auth").back().at("json"));
+        EXPECT_EQ(body.getString("provider"), c.provider);
+        EXPECT_EQ(body.get("externalAttributes").toString(),
+                  "{\"accessToken\":\"" + c.provider + "-token\",\"userId\":\"" + c.provider + "-user\"}")
+            << "no application id: no clientId";
+        EXPECT_EQ(identity->getUserProfile().getSocialNetworkProfile().network, bml::serviceToSocialNetwork(c.service));
+    }
+
+    // Unregistering stops at a refused removal: no disconnect, no logout.
+    service->SetSwitch("/identity/2.0/external/remove", {.status = 412});
+    outcomes.clear();
+    identity->unregister(Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 3 forced"});
+    EXPECT_EQ(service->Count("/identity/2.0/external/disconnect"), 0u);
+    EXPECT_TRUE(identity->isLoggedIn());
+}
+
 } // namespace

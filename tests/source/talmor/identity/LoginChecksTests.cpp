@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 
 namespace
 {
@@ -254,7 +255,20 @@ TEST(LoginLanguage, LocaleMapsTheLanguageCodes)
         EXPECT_EQ(getLoginLocale(), locale) << language;
     }
     EXPECT_EQ(localizedLoginText("talmor_id_month_feb", "Feb"), "Feb") << "no table: the default";
-    EXPECT_EQ(SUtils::monthArray().front(), "Jan");
+
+    const std::string savedResources = io::getResourcePath();
+    const std::string resources = MakeTestTempDir("login-texts");
+    io::createDirectory(resources + "/quillondata/de.lproj", 1);
+    std::ofstream(resources + "/quillondata/de.lproj/Localizable.strings")
+        << "/* months */\n\"talmor_id_month_feb\" = \"Febr.\";\n\"quote\" = \"a \\\"b\\\"\";\n";
+    io::setResourcePath(resources);
+    selectLoginLanguage("de");
+    io::setResourcePath(savedResources);
+    EXPECT_EQ(localizedLoginText("talmor_id_month_feb", "Feb"), "Febr.");
+    EXPECT_EQ(localizedLoginText("quote", ""), "a \"b\"");
+    EXPECT_EQ(SUtils::monthArray()[1], "Febr.");
+    EXPECT_EQ(localizedLoginText("talmor_id_month_mar", "Mar"), "Mar");
+    selectLoginLanguage("en");
     const SUtils::Rect placed = SUtils::centerFrame({0, 0, 200, 300}, 320, 568, true, true);
     EXPECT_EQ(placed.y, 134);
     EXPECT_EQ(placed.x, 0);
