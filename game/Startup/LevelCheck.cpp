@@ -3,6 +3,7 @@
 #include "game/Startup/GameLog.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
+#include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
@@ -11,6 +12,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -61,6 +63,13 @@ void LevelCheck::Update()
 {
     if (m_Done)
         return;
+    if (!m_SceneSeen &&
+        Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), FlowNames::kLevelScene))
+    {
+        m_SceneSeen = true;
+        GameLog(kLevelCheckPrefix + std::string("level scene at frame ") +
+                std::to_string(ZozezEngine::Time::get_frameCount()));
+    }
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
     if (!ZozezEngine::IsAlive(level))

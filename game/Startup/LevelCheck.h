@@ -2,7 +2,7 @@
 // LevelCheck: a start-up script that loads a level of the data through the scene flow and
 // reports what the level scene made of it. Next to the start scene's game flow it selects a
 // group of one level (m_Level with its prefab's asset path m_LevelPath) and loads it; kept
-// across the load, it logs each state of the level manager and, standing in for the level
+// across the load, it logs the frame the level scene is first seen in, each state of the level manager and, standing in for the level
 // camera, ends the intro's transition; in the building state it logs the built level (the
 // flow's level, the building flag, instance poses, the ground piece, the building
 // contraption); with m_RunSteps above 0 it then starts a run as the run button does,
@@ -26,6 +26,7 @@ public:
     ZZ_PRIVATE_FIELD(bool, m_Running);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_RunStart);
     ZZ_PRIVATE_FIELD(bool, m_Done);
+    ZZ_PRIVATE_FIELD(bool, m_SceneSeen);
 
     void Start();
     ZZ_METHOD(Start);

@@ -2,14 +2,20 @@
 // and its data; the start scene's game flow loads the shared level scene, whose spawner
 // instantiates the selected level's prefab; its builder builds the level and the level
 // manager starts, reaching the building state. A check script logs the states and the
-// built level.
+// built level, and drives a preset car. A terrain piece of known colours is drawn through
+// surfaceless EGL and compared with where its outline lies.
 
+#include "Runtime/Image/Image.h"
+#include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,15 +64,24 @@ std::string WriteSources(const std::string& tag, const std::string& level, const
     return sources;
 }
 
+// The check script's lines but the frame the level scene came in.
 std::vector<std::string> CheckLines(const std::string& output)
 {
     std::vector<std::string> lines;
     std::istringstream stream(output);
     const std::string prefix = "LevelCheck: ";
     for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
+        if (line.rfind(prefix, 0) == 0 && line.find("level scene at frame") == std::string::npos)
             lines.push_back(line.substr(prefix.size()));
     return lines;
+}
+
+// The frame the check script first saw the level scene in, or -1.
+int LevelSceneFrame(const std::string& output)
+{
+    const std::string marker = "LevelCheck: level scene at frame ";
+    const size_t at = output.find(marker);
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + marker.size());
 }
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -103,6 +118,94 @@ TEST(LevelPlayerTest, TheFlowLoadsACompiledLevelThatBuildsAndReachesTheBuildingS
               lines)
         << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Level TestMeadow:")) << "no build error: " << run.output;
+}
+
+// A level of one ground piece on a white fill texture tinted by the piece's colour, seen by
+// an orthographic level camera: the fill covers the outline, the background the rest. (Its
+// green edge strip is not checked: a level's edge strip does not show yet.)
+TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillColourWhereItsOutlineLies)
+{
+    constexpr Rgb kBackground{51, 102, 153};
+    constexpr Rgb kTint{200, 60, 40};
+    constexpr float kOrthographicSize = 5.0F;
+    const std::string sources = WriteSources("level-player-terrain-sources", "Plot",
+                                             "Assets/Resources/Levels/Plot.prefab", 0);
+    WriteSourceFile(fs::path(sources) / "assets/PlotTextures.json", R"({"objects": [
+        {"class": "Texture2D", "id": "PlotFill", "fields": {"m_Name": "PlotFill",
+         "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 0},
+         "image data": {"draw": "panel", "size": [4, 4], "fill": [255, 255, 255, 255], "edge": [255, 255, 255, 255],
+                        "edgeWidth": 0, "corner": 0}}},
+        {"class": "Texture2D", "id": "PlotEdge", "fields": {"m_Name": "PlotEdge",
+         "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 0},
+         "image data": {"draw": "panel", "size": [4, 4], "fill": [0, 255, 0, 255], "edge": [0, 255, 0, 255],
+                        "edgeWidth": 0, "corner": 0}}}]})");
+    WriteSourceFile(fs::path(sources) / "levels/Plot.json", R"({"name": "Plot", "prefabs": ["GroundPrefab"],
+        "assets": ["PlotFill", "PlotEdge"],
+        "nodes": [{"name": "Plot", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
+          "colour": [200, 60, 40, 255], "texture": "PlotFill",
+          "edges": [{"texture": "PlotEdge", "scale": [1, 0.5], "width": 0.5}],
+          "outline": [[-3, -3], [-3, 1], [3, 1], [3, -3]],
+          "edge": [{"point": [-3, 1]}, {"point": [3, 1]}],
+          "controlImage": true, "collider": false}}]})");
+    const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
+    std::string scene = ReadWhole(levelScene);
+    const std::string camera = R"({ "class": "Camera", "fields": { "m_ClearFlags": 2, "m_BackGroundColor": [0.3, 0.45, 0.25, 0] } })";
+    ASSERT_NE(std::string::npos, scene.find(camera));
+    scene.replace(scene.find(camera), camera.size(), R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
+        "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "orthographic": true, "orthographic size": 5}})");
+    WriteSourceFile(levelScene, scene);
+    const std::string data = MakeTestTempDir("level-player-terrain-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string shots = MakeTestTempDir("level-player-terrain-shots");
+    // The level scene loads in the background, after as many frames as it takes: a picture
+    // every 10 frames, and the first taken well after the scene came in is checked.
+    std::string every;
+    for (int frame = 10; frame <= 2000; frame += 10)
+        every += (every.empty() ? "" : ",") + std::to_string(frame);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data +
+                                                             "' -frames 2000 -screenshot '" + shots +
+                                                             "' -screenshot-frames " + every);
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    EXPECT_EQ(std::string::npos, run.output.find("Level Plot:")) << "no build error: " << run.output;
+    const int sceneFrame = LevelSceneFrame(run.output);
+    ASSERT_GT(sceneFrame, 0) << run.output;
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", (sceneFrame / 10 + 2) * 10);
+
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(shots + name, image)) << run.output;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const float unitsPerPixel = 2.0F * kOrthographicSize / float(height);
+    const auto pixelAt = [&](float x, float y)
+    {
+        const int px = std::clamp(int(std::floor(x / unitsPerPixel + float(width) * 0.5F)), 0, width - 1);
+        const int py = std::clamp(int(std::floor(y / unitsPerPixel + float(height) * 0.5F)), 0, height - 1);
+        return image.GetRowPtr(py) + px * 4;
+    };
+    const auto describe = [](const uint8_t* p)
+    { return std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]); };
+    struct Probe
+    {
+        float x, y;
+        Rgb colour;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {0.0F, -1.5F, kTint, "the fill: white texture by the piece's colour"},
+        {-2.5F, -2.5F, kTint, "the fill near a corner"},
+        {0.0F, 3.0F, kBackground, "above the piece"},
+        {4.0F, -1.0F, kBackground, "beside the piece"},
+        {0.0F, -4.0F, kBackground, "below the piece"},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* p = pixelAt(probe.x, probe.y);
+        EXPECT_TRUE(SameColor(p, probe.colour)) << probe.what << ": " << describe(p);
+    }
 }
 
 TEST(LevelPlayerTest, ALevelWithoutAPrefabBuildsNothingAndSaysSo)
