@@ -5,6 +5,7 @@
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
+#include "game/Startup/LevelCheck.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/ScreenFlowCheck.h"
@@ -43,6 +44,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ProgressCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
+                       Managed::RegisterClass<LevelCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);

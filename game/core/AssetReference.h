@@ -9,7 +9,7 @@
 
 class AssetReference : public System::Object
 {
-    ZZ_CLASS(AssetReference, System::Object);
+    ZZ_CLASS_EX(AssetReference, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(System::String*, bundleName);

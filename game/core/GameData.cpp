@@ -68,6 +68,13 @@ LevelEntry* LevelEntry::New(System::String* name)
     return entry;
 }
 
+LevelEntry* LevelEntry::New(System::String* name, System::String* assetPath)
+{
+    LevelEntry* entry = New(name);
+    entry->assetPath = assetPath;
+    return entry;
+}
+
 LevelReference* LevelReference::New(System::String* name, System::String* assetPath)
 {
     auto* reference = Managed::New<LevelReference>();

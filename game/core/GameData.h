@@ -19,8 +19,12 @@ class LevelEntry : public System::Object
 
 public:
     ZZ_FIELD(System::String*, name);
+    // The level's prefab as a project asset path under the resources folder
+    // ("Assets/Resources/Levels/Name.prefab"); GameFlow.LoadCurrentLevelPrefab loads it.
+    ZZ_FIELD(System::String*, assetPath);
 
     static LevelEntry* New(System::String* name);
+    static LevelEntry* New(System::String* name, System::String* assetPath);
 };
 
 // A reference to a level or episode asset by path; its short name is the part after the

@@ -43,6 +43,8 @@ inline constexpr const char* kReloadedSceneKey = "ReloadedScene";
 inline constexpr const char* kSavedPrefabKey = "SavedPrefab";
 inline constexpr const char* kSavedPrefabPrefix = "Prefabs/";
 inline constexpr const char* kDefaultSavedPrefab = "Prefabs/Default";
+// The folder prefix of the level records' asset paths, removed by length before a load.
+inline constexpr const char* kResourcesFolderPrefix = "Assets/Resources/";
 // The special level loaded after the last one.
 inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
 

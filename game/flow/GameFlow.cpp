@@ -13,6 +13,7 @@
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
@@ -490,6 +491,52 @@ void GameFlow::LoadLevelOfGroup(System::String* name)
             LoadLevelEntry(entry);
             return;
         }
+}
+
+ZozezEngine::GameObject* GameFlow::LoadCurrentLevelPrefab()
+{
+    System::String* resource = GetCurrentLevelPrefabPath();
+    if (resource == nullptr)
+        return nullptr;
+    return Managed::As<ZozezEngine::GameObject>(
+        ZozezEngine::Resources::Load(resource, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
+}
+
+System::String* GameFlow::GetCurrentLevelPrefabPath()
+{
+    System::String* path = nullptr;
+    if (levelKind == 3)
+    {
+        if (LevelReference* reference = gameData != nullptr ? gameData->FindSpecialLevel(specialLevelName) : nullptr)
+            path = reference->assetPath;
+    }
+    else if (levelKind == 2)
+    {
+        if (levelSet != nullptr && levelSet->levels != nullptr)
+            for (LevelEntry* entry : *levelSet->levels)
+                if (entry != nullptr && Managed::StringEquals(entry->name, setLevelName))
+                {
+                    path = entry->assetPath;
+                    break;
+                }
+    }
+    else if (levels != nullptr && levelIndex >= 0 && levelIndex < levels->get_Count() &&
+             levels->Get(levelIndex) != nullptr)
+        path = levels->Get(levelIndex)->assetPath;
+    return ResourcePathOf(path);
+}
+
+System::String* GameFlow::ResourcePathOf(System::String* assetPath)
+{
+    const std::string prefix = FlowNames::kResourcesFolderPrefix;
+    const std::string path = assetPath != nullptr ? Managed::ToUtf8(assetPath) : std::string();
+    if (path.size() <= prefix.size())
+        return nullptr;
+    std::string rest = path.substr(prefix.size());
+    const size_t dot = rest.rfind('.');
+    if (dot != std::string::npos)
+        rest.resize(dot);
+    return Managed::NewString(rest.c_str());
 }
 
 void GameFlow::LoadLevel(int32_t index)

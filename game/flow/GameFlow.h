@@ -121,6 +121,17 @@ public:
     // The special level of the selection (level kind 3), or null.
     System::String* get_SpecialLevelName() const { return specialLevelName; }
     ZZ_METHOD(get_SpecialLevelName);
+    // The current level's prefab, loaded from the resources by the path of the current
+    // level record (kind 3 the special level, kind 2 the level set's entry, else the level
+    // list's entry at the level index); null when there is no record or no such prefab.
+    ZozezEngine::GameObject* LoadCurrentLevelPrefab();
+    ZZ_METHOD(LoadCurrentLevelPrefab);
+    // The resources path LoadCurrentLevelPrefab loads; null without a level record.
+    System::String* GetCurrentLevelPrefabPath();
+    ZZ_METHOD(GetCurrentLevelPrefabPath);
+    // A project asset path as the resources name it: the resources folder prefix's length
+    // removed, cut at the last "."; null when the path is not longer than the prefix.
+    static System::String* ResourcePathOf(System::String* assetPath);
 
     // Texts of the current selection (FlowNames holds the fixed ones).
     System::String* GetLevelLabel();

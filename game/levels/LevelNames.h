@@ -1,6 +1,9 @@
 #pragma once
 // The object names, tags and progress keys of the level scripts, in one table; scenes and
 // the screens use the same texts (data/managers/TagManager.json lists the tags).
+
+#include "game/flow/FlowNames.h"
+
 namespace LevelNames
 {
 // Pieces of a run that outlive it (broken-off parts, effects); removed back in building.
@@ -12,4 +15,18 @@ constexpr const char* kResultsPanelPath = "ResultsPanel";
 // prefix followed by the level name.
 constexpr const char* kBestScoreSuffix = "_score";
 constexpr const char* kSlotSelectionPrefix = "contraption_slot_";
+
+// A level of the data build: its prefab is stored under the resources path
+// kLevelPrefabFolder + name (a level record's path is "Assets/Resources/Levels/<name>.prefab"),
+// its compiled data as a text asset under kLevelDataFolder + name, which the prefab's
+// builder names through its level-data reference. The builder's class and serialized fields.
+constexpr const char* kLevelPrefabFolder = "Levels/";
+constexpr const char* kLevelDataFolder = "LevelData/";
+constexpr const char* kBuilderClass = FlowNames::kLevelDataClass;
+constexpr const char* kBuilderNameField = FlowNames::kLevelDataNameField;
+constexpr const char* kBuilderPrefabsField = "prefabs";
+constexpr const char* kBuilderReferencesField = "references";
+constexpr const char* kBuilderDataField = "levelData";
+constexpr const char* kReferenceBundleField = "bundleName";
+constexpr const char* kReferencePathField = "assetPath";
 } // namespace LevelNames

@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelPrefabSpawner.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -10,4 +11,5 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<StartPoint>(image);
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
+    Managed::RegisterClass<LevelPrefabSpawner>(image);
 }

@@ -65,9 +65,12 @@ btTypedConstraint* D6Joint::CreateConstraint()
     using namespace detail;
     auto* c = new btGeneric6DofSpring2Constraint(BodyOf(0), BodyOf(1), FrameInBody(0), FrameInBody(1), RO_XYZ);
     const float r = m_Desc.linearLimit.value;
-    SixDofMotion(*c, 0, m_Desc.xMotion, -r, r);
-    SixDofMotion(*c, 1, m_Desc.yMotion, -r, r);
-    SixDofMotion(*c, 2, m_Desc.zMotion, -r, r);
+    const D6Motion linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        m_SoftSide[axis] = 0;
+        SixDofMotion(*c, axis, IsSoftLinear(axis) ? D6Motion::Free : linear[axis], -r, r);
+    }
     for (int axis = 0; axis < 3; ++axis)
         c->setBounce(axis, m_Desc.linearLimit.restitution);
     JointLimitSoftDesc low = m_Desc.twistLimit.low;
@@ -91,9 +94,18 @@ void D6Joint::ApplyDrives(btGeneric6DofSpring2Constraint& c) const
     using namespace detail;
     const Vec3& p = m_Desc.drivePosition;
     const Vec3& v = m_Desc.driveLinearVelocity;
-    SixDofDrive(c, 0, m_Desc.xDrive, p.x, v.x);
-    SixDofDrive(c, 1, m_Desc.yDrive, p.y, v.y);
-    SixDofDrive(c, 2, m_Desc.zDrive, p.z, v.z);
+    const JointDriveDesc* linear[3] = {&m_Desc.xDrive, &m_Desc.yDrive, &m_Desc.zDrive};
+    const float targets[3] = {p.x, p.y, p.z};
+    const float velocities[3] = {v.x, v.y, v.z};
+    const float r = m_Desc.linearLimit.value;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        SixDofDrive(c, axis, *linear[axis], targets[axis], velocities[axis]);
+        // A limit of 0 is a spring about the anchor; a wider one acts once passed.
+        if (IsSoftLinear(axis) && (r == 0.0f || m_SoftSide[axis] != 0))
+            SixDofSoftLimit(c, axis, *linear[axis], targets[axis], velocities[axis], m_Desc.linearLimit,
+                            static_cast<float>(m_SoftSide[axis]) * r);
+    }
     const btVector3 angles = SixDofEuler(ToBt(m_Desc.driveOrientation));
     const Vec3& w = m_Desc.driveAngularVelocity;
     // Bullet has no spherical drive: the slerp drive acts on the three angles alike.
@@ -101,6 +113,41 @@ void D6Joint::ApplyDrives(btGeneric6DofSpring2Constraint& c) const
     SixDofDrive(c, kSixDofTwist, slerp ? m_Desc.slerpDrive : m_Desc.twistDrive, angles.x(), w.x);
     SixDofDrive(c, kSixDofSwing1, slerp ? m_Desc.slerpDrive : m_Desc.swingDrive, angles.y(), w.y);
     SixDofDrive(c, kSixDofSwing2, slerp ? m_Desc.slerpDrive : m_Desc.swingDrive, angles.z(), w.z);
+}
+
+bool D6Joint::IsSoftLinear(int axis) const
+{
+    const D6Motion motions[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    return motions[axis] == D6Motion::Limited && m_Desc.linearLimit.spring > 0.0f;
+}
+
+void D6Joint::BeforeSubstep()
+{
+    const float r = m_Desc.linearLimit.value;
+    if (!m_Constraint || r == 0.0f)
+        return;
+    auto& c = *static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint);
+    bool changed = false;
+    bool computed = false;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (!IsSoftLinear(axis))
+            continue;
+        if (!computed)
+        {
+            c.calculateTransforms();
+            computed = true;
+        }
+        const float offset = c.getRelativePivotPosition(axis);
+        const int side = offset > r ? 1 : (offset < -r ? -1 : 0);
+        if (side != m_SoftSide[axis])
+        {
+            m_SoftSide[axis] = side;
+            changed = true;
+        }
+    }
+    if (changed)
+        ApplyDrives(c);
 }
 
 void D6Joint::SetDrivePosition(const Vec3& position)

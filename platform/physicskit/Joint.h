@@ -80,6 +80,8 @@ protected:
     void CheckBreak(float timeStep);
 
     virtual btTypedConstraint* CreateConstraint() = 0;
+    // Before each sub-step, while simulating.
+    virtual void BeforeSubstep() {}
     virtual void Project() {}
 
     Scene* m_Scene;

@@ -47,11 +47,14 @@ struct JointDesc
     uint32_t jointFlags = kJointVisualization;
 };
 
+// A limit with a spring above 0 is soft: past the limit the spring and damper pull the
+// joint back to it instead of a hard stop (only the D6 joint's linear limit; the angular
+// limits keep the values and stop hard).
 struct JointLimitSoftDesc
 {
     float value = 0.0f;
     float restitution = 0.0f;
-    float spring = 0.0f;  // kept; limits act as hard stops
+    float spring = 0.0f;
     float damping = 0.0f;
 };
 

@@ -311,6 +311,9 @@ void Scene::PreSubstep(float timeStep)
     }
     for (Actor* actor : m_AuxActors)
         actor->SyncAuxObjects();
+    for (Joint* joint : m_Joints)
+        if (joint->m_State == JointState::Simulating)
+            joint->BeforeSubstep();
     if (!m_Wheels.empty())
         WheelShape::SimulateAll(m_Wheels, timeStep);
 }

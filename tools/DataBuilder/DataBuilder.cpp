@@ -21,6 +21,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
@@ -39,9 +40,11 @@
 #include "tools/DataBuilder/ImageDrawing.h"
 #include "tools/DataBuilder/JsonValue.h"
 #include "tools/NavMeshBuilder/NavMeshBuilder.h"
+#include "tools/LevelCompiler/LevelSource.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
+#include "game/levels/LevelNames.h"
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
@@ -119,6 +122,8 @@ struct SourceObject
     int output = -1; // index into the output files
     int32_t localIdentifier = 0;
     std::map<std::string, std::string> textFiles; // text field -> the file its text came from
+    // A level's compiled data, the script of its text asset (set after the fields).
+    const std::vector<uint8_t>* levelBytes = nullptr;
 };
 
 struct OutputFile
@@ -239,10 +244,13 @@ public:
             ReadSourceFile(file, SourceKind::Builtin, -1);
         for (const std::string& file : ListSources("builtin_extra"))
             ReadSourceFile(file, SourceKind::BuiltinExtra, -1);
+        for (const std::string& file : ListSources("levels"))
+            ReadLevelSource(file);
 
         // Managers first: the script manager's assemblies bind the script assets, and the
         // build settings list the scenes.
         ApplyFieldsOfKind(SourceKind::Manager);
+        AddLevelResources();
         OpenScriptAssemblies();
         ApplyFieldsOfKind(SourceKind::Builtin);
         ApplyFieldsOfKind(SourceKind::BuiltinExtra);
@@ -612,37 +620,35 @@ private:
         return found != m_ByInstance.end() ? &m_Objects[found->second] : nullptr;
     }
 
+    // The object a reference names: "id" (the file's own first, else the one object of that
+    // id anywhere) or "file#id". SIZE_MAX with the reason when there is none.
+    size_t FindTarget(const std::string& fromFile, const std::string& text, std::string& error) const
+    {
+        const size_t hash = text.rfind('#');
+        const auto qualified = hash != std::string::npos
+                                   ? m_ByFileAndId.find(std::make_pair(text.substr(0, hash), text.substr(hash + 1)))
+                                   : m_ByFileAndId.end();
+        if (qualified != m_ByFileAndId.end())
+            return qualified->second;
+        if (auto own = m_ByFileAndId.find(std::make_pair(fromFile, text)); own != m_ByFileAndId.end())
+            return own->second;
+        const auto range = m_ById.equal_range(text);
+        const auto count = std::distance(range.first, range.second);
+        if (count == 1)
+            return range.first->second;
+        error = count > 1 ? "the reference '" + text + "' is ambiguous; write it as \"file#id\""
+                          : "unresolved reference '" + text + "'";
+        return SIZE_MAX;
+    }
+
     // "id" (this file first, else the one object of that id anywhere) or "file#id".
     bool Resolve(const SourceObject& from, const JsonValue& reference, const std::string& pptrType,
                  int32_t& instanceID, std::string& error)
     {
         const std::string& text = reference.GetText();
-        const size_t hash = text.rfind('#');
-        size_t found = SIZE_MAX;
-        const auto qualified = hash != std::string::npos
-                                   ? m_ByFileAndId.find(std::make_pair(text.substr(0, hash), text.substr(hash + 1)))
-                                   : m_ByFileAndId.end();
-        if (qualified != m_ByFileAndId.end())
-            found = qualified->second;
-        else if (auto own = m_ByFileAndId.find(std::make_pair(from.file, text)); own != m_ByFileAndId.end())
-            found = own->second;
-        else
-        {
-            const auto range = m_ById.equal_range(text);
-            const auto count = std::distance(range.first, range.second);
-            if (count > 1)
-            {
-                error = "the reference '" + text + "' is ambiguous; write it as \"file#id\"";
-                return false;
-            }
-            if (count == 1)
-                found = range.first->second;
-        }
+        const size_t found = FindTarget(from.file, text, error);
         if (found == SIZE_MAX)
-        {
-            error = "unresolved reference '" + text + "'";
             return false;
-        }
         const SourceObject& target = m_Objects[found];
         // "PPtr<$Name>" names a script class; the engine checks those when it reads.
         const std::string className = pptrType.substr(5, pptrType.size() - 6);
@@ -691,6 +697,172 @@ private:
         for (SourceObject& source : m_Objects)
             if (source.kind == kind && source.classID != kClassIDMonoScript)
                 ApplyFields(source);
+    }
+
+    static std::string Quoted(const std::string& text)
+    {
+        std::string out = "\"";
+        for (const char c : text)
+        {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+                continue;
+            }
+            out += c;
+        }
+        return out + "\"";
+    }
+
+    static std::string Lower(std::string text)
+    {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
+
+    // A target as a reference that resolves from any file.
+    std::string Qualified(size_t index) const { return m_Objects[index].file + "#" + m_Objects[index].id; }
+
+    // The script asset of a class, by its "m_ClassName" (no namespace); SIZE_MAX when none.
+    size_t FindScriptAsset(const std::string& className) const
+    {
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            const SourceObject& source = m_Objects[i];
+            if (source.classID != MonoScript::kClassID || source.fields == nullptr)
+                continue;
+            const JsonValue* name = source.fields->Find("m_ClassName");
+            const JsonValue* space = source.fields->Find("m_Namespace");
+            if (name != nullptr && name->IsString() && name->GetText() == className &&
+                (space == nullptr || (space->IsString() && space->GetText().empty())))
+                return i;
+        }
+        return SIZE_MAX;
+    }
+
+    // A level's asset name: a path of the resource manager's table (capitals folded), else
+    // an object id.
+    size_t FindLevelAsset(const std::string& file, const std::string& name, std::string& error) const
+    {
+        for (const SourceObject& source : m_Objects)
+        {
+            if (source.classID != ResourceManager::kClassID || source.fields == nullptr)
+                continue;
+            const JsonValue* container = source.fields->Find("m_Container");
+            if (container == nullptr || !container->IsArray())
+                continue;
+            for (const JsonValue& entry : container->GetElements())
+            {
+                const JsonValue* path = entry.Find("first");
+                const JsonValue* target = entry.Find("second");
+                if (path != nullptr && path->IsString() && target != nullptr && target->IsString() &&
+                    Lower(path->GetText()) == Lower(name))
+                    return FindTarget(source.file, target->GetText(), error);
+            }
+        }
+        return FindTarget(file, name, error);
+    }
+
+    // A level source (levels/<Name>.json) is compiled into its binary data, then made into
+    // two assets the resource manager lists: the text asset holding the data
+    // (LevelNames::kLevelDataFolder + name) and the level prefab (kLevelPrefabFolder + name), a
+    // game object whose LevelDataBuilder holds the level's name, its prefab table (object ids),
+    // its asset table (resources paths, else object ids) and the reference to the data.
+    void ReadLevelSource(const std::string& file)
+    {
+        std::string text;
+        std::string error;
+        if (!ReadSourceFileContent(file, text, error))
+            Fail(file + ": " + error);
+        m_LevelBytes.emplace_back();
+        LevelSourceResult level;
+        if (!CompileLevelBytes(text, file, level, m_LevelBytes.back()))
+            Fail(level.error);
+        if (level.name.empty() || level.name.find_first_of("/#\\") != std::string::npos)
+            Fail(file + ": the level's name must be a plain name (no '/', '#' or '\\')");
+        for (const LevelResources& other : m_Levels)
+            if (Lower(other.name) == Lower(level.name))
+                Fail(file + ": a second level named '" + level.name + "' (the first is in " + other.file + ")");
+
+        const size_t script = FindScriptAsset(LevelNames::kBuilderClass);
+        if (script == SIZE_MAX)
+            Fail(file + ": no script asset of the class " + std::string(LevelNames::kBuilderClass));
+        std::string prefabs;
+        for (const std::string& prefab : level.prefabs)
+        {
+            const size_t target = FindTarget(file, prefab, error);
+            if (target == SIZE_MAX)
+                Fail(file + ": prefab '" + prefab + "': " + error);
+            if (m_Objects[target].classID != kClassIDGameObject)
+                Fail(file + ": prefab '" + prefab + "' is a " + m_Objects[target].className + ", not a GameObject");
+            prefabs += (prefabs.empty() ? "" : ", ") + Quoted(Qualified(target));
+        }
+        std::string references;
+        for (const std::string& asset : level.assets)
+        {
+            const size_t target = FindLevelAsset(file, asset, error);
+            if (target == SIZE_MAX)
+                Fail(file + ": asset '" + asset + "': " + error);
+            references += (references.empty() ? "" : ", ") + Quoted(Qualified(target));
+        }
+        const std::string dataId = level.name + ".bytes";
+        const std::string prefabId = level.name + ".level";
+        const std::string json =
+            "{\"objects\": [\n"
+            "{\"class\": \"TextAsset\", \"id\": " + Quoted(dataId) + ", \"fields\": {\"m_Name\": " + Quoted(level.name) +
+            "}},\n"
+            "{\"class\": \"GameObject\", \"id\": " + Quoted(prefabId) + ", \"fields\": {\"m_Name\": " +
+            Quoted(level.name) + ", \"m_IsActive\": true},\n"
+            " \"components\": [{\"class\": \"Transform\"},\n"
+            "  {\"class\": \"MonoBehaviour\", \"fields\": {\"m_Enabled\": true, \"m_Script\": " +
+            Quoted(Qualified(script)) + ",\n   " + Quoted(LevelNames::kBuilderNameField) + ": " + Quoted(level.name) +
+            ", " + Quoted(LevelNames::kBuilderPrefabsField) + ": [" + prefabs + "], " +
+            Quoted(LevelNames::kBuilderReferencesField) + ": [" + references + "],\n   " +
+            Quoted(LevelNames::kBuilderDataField) + ": {" + Quoted(LevelNames::kReferenceBundleField) + ": \"\", " +
+            Quoted(LevelNames::kReferencePathField) + ": " + Quoted(LevelNames::kLevelDataFolder + level.name) +
+            "}}}]}\n]}\n";
+        m_Documents.emplace_back();
+        if (!ParseJson(json, m_Documents.back(), error))
+            Fail(file + ": " + error);
+        const JsonValue& objects = *m_Documents.back().Find("objects");
+        const size_t data = ReadObjectEntry(file, objects.GetElements()[0], SourceKind::Asset, -1, nullptr, 0);
+        const size_t prefab = ReadObjectEntry(file, objects.GetElements()[1], SourceKind::Asset, -1, nullptr, 0);
+        m_Objects[data].levelBytes = &m_LevelBytes.back();
+        m_Levels.push_back(LevelResources{file, level.name, prefab, data});
+    }
+
+    // Every level's prefab and data in the resource manager's table, written with it.
+    void AddLevelResources()
+    {
+        if (m_Levels.empty())
+            return;
+        SourceObject* manager = nullptr;
+        for (SourceObject& source : m_Objects)
+            if (source.kind == SourceKind::Manager && source.classID == ResourceManager::kClassID)
+                manager = &source;
+        if (manager == nullptr)
+            Fail(m_Levels.front().file + ": the levels need a ResourceManager among the managers");
+        auto& resources = static_cast<ResourceManager&>(*manager->object);
+        for (const LevelResources& level : m_Levels)
+        {
+            const std::string prefabPath = Lower(LevelNames::kLevelPrefabFolder + level.name);
+            const std::string dataPath = Lower(LevelNames::kLevelDataFolder + level.name);
+            for (const std::string& path : {prefabPath, dataPath})
+                if (resources.GetPathRange(path).first != resources.GetPathRange(path).second)
+                    Fail(level.file + ": the resources path '" + path + "' is taken by the ResourceManager's table");
+            const int32_t prefab = m_Objects[level.prefab].object->GetInstanceID();
+            const int32_t data = m_Objects[level.data].object->GetInstanceID();
+            resources.AddResource(prefabPath, prefab);
+            resources.AddResource(dataPath, data);
+            manager->references.insert(prefab);
+            manager->references.insert(data);
+        }
     }
 
     // A script component's layout follows its script: set it before the fields.
@@ -835,6 +1007,9 @@ private:
         }
         if (source.classID == kClassIDAnimationClip)
             FinishAnimationClip(source, packRotations);
+        if (source.levelBytes != nullptr)
+            static_cast<TextAsset&>(object).SetScriptText(
+                std::string(source.levelBytes->begin(), source.levelBytes->end()));
     }
 
     // A terrain's "heightmap image", {"file": "terrain/Name.png", "decode": "heightmap"}: a
@@ -1374,7 +1549,10 @@ private:
     }
 
     // Assets go where they are first reached: from the managers, else from scene 0, 1, ...
-    void PlaceReachable(std::vector<size_t> queue, int output)
+    // Prefabs the managers reach (the resources' game objects with their components) and what
+    // they reach go to prefabOutput instead: the first scene shares the managers' file, and
+    // the player takes every game object of a scene's file for one of the scene.
+    void PlaceReachable(std::vector<size_t> queue, int output, int prefabOutput = -1)
     {
         while (!queue.empty())
         {
@@ -1386,7 +1564,11 @@ private:
                 if (target == nullptr || target->kind != SourceKind::Asset || target->output >= 0)
                     continue;
                 const size_t targetIndex = static_cast<size_t>(target - m_Objects.data());
-                Place(targetIndex, output);
+                const bool prefab = IsDerivedFrom(target->classID, kClassIDGameObject) ||
+                                    IsDerivedFrom(target->classID, kClassIDComponent);
+                const int from = m_Objects[index].output;
+                const int placed = prefabOutput >= 0 && (prefab || from == prefabOutput) ? prefabOutput : output;
+                Place(targetIndex, placed);
                 queue.push_back(targetIndex);
             }
         }
@@ -1411,7 +1593,10 @@ private:
                 Place(i, mainData);
                 roots.push_back(i);
             }
-        PlaceReachable(roots, mainData);
+        const int resources = AddOutput(kResourcesAssetsFileName, kResourcesAssetsFileName);
+        PlaceReachable(roots, mainData, resources);
+        if (m_Outputs[static_cast<size_t>(resources)].objects.empty())
+            m_Outputs.pop_back();
         for (int scene = 0; scene < m_SceneCount; ++scene)
         {
             const int level = scene == 0 ? mainData : AddOutput(LevelFileName(scene), LevelFileName(scene));
@@ -1606,6 +1791,15 @@ private:
     std::map<int32_t, size_t> m_ByInstance;
     std::vector<OutputFile> m_Outputs;
     std::vector<std::pair<std::string, std::string>> m_RemoteFiles; // Data-relative path, bytes
+    struct LevelResources
+    {
+        std::string file;
+        std::string name;
+        size_t prefab; // object indices
+        size_t data;
+    };
+    std::vector<LevelResources> m_Levels;
+    std::deque<std::vector<uint8_t>> m_LevelBytes; // compiled level data, by level
     int m_SceneCount = 0;
     EngineMessageScope* m_Messages = nullptr;
 };

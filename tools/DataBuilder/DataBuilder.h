@@ -2,8 +2,11 @@
 // Builds the player's Data folder from the readable sources under data/:
 //   managers/*.json        global managers ("mainData")
 //   assets/**/*.json       assets, written where they are first needed: with the global
-//                          managers in "mainData", else in "sharedassets<i>.assets" of the
-//                          first scene i that refers to them
+//                          managers in "mainData" (prefabs they reach, with what those
+//                          reach, in "resources.assets"), else in "sharedassets<i>.assets"
+//                          of the first scene i that refers to them
+//   levels/*.json          level sources, each compiled into a level prefab and its data,
+//                          listed by the resource manager ("Levels/<name>", "LevelData/<name>")
 //   scenes listed by the build settings' "levels" (paths under data/): scene 0 in
 //                          "mainData", scene i in "level<i-1>"
 //   builtin/*.json         "zozez default resources" (object ids are the registry's names)

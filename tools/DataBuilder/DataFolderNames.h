@@ -9,3 +9,5 @@ constexpr const char* kDefaultResourcesPathName = "library/zozez default resourc
 constexpr const char* kDefaultResourcesFileName = "zozez default resources";
 // The extra built-in resources (the same text is its path in the data folder).
 constexpr const char* kExtraResourcesPathName = "Resources/zozez_builtin_extra";
+// The prefabs the global managers reach (the resources' game objects) and what they reach.
+constexpr const char* kResourcesAssetsFileName = "resources.assets";

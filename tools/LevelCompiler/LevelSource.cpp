@@ -542,3 +542,30 @@ LevelSourceResult CompileLevelSource(const std::string& text, const std::string&
     result.ok = true;
     return result;
 }
+
+bool CompileLevelBytes(const std::string& text, const std::string& file, LevelSourceResult& level,
+                       std::vector<uint8_t>& bytes)
+{
+    level = CompileLevelSource(text, file);
+    bytes.clear();
+    if (!level.ok)
+        return false;
+    std::string writeError;
+    bytes = LevelDataFormat::Write(level.data, &writeError);
+    if (!writeError.empty())
+    {
+        level.ok = false;
+        level.error = file + ": " + writeError;
+        return false;
+    }
+    const LevelDataResult back =
+        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
+    if (!back.Ok() || !(back.data == level.data))
+    {
+        level.ok = false;
+        level.error = file + ": the written level does not read back equal: " + back.message;
+        return false;
+    }
+    return true;
+}

@@ -23,6 +23,11 @@ struct LevelSourceResult
 
 LevelSourceResult CompileLevelSource(const std::string& text, const std::string& file);
 
+// Compiles the source and writes its binary level data, then reads the bytes back with the
+// engine's reader: false (with "file: what" in level.error) unless they equal the source.
+bool CompileLevelBytes(const std::string& text, const std::string& file, LevelSourceResult& level,
+                       std::vector<uint8_t>& bytes);
+
 // The description lines of one node, as the level builder reads them; used by the compiler
 // and its tests.
 std::string DescriptionLineFor(int depth, const std::string& kind, const std::string& name, const std::string& value);

@@ -64,6 +64,32 @@ inline void SixDofDrive(btGeneric6DofSpring2Constraint& c, int axis, const Joint
     }
 }
 
+// A soft limit past its limit point: the limit's spring and damper pull towards the point.
+// Bullet has one spring per axis, so a position drive's spring on the axis is folded in:
+// k1 (x1 - x) + k2 (x2 - x) = (k1 + k2) (xe - x) with xe the stiffness-weighted mean.
+// A velocity motor set by the drive stays.
+inline void SixDofSoftLimit(btGeneric6DofSpring2Constraint& c, int axis, const JointDriveDesc& drive, float target,
+                            float targetVelocity, const JointLimitSoftDesc& limit, float limitPoint)
+{
+    float stiffness = limit.spring;
+    float damping = limit.damping;
+    float weighted = limit.spring * limitPoint;
+    const bool position = (drive.driveType & kDrivePosition) != 0;
+    const bool velocity = (drive.driveType & kDriveVelocity) != 0;
+    if (position && drive.spring > 0.0f)
+    {
+        stiffness += drive.spring;
+        damping += drive.damping;
+        weighted += drive.spring * (velocity ? target + drive.damping * targetVelocity / drive.spring : target);
+    }
+    else if (position)
+        damping += drive.damping;
+    c.enableSpring(axis, true);
+    c.setStiffness(axis, stiffness, false);
+    c.setDamping(axis, damping);
+    c.setEquilibriumPoint(axis, weighted / stiffness);
+}
+
 // Euler angles in Bullet's x-y-z order of a rotation.
 inline btVector3 SixDofEuler(const btQuaternion& q)
 {

@@ -42,9 +42,9 @@ protected:
     GameObject* PrefabFor(const std::string& name)
     {
         GameObject* prefab = Make(("Prefab " + name).c_str());
-        if (name == "LevelManager")
+        if (name == "LevelManagerPrefab")
             prefab->AddComponent<LevelManager>();
-        else if (name == "Ground")
+        else if (name == "GroundPrefab")
             prefab->AddComponent<GroundSurface>();
         else
             prefab->AddComponent<BoxCollider>();

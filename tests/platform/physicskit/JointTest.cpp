@@ -301,6 +301,64 @@ INSTANTIATE_TEST_SUITE_P(Axes, KitSwingTwist,
                                            SwingTwistCase{{0.0f, 1.0f, 0.0f}, 2.0f, 40.0f}, SwingTwistCase{{0.0f, 1.0f, 0.0f}, -2.0f, -40.0f},
                                            SwingTwistCase{{0.0f, 0.0f, 1.0f}, 2.0f, 0.0f}));
 
+struct SoftLimitCase
+{
+    float limit;
+    float spring;
+    float sag; // how far the 1 kg box rests below the anchor
+};
+
+class KitSoftLinearLimit : public ::testing::TestWithParam<SoftLimitCase>
+{
+};
+
+// A box hanging on a joint free only along y, limited there: without a spring the limit is a
+// hard stop; with one the weight stretches it past the limit by weight over stiffness.
+TEST_P(KitSoftLinearLimit, AHangingBoxRestsPastTheLimitByWeightOverStiffness)
+{
+    const SoftLimitCase c = GetParam();
+    KitWorld world;
+    Actor* box = world.AddBox({0.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f});
+    D6JointDesc desc;
+    desc.actor[0] = box;
+    desc.xMotion = desc.zMotion = D6Motion::Locked;
+    desc.yMotion = D6Motion::Limited;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+    desc.linearLimit = {c.limit, 0.0f, c.spring, 4.0f};
+    ASSERT_NE(world.scene->CreateJoint(desc), nullptr);
+    world.Step(0.02f, 300);
+    EXPECT_NEAR(-box->GetGlobalPosition().y, c.sag, 0.01f);
+    EXPECT_NEAR(box->GetGlobalPosition().x, 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, KitSoftLinearLimit,
+                         ::testing::Values(SoftLimitCase{0.0f, 0.0f, 0.0f}, SoftLimitCase{0.0f, 100.0f, 9.81f / 100.0f},
+                                           SoftLimitCase{0.5f, 0.0f, 0.5f},
+                                           SoftLimitCase{0.5f, 100.0f, 0.5f + 9.81f / 100.0f}));
+
+// The punch's set-up: a position drive out along y against a weak soft limit of 0. The
+// head travels out to where the two springs balance and comes back with the target.
+TEST(KitJoint, ADriveAgainstASoftLimitOfZeroTravelsToWhereTheSpringsBalance)
+{
+    KitWorld world({0.0f, 0.0f, 0.0f});
+    Actor* head = world.AddBox({0.0f, 0.0f, 0.0f}, {0.2f, 0.2f, 0.2f}, 0.5f);
+    D6JointDesc desc;
+    desc.actor[0] = head;
+    desc.xMotion = desc.zMotion = D6Motion::Locked;
+    desc.yMotion = D6Motion::Limited;
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = D6Motion::Locked;
+    desc.linearLimit = {0.0f, 0.0f, 10.0f, 0.0f};
+    desc.yDrive = {kDrivePosition, 40.0f, 4.0f, kMaxReal};
+    desc.drivePosition = {0.0f, 2.5f, 0.0f};
+    D6Joint* joint = world.scene->CreateJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    world.Step(0.02f, 200);
+    EXPECT_NEAR(std::fabs(head->GetGlobalPosition().y), 2.5f * 40.0f / 50.0f, 0.02f);
+    joint->SetDrivePosition({0.0f, 0.0f, 0.0f});
+    world.Step(0.02f, 200);
+    EXPECT_NEAR(head->GetGlobalPosition().y, 0.0f, 0.02f);
+}
+
 TEST(KitJoint, ReleasingAnActorUnbindsItsJoints)
 {
     KitWorld world;

@@ -11,6 +11,8 @@
 #include "game/cloud/EncryptedFileReader.h"
 #include "platform/runtime/Strings.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
+#include "tools/LevelCompiler/LevelSource.h"
+#include "game/levels/LevelDataBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -26,15 +28,17 @@
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshLayers.h"
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
@@ -1179,4 +1183,125 @@ TEST(DataBuilderTest, ANavigationBakeWithNothingToBakeFailsTheBuild)
     files["assets/Navigation.json"] = R"({"objects": [{"class": "NavMesh", "id": "Empty", "fields": {"bake": {}}}]})";
     const std::string error = BuildExpectingFailure(files, MakeTestTempDir("data-navigation-empty") + "/Data");
     EXPECT_NE(std::string::npos, error.find("nothing to bake")) << error;
+}
+
+namespace
+{
+// SmallSources with a level: its builder's script asset, two prefab ids, a texture listed by
+// the resource manager under a path, and the level source naming them.
+SourceFiles LevelSources(const std::string& level)
+{
+    SourceFiles files = SmallSources();
+    files["assets/Level.json"] = R"({"objects": [
+        {"class": "MonoScript", "id": "BuilderScript", "fields": {"m_Name": "LevelDataBuilder",
+         "m_ClassName": "LevelDataBuilder", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},
+        {"class": "GameObject", "id": "Rock", "fields": {"m_Name": "Rock"}, "components": [{"class": "Transform"}]},
+        {"class": "GameObject", "id": "Tree", "fields": {"m_Name": "Tree"}, "components": [{"class": "Transform"}]},
+        {"class": "Texture2D", "id": "Bark", "fields": {"m_Name": "Bark",
+         "image data": {"draw": "panel", "size": [2, 2], "fill": [1, 2, 3, 255], "edge": [1, 2, 3, 255]}}}]})";
+    files["managers/ResourceManager.json"] = R"({"objects": [{"class": "ResourceManager", "fields": {
+        "m_Container": [{"first": "textures/bark", "second": "Bark"}]}}]})";
+    files["levels/Tiny.json"] = level;
+    return files;
+}
+
+const char* const kTinyLevel = R"({"name": "Tiny", "prefabs": ["Tree", "Rock"], "assets": ["Textures/Bark", "Rock"],
+    "nodes": [{"name": "A", "prefab": "Rock", "position": [1, 2, 0]}]})";
+} // namespace
+
+// A level source becomes its data as a text asset and a prefab whose builder names the
+// prefabs, the assets (by resources path or id) and the data, both listed by the resource
+// manager; the data is the compiler's bytes.
+TEST(DataBuilderTest, ALevelSourceBecomesAPrefabWithItsBuilderAndItsDataInTheResources)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-level-source");
+    const std::string output = MakeTestTempDir("data-level") + "/Data";
+    WriteSources(source, LevelSources(kTinyLevel));
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+
+    auto* resources = static_cast<ResourceManager*>(FindInFile(kMainDataFileName, ResourceManager::kClassID));
+    ASSERT_NE(nullptr, resources);
+    auto only = [&](const char* path) -> Object*
+    {
+        const ResourceManager::Range range = resources->GetPathRange(path);
+        if (range.first == range.second || std::next(range.first) != range.second)
+            return nullptr;
+        return range.first->second.operator->();
+    };
+    auto* data = dynamic_cast<TextAsset*>(only("leveldata/tiny"));
+    ASSERT_NE(nullptr, data);
+    LevelSourceResult compiled;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CompileLevelBytes(kTinyLevel, "levels/Tiny.json", compiled, bytes)) << compiled.error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), data->GetScript());
+
+    auto* prefab = dynamic_cast<Zozez::GameObject*>(only("levels/tiny"));
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_STREQ("Tiny", prefab->GetName());
+    auto* behaviour = prefab->QueryComponent<MonoBehaviour>();
+    ASSERT_NE(nullptr, behaviour);
+    auto* builder = Managed::As<LevelDataBuilder>(reinterpret_cast<System::Object*>(behaviour->GetInstance()));
+    ASSERT_NE(nullptr, builder);
+    EXPECT_EQ("Tiny", Managed::ToUtf8(builder->levelName));
+    ASSERT_EQ(2, builder->prefabs->get_Count());
+    EXPECT_EQ("Tree", Managed::ToUtf8(builder->prefabs->Get(0)->get_name()));
+    EXPECT_EQ("Rock", Managed::ToUtf8(builder->prefabs->Get(1)->get_name()));
+    ASSERT_EQ(2, builder->references->get_Count());
+    EXPECT_EQ("Bark", Managed::ToUtf8(builder->references->Get(0)->get_name())) << "by the resources path";
+    EXPECT_EQ("Rock", Managed::ToUtf8(builder->references->Get(1)->get_name())) << "by the id";
+    ASSERT_NE(nullptr, builder->levelData);
+    EXPECT_EQ(0, Managed::GetStringLength(builder->levelData->bundleName));
+    EXPECT_EQ("LevelData/Tiny", Managed::ToUtf8(builder->levelData->assetPath));
+}
+
+TEST(DataBuilderTest, FaultsInLevelsFailTheBuildNamingTheLevelFile)
+{
+    StartDataBuilderTestEngine();
+    struct Case
+    {
+        std::string level;
+        const char* replacedFile; // an added or replaced source, or null
+        const char* replacement;
+        std::string fragment;
+    };
+    const std::string tiny = kTinyLevel;
+    auto with = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = tiny;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const Case cases[] = {
+        {with("\"Tree\", \"Rock\"]", "\"Stone\", \"Rock\"]"), nullptr, nullptr,
+         "levels/Tiny.json: prefab 'Stone': unresolved reference 'Stone'"},
+        {with("\"Tree\", \"Rock\"]", "\"Bark\", \"Rock\"]"), nullptr, nullptr,
+         "levels/Tiny.json: prefab 'Bark' is a Texture2D, not a GameObject"},
+        {with("\"Textures/Bark\"", "\"Textures/Moss\""), nullptr, nullptr,
+         "levels/Tiny.json: asset 'Textures/Moss': unresolved reference 'Textures/Moss'"},
+        {with("\"prefab\": \"Rock\"", "\"prefab\": \"Bush\""), nullptr, nullptr, "levels/Tiny.json:2: node /A: unknown prefab \"Bush\""},
+        {tiny, "assets/Level.json", R"({"objects": [
+            {"class": "GameObject", "id": "Rock", "fields": {"m_Name": "Rock"}, "components": [{"class": "Transform"}]},
+            {"class": "GameObject", "id": "Tree", "fields": {"m_Name": "Tree"}, "components": [{"class": "Transform"}]},
+            {"class": "Texture2D", "id": "Bark", "fields": {"m_Name": "Bark",
+             "image data": {"draw": "panel", "size": [2, 2], "fill": [1, 2, 3, 255], "edge": [1, 2, 3, 255]}}}]})",
+         "levels/Tiny.json: no script asset of the class LevelDataBuilder"},
+        {tiny, "levels/Second.json", R"({"name": "tiny", "prefabs": [], "nodes": []})",
+         "levels/Tiny.json: a second level named 'Tiny' (the first is in levels/Second.json)"},
+        {tiny, "managers/ResourceManager.json", R"({"objects": [{"class": "ResourceManager", "fields": {
+            "m_Container": [{"first": "levels/tiny", "second": "Bark"}, {"first": "textures/bark", "second": "Bark"}]}}]})",
+         "levels/Tiny.json: the resources path 'levels/tiny' is taken by the ResourceManager's table"},
+    };
+    for (const Case& c : cases)
+    {
+        SourceFiles files = LevelSources(c.level);
+        if (c.replacedFile != nullptr)
+            files[c.replacedFile] = c.replacement;
+        const std::string output = MakeTestTempDir("data-level-bad") + "/Data";
+        const std::string error = BuildExpectingFailure(files, output);
+        EXPECT_NE(std::string::npos, error.find(c.fragment)) << c.fragment << "\n" << error;
+        EXPECT_FALSE(fs::exists(output)) << c.fragment;
+    }
 }

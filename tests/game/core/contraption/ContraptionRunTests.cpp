@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/JointLock.h"
@@ -76,13 +77,17 @@ protected:
         collider->SetMaterial(PPtr<PhysicMaterial>(material));
     }
 
-    uint64_t TransformHash(Contraption* contraption)
+    // The simulated poses of the parts' bodies. Their transforms are not hashed: running
+    // parts interpolate, and the factor follows how far fixed time has drifted from frame
+    // time since the process started, so the shown poses differ from run to run by rounding.
+    uint64_t PoseHash(Contraption* contraption)
     {
         uint64_t hash = 1469598103934665603ull;
         for (ContraptionPart* part : *contraption->get_Parts())
         {
-            const Vector3 p = part->get_transform()->get_position();
-            const ZozezEngine::Quaternion q = part->get_transform()->get_rotation();
+            auto* body = static_cast<::Rigidbody*>(::Object::IDToPointer(part->get_Body()->GetInstanceID()));
+            const Vector3f p = body->GetPosition();
+            const Quaternionf q = body->GetRotation();
             for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
                 hash = Mix(hash, v);
         }
@@ -338,17 +343,30 @@ TEST_F(RunTest, AFixedRunOfThreeHundredStepsIsDeterministic)
         car->CreateDataset();
         for (int i = 0; i < 300; ++i)
             RunGameFrame(0.02);
-        const uint64_t hash = TransformHash(car);
+        const uint64_t hash = PoseHash(car);
         ZozezEngine::Object::DestroyImmediate(car->get_gameObject());
         ZozezEngine::Object::DestroyImmediate(built->get_gameObject());
         ZozezEngine::Object::DestroyImmediate(ground);
         RunGameFrame(0.02);
         return hash;
     };
-    // The stored value of this run in a fresh player (each test runs in its own process),
-    // the same for debug and optimised builds.
+    // The stored value of this run, the same for debug and optimised builds.
     const uint64_t hash = run();
-    EXPECT_EQ(0x7d455fb5b8cb075bull, hash) << std::hex << hash;
+    EXPECT_EQ(0x305c7fdd053b05bcull, hash) << std::hex << hash;
+    // What the physics world went through before (bodies made and destroyed, others still
+    // about far away) does not change the run.
+    for (int i = 0; i < 6; ++i)
+    {
+        ZozezEngine::GameObject* box = Make("bystander");
+        box->AddComponent<ZozezEngine::BoxCollider>();
+        box->AddComponent<ZozezEngine::Rigidbody>();
+        box->get_transform()->set_position(Vector3(300.0F + 3.0F * static_cast<float>(i), 50.0F, 0.0F));
+        if (i % 2 == 0)
+            ZozezEngine::Object::DestroyImmediate(box);
+        RunGameFrame(0.02);
+    }
+    const uint64_t again = run();
+    EXPECT_EQ(hash, again) << std::hex << again;
 }
 } // namespace ContraptionRunTests
 

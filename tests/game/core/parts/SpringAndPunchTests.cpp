@@ -1,8 +1,8 @@
 // Sprung links and the punch with real physics: a spring link hangs from its holder on its
 // spring, detaches once on activation and lowers its attach counter once; a link with
 // nothing above hangs free; a stack spawns its links; a strut joins its two ends; the punch
-// cuts the welds of the part in front, drives its head out 2.5 units, holds and brings it
-// back.
+// cuts the welds of the part in front, drives its head out about 2.5 units against its
+// soft limit, holds and brings it back.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -107,10 +107,18 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
                                 Managed::IsInstance<ZozezEngine::ConfigurableJoint>(record.joint));
     EXPECT_TRUE(recorded);
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
-    Frames(50, 0.02);
-    const float gap = copy->get_transform()->get_position().y - foot->get_transform()->get_position().y;
-    EXPECT_GT(gap, 0.5F);
-    EXPECT_LT(gap, 3.0F) << "the foot hangs on the leg's spring";
+    // The foot of 1 hangs 1 below on a limit of 0 with a spring of 30 and no damper: it
+    // swings down to twice its weight over the spring past the rest length and back.
+    ASSERT_FLOAT_EQ(1.0F, foot->get_Body()->get_mass());
+    float lowest = 0.0F;
+    for (int i = 0; i < 50; ++i)
+    {
+        Frames(1, 0.02);
+        lowest = std::max(lowest, copy->get_transform()->get_position().y - foot->get_transform()->get_position().y);
+    }
+    const float stretch = 9.81F / 30.0F;
+    EXPECT_GT(lowest, 1.0F + 1.5F * stretch) << "the foot hangs on the leg's spring";
+    EXPECT_LT(lowest, 1.0F + 2.0F * stretch + 0.1F);
     const float rodLength = copy->get_Rod()->get_transform()->get_localScale().y;
     EXPECT_GT(rodLength, 0.0F) << "the rod spans the anchors";
 }
@@ -145,23 +153,38 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     EXPECT_TRUE(copy->busy);
     EXPECT_TRUE(copy->get_Head()->get_activeSelf());
     EXPECT_TRUE(copy->get_Arm()->get_activeSelf());
-    // The head's joint drives it out along the part's y axis (the physics kit keeps a
-    // linear limit of 0 hard, so the soft limit's spring does not let it travel).
+    // The head's joint drives it out along the part's y axis against the weak spring of its
+    // soft limit of 0: it swings about where the two springs balance, just short of 2.5
+    // (the outward drive has no damper).
     auto* headJoint = copy->get_Head()->GetComponent<ZozezEngine::ConfigurableJoint>();
     ASSERT_NE(nullptr, headJoint);
     EXPECT_EQ(ZozezEngine::JointDriveMode::Position, headJoint->get_yDrive().mode);
     EXPECT_FLOAT_EQ(0.1F, headJoint->get_linearLimit().spring);
     EXPECT_FLOAT_EQ(60.0F, headJoint->get_yDrive().positionSpring);
-    Frames(25, 0.02);
+    float reach = 0.0F;
+    for (int i = 0; i < 25; ++i)
+    {
+        Frames(1, 0.02);
+        reach = std::max(reach, (copy->get_transform()->get_position() - copy->get_Head()->get_transform()->get_position())
+                                    .get_magnitude());
+    }
+    EXPECT_GT(reach, 2.5F) << "the head drove out";
+    EXPECT_LT(reach, 5.5F) << "no farther than an undamped swing about 2.5";
     EXPECT_LT(run->get_Joints()->Count(), joints) << "the front part's welds are cut";
     for (const JointRecord& record : *run->get_Joints())
         EXPECT_TRUE(record.partA != front && record.partB != front);
     copy->Activate();
     EXPECT_EQ(1, copy->punchState) << "a punch under way ignores activation";
 
-    // After its second out it returns; a head within 0.1 of home is back at once.
-    Frames(30, 0.02);
+    // After its hold (1 s) it returns, within its longest return (1 s).
+    int frames = 0;
+    while (copy->punchState != 0 && frames < 120)
+    {
+        Frames(1, 0.02);
+        ++frames;
+    }
     EXPECT_EQ(0, copy->punchState);
+    EXPECT_GT(frames, 20) << "held out first";
     EXPECT_FLOAT_EQ(60.0F, headJoint->get_yDrive().positionSpring) << "the idle drive again";
     EXPECT_FALSE(copy->busy);
     EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "back and hidden";

@@ -1,0 +1,195 @@
+#include "game/Startup/LevelCheck.h"
+
+#include "game/Startup/GameLog.h"
+#include "game/core/parts/LinkParts.h"
+#include "game/core/parts/MotorWheelPart.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/GameFlow.h"
+#include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelManager.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr const char* kLevelCheckPrefix = "LevelCheck: ";
+
+std::string Truth(bool value)
+{
+    return value ? "True" : "False";
+}
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
+    return text;
+}
+
+ZozezEngine::Transform* FindPath(const char* path)
+{
+    const std::string whole = path;
+    const size_t slash = whole.find('/');
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(whole.substr(0, slash).c_str()));
+    if (root == nullptr)
+        return nullptr;
+    if (slash == std::string::npos)
+        return root->get_transform();
+    return root->get_transform()->Find(Managed::NewString(whole.substr(slash + 1).c_str()));
+}
+} // namespace
+
+void LevelCheck::Start()
+{
+    DontDestroyOnLoad(get_gameObject());
+    m_LoggedState = -1;
+    LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
+    group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
+    GameFlow* flow = GameFlow::get_Instance();
+    flow->SelectGroup(group);
+    flow->LoadLevel(0);
+}
+
+void LevelCheck::Update()
+{
+    if (m_Done)
+        return;
+    if (!m_SceneSeen &&
+        Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), FlowNames::kLevelScene))
+    {
+        m_SceneSeen = true;
+        GameLog(kLevelCheckPrefix + std::string("level scene at frame ") +
+                std::to_string(ZozezEngine::Time::get_frameCount()));
+    }
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (!ZozezEngine::IsAlive(level))
+        return;
+    const int32_t state = level->get_GameState();
+    if (state != m_LoggedState)
+    {
+        m_LoggedState = state;
+        GameLog(kLevelCheckPrefix + std::string("manager state ") + std::to_string(state));
+    }
+    // The level camera ends the intro's transition; there is none in this scene.
+    if (state == 3)
+        level->FinishIntro();
+    if (state == 1 && !m_Running)
+    {
+        ReportBuiltLevel();
+        if (m_RunSteps <= 0)
+        {
+            m_Done = true;
+            ZozezEngine::Application::Quit();
+            return;
+        }
+        StartRun();
+    }
+}
+
+void LevelCheck::FixedUpdate()
+{
+    if (!m_Running || m_Done || ++m_RunStep < m_RunSteps)
+        return;
+    m_Done = true;
+    ReportRun();
+    ZozezEngine::Application::Quit();
+}
+
+void LevelCheck::StartRun()
+{
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    level->SetGameState(6);
+    Contraption* running = level->get_ContraptionRunning();
+    if (!ZozezEngine::IsAlive(running))
+    {
+        GameLog(kLevelCheckPrefix + std::string("no running contraption"));
+        m_Done = true;
+        ZozezEngine::Application::Quit();
+        return;
+    }
+    m_Running = true;
+    m_RunStart = running->get_CentralPart()->get_transform()->get_position();
+    int32_t wheels = 0;
+    int32_t switches = 0;
+    for (ContraptionPart* part : *running->get_Parts())
+    {
+        if (Managed::IsInstance<MotorWheelPart>(part))
+        {
+            part->Activate();
+            ++wheels;
+        }
+        if (Managed::IsInstance<SwitchPart>(part))
+        {
+            part->Activate();
+            ++switches;
+        }
+    }
+    GameLog(kLevelCheckPrefix + std::string("run parts ") + std::to_string(running->get_Parts()->Count()) +
+            " motor wheels " + std::to_string(wheels) + " switches " + std::to_string(switches) + " joints " +
+            std::to_string(running->get_Joints()->Count()));
+}
+
+void LevelCheck::ReportRun()
+{
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    Contraption* running = level->get_ContraptionRunning();
+    const ZozezEngine::Vector3 at = running->get_CentralPart()->get_transform()->get_position();
+    std::string drives;
+    std::string switches;
+    for (ContraptionPart* part : *running->get_Parts())
+    {
+        if (auto* wheel = Managed::As<MotorWheelPart>(part))
+            drives += " " + Number(wheel->drive);
+        if (auto* flip = Managed::As<SwitchPart>(part))
+            switches += " " + Truth(flip->switchState) + "/" +
+                        Truth(ZozezEngine::IsAlive(flip->onVisual) && flip->onVisual->get_activeSelf());
+    }
+    GameLog(kLevelCheckPrefix + std::string("run moved ") + Number(at.x - m_RunStart.x) + " " +
+            Number(at.y - m_RunStart.y) + " time " + Number(level->get_RunTime()) + " drive" + drives + " switch" +
+            switches + " broken " + Truth(running->get_JointBroken()));
+}
+
+void LevelCheck::ReportBuiltLevel()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    GameLog(kLevelCheckPrefix + std::string("level ") + Managed::ToUtf8(flow->get_CurrentLevelName()) + " flow state " +
+            std::to_string(flow->get_GameState()) + " manager " + Managed::ToUtf8(level->levelName) + " building " +
+            Truth(LevelDataBuilder::get_IsBuilding()) + " initialized " + Truth(level->get_IsInitialized()));
+    if (ZozezEngine::Transform* crate = FindPath("Scenery/Crate A"))
+    {
+        const ZozezEngine::Vector3 at = crate->get_position();
+        GameLog(kLevelCheckPrefix + std::string("crate ") + Number(at.x) + " " + Number(at.y) + " " + Number(at.z) +
+                " angle " + Number(crate->get_eulerAngles().z));
+    }
+    ZozezEngine::Transform* fill = FindPath((std::string("Ground/") + SurfaceDefaults::fillChildName).c_str());
+    ZozezEngine::Transform* band = FindPath((std::string("Ground/") + SurfaceDefaults::colliderChildName).c_str());
+    if (fill != nullptr && band != nullptr)
+    {
+        auto* filter = fill->get_gameObject()->GetComponent<ZozezEngine::MeshFilter>();
+        auto* collider = band->get_gameObject()->GetComponent<ZozezEngine::MeshCollider>();
+        auto* mesh = ZozezEngine::IsAlive(collider) ? Managed::As<ZozezEngine::Mesh>(collider->get_sharedMesh()) : nullptr;
+        GameLog(kLevelCheckPrefix + std::string("ground fill ") +
+                std::to_string(ZozezEngine::IsAlive(filter) ? filter->get_sharedMesh()->get_vertexCount() : -1) +
+                " band " + std::to_string(ZozezEngine::IsAlive(mesh) ? mesh->get_vertexCount() : -1));
+    }
+    Contraption* proto = level->get_ContraptionProto();
+    if (ZozezEngine::IsAlive(proto))
+    {
+        const ZozezEngine::Vector3 at = proto->get_transform()->get_position();
+        GameLog(kLevelCheckPrefix + std::string("contraption at ") + Number(at.x) + " " + Number(at.y));
+    }
+}

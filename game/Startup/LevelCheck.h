@@ -1,0 +1,42 @@
+#pragma once
+// LevelCheck: a start-up script that loads a level of the data through the scene flow and
+// reports what the level scene made of it. Next to the start scene's game flow it selects a
+// group of one level (m_Level with its prefab's asset path m_LevelPath) and loads it; kept
+// across the load, it logs the frame the level scene is first seen in, each state of the level manager and, standing in for the level
+// camera, ends the intro's transition; in the building state it logs the built level (the
+// flow's level, the building flag, instance poses, the ground piece, the building
+// contraption); with m_RunSteps above 0 it then starts a run as the run button does,
+// switches the running contraption's motor wheels and switches on, and after that many
+// steps logs how far the central part went, the wheels' drive and the switches' state,
+// and quits. m_RunSteps counts physics steps. Main thread.
+
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Vector3.h"
+
+class LevelCheck : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelCheck, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(System::String*, m_Level);
+    ZZ_FIELD(System::String*, m_LevelPath);
+    ZZ_FIELD(int32_t, m_RunSteps);
+    ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
+    ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
+    ZZ_PRIVATE_FIELD(bool, m_Running);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_RunStart);
+    ZZ_PRIVATE_FIELD(bool, m_Done);
+    ZZ_PRIVATE_FIELD(bool, m_SceneSeen);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+
+private:
+    void ReportBuiltLevel();
+    void StartRun();
+    void ReportRun();
+};
