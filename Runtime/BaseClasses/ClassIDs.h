@@ -125,6 +125,7 @@
     X(194, NavMesh, 130) \
     X(195, NavMeshAgent, 8) \
     X(196, NavMeshSettings, 3) \
+    X(197, LightProbes, 130) \
     X(198, ParticleSystem, 2) \
     X(199, ParticleSystemRenderer, 25) \
     X(207, Motion, 130) \

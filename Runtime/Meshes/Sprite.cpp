@@ -249,6 +249,36 @@ void Sprite::GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDete
                           extrusion, 1, paths);
 }
 
+bool Sprite::GenerateTightMesh(float detail, uint8_t alphaTolerance, int extrude)
+{
+    if (!(m_PixelsToUnits > 0.0F) || !std::isfinite(m_PixelsToUnits))
+        return false;
+    std::vector<std::vector<Vector2f>> outlines;
+    Vector2f pivot;
+    SpritePixelRect pixelRect{};
+    const uint32_t extrusion = extrude < 0 ? m_Extrude : uint32_t(extrude);
+    if (!TraceSpritePixels(m_RD.texture, m_Rect, m_Offset, detail, alphaTolerance, true, extrusion, 1, outlines, pivot,
+                           pixelRect))
+        return false;
+    std::vector<Vector2f> points;
+    std::vector<uint16_t> indices;
+    if (!TessellateOutlines(outlines, points, indices))
+        return false;
+    WaitOnRenderThreadUse();
+    m_RD.vertices.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        m_RD.vertices[i].pos = Vector3f((points[i].x - pivot.x) / m_PixelsToUnits,
+                                        (points[i].y - pivot.y) / m_PixelsToUnits, 0.0F);
+    m_RD.indices = std::move(indices);
+    // Texture pixel = position x pixels-to-units + pivot + the rect's first pixel.
+    m_RD.uvTransform = Vector4f(m_PixelsToUnits, pivot.x + float(pixelRect.x0), m_PixelsToUnits,
+                                pivot.y + float(pixelRect.y0));
+    m_RD.settingsRaw |= kSpriteUVsFromTransform;
+    m_RD.uvDirty = true;
+    m_RD.UpdateUVs();
+    return true;
+}
+
 void Sprite::MarkAllUVsDirty()
 {
     std::vector<int32_t> ids;

@@ -2,7 +2,7 @@
 // Sprite (class 213): a rectangle of a 2D texture with its pivot, nine-slice borders,
 // pixels-to-units scale and the small triangle mesh that draws it (built by the tools,
 // never at run time), its texture coordinates computed on load, and the outline of its
-// opaque pixels. Main thread; the render thread reads the vertex and index arrays of a
+// opaque pixels, from which a tight mesh can replace the rectangle. Main thread; the render thread reads the vertex and index arrays of a
 // sprite handed to it, guarded by the fence recorded here.
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -86,6 +86,11 @@ public:
     // Outline of the opaque pixels in sprite units (see SpriteOutline.h); extrude < 0 takes m_Extrude.
     void GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDetection,
                          std::vector<std::vector<Vector2f>>& paths, int extrude);
+
+    // Replaces the mesh by one that covers only the opaque pixels of the rect (their traced
+    // outline, holes kept open, triangulated); texture coordinates follow from the
+    // positions. False (mesh unchanged) when the pixels cannot be read or traced.
+    bool GenerateTightMesh(float detail, uint8_t alphaTolerance, int extrude);
 
     // The texture system calls it after reloading textures.
     static void MarkAllUVsDirty();

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/OutlineTracer.h"
+#include "platform/box2d/PolygonTessellator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,23 +37,17 @@ uint32_t SpriteOutlineExtrusion(uint32_t extrude)
     return extrude == 0 ? 1 : std::min<uint32_t>(extrude, 32);
 }
 
-void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
-                           float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
-                           std::vector<std::vector<Vector2f>>& paths)
+bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vector2f& offset, float detail,
+                       uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
+                       std::vector<std::vector<Vector2f>>& paths, Vector2f& outPivot, SpritePixelRect& outPixelRect)
 {
     Texture2D* texture = textureRef.Get();
     if (texture == nullptr)
-        return;
-    if (!(pixelsPerUnit > 0.0F) || !std::isfinite(pixelsPerUnit))
-    {
-        // No scale from pixels to units: nothing has a size.
-        paths.clear();
-        return;
-    }
+        return false;
     const int width = texture->GetDataWidth();
     const int height = texture->GetDataHeight();
     if (width <= 0 || height <= 0)
-        return;
+        return false;
     const SpritePixelRect pixelRect = ComputeSpritePixelRect(width, height, rect);
     const int bw = pixelRect.x1 - pixelRect.x0;
     const int bh = pixelRect.y1 - pixelRect.y0;
@@ -65,7 +60,7 @@ void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, cons
         ZZ_LOG_ERROR("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the "
                      "texture readable?");
         FreeWithLabel(image, kMemTempAlloc);
-        return;
+        return false;
     }
     std::vector<uint32_t> block(size_t(bw) * size_t(bh));
     for (int row = 0; row < bh; ++row)
@@ -76,16 +71,85 @@ void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, cons
     OutlineTraceResult traced;
     OutlineTracer::Trace(traced, block.data(), bw, bh, SpriteOutlineTolerance(detail), alphaTolerance, holeDetection,
                          SpriteOutlineExtrusion(extrude), 1.0F, mode);
-
-    const float px = float(bw) / 2.0F + offset.x - (rect.x - float(pixelRect.x0));
-    const float py = float(bh) / 2.0F + offset.y - (rect.y - float(pixelRect.y0));
     paths.resize(traced.paths.size());
     for (size_t i = 0; i < traced.paths.size(); ++i)
+        OutlineTracer::GetPath(paths[i], traced, int(i));
+    outPivot = Vector2f(float(bw) / 2.0F + offset.x - (rect.x - float(pixelRect.x0)),
+                        float(bh) / 2.0F + offset.y - (rect.y - float(pixelRect.y0)));
+    outPixelRect = pixelRect;
+    return true;
+}
+
+void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
+                           float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
+                           std::vector<std::vector<Vector2f>>& paths)
+{
+    if (textureRef.Get() == nullptr)
+        return;
+    if (!(pixelsPerUnit > 0.0F) || !std::isfinite(pixelsPerUnit))
     {
-        std::vector<Vector2f> points;
-        OutlineTracer::GetPath(points, traced, int(i));
-        for (Vector2f& p : points)
-            p = Vector2f((p.x - px) / pixelsPerUnit, (p.y - py) / pixelsPerUnit);
-        paths[i] = std::move(points);
+        // No scale from pixels to units: nothing has a size.
+        paths.clear();
+        return;
     }
+    std::vector<std::vector<Vector2f>> traced;
+    Vector2f pivot;
+    SpritePixelRect pixelRect{};
+    if (!TraceSpritePixels(textureRef, rect, offset, detail, alphaTolerance, holeDetection, extrude, mode, traced, pivot,
+                           pixelRect))
+        return;
+    paths.resize(traced.size());
+    for (size_t i = 0; i < traced.size(); ++i)
+    {
+        for (Vector2f& p : traced[i])
+            p = Vector2f((p.x - pivot.x) / pixelsPerUnit, (p.y - pivot.y) / pixelsPerUnit);
+        paths[i] = std::move(traced[i]);
+    }
+}
+
+bool TessellateOutlines(const std::vector<std::vector<Vector2f>>& outlines, std::vector<Vector2f>& outVertices,
+                        std::vector<uint16_t>& outIndices)
+{
+    outVertices.clear();
+    outIndices.clear();
+    Box2D::PolygonTessellator tessellator;
+    std::vector<Box2D::Vec2> points;
+    for (const std::vector<Vector2f>& outline : outlines)
+    {
+        if (outline.empty())
+            continue;
+        points.clear();
+        for (const Vector2f& p : outline)
+            points.push_back(Box2D::Vec2{p.x, p.y});
+        tessellator.AddContour(points.data(), int(points.size()));
+    }
+    if (tessellator.GetContourCount() == 0)
+        return true;
+    if (!tessellator.Tessellate(3, true))
+        return false;
+    const int triangles = tessellator.GetPolygonCount();
+    for (int t = 0; t < triangles; ++t)
+    {
+        Box2D::Vec2 corners[3];
+        if (tessellator.GetPolygon(t, corners) != 3)
+            continue;
+        for (const Box2D::Vec2& c : corners)
+        {
+            // Corners closer than 1e-5 share one output vertex.
+            size_t index = 0;
+            while (index < outVertices.size() &&
+                   !(std::fabs(outVertices[index].x - c.x) <= 1e-5F && std::fabs(outVertices[index].y - c.y) <= 1e-5F))
+                ++index;
+            if (index == outVertices.size())
+            {
+                if (outVertices.size() >= 0xFFFF)
+                    return false;
+                outVertices.push_back(Vector2f(c.x, c.y));
+            }
+            outIndices.push_back(uint16_t(index));
+        }
+    }
+    for (Vector2f& v : outVertices)
+        v = Vector2f(std::floor(v.x + 0.5F), std::floor(v.y + 0.5F));
+    return true;
 }

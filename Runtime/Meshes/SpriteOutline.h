@@ -28,3 +28,14 @@ uint32_t SpriteOutlineExtrusion(uint32_t extrude);
 void GenerateSpriteOutline(PPtr<Texture2D> texture, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
                            float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
                            std::vector<std::vector<Vector2f>>& paths);
+// The outlines of the opaque pixels of the sprite's rect in pixels of that rect (origin at
+// its lower left), with the pivot in the same pixels; false (paths untouched) without a
+// texture or when its pixels cannot be read (logged).
+bool TraceSpritePixels(PPtr<Texture2D> texture, const Rectf& rect, const Vector2f& offset, float detail,
+                       uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
+                       std::vector<std::vector<Vector2f>>& paths, Vector2f& outPivot, SpritePixelRect& outPixelRect);
+// Triangulates closed outlines (non-zero winding, so holes traced the other way stay
+// open) into a welded vertex list, rounded to whole units, and three indices per
+// triangle; false when the tessellator fails or the mesh outgrows 16-bit indices.
+bool TessellateOutlines(const std::vector<std::vector<Vector2f>>& outlines, std::vector<Vector2f>& outVertices,
+                        std::vector<uint16_t>& outIndices);

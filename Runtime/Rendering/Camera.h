@@ -204,6 +204,10 @@ public:
     void RenderAfterScene();
     void RenderGUILayer();
     void ReleaseDepthTextures();
+    // The depth and depth-normals textures of the current render (null outside it or
+    // when not asked for by the depth texture mode).
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool CalculateUsingHDR() const;
     void CheckHDRSupport();
     bool IsRendering() const { return m_IsRendering; }
@@ -224,6 +228,8 @@ private:
     void CullScene(CullResults& results);
     void DoRender(CullResults& results, uint32_t flags);
     void UpdateDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results, RenderTexture*& slot, int colorFormat, Shader* shader,
+                            const ColorRGBAf& clearColor, int propertyID);
     bool RendersToBackBufferDirectly(bool needsImageTexture) const;
     void CalculateFrustumPlanes(Plane planes[6], float& outBaseFarDistance);
 

@@ -66,6 +66,17 @@ const CameraBuiltins& Builtins()
     return b;
 }
 
+constexpr const char* kCameraDepthTextureShader = "Hidden/Camera-DepthTexture";
+constexpr const char* kCameraDepthNormalsTextureShader = "Hidden/Camera-DepthNormalTexture";
+
+// A built-in shader by name, or null when missing or not supported by the device.
+Shader* FindSupportedShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+
 ImageFilters* FiltersOf(RenderLoop* loop)
 {
     if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
@@ -413,8 +424,49 @@ void Camera::UpdateDepthTextures(CullResults& results)
         return;
     if ((mode & 1) != 0 && soft)
         GlobalShaderKeywords().Enable(b.softParticles);
-    // Depth and depth-normals textures are drawn by a replacement-shader pass of the render
-    // loop; this renderer has none, so the camera gets no such textures.
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if ((mode & 1) != 0)
+    {
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, FindSupportedShader(kCameraDepthTextureShader),
+                           ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), b.depthTexture);
+        rendered = rendered || m_DepthTexture != nullptr;
+    }
+    if ((mode & 2) != 0)
+    {
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
+                           FindSupportedShader(kCameraDepthNormalsTextureShader), ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F),
+                           b.depthNormalsTexture);
+        rendered = rendered || m_DepthNormalsTexture != nullptr;
+    }
+    const int kind = GetGfxDevice().GetRenderer();
+    if (rendered && (kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES20Mobile || kind == kGfxRendererOpenGLES30))
+        RenderTexture::SetActive(m_CurrentTargetTexture);
+}
+
+void Camera::RenderDepthTexture(CullResults& results, RenderTexture*& slot, int colorFormat, Shader* shader,
+                                const ColorRGBAf& clearColor, int propertyID)
+{
+    RenderLoopHooks& hooks = GetRenderLoopHooks();
+    if (shader == nullptr || hooks.renderNodesWithShader == nullptr)
+        return;
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    if (pool == nullptr)
+        return;
+    if (slot != nullptr)
+        pool->ReleaseTempBuffer(slot);
+    slot = pool->GetTempBuffer(-1, -1, 1, colorFormat, 0, 0, 1);
+    if (slot == nullptr)
+        return;
+    slot->SetFilterMode(0);
+    RenderTexture::SetActive(slot);
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    ClearViewport(kClearColor | kClearDepth | kClearStencil, color, 1.0F, 0);
+    SetupRender(0);
+    hooks.renderNodesWithShader(results, *shader, "RenderType");
+    GetGfxDevice().SetNormalizationBackface(0, false);
+    ShaderLang::GetGlobalProperties()->SetTexture(propertyID, slot);
 }
 
 void Camera::ReleaseDepthTextures()

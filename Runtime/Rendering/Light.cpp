@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Rendering/HaloManager.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/detail/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -49,6 +51,9 @@ Light::Light(MemoryLabel label) : Behaviour(label), m_ListNode(this)
 Light::~Light()
 {
     m_ListNode.Unlink();
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->DeleteHalo(m_HaloHandle);
 }
 
 void Light::InitializeClass()
@@ -113,11 +118,56 @@ void Light::AddToManager()
 {
     Precalc();
     GetLightManager().PushBack(m_ListNode);
+    SetupHalo();
 }
 
 void Light::RemoveFromManager()
 {
     m_ListNode.Unlink();
+    SetupHalo();
+}
+
+namespace
+{
+uint8_t HaloColorByte(float v)
+{
+    if (!(v > 0.0F))
+        return 0;
+    return v >= 1.0F ? 255 : uint8_t(v * 255.0F + 0.5F);
+}
+} // namespace
+
+void Light::SetupHalo()
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos == nullptr)
+        return;
+    Zozez::GameObject* owner = GetGameObjectPtr();
+    const bool draw = m_DrawHalo && owner != nullptr && owner->IsActive() && GetEnabled() && m_ListNode.IsLinked();
+    if (!draw)
+    {
+        if (m_HaloHandle != 0)
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+        return;
+    }
+    if (m_HaloHandle == 0)
+        m_HaloHandle = halos->AddHalo();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0F;
+    const float scale = m_Color.a * strength * m_Intensity;
+    const uint8_t color[4] = {HaloColorByte(m_Color.r * scale), HaloColorByte(m_Color.g * scale),
+                              HaloColorByte(m_Color.b * scale), HaloColorByte(m_Color.a * scale)};
+    const uint32_t layer = owner->GetLayer();
+    halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, strength * m_Range, layer < 32 ? int32_t(1u << layer) : 0);
+}
+
+void SetupAllLightHalos()
+{
+    std::vector<Object*> lights;
+    Object::FindAllDerivedObjects(Light::kClassID, &lights, false);
+    for (Object* light : lights)
+        static_cast<Light*>(light)->SetupHalo();
 }
 
 bool Light::HasCookie() const
@@ -140,6 +190,8 @@ void Light::TransformChanged()
             m_WorldPosition = transform->GetPosition();
         }
     m_VertexLightValid = false;
+    if (m_HaloHandle != 0)
+        SetupHalo();
 }
 
 void Light::Precalc()

@@ -103,6 +103,12 @@ public:
     PPtr<Texture> GetLightTexture() const { return m_LightTexture; }
     void SetLightTexture(Texture* texture) { m_LightTexture = texture; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
+    // The halo handle in the halo manager (0: none).
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
+    // Adds, updates or removes this light's halo: drawn while the light draws one and is
+    // enabled on an active game object.
+    void SetupHalo();
 
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
@@ -149,7 +155,11 @@ private:
     int32_t m_LightKeyword = 3;
     GfxVertexLight m_VertexLight;
     bool m_VertexLightValid = false;
+    int32_t m_HaloHandle = 0;
 };
+
+// Brings every light's halo up to date (after the render settings were applied).
+void SetupAllLightHalos();
 
 // The list of enabled lights, in the order they were enabled.
 IntrusiveList<Light>& GetLightManager();

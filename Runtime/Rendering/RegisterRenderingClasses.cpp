@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/NameTable.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
@@ -30,6 +32,7 @@ void RegisterCameraClass()
     GraphicsSettings::GetRenderManagerLifetime().destroy = &DestroyRenderManager;
     RenderSettings::GetLightHooks().createLightList = &CreateLightList;
     RenderSettings::GetLightHooks().destroyLightList = &DestroyLightList;
+    RenderSettings::GetLightHooks().refreshHalosAndFlares = &SetupAllLightHalos;
 }
 
 void InitializeCameraClass()
@@ -56,4 +59,6 @@ void RegisterRenderingClasses()
                            &Renderer::CleanupClass);
     RegisterClassCallbacks(Light::kClassID, &Light::RegisterClass, &Light::InitializeClass, nullptr, &Light::CleanupClass);
     RegisterClassCallbacks(Skybox::kClassID, &Skybox::RegisterClass);
+    RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClass);
+    RegisterClassCallbacks(HaloManager::kClassID, &HaloManager::RegisterClass);
 }

@@ -7,6 +7,7 @@ class Camera;
 class ImageFilters;
 class RenderLoop;
 class RenderTexture;
+class Shader;
 struct CullResults;
 
 struct RenderLoopHooks
@@ -18,6 +19,8 @@ struct RenderLoopHooks
     void (*releaseTempRenderTextures)(RenderLoop& loop) = nullptr;
     void (*renderImageFilters)(RenderLoop& loop, RenderTexture* target, bool opaqueOnly) = nullptr;
     ImageFilters* (*getImageFilters)(RenderLoop& loop) = nullptr;
+    // Draws the visible nodes with a replacement shader chosen per object by a tag.
+    void (*renderNodesWithShader)(const CullResults& results, Shader& shader, const char* tag) = nullptr;
     // Draws the camera's layer of legacy GUI elements after it rendered (the GUI element
     // library fills it); empty: nothing is drawn.
     void (*renderGUILayer)(Camera& camera) = nullptr;

@@ -107,6 +107,9 @@ public:
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
+    // The light-probe cell the last interpolation ended in (-1: none yet).
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int index) { m_LastLightProbeTetIndex = index; }
 
     // The LOD group that lists this renderer (owned elsewhere).
     void SetLODGroup(void* group, uint32_t groupIndex, uint32_t lodMask);

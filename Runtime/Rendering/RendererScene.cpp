@@ -237,10 +237,16 @@ void RendererScene::RebuildWithOcclusionData()
     const void* data = source.getData(size);
     if (data == nullptr)
         return;
-    m_OcclusionData = data;
-    m_OcclusionDataSize = size;
     const int objectCount = source.getObjectCount(data, size);
     const int staticCount = source.getStaticRendererCount != nullptr ? source.getStaticRendererCount() : 0;
+    if (objectCount != staticCount)
+    {
+        ZZ_LOG_ERROR("Occlusion data does not match the scene (%d objects baked, %d static renderers); the scene "
+                     "renders without occlusion culling.", objectCount, staticCount);
+        return;
+    }
+    m_OcclusionData = data;
+    m_OcclusionDataSize = size;
     for (int i = 0; i < objectCount; ++i)
     {
         const int userID = source.getObjectUserID != nullptr ? source.getObjectUserID(data, size, i) : -1;
@@ -263,4 +269,23 @@ void RendererScene::RebuildWithOcclusionData()
         while (m_Nodes[i].occlusionIndex != -1 && size_t(m_Nodes[i].occlusionIndex) != i)
             SwapNodes(i, size_t(m_Nodes[i].occlusionIndex));
     m_StaticNodeCount = size_t(objectCount);
+    // A static renderer that is no longer where it was baked makes the data wrong.
+    for (int i = 0; i < objectCount && source.getObjectBox != nullptr; ++i)
+    {
+        float low[3], high[3];
+        if (m_Nodes[size_t(i)].renderer == nullptr || !source.getObjectBox(data, size, i, low, high))
+            continue;
+        const AABB& bounds = m_Bounds[size_t(i)];
+        const Vector3f bakedLow(low[0], low[1], low[2]), bakedHigh(high[0], high[1], high[2]);
+        const Vector3f centreDrift = bounds.m_Center - (bakedLow + bakedHigh) * 0.5F;
+        const Vector3f extentDrift = bounds.m_Extent - (bakedHigh - bakedLow) * 0.5F;
+        const float tolerance = 0.01F + 0.001F * Magnitude(bounds.m_Extent);
+        if (Magnitude(centreDrift) > tolerance || Magnitude(extentDrift) > tolerance)
+        {
+            ZZ_LOG_ERROR("Occlusion data does not match the scene (static renderer %d moved since the bake); the scene "
+                         "renders without occlusion culling.", i);
+            ClearOcclusionData();
+            return;
+        }
+    }
 }

@@ -37,6 +37,8 @@ struct OcclusionDataSource
     // The instance id of static renderer reference i (0 when out of range).
     int32_t (*getStaticRendererID)(int index) = nullptr;
     int (*getStaticRendererCount)() = nullptr;
+    // The box object i had when the data was baked; false when the data holds none.
+    bool (*getObjectBox)(const void* data, size_t size, int index, float outMin[3], float outMax[3]) = nullptr;
 };
 OcclusionDataSource& GetOcclusionDataSource();
 

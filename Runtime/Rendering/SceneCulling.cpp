@@ -2,6 +2,7 @@
 
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "platform/umbra/OcclusionKit.h"
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullResults& results)
 {
@@ -57,8 +58,40 @@ void CullNodesFrustum(CullResults& results)
 
 void CullNodesWithOcclusion(CullResults& results)
 {
-    // The occlusion kit of this platform loads no data; a camera is always "outside" it.
-    results.useOcclusionForStatic = false;
-    results.useOcclusionForDynamic = false;
-    CullNodesFrustum(results);
+    const auto* tome = static_cast<const OcclusionTome*>(results.occlusionData);
+    const SceneCullingParameters& p = results.cullingParameters;
+    const float position[3] = {p.position.x, p.position.y, p.position.z};
+    const int cell = results.useOcclusionForStatic ? occlusion_kit::FindCell(tome, position) : -1;
+    if (cell < 0)
+    {
+        // Outside the baked cells (or no visibility baked): plain frustum culling.
+        results.useOcclusionForStatic = false;
+        results.useOcclusionForDynamic = false;
+        CullNodesFrustum(results);
+        return;
+    }
+    for (int i = 0; i < kNodeListCount; ++i)
+    {
+        const NodeList& nodeList = results.nodeLists[i];
+        std::vector<int32_t>& visible = results.visibleIndices[i];
+        visible.clear();
+        for (size_t n = 0; n < nodeList.count; ++n)
+        {
+            const AABB& bounds = nodeList.bounds[n];
+            if (!IntersectAABBPlaneBounds(bounds, p.cullingPlanes, p.cullingPlaneCount))
+                continue;
+            bool seen;
+            if (i == kNodeListStatic)
+                seen = occlusion_kit::IsObjectVisibleFromCell(tome, cell, int(n));
+            else
+            {
+                const Vector3f low = bounds.m_Center - bounds.m_Extent, high = bounds.m_Center + bounds.m_Extent;
+                const occlusion_kit::Box box = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
+                seen = occlusion_kit::IsBoxVisibleFromCell(tome, cell, box);
+            }
+            if (seen)
+                visible.push_back(int32_t(n));
+        }
+        FilterVisibleNodes(visible, nodeList.nodes, nodeList.bounds, results);
+    }
 }

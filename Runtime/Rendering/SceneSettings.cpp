@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/umbra/OcclusionKit.h"
 
+#include <algorithm>
+
 ZZ_IMPLEMENT_OBJECT_CLASS(SceneSettings, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(SceneSettings)
 
@@ -34,6 +36,16 @@ int OcclusionObjectCount(const void* data, size_t)
 int OcclusionObjectUserID(const void* data, size_t, int index)
 {
     return occlusion_kit::GetObjectUserID(OcclusionTomeOf(data), index);
+}
+
+bool OcclusionObjectBox(const void* data, size_t, int index, float outMin[3], float outMax[3])
+{
+    occlusion_kit::Box box;
+    if (!occlusion_kit::GetObjectBox(OcclusionTomeOf(data), index, box))
+        return false;
+    std::copy(box.min, box.min + 3, outMin);
+    std::copy(box.max, box.max + 3, outMax);
+    return true;
 }
 
 int32_t StaticRendererID(int index)
@@ -73,6 +85,9 @@ void SceneSettings::SetOcclusionBlock(const uint8_t* bytes, size_t byteCount)
     if (bytes == nullptr || byteCount == 0)
         return;
     OcclusionTome* tome = occlusion_kit::Load(bytes, byteCount);
+    if (tome == nullptr)
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "The scene's occlusion data cannot be read; the scene renders without "
+                                             "occlusion culling.");
     if (tome != nullptr && occlusion_kit::IsDeprecated(tome))
     {
         ZZ_LOG_WARNING_OBJECT(GetInstanceID(), "Loading deprecated Occlusion Culling is not supported. Please rebake "
@@ -120,6 +135,7 @@ void SceneSettings::InitializeClass()
     source.getObjectUserID = &OcclusionObjectUserID;
     source.getStaticRendererID = &StaticRendererID;
     source.getStaticRendererCount = &StaticRendererCount;
+    source.getObjectBox = &OcclusionObjectBox;
 }
 
 void SceneSettings::CleanupClass()

@@ -31,12 +31,13 @@ void PolygonTessellator::AddContour(const Vec2* points, int count)
     ++m_ContourCount;
 }
 
-bool PolygonTessellator::Tessellate(int maxVertices)
+bool PolygonTessellator::Tessellate(int maxVertices, bool nonZero)
 {
     if (m_Tess->tess == nullptr || maxVertices < 3)
         return false;
     m_MaxVertices = maxVertices;
-    return tessTesselate(m_Tess->tess, TESS_WINDING_ODD, TESS_POLYGONS, maxVertices, 2, nullptr) == 1;
+    return tessTesselate(m_Tess->tess, nonZero ? TESS_WINDING_NONZERO : TESS_WINDING_ODD, TESS_POLYGONS, maxVertices,
+                         2, nullptr) == 1;
 }
 
 int PolygonTessellator::GetPolygonCount() const

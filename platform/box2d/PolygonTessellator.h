@@ -21,9 +21,10 @@ public:
     void AddContour(const Vec2* points, int count);
     int GetContourCount() const { return m_ContourCount; }
 
-    // Tessellates the outlines added so far with the odd winding rule into convex
-    // polygons of at most maxVertices vertices. False when the tessellator fails.
-    bool Tessellate(int maxVertices);
+    // Tessellates the outlines added so far with the odd (or, with nonZero, the non-zero)
+    // winding rule into convex polygons of at most maxVertices vertices. False when the
+    // tessellator fails.
+    bool Tessellate(int maxVertices, bool nonZero = false);
 
     // Output after a successful Tessellate: polygons in the tessellator's order.
     int GetPolygonCount() const;

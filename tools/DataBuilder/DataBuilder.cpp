@@ -31,6 +31,12 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 #include "Runtime/Shaders/ShaderLang/ShaderReferences.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Rendering/BaseRenderer.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Word.h"
 #include "tools/DataBuilder/AudioImport.h"
@@ -46,6 +52,7 @@
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
 #include "platform/runtime/Strings.h"
+#include "platform/umbra/OcclusionKit.h"
 
 #include <algorithm>
 #include <array>
@@ -71,6 +78,8 @@ constexpr const char* kClipAudioField = "m_AudioData";
 constexpr const char* kTerrainHeightmapField = "heightmap image";
 // The pseudo-field of a NavMesh that bakes its mesh set from boxes and terrains.
 constexpr const char* kNavMeshBakeField = "bake";
+// A scene settings description may ask for an occlusion bake of named static renderers.
+constexpr const char* kOcclusionBakeField = "bake occlusion";
 constexpr const char* kClipCompressedField = "m_Compressed";
 constexpr const char* kClipRotationCurvesField = "m_RotationCurves";
 constexpr const char* kClipPackedRotationCurvesField = "m_CompressedRotationCurves";
@@ -260,6 +269,7 @@ public:
         // Terrains have their heights now.
         BakeNavMeshes();
         CheckHierarchies();
+        BakeOcclusion();
         PrepareShaders();
 
         PlaceObjects();
@@ -901,6 +911,7 @@ private:
             LoadTerrainHeightmap(source, *heightmap);
         TakeNavMeshBake(source, pending);
         const bool packRotations = TakeClipCompression(source, pending);
+        TakeOcclusionBake(source, pending);
         bool linksPending = true;
         // A script component's fields appear in its type tree once its script is set: a
         // second pass takes the fields the first could not find.
@@ -1019,6 +1030,102 @@ private:
     // first) along its z; the patch errors and height ranges are computed from them. The
     // fields the picture decides may not be given beside it. Returns the description,
     // taken out of pending.
+    void TakeOcclusionBake(const SourceObject& source, std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != SceneSettings::kClassID)
+            return;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kOcclusionBakeField; });
+        if (entry == pending.end())
+            return;
+        m_OcclusionBakes.emplace_back(static_cast<size_t>(&source - m_Objects.data()), entry->second);
+        pending.erase(entry);
+    }
+
+    // Scene objects are not awake here: a mesh renderer's box comes from its mesh filter's
+    // mesh and its transform; other renderers compute their own.
+    static AABB BuilderWorldBounds(Renderer& renderer)
+    {
+        if (Zozez::GameObject* owner = renderer.GetGameObjectPtr())
+            if (MeshFilter* filter = owner->QueryComponent<MeshFilter>())
+                if (Mesh* mesh = filter->GetSharedMesh().Get())
+                    if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
+                        return TransformAABB(mesh->GetBounds(), transform->GetLocalToWorldMatrix());
+        return renderer.GetWorldAABB();
+    }
+
+    // {"cells": [x, y, z], "renderers": [ids]}: the renderers become the scene's static
+    // renderers, in that order, and the block is baked over their bounds.
+    void BakeOcclusion()
+    {
+        for (const auto& bake : m_OcclusionBakes)
+        {
+            SourceObject& source = m_Objects[bake.first];
+            const JsonValue& json = *bake.second;
+            const std::string place =
+                Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kOcclusionBakeField + "'";
+            const JsonValue* cellsJson = json.IsObject() ? json.Find("cells") : nullptr;
+            const JsonValue* renderersJson = json.IsObject() ? json.Find("renderers") : nullptr;
+            if (cellsJson == nullptr || !cellsJson->IsArray() || cellsJson->GetElements().size() != 3 ||
+                renderersJson == nullptr || !renderersJson->IsArray())
+                Fail(place + ": expected {\"cells\": [x, y, z], \"renderers\": [renderer ids]}");
+            int cells[3];
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const JsonValue& n = cellsJson->GetElements()[static_cast<size_t>(axis)];
+                int64_t count = 0;
+                if (!n.IsNumber() || !n.GetInt64(count) || count < 1 || count > occlusion_kit::kMaxCells)
+                    Fail(place + ": cell counts must be whole numbers from 1 to " +
+                         std::to_string(occlusion_kit::kMaxCells));
+                cells[axis] = static_cast<int>(count);
+            }
+            std::vector<int32_t> userIDs;
+            std::vector<occlusion_kit::Box> boxes;
+            auto& settings = static_cast<SceneSettings&>(*source.object);
+            settings.GetPVSObjects().clear();
+            occlusion_kit::Box bounds = {{1e30F, 1e30F, 1e30F}, {-1e30F, -1e30F, -1e30F}};
+            for (const JsonValue& reference : renderersJson->GetElements())
+            {
+                int32_t instanceID = 0;
+                std::string error;
+                if (!reference.IsString() || !Resolve(source, reference, "PPtr<Renderer>", instanceID, error))
+                    Fail(place + ": " + (error.empty() ? std::string("renderers are named by their ids") : error));
+                Object* object = Object::IDToPointer(instanceID);
+                if (object == nullptr || !object->IsDerivedFromClass(kClassIDRenderer))
+                    Fail(place + ": '" + reference.GetText() + "' is not a renderer");
+                const AABB world = BuilderWorldBounds(*static_cast<Renderer*>(object));
+                const Vector3f low = world.m_Center - world.m_Extent, high = world.m_Center + world.m_Extent;
+                occlusion_kit::Box box = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    bounds.min[axis] = std::min(bounds.min[axis], box.min[axis]);
+                    bounds.max[axis] = std::max(bounds.max[axis], box.max[axis]);
+                }
+                userIDs.push_back(static_cast<int32_t>(boxes.size()));
+                boxes.push_back(box);
+                SceneSettings::RendererReference entry;
+                entry.instanceID = instanceID;
+                settings.GetPVSObjects().push_back(entry);
+                source.references.insert(instanceID);
+            }
+            if (boxes.empty())
+                Fail(place + ": no renderers to bake");
+            // A little room around the renderers, so that points on their faces lie inside.
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float pad = 0.01F + (bounds.max[axis] - bounds.min[axis]) * 0.01F;
+                bounds.min[axis] -= pad;
+                bounds.max[axis] += pad;
+            }
+            std::vector<uint8_t> block;
+            if (!occlusion_kit::BakeBlock(userIDs.data(), boxes.data(), static_cast<int>(boxes.size()), bounds, cells,
+                                          block))
+                Fail(place + ": the bake was refused (at most " + std::to_string(occlusion_kit::kMaxCells) + " cells)");
+            settings.SetOcclusionBlock(block.data(), block.size());
+            m_Messages->Check(place);
+        }
+    }
+
     const JsonValue* TakeTerrainHeightmap(const SourceObject& source,
                                           std::vector<std::pair<std::string, const JsonValue*>>& pending)
     {
@@ -1786,6 +1893,8 @@ private:
     std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
     std::vector<std::pair<size_t, const JsonValue*>> m_NavMeshBakes;
     std::vector<SourceObject> m_Objects;
+    // Scene settings that asked for an occlusion bake, with the request.
+    std::vector<std::pair<size_t, const JsonValue*>> m_OcclusionBakes;
     std::map<std::pair<std::string, std::string>, size_t> m_ByFileAndId;
     std::multimap<std::string, size_t> m_ById;
     std::map<int32_t, size_t> m_ByInstance;

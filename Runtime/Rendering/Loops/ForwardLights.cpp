@@ -9,6 +9,8 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightCulling.h"
+#include "Runtime/Rendering/LightProbes.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -199,12 +201,17 @@ void FindForwardLightsForObject(std::vector<uint8_t>& blocks, const int32_t* lig
     }
     else
     {
+        Renderer* sceneRenderer = object.renderer != nullptr ? object.renderer->AsRenderer() : nullptr;
+        const LightProbes* probes = sceneRenderer != nullptr && sceneRenderer->GetUseLightProbes() ? GetLightProbes() : nullptr;
+        if (probes != nullptr && probes->GetTetrahedronCount() == 0)
+            probes = nullptr;
         if (lights.hasMainLight && !lights.lights.empty())
         {
             const ActiveLight& main = lights.lights[0];
             const bool layerOk = object.renderer != nullptr &&
                                  (main.cullingMask & (1u << (object.renderer->GetLayer() & 31))) != 0;
-            if (layerOk && !main.hasCookie)
+            const bool bakedIntoProbes = !dualLightmaps && probes != nullptr && main.lightmappingForRender == 1;
+            if (layerOk && !main.hasCookie && !bakedIntoProbes)
                 block.mainLight = &main;
         }
         block.sh[0] = ambient.r * 3.5449078F;
@@ -277,8 +284,18 @@ void FindForwardLightsForObject(std::vector<uint8_t>& blocks, const int32_t* lig
             if (ComputeBlend(sorted, q, considered, vertexBlend))
                 block.lastVertexLightBlend = vertexBlend;
         }
+        if (probes != nullptr)
+        {
+            const Vector3f position = sceneRenderer->GetLightProbeInterpolationPosition(object.worldAABB.m_Center);
+            float sh[27];
+            float weights[4];
+            float t = 0.0F;
+            int cell = -1;
+            probes->GetInterpolatedLightProbe(position, sceneRenderer, sh, cell, weights, t);
+            for (int i = 0; i < 27; ++i)
+                block.sh[i] += sh[i];
+        }
     }
-    (void)dualLightmaps;
     block.addLightCount = pixelCount;
     block.vertexLightCount = vertexCount;
     const size_t offset = blocks.size();
@@ -490,6 +507,23 @@ void SetupVertexLight(Light& light, int index, float fade)
     data.color[1] = c.g * fade;
     data.color[2] = c.b * fade;
     GetGfxDevice().SetLight(index, data);
+}
+
+void SetupObjectLightsVertexLit(std::vector<uint8_t>& out, const int32_t* lightIndices, int count,
+                                const ActiveLights& lights, const Vector3f& objectCenter)
+{
+    thread_local std::vector<LightImportance> sorted;
+    SortLightsByImportance(sorted, lightIndices, count, lights, objectCenter);
+    const int n = std::max(0, std::min({GetGraphicsCaps().maxLights, 8, count}));
+    const size_t offset = out.size();
+    out.resize(offset + sizeof(VertexLightsBlock) + sizeof(const ActiveLight*) * size_t(n));
+    VertexLightsBlock header{n};
+    std::memcpy(out.data() + offset, &header, sizeof(header));
+    for (int i = 0; i < n; ++i)
+    {
+        const ActiveLight* light = &lights.lights[size_t(sorted[size_t(i)].index)];
+        std::memcpy(out.data() + offset + sizeof(header) + sizeof(light) * size_t(i), &light, sizeof(light));
+    }
 }
 
 void SetupVertexLights(int count, const ActiveLight* const* lights)

@@ -52,6 +52,16 @@ void SetupForwardAddLight(const Light& light, float fade);
 Matrix4x4f GetLightMatrix(const Light& light, const Matrix4x4f& worldToLight, const Matrix4x4f& fallback);
 void SetLightKeyword(const Light& light);
 void SetLightPropsToShader(const Light& light, float fade);
+// A vertex-lit object's lights: a count, then that many light pointers.
+struct alignas(8) VertexLightsBlock
+{
+    int32_t count;
+
+    const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+};
+// Appends the block of the min(device lights, 8, count) most important lights.
+void SetupObjectLightsVertexLit(std::vector<uint8_t>& out, const int32_t* lightIndices, int count,
+                                const ActiveLights& lights, const Vector3f& objectCenter);
 void SetupVertexLights(int count, const ActiveLight* const* lights);
 void GetVertexLightData(Light& light, struct GfxVertexLight& out);
 void SetupVertexLight(Light& light, int index, float fade);

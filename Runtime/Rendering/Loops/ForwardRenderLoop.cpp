@@ -87,44 +87,6 @@ ColorRGBAf AmbientForLoop(bool linear)
     return c;
 }
 
-// Sets the lightmap built-ins and keywords for an object.
-void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
-{
-    static const int on = GetShaderKeywordIndex("LIGHTMAP_ON");
-    static const int off = GetShaderKeywordIndex("LIGHTMAP_OFF");
-    static const int dirOn = GetShaderKeywordIndex("DIRLIGHTMAP_ON");
-    static const int dirOff = GetShaderKeywordIndex("DIRLIGHTMAP_OFF");
-    ShaderKeywordSet& keywords = GlobalShaderKeywords();
-    TextureID textures[3] = {};
-    GfxDevice& device = GetGfxDevice();
-    if (lightmapIndex < 254 && rendering_settings::GetLightmapTextures(lightmapIndex, textures))
-    {
-        keywords.Enable(on);
-        keywords.Disable(off);
-        const bool directional = rendering_settings::GetLightmapsMode() == 2;
-        keywords.Enable(directional ? dirOn : dirOff);
-        keywords.Disable(directional ? dirOff : dirOn);
-        BuiltinShaderValues& values = device.GetBuiltinParamValues();
-        for (int i = 0; i < 3; ++i)
-            values.texEnvs[9 + i].textureID = int32_t(textures[i]);
-        if (ScaleIndex() >= 0)
-            values.Vec(ScaleIndex()) = BuiltinVector{scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w};
-        if (setMatrix)
-        {
-            Matrix4x4f m = Matrix4x4f::identity;
-            m.Get(0, 0) = scaleOffset.x;
-            m.Get(1, 1) = scaleOffset.y;
-            m.SetPosition(Vector3f(scaleOffset.z, scaleOffset.w, 0.0F));
-            std::copy(m.GetPtr(), m.GetPtr() + 16, values.Mat(kShaderMatLightmapMatrix));
-        }
-        return;
-    }
-    keywords.Enable(off);
-    keywords.Enable(dirOff);
-    keywords.Disable(on);
-    keywords.Disable(dirOn);
-}
-
 bool SameBlocks(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
 {
     if (a == b)
@@ -263,6 +225,43 @@ void SetObjectScaleAndLODFade(float lodFade, float invScale)
         GlobalShaderKeywords().Disable(LodFadeKeyword());
     else
         GlobalShaderKeywords().Enable(LodFadeKeyword());
+}
+
+void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
+{
+    static const int on = GetShaderKeywordIndex("LIGHTMAP_ON");
+    static const int off = GetShaderKeywordIndex("LIGHTMAP_OFF");
+    static const int dirOn = GetShaderKeywordIndex("DIRLIGHTMAP_ON");
+    static const int dirOff = GetShaderKeywordIndex("DIRLIGHTMAP_OFF");
+    ShaderKeywordSet& keywords = GlobalShaderKeywords();
+    TextureID textures[3] = {};
+    GfxDevice& device = GetGfxDevice();
+    if (lightmapIndex < 254 && rendering_settings::GetLightmapTextures(lightmapIndex, textures))
+    {
+        keywords.Enable(on);
+        keywords.Disable(off);
+        const bool directional = rendering_settings::GetLightmapsMode() == 2;
+        keywords.Enable(directional ? dirOn : dirOff);
+        keywords.Disable(directional ? dirOff : dirOn);
+        BuiltinShaderValues& values = device.GetBuiltinParamValues();
+        for (int i = 0; i < 3; ++i)
+            values.texEnvs[9 + i].textureID = int32_t(textures[i]);
+        if (ScaleIndex() >= 0)
+            values.Vec(ScaleIndex()) = BuiltinVector{scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w};
+        if (setMatrix)
+        {
+            Matrix4x4f m = Matrix4x4f::identity;
+            m.Get(0, 0) = scaleOffset.x;
+            m.Get(1, 1) = scaleOffset.y;
+            m.SetPosition(Vector3f(scaleOffset.z, scaleOffset.w, 0.0F));
+            std::copy(m.GetPtr(), m.GetPtr() + 16, values.Mat(kShaderMatLightmapMatrix));
+        }
+        return;
+    }
+    keywords.Enable(off);
+    keywords.Enable(dirOff);
+    keywords.Disable(on);
+    keywords.Disable(dirOn);
 }
 
 void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqueStage, bool prePassMode,

@@ -68,3 +68,6 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                          RenderTexture* mainShadowTexture, const ActiveLights& lights, bool linear, bool clear);
 // The device's inverse scale, "zozez_Scale" (0, 0, LOD fade, inverse scale) and "ENABLE_LOD_FADE".
 void SetObjectScaleAndLODFade(float lodFade, float invScale);
+// The lightmap textures, "zozez_LightmapST" (and the lightmap matrix when asked) and the
+// lightmap keywords of an object; an index of 254 or more (or a missing lightmap) is unlit.
+void SetupLightmaps(int lightmapIndex, const struct Vector4f& scaleOffset, bool setMatrix);

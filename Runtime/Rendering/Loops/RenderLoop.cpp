@@ -4,6 +4,8 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Loops/ReplacementRendering.h"
+#include "Runtime/Rendering/Loops/VertexLitRenderLoop.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -38,6 +40,11 @@ void RenderImageFiltersSlot(RenderLoop& loop, RenderTexture* target, bool opaque
 ImageFilters* GetImageFiltersSlot(RenderLoop& loop)
 {
     return &loop.GetImageFilters();
+}
+
+void RenderNodesWithShaderSlot(const CullResults& results, Shader& shader, const char* tag)
+{
+    RenderNodesWithShader(results, shader, tag != nullptr ? tag : "");
 }
 
 // Builds the opaque and transparent entries of every visible renderer.
@@ -184,12 +191,15 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     BuildRenderObjects(loop, results);
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
 
-    // Only the forward loop is built: vertex-lit and light pre-pass cameras draw with it.
-    (void)renderingPath;
+    // Light pre-pass cameras draw with the forward loop.
+    const bool vertexLit = renderingPath == kRenderPathVertexLit;
     loop.queueStart = 0;
     loop.queueEnd = kOpaqueQueueEnd;
     loop.lastQueueInvoked = loop.queueStart;
-    DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
+    if (vertexLit)
+        DoVertexLitRenderLoop(loop, loop.opaqueObjects, true, results.activeLights, linear, true);
+    else
+        DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
 
     device.SetSRGBWrite(linear);
     loop.camera.RenderSkybox();
@@ -199,7 +209,10 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     loop.queueStart = kOpaqueQueueEnd;
     loop.queueEnd = kTransparentQueueEnd;
     loop.lastQueueInvoked = loop.queueStart;
-    DoForwardRenderLoop(loop, loop.transparentObjects, false, false, nullptr, results.activeLights, linear, false);
+    if (vertexLit)
+        DoVertexLitRenderLoop(loop, loop.transparentObjects, false, results.activeLights, linear, false);
+    else
+        DoForwardRenderLoop(loop, loop.transparentObjects, false, false, nullptr, results.activeLights, linear, false);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;
@@ -215,4 +228,5 @@ void RegisterRenderLoops()
     hooks.releaseTempRenderTextures = &ReleaseTempTexturesSlot;
     hooks.renderImageFilters = &RenderImageFiltersSlot;
     hooks.getImageFilters = &GetImageFiltersSlot;
+    hooks.renderNodesWithShader = &RenderNodesWithShaderSlot;
 }

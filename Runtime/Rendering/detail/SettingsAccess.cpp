@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/RenderSettings.h"
 
@@ -46,7 +47,7 @@ bool GetLightmapTextures(int index, TextureID out[3])
 
 bool HasLightProbes()
 {
-    // Light-probe interpolation is not part of this renderer: no probes are ever used.
-    return false;
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetTetrahedronCount() > 0;
 }
 } // namespace rendering_settings

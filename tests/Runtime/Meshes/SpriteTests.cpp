@@ -232,3 +232,77 @@ TEST(OutlineTracer, DiagonalNeighboursStaySeparatePaths)
     EXPECT_EQ(result.paths[0].size(), 4u);
     EXPECT_GT(result.areas[0], 0.0F);
 }
+
+namespace
+{
+// A disc of radius 12 around (16, 16) with a hole of radius 4, in a 32 x 32 image.
+uint8_t DonutAlpha(int x, int y)
+{
+    const float dx = float(x) + 0.5F - 16.0F, dy = float(y) + 0.5F - 16.0F;
+    const float r2 = dx * dx + dy * dy;
+    return r2 <= 144.0F && r2 >= 16.0F ? 255 : 0;
+}
+
+bool PointInSpriteTriangle(const Vector2f& p, const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    auto side = [&](const Vector3f& u, const Vector3f& v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+    const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+    return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+} // namespace
+
+TEST_F(SpriteTest, TightMeshCoversTheOpaquePixelsAndNothingBeyondTheOutline)
+{
+    Texture2D* texture = objects.MakeTexture(32, 32, &DonutAlpha);
+    Sprite* sprite = NewSprite();
+    sprite->SetRect(Rectf(0, 0, 32, 32));
+    sprite->SetPixelsToUnits(1.0F);
+    sprite->GetRenderDataForWriting().texture = texture;
+    ASSERT_TRUE(sprite->GenerateTightMesh(1.0F, 0, 0));
+    const SpriteData& rd = sprite->GetRenderData();
+    ASSERT_GT(rd.indices.size(), 0u);
+    ASSERT_EQ(0u, rd.indices.size() % 3);
+    ASSERT_TRUE(rd.IndicesInRange());
+    auto covered = [&](int x, int y) {
+        // Sprite units put the pivot (the rect centre) at the origin.
+        const Vector2f p(float(x) + 0.5F - 16.0F, float(y) + 0.5F - 16.0F);
+        for (size_t i = 0; i < rd.indices.size(); i += 3)
+            if (PointInSpriteTriangle(p, rd.vertices[rd.indices[i]].pos, rd.vertices[rd.indices[i + 1]].pos,
+                           rd.vertices[rd.indices[i + 2]].pos))
+                return true;
+        return false;
+    };
+    // The outline runs one extruded pixel out (plus rounding): nothing farther is covered.
+    auto nearOpaque = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (x + dx >= 0 && x + dx < 32 && y + dy >= 0 && y + dy < 32 && DonutAlpha(x + dx, y + dy) != 0)
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const bool inside = covered(x, y);
+            if (DonutAlpha(x, y) != 0)
+            {
+                EXPECT_TRUE(inside) << "opaque pixel " << x << "," << y << " left out";
+            }
+            else if (!nearOpaque(x, y))
+            {
+                EXPECT_FALSE(inside) << "pixel " << x << "," << y << " far from the sprite covered";
+            }
+        }
+    EXPECT_FALSE(covered(16, 16)) << "the hole is kept open";
+    // Texture coordinates follow the positions.
+    const SpriteVertex& v = rd.vertices[0];
+    EXPECT_FLOAT_EQ((v.pos.x + 16.0F) / 32.0F, v.uv.x);
+    EXPECT_FLOAT_EQ((v.pos.y + 16.0F) / 32.0F, v.uv.y);
+
+    // A fully transparent image gives an empty mesh.
+    sprite->GetRenderDataForWriting().texture = objects.MakeTexture(16, 16, &Transparent);
+    sprite->SetRect(Rectf(0, 0, 16, 16));
+    ASSERT_TRUE(sprite->GenerateTightMesh(1.0F, 0, 0));
+    EXPECT_TRUE(sprite->GetRenderData().indices.empty());
+    EXPECT_TRUE(sprite->GetRenderData().vertices.empty());
+}

@@ -35,7 +35,9 @@
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
@@ -46,6 +48,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "platform/soundkit/VorbisEncoder.h"
+#include "platform/umbra/OcclusionKit.h"
 
 #include <gtest/gtest.h>
 
@@ -1304,4 +1307,65 @@ TEST(DataBuilderTest, FaultsInLevelsFailTheBuildNamingTheLevelFile)
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << c.fragment << "\n" << error;
         EXPECT_FALSE(fs::exists(output)) << c.fragment;
     }
+}
+
+namespace
+{
+// A scene whose settings ask for an occlusion bake of three boxes in a row along z: the
+// middle one a wide wall between the two others.
+SourceFiles OcclusionSources(const std::string& renderers)
+{
+    SourceFiles files = SmallSources();
+    files["assets/Box.json"] = R"({"objects": [{"class": "Mesh", "id": "UnitBox",
+        "fields": {"m_Name": "UnitBox", "m_LocalAABB": {"m_Center": [0, 0, 0], "m_Extent": [0.5, 0.5, 0.5]}}}]})";
+    auto box = [](const char* name, const char* position, const char* scale) {
+        return std::string(R"({"class": "GameObject", "id": ")") + name + R"(", "fields": {"m_Name": ")" + name +
+               R"("}, "components": [{"class": "Transform", "fields": {"m_LocalPosition": )" + position +
+               R"(, "m_LocalScale": )" + scale + R"(}}, {"class": "MeshFilter", "fields": {"m_Mesh": "UnitBox"}},
+               {"class": "MeshRenderer", "id": ")" + name + R"(Renderer"}]})";
+    };
+    files["scenes/First.json"] = "{\"objects\": [" + box("Front", "[0, 0, 0]", "[1, 1, 1]") + ", " +
+                                 box("Wall", "[0, 0, 5]", "[10, 10, 1]") + ", " + box("Back", "[0, 0, 10]", "[1, 1, 1]") +
+                                 R"(, {"class": "SceneSettings", "fields": {"bake occlusion": {"cells": [3, 3, 6],
+                                    "renderers": )" + renderers + "}}}]}";
+    return files;
+}
+} // namespace
+
+TEST(DataBuilderTest, SceneSettingsAskingForItGetAnOcclusionBakeOfTheirStaticRenderers)
+{
+    StartDataBuilderTestEngine();
+    const std::string source = MakeTestTempDir("data-occlusion-source");
+    const std::string output = MakeTestTempDir("data-occlusion") + "/Data";
+    WriteSources(source, OcclusionSources(R"(["FrontRenderer", "WallRenderer", "BackRenderer"])"));
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* settings = static_cast<SceneSettings*>(FindInFile(kMainDataFileName, SceneSettings::kClassID));
+    ASSERT_NE(nullptr, settings);
+    const OcclusionTome* tome = settings->GetOcclusionData();
+    ASSERT_NE(nullptr, tome);
+    ASSERT_TRUE(occlusion_kit::HasVisibility(tome));
+    ASSERT_EQ(3, occlusion_kit::GetObjectCount(tome));
+    ASSERT_EQ(3u, settings->GetPVSObjects().size());
+    const int32_t backID = settings->GetPVSObjects()[2].instanceID;
+    Object* back = Object::IDToPointer(backID);
+    if (back == nullptr)
+        back = GetPersistentManager()->LoadObject(backID);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(MeshRenderer::GetClassIDStatic(), back->GetClassID());
+    // The wall's bake box is its scaled mesh box.
+    occlusion_kit::Box wall;
+    ASSERT_TRUE(occlusion_kit::GetObjectBox(tome, 1, wall));
+    EXPECT_FLOAT_EQ(-5.0F, wall.min[0]);
+    EXPECT_FLOAT_EQ(5.5F, wall.max[2]);
+    // From the front box the back box hides behind the wall; the wall itself is seen.
+    const float front[3] = {0, 0, 0};
+    const int cell = occlusion_kit::FindCell(tome, front);
+    ASSERT_GE(cell, 0);
+    EXPECT_TRUE(occlusion_kit::IsObjectVisibleFromCell(tome, cell, 1));
+    EXPECT_FALSE(occlusion_kit::IsObjectVisibleFromCell(tome, cell, 2));
+
+    const std::string error = BuildExpectingFailure(OcclusionSources(R"(["UnitBox"])"), MakeTestTempDir("data-occlusion-bad"));
+    EXPECT_NE(std::string::npos, error.find("bake occlusion")) << error;
 }

@@ -57,13 +57,15 @@ void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
             recording->Log("Draw " + name + " " + std::to_string(subsetIndex));
         return;
     }
-    // A real device draws the box's front face.
+    // A real device draws the box's front face (facing -z).
     const Vector3f e = localBounds.m_Extent;
     device->ImmediateBegin(kPrimitiveQuads);
-    device->ImmediateVertex(-e.x, -e.y, -e.z);
-    device->ImmediateVertex(-e.x, e.y, -e.z);
-    device->ImmediateVertex(e.x, e.y, -e.z);
-    device->ImmediateVertex(e.x, -e.y, -e.z);
+    const float corners[4][2] = {{-e.x, -e.y}, {-e.x, e.y}, {e.x, e.y}, {e.x, -e.y}};
+    for (const auto& corner : corners)
+    {
+        device->ImmediateNormal(0.0F, 0.0F, -1.0F);
+        device->ImmediateVertex(corner[0], corner[1], -e.z);
+    }
     device->ImmediateEnd();
 }
 

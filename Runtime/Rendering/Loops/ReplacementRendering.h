@@ -1,0 +1,44 @@
+#pragma once
+// Views of the scene drawn with one shader for every object (the camera depth and
+// depth-normals textures): per object the replacement shader's sub-shader is the one whose
+// tag (always "RenderType" here) has the value the object's own shader carries; objects
+// without such a match are not drawn. No lights, no batching, no queue ranges. Main thread.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Material;
+class Shader;
+struct CullResults;
+struct VisibleNode;
+
+struct ShaderReplacementItem
+{
+    // View-space depth or an entry's sort distance; larger is nearer in both.
+    float distance = 0.0F;
+    int32_t subShader = 0;
+    Material* material = nullptr;
+    const VisibleNode* node = nullptr;
+    Shader* shader = nullptr;
+    int32_t materialIndex = 0;
+    // Sorting layer value (low 16 bits) and sorting order (high 16 bits).
+    uint32_t sortingWord = 0;
+    uint16_t distanceSortOrder = 0;
+};
+
+// Appends an item unless the tag is given and the object's shader has no matching
+// sub-shader in the replacement shader; a null material stands for the default one.
+void AddShaderReplacementItem(std::vector<ShaderReplacementItem>& items, float distance, Material* material,
+                              Shader& replacement, bool tagGiven, int tagID, const VisibleNode& node,
+                              int materialIndex, uint32_t sortingWord, uint16_t distanceSortOrder);
+// Sorts (layer, order, sub-shader, nearest first, distance sort order) and draws every
+// pass of each item's sub-shader.
+void DrawShaderReplacementItems(const Matrix4x4f& worldToCamera, std::vector<ShaderReplacementItem>& items);
+// Draws the results' visible nodes with the shader, as seen by the current camera.
+void RenderNodesWithShader(const CullResults& results, Shader& replacement, const std::string& tag);
+// Draws the entries of a render-object list with the shader, as seen by the current camera.
+void RenderObjectsWithShader(const RenderObjectList& objects, Shader& replacement, const std::string& tag);
