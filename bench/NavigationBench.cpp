@@ -1,17 +1,14 @@
-// Navigation queries on a 4 x 4-tile mesh: A* path searches against a plain Dijkstra over
-// the same polygon links (polygon centres as positions), and the nearest-polygon search
+// Navigation queries on a 4 x 4-tile mesh: A* path searches against the reference Dijkstra
+// of the tests (portal midpoints as entry points), and the nearest-polygon search
 // with the bounding-volume tree against a linear scan of the same tile.
 
-#include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "tests/Runtime/Navigation/NavReferenceSearch.h"
 #include "tests/Runtime/Navigation/NavTestTiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cfloat>
-#include <queue>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -54,60 +51,6 @@ struct NavBenchMesh
     }
 };
 
-void navBenchCentre(const dtNavMesh* mesh, dtPolyHandle ref, float* out)
-{
-    const dtMeshTile* t;
-    const dtPolygon* p;
-    mesh->tileAndPolyByHandle(ref, &t, &p);
-    out[0] = out[1] = out[2] = 0.0f;
-    for (int i = 0; i < p->vertCount; ++i)
-        for (int k = 0; k < 3; ++k)
-            out[k] += t->verts[p->verts[i] * 3 + k] / float(p->vertCount);
-}
-
-// Plain Dijkstra over the baked links; returns the number of polygons on the path.
-int navBenchDijkstra(const dtNavMesh* mesh, dtPolyHandle start, dtPolyHandle goal)
-{
-    std::unordered_map<dtPolyHandle, float> dist;
-    std::unordered_map<dtPolyHandle, dtPolyHandle> parent;
-    using Entry = std::pair<float, dtPolyHandle>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    dist[start] = 0.0f;
-    open.push({0.0f, start});
-    while (!open.empty())
-    {
-        const auto [d, h] = open.top();
-        open.pop();
-        if (h == goal)
-            break;
-        if (d > dist[h])
-            continue;
-        const dtMeshTile* t;
-        const dtPolygon* p;
-        mesh->tileAndPolyByHandle(h, &t, &p);
-        float ch[3];
-        navBenchCentre(mesh, h, ch);
-        for (uint32_t l = p->firstLink; l != kNullLink; l = t->links[l].next)
-        {
-            const dtPolyHandle n = t->links[l].target;
-            float cn[3];
-            navBenchCentre(mesh, n, cn);
-            const float nd = d + dtDist3(ch, cn);
-            auto it = dist.find(n);
-            if (it == dist.end() || nd < it->second)
-            {
-                dist[n] = nd;
-                parent[n] = h;
-                open.push({nd, n});
-            }
-        }
-    }
-    int count = 1;
-    for (dtPolyHandle h = goal; h != start && parent.count(h); h = parent[h])
-        ++count;
-    return count;
-}
-
 void BM_PathSearchAStar(benchmark::State& state)
 {
     NavBenchMesh nav(true, 4);
@@ -134,10 +77,12 @@ void BM_PathSearchDijkstraBaseline(benchmark::State& state)
     NavBenchMesh nav(true, 4);
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> coord(0, 31);
+    dtQueryFilter filter;
     for (auto _ : state)
     {
         const int c0 = coord(rng), r0 = coord(rng), c1 = coord(rng), r1 = coord(rng);
-        benchmark::DoNotOptimize(navBenchDijkstra(nav.mesh, nav.cell(c0, r0), nav.cell(c1, r1)));
+        const float a[3] = {c0 + 0.5f, 0, r0 + 0.5f}, b[3] = {c1 + 0.5f, 0, r1 + 0.5f};
+        benchmark::DoNotOptimize(navReferenceShortest(nav.mesh, filter, nav.cell(c0, r0), a, nav.cell(c1, r1), b).cost);
     }
     state.SetItemsProcessed(state.iterations());
 }

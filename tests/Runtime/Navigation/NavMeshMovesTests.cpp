@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -21,7 +22,7 @@ struct MovesDeleter
 class NavMovesFixture : public ::testing::Test
 {
 protected:
-    void build(std::function<int(int, int)> area)
+    void build(std::function<int(int, int)> area, const std::function<void(std::vector<uint8_t>&)>& edit = {})
     {
         mesh.reset(createNavMesh());
         dtMeshParams params{{0, 0, 0}, 6, 6, 1, 64};
@@ -30,6 +31,8 @@ protected:
         d.cols = d.rows = 6;
         d.area = std::move(area);
         tile = makeNavTestTile(d);
+        if (edit)
+            edit(tile);
         ASSERT_EQ(mesh->insertTile(tile.data(), int(tile.size()), 0, 0, &base), kResultSuccess);
         query.reset(createNavMeshQuery(mesh.get(), 256));
     }
@@ -55,7 +58,10 @@ protected:
 };
 
 // An L-shaped corridor: column 0 and row 5, everything else blocked.
-int navMovesCorridor(int c, int r) { return (c == 0 || r == 5) ? 0 : -1; }
+int navMovesCorridor(int c, int r)
+{
+    return (c == 0 || r == 5) ? 0 : -1;
+}
 
 TEST_F(NavMovesFixture, StraightPathTurnsAtTheInnerCorner)
 {
@@ -175,6 +181,66 @@ TEST_F(NavMovesFixture, CastRayReportsTheWallItHits)
 
 namespace
 {
+TEST_F(NavMovesFixture, ZeroAreaPolygonsDegenerateSegmentsAndPointsOnEdges)
+{
+    // Cell (2, 2) collapses onto its first vertex; its neighbours still link to it.
+    build(nullptr,
+          [](std::vector<uint8_t>& blob)
+          {
+              const dtTileHeader* h = navTestHeader(blob);
+              auto* polys =
+                  reinterpret_cast<dtPolygon*>(blob.data() + sizeof(dtTileHeader) + size_t(h->vertCount) * 12);
+              dtPolygon& p = polys[2 * 6 + 2];
+              for (int i = 1; i < p.vertCount; ++i)
+                  p.verts[i] = p.verts[0];
+          });
+    const auto finite3 = [](const float* v)
+    { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); };
+    const float inside[3] = {2.5f, 0, 2.5f};
+    float closest[3], h = 0;
+    ASSERT_EQ(query->closestPointOnPolygon(cell(2, 2), inside, closest), kResultSuccess);
+    EXPECT_TRUE(finite3(closest));
+    EXPECT_NEAR(dtDist3(closest, inside), std::sqrt(0.5f), 1e-4f); // the collapsed corner (2, 0, 2)
+    query->polygonHeight(cell(2, 2), inside, &h);
+    EXPECT_TRUE(std::isfinite(h));
+
+    // Searches, funnels, rays and slides across the collapsed cell stay finite.
+    const float a[3] = {0.5f, 0, 2.5f}, b[3] = {5.5f, 0, 2.5f};
+    const auto p = path(a, b, 0, 2, 5, 2);
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.back(), cell(5, 2));
+    float pts[16 * 3], result[3], t = 0, hit[3], normal[3];
+    uint8_t flags[16];
+    dtPolyHandle refs[16];
+    int n = 0;
+    ASSERT_TRUE(dtSucceeded(query->straightPath(a, b, p.data(), int(p.size()), pts, flags, refs, &n, 16)));
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(finite3(&pts[i * 3])) << i;
+    ASSERT_TRUE(dtSucceeded(query->castRay(cell(0, 2), a, b, &filter, &t, hit, normal, refs, &n, 16)));
+    EXPECT_TRUE(t == FLT_MAX || (t >= 0.0f && t <= 1.0f));
+    ASSERT_TRUE(dtSucceeded(query->slideAlongSurface(cell(0, 2), a, b, &filter, result, refs, &n, 16)));
+    EXPECT_TRUE(finite3(result));
+
+    // A segment of zero length: the ray hits nothing, the slide stays put.
+    const float c00[3] = {0.5f, 0, 0.5f};
+    ASSERT_EQ(query->castRay(cell(0, 0), c00, c00, &filter, &t, hit, normal, refs, &n, 16), kResultSuccess);
+    EXPECT_EQ(t, FLT_MAX);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(query->slideAlongSurface(cell(0, 0), c00, c00, &filter, result, refs, &n, 16), kResultSuccess);
+    EXPECT_FLOAT_EQ(result[0], 0.5f);
+    EXPECT_FLOAT_EQ(result[2], 0.5f);
+
+    // Points exactly on a shared edge and on a shared corner lie on the polygon found.
+    const float ext[3] = {0.5f, 1.0f, 0.5f};
+    for (const auto& at : {std::array<float, 3>{4, 0, 0.5f}, std::array<float, 3>{4, 0, 4}})
+    {
+        dtPolyHandle ref = 0;
+        ASSERT_EQ(query->findNearestPoly(at.data(), ext, &filter, &ref, closest), kResultSuccess);
+        ASSERT_NE(ref, 0u);
+        EXPECT_NEAR(dtDist3(closest, at.data()), 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(NavMovesFixture, CostRayAddsAreaCostsAndStopsAtExcludedPolygons)
 {
     // Row 0: cells 0-1 area 0, cell 2 area 1, cell 3 excluded (area 2), the rest area 0.
