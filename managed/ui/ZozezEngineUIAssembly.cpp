@@ -18,6 +18,7 @@
 #include "managed/ui/MaskableGraphic.h"
 #include "managed/ui/RawImage.h"
 #include "managed/ui/RecyclePool.h"
+#include "managed/ui/ScrollRect.h"
 #include "managed/ui/Selectable.h"
 #include "managed/ui/Slider.h"
 #include "managed/ui/Text.h"
@@ -118,6 +119,8 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::ScrollbarValueEvent>(image);
                        Managed::RegisterClass<ZozezEngine::UI::Slider>(image);
                        Managed::RegisterClass<ZozezEngine::UI::Scrollbar>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::ScrollViewPositionEvent>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::ScrollRect>(image);
                        s_Image = image;
                    });
     return s_Image;

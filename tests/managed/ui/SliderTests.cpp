@@ -6,6 +6,7 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/ScrollRect.h"
 #include "managed/ui/Slider.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
@@ -23,6 +24,8 @@ using namespace ZozezEngine;
 using namespace ZozezEngine::EventSystems;
 using ZozezEngine::UI::NavigationMode;
 using ZozezEngine::UI::NavigationSettings;
+using ZozezEngine::UI::BoundsMode;
+using ZozezEngine::UI::ScrollRect;
 using ZozezEngine::UI::Scrollbar;
 using ZozezEngine::UI::Selectable;
 using ZozezEngine::UI::Slider;
@@ -228,5 +231,106 @@ TEST_F(SliderTest, ScrollbarsStepPageAndStopWithoutTravel)
     bar->OnBeginDrag(drag);
     bar->OnDrag(drag);
     EXPECT_GT(bar->get_value(), 0.0F);
+}
+// A 1000 x 500 view at the origin whose 2000 x 1000 content starts with its left and top edges on
+// the view's.
+class ScrollRectTest : public SliderTest
+{
+protected:
+    void SetUp() override
+    {
+        SliderTest::SetUp();
+        m_View = MakeRect("View", nullptr, 0, 0, 1000, 500);
+        m_Content = MakeRect("Content", m_View, 0, 0, 2000, 1000);
+        m_Content->set_anchoredPosition(Vector2(500, -250));
+        m_Scroll = m_View->get_gameObject()->AddComponent<ScrollRect>();
+        m_Scroll->set_content(m_Content);
+    }
+
+    float X() { return m_Content->get_anchoredPosition().x; }
+    float Y() { return m_Content->get_anchoredPosition().y; }
+
+    RectTransform* m_View = nullptr;
+    RectTransform* m_Content = nullptr;
+    ScrollRect* m_Scroll = nullptr;
+};
+
+TEST_F(ScrollRectTest, ElasticPullsShowTheRubberDeltaAndSpringBack)
+{
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 0.0F);
+    EXPECT_FLOAT_EQ(m_Scroll->get_verticalFraction(), 1.0F);
+    PointerEventData* drag = PointerAt(0, 0);
+    m_Scroll->OnBeginDrag(drag);
+    drag->position = Vector2(100, 0);
+    m_Scroll->OnDrag(drag);
+    EXPECT_NEAR(X() - 500.0F, 52.13F, 0.01F) << "100 beyond the edge of a 1000-wide view";
+    m_Scroll->OnEndDrag(drag);
+    for (int i = 0; i < 50; ++i)
+        RunApiFrame(0.02);
+    EXPECT_NEAR(X(), 500.0F, 0.5F);
+}
+
+TEST_F(ScrollRectTest, FlingsGlideWithTheRetentionAndClampAtTheEdge)
+{
+    m_Scroll->set_boundsMode(BoundsMode::Free);
+    m_Scroll->set_velocity(Vector2(1000, 0));
+    for (int i = 0; i < 50; ++i)
+        RunApiFrame(0.02);
+    EXPECT_NEAR(m_Scroll->get_velocity().x, 135.0F, 0.5F) << "0.135 of the speed after a second";
+    m_Scroll->set_velocity(Vector2(0.9F, 0));
+    RunApiFrame(0.02);
+    EXPECT_EQ(m_Scroll->get_velocity().x, 0.0F) << "below 1 unit/s stops dead";
+
+    m_Scroll->set_boundsMode(BoundsMode::Clamped);
+    m_Content->set_anchoredPosition(Vector2(500, -250));
+    m_Scroll->set_velocity(Vector2(-5000, 0));
+    for (int i = 0; i < 50; ++i)
+        RunApiFrame(0.02);
+    EXPECT_FLOAT_EQ(X(), -500.0F) << "the right edges meet";
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 1.0F);
+}
+
+TEST_F(ScrollRectTest, WheelScrollsFollowTheAllowedAxisAndTheClamp)
+{
+    m_Scroll->set_horizontal(false);
+    m_Scroll->set_boundsMode(BoundsMode::Clamped);
+    PointerEventData* wheel = PointerAt(0, 0);
+    wheel->scrollDelta = Vector2(30, 0);
+    m_Scroll->OnScroll(wheel);
+    EXPECT_FLOAT_EQ(X(), 500.0F);
+    EXPECT_FLOAT_EQ(Y(), -220.0F) << "a sideways wheel scrolls a vertical view";
+    wheel->scrollDelta = Vector2(0, 5000);
+    m_Scroll->OnScroll(wheel);
+    EXPECT_FLOAT_EQ(Y(), -250.0F) << "never past the top edge";
+
+    // A content smaller than the view counts as the view's size: its position is 0 or 1 only.
+    m_Content->set_sizeDelta(Vector2(400, 200));
+    m_Content->set_anchoredPosition(Vector2(-100, 0));
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 1.0F);
+    m_Content->set_anchoredPosition(Vector2(0, 0));
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 0.0F);
+    m_Scroll->set_velocity(Vector2(5, 5));
+    m_Scroll->set_scrollFraction(m_Scroll->get_scrollFraction());
+    EXPECT_EQ(m_Content->get_anchoredPosition(), Vector2(0, 0)) << "the current position changes nothing";
+    EXPECT_EQ(m_Scroll->get_velocity(), Vector2(5, 5));
+}
+
+TEST_F(ScrollRectTest, ScrollbarsAndContentMoveEachOther)
+{
+    RectTransform* track = MakeRect("Bar", nullptr, 0, -400, 1000, 20);
+    RectTransform* handle = MakeRect("Handle", track, 0, 0, 0, 0);
+    auto* bar = track->get_gameObject()->AddComponent<Scrollbar>();
+    bar->set_handleRect(handle);
+    m_Scroll->set_horizontalScrollbar(bar);
+    RunApiFrame(0.02);
+    EXPECT_FLOAT_EQ(bar->get_size(), 0.5F) << "half the content shows";
+    EXPECT_FLOAT_EQ(bar->get_value(), 0.0F);
+
+    bar->set_value(1.0F);
+    EXPECT_FLOAT_EQ(X(), -500.0F);
+    m_Scroll->MoveContentTo(Vector2(0, -250));
+    RunApiFrame(0.02);
+    EXPECT_FLOAT_EQ(bar->get_value(), 0.5F);
+    EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 0.5F);
 }
 } // namespace SliderTests
