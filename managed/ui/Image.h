@@ -6,6 +6,7 @@
 // class-wide scratch arrays.
 
 #include "managed/ui/Graphic.h"
+#include "managed/ui/LayoutInterfaces.h"
 
 #include "managed/engine/Event.h"
 #include "managed/engine/Sprite.h"
@@ -38,6 +39,7 @@ class Image : public Graphic
 
 public:
     ZZ_IMPLEMENTS(IRaycastLocationFilter);
+    ZZ_IMPLEMENTS(ILayoutSizeProvider);
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
 
     ZZ_FIELD(ZozezEngine::Sprite*, m_Sprite);

@@ -14,7 +14,10 @@
 #include "managed/ui/Image.h"
 #include "managed/ui/IndexedElementSet.h"
 #include "managed/ui/InputModules.h"
+#include "managed/ui/LayoutElement.h"
+#include "managed/ui/LayoutGroup.h"
 #include "managed/ui/LayoutInterfaces.h"
+#include "managed/ui/LayoutRebuild.h"
 #include "managed/ui/MaskableGraphic.h"
 #include "managed/ui/RawImage.h"
 #include "managed/ui/RecyclePool.h"
@@ -95,6 +98,16 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::ILayoutChildDriver>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ILayoutSelfDriver>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ILayoutExclusion>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::LayoutSizeQuery>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::LayoutRebuildEntry>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::LayoutGroupBase>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::LinearLayoutGroup>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::HorizontalLayoutGroup>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::VerticalLayoutGroup>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::GridLayoutGroup>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::LayoutElement>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::ContentSizeFitter>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::AspectRatioFitter>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IStencilMask>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IMaskStateListener>(image);
                        Managed::RegisterClass<ZozezEngine::UI::StencilMaterialEntry>(image);
