@@ -2,6 +2,7 @@
 
 #include "managed/ui/BaseRaycaster.h"
 #include "managed/ui/Button.h"
+#include "managed/ui/CanvasScaler.h"
 #include "managed/ui/CanvasUpdateRegistry.h"
 #include "managed/ui/ColorBlock.h"
 #include "managed/ui/ColorTween.h"
@@ -108,6 +109,7 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::LayoutElement>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ContentSizeFitter>(image);
                        Managed::RegisterClass<ZozezEngine::UI::AspectRatioFitter>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CanvasScaler>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IStencilMask>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IMaskStateListener>(image);
                        Managed::RegisterClass<ZozezEngine::UI::StencilMaterialEntry>(image);

@@ -4,6 +4,7 @@
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
+#include "managed/ui/CanvasScaler.h"
 #include "managed/ui/LayoutElement.h"
 #include "managed/ui/LayoutGroup.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
@@ -11,6 +12,9 @@
 #include "managed/engine/Canvas.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+
+#include "Runtime/Player/ScreenManagerLinux.h"
+#include "Runtime/UI/Canvas.h"
 
 #include <cmath>
 
@@ -278,5 +282,68 @@ TEST_F(LayoutTest, AMarkRebuildsTheOutermostGroupAtTheLayoutStage)
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(Width(leaf), 80.0F);
     EXPECT_FLOAT_EQ(Height(inner), 80.0F) << "the root, not the leaf, was rebuilt";
+}
+TEST_F(LayoutTest, TheScalerMatchesTheReferenceResolutionInTheLogDomain)
+{
+    GameObject* go = Make("Scaled");
+    go->AddComponent(TypeOf<RectTransform>());
+    auto* canvas = Managed::Cast<Canvas>(go->AddComponent(TypeOf<Canvas>()));
+    static_cast<::UI::Canvas*>(canvas->m_CachedPtr)->SetRenderMode(0);
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    const struct
+    {
+        ScreenMatchMode mode;
+        float blend;
+        float factor;
+    } cases[] = {{ScreenMatchMode::BlendWidthHeight, 0, 2},        {ScreenMatchMode::BlendWidthHeight, 1, 1.5F},
+                 {ScreenMatchMode::BlendWidthHeight, 0.5F, 1.7320508F}, {ScreenMatchMode::BlendWidthHeight, -1, 2},
+                 {ScreenMatchMode::BlendWidthHeight, 2, 1.5F},     {ScreenMatchMode::SmallerRatio, 0, 1.5F},
+                 {ScreenMatchMode::LargerRatio, 0, 2}};
+    for (const auto& c : cases)
+    {
+        scaler->set_screenMatchMode(c.mode);
+        scaler->set_widthHeightBlend(c.blend);
+        EXPECT_NEAR(scaler->ScreenSizeFactor(Vector2(1600, 900)), c.factor, 1e-5F) << int(c.mode) << " " << c.blend;
+    }
+    scaler->set_referenceResolution(Vector2(0, 600));
+    EXPECT_NEAR(scaler->ScreenSizeFactor(Vector2(1600, 900)), 1.5F, 1e-5F) << "a zero width leaves width unscaled";
+
+    // On the canvas: the screen's size decides, written only when it changed.
+    const ScreenState oldScreen = GetScreenState();
+    ReportSurfaceSize(1600, 900, oldScreen.currentOrientation);
+    scaler->set_referenceResolution(Vector2(800, 600));
+    scaler->set_screenMatchMode(ScreenMatchMode::SmallerRatio);
+    scaler->set_scaleMode(CanvasScaleMode::ReferenceResolution);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 1.5F);
+    canvas->set_scaleFactor(5.0F);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 5.0F) << "an unchanged value is not written again";
+    ReportSurfaceSize(800, 600, oldScreen.currentOrientation);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 1.0F);
+
+    scaler->set_scaleMode(CanvasScaleMode::PhysicalSize);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(canvas->get_referencePixelsPerUnit(), 75.0F) << "100 x 72 points per inch / 96 sprite dpi";
+    static_cast<::UI::Canvas*>(canvas->m_CachedPtr)->SetRenderMode(2);
+    scaler->set_dynamicPixelsPerUnit(3);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 3.0F) << "world space: the dynamic pixels per unit";
+    scaler->set_enabled(false);
+    EXPECT_FLOAT_EQ(canvas->get_scaleFactor(), 1.0F);
+    EXPECT_FLOAT_EQ(canvas->get_referencePixelsPerUnit(), 100.0F);
+    ReportSurfaceSize(oldScreen.currentWidth, oldScreen.currentHeight, oldScreen.currentOrientation);
+
+    // A nested canvas is left alone.
+    GameObject* nested = Make("Nested");
+    nested->AddComponent(TypeOf<RectTransform>())->get_transform()->SetParent(go->get_transform(), false);
+    auto* inner = Managed::Cast<Canvas>(nested->AddComponent(TypeOf<Canvas>()));
+    inner->set_scaleFactor(1.0F);
+    auto* innerScaler = nested->AddComponent<CanvasScaler>();
+    innerScaler->set_scaleFactor(4);
+    innerScaler->Update();
+    EXPECT_FALSE(inner->get_isRootCanvas());
+    EXPECT_FLOAT_EQ(static_cast<::UI::Canvas*>(inner->m_CachedPtr)->GetScaleFactor(), 1.0F);
 }
 } // namespace LayoutTests
