@@ -19,6 +19,7 @@
 #include "managed/ui/LayoutGroup.h"
 #include "managed/ui/LayoutInterfaces.h"
 #include "managed/ui/LayoutRebuild.h"
+#include "managed/ui/Mask.h"
 #include "managed/ui/MaskableGraphic.h"
 #include "managed/ui/RawImage.h"
 #include "managed/ui/RecyclePool.h"
@@ -28,6 +29,7 @@
 #include "managed/ui/Text.h"
 #include "managed/ui/Toggle.h"
 #include "managed/ui/UIComponent.h"
+#include "managed/ui/VertexEffects.h"
 
 #include <mutex>
 
@@ -110,6 +112,11 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::ContentSizeFitter>(image);
                        Managed::RegisterClass<ZozezEngine::UI::AspectRatioFitter>(image);
                        Managed::RegisterClass<ZozezEngine::UI::CanvasScaler>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Mask>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::VertexEffectBase>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Shadow>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::Outline>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::PositionAsUV1>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IStencilMask>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IMaskStateListener>(image);
                        Managed::RegisterClass<ZozezEngine::UI::StencilMaterialEntry>(image);
