@@ -2,11 +2,14 @@
 // advances from a prepared table, in the same run. Two fonts: a static font of
 // printable ASCII, and DejaVu Sans as a dynamic font whose glyphs are already cached
 // in an in-memory atlas. Counters: engine_chars_per_s, baseline_chars_per_s and
-// ratio = layout time / baseline time.
+// ratio = layout time / baseline time. The interface's text generation (a box, an anchor,
+// the pivot frame; with best fit its size search) is measured against the text layout
+// called directly for the same text and box: ui_chars_per_s, layout_chars_per_s, ratio.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlyphAtlas.h"
+#include "Runtime/Text/TextGenerator.h"
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/TextLayout.h"
 #include "tests/support/ClassStartup.h"
@@ -131,4 +134,57 @@ void BM_TextLayout(benchmark::State& state)
     state.counters["ratio"] = engineSeconds / baselineSeconds;
 }
 BENCHMARK(BM_TextLayout)->Arg(0)->Arg(1)->ArgName("dynamic");
+
+void BM_UITextGeneration(benchmark::State& state)
+{
+    StartTextEngineOnce();
+    static Font* dynamicFont = MakeDynamicBenchFont();
+    const bool bestFit = state.range(0) != 0;
+    const std::vector<uint16_t> units = BenchText();
+    const std::string utf8(units.begin(), units.end());
+    const UTF16String text(utf8.c_str());
+
+    TextGenerationRequest request;
+    request.fontSize = 16;
+    request.extents = Vector2f(400.0F, 4000.0F);
+    request.pivot = Vector2f(0.5F, 0.5F);
+    request.anchor = 4;
+    request.bestFit = bestFit;
+    request.minSize = 10;
+    request.maxSize = 20;
+    TextLayoutSettings settings;
+    settings.fontSize = 16;
+    settings.extents = Vector2f(400.0001F, 4000.0001F);
+    settings.alignment = kTextAlignCenter;
+    settings.pixelCorrect = true;
+    TextGenerator generator;
+    std::vector<UIVertex> vertices;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration uiTime{};
+    Clock::duration layoutTime{};
+    for (auto _ : state)
+    {
+        const Clock::time_point t0 = Clock::now();
+        generator.Populate(utf8.c_str(), dynamicFont, request);
+        benchmark::DoNotOptimize(generator.vertexCount);
+        const Clock::time_point t1 = Clock::now();
+        {
+            TextLayout layout(text, dynamicFont, settings, vertices);
+            layout.Prepare();
+            layout.Generate();
+            benchmark::DoNotOptimize(layout.GetTotalHeight());
+        }
+        const Clock::time_point t2 = Clock::now();
+        uiTime += t1 - t0;
+        layoutTime += t2 - t1;
+    }
+    const double characters = double(units.size()) * double(state.iterations());
+    const double uiSeconds = std::chrono::duration<double>(uiTime).count();
+    const double layoutSeconds = std::chrono::duration<double>(layoutTime).count();
+    state.counters["ui_chars_per_s"] = characters / uiSeconds;
+    state.counters["layout_chars_per_s"] = characters / layoutSeconds;
+    state.counters["ratio"] = uiSeconds / layoutSeconds;
+    state.counters["size_used"] = double(generator.fontSizeUsedForBestFit);
+}
+BENCHMARK(BM_UITextGeneration)->Arg(0)->Arg(1)->ArgName("bestFit");
 } // namespace

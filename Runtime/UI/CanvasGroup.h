@@ -28,6 +28,7 @@ public:
     float GetAlpha() const { return m_Alpha; }
     void SetAlpha(float alpha);
     bool GetInteractable() const { return m_Interactable != 0; }
+    void SetInteractable(bool value) { m_Interactable = value ? 1 : 0; }
     bool GetBlocksRaycasts() const { return m_BlocksRaycasts != 0; }
     bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups != 0; }
     void SetIgnoreParentGroups(bool value) { m_IgnoreParentGroups = value ? 1 : 0; }

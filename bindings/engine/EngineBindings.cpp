@@ -36,6 +36,7 @@
     X(Shader)                                                                                                          \
     X(Sprite)                                                                                                          \
     X(TextAsset)                                                                                                       \
+    X(TextGenerator)                                                                                                   \
     X(Mesh)                                                                                                            \
     X(Texture)                                                                                                         \
     X(Resource)                                                                                                        \

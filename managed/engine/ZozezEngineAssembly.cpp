@@ -31,6 +31,7 @@
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/Terrain.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/TextGenerator.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/Transform.h"
@@ -117,6 +118,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
                        RegisterTouchScreenKeyboardClasses(image);
+                       RegisterTextGeneratorClasses(image);
                        RegisterWWWClasses(image);
                        Managed::RegisterClass<ZozezEngine::RectOffset>(image);
                        Managed::RegisterClass<ISerializationCallbackReceiver>(image);

@@ -1,5 +1,6 @@
 #include "managed/ui/Graphic.h"
 
+#include "managed/ui/LayoutRebuild.h"
 #include "managed/ui/detail/VirtualCall.h"
 
 #include "managed/engine/GameObject.h"
@@ -124,6 +125,7 @@ void Graphic::SetLayoutDirty()
 {
     if (!IsActive())
         return;
+    LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
     InvokeListeners(m_OnDirtyLayoutCallback);
 }
 
@@ -393,6 +395,7 @@ void Graphic::OnDisable()
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
     if (IsAlive(get_canvasRenderer()))
         get_canvasRenderer()->Clear();
+    LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
     NotifySiblingListeners();
 }
 
@@ -408,6 +411,7 @@ void Graphic::OnRectTransformDimensionsChange()
 void Graphic::OnBeforeTransformParentChanged()
 {
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
+    LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
 }
 
 void Graphic::OnTransformParentChanged()

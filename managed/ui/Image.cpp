@@ -85,7 +85,7 @@ void AppendQuadPoints(VertexList* vbo, ZozezEngine::UIVertex vertex)
 
 void Image::Ctor()
 {
-    Graphic::Ctor();
+    MaskableGraphic::Ctor();
     m_FillCenter = true;
     m_FillMethod = FillMethod::Radial360;
     m_FillAmount = 1.0F;

@@ -5,7 +5,8 @@
 // replaces the serialized one for drawing and hit tests. Main thread; mesh builds share the
 // class-wide scratch arrays.
 
-#include "managed/ui/Graphic.h"
+#include "managed/ui/MaskableGraphic.h"
+#include "managed/ui/LayoutInterfaces.h"
 
 #include "managed/engine/Event.h"
 #include "managed/engine/Sprite.h"
@@ -32,12 +33,13 @@ enum class FillMethod : int32_t
 };
 ZZ_ENUM(FillMethod);
 
-class Image : public Graphic
+class Image : public MaskableGraphic
 {
-    ZZ_CLASS(Image, Graphic);
+    ZZ_CLASS(Image, MaskableGraphic);
 
 public:
     ZZ_IMPLEMENTS(IRaycastLocationFilter);
+    ZZ_IMPLEMENTS(ILayoutSizeProvider);
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
 
     ZZ_FIELD(ZozezEngine::Sprite*, m_Sprite);

@@ -2,13 +2,13 @@
 // ZozezEngine.UI.RawImage: draws any texture as one quad over its rect, showing the part of
 // the texture its UV rectangle selects (which may tile or flip it). Main thread.
 
-#include "managed/ui/Graphic.h"
+#include "managed/ui/MaskableGraphic.h"
 
 namespace ZozezEngine::UI
 {
-class RawImage : public Graphic
+class RawImage : public MaskableGraphic
 {
-    ZZ_CLASS(RawImage, Graphic);
+    ZZ_CLASS(RawImage, MaskableGraphic);
 
 public:
     ZZ_FIELD(ZozezEngine::Texture*, m_Texture);
@@ -16,7 +16,7 @@ public:
 
     void Ctor()
     {
-        Graphic::Ctor();
+        MaskableGraphic::Ctor();
         m_UVRect = ZozezEngine::Rect(0.0F, 0.0F, 1.0F, 1.0F);
     }
     ZZ_CONSTRUCTOR(Ctor);

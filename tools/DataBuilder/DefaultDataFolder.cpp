@@ -14,6 +14,7 @@
 #include "bindings/engine/EngineBindings.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "managed/engine/ZozezEngineAssembly.h"
+#include "managed/ui/ZozezEngineUIAssembly.h"
 
 void StartDataBuilderEngine()
 {
@@ -55,6 +56,7 @@ void StartDataBuilderEngineWithScripting()
     const char* arguments[] = {""};
     ZZ_ALWAYS(StartScriptingRuntime("Managed", "Managed", 1, arguments, kScriptingRootDomainName));
     RegisterZozezEngineAssembly();
+    RegisterZozezEngineUIAssembly();
     RegisterGameStartupAssembly();
     StartDataBuilderEngine();
     SetConsolePrintHook(previousHook);

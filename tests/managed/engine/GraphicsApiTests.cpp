@@ -232,6 +232,9 @@ TEST_F(GraphicsApiTest, FontRebuildNotifiesTheEventThenTheFontsOwnCallback)
     auto* font = static_cast<ZozezEngine::Font*>(ScriptingWrapperFor(native));
     font->m_FontTextureRebuildCallback = own;
     FontCalls().clear();
+    // Handlers other tests left (the interface's font tracker subscribes for the process).
+    FontTextureRebuiltHandler* kept = Font::textureRebuilt;
+    Font::textureRebuilt = nullptr;
 
     // Without a handler only the font's own callback runs; then the event comes first.
     Font::InvokeTextureRebuilt_Internal(font);
@@ -249,6 +252,7 @@ TEST_F(GraphicsApiTest, FontRebuildNotifiesTheEventThenTheFontsOwnCallback)
     EXPECT_EQ(nullptr, Font::textureRebuilt);
     EXPECT_FALSE(font->get_dynamic());
     Object::DestroyImmediate(font);
+    Font::textureRebuilt = kept;
 }
 
 TEST_F(GraphicsApiTest, GizmoCallsDoNothing)
