@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/ColorSpace.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -19,6 +20,28 @@ MaterialPropertyBlock::MaterialPropertyBlock(const Property* records, size_t rec
                                              size_t valueCount)
     : m_Records(records), m_RecordCount(recordCount), m_Values(values), m_ValueCount(valueCount), m_Borrowed(true)
 {
+}
+
+MaterialPropertyBlock::MaterialPropertyBlock(const MaterialPropertyBlock& other)
+    : m_Records(other.m_Records), m_RecordCount(other.m_RecordCount), m_Values(other.m_Values),
+      m_ValueCount(other.m_ValueCount), m_OwnedRecords(other.m_OwnedRecords), m_OwnedValues(other.m_OwnedValues),
+      m_Borrowed(other.m_Borrowed)
+{
+    // Views into the other block's own storage move to this block's copy of it.
+    if (m_Records != nullptr && m_Records == other.m_OwnedRecords.data())
+        m_Records = m_OwnedRecords.data();
+    if (m_Values != nullptr && m_Values == other.m_OwnedValues.data())
+        m_Values = m_OwnedValues.data();
+}
+
+MaterialPropertyBlock& MaterialPropertyBlock::operator=(const MaterialPropertyBlock& other)
+{
+    if (this != &other)
+    {
+        MaterialPropertyBlock copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
 }
 
 void MaterialPropertyBlock::MakeOwned()

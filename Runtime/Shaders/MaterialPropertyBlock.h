@@ -30,6 +30,11 @@ public:
     MaterialPropertyBlock() = default;
     // Wraps borrowed storage; the first write copies it into owned storage.
     MaterialPropertyBlock(const Property* records, size_t recordCount, const float* values, size_t valueCount);
+    // A copy of an owning block owns its own copy; a copy of a borrowing block borrows the same storage.
+    MaterialPropertyBlock(const MaterialPropertyBlock& other);
+    MaterialPropertyBlock& operator=(const MaterialPropertyBlock& other);
+    MaterialPropertyBlock(MaterialPropertyBlock&&) noexcept = default;
+    MaterialPropertyBlock& operator=(MaterialPropertyBlock&&) noexcept = default;
 
     void AddFloat(int name, float value);
     void AddVector(int name, const Vector4f& value);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ShaderLang;
 
 namespace
@@ -275,4 +277,41 @@ TEST(MaterialPropertyBlock, SettersKeepShapeAndBorrowedStorageIsCopiedBeforeWrit
     EXPECT_EQ(values[0], 5.0f);
     EXPECT_EQ(*borrowed.FindFloat(a), 6.0f);
     EXPECT_EQ(borrowed.GetValueCount(), 2u);
+}
+
+TEST(MaterialPropertyBlock, CopiesOwnTheirValuesAndOutliveTheOriginal)
+{
+    const int a = PropertyNameToID("_BlockA");
+    const int b = PropertyNameToID("_BlockB");
+    MaterialPropertyBlock assigned;
+    assigned.AddFloat(b, 1.0f);
+    std::unique_ptr<MaterialPropertyBlock> original = std::make_unique<MaterialPropertyBlock>();
+    original->AddVector(a, Vector4f(1, 2, 3, 4));
+    MaterialPropertyBlock copied(*original);
+    assigned = *original;
+    for (const MaterialPropertyBlock* copy : {&copied, &assigned})
+    {
+        EXPECT_TRUE(copy->OwnsStorage());
+        EXPECT_NE(copy->GetValuesBegin(), original->GetValuesBegin());
+        EXPECT_NE(copy->GetPropertiesBegin(), original->GetPropertiesBegin());
+        EXPECT_EQ(copy->GetPropertyCount(), 1u);
+    }
+    copied.SetVector(a, Vector4f(5, 6, 7, 8));
+    EXPECT_EQ(original->FindVector(a)->x, 1.0f);
+    original.reset();
+    ASSERT_NE(assigned.FindVector(a), nullptr);
+    EXPECT_EQ(*assigned.FindVector(a), Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(copied.FindVector(a)->w, 8.0f);
+    EXPECT_EQ(assigned.FindFloat(b), nullptr);
+
+    // A borrowing block's copy borrows the same storage until it writes.
+    const MaterialPropertyBlock::Property records[1] = {{a, 1, 1, 0, 0, 1, 0}};
+    const float values[1] = {5.0f};
+    const MaterialPropertyBlock borrowed(records, 1, values, 1);
+    MaterialPropertyBlock borrowedCopy(borrowed);
+    EXPECT_EQ(borrowedCopy.GetValuesBegin(), values);
+    borrowedCopy.SetFloat(a, 6.0f);
+    EXPECT_EQ(values[0], 5.0f);
+    EXPECT_EQ(*borrowedCopy.FindFloat(a), 6.0f);
+    EXPECT_EQ(*borrowed.FindFloat(a), 5.0f);
 }

@@ -6,7 +6,9 @@
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
@@ -153,6 +155,20 @@ TEST_F(DetailRendererTest, PatchesNearTheCameraAreBuiltDrawnAndCollected)
     EXPECT_GT(visible, 0);
     EXPECT_LT(visible, 16) << "patches behind the camera or beyond 10 units are not drawn";
     EXPECT_EQ(camera->GetIntermediateRenderers().GetRendererCount(), size_t(visible));
+    // Each patch renderer holds its own copy of the pass's camera vectors (the camera looks along -z).
+    const SceneNode* nodes = camera->GetIntermediateRenderers().GetSceneNodes();
+    for (size_t i = 0; i < camera->GetIntermediateRenderers().GetRendererCount(); ++i)
+    {
+        const MaterialPropertyBlock* block = nodes[i].renderer->GetCustomProperties();
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(block->OwnsStorage());
+        const Vector4f* right = block->FindVector(PropertyNameToID("_CameraRight"));
+        const Vector4f* up = block->FindVector(PropertyNameToID("_CameraUp"));
+        ASSERT_NE(right, nullptr);
+        ASSERT_NE(up, nullptr);
+        EXPECT_EQ(*right, Vector4f(1, 0, 0, 0));
+        EXPECT_EQ(*up, Vector4f(0, 1, 0, 0));
+    }
     camera->GetIntermediateRenderers().Clear(0);
     for (const auto& entry : renderer.GetPatches(kDetailMeshLit))
         EXPECT_TRUE(entry.second.empty) << "no lit-mesh prototypes";
