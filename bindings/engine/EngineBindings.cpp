@@ -46,7 +46,8 @@
     X(WWW)                                                                                                             \
     X(GameCenter)                                                                                                      \
     X(ScriptRuntime)                                                                                                   \
-    X(UI)
+    X(UI)                                                                                                              \
+    X(Network)
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)

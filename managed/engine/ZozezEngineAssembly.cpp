@@ -19,6 +19,7 @@
 #include "managed/engine/Input.h"
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Network.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
@@ -138,6 +139,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        RegisterRenderingApiClasses(image);
                        RegisterGUIApiClasses(image);
                        RegisterSocialClasses(image);
+                       RegisterNetworkApiClasses(image);
                        s_Image = image;
                    });
     return s_Image;

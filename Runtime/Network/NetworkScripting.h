@@ -1,0 +1,18 @@
+#pragma once
+// The legacy network's calls into scripts: a received remote call matched against a
+// script method's declaration and invoked, "OnSerializeNetworkView" with a BitStream over
+// the view's packer, and "OnNetworkInstantiate". Main thread.
+
+#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "platform/raknet/RakNetTypes.h"
+
+class MonoBehaviour;
+
+// Reads the method's parameters from the stream (bool, int, float, string, NetworkPlayer,
+// NetworkViewID, Vector3, Quaternion, NetworkMessageInfo and one-dimensional arrays of
+// the fixed-size ones) and invokes it; false when they do not match or it threw.
+bool InvokeRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& parameters,
+               const RakNet::SystemAddress& sender, const NetworkViewID& viewID, RakNet::RakNetTime timestamp);
+// Fills the script hooks of the network views (RegisterNetworkClasses does it).
+void InstallNetworkScriptHooks();

@@ -1,0 +1,268 @@
+#include "Runtime/Network/Ping.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkLog.h"
+#include "platform/raknet/RakNetTypes.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Ping::Ping(const std::string& ip) : m_IP(ip)
+{
+}
+
+void Ping::Retain()
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    ++m_RefCount;
+}
+
+void Ping::Destroy()
+{
+    bool last;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_Mutex);
+        last = --m_RefCount == 0;
+    }
+    if (last)
+        delete this;
+}
+
+int32_t Ping::GetTime()
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    return m_Time;
+}
+
+bool Ping::IsDone()
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    return m_Done;
+}
+
+std::string Ping::GetIP()
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    return m_IP;
+}
+
+void Ping::SetTime(int32_t time)
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    m_Time = time;
+}
+
+void Ping::SetDone(bool done)
+{
+    std::lock_guard<std::recursive_mutex> g(m_Mutex);
+    m_Done = done;
+}
+
+namespace
+{
+uint16_t Checksum(const uint8_t* data, size_t length)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < length; i += 2)
+    {
+        uint16_t word;
+        std::memcpy(&word, data + i, 2);
+        sum += word;
+    }
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return uint16_t(~sum);
+}
+
+enum class Outcome
+{
+    Measured, // time holds the round trip
+    NoReply,  // sent, nothing came back in a second
+    NotSent,  // could not send at all
+    NotPermitted,
+};
+
+Outcome EchoOverICMP(const in_addr& target, int32_t& time)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (fd < 0)
+    {
+        if (errno == EACCES || errno == EPERM || errno == EPROTONOSUPPORT)
+            return Outcome::NotPermitted;
+        std::perror("Ping: Error creating socket");
+        return Outcome::NotSent;
+    }
+    timeval timeout{1, 0};
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
+    {
+        std::perror("Ping: Error setting socket options");
+        close(fd);
+        return Outcome::NotSent;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr = target;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        std::perror("Ping: Error during connect");
+        close(fd);
+        return Outcome::NotSent;
+    }
+    // The kernel puts its own identifier (the socket's port) into datagram echoes.
+    sockaddr_in local{};
+    socklen_t localLength = sizeof(local);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+    uint8_t request[64];
+    std::memset(request, 0x58, sizeof(request));
+    request[0] = 8;
+    request[1] = 0;
+    request[2] = request[3] = 0;
+    request[4] = request[5] = 0;
+    request[6] = request[7] = 0;
+    uint16_t sum = Checksum(request, sizeof(request));
+    std::memcpy(request + 2, &sum, 2);
+    RakNet::RakNetTime start = RakNet::GetTime();
+    if (send(fd, request, sizeof(request), 0) < ssize_t(sizeof(request)))
+    {
+        std::perror("Ping: Error sending ICMP packet");
+        close(fd);
+        return Outcome::NotSent;
+    }
+    Outcome outcome = Outcome::NoReply;
+    for (;;)
+    {
+        uint8_t reply[64];
+        ssize_t n = recv(fd, reply, sizeof(reply), 0);
+        if (n < 0)
+        {
+            std::perror("Ping: Error receiving ICMP packet response. Possibly a timeout.");
+            break;
+        }
+        if (n == 0)
+        {
+            ConsolePrintf("Ping: Nothing to receive");
+            break;
+        }
+        uint16_t identifier;
+        std::memcpy(&identifier, reply + 4, 2);
+        if (n >= 8 && reply[0] == ICMP_ECHOREPLY && identifier == local.sin_port)
+        {
+            time = int32_t(RakNet::GetTime() - start);
+            outcome = Outcome::Measured;
+            break;
+        }
+        if (RakNet::GetTime() - start > 1000)
+            break;
+    }
+    if (close(fd) != 0)
+        std::perror("Ping: Error closing socket");
+    return outcome;
+}
+
+// Where datagram echoes are not allowed: a refused or accepted TCP connection to the
+// echo port also takes one round trip.
+Outcome EchoOverTCP(const in_addr& target, int32_t& time)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Outcome::NotSent;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(7);
+    address.sin_addr = target;
+    RakNet::RakNetTime start = RakNet::GetTime();
+    int result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    Outcome outcome = Outcome::NoReply;
+    if (result == 0 || errno == ECONNREFUSED)
+        outcome = Outcome::Measured;
+    else if (errno == EINPROGRESS)
+    {
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, 1000) == 1)
+        {
+            int error = 0;
+            socklen_t length = sizeof(error);
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0 || error == ECONNREFUSED)
+                outcome = Outcome::Measured;
+        }
+    }
+    if (outcome == Outcome::Measured)
+        time = int32_t(RakNet::GetTime() - start);
+    close(fd);
+    return outcome;
+}
+} // namespace
+
+int PingWorker(Ping* ping)
+{
+    ping->SetTime(-1);
+    ping->SetDone(false);
+    std::string ip = ping->GetIP();
+    if (ip.empty())
+    {
+        NetworkError("No IP present in PingTime structure.");
+        ping->Destroy();
+        return 0;
+    }
+    in_addr target{};
+    if (inet_pton(AF_INET, ip.c_str(), &target) != 1)
+    {
+        NetworkError("Ping: '%s' is not an IPv4 address", ip.c_str());
+        ping->SetDone(true);
+        ping->Destroy();
+        return 0;
+    }
+    int32_t time = -1;
+    Outcome outcome = EchoOverICMP(target, time);
+    if (outcome == Outcome::NotPermitted)
+        outcome = EchoOverTCP(target, time);
+    // Every finished attempt reports done; one that could not even send keeps -1.
+    ping->SetTime(outcome == Outcome::Measured ? time : -1);
+    ping->SetDone(true);
+    ping->Destroy();
+    return 0;
+}
+
+int GetIPv4Addresses(char buffer[160])
+{
+    std::memset(buffer, 0, 160);
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+    {
+        std::perror("Error getting interface addresses");
+        return 0;
+    }
+    int count = 0;
+    for (ifaddrs* entry = list; entry != nullptr && count < 10; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_UP) == 0 || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char* slot = buffer + count * 16;
+        auto* in = reinterpret_cast<sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, slot, 16) == nullptr)
+        {
+            ConsolePrintf("%s: inet_ntop failed!\n", entry->ifa_name);
+            std::memset(slot, 0, 16);
+            continue;
+        }
+        if (std::strcmp(slot, "127.0.0.1") == 0)
+        {
+            std::memset(slot, 0, 16);
+            continue;
+        }
+        ++count;
+    }
+    freeifaddrs(list);
+    return count;
+}
