@@ -199,6 +199,7 @@ LevelSet* LevelSet::New()
     auto* set = Managed::New<LevelSet>();
     set->levels = LevelList::New();
     set->sceneNames = TextList::New();
+    set->starRequirements = ThresholdList::New();
     return set;
 }
 

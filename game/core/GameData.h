@@ -77,8 +77,8 @@ public:
     static LevelGroup* New(System::String* name);
 };
 
-// A level set chosen on a screen (level kind 2): its levels and, per level, the scene that
-// builds it.
+// A level set chosen on a screen (level kind 2): its levels, per level the scene that
+// builds it, and per block of five levels the stars that open the block's fifth level.
 class LevelSet : public System::Object
 {
     ZZ_CLASS(LevelSet, System::Object);
@@ -86,14 +86,18 @@ class LevelSet : public System::Object
 public:
     using LevelList = System::Collections::Generic::List<LevelEntry*>;
     using TextList = System::Collections::Generic::List<System::String*>;
+    using ThresholdList = System::Collections::Generic::List<int32_t>;
 
     ZZ_FIELD(LevelList*, levels);
     // Parallel to levels; a missing or empty scene name builds the level of that name.
     ZZ_FIELD(TextList*, sceneNames);
+    ZZ_FIELD(ThresholdList*, starRequirements);
 
     static LevelSet* New();
     LevelList* get_Levels() const { return levels; }
     ZZ_METHOD(get_Levels);
+    ThresholdList* get_StarRequirements() const { return starRequirements; }
+    ZZ_METHOD(get_StarRequirements);
     // The scene of the first level of that name; the name itself when there is none.
     System::String* GetSceneName(System::String* level);
     ZZ_METHOD(GetSceneName);
@@ -186,6 +190,9 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    // A named level's purchase dialog and the price tag its button shows.
+    ZZ_FIELD(ZozezEngine::GameObject*, levelDialogPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
     ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);

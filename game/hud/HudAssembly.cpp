@@ -1,9 +1,15 @@
 #include "game/hud/HudAssembly.h"
 
+#include "game/hud/BoxMaterialCatalog.h"
+#include "game/hud/ClosingAnimation.h"
+#include "game/hud/ConfirmPanel.h"
+#include "game/hud/DialogWidget.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/hud/PriceTagWidget.h"
+#include "game/hud/RevealEffect.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 
@@ -28,4 +34,14 @@ void RegisterHudClasses(Managed::Image* image)
     Managed::RegisterClass<CodeEvent>(image);
     Managed::RegisterClass<SoundManager>(image);
     Managed::RegisterClass<NoiseEmitter>(image);
+    Managed::RegisterClass<PanelCallback>(image);
+    Managed::RegisterClass<ConfirmTest>(image);
+    Managed::RegisterClass<ConfirmPanel>(image);
+    Managed::RegisterClass<ClosingAnimation>(image);
+    Managed::RegisterClass<RevealEffect>(image);
+    Managed::RegisterClass<DialogWidget>(image);
+    Managed::RegisterClass<PopupDialog>(image);
+    Managed::RegisterClass<PriceTagWidget>(image);
+    Managed::RegisterClass<StatusWidget>(image);
+    Managed::RegisterClass<BoxMaterialCatalog>(image);
 }

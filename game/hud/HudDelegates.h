@@ -22,6 +22,18 @@ class KeyCodeHandler : public System::MulticastDelegate
     ZZ_CLASS_EX(KeyCodeHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
+// void (); the callbacks of panels and dialogs.
+class PanelCallback : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(PanelCallback, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+// bool (); a dialog's can-confirm test (the last member's answer counts).
+class ConfirmTest : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(ConfirmTest, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 // void (float horizontalDistance)
 class SwipeHandler : public System::MulticastDelegate
 {
@@ -47,6 +59,12 @@ template <class D, class V> void Raise(D* field, V value)
         return;
     void* args[] = {&value};
     Managed::InvokeDelegate(field, args);
+}
+// Calls every handler without arguments; nothing when the event has none.
+template <class D> void RaisePlain(D* field)
+{
+    if (field != nullptr)
+        Managed::InvokeDelegate(field, nullptr);
 }
 // A handler of class D on the target's method of that name taking one argument.
 template <class D> D* Make(System::Object* target, const char* method)

@@ -1,14 +1,27 @@
 #include "game/screens/ScreensAssembly.h"
 
+#include "game/screens/AutoLayoutRow.h"
+#include "game/screens/ChildGrid.h"
+#include "game/screens/CoinFlyer.h"
+#include "game/screens/ContraptionSlotChoice.h"
+#include "game/screens/EpisodeSelection.h"
+#include "game/screens/GatedContent.h"
+#include "game/screens/LevelReferenceList.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/BootLoader.h"
-#include "game/screens/ChildGrid.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeButton.h"
 #include "game/screens/EpisodeSelectScreen.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/NamedLevelButton.h"
+#include "game/screens/NamedLevelMenu.h"
+#include "game/screens/PromptDialogs.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PingPongMover.h"
+#include "game/screens/PlaceholderScreen.h"
+#include "game/screens/PromptDialog.h"
 #include "game/screens/TwoStateToggle.h"
 
 void RegisterScreenClasses(Managed::Image* image)
@@ -17,6 +30,15 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);
+    Managed::RegisterClass<PromptDialog>(image);
+    Managed::RegisterClass<AutoLayoutRow>(image);
+    Managed::RegisterClass<CoinFlyer>(image);
+    Managed::RegisterClass<FlyingCoin>(image);
+    Managed::RegisterClass<GatedContent>(image);
+    Managed::RegisterClass<EpisodeSelection>(image);
+    Managed::RegisterClass<PlaceholderScreen>(image);
+    Managed::RegisterClass<ContraptionSlotChoice>(image);
+    Managed::RegisterClass<LevelReferenceList>(image);
     Managed::RegisterClass<IntroScene>(image);
     Managed::RegisterClass<LevelSelectScreen>(image);
     Managed::RegisterClass<BonusLevelMarker>(image);
@@ -27,4 +49,14 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataLists>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
+    Managed::RegisterClass<EpisodeOffer>(image);
+    Managed::RegisterClass<EpisodeHighlight>(image);
+    Managed::RegisterClass<EpisodeButton>(image);
+    Managed::RegisterClass<SpecialEpisodeButton>(image);
+    Managed::RegisterClass<CollectionUnlockButton>(image);
+    Managed::RegisterClass<MainMenu>(image);
+    Managed::RegisterClass<PromptDialogs>(image);
+    Managed::RegisterClass<MessagePanel>(image);
+    Managed::RegisterClass<NamedLevelMenu>(image);
+    Managed::RegisterClass<NamedLevelButton>(image);
 }

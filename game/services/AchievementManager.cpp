@@ -67,3 +67,44 @@ bool AchievementManager::ReportIfReached(System::String* id, double progress, Th
     ReportProgress(id, progress);
     return true;
 }
+
+void GameCenterAchievements::OnAuthenticated(bool signedIn)
+{
+    HudEvents::Raise(AuthenticationChanged, signedIn);
+}
+
+bool AchievementManager::QueryPlatform()
+{
+    return ZozezEngine::Social::get_localUser()->get_authenticated();
+}
+
+void AchievementManager::SignIn()
+{
+    const Managed::Method* done =
+        Managed::FindMethod(Managed::ClassOf<GameCenterAchievements>(), "OnAuthenticated", 1, 0);
+    auto* callback = static_cast<ZozezEngine::SocialPlatforms::BoolCallback*>(
+        Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::SocialPlatforms::BoolCallback>(), nullptr, done));
+    ZozezEngine::Social::get_localUser()->Authenticate(callback);
+}
+
+void AchievementManager::ShowAchievements()
+{
+    if (!QueryPlatform())
+        return;
+    platformViewOpen = true;
+    ZozezEngine::Social::ShowAchievementsUI();
+}
+
+void AchievementManager::ShowLeaderboards()
+{
+    if (!QueryPlatform())
+        return;
+    platformViewOpen = true;
+    ZozezEngine::Social::ShowLeaderboardUI();
+}
+
+void AchievementManager::SubmitScore(int64_t score, System::String* leaderboard,
+                                     ZozezEngine::SocialPlatforms::BoolCallback* done)
+{
+    ZozezEngine::Social::ReportScore(score, leaderboard, done);
+}

@@ -3,6 +3,7 @@
 // event hub's events. Main thread.
 
 #include "game/core/Singleton.h"
+#include "game/hud/ConfirmPanel.h"
 #include "game/hud/HudDelegates.h"
 
 // void ()
@@ -56,12 +57,30 @@ public:
 // The event hub's events: the int-code screen event (key codes such as 27 for back, an
 // item id when an item was bought or granted), an item event (an item kind), an event
 // without argument, the inventory event, the check-result event (a result code) and the
-// product-list event. Dialogs, products and codes come with the screens.
+// product-list event. Its dialogs: ShowDialog opens one of the hub's dialogs by its
+// object's name, or "<name>/<page>" for a page of it, through the dialog's
+// Open(PanelCallback closed, string page) method; a name no dialog carries is a text key
+// shown in the hub's message dialog (a ConfirmPanel with a "Text" label), whose closing
+// calls the callback once. The front panel, the service view and the class-wide request
+// raised when the service view is asked for while closed. Products and codes are not here.
 class EventManager : public Singleton<EventManager>
 {
     ZZ_CLASS(EventManager, Singleton<EventManager>);
 
 public:
+    using DialogArray = Managed::Array<ZozezEngine::GameObject*>;
+    static constexpr const char* kOpenMethod = "Open";
+    static constexpr char kPageSeparator = '/';
+    static constexpr const char* kMessageDialogName = "MessageDialog";
+    static constexpr const char* kMessageLabel = "Text";
+    static constexpr float kFrontPanelDistance = 5.0F;
+
+    ZZ_FIELD(DialogArray*, dialogs);
+    ZZ_FIELD(ZozezEngine::GameObject*, frontPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, serviceView);
+    ZZ_FIELD(ZozezEngine::GameObject*, messageDialogPrefab);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, messageDialog, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_STATIC_FIELD(IntCodeHandler*, ServiceOverlayRequested);
     ZZ_PRIVATE_FIELD(IntCodeHandler*, ScreenEvent);
     ZZ_PRIVATE_FIELD(IntCodeHandler*, ItemEvent);
     ZZ_PRIVATE_FIELD(ActionHandler*, PlainEvent);
@@ -111,10 +130,47 @@ public:
     void RaiseProductListEvent() { RaiseAction(ProductListEvent); }
     ZZ_METHOD(RaiseProductListEvent);
 
+    static void add_ServiceOverlayRequested(IntCodeHandler* h) { HudEvents::Add(ServiceOverlayRequested, h); }
+    ZZ_METHOD(add_ServiceOverlayRequested);
+    static void remove_ServiceOverlayRequested(IntCodeHandler* h) { HudEvents::Remove(ServiceOverlayRequested, h); }
+    ZZ_METHOD(remove_ServiceOverlayRequested);
+
+    // Opens the dialog (or page) of that name, or shows the name as a message; closed (may
+    // be null) runs when it closes. A null name does nothing.
+    void ShowDialog(PanelCallback* closed, System::String* name);
+    ZZ_METHOD(ShowDialog);
+    // Puts the front panel 5 units in front of the tagged camera, switches it on and sends
+    // it "Open" (no receiver needed).
+    void ShowFrontPanel();
+    ZZ_METHOD(ShowFrontPanel);
+    // Closes the service view when it is open, else raises ServiceOverlayRequested with 0.
+    void ToggleServiceOverlay();
+    ZZ_METHOD(ToggleServiceOverlay);
+    // The message dialog with the text key, 5 units in front of the tagged camera; closed
+    // runs once when it closes (at once when the hub has no message dialog).
+    void ShowMessageDialog(System::String* key, PanelCallback* closed);
+    ZZ_METHOD(ShowMessageDialog);
+
 private:
+    ZozezEngine::GameObject* EnsureMessageDialog();
     static void RaiseAction(ActionHandler* handlers)
     {
         if (handlers != nullptr)
             Managed::InvokeDelegate(handlers, nullptr);
     }
+};
+
+// Runs a dialog's closing callback once, whichever of its panel's two callbacks comes first.
+class DialogCloseRelay : public System::Object
+{
+    ZZ_CLASS(DialogCloseRelay, System::Object);
+
+public:
+    ZZ_FIELD(ConfirmPanel*, panel);
+    ZZ_FIELD(PanelCallback*, callback);
+    ZZ_FIELD(PanelCallback*, handler);
+
+    static DialogCloseRelay* Attach(ConfirmPanel* panel, PanelCallback* callback);
+    void OnClosed();
+    ZZ_METHOD(OnClosed);
 };

@@ -1,11 +1,17 @@
 #include "game/services/ServicesAssembly.h"
 
 #include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/services/AppRater.h"
 #include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
+#include "game/services/GameplayRecorder.h"
 #include "game/services/RemoteValueRequest.h"
 #include "game/services/Services.h"
+#include "game/services/StartupFlow.h"
+#include "game/services/TransformUtil.h"
+#include "game/services/UiManager.h"
+#include "game/services/UrlOpener.h"
 
 void RegisterServicesClasses(Managed::Image* image)
 {
@@ -27,4 +33,11 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<RemoteValueCall>(image);
     Managed::RegisterClass<RemoteValueRequest>(image);
     Managed::RegisterClass<RemoteValuePump>(image);
+    Managed::RegisterClass<UiManager>(image);
+    Managed::RegisterClass<DialogCloseRelay>(image);
+    Managed::RegisterClass<AnalyticsLogger>(image);
+    Managed::RegisterClass<UrlOpener>(image);
+    Managed::RegisterClass<TransformUtil>(image);
+    Managed::RegisterClass<StartupFlow>(image);
+    Managed::RegisterClass<GameplayRecorder>(image);
 }

@@ -146,6 +146,26 @@ constexpr const char* kAssetPrefix = "/cloud/assets/v1/";
 constexpr const char* kStoragePrefix = "/cloud/storage/v1/";
 } // namespace
 
+namespace cloudwire
+{
+std::map<std::string, std::string> Form(const std::string& body)
+{
+    return ParseForm(body);
+}
+std::string Signature(const std::string& secret, const std::string& clientId, const std::string& saltHex)
+{
+    return ExpectedSignature(secret, clientId, saltHex);
+}
+std::string Quote(const std::string& text)
+{
+    return JsonQuote(text);
+}
+std::string Decode(const std::string& text)
+{
+    return PercentDecode(text);
+}
+} // namespace cloudwire
+
 CloudTestService::CloudTestService(uint16_t port)
     : m_Server(
           []
@@ -156,7 +176,8 @@ CloudTestService::CloudTestService(uint16_t port)
           port)
 {
     m_Server.Route(kLoginPath, [this](const HttpTestRequest& q, HttpTestResponse& r) { Handle("login", q, r); });
-    m_Server.RoutePrefix(kAssetPrefix, [this](const HttpTestRequest& q, HttpTestResponse& r) { Handle("assets", q, r); });
+    m_Server.RoutePrefix(kAssetPrefix,
+                         [this](const HttpTestRequest& q, HttpTestResponse& r) { Handle("assets", q, r); });
     m_Server.RoutePrefix(kStoragePrefix,
                          [this](const HttpTestRequest& q, HttpTestResponse& r) { Handle("storage", q, r); });
     m_Server.RoutePrefix("/", [this](const HttpTestRequest& q, HttpTestResponse& r) { HandleSdk(q, r); });
@@ -248,6 +269,29 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
         HandleAccess(request, response);
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (request.path.rfind("/avatars/", 0) == 0)
+        {
+            const std::string name = request.path.substr(9);
+            auto served = m_AvatarServed.find(name);
+            auto file = served != m_AvatarServed.end() ? served : m_AvatarFiles.find(name);
+            if (file == m_AvatarFiles.end())
+            {
+                response.status = 404;
+                response.reason = "Not Found";
+                response.SetText("no such avatar");
+            }
+            else
+                response.body.assign(file->second.begin(), file->second.end());
+            return;
+        }
+    }
+    if (request.path == "/session/1/apps/" + m_ClientId + "/sessions")
+    {
+        HandleSessionLogin(request, response);
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_Mutex);
     const std::string token = request.Header("X-Access-Token");
     auto live = m_LiveTokens.find(token);
@@ -272,28 +316,29 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
                          SignTime(m_TimeKey, serverTime) + "\"}");
         return;
     }
+    if (HandleAccount(request, response, token))
+        return;
     const size_t question = request.target.find('?');
     const std::string query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
     response.headers.emplace_back("Content-Type", "application/json");
     response.SetText("{\"method\":" + JsonQuote(request.method) + ",\"path\":" + JsonQuote(request.path) +
-                     ",\"query\":" + JsonQuote(query) + ",\"token\":" + JsonQuote(token) + ",\"segment\":" +
-                     JsonQuote(request.Header("Talmor-Sgs")) + ",\"body\":" +
-                     JsonQuote(std::string(request.body.begin(), request.body.end())) + "}");
+                     ",\"query\":" + JsonQuote(query) + ",\"token\":" + JsonQuote(token) +
+                     ",\"segment\":" + JsonQuote(request.Header("Talmor-Sgs")) +
+                     ",\"body\":" + JsonQuote(std::string(request.body.begin(), request.body.end())) + "}");
 }
 
 void CloudTestService::HandleAccess(const HttpTestRequest& request, HttpTestResponse& response)
 {
-    const std::map<std::string, std::string> form =
-        ParseForm(std::string(request.body.begin(), request.body.end()));
+    const std::map<std::string, std::string> form = ParseForm(std::string(request.body.begin(), request.body.end()));
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_AccessRequests.push_back(form);
-    auto field = [&form](const char* name) {
+    auto field = [&form](const char* name)
+    {
         auto found = form.find(name);
         return found != form.end() ? found->second : std::string();
     };
     const bool formBody = request.Header("Content-Type") == "application/x-www-form-urlencoded";
-    if (request.method != "POST" || !formBody || field("clientId") != m_ClientId ||
-        field("clientSalt").size() != 40 ||
+    if (request.method != "POST" || !formBody || field("clientId") != m_ClientId || field("clientSalt").size() != 40 ||
         field("clientSignature") != ExpectedSignature(m_ClientSecret, m_ClientId, field("clientSalt")))
     {
         ++m_RejectedSignatures;

@@ -14,6 +14,19 @@
 //   any other path                  -> 401 without a live "X-Access-Token", else a JSON echo
 //                                      {"method","path","query","token","segment","body"}
 // Each path can be switched to a forced status, a delay, an empty 200 or bad JSON.
+// The account services (CloudIdentityService.cpp) keep accounts, tokens, verified flags,
+// social tokens, friend lists, test devices and avatar files as state:
+//   POST /session/1/apps/<client>/sessions   -> session login (signature checked; a known
+//        refresh token signs its account in, none gives an anonymous session, an unknown
+//        one 401, an unverified account 412)
+//   GET  /configuration/1.0/sessions/my      -> {"config"}
+//   POST /identity/3.0/refresh, GET|POST /identity/3.0/profile/own, POST /identity/2.0/
+//        profile/search, profile/nickname/validate, guest/login, guest/register,
+//        /identity/3.0/guest/upgrade, /identity/3.0/tpid/login, tpid/register,
+//        tpid/validate/email, tpid/reset/password, external/auth, external/connect,
+//        external/disconnect, external/remove, GET|POST friends
+//   POST|DELETE /session/1/apps/<client>/test_devices[/<id>], POST .../<id>/logs
+//   GET  /avatars/<name>                      -> avatar bytes (no token needed)
 
 #include "tests/support/HttpTestServer.h"
 
@@ -22,6 +35,25 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct CloudAccount
+{
+    std::string accountId;
+    std::string publicAccountId;
+    std::string email;
+    std::string password;
+    std::string nickName;
+    std::string guestId; // persistentGuid of a guest account
+    std::string birthday;
+    bool verified = true;
+    // Linked social networks: provider -> network user id.
+    std::map<std::string, std::string> networks;
+    std::string currentProvider;
+    // Public account ids of the account's friends.
+    std::vector<std::string> friends;
+    // Avatar images: dimension -> file name under /avatars/.
+    std::map<int, std::string> avatars;
+};
 
 struct CloudEndpointSwitch
 {
@@ -67,6 +99,27 @@ public:
     size_t RejectedSignatures() const;
     std::vector<std::string> IssuedTokens() const;
 
+    // Accounts. AddAccount returns the account id; a refresh token for it is IssueRefreshToken's.
+    std::string AddAccount(const CloudAccount& account);
+    CloudAccount Account(const std::string& accountId) const;
+    std::string AccountIdByEmail(const std::string& email) const;
+    void SetVerified(const std::string& accountId, bool verified);
+    std::string IssueRefreshToken(const std::string& accountId);
+    // A network token the social network would hand out for its user.
+    void AddSocialToken(const std::string& provider, const std::string& accessToken, const std::string& userId);
+    void AddFriend(const std::string& accountId, const std::string& friendPublicId);
+    // Serves bytes at /avatars/<name> and lists them on the account's profile; returns the url.
+    std::string SetAvatar(const std::string& accountId, int dimension, const std::string& bytes);
+    void SetConfig(const std::string& configObjectJson);
+    // The avatar at that url answers with other bytes than the profile lists.
+    void ServeOtherAvatarBytes(const std::string& url, const std::string& bytes);
+    // Form or JSON bodies received per path (decoded to name -> value, repeated names joined by ",").
+    std::vector<std::map<std::string, std::string>> Bodies(const std::string& path) const;
+    std::vector<std::string> TestDevices() const;
+    std::vector<std::string> UploadedLogs() const;
+    // Requests answered for a path (any method), in order, as "METHOD status".
+    size_t Count(const std::string& path) const;
+
     // The base address for the client (-cloud), and the test authority's PEM file (-cloud-ca).
     std::string BaseURL() const { return m_Server.Url("/cloud"); }
     static const std::string& AuthorityFile();
@@ -76,6 +129,17 @@ private:
     void Handle(const std::string& kind, const HttpTestRequest& request, HttpTestResponse& response);
     void HandleSdk(const HttpTestRequest& request, HttpTestResponse& response);
     void HandleAccess(const HttpTestRequest& request, HttpTestResponse& response);
+    bool HandleAccount(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
+    void HandleSessionLogin(const HttpTestRequest& request, HttpTestResponse& response);
+    std::string IssueAccountTokens(const std::string& accountId);
+    std::string ProfileJson(const CloudAccount& account) const;
+    std::string SearchLine(const CloudAccount& account) const;
+    CloudAccount* FindAccount(const std::string& accountId);
+    CloudAccount* FindByPublicId(const std::string& publicId);
+    CloudAccount* FindByNetwork(const std::string& provider, const std::string& userId);
+    std::string NewAccount(CloudAccount account);
+    std::string NewGuest(const std::string& guid);
+    bool SignatureValid(const std::map<std::string, std::string>& fields) const;
 
     HttpTestServer m_Server;
     mutable std::mutex m_Mutex;
@@ -96,4 +160,16 @@ private:
     std::map<std::string, CloudEndpointSwitch> m_Switches;
     std::vector<std::map<std::string, std::string>> m_AccessRequests;
     size_t m_RejectedSignatures = 0;
+
+    std::map<std::string, CloudAccount> m_Accounts;
+    std::map<std::string, std::string> m_AccountTokens; // access token -> account id
+    std::map<std::string, std::string> m_RefreshTokens; // refresh token -> account id
+    std::map<std::string, std::string> m_SocialTokens;  // "provider:token" -> network user id
+    std::map<std::string, std::string> m_AvatarFiles;   // name -> bytes
+    std::map<std::string, std::string> m_AvatarServed;  // name -> bytes sent instead
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Bodies;
+    std::vector<std::string> m_TestDevices;
+    std::vector<std::string> m_UploadedLogs;
+    std::string m_Config = "{}";
+    size_t m_NextId = 1;
 };

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -37,12 +38,14 @@
 #include "tools/DataBuilder/FieldValues.h"
 #include "tools/DataBuilder/ImageDrawing.h"
 #include "tools/DataBuilder/JsonValue.h"
+#include "tools/NavMeshBuilder/NavMeshBuilder.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstring>
 #include <deque>
@@ -63,6 +66,8 @@ constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
 // The pseudo-field of a TerrainData that gives its heights as an image.
 constexpr const char* kTerrainHeightmapField = "heightmap image";
+// The pseudo-field of a NavMesh that bakes its mesh set from boxes and terrains.
+constexpr const char* kNavMeshBakeField = "bake";
 constexpr const char* kClipCompressedField = "m_Compressed";
 constexpr const char* kClipRotationCurvesField = "m_RotationCurves";
 constexpr const char* kClipPackedRotationCurvesField = "m_CompressedRotationCurves";
@@ -244,6 +249,8 @@ public:
         ApplyFieldsOfKind(SourceKind::Asset);
         ReadScenes();
         ApplyFieldsOfKind(SourceKind::Scene);
+        // Terrains have their heights now.
+        BakeNavMeshes();
         CheckHierarchies();
         PrepareShaders();
 
@@ -720,6 +727,7 @@ private:
         const JsonValue* heightmap = TakeTerrainHeightmap(source, pending);
         if (heightmap != nullptr)
             LoadTerrainHeightmap(source, *heightmap);
+        TakeNavMeshBake(source, pending);
         const bool packRotations = TakeClipCompression(source, pending);
         bool linksPending = true;
         // A script component's fields appear in its type tree once its script is set: a
@@ -865,6 +873,159 @@ private:
                          taken + "' is taken from the heightmap image; leave it out");
         pending.erase(entry);
         return &json;
+    }
+
+    // A navigation mesh's "bake": {"boxes": [{"center": [x, y, z], "size": [x, y, z]}, ...],
+    // "terrains": [{"terrain": "<TerrainData id>", "position": [x, y, z]}, ...],
+    // "connectors": [{"start": [...], "end": [...], "radius": r, "bidirectional": b, "area": a}],
+    // "settings": {"agentRadius": ..., "agentHeight": ..., "agentClimb": ..., "cellSize": ...,
+    // "cellHeight": ..., "tileSize": ..., "maxSlope": ...}}. The mesh set is baked once every
+    // object has its fields; the terrains also become the asset's exact height sources.
+    void TakeNavMeshBake(SourceObject& source, std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != NavMesh::kClassID)
+            return;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kNavMeshBakeField; });
+        if (entry == pending.end())
+            return;
+        if (!entry->second->IsObject())
+            Fail(Describe(source) + ": line " + std::to_string(entry->second->GetLine()) + ": field '" +
+                 kNavMeshBakeField + "' must be an object");
+        // An index: scenes read later grow the object list.
+        m_NavMeshBakes.emplace_back(size_t(&source - m_Objects.data()), entry->second);
+        pending.erase(entry);
+    }
+
+    static bool ReadVector3(const JsonValue* json, float* out)
+    {
+        if (json == nullptr || !json->IsArray() || json->GetElements().size() != 3)
+            return false;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!json->GetElements()[size_t(k)].IsNumber())
+                return false;
+            out[k] = float(json->GetElements()[size_t(k)].GetDouble());
+        }
+        return true;
+    }
+
+    void BakeNavMeshes()
+    {
+        for (auto& [index, json] : m_NavMeshBakes)
+        {
+            SourceObject* source = &m_Objects[index];
+            const std::string place = Describe(*source) + ": line " + std::to_string(json->GetLine()) + ": field '" +
+                                      kNavMeshBakeField + "'";
+            auto& asset = static_cast<NavMesh&>(*source->object);
+            NavBuildGeometry geometry;
+            auto addTriangles = [&geometry](const NavBuildGeometry& part) {
+                const int base = int(geometry.verts.size() / 3);
+                geometry.verts.insert(geometry.verts.end(), part.verts.begin(), part.verts.end());
+                for (int index : part.tris)
+                    geometry.tris.push_back(base + index);
+            };
+            if (const JsonValue* boxes = json->Find("boxes"))
+                for (const JsonValue& box : boxes->GetElements())
+                {
+                    float c[3], e[3];
+                    if (!ReadVector3(box.Find("center"), c) || !ReadVector3(box.Find("size"), e))
+                        Fail(place + ": a box is {\"center\": [x, y, z], \"size\": [x, y, z]}");
+                    NavBuildGeometry part;
+                    for (int corner = 0; corner < 8; ++corner)
+                    {
+                        part.verts.push_back(c[0] + ((corner & 1) ? 0.5f : -0.5f) * e[0]);
+                        part.verts.push_back(c[1] + ((corner & 2) ? 0.5f : -0.5f) * e[1]);
+                        part.verts.push_back(c[2] + ((corner & 4) ? 0.5f : -0.5f) * e[2]);
+                    }
+                    // Every face in both windings: the top comes out walkable whichever way up.
+                    static const int kFaces[6][4] = {{2, 3, 7, 6}, {0, 4, 5, 1}, {0, 2, 6, 4},
+                                                     {1, 5, 7, 3}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+                    for (const auto& f : kFaces)
+                        for (const std::array<int, 3>& t : {std::array<int, 3>{f[0], f[1], f[2]},
+                                                            std::array<int, 3>{f[0], f[2], f[3]}})
+                        {
+                            part.tris.insert(part.tris.end(), {t[0], t[1], t[2]});
+                            part.tris.insert(part.tris.end(), {t[0], t[2], t[1]});
+                        }
+                    addTriangles(part);
+                }
+            asset.GetHeightmaps().clear();
+            if (const JsonValue* terrains = json->Find("terrains"))
+                for (const JsonValue& terrain : terrains->GetElements())
+                {
+                    const JsonValue* reference = terrain.Find("terrain");
+                    float origin[3];
+                    if (reference == nullptr || !reference->IsString() || !ReadVector3(terrain.Find("position"), origin))
+                        Fail(place + ": a terrain is {\"terrain\": \"<TerrainData id>\", \"position\": [x, y, z]}");
+                    int32_t instanceID = 0;
+                    std::string error;
+                    if (!Resolve(*source, *reference, "PPtr<TerrainData>", instanceID, error))
+                        Fail(place + ": " + error);
+                    auto* data = static_cast<TerrainData*>(Object::IDToPointer(instanceID));
+                    const Heightmap& heightmap = data->GetHeightmap();
+                    const int side = heightmap.GetWidth();
+                    const Vector3f scale = heightmap.GetScale();
+                    std::vector<float> heights(size_t(side) * size_t(side));
+                    for (int z = 0; z < side; ++z)
+                        for (int x = 0; x < side; ++x)
+                            heights[size_t(z) * size_t(side) + size_t(x)] =
+                                origin[1] + heightmap.InterpolateHeight(float(x) / float(side - 1),
+                                                                        float(z) / float(side - 1));
+                    const float base[3] = {origin[0], 0.0f, origin[2]};
+                    addTriangles(navGeometryFromHeightmap(heights, side, side, scale.x, base));
+                    HeightmapData entry;
+                    entry.position = Vector3f(origin[0], origin[1], origin[2]);
+                    entry.terrainData.SetInstanceID(instanceID);
+                    asset.GetHeightmaps().push_back(entry);
+                    source->references.insert(instanceID);
+                }
+            std::vector<NavBuildConnector> connectors;
+            if (const JsonValue* list = json->Find("connectors"))
+                for (const JsonValue& item : list->GetElements())
+                {
+                    NavBuildConnector c;
+                    if (!ReadVector3(item.Find("start"), c.start) || !ReadVector3(item.Find("end"), c.end))
+                        Fail(place + ": a connector has \"start\" and \"end\" points");
+                    if (const JsonValue* v = item.Find("radius"))
+                        c.radius = float(v->GetDouble());
+                    if (const JsonValue* v = item.Find("bidirectional"))
+                        c.bidirectional = v->GetBool();
+                    if (const JsonValue* v = item.Find("area"))
+                        c.area = uint8_t(v->GetDouble());
+                    connectors.push_back(c);
+                }
+            NavBuildSettings settings;
+            // Room for the pieces carving makes and for run-time off-mesh connections.
+            settings.minPolygonsPerTile = 1024;
+            if (const JsonValue* given = json->Find("settings"))
+                for (const auto& [key, value] : given->GetMembers())
+                {
+                    const float number = float(value.GetDouble());
+                    if (key == "agentRadius")
+                        settings.agentRadius = number;
+                    else if (key == "agentHeight")
+                        settings.agentHeight = number;
+                    else if (key == "agentClimb")
+                        settings.agentClimb = number;
+                    else if (key == "cellSize")
+                        settings.cellSize = number;
+                    else if (key == "cellHeight")
+                        settings.cellHeight = number;
+                    else if (key == "tileSize")
+                        settings.tileSize = int(number);
+                    else if (key == "maxSlope")
+                        settings.maxSlope = number;
+                    else
+                        Fail(place + ": unknown setting '" + key + "'");
+                }
+            if (geometry.tris.empty())
+                Fail(place + ": nothing to bake (no boxes, no terrains)");
+            NavBuildResult result = buildNavMeshSet(geometry, settings, connectors);
+            if (!result.error.empty())
+                Fail(place + ": " + result.error);
+            asset.SetMeshData(std::move(result.meshSet));
+        }
     }
 
     void LoadTerrainHeightmap(const SourceObject& source, const JsonValue& json)
@@ -1438,6 +1599,7 @@ private:
     std::string m_OutputFolder;
     std::deque<JsonValue> m_Documents;
     std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
+    std::vector<std::pair<size_t, const JsonValue*>> m_NavMeshBakes;
     std::vector<SourceObject> m_Objects;
     std::map<std::pair<std::string, std::string>, size_t> m_ByFileAndId;
     std::multimap<std::string, size_t> m_ById;

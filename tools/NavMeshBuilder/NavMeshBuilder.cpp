@@ -365,7 +365,7 @@ NavBuildResult buildNavMeshSet(const NavBuildGeometry& geometry, const NavBuildS
     result.params.tileWidth = tileWorld;
     result.params.tileHeight = tileWorld;
     result.params.maxTiles = std::max(1, tilesX * tilesY);
-    result.params.maxPolys = maxPolys;
+    result.params.maxPolys = std::max(maxPolys, s.minPolygonsPerTile);
     const dtMeshSetHeader header{kMeshSetMagic, kMeshSetVersion, int32_t(result.tiles.size()), result.params};
     append(result.meshSet, &header, 1);
     // Stored handles are the slots the loader gives the tiles: slot i, first salt.

@@ -43,6 +43,9 @@ struct NavBuildSettings
     float maxEdgeError = 1.3f;
     float detailSampleDistance = 6.0f; // in cells; 0 disables height sampling
     float detailSampleMaxError = 1.0f; // in cell heights
+    // Polygon-index room per tile in the handles, at least; carving splits polygons and
+    // run-time connections take indices past a tile's polygons.
+    int minPolygonsPerTile = 0;
 };
 
 struct NavBuildResult

@@ -3,6 +3,9 @@
 #include "Basalt/source/lang/Thread.h"
 #include "source/talmor/core/BasaltLogger.h"
 #include "source/talmor/core/CloudSettings.h"
+#include "source/talmor/core/PlatformPaths.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/core/StdoutLogger.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +19,7 @@ int64_t s_PumpLastTime = 0;
 float s_LastElapsed = 0;
 std::atomic<int> s_DefaultTimeout{0};
 std::atomic<Cloud::LogCallback> s_LogCallback{nullptr};
+framework::StdoutLogger* s_ConsoleLogger = nullptr;
 
 } // namespace
 
@@ -28,6 +32,42 @@ const lang::event::Event<void(const std::string&)> Cloud::textEvent;
 const std::string Cloud::productionServerUrl = cloudsettings::kProductionServerUrl;
 const std::string Cloud::alternateServerUrl1 = cloudsettings::kAlternateServerUrl1;
 const std::string Cloud::alternateServerUrl2 = cloudsettings::kAlternateServerUrl2;
+
+void Cloud::initialize(const std::string& publisherName, const std::string& productName)
+{
+    initDefaultPaths(AppMetaData(publisherName, productName));
+}
+
+void Cloud::initialize(const std::string& absolutePath)
+{
+    initDefaultPaths(AppMetaData(absolutePath));
+}
+
+void Cloud::onOpenUrl(const std::string& url, const std::string& sourceApplication)
+{
+    Social::AppLinkData data;
+    swigSocialInstance()->onOpenUrl(url, &data, sourceApplication);
+    lang::event::call(urlOpenedEvent, url);
+}
+
+void Cloud::notifyData(const std::string&, const std::string&, const std::map<std::string, std::string>&) {}
+
+void Cloud::enableConsoleLog()
+{
+    if (s_ConsoleLogger == nullptr)
+        s_ConsoleLogger = new framework::StdoutLogger();
+}
+
+void Cloud::disableConsoleLog()
+{
+    delete s_ConsoleLogger;
+    s_ConsoleLogger = nullptr;
+}
+
+bool Cloud::isConsoleLogEnabled()
+{
+    return s_ConsoleLogger != nullptr;
+}
 
 void Cloud::update()
 {
@@ -73,7 +113,8 @@ int Cloud::getDefaultTimeout()
 void Cloud::setLogCallback(LogCallback callback)
 {
     // One listener for the process, registered on the first call and kept to exit.
-    static BasaltLogger* logger = [] {
+    static BasaltLogger* logger = []
+    {
         auto* made = new BasaltLogger();
         lang::log::addListener(made);
         return made;

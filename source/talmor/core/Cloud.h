@@ -7,6 +7,7 @@
 #include "Basalt/source/lang/Event.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace bml
@@ -15,6 +16,22 @@ namespace bml
 class Cloud
 {
 public:
+    struct AppMetaData
+    {
+        explicit AppMetaData(const std::string& absolute) : absolutePath(absolute) {}
+        AppMetaData(const std::string& publisher, const std::string& product)
+            : publisherName(publisher), productName(product)
+        {
+        }
+        std::string publisherName;
+        std::string productName;
+        std::string absolutePath;
+    };
+
+    // Prepare the framework's folders (the first call decides them; later ones only log).
+    static void initialize(const std::string& publisherName, const std::string& productName);
+    static void initialize(const std::string& absolutePath);
+
     // Runs the deferred calls that are due; the clock advances by at most 0.2 s a frame.
     static void update();
     // Restarts the pump's clock (time in the background is not counted), then raises
@@ -23,6 +40,16 @@ public:
     static void onBackground();
     static void notifyReserved();
     static void notifyText(const std::string& text);
+    // Hands the URL to the social manager, then raises urlOpenedEvent.
+    static void onOpenUrl(const std::string& url, const std::string& sourceApplication);
+    // Accepted and ignored.
+    static void notifyData(const std::string& first, const std::string& second,
+                           const std::map<std::string, std::string>& values);
+
+    // A console logger prints every log record to standard output while enabled.
+    static void enableConsoleLog();
+    static void disableConsoleLog();
+    static bool isConsoleLogEnabled();
 
     // 0 or less stores 30000.
     static void setDefaultTimeout(int milliseconds);

@@ -83,15 +83,6 @@ class LevelDataBuilder : public ZozezEngine::MonoBehaviour
 public:
     ZZ_FIELD(System::String*, levelName);
 };
-// Records "episode selection opened".
-class EpisodeSelection : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(EpisodeSelection, ZozezEngine::MonoBehaviour);
-
-public:
-    static void Open();
-    ZZ_METHOD(Open);
-};
 } // namespace GameFlowTests
 
 // Progress kept in plain maps by key text, installed into FlowProgress while alive.

@@ -12,6 +12,7 @@
 #include "game/flow/FlowNames.h"
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/screens/EpisodeSelection.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -99,16 +100,17 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
 
 TEST_F(GameFlowStartupTest, AReturnToTheGroupSelectionOpensItsScreenAfterTheLoad)
 {
-    Heard().clear();
-    Make(FlowNames::kGroupSelectionObject)->AddComponent<EpisodeSelection>();
+    // The screen has not started yet: its static open step makes it open at its start.
+    auto* screen = Make(FlowNames::kGroupSelectionObject)->AddComponent<::EpisodeSelection>();
     m_Flow->OnSceneLoaded();
-    EXPECT_TRUE(Heard().empty()) << "only after a return";
+    EXPECT_FALSE(screen->openRequested) << "only after a return";
     m_Flow->deferredAction = true;
     m_Flow->OnLevelWasLoaded(1);
-    EXPECT_EQ(std::vector<std::string>{"episode selection opened"}, Heard());
+    EXPECT_TRUE(screen->openRequested);
     EXPECT_FALSE(m_Flow->deferredAction);
+    screen->openRequested = false;
     m_Flow->OnSceneLoaded();
-    EXPECT_EQ(1u, Heard().size()) << "consumed by one load";
+    EXPECT_FALSE(screen->openRequested) << "consumed by one load";
 }
 
 TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)

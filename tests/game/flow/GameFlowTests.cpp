@@ -61,11 +61,6 @@ System::String* ContraptionPart::PartTypeName(int32_t type)
 {
     return Managed::NewString(type == 3 ? "Wheel" : type == 7 ? "Engine" : std::to_string(type).c_str());
 }
-
-void EpisodeSelection::Open()
-{
-    Heard().push_back("episode selection opened");
-}
 } // namespace GameFlowTests
 
 void StartFlowTestPlayer()
@@ -79,7 +74,6 @@ void StartFlowTestPlayer()
             Managed::RegisterClass<GameFlowTests::WheelPart>(image);
             Managed::RegisterClass<GameFlowTests::LevelManager>(image);
             Managed::RegisterClass<GameFlowTests::LevelDataBuilder>(image);
-            Managed::RegisterClass<GameFlowTests::EpisodeSelection>(image);
         });
 }
 

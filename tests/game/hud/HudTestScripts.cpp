@@ -24,6 +24,7 @@ void StartHudPlayer()
             Managed::RegisterClass<InputProbe>(image);
             Managed::RegisterClass<HudListener>(image);
             Managed::RegisterClass<RecordingReceiver>(image);
+            Managed::RegisterClass<PanelListener>(image);
         });
 }
 } // namespace HudTests
@@ -71,4 +72,12 @@ void HudListener::OnPause(bool paused)
 void RecordingReceiver::OnInputEvent(int32_t kind, ZozezEngine::Vector3)
 {
     HudTests::Heard().push_back(Managed::ToUtf8(get_gameObject()->get_name()) + " " + std::to_string(kind));
+}
+
+void PanelListener::Hear(const char* what)
+{
+    std::string line = what;
+    if (ZozezEngine::IsAlive(watched) && watched->get_activeSelf())
+        line += " while shown";
+    HudTests::Heard().push_back(line);
 }

@@ -72,3 +72,30 @@ public:
     void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
     ZZ_METHOD(OnInputEvent);
 };
+
+// Hears the panels' callbacks as "<what>" (with " while shown" when the watched object was
+// still on), and answers the can-confirm and affordability tests with answer.
+class PanelListener : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PanelListener, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, watched);
+    ZZ_FIELD(bool, answer);
+
+    void OnConfirmed() { Hear("confirmed"); }
+    ZZ_METHOD(OnConfirmed);
+    void OnCancelled() { Hear("cancelled"); }
+    ZZ_METHOD(OnCancelled);
+    void OnOpened() { Hear("opened"); }
+    ZZ_METHOD(OnOpened);
+    void OnClosed() { Hear("closed"); }
+    ZZ_METHOD(OnClosed);
+    void OnAction() { Hear("action"); }
+    ZZ_METHOD(OnAction);
+    bool Answer() { return answer; }
+    ZZ_METHOD(Answer);
+
+private:
+    void Hear(const char* what);
+};

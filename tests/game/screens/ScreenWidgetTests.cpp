@@ -12,10 +12,11 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
-#include "tests/game/screens/ScreenTestScripts.h"
 
 #include <cmath>
 #include <vector>
+
+void StartScreensTestPlayer();
 
 namespace ScreenWidgetTests
 {
@@ -26,7 +27,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class ScreenWidgetTest : public GameTest
 {
 protected:
-    void SetUp() override { StartGameTestPlayer(&ScreenTests::RegisterScreenTestScripts); }
+    void SetUp() override { StartScreensTestPlayer(); }
 
     // A grid with `visible` children that have an enabled renderer, plus one without.
     ChildGrid* MakeGrid(int visible, int32_t arrangement, bool balanceRows, std::vector<GameObject*>& children)

@@ -174,3 +174,35 @@ TEST_F(AchievementTest, ReportIfReachedReportsEachTimeTheTestPassesAndQuietlyRef
         RaisedBy([&] { m_Manager->ReportIfReached(Str("boom"), 100.0, nullptr); }).find("NullReferenceException"));
 }
 } // namespace AchievementTests
+
+namespace AchievementTests
+{
+TEST_F(AchievementTest, ThePlatformViewsOpenOnlyForASignedInPlayerAndSignInIsAnnounced)
+{
+    GameCenterAchievements::AuthenticationChanged = nullptr;
+    GameCenterAchievements::add_AuthenticationChanged(HudEvents::Make<BoolHandler>(m_Receiver, "OnSignIn"));
+    m_Manager->ShowAchievements();
+    m_Manager->ShowLeaderboards();
+    RunGameFrame();
+    EXPECT_FALSE(m_Manager->QueryPlatform());
+    EXPECT_FALSE(m_Manager->IsPlatformViewOpen());
+    EXPECT_EQ(0, m_Service->achievementScreens + m_Service->leaderboardScreens);
+
+    m_Service->photos[m_Service->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
+    m_Manager->SignIn();
+    for (int i = 0; i < 20 && GetQueuedGameCenterCallbackCount() > 0; ++i)
+        RunNextGameCenterCallback();
+    EXPECT_TRUE(s_SignedIn) << "the class-wide notification carries the answer";
+    EXPECT_TRUE(m_Manager->QueryPlatform());
+
+    m_Manager->ShowAchievements();
+    m_Manager->ShowLeaderboards();
+    RunGameFrame();
+    EXPECT_EQ(1, m_Service->achievementScreens);
+    EXPECT_EQ(1, m_Service->leaderboardScreens);
+    EXPECT_TRUE(m_Manager->IsPlatformViewOpen());
+    m_Manager->ClosePlatformView();
+    EXPECT_FALSE(m_Manager->IsPlatformViewOpen());
+    GameCenterAchievements::AuthenticationChanged = nullptr;
+}
+} // namespace AchievementTests

@@ -55,6 +55,7 @@ std::string Joined()
 } // namespace ServicesTests
 
 void RegisterAchievementTestScripts(Managed::Image* image);
+void RegisterHubTestScripts(Managed::Image* image);
 
 void StartServicesTestPlayer()
 {
@@ -63,6 +64,7 @@ void StartServicesTestPlayer()
         {
             Managed::RegisterClass<ServicesTests::ServiceListener>(image);
             RegisterAchievementTestScripts(image);
+            RegisterHubTestScripts(image);
         });
 }
 

@@ -26,6 +26,10 @@
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Navigation/Components/NavMesh.h"
+#include "Runtime/Navigation/Components/NavMeshLayers.h"
+#include "Runtime/Navigation/Components/NavMeshSettings.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -48,6 +52,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -1100,4 +1105,78 @@ TEST(DataBuilderTest, AControllerWithAnOutOfRangeStateFailsTheBuild)
                                 "leads to state 3 of 1"),
               std::string::npos)
         << report.error;
+}
+
+// A navigation asset baked from boxes by the builder, the scene settings naming it and the
+// layer table: written where the player loads them and read back to the same bytes.
+TEST(DataBuilderTest, NavigationMeshIsBakedAndItsManagersLoadAndRoundTrip)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles files = SmallSources();
+    files["managers/NavMeshLayers.json"] = R"({"objects": [{"class": "NavMeshLayers",
+        "fields": {"User Layer 0": {"name": "Water", "cost": 3.5, "editType": 3}}}]})";
+    files["assets/Navigation.json"] = R"({"objects": [{"class": "NavMesh", "id": "Floor", "fields": {
+        "m_Name": "Floor",
+        "bake": {"boxes": [{"center": [0, -0.5, 0], "size": [20, 1, 20]},
+                           {"center": [5, 0.5, 5], "size": [4, 1, 4]}],
+                 "settings": {"agentRadius": 0.4}}}}]})";
+    files["scenes/First.json"] = R"({"objects": [
+        {"class": "NavMeshSettings", "fields": {"m_NavMesh": "Floor"}},
+        {"class": "GameObject", "fields": {"m_Name": "Walker"},
+         "components": [{"class": "Transform"}, {"class": "NavMeshAgent", "fields": {"m_Speed": 2}}]}]})";
+    const std::string source = MakeTestTempDir("data-navigation-source");
+    const std::string output = MakeTestTempDir("data-navigation") + "/Data";
+    WriteSources(source, files);
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+
+    auto* layers = static_cast<NavMeshLayers*>(FindInFile(kMainDataFileName, NavMeshLayers::kClassID));
+    ASSERT_NE(nullptr, layers);
+    EXPECT_EQ("Water", layers->GetLayer(3).name);
+    EXPECT_FLOAT_EQ(3.5f, layers->GetLayerCost(3));
+    EXPECT_EQ("Jump", layers->GetLayer(2).name);
+
+    auto* settings = static_cast<NavMeshSettings*>(FindInFile(kMainDataFileName, NavMeshSettings::kClassID));
+    ASSERT_NE(nullptr, settings);
+    NavMesh* asset = settings->GetNavMesh();
+    ASSERT_NE(nullptr, asset);
+    ASSERT_FALSE(asset->GetMeshData().empty());
+    asset->Create();
+    ASSERT_NE(nullptr, asset->GetMesh());
+    EXPECT_FLOAT_EQ(0.4f, asset->GetMesh()->tileAtIndex(0)->header->agentRadius);
+    // The box's top is walkable at its height; the floor beside it at 0.
+    for (const auto& [x, z, height] : {std::tuple{5.0f, 5.0f, 1.0f}, std::tuple{-5.0f, -5.0f, 0.0f}})
+    {
+        const float point[3] = {x, height, z}, extents[3] = {0.5f, 0.5f, 0.5f};
+        dtQueryFilter filter;
+        dtPolyHandle ref = 0;
+        float nearest[3];
+        asset->GetQuery()->findNearestPoly(point, extents, &filter, &ref, nearest);
+        ASSERT_NE(0u, ref) << x << ", " << z;
+        EXPECT_NEAR(height, nearest[1], 0.25f);
+    }
+
+    for (const std::string& file : {std::string(kMainDataFileName), std::string("sharedassets0.assets")})
+    {
+        SerializedFileReader* reader = GetPersistentManager()->GetFileByPath(file);
+        ASSERT_NE(nullptr, reader) << file;
+        SerializedFileWriter writer(file);
+        for (size_t i = 0; i < reader->GetExternalCount(); ++i)
+            writer.AddExternalFile(reader->GetExternal(i));
+        for (const SerializedObjectRecord& record : reader->GetObjectTable())
+            ASSERT_TRUE(writer.AddObject(*LoadFromFile(file, record.localIdentifier), record.localIdentifier));
+        std::vector<uint8_t> rewritten;
+        ASSERT_TRUE(writer.WriteToBytes(rewritten)) << file;
+        EXPECT_EQ(ReadBytes(fs::path(output) / file), rewritten) << file;
+    }
+}
+
+TEST(DataBuilderTest, ANavigationBakeWithNothingToBakeFailsTheBuild)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles files = SmallSources();
+    files["assets/Navigation.json"] = R"({"objects": [{"class": "NavMesh", "id": "Empty", "fields": {"bake": {}}}]})";
+    const std::string error = BuildExpectingFailure(files, MakeTestTempDir("data-navigation-empty") + "/Data");
+    EXPECT_NE(std::string::npos, error.find("nothing to bake")) << error;
 }

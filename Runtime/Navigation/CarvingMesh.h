@@ -1,0 +1,70 @@
+#pragma once
+// An editable polygon soup for cutting holes into one navigation tile: tile polygons in,
+// convex hulls cut out, the rest re-covered by convex pieces of at most six vertices,
+// vertices welded on a fine grid so neighbouring pieces share them exactly. Coordinates
+// are relative to the tile centre. One thread; no allocation per weld lookup.
+
+#include "Runtime/Navigation/NavMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CarvingPolygon
+{
+    uint16_t neighbours[kMaxPolyVerts]; // 0 none, else polygon index + 1
+    uint16_t vertices[kMaxPolyVerts];
+    uint8_t vertexCount;
+    uint8_t status; // 0 taken from the tile, 1 made by carving
+};
+
+struct CarvingVertex
+{
+    float x, y, z;
+    bool operator==(const CarvingVertex& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+// Planes (nx, ny, nz, d); signed distance n.p + d, negative inside.
+using CarvingHull = std::vector<float>;
+
+class CarvingMesh
+{
+public:
+    static constexpr int kBuckets = 4096;
+    static constexpr int kMaxVertices = 65536;
+
+    explicit CarvingMesh(float quantum);
+
+    void Reserve(int vertexCount, int polygonCount);
+    // Index of the new vertex, or -1 when the weld chains are full.
+    int AddVertexUnwelded(const float* p);
+    int WeldVertex(const float* p);
+    void AddTilePolygon(const uint16_t* indices, int count, int userValue);
+    // False when a vertex could not be added.
+    bool AddPolygon(const std::vector<CarvingVertex>& positions, uint8_t status, int userValue);
+    std::vector<CarvingVertex> PolygonVertices(int polygon) const;
+    // True when any polygon was cut.
+    bool Carve(const std::vector<CarvingHull>& hulls);
+    void Finalize();
+
+    float CellSize() const { return m_CellSize; }
+    CarvingVertex Snap(const CarvingVertex& p) const;
+    bool Overflowed() const { return m_Overflow; }
+
+    std::vector<CarvingPolygon> polygons;
+    std::vector<CarvingVertex> vertices;
+    std::vector<int32_t> userValues;
+
+private:
+    int Bucket(const CarvingVertex& snapped) const;
+    int Append(const CarvingVertex& snapped);
+
+    std::vector<uint16_t> m_Buckets;
+    std::vector<uint16_t> m_Next;
+    float m_CellSize;
+    bool m_Overflow = false;
+};
+
+// Greedy merge of convex pieces in list order (exposed for tests).
+void MergeConvexPieces(std::vector<std::vector<CarvingVertex>>& pieces);
+bool TryMergePieces(const std::vector<CarvingVertex>& a, const std::vector<CarvingVertex>& b,
+                    std::vector<CarvingVertex>& merged);

@@ -1,0 +1,71 @@
+#pragma once
+// Cuts the boxes of carving obstacles out of the loaded mesh. Each frame it finds the
+// obstacles that moved beyond their thresholds, restores every tile they overlap now or
+// overlapped before from the baked set, carves all overlapping obstacles into it in a
+// fixed order and puts the rebuilt tile back into its slot. Main thread.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Navigation/NavMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+class NavMesh;
+class NavMeshObstacle;
+
+struct CarvingRecord
+{
+    Matrix4x4f matrix;
+    Vector3f halfExtents;
+    Vector3f boundsMin;
+    Vector3f boundsMax;
+    NavMeshObstacle* owner;
+};
+
+struct CarvingBounds
+{
+    float min[3];
+    float max[3];
+};
+
+// One obstacle as carved into a tile.
+struct CarveObstacle
+{
+    CarvingBounds bounds;
+    Vector3f halfExtents;
+    Matrix4x4f matrix;
+};
+
+// A convex hull as planes (normal x, y, z, offset), signed distance negative inside.
+struct CarveHull
+{
+    std::vector<float> planes;
+};
+
+class NavMeshCarving
+{
+public:
+    int AddObstacle(NavMeshObstacle* owner);
+    void RemoveObstacle(int& index);
+    // True when at least one tile was restored.
+    bool Update();
+    // The same on an explicit asset (the scene's when called through Update).
+    bool UpdateAsset(NavMesh* asset);
+
+    const std::vector<CarvingRecord>& GetRecords() const { return m_Records; }
+
+private:
+    bool UpdateTiles(NavMesh& asset, const std::vector<int>& changed);
+
+    std::vector<CarvingRecord> m_Records;
+    std::vector<CarvingBounds> m_OldBounds;
+};
+
+// Hull of an obstacle box widened by the agent box (radius r, height h); false for a
+// degenerate axis. Coordinates relative to centre.
+bool BuildCarveHull(const Matrix4x4f& matrix, const Vector3f& halfExtents, const CarvingBounds& bounds,
+                    const float* centre, float r, float h, CarveHull& hull);
+// Carves the obstacles, in the given order, into the tile in place; false when the tile
+// was left as it was.
+bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const std::vector<CarveObstacle>& obstacles);

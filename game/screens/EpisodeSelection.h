@@ -1,0 +1,59 @@
+#pragma once
+// EpisodeSelection: the group-selection screen (game state 2). At start it makes one
+// button per level group of the game data, from buttonPrefab (a widget whose "Label" text
+// mesh shows the group's title, or its name without one), in a row spacing apart; a press
+// opens the group's level-selection scene, which carries the group's name. When the flow
+// asked for the screen to open on the current group (the settings key
+// FlowNames::kOpenGroupSelectionKey), the row starts centred on that group's button and the
+// key is cleared. The static Open, called by the flow after a return to this screen, does
+// the same on the live screen (at its start when it has not started yet). The back key goes to the title. Main thread.
+
+#include "managed/engine/MonoBehaviour.h"
+
+class EpisodeSelection : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeSelection, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kButtonName = "Group";
+    static constexpr const char* kLabelChild = "Label";
+    static constexpr const char* kOpenMethod = "OpenGroup";
+    static constexpr float kFocusScale = 1.2F;
+    static constexpr int32_t kBackKey = 27;
+
+    ZZ_FIELD(ZozezEngine::GameObject*, buttonPrefab);
+    ZZ_FIELD(float, spacing);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, row, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(int32_t, focusedGroup, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(bool, openRequested, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_STATIC_FIELD(EpisodeSelection*, current);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Awake();
+    ZZ_METHOD(Awake);
+    void Start();
+    ZZ_METHOD(Start);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+
+    // The group's level-selection scene, loaded through the flow (state 3).
+    void OpenGroup(System::String* groupName);
+    ZZ_METHOD(OpenGroup);
+    void OnKey(int32_t code);
+    ZZ_METHOD(OnKey);
+    // Centres the row on the group's button and marks it; -1 or an index without a button
+    // centres the row on the first.
+    void Focus(int32_t groupIndex);
+    ZZ_METHOD(Focus);
+    int32_t get_FocusedGroup() const { return focusedGroup; }
+    ZZ_METHOD(get_FocusedGroup);
+    // The number of group buttons made.
+    int32_t get_ButtonCount();
+    ZZ_METHOD(get_ButtonCount);
+    // Focuses the live screen on the flow's current group; nothing without one.
+    static void Open();
+    ZZ_METHOD(Open);
+};

@@ -1,0 +1,229 @@
+#include "source/talmor/core/Configuration.h"
+
+#include "Basalt/source/lang/Exception.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityBase.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/Worker.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace bml
+{
+namespace
+{
+
+std::string numberText(const util::JSON& value)
+{
+    const double number = value.getDouble();
+    const int64_t integer = value.getInt64();
+    if (static_cast<double>(integer) == number || !std::isfinite(number))
+        return std::to_string(integer);
+    char buffer[40];
+    for (int precision = 1; precision <= 17; ++precision)
+    {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, number);
+        if (std::strtod(buffer, nullptr) == number)
+            break;
+    }
+    return buffer;
+}
+
+// Members that have no text are skipped (and logged once each), so one odd setting cannot
+// block every other one.
+std::map<std::string, std::string> convertMembers(const util::JSON& object)
+{
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : object.getObject())
+    {
+        std::string text;
+        if (Configuration::valueText(value, text))
+            values[key] = text;
+        else
+            lang::log::log("Configuration", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+                           "Setting %s skipped: unsupported property value type", key.c_str());
+    }
+    return values;
+}
+
+std::map<std::string, std::string> parseConfigurationText(const std::string& text)
+{
+    util::JSON document;
+    document.parse(text);
+    if (!document.hasObject("config"))
+        return {};
+    return convertMembers(document.get("config"));
+}
+
+} // namespace
+
+class Configuration::ConfigurationImpl
+{
+public:
+    explicit ConfigurationImpl(IdentityBase* identity) : identity(identity) {}
+
+    std::string get(const std::string& key)
+    {
+        lang::Mutex::Lock lock(mutex);
+        auto found = values.find(key);
+        return found != values.end() ? found->second : std::string();
+    }
+
+    std::string fetch(const std::string& key)
+    {
+        lang::Mutex::Lock lock(mutex);
+        if (lastUpdateTime == 0)
+            fetchConfiguration();
+        return get(key);
+    }
+
+    void fetchConfiguration()
+    {
+        lang::Mutex::Lock lock(mutex);
+        ServiceRequest request("configuration", "1.0", "sessions/my");
+        HttpCloudClient client;
+        const net::HttpResponse response = client.get(identity, request, 0);
+        try
+        {
+            values = parseConfigurationText(response.body);
+            cacheConfiguration(response.body);
+            lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+        }
+        catch (const std::exception&)
+        {
+            throw Exception("Unable to parse configuration response");
+        }
+    }
+
+    void readConfiguration(const util::JSON& json)
+    {
+        lang::Mutex::Lock lock(mutex);
+        values = convertMembers(json);
+        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+        util::JSON document;
+        document["config"] = json;
+        cacheConfiguration(document.toString());
+    }
+
+    void cacheConfiguration(const std::string& text)
+    {
+        try
+        {
+            CloudRegistry::setValue(registrykeys::kSessionConfiguration, text);
+        }
+        catch (const std::exception&)
+        {
+            throw Exception("Unable to parse configuration response");
+        }
+        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+    }
+
+    void loadConfigrationFromCache()
+    {
+        lang::Mutex::Lock lock(mutex);
+        try
+        {
+            values = parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
+        }
+        catch (const std::exception&)
+        {
+            // An unreadable copy leaves the values as they are.
+        }
+    }
+
+    IdentityBase* identity;
+    lang::Mutex mutex;
+    std::map<std::string, std::string> values;
+    int64_t lastUpdateTime = 0;
+    std::shared_ptr<CallbackBox> callbacks = CallbackBox::make();
+};
+
+bool Configuration::valueText(const util::JSON& value, std::string& text)
+{
+    switch (value.getType())
+    {
+    case util::JSON::TYPE_BOOL:
+        text = value.getBool() ? "true" : "false";
+        return true;
+    case util::JSON::TYPE_NUMBER:
+        text = numberText(value);
+        return true;
+    case util::JSON::TYPE_STRING:
+        text = value.getString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+Configuration::Configuration(IdentityBase* identity) : m_Impl(std::make_shared<ConfigurationImpl>(identity)) {}
+
+Configuration::~Configuration()
+{
+    m_Impl->callbacks->close();
+}
+
+std::string Configuration::fetch(const std::string& key)
+{
+    return m_Impl->fetch(key);
+}
+
+std::string Configuration::get(const std::string& key) const
+{
+    return m_Impl->get(key);
+}
+
+void Configuration::fetch(const std::string& key, const SuccessCallback& success, const FailureCallback& failure)
+{
+    // The worker shares the implementation, so it may finish after this object is gone.
+    std::shared_ptr<ConfigurationImpl> impl = m_Impl;
+    runDetached("configuration fetch",
+                [impl, key, success, failure]
+                {
+                    try
+                    {
+                        const std::string value = impl->fetch(key);
+                        impl->callbacks->post(
+                            [success, key, value]
+                            {
+                                if (success)
+                                    success(key, value);
+                            });
+                    }
+                    catch (const std::exception& e)
+                    {
+                        const std::string message = e.what();
+                        impl->callbacks->post(
+                            [failure, message]
+                            {
+                                if (failure)
+                                    failure(message);
+                            });
+                    }
+                });
+}
+
+void Configuration::fetchConfiguration()
+{
+    m_Impl->fetchConfiguration();
+}
+
+void Configuration::loadConfigrationFromCache()
+{
+    m_Impl->loadConfigrationFromCache();
+}
+
+void Configuration::readConfiguration(const util::JSON& values)
+{
+    m_Impl->readConfiguration(values);
+}
+
+} // namespace bml

@@ -1,0 +1,53 @@
+#pragma once
+// bml::Configuration: the remote settings of a game session, a flat set of named texts.
+// They come from the session login's answer, from the configuration service
+// ("configuration/1.0/sessions/my") and from the copy kept in the registry, so a new
+// process starts with the last values. Any thread: every operation holds the object's
+// recursive mutex, the network request included. The object must outlive the fetches it
+// starts; their callbacks run on the main thread and never after its destruction.
+
+#include "Basalt/source/util/JSON.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class IdentityBase;
+
+class Configuration
+{
+public:
+    using SuccessCallback = std::function<void(const std::string& key, const std::string& value)>;
+    using FailureCallback = std::function<void(const std::string& message)>;
+
+    explicit Configuration(IdentityBase* identity);
+    virtual ~Configuration();
+
+    // Fetches from the server first when nothing was fetched or read in this process;
+    // failures are thrown as bml::Exception.
+    virtual std::string fetch(const std::string& key);
+    // From memory only; "" when absent.
+    virtual std::string get(const std::string& key) const;
+    // fetch on a thread of its own; exactly one callback runs later on the main thread.
+    virtual void fetch(const std::string& key, const SuccessCallback& success, const FailureCallback& failure);
+    virtual void fetchConfiguration();
+    // The cached copy, when there is a readable one; an absent or empty one empties the values.
+    virtual void loadConfigrationFromCache();
+    // The members of an object (the session login's "config"); values and cache replaced.
+    virtual void readConfiguration(const util::JSON& values);
+
+    // The text stored for one JSON member: booleans "true"/"false", numbers in decimal,
+    // texts as they are. Null, arrays and objects have none (false).
+    static bool valueText(const util::JSON& value, std::string& text);
+
+    class ConfigurationImpl;
+
+private:
+    std::shared_ptr<ConfigurationImpl> m_Impl;
+};
+
+} // namespace bml

@@ -1,0 +1,73 @@
+#pragma once
+// bml::ServerLogger: forwards the process's log records at or above a set severity to the
+// log collection of this device's test-device record at the "session" service, in batches
+// (every 5 s on the pump, at once at 10 entries). It runs only for a device that was
+// registered as a test device, masks e-mail addresses, and has one sender thread at a
+// time. onLog runs on any logging thread; setLevel and the periodic flush on the main
+// thread.
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Object.h"
+#include "Basalt/source/util/JSON.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+class IdentityBase;
+
+class ServerLogger : public lang::log::Listener
+{
+public:
+    // The process's one logger, made by the first call with that identity (later arguments
+    // are ignored); it keeps the identity alive while it exists.
+    static ServerLogger& getInstance(IdentityBase* identity);
+
+    // "ERROR", "WARN", "INFO", "DEBUG" (exact case); anything else is 0 (off).
+    static int parseLevel(const std::string& name);
+    static const char* levelName(int level);
+
+    // Starts the logger on the first level of 1 to 4 when it has an identity and this
+    // device is a registered test device.
+    void setLevel(const std::string& name);
+    int getLevel() const { return m_Level.load(); }
+    bool isRunning() const { return m_Running.load(); }
+    const std::string& getPath() const { return m_Path; }
+
+    void onLog(const lang::log::Record& record) override;
+    // Hands the buffer to the sender; with reschedule, queues the next flush in 5 s.
+    void flush(bool reschedule);
+
+    // The entry a record becomes (e-mail addresses masked).
+    static util::JSON makeEntry(const lang::log::Record& record);
+
+    static constexpr size_t kBatchSize = 10;
+    static constexpr float kFlushSeconds = 5.0f;
+
+    explicit ServerLogger(IdentityBase* identity);
+    ~ServerLogger() override;
+
+private:
+    void sendLoop();
+    void stop();
+
+    std::string m_Path;
+    lang::Ptr<IdentityBase> m_Identity;
+    std::mutex m_EntriesMutex;
+    std::vector<util::JSON> m_Entries;
+    std::mutex m_SendMutex;
+    std::deque<std::vector<util::JSON>> m_Batches;
+    bool m_SenderRunning = false;
+    std::atomic<bool> m_Running{false};
+    std::atomic<int> m_Level{0};
+};
+
+// Replaces every e-mail address in the text with "<email>".
+std::string maskEmailAddresses(const std::string& text);
+
+} // namespace bml

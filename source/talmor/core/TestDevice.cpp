@@ -1,0 +1,230 @@
+#include "source/talmor/core/TestDevice.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/pf/DeviceID.h"
+#include "Basalt/source/util/BaseN.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityBase.h"
+#include "source/talmor/core/Request.h"
+#include "source/talmor/core/ServerLogger.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/Worker.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace bml
+{
+namespace
+{
+
+constexpr const char* kTestDeviceTag = "Teststall";
+
+std::string& deviceIdentifier()
+{
+    static std::string* text = new std::string();
+    return *text;
+}
+
+std::mutex& identifierMutex()
+{
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
+}
+
+// Failures log the status only: server bodies can carry personal data.
+bool registerOnServer(IdentityBase* identity, const std::string& name)
+{
+    try
+    {
+        util::JSON body;
+        body["name"] = name;
+        ServiceRequest request("session", "1", "apps/" + identity->getClientId() + "/test_devices");
+        request.setBody(JsonBody(body));
+        HttpCloudClient client;
+        client.post(identity, request, IdentityBase::Level2Only, 0);
+        CloudRegistry::setValue(registrykeys::kRegisteredTestDevice, TestDevice::getDeviceId());
+        return true;
+    }
+    catch (const Exception& e)
+    {
+        lang::log::log(kTestDeviceTag, __FILE__, "register_device", __LINE__, lang::log::LEVEL_WARNING,
+                       "Register %s device failed - status %d", name.c_str(), e.getCode());
+        return false;
+    }
+}
+
+bool unregisterOnServer(IdentityBase* identity, const std::string& id)
+{
+    try
+    {
+        ServiceRequest request("session", "1",
+                               "apps/" + identity->getClientId() + "/test_devices/" + percentEncode(id));
+        HttpCloudClient client;
+        client.del(identity, request, IdentityBase::Level2Only);
+        if (id == CloudRegistry::getValue(registrykeys::kRegisteredTestDevice))
+            CloudRegistry::setValue(registrykeys::kRegisteredTestDevice, "");
+        return true;
+    }
+    catch (const Exception& e)
+    {
+        lang::log::log(kTestDeviceTag, __FILE__, "unregister_device", __LINE__, lang::log::LEVEL_WARNING,
+                       "UnRegister %s device failed - status %d", id.c_str(), e.getCode());
+        return false;
+    }
+}
+
+} // namespace
+
+TestDevice::TestDevice(IdentityBase* identity) : m_Identity(identity), m_Callbacks(CallbackBox::make()) {}
+
+TestDevice::~TestDevice()
+{
+    m_Callbacks->close();
+}
+
+void TestDevice::deliverResult(void* /*callback*/, bool /*result*/) {}
+
+void TestDevice::registerDevice(const std::string& name, const ResultCallback& callback)
+{
+    IdentityBase* identity = m_Identity;
+    std::shared_ptr<CallbackBox> box = m_Callbacks;
+    runDetached("test device registration",
+                [identity, name, callback, box]
+                {
+                    const bool result = registerOnServer(identity, name);
+                    box->post(
+                        [callback, result]
+                        {
+                            if (callback)
+                                callback(result);
+                        });
+                });
+}
+
+void TestDevice::unregisterDevice(const std::string& deviceId, const ResultCallback& callback)
+{
+    IdentityBase* identity = m_Identity;
+    std::shared_ptr<CallbackBox> box = m_Callbacks;
+    runDetached("test device removal",
+                [identity, deviceId, callback, box]
+                {
+                    const bool result = unregisterOnServer(identity, deviceId);
+                    box->post(
+                        [callback, result]
+                        {
+                            if (callback)
+                                callback(result);
+                        });
+                });
+}
+
+uint32_t TestDevice::crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+    {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string TestDevice::deviceIdFor(const std::string& identifier)
+{
+    const uint32_t crc = crc32(identifier);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return util::Base64Url::encode(bytes).substr(0, 6);
+}
+
+std::string TestDevice::getDeviceId()
+{
+    std::string identifier;
+    {
+        std::lock_guard<std::mutex> lock(identifierMutex());
+        if (deviceIdentifier().empty())
+        {
+            lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
+            deviceIdentifier() = device->getDeviceID();
+        }
+        identifier = deviceIdentifier();
+    }
+    return deviceIdFor(identifier);
+}
+
+bool TestDevice::isRegistered()
+{
+    try
+    {
+        const std::string registered = CloudRegistry::getValue(registrykeys::kRegisteredTestDevice);
+        return !registered.empty() && registered == getDeviceId();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+int64_t TestDevice::currentTimeMillis()
+{
+    static const int64_t offset =
+        static_cast<int64_t>(std::time(nullptr)) * 1000 - static_cast<int64_t>(lang::monotonicTimeMillis());
+    return static_cast<int64_t>(lang::monotonicTimeMillis()) + offset;
+}
+
+std::string TestDevice::formatMessage(const char* format, va_list arguments)
+{
+    static std::mutex* mutex = new std::mutex();
+    static std::vector<char>* buffer = new std::vector<char>(512);
+    std::lock_guard<std::mutex> lock(*mutex);
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(buffer->data(), buffer->size(), format, copy);
+    va_end(copy);
+    if (length < 0)
+        return "encoding error";
+    if (static_cast<size_t>(length) + 1 > buffer->size())
+    {
+        buffer->resize(static_cast<size_t>(length) + 1);
+        va_copy(copy, arguments);
+        length = std::vsnprintf(buffer->data(), buffer->size(), format, copy);
+        va_end(copy);
+        if (length < 0)
+            return "encoding error";
+    }
+    return std::string(buffer->data(), static_cast<size_t>(length));
+}
+
+void TestDevice::log(const std::string& tag, int level, const std::string& message)
+{
+    ServerLogger& logger = ServerLogger::getInstance(nullptr);
+    if (!logger.isRunning())
+        return;
+    lang::log::Record record;
+    record.time = currentTimeMillis();
+    record.level = level;
+    record.message = message;
+    record.tag = tag;
+    logger.onLog(record);
+}
+
+void TestDevice::log(const std::string& tag, int level, const char* format, ...)
+{
+    if (!ServerLogger::getInstance(nullptr).isRunning())
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string message = formatMessage(format, arguments);
+    va_end(arguments);
+    log(tag, level, message);
+}
+
+} // namespace bml

@@ -1,0 +1,50 @@
+#pragma once
+// bml::TestDevice: registers the running device as a test device of the application at the
+// "session" service, removes test-device records, gives the device's short test-device id,
+// and hands developer records straight to the server logger while it runs. Main thread;
+// results arrive on the main thread and never after the object's destruction. The identity
+// is not owned and must outlive the requests.
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class IdentityBase;
+class CallbackBox;
+
+class TestDevice
+{
+public:
+    using ResultCallback = std::function<void(bool)>;
+
+    explicit TestDevice(IdentityBase* identity);
+    virtual ~TestDevice();
+
+    void registerDevice(const std::string& name, const ResultCallback& callback);
+    void unregisterDevice(const std::string& deviceId, const ResultCallback& callback);
+    // Hook for the binding layer; does nothing here.
+    virtual void deliverResult(void* callback, bool result);
+
+    // 6 Base64 characters of the CRC-32 of the device identifier; stable per device.
+    static std::string getDeviceId();
+    // Whether this device was registered (and not removed since) on this installation.
+    static bool isRegistered();
+    static void log(const std::string& tag, int level, const std::string& message);
+    static void log(const std::string& tag, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    static int64_t currentTimeMillis();
+    static std::string formatMessage(const char* format, va_list arguments);
+
+    static uint32_t crc32(const std::string& bytes);
+    static std::string deviceIdFor(const std::string& identifier);
+
+private:
+    IdentityBase* m_Identity;
+    std::shared_ptr<CallbackBox> m_Callbacks;
+};
+
+} // namespace bml

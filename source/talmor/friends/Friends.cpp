@@ -1,0 +1,552 @@
+#include "source/talmor/friends/Friends.h"
+
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/core/UserProfileRequest.h"
+#include "source/talmor/core/Worker.h"
+#include "source/talmor/identity/Identity.h"
+#include "source/talmor/identity/JsonFriendListParser.h"
+
+#include <map>
+#include <mutex>
+
+namespace bml
+{
+namespace friends
+{
+
+const lang::event::Event<void(User::SocialNetwork)> onSocialNetworkConnected;
+
+namespace
+{
+
+Social::Service serviceOf(User::SocialNetwork network)
+{
+    return static_cast<Social::Service>(socialNetworkToService(network));
+}
+
+class SocialNetworkConnectUser : public SocialNetworkUser
+{
+public:
+    SocialNetworkConnectUser(User::SocialNetwork network, const Social::GetUserProfileResponse& response)
+        : m_Network(network), m_Response(response)
+    {
+    }
+
+    std::vector<std::pair<std::string, std::string>> getAttributes() const override
+    {
+        std::vector<std::pair<std::string, std::string>> attributes;
+        const std::pair<const char*, const std::string*> members[] = {
+            {"accessToken", &m_Response.accessToken},
+            {"clientId", &m_Response.appId},
+            {"userId", &m_Response.user.userId},
+            {"name", &m_Response.user.name},
+            {"avatarUrl", &m_Response.user.profileImageUrl},
+        };
+        for (const auto& [name, value] : members)
+            if (!value->empty())
+                attributes.emplace_back(name, *value);
+        return attributes;
+    }
+
+    std::string getProvider() const override { return socialNetworkToProvider(m_Network); }
+
+private:
+    User::SocialNetwork m_Network;
+    Social::GetUserProfileResponse m_Response;
+};
+
+} // namespace
+
+class FriendsImpl : public std::enable_shared_from_this<FriendsImpl>
+{
+public:
+    struct SocialNetworkInfo
+    {
+        std::shared_ptr<SocialNetworkUser> connectUser;
+        int state = 0; // 0 not connected, 1 connect under way, 2 connected
+        User::SocialNetworkProfile profile;
+        Friends::ConnectCallback onConnected;
+        Friends::ConnectErrorCallback onConnectFailed;
+    };
+
+    FriendsImpl(IdentityLevel2* identity, Social* social, const std::vector<User::SocialNetwork>& networks)
+        : identity(identity), identityOwner(identity), socialManager(social), friendsBase(identity),
+          socialNetworks(networks), pendingChecks(static_cast<int>(networks.size())), callbacks(CallbackBox::make())
+    {
+    }
+
+    void start()
+    {
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        links.push_back(lang::event::listen(identity::onLoggedIn,
+                                            [weak]
+                                            {
+                                                if (auto self = weak.lock())
+                                                    self->updateSocialNetworks();
+                                            }));
+        links.push_back(lang::event::listen(Cloud::foregroundEvent,
+                                            [weak]
+                                            {
+                                                auto self = weak.lock();
+                                                if (self && self->identity->isLoggedIn())
+                                                    self->updateSocialNetworks();
+                                            }));
+        std::vector<Social::Service> services;
+        for (User::SocialNetwork network : socialNetworks)
+            services.push_back(serviceOf(network));
+        socialManager->configure(services);
+        if (identity->isLoggedIn())
+            updateSocialNetworks();
+    }
+
+    void shutdown()
+    {
+        closed = true;
+        callbacks->close();
+        links.clear();
+    }
+
+    void endCheck()
+    {
+        if (pendingChecks > 0)
+            --pendingChecks;
+    }
+
+    void updateSocialNetworks()
+    {
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        for (User::SocialNetwork network : socialNetworks)
+        {
+            isConnected(
+                network,
+                [weak](User::SocialNetwork connected, const Friends::Profile&, const Friends::Profile&)
+                {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    self->connect(
+                        connected,
+                        [weak](User::SocialNetwork, const Friends::Profile&)
+                        {
+                            if (auto inner = weak.lock())
+                                inner->endCheck();
+                        },
+                        [weak](User::SocialNetwork, Friends::ConnectError)
+                        {
+                            if (auto inner = weak.lock())
+                                inner->endCheck();
+                        });
+                },
+                [weak](User::SocialNetwork, const Friends::Profile&, const Friends::Profile&, Friends::IsConnectedError)
+                {
+                    if (auto self = weak.lock())
+                        self->endCheck();
+                });
+        }
+    }
+
+    void isConnected(User::SocialNetwork network, const Friends::IsConnectedCallback& onConnected,
+                     const Friends::IsConnectedErrorCallback& onError)
+    {
+        Friends::Profile account;
+        account.network = network;
+        Friends::Profile social;
+        social.network = network;
+        if (network == User::None)
+        {
+            if (onError)
+                onError(network, account, social, Friends::IsConnectedInvalidSocialNetwork);
+            return;
+        }
+        for (const Friends::Profile& profile : identity->getUserProfileCopy().getSocialNetworkProfiles())
+        {
+            if (profile.network == network)
+            {
+                account = profile;
+                break;
+            }
+        }
+        if (account.uid.empty())
+        {
+            if (onError)
+                onError(network, account, social, Friends::NotLinked);
+            return;
+        }
+        if (!socialManager->isLoggedIn(serviceOf(network)))
+        {
+            if (onError)
+                onError(network, account, social, Friends::NotLoggedIn);
+            return;
+        }
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        socialManager->getUserProfile(
+            serviceOf(network),
+            [weak, network, account, onConnected, onError](const Social::GetUserProfileResponse& answer)
+            {
+                auto self = weak.lock();
+                if (!self || self->closed)
+                    return;
+                Friends::Profile social;
+                social.network = network;
+                social.uid = answer.user.userId;
+                social.avatarUrl = answer.user.profileImageUrl;
+                social.name = answer.user.name;
+                if (account.uid != social.uid)
+                {
+                    if (onError)
+                        onError(network, account, social, Friends::UserMismatch);
+                }
+                else if (onConnected)
+                    onConnected(network, account, social);
+            });
+    }
+
+    int getState(User::SocialNetwork network)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = networks.find(network);
+        return found != networks.end() ? found->second.state : 0;
+    }
+
+    void connect(User::SocialNetwork network, const Friends::ConnectCallback& onConnected,
+                 const Friends::ConnectErrorCallback& onError)
+    {
+        if (network == User::None)
+        {
+            if (onError)
+                onError(network, Friends::ConnectInvalidSocialNetwork);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            SocialNetworkInfo& info = networks[network];
+            if (info.state == 1)
+            {
+                if (onError)
+                    onError(network, Friends::ConnectInProgress);
+                return;
+            }
+            info.state = 1;
+            info.onConnected = onConnected;
+            info.onConnectFailed = onError;
+        }
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        const Social::Service service = serviceOf(network);
+        if (socialManager->isLoggedIn(service))
+        {
+            requestUserProfile(service);
+            return;
+        }
+        socialManager->login(service,
+                             [weak, service, network](bool ok, const std::string&)
+                             {
+                                 auto self = weak.lock();
+                                 if (!self || self->closed)
+                                     return;
+                                 if (ok)
+                                     self->requestUserProfile(service);
+                                 else
+                                     self->onConnectResult(false, network);
+                             });
+    }
+
+    void requestUserProfile(Social::Service service)
+    {
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        socialManager->getUserProfile(service,
+                                      [weak](const Social::GetUserProfileResponse& answer)
+                                      {
+                                          auto self = weak.lock();
+                                          if (self && !self->closed)
+                                              self->onUserProfile(answer);
+                                      });
+    }
+
+    void onUserProfile(const Social::GetUserProfileResponse& answer)
+    {
+        const User::SocialNetwork network = serviceToSocialNetwork(answer.service);
+        if (answer.result != 1)
+        {
+            onConnectResult(false, network);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            SocialNetworkInfo& info = networks[network];
+            info.connectUser = std::make_shared<SocialNetworkConnectUser>(network, answer);
+            info.profile = Friends::Profile{network, answer.user.userId, answer.user.profileImageUrl, answer.user.name};
+        }
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        Social::GetFriendsRequest request;
+        request.friendsType = 0;
+        socialManager->getFriends(request, answer.service,
+                                  [weak](const Social::GetFriendsResponse& friendsAnswer)
+                                  {
+                                      auto self = weak.lock();
+                                      if (self && !self->closed)
+                                          self->onSocialNetworkFriends(friendsAnswer);
+                                  });
+    }
+
+    void onSocialNetworkFriends(const Social::GetFriendsResponse& answer)
+    {
+        const User::SocialNetwork network = serviceToSocialNetwork(answer.service);
+        if (answer.result != 1)
+        {
+            onConnectResult(false, network);
+            return;
+        }
+        std::vector<std::string> ids;
+        for (const Social::User& user : answer.friends)
+            ids.push_back(user.userId);
+        std::shared_ptr<SocialNetworkUser> user;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            user = networks[network].connectUser;
+        }
+        std::shared_ptr<FriendsImpl> self = shared_from_this();
+        runDetached("friends connect",
+                    [self, network, ids, user]
+                    {
+                        bool ok = true;
+                        try
+                        {
+                            self->friendsBase.connectWithFriends(*user, ids);
+                            self->identity->refreshUserProfile();
+                        }
+                        catch (const Exception&)
+                        {
+                            ok = false;
+                        }
+                        self->callbacks->post([self, ok, network] { self->onConnectResult(ok, network); });
+                    });
+    }
+
+    void onConnectResult(bool success, User::SocialNetwork network)
+    {
+        Friends::ConnectCallback onConnected;
+        Friends::ConnectErrorCallback onFailed;
+        Friends::Profile profile;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            SocialNetworkInfo& info = networks[network];
+            info.state = success ? 2 : 0;
+            onConnected = info.onConnected;
+            onFailed = info.onConnectFailed;
+            profile = info.profile;
+        }
+        if (success)
+        {
+            if (onConnected)
+                onConnected(network, profile);
+            lang::event::post(onSocialNetworkConnected, network);
+        }
+        else if (onFailed)
+            onFailed(network, Friends::ConnectFailed);
+    }
+
+    void disconnect(User::SocialNetwork network, const Friends::NetworkCallback& onDisconnected,
+                    const Friends::NetworkCallback& onError)
+    {
+        socialManager->logout(serviceOf(network));
+        std::shared_ptr<FriendsImpl> self = shared_from_this();
+        runDetached("friends disconnect",
+                    [self, network, onDisconnected, onError]
+                    {
+                        bool ok = false;
+                        try
+                        {
+                            IdentityRequest request("external/disconnect");
+                            NameValueList form;
+                            appendNameValue(form, "provider", socialNetworkToProvider(network));
+                            request.setBody(FormDataBody(form));
+                            HttpCloudClient client;
+                            const net::HttpResponse response = client.post(self->identity, request, 0);
+                            if (response.code == 200)
+                            {
+                                self->identity->refreshUserProfile();
+                                ok = true;
+                            }
+                        }
+                        catch (const Exception&)
+                        {
+                            ok = false;
+                        }
+                        const Friends::NetworkCallback& callback = ok ? onDisconnected : onError;
+                        self->callbacks->post(
+                            [callback, network]
+                            {
+                                if (callback)
+                                    callback(network);
+                            });
+                    });
+    }
+
+    void getFriends(const Friends::FriendsCallback& onFriends, const Friends::FriendsErrorCallback& onError)
+    {
+        std::shared_ptr<FriendsImpl> self = shared_from_this();
+        runDetached("friends list",
+                    [self, onFriends, onError]
+                    {
+                        auto fail = [&](Friends::GetFriendsError code)
+                        {
+                            self->callbacks->post(
+                                [onError, code]
+                                {
+                                    if (onError)
+                                        onError(code);
+                                });
+                        };
+                        try
+                        {
+                            IdentityRequest request("friends");
+                            HttpCloudClient client;
+                            const net::HttpResponse response = client.get(self->identity, request, 0);
+                            if (response.code != 200)
+                            {
+                                fail(Friends::UnexpectedResponse);
+                                return;
+                            }
+                            std::vector<User> list = parseUsers(response.body);
+                            if (!list.empty())
+                            {
+                                std::vector<std::string> ids;
+                                for (const User& user : list)
+                                    ids.push_back(user.accountId);
+                                const std::vector<User> found = UserProfileRequest(self->identity).searchUsers(ids);
+                                for (User& user : list)
+                                {
+                                    for (const User& match : found)
+                                    {
+                                        if (match.accountId == user.accountId)
+                                        {
+                                            user.avatarAssets = match.avatarAssets;
+                                            user.nickName = match.nickName;
+                                            break;
+                                        }
+                                    }
+                                }
+                            }
+                            self->callbacks->post(
+                                [onFriends, list]
+                                {
+                                    if (onFriends)
+                                        onFriends(list);
+                                });
+                        }
+                        catch (const Exception&)
+                        {
+                            fail(Friends::RequestFailed);
+                        }
+                    });
+    }
+
+    IdentityLevel2* identity;
+    // Workers may outlive the caller's identity facade: they keep the identity alive.
+    lang::Ptr<IdentityLevel2> identityOwner;
+    Social* socialManager;
+    FriendsBase friendsBase;
+    std::vector<User::SocialNetwork> socialNetworks;
+    int pendingChecks;
+    std::mutex mutex;
+    std::map<User::SocialNetwork, SocialNetworkInfo> networks;
+    std::vector<lang::Ptr<lang::event::Link>> links;
+    std::shared_ptr<CallbackBox> callbacks;
+    bool closed = false;
+};
+
+} // namespace friends
+
+void FriendsBase::connectUser(const SocialNetworkUser& user)
+{
+    util::JSON body;
+    body["provider"] = user.getProvider();
+    util::JSON attributes = util::JSON(util::JSON::Members());
+    for (const auto& [name, value] : user.getAttributes())
+        attributes[name] = value;
+    body["externalAttributes"] = attributes;
+    IdentityRequest request("external/connect");
+    request.setBody(JsonBody(body));
+    HttpCloudClient client;
+    client.post(m_Identity, request, 0);
+}
+
+void FriendsBase::connectWithFriends(const SocialNetworkUser& user, const std::vector<std::string>& friendIds)
+{
+    connectUser(user);
+    if (friendIds.empty())
+        return;
+    IdentityRequest request("friends");
+    NameValueList form;
+    for (const std::string& id : friendIds)
+        appendNameValue(form, "networkId", id);
+    appendNameValue(form, "networkProvider", user.getProvider());
+    request.setBody(FormDataBody(form));
+    HttpCloudClient client;
+    client.post(m_Identity, request, 0);
+}
+
+Friends::Friends(Identity* identity, const std::vector<User::SocialNetwork>& socialNetworks)
+{
+    if (identity == nullptr)
+        throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'identity' argument.");
+    Social* social = swigSocialInstance();
+    if (social == nullptr)
+        throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'socialManager' argument.");
+    m_Impl = std::make_shared<friends::FriendsImpl>(identity->getIdentityLevel2(), social, socialNetworks);
+    m_Impl->start();
+}
+
+Friends::~Friends()
+{
+    m_Impl->shutdown();
+}
+
+bool Friends::isInitialized() const
+{
+    return m_Impl->pendingChecks == 0;
+}
+
+void Friends::isConnected(User::SocialNetwork network, const IsConnectedCallback& onConnected,
+                          const IsConnectedErrorCallback& onError)
+{
+    m_Impl->isConnected(network, onConnected, onError);
+}
+
+void Friends::connect(User::SocialNetwork network, const ConnectCallback& onConnected,
+                      const ConnectErrorCallback& onError)
+{
+    m_Impl->connect(network, onConnected, onError);
+}
+
+void Friends::disconnect(User::SocialNetwork network, const NetworkCallback& onDisconnected,
+                         const NetworkCallback& onError)
+{
+    m_Impl->disconnect(network, onDisconnected, onError);
+}
+
+void Friends::getFriends(const FriendsCallback& onFriends, const FriendsErrorCallback& onError)
+{
+    m_Impl->getFriends(onFriends, onError);
+}
+
+std::vector<User::SocialNetwork> Friends::getSocialNetworks() const
+{
+    return m_Impl->socialNetworks;
+}
+
+IdentityLevel2* Friends::getIdentity() const
+{
+    return m_Impl->identity;
+}
+
+std::string Friends::getPictureUrl(User::SocialNetwork network, const std::string& uid)
+{
+    return socialPictureUrl(network, uid);
+}
+
+} // namespace bml

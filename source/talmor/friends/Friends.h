@@ -1,0 +1,110 @@
+#pragma once
+// bml::Friends: links the player's social-network accounts to the logged-in account at the
+// identity service ("external/connect" with the network's friends uploaded to "friends"),
+// tells whether a network is linked, unlinks it ("external/disconnect"), and fetches the
+// account's friends completed from the profile search. It re-checks every configured
+// network at start-up, after each account login and on return to the foreground.
+// Main thread. Social-manager answers are expected on the main thread; server work runs
+// on worker threads, and every result of theirs reaches the main thread through the pump,
+// never after the service's destruction.
+
+#include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/User.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bml
+{
+
+class Identity;
+class IdentityLevel2;
+class SocialNetworkUser;
+
+namespace friends
+{
+// A network has just been connected.
+extern const lang::event::Event<void(User::SocialNetwork)> onSocialNetworkConnected;
+class FriendsImpl;
+} // namespace friends
+
+class Friends
+{
+public:
+    enum ConnectError : int32_t
+    {
+        ConnectInvalidSocialNetwork = 1,
+        ConnectInProgress = 2,
+        ConnectFailed = 3,
+    };
+    enum IsConnectedError : int32_t
+    {
+        IsConnectedInvalidSocialNetwork = 1,
+        NotLinked = 2,
+        NotLoggedIn = 3,
+        UserMismatch = 4,
+    };
+    enum GetFriendsError : int32_t
+    {
+        UnexpectedResponse = 1,
+        RequestFailed = 2,
+    };
+
+    using Profile = User::SocialNetworkProfile;
+    using IsConnectedCallback = std::function<void(User::SocialNetwork, const Profile& account, const Profile& social)>;
+    using IsConnectedErrorCallback =
+        std::function<void(User::SocialNetwork, const Profile& account, const Profile& social, IsConnectedError)>;
+    using ConnectCallback = std::function<void(User::SocialNetwork, const Profile& profile)>;
+    using ConnectErrorCallback = std::function<void(User::SocialNetwork, ConnectError)>;
+    using NetworkCallback = std::function<void(User::SocialNetwork)>;
+    using FriendsCallback = std::function<void(const std::vector<User>&)>;
+    using FriendsErrorCallback = std::function<void(GetFriendsError)>;
+
+    // bml::Exception for a null identity or no social manager.
+    Friends(Identity* identity, const std::vector<User::SocialNetwork>& socialNetworks);
+    virtual ~Friends();
+    Friends(const Friends&) = delete;
+    Friends& operator=(const Friends&) = delete;
+
+    // True once every configured network was checked once.
+    virtual bool isInitialized() const;
+    virtual void isConnected(User::SocialNetwork network, const IsConnectedCallback& onConnected,
+                             const IsConnectedErrorCallback& onError);
+    virtual void connect(User::SocialNetwork network, const ConnectCallback& onConnected,
+                         const ConnectErrorCallback& onError);
+    virtual void disconnect(User::SocialNetwork network, const NetworkCallback& onDisconnected,
+                            const NetworkCallback& onError);
+    virtual void getFriends(const FriendsCallback& onFriends, const FriendsErrorCallback& onError);
+    virtual std::vector<User::SocialNetwork> getSocialNetworks() const;
+    virtual IdentityLevel2* getIdentity() const;
+
+    // The network's default picture address of a user.
+    static std::string getPictureUrl(User::SocialNetwork network, const std::string& uid);
+
+private:
+    std::shared_ptr<friends::FriendsImpl> m_Impl;
+};
+
+// The network user a connect registers: its attributes and provider text.
+class SocialNetworkUser
+{
+public:
+    virtual ~SocialNetworkUser() = default;
+    virtual std::vector<std::pair<std::string, std::string>> getAttributes() const = 0;
+    virtual std::string getProvider() const = 0;
+};
+
+// Sends the server requests of a connect; blocks; throws bml::Exception.
+class FriendsBase
+{
+public:
+    explicit FriendsBase(IdentityLevel2* identity) : m_Identity(identity) {}
+    void connectUser(const SocialNetworkUser& user);
+    void connectWithFriends(const SocialNetworkUser& user, const std::vector<std::string>& friendIds);
+
+private:
+    IdentityLevel2* m_Identity;
+};
+
+} // namespace bml

@@ -1,0 +1,250 @@
+#include "source/talmor/friends/FriendsCache.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/core/LocalStorage.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/friends/Friends.h"
+
+namespace bml
+{
+namespace friends
+{
+
+class FriendsCacheImpl : public std::enable_shared_from_this<FriendsCacheImpl>
+{
+public:
+    FriendsCacheImpl(Friends* service, Social* social) : friendsService(service), socialManager(social) {}
+
+    void start()
+    {
+        std::weak_ptr<FriendsCacheImpl> weak = shared_from_this();
+        links.push_back(lang::event::listen(onSocialNetworkConnected,
+                                            [weak](User::SocialNetwork network)
+                                            {
+                                                if (auto self = weak.lock())
+                                                    self->refresh(network);
+                                            }));
+    }
+
+    std::string getStoreKey() const
+    {
+        std::string id;
+        if (friendsService != nullptr && friendsService->getIdentity() != nullptr)
+            id = friendsService->getIdentity()->getUserProfileCopy().getPublicAccountId();
+        return "quillon_friends_store_" + id;
+    }
+
+    util::JSON toJson() const
+    {
+        util::JSON::Array friendsArray;
+        for (const auto& entry : friendsMap)
+            friendsArray.push_back(userToJson(entry.second));
+        util::JSON::Array networkArray;
+        for (const auto& network : socialNetworkFriends)
+            for (const auto& entry : network.second)
+                networkArray.push_back(socialNetworkProfileToJson(entry.second));
+        util::JSON json;
+        json["friends"] = friendsArray;
+        json["socialNetworkFriends"] = networkArray;
+        return json;
+    }
+
+    void fromJson(const util::JSON& value)
+    {
+        friendsMap.clear();
+        socialNetworkFriends.clear();
+        if (value.hasArray("friends"))
+            for (const util::JSON& element : value.getArray("friends"))
+            {
+                User user = userFromJson(element);
+                friendsMap[user.accountId] = user;
+            }
+        if (value.hasArray("socialNetworkFriends"))
+            for (const util::JSON& element : value.getArray("socialNetworkFriends"))
+            {
+                const User::SocialNetworkProfile profile = socialNetworkProfileFromJson(element);
+                socialNetworkFriends[profile.network][profile.uid] = profile;
+            }
+    }
+
+    void save() const
+    {
+        LocalStorage storage(getStoreKey());
+        storage.setContent(toJson().toString());
+    }
+
+    void load()
+    {
+        try
+        {
+            util::JSON value;
+            value.parse(LocalStorage(getStoreKey()).getContent());
+            fromJson(value);
+        }
+        catch (const std::exception&)
+        {
+            // The stored lists stay as they were.
+        }
+    }
+
+    void refresh(User::SocialNetwork network)
+    {
+        if (friendsService == nullptr || !friendsService->isInitialized())
+            return;
+        std::weak_ptr<FriendsCacheImpl> weak = shared_from_this();
+        friendsService->getFriends(
+            [weak, network](const std::vector<User>& list)
+            {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->friendsMap.clear();
+                for (const User& user : list)
+                    self->friendsMap[user.accountId] = user;
+                self->save();
+                self->updateSocialNetworkFriends(network);
+            },
+            [](Friends::GetFriendsError) {});
+    }
+
+    void updateSocialNetworkFriends(User::SocialNetwork network)
+    {
+        if (network == User::None)
+            socialNetworkFriends.clear();
+        else
+            socialNetworkFriends[network].clear();
+        Social::GetFriendsRequest request;
+        request.friendsType = 1;
+        const std::vector<User::SocialNetwork> networks =
+            network == User::None ? friendsService->getSocialNetworks() : std::vector<User::SocialNetwork>{network};
+        pendingRequests = static_cast<int>(networks.size());
+        std::weak_ptr<FriendsCacheImpl> weak = shared_from_this();
+        for (User::SocialNetwork each : networks)
+        {
+            socialManager->getFriends(request, static_cast<Social::Service>(socialNetworkToService(each)),
+                                      [weak](const Social::GetFriendsResponse& answer)
+                                      {
+                                          if (auto self = weak.lock())
+                                              self->onNetworkFriends(answer);
+                                      });
+        }
+    }
+
+    void onNetworkFriends(const Social::GetFriendsResponse& answer)
+    {
+        --pendingRequests;
+        if (answer.result == 1)
+        {
+            const User::SocialNetwork network = serviceToSocialNetwork(answer.service);
+            for (const Social::User& user : answer.friends)
+                addSocialNetworkFriend(network, user);
+            mergeSocialProfiles();
+            save();
+        }
+        if (pendingRequests == 0 && onRefreshed)
+            onRefreshed();
+    }
+
+    void addSocialNetworkFriend(User::SocialNetwork network, const Social::User& user)
+    {
+        User::SocialNetworkProfile profile;
+        profile.network = network;
+        profile.uid = user.userId;
+        profile.name = !user.name.empty() ? user.name : user.userName;
+        profile.avatarUrl =
+            !user.profileImageUrl.empty() ? user.profileImageUrl : socialPictureUrl(network, user.userId);
+        socialNetworkFriends[network][profile.uid] = profile;
+    }
+
+    void mergeSocialProfiles()
+    {
+        for (auto& entry : friendsMap)
+        {
+            for (User::SocialNetworkProfile& profile : entry.second.socialNetworkProfiles)
+            {
+                auto network = socialNetworkFriends.find(profile.network);
+                if (network == socialNetworkFriends.end())
+                    continue;
+                auto found = network->second.find(profile.uid);
+                if (found == network->second.end())
+                    continue;
+                if (profile.name.empty())
+                    profile.name = found->second.name;
+                if (profile.avatarUrl.empty())
+                    profile.avatarUrl = found->second.avatarUrl;
+            }
+        }
+    }
+
+    std::map<std::string, User> friendsMap;
+    std::map<User::SocialNetwork, std::map<std::string, User::SocialNetworkProfile>> socialNetworkFriends;
+    Friends* friendsService;
+    Social* socialManager;
+    std::function<void()> onRefreshed;
+    std::vector<lang::Ptr<lang::event::Link>> links;
+    int pendingRequests = 0;
+};
+
+} // namespace friends
+
+FriendsCache::FriendsCache(Friends* friendsService)
+    : m_Impl(std::make_shared<friends::FriendsCacheImpl>(friendsService, swigSocialInstance()))
+{
+    m_Impl->start();
+}
+
+FriendsCache::~FriendsCache()
+{
+    m_Impl->links.clear();
+    m_Impl->onRefreshed = nullptr;
+}
+
+void FriendsCache::initialize(const std::function<void()>& onRefreshed)
+{
+    m_Impl->onRefreshed = onRefreshed;
+    m_Impl->load();
+    m_Impl->refresh(User::None);
+}
+
+std::vector<User> FriendsCache::getFriends() const
+{
+    std::vector<User> list;
+    for (const auto& entry : m_Impl->friendsMap)
+        list.push_back(entry.second);
+    return list;
+}
+
+const User* FriendsCache::getFriend(const std::string& accountId) const
+{
+    auto found = m_Impl->friendsMap.find(accountId);
+    return found != m_Impl->friendsMap.end() ? &found->second : nullptr;
+}
+
+std::vector<User::SocialNetworkProfile> FriendsCache::getSocialNetworkFriends(User::SocialNetwork network,
+                                                                              unsigned maxCount) const
+{
+    std::vector<User::SocialNetworkProfile> list;
+    auto found = m_Impl->socialNetworkFriends.find(network);
+    if (found == m_Impl->socialNetworkFriends.end())
+        return list;
+    for (const auto& entry : found->second)
+    {
+        if (maxCount != 0 && list.size() >= maxCount)
+            break;
+        list.push_back(entry.second);
+    }
+    return list;
+}
+
+Friends* FriendsCache::getFriendsService() const
+{
+    return m_Impl->friendsService;
+}
+
+std::string FriendsCache::getStoreKey() const
+{
+    return m_Impl->getStoreKey();
+}
+
+} // namespace bml

@@ -1,0 +1,145 @@
+// The account identity's operations that are not logins: profile search, nick-name check
+// and unregistering from the current social network.
+
+#include "source/talmor/identity/Identity.h"
+
+#include "Basalt/source/lang/Exception.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/core/UserProfileRequest.h"
+#include "source/talmor/core/Worker.h"
+
+namespace bml::identity
+{
+
+void IdentityImpl::getUserProfiles(const std::vector<std::string>& accountIds,
+                                   const std::function<void(const std::vector<User>&)>& success,
+                                   const FailureCallback& failure)
+{
+    lang::Ptr<IdentityImpl> self(this);
+    runDetached("profile search",
+                [self, accountIds, success, failure]
+                {
+                    try
+                    {
+                        const std::vector<User> users = UserProfileRequest(self.get()).searchUsers(accountIds);
+                        self->post(
+                            [success, users]
+                            {
+                                if (success)
+                                    success(users);
+                            });
+                    }
+                    catch (const Exception& e)
+                    {
+                        const int code = e.getCode();
+                        const std::string message = e.what();
+                        self->post(
+                            [failure, code, message]
+                            {
+                                if (failure)
+                                    failure(code, message);
+                            });
+                    }
+                });
+}
+
+void IdentityImpl::validateNickname(const std::string& nickName, bool checkUnique,
+                                    const std::function<void(bool, const std::string&)>& result,
+                                    const std::function<void(const std::string&)>& error)
+{
+    lang::Ptr<IdentityImpl> self(this);
+    runDetached("nickname check",
+                [self, nickName, checkUnique, result, error]
+                {
+                    std::string message;
+                    try
+                    {
+                        IdentityRequest request("profile/nickname/validate");
+                        NameValueList form;
+                        appendNameValue(form, "nickname", nickName);
+                        appendNameValue(form, "checkUnique", checkUnique ? "true" : "false");
+                        request.setBody(FormDataBody(form));
+                        HttpCloudClient client;
+                        const net::HttpResponse response = client.post(self.get(), request, Level2Only);
+                        if (response.code != 200)
+                            throw Exception(response.body, response.code);
+                        util::JSON answer;
+                        answer.parse(response.body);
+                        const bool valid = answer.hasBool("isValid") && answer.getBool("isValid");
+                        const std::string text =
+                            answer.hasString("validationMsg") ? answer.getString("validationMsg") : "";
+                        self->post(
+                            [result, valid, text]
+                            {
+                                if (result)
+                                    result(valid, text);
+                            });
+                        return;
+                    }
+                    catch (const Exception& e)
+                    {
+                        message = e.what();
+                    }
+                    catch (const lang::Exception& e)
+                    {
+                        message = e.what();
+                    }
+                    self->post(
+                        [error, message]
+                        {
+                            if (error)
+                                error(message);
+                        });
+                });
+}
+
+void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallback& failure)
+{
+    lang::Ptr<IdentityImpl> self(this);
+    // Runs on the main thread once the server steps are done.
+    auto wrapper = [self, success]
+    {
+        const int service = socialNetworkToService(self->getUserProfileCopy().getSocialNetworkProfile().network);
+        if (service != Social::None && self->m_Social != nullptr)
+            self->m_Social->unregister(static_cast<Social::Service>(service));
+        self->logout();
+        if (success)
+            success();
+    };
+    runDetached("unregister",
+                [self, wrapper, failure]
+                {
+                    try
+                    {
+                        const int network = self->getUserProfileCopy().getSocialNetworkProfile().network;
+                        if (network != User::None)
+                        {
+                            for (const char* path : {"external/remove", "external/disconnect"})
+                            {
+                                IdentityRequest request(path);
+                                NameValueList form;
+                                appendNameValue(form, "provider", socialNetworkToProvider(network));
+                                request.setBody(FormDataBody(form));
+                                HttpCloudClient client;
+                                client.post(self.get(), request, Level2Only);
+                            }
+                        }
+                        self->post(wrapper);
+                    }
+                    catch (const Exception& e)
+                    {
+                        const int code = mapErrorCode(e.getCode());
+                        const std::string message = e.what();
+                        self->post(
+                            [failure, code, message]
+                            {
+                                if (failure)
+                                    failure(code, message);
+                            });
+                    }
+                });
+}
+
+} // namespace bml::identity

@@ -1,0 +1,170 @@
+// Obstacle carving: holes cut into tiles, byte-identical results whatever the obstacles'
+// order, restoring the baked tile, touching only overlapped tiles, and agents re-planning.
+#include "Runtime/Navigation/Components/NavMeshAgent.h"
+#include "Runtime/Navigation/Components/NavMeshCarving.h"
+#include "Runtime/Navigation/Components/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+// Everything of a tile but its links, which carry salted handles and link-pool order.
+std::vector<uint8_t> TileShape(const dtMeshTile* tile)
+{
+    std::vector<uint8_t> out;
+    auto put = [&out](const void* p, size_t n) {
+        out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    const dtTileHeader& h = *tile->header;
+    put(&h, sizeof h);
+    put(tile->verts, size_t(h.vertCount) * 12);
+    for (int i = 0; i < h.polyCount; ++i)
+    {
+        const dtPolygon& p = tile->polys[i];
+        put(p.verts, sizeof p.verts);
+        put(p.neis, sizeof p.neis);
+        put(&p.flags, sizeof p.flags);
+        put(&p.vertCount, 2);
+    }
+    put(tile->detailMeshes, size_t(h.detailMeshCount) * sizeof(dtDetailMesh));
+    put(tile->detailVerts, size_t(h.detailVertCount) * 12);
+    put(tile->detailTris, size_t(h.detailTriCount) * 8);
+    put(tile->boundsNodes, size_t(h.boundsNodeCount) * sizeof(dtBoundsNode));
+    put(tile->offMeshCons, size_t(h.offMeshCount) * sizeof(dtOffMeshConnector));
+    return out;
+}
+
+class CarvingTest : public NavigationTest
+{
+protected:
+    // Two 8 x 8 tiles side by side along x.
+    void LoadTwoTiles()
+    {
+        for (int x = 0; x < 2; ++x)
+        {
+            NavTestTileDesc d;
+            d.tileX = x;
+            d.origin[0] = float(8 * x);
+            d.cols = d.rows = 8;
+            d.radius = 0.25f;
+            baked[x] = makeNavTestTile(d);
+        }
+        asset = LoadScene(MeshSet({{0, 0, 0}, 8, 8, 4, 1 << 12}, {baked[0], baked[1]}));
+        ASSERT_NE(asset->GetMesh(), nullptr);
+        ASSERT_EQ(asset->GetMesh()->tileCount(), 2);
+        original = TileShape(Tile(0));
+    }
+
+    NavMeshObstacle* Box(const char* name, const Vector3f& position, float radius)
+    {
+        Zozez::GameObject* object = MakeObject(name, position);
+        NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*object);
+        obstacle->SetRadius(radius);
+        obstacle->SetHeight(1.0f);
+        obstacle->SetCarving(true);
+        obstacle->UpdateCarvingRegistration();
+        return obstacle;
+    }
+
+    bool Walkable(float x, float z) const
+    {
+        const float p[3] = {x, 0, z}, ext[3] = {0.05f, 1.0f, 0.05f};
+        dtQueryFilter filter;
+        dtPolyHandle ref = 0;
+        float nearest[3];
+        asset->GetQuery()->findNearestPoly(p, ext, &filter, &ref, nearest);
+        return ref != 0;
+    }
+
+    const dtMeshTile* Tile(int i) const { return asset->GetMesh()->tileAtIndex(i); }
+
+    std::vector<uint8_t> baked[2];
+    std::vector<uint8_t> original;
+    NavMesh* asset = nullptr;
+};
+
+TEST_F(CarvingTest, CutsAHoleAndRestoresTheBakedTileWhenTheObstacleGoes)
+{
+    LoadTwoTiles();
+    const uint32_t untouchedSalt = Tile(1)->salt;
+    NavMeshObstacle* obstacle = Box("box", Vector3f(3, 0.5f, 4), 1.0f);
+    Step(1);
+    EXPECT_FALSE(Walkable(3, 4));
+    EXPECT_FALSE(Walkable(3, 5.1f)) << "widened by the agent radius";
+    EXPECT_TRUE(Walkable(3, 6));
+    EXPECT_EQ(Tile(0)->header->boundsNodeCount, 0);
+    EXPECT_EQ(Tile(1)->salt, untouchedSalt) << "a tile the obstacle does not overlap is not rebuilt";
+
+    obstacle->SetEnabled(false);
+    Step(1);
+    EXPECT_TRUE(Walkable(3, 4));
+    EXPECT_EQ(TileShape(Tile(0)), original);
+}
+
+TEST_F(CarvingTest, ResultDoesNotDependOnRegistrationOrder)
+{
+    LoadTwoTiles();
+    NavMeshObstacle* a = Box("a", Vector3f(2.5f, 0.5f, 3), 0.8f);
+    NavMeshObstacle* b = Box("b", Vector3f(4, 0.5f, 3.5f), 0.6f);
+    Step(1);
+    const std::vector<uint8_t> first = TileShape(Tile(0));
+    EXPECT_NE(first, original);
+    a->SetEnabled(false);
+    b->SetEnabled(false);
+    Step(1);
+    ASSERT_EQ(TileShape(Tile(0)), original);
+
+    Box("b again", Vector3f(4, 0.5f, 3.5f), 0.6f);
+    Box("a again", Vector3f(2.5f, 0.5f, 3), 0.8f);
+    Step(1);
+    EXPECT_EQ(TileShape(Tile(0)), first);
+}
+
+TEST_F(CarvingTest, MovesBelowTheThresholdDoNotRecarve)
+{
+    LoadTwoTiles();
+    NavMeshObstacle* obstacle = Box("box", Vector3f(3, 0.5f, 4), 0.5f);
+    obstacle->SetMoveThreshold(0.5f);
+    NavMeshCarving& carving = *Manager().GetCarving();
+    EXPECT_TRUE(carving.Update()) << "a new obstacle is carved at once";
+    Transform& transform = TransformOf(*obstacle->GetGameObjectPtr());
+    transform.SetPosition(Vector3f(3.4f, 0.5f, 4));
+    EXPECT_FALSE(carving.Update());
+    transform.SetPosition(Vector3f(3.6f, 0.5f, 4));
+    EXPECT_TRUE(carving.Update());
+    EXPECT_FALSE(carving.Update());
+}
+
+TEST_F(CarvingTest, AgentReplansAroundAWallDroppedOnItsPath)
+{
+    LoadTwoTiles();
+    Zozez::GameObject* walker = MakeObject("walker", Vector3f(1.5f, 0, 4));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*walker);
+    agent->m_Radius = 0.25f;
+    agent->UpdateParams();
+    const Vector3f goal(14.5f, 0, 4);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Step(5);
+    // A wall across x = 8 from z = 0 to z = 6, leaving a way round at the top.
+    Zozez::GameObject* wall = MakeObject("wall", Vector3f(8, 0.5f, 3));
+    NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*wall);
+    obstacle->SetCarving(true);
+    obstacle->UpdateCarvingRegistration();
+    TransformOf(*wall).SetLocalScale(Vector3f(0.5f, 1, 3.2f));
+    obstacle->SetRadius(1.0f);
+    obstacle->SetHeight(1.0f);
+    float maxZ = 0.0f;
+    for (int i = 0; i < 400; ++i)
+    {
+        Step(1);
+        const Vector3f p = TransformOf(*walker).GetPosition();
+        maxZ = std::fmax(maxZ, p.z);
+        EXPECT_FALSE(std::fabs(p.x - 8) < 0.5f && p.z < 6.0f) << "walked through the wall at frame " << i;
+    }
+    EXPECT_GT(maxZ, 6.0f);
+    const Vector3f end = TransformOf(*walker).GetPosition();
+    EXPECT_LT(std::hypot(end.x - goal.x, end.z - goal.z), 0.2f);
+}
+} // namespace

@@ -1,0 +1,339 @@
+// The menus' small pieces: the prompt dialog's messages and buttons, the row that closes
+// up, flying coins, the group-selection screen, the placeholder scenes' way back, the
+// level list lookup and the contraption slot choice.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "game/core/GameData.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/SharedEvents.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/savedata/XmlDataStore.h"
+#include "game/screens/AutoLayoutRow.h"
+#include "game/screens/CoinFlyer.h"
+#include "game/screens/ContraptionSlotChoice.h"
+#include "game/screens/EpisodeSelection.h"
+#include "game/screens/LevelReferenceList.h"
+#include "game/screens/PlaceholderScreen.h"
+#include "game/screens/PromptDialog.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/ScriptableObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+
+#include <string>
+#include <vector>
+
+namespace MenuPieceTests
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+// Stands in for the currency counter and hears the prompt's buttons.
+class MenuProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(MenuProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    void AddToTarget(int32_t amount) { Heard().push_back("add " + std::to_string(amount)); }
+    ZZ_METHOD(AddToTarget);
+    void Refresh(bool jump) { Heard().push_back(jump ? "refresh jump" : "refresh"); }
+    ZZ_METHOD(Refresh);
+    void OnPrimary() { Heard().push_back("primary"); }
+    ZZ_METHOD(OnPrimary);
+    void OnSecondary() { Heard().push_back("secondary"); }
+    ZZ_METHOD(OnSecondary);
+};
+} // namespace MenuPieceTests
+
+void StartScreensTestPlayer()
+{
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<MenuPieceTests::MenuProbe>(image);
+            ScreenTests::RegisterScreenTestScripts(image);
+        });
+}
+
+namespace MenuPieceTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+
+System::String* Str(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+std::string Joined()
+{
+    std::string text;
+    for (const std::string& line : Heard())
+        text += (text.empty() ? "" : ", ") + line;
+    return text;
+}
+
+class MenuPieceTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartScreensTestPlayer();
+        Heard().clear();
+        SharedEvents::First = nullptr;
+        SharedEvents::listeners = nullptr;
+        SharedEvents::subscriberCount = 0;
+        m_Probe = Make("probe")->AddComponent<MenuProbe>();
+    }
+
+    GameObject* Child(GameObject* parent, const char* name)
+    {
+        GameObject* child = Make(name);
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        return child;
+    }
+
+    PanelCallback* Plain(const char* method)
+    {
+        const Managed::Method* found = Managed::FindMethod(Managed::ClassOf<MenuProbe>(), method, 0, 0);
+        return static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), m_Probe, found));
+    }
+
+    MenuProbe* m_Probe = nullptr;
+};
+
+TEST_F(MenuPieceTest, ThePromptAnswersItsMessagesAndItsButtonsCloseItBeforeTheirActions)
+{
+    GameObject* object = Make("prompt");
+    auto* text = Child(object, PromptDialog::kTextChild)->AddComponent<TextMesh>();
+    GameObject* labels[2][2];
+    GameObject* buttons[2];
+    const char* names[2] = {PromptDialog::kPrimaryButton, PromptDialog::kSecondButton};
+    for (int b = 0; b < 2; ++b)
+    {
+        buttons[b] = Child(object, names[b]);
+        labels[b][0] = Child(buttons[b], PromptDialog::kLabel);
+        labels[b][1] = Child(buttons[b], PromptDialog::kSecondLabel);
+        labels[b][1]->SetActive(false);
+    }
+    auto* dialog = object->AddComponent<PromptDialog>();
+    dialog->add_PrimaryAction(Plain("OnPrimary"));
+    dialog->add_SecondaryAction(Plain("OnSecondary"));
+
+    object->SendMessage(Str(PromptDialog::kSetTextMessage), Str("notice_update"));
+    EXPECT_EQ("notice_update", Managed::ToUtf8(text->get_text()));
+    object->SendMessage(Str(PromptDialog::kSecondButtonMessage));
+    for (int b = 0; b < 2; ++b)
+    {
+        EXPECT_FALSE(labels[b][0]->get_activeSelf()) << names[b];
+        EXPECT_TRUE(labels[b][1]->get_activeSelf()) << names[b];
+    }
+
+    SharedEvents::RaiseFirst(PromptDialog::kBackKey);
+    EXPECT_FALSE(object->get_activeSelf()) << "the back key is the second button";
+    object->SetActive(true);
+    buttons[1]->SetActive(false);
+    SharedEvents::RaiseFirst(PromptDialog::kBackKey);
+    EXPECT_TRUE(object->get_activeSelf()) << "no second button, no way out by the back key";
+    dialog->OnPrimary();
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_EQ("secondary, primary", Joined());
+}
+
+TEST_F(MenuPieceTest, TheRowClosesUpAroundItsHiddenButtons)
+{
+    GameObject* object = Make("row");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 4; ++i)
+    {
+        children.push_back(Child(object, "button"));
+        children.back()->get_transform()->set_localPosition(Vector3(9.0F, 1.0F, -2.0F));
+    }
+    auto* row = object->AddComponent<AutoLayoutRow>();
+    children[1]->SetActive(false);
+    row->Relayout();
+    const float expected[] = {-3.0F, 9.0F, 0.0F, 3.0F};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3 p = children[i]->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(expected[i], p.x) << i;
+        EXPECT_FLOAT_EQ(1.0F, p.y) << "y and z stay";
+        EXPECT_FLOAT_EQ(-2.0F, p.z);
+    }
+}
+
+TEST_F(MenuPieceTest, ACoinWaitsForItsDelayFliesToTheCounterAndAddsOneThere)
+{
+    m_Probe->get_transform()->set_position(Vector3(0.0F, 5.0F, 0.0F));
+    auto* flyer = m_Probe->get_gameObject()->AddComponent<CoinFlyer>();
+    flyer->SetCounter(m_Probe);
+    GameObject* source = Make("prop");
+    source->get_transform()->set_position(Vector3(10.0F, 0.0F, 0.0F));
+
+    flyer->Launch(source->get_transform(), Vector3(0.0F, 2.0F, 0.0F), 0.5F);
+    GameObject* coin = GameObject::Find(Str(CoinFlyer::kCoinName));
+    ASSERT_TRUE(IsAlive(coin));
+    RunGameFrame(0.2);
+    RunGameFrame(0.2);
+    const Vector3 waiting = coin->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(10.0F, waiting.x) << "still at the source plus the offset";
+    EXPECT_FLOAT_EQ(2.0F, waiting.y);
+    for (int i = 0; i < 12; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ("add 1, refresh", Joined());
+    EXPECT_FALSE(IsAlive(GameObject::Find(Str(CoinFlyer::kCoinName)))) << "the coin is gone";
+
+    Heard().clear();
+    flyer->Launch(source->get_transform(), Vector3(), 0.01F);
+    RunGameFrame(0.1);
+    EXPECT_NE(10.0F, GameObject::Find(Str(CoinFlyer::kCoinName))->get_transform()->get_position().x)
+        << "a delay of 0.01 s or less starts at once";
+    flyer->SetCounter(nullptr);
+    RunGameFrame(0.1);
+    EXPECT_FALSE(IsAlive(GameObject::Find(Str(CoinFlyer::kCoinName))));
+    EXPECT_EQ("", Joined()) << "without a counter the coin just goes";
+}
+
+TEST_F(MenuPieceTest, TheLevelListFindsTheFirstLevelOfAName)
+{
+    LevelReferenceList* list = LevelReferenceList::New();
+    LevelReference* first = LevelReference::New(Str("Hill"), Str("Levels/Hill_a"));
+    list->levels->Add(LevelReference::New(Str("Cave"), Str("Levels/Cave_a")));
+    list->levels->Add(first);
+    list->levels->Add(LevelReference::New(Str("Hill"), Str("Levels/Hill_b")));
+    EXPECT_EQ(first, list->FindLevel(Str("Hill")));
+    EXPECT_EQ(nullptr, list->FindLevel(Str("hill"))) << "ordinal";
+    EXPECT_EQ(nullptr, list->FindLevel(nullptr));
+}
+
+class GroupSelectionTest : public MenuPieceTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuPieceTest::SetUp();
+        const std::string folder = MakeTestTempDir("menu-pieces");
+        SettingsStore::s_Store = XmlDataStore::New(Str((folder + "/settings.xml").c_str()), false, Managed::EmptyString());
+        GameProgress::store = XmlDataStore::New(Str((folder + "/progress.xml").c_str()), false, Managed::EmptyString());
+        m_Data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
+        m_Made.push_back(m_Data->GetInstanceID());
+        m_Data->groups = GameData::GroupList::New();
+        const char* names[] = {"Forest", "Desert", "Sea"};
+        for (int i = 0; i < 3; ++i)
+        {
+            LevelGroup* group = LevelGroup::New(Str(names[i]));
+            group->index = i;
+            m_Data->groups->Add(group);
+        }
+        m_Data->groups->Get(0)->title = Str("The Forest");
+        m_Flow = Make("flow")->AddComponent<GameFlow>();
+        m_Flow->gameData = m_Data;
+        GameFlow::instance = m_Flow;
+
+        m_Prefab = Make("group button");
+        m_Prefab->AddComponent<WidgetState>();
+        Child(m_Prefab, EpisodeSelection::kLabelChild)->AddComponent<TextMesh>();
+        m_Prefab->SetActive(false);
+    }
+
+    void TearDown() override
+    {
+        MenuPieceTest::TearDown();
+        SettingsStore::s_Store = nullptr;
+        GameProgress::store = nullptr;
+        GameFlow::instance = nullptr;
+    }
+
+    EpisodeSelection* MakeScreen()
+    {
+        GameObject* object = Make(FlowNames::kGroupSelectionObject);
+        object->SetActive(false);
+        auto* screen = object->AddComponent<EpisodeSelection>();
+        screen->buttonPrefab = m_Prefab;
+        object->SetActive(true);
+        return screen;
+    }
+
+    GameData* m_Data = nullptr;
+    GameFlow* m_Flow = nullptr;
+    GameObject* m_Prefab = nullptr;
+};
+
+TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupBoundToItsLevelSelection)
+{
+    EpisodeSelection* screen = MakeScreen();
+    RunGameFrame();
+    ASSERT_EQ(3, screen->get_ButtonCount());
+    EXPECT_EQ(-1, screen->get_FocusedGroup()) << "not asked to open on a group";
+    const char* shown[] = {"The Forest", "Desert", "Sea"};
+    const char* bound[] = {"Forest", "Desert", "Sea"};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* button = GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + std::to_string(i)).c_str()));
+        ASSERT_TRUE(IsAlive(button)) << i;
+        auto* label = button->get_transform()->Find(Str(EpisodeSelection::kLabelChild))->get_gameObject()->GetComponent<TextMesh>();
+        EXPECT_EQ(shown[i], Managed::ToUtf8(label->get_text())) << "the title, else the name";
+        MethodBinding* binding = button->GetComponent<WidgetState>()->get_Action();
+        EXPECT_EQ(screen->get_gameObject(), binding->target);
+        EXPECT_EQ(EpisodeSelection::kOpenMethod, Managed::ToUtf8(binding->methodName));
+        ASSERT_EQ(1, binding->GetParameters()->get_Count());
+        EXPECT_EQ(bound[i], Managed::ToUtf8(binding->GetParameters()->Get(0)->stringValue));
+    }
+}
+
+TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
+{
+    m_Flow->SelectGroup(m_Data->groups->Get(2));
+    SettingsStore::SetBool(Str(FlowNames::kOpenGroupSelectionKey), true);
+    EpisodeSelection* screen = MakeScreen();
+    RunGameFrame();
+    EXPECT_EQ(2, screen->get_FocusedGroup());
+    EXPECT_FALSE(SettingsStore::GetBool(Str(FlowNames::kOpenGroupSelectionKey), true)) << "the request is used up";
+    EXPECT_FLOAT_EQ(-2.0F * screen->spacing,
+                    screen->get_transform()->GetChild(0)->get_localPosition().x) << "the group's button is centred";
+
+    // The flow's open step can come before the screen has started.
+    Object::DestroyImmediate(screen->get_gameObject());
+    EpisodeSelection* next = MakeScreen();
+    m_Flow->SelectGroup(m_Data->groups->Get(1));
+    EpisodeSelection::Open();
+    RunGameFrame();
+    EXPECT_EQ(1, next->get_FocusedGroup());
+}
+
+TEST_F(GroupSelectionTest, APlaceholderSceneLeadsBackWhereThePlayerCameFrom)
+{
+    m_Flow->previousState = 2;
+    EXPECT_EQ(2, PlaceholderScreen::BackState());
+    m_Flow->previousState = 3;
+    EXPECT_EQ(1, PlaceholderScreen::BackState());
+    GameFlow::instance = nullptr;
+    Object::DestroyImmediate(m_Flow->get_gameObject());
+    EXPECT_EQ(1, PlaceholderScreen::BackState()) << "no flow: the title";
+}
+
+TEST_F(GroupSelectionTest, TheSlotChoiceKeepsOneOfThreeSlotsPerLevel)
+{
+    EXPECT_EQ(0, ContraptionSlotChoice::GetSelectedSlot(Str("Hill")));
+    ContraptionSlotChoice::SelectSlot(Str("Hill"), 2);
+    LogCapture log;
+    ContraptionSlotChoice::SelectSlot(Str("Hill"), 3);
+    ContraptionSlotChoice::SelectSlot(Str("Hill"), -1);
+    EXPECT_EQ(2, log.Count("ContraptionSlotChoice: no slot"));
+    EXPECT_EQ(2, ContraptionSlotChoice::GetSelectedSlot(Str("Hill")));
+    EXPECT_EQ(0, ContraptionSlotChoice::GetSelectedSlot(Str("Cave")));
+}
+} // namespace MenuPieceTests

@@ -1,0 +1,384 @@
+// The account identity base against the stand-in: renewal with the stored refresh token,
+// the profile and its avatar images, the configuration service, the profile search, and
+// test devices with the server logger.
+
+#include "Basalt/source/io/File.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Configuration.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/core/ServerLogger.h"
+#include "source/talmor/core/TestDevice.h"
+#include "source/talmor/core/UserProfileRequest.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+class TestAccount : public bml::IdentityLevel2
+{
+public:
+    using IdentityLevel2::IdentityLevel2;
+    std::string getRefreshTokenKey() override { return "test-account-refresh"; }
+    void throwLoginRequired() override { throw bml::TalmorLoginRequiredException("login required"); }
+    void store(const std::string& token) { storeRefreshToken(token); }
+    std::string stored() { return storedRefreshToken(); }
+};
+
+class AccountIdentity : public CloudStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        CloudStandInTest::SetUp();
+        bml::SecretStore::set("test-account-refresh", "");
+        device = MakeDevice();
+    }
+    void TearDown() override
+    {
+        account = nullptr;
+        device = nullptr;
+        CloudStandInTest::TearDown();
+    }
+    lang::Ptr<TestAccount> MakeAccount()
+    {
+        account = new TestAccount(device.get());
+        return account;
+    }
+    // Pumps the SDK's callbacks until done or 10 s.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            bml::Cloud::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        bml::Cloud::update();
+        return done();
+    }
+
+    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    lang::Ptr<TestAccount> account;
+};
+
+TEST_F(AccountIdentity, IdentityRequestVersionFollowsThePath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"refresh", "3.0"},       {"Profile/Own", "3.0"},    {"TPID/login", "3.0"},
+        {"guest/upgrade", "3.0"}, {"profile/search", "2.0"}, {"guest/login", "2.0"},
+    };
+    for (const auto& [path, version] : cases)
+        EXPECT_EQ(bml::IdentityRequest(path).getVersion(), version) << path;
+}
+
+TEST_F(AccountIdentity, RenewalWithStoredTokenFetchesProfileAndStoresTheNewToken)
+{
+    CloudAccount record;
+    record.nickName = "Renewed";
+    record.email = "renew@example.com";
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    const std::string first = identity->stored();
+    const std::string token = identity->acquireAccessToken(bml::IdentityBase::Level2Only);
+    EXPECT_EQ(token.rfind("account-access-", 0), 0u);
+    EXPECT_NE(identity->stored(), first);
+    EXPECT_EQ(identity->stored(), identity->getRefreshToken());
+    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "Renewed");
+    const auto refresh = service->Bodies("/identity/3.0/refresh");
+    ASSERT_EQ(refresh.size(), 1u);
+    EXPECT_EQ(refresh[0].at("refreshToken"), first);
+    EXPECT_EQ(refresh[0].at("level1RefreshToken"), "device-refresh-1");
+    EXPECT_NE(bml::CloudRegistry::getValue("CloudUserProfile_default").find("Renewed"), std::string::npos);
+
+    // A new identity starts with the cached profile, before any request.
+    TestAccount second(device.get());
+    EXPECT_EQ(second.getUserProfileCopy().getNickName(), "Renewed");
+}
+
+TEST_F(AccountIdentity, RefusedRenewalForgetsTheTokenOtherFailuresKeepIt)
+{
+    auto identity = MakeAccount();
+    EXPECT_THROW(identity->login(), bml::TalmorLoginRequiredException) << "no stored token";
+    EXPECT_EQ(service->Count("/identity/3.0/refresh"), 0u);
+
+    identity->store("unknown-token");
+    EXPECT_THROW(identity->login(), bml::TalmorLoginRequiredException);
+    EXPECT_EQ(identity->stored(), "");
+
+    identity->store("kept-token");
+    service->SetSwitch("/identity/3.0/refresh", {.status = 500});
+    try
+    {
+        identity->login();
+        ADD_FAILURE() << "renewal answered 500 succeeded";
+    }
+    catch (const bml::TalmorLoginRequiredException&)
+    {
+        ADD_FAILURE() << "500 reported as login required";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_EQ(e.getCode(), 500);
+    }
+    EXPECT_EQ(identity->stored(), "kept-token");
+
+    // No fallback to the device for a failure other than login required.
+    EXPECT_THROW(identity->acquireAccessToken(bml::IdentityBase::Level1Fallback), bml::Exception);
+}
+
+TEST_F(AccountIdentity, Level1FallbackAnswersWithTheDeviceToken)
+{
+    auto identity = MakeAccount();
+    EXPECT_THROW(identity->acquireAccessToken(bml::IdentityBase::Level2Only), bml::TalmorLoginRequiredException);
+    const std::string token = identity->acquireAccessToken(bml::IdentityBase::Level1Fallback);
+    EXPECT_EQ(token, device->getAccessToken());
+    EXPECT_FALSE(token.empty());
+}
+
+TEST_F(AccountIdentity, AvatarImagesAreDownloadedCheckedAndReused)
+{
+    CloudAccount record;
+    record.nickName = "Pic";
+    const std::string id = service->AddAccount(record);
+    const std::string url = service->SetAvatar(id, 64, std::string(300, 'p'));
+    service->SetAvatar(id, 128, std::string(900, 'q'));
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    identity->login();
+    const std::string small = identity->getUserProfile().getAvatarPath(10);
+    EXPECT_EQ(small, io::getAppDataPath() + "/avatarAssets/" + bml::avatarFileName(url));
+    EXPECT_EQ(io::getFileSize(small), 300);
+    EXPECT_NE(identity->getUserProfile().getAvatarPath(100), small);
+    EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 1u);
+
+    identity->refreshUserProfile();
+    EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 1u) << "same hash and size: kept";
+    io::remove(small);
+    io::touch(small);
+    identity->refreshUserProfile();
+    EXPECT_EQ(service->Count("/avatars/" + id + "-64.png"), 2u) << "short file: fetched again";
+    EXPECT_EQ(io::getFileSize(small), 300);
+
+    // Bytes that do not match the listed hash are refused and not stored.
+    service->ServeOtherAvatarBytes(url, std::string(300, 'x'));
+    io::remove(small);
+    try
+    {
+        identity->refreshUserProfile();
+        ADD_FAILURE() << "a changed image was accepted";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Incorrect hash");
+    }
+    EXPECT_FALSE(io::exists(small));
+}
+
+TEST_F(AccountIdentity, ProfileChangeSendsTheModelAndTakesTheAnswer)
+{
+    CloudAccount record;
+    record.nickName = "Before";
+    record.email = "private@example.com";
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    identity->login();
+    bml::UserProfile changed = identity->getUserProfileCopy();
+    changed.setPersonalAttribute("nickName", "After");
+    identity->updateUserProfile(changed);
+    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "After");
+    EXPECT_EQ(service->Account(id).nickName, "After");
+    const std::string model = service->Bodies("/identity/3.0/profile/own").back().at("model");
+    EXPECT_EQ(model, R"({"personal":{"nickName":"After"}})") << "e-mail and confirmation stay out";
+}
+
+TEST_F(AccountIdentity, DamagedCachedProfileIsDropped)
+{
+    bml::CloudRegistry::setValue("CloudUserProfile_default", "{broken");
+    auto identity = MakeAccount();
+    EXPECT_EQ(identity->getUserProfileCopy().getAccountId(), "");
+    EXPECT_EQ(bml::CloudRegistry::getValue("CloudUserProfile_default"), "");
+}
+
+TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
+{
+    service->SetConfig(R"({"a":true,"b":42,"c":"x","n":-1,"h":0.5,"skip":null,"list":[1]})");
+    device->login();
+    bml::Configuration configuration(device.get());
+    EXPECT_EQ(configuration.fetch("a"), "true");
+    EXPECT_EQ(configuration.fetch("b"), "42");
+    EXPECT_EQ(configuration.get("c"), "x");
+    EXPECT_EQ(configuration.get("n"), "-1");
+    EXPECT_EQ(configuration.get("h"), "0.5");
+    EXPECT_EQ(configuration.get("skip"), "");
+    EXPECT_EQ(configuration.get("d"), "");
+    EXPECT_EQ(service->Count("/configuration/1.0/sessions/my"), 1u);
+
+    bml::Configuration next(device.get());
+    next.loadConfigrationFromCache();
+    EXPECT_EQ(next.get("b"), "42");
+    EXPECT_EQ(next.fetch("c"), "x");
+    EXPECT_EQ(service->Count("/configuration/1.0/sessions/my"), 2u) << "cached values are not fresh";
+
+    util::JSON values;
+    values.parse(R"({"k":"v"})");
+    next.readConfiguration(values);
+    EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})");
+    service->SetSwitch("/configuration/1.0/sessions/my", {.badJson = true});
+    bml::Configuration third(device.get());
+    third.loadConfigrationFromCache();
+    EXPECT_THROW(third.fetchConfiguration(), bml::Exception);
+    EXPECT_EQ(third.get("k"), "v");
+}
+
+TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)
+{
+    service->SetSwitch("/configuration/1.0/sessions/my", {.status = 503});
+    int successes = 0;
+    std::vector<std::string> failures;
+    {
+        bml::Configuration configuration(device.get());
+        configuration.fetch(
+            "k", [&](const std::string&, const std::string&) { ++successes; },
+            [&](const std::string& message) { failures.push_back(message); });
+        EXPECT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    }
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, std::vector<std::string>{"forced"});
+
+    service->SetSwitch("/configuration/1.0/sessions/my", {.delayMilliseconds = 200});
+    bool called = false;
+    {
+        bml::Configuration configuration(device.get());
+        configuration.fetch(
+            "k", [&](const std::string&, const std::string&) { called = true; },
+            [&](const std::string&) { called = true; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    PumpUntil([] { return false; });
+    EXPECT_FALSE(called) << "destroyed before the answer: nothing runs";
+}
+
+TEST_F(AccountIdentity, ProfileSearchSendsEveryIdAndReportsStatusFailures)
+{
+    CloudAccount one;
+    one.publicAccountId = "pub-1";
+    one.nickName = "One";
+    service->AddAccount(one);
+    CloudAccount two;
+    two.publicAccountId = "pub-2";
+    service->AddAccount(two);
+    bml::UserProfileRequest search(device.get());
+    const std::vector<bml::User> users = search.searchUsers({"pub-2", "missing", "pub-1"});
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0].accountId, "pub-2");
+    EXPECT_EQ(users[1].nickName, "One");
+    EXPECT_EQ(service->Bodies("/identity/2.0/profile/search").back().at("publicAccountId"), "pub-2,missing,pub-1");
+    EXPECT_TRUE(search.searchUsers({}).empty());
+
+    // A 204 carries no body: its message is empty.
+    for (const auto& [status, message] : {std::pair<int, const char*>{404, "forced"}, {204, ""}})
+    {
+        service->SetSwitch("/identity/2.0/profile/search", {.status = status});
+        try
+        {
+            search.searchUsers({"pub-1"});
+            ADD_FAILURE() << status;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_EQ(e.getCode(), status);
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
+TEST_F(AccountIdentity, RegisteredTestDeviceUploadsItsLogsWithoutAddresses)
+{
+    CloudAccount record;
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+
+    std::vector<bool> results;
+    {
+        bml::TestDevice testDevice(identity.get());
+        service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.status = 500});
+        LogRecords records;
+        lang::log::addListener(&records);
+        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 1; }));
+        lang::log::removeListener(&records);
+        EXPECT_FALSE(results[0]);
+        EXPECT_TRUE(records.contains("Register bench phone device failed - status 500"));
+        EXPECT_FALSE(bml::TestDevice::isRegistered());
+
+        service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {});
+        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
+        EXPECT_TRUE(results[1]);
+        EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
+        EXPECT_TRUE(bml::TestDevice::isRegistered());
+
+        testDevice.unregisterDevice(bml::TestDevice::getDeviceId(), [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
+        EXPECT_TRUE(results[2]);
+        EXPECT_FALSE(bml::TestDevice::isRegistered());
+        EXPECT_EQ(service->Count("/session/1/apps/" + std::string(kClientId) + "/test_devices/" +
+                                 bml::TestDevice::getDeviceId()),
+                  1u);
+        testDevice.registerDevice("bench phone", [&](bool ok) { results.push_back(ok); });
+        ASSERT_TRUE(PumpUntil([&] { return results.size() == 4; }));
+    }
+
+    bml::ServerLogger& logger = bml::ServerLogger::getInstance(identity.get());
+    EXPECT_EQ(logger.getPath(),
+              "apps/" + std::string(kClientId) + "/test_devices/" + bml::TestDevice::getDeviceId() + "/logs");
+    logger.setLevel("INFO");
+    ASSERT_TRUE(logger.isRunning());
+    for (int i = 0; i < 9; ++i)
+        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "step %d by a@b.com", i);
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "too detailed");
+    EXPECT_TRUE(service->UploadedLogs().empty());
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "tenth");
+    ASSERT_TRUE(PumpUntil([&] { return !service->UploadedLogs().empty(); }));
+    const std::string upload = service->UploadedLogs()[0];
+    util::JSON body;
+    body.parse(upload);
+    ASSERT_EQ(body.getArray("logs").size(), 10u);
+    EXPECT_EQ(upload.find("a@b.com"), std::string::npos);
+    EXPECT_EQ(upload.find("too detailed"), std::string::npos);
+    EXPECT_EQ(body.getArray("logs")[9].getString("level"), "ERROR");
+
+    // A refused upload stops the logger for good.
+    service->SetSwitch("/session/1/" + logger.getPath(), {.status = 404});
+    for (int i = 0; i < 10; ++i)
+        lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "batch two %d", i);
+    ASSERT_TRUE(PumpUntil([&] { return !logger.isRunning(); }));
+    lang::log::log("Game", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR, "after stop");
+    EXPECT_EQ(service->UploadedLogs().size(), 1u);
+}
+
+TEST_F(AccountIdentity, DestroyedTestDeviceReceivesNoResult)
+{
+    auto identity = MakeAccount();
+    bool called = false;
+    service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.delayMilliseconds = 200});
+    {
+        bml::TestDevice testDevice(identity.get());
+        testDevice.registerDevice("gone", [&](bool) { called = true; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    PumpUntil([] { return false; });
+    EXPECT_FALSE(called);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The cloud object's start-up folders, URL hand-off and console logger.
+
+#include "Basalt/source/io/File.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/PlatformPaths.h"
+#include "source/talmor/core/Social.h"
+#include "tests/Basalt/source/LogRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct SavedRoots
+{
+    std::string data = io::getAppDataPath();
+    std::string cache = io::getCachePath();
+    std::string resource = io::getResourcePath();
+    ~SavedRoots()
+    {
+        io::setAppDataPath(data);
+        io::setCachePath(cache);
+        io::setResourcePath(resource);
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
+        SetBundlePath("");
+    }
+};
+
+TEST(CloudObject, FirstInitializeSetsTheRootsAndEveryCallLogs)
+{
+    SavedRoots saved;
+    LogRecords records;
+    lang::log::addListener(&records);
+    SetDocumentsPathOverride("/srv/docs");
+    SetCachesPathOverride("/srv/caches");
+    SetBundlePath("/srv/bundle");
+    bml::Cloud::initialize("Maker", "Game");
+    EXPECT_EQ(io::getAppDataPath(), "/srv/docs");
+    EXPECT_EQ(io::getCachePath(), "/srv/caches/");
+    EXPECT_EQ(io::getResourcePath(), "/srv/bundle");
+
+    SetDocumentsPathOverride("/other/docs");
+    SetCachesPathOverride("/other/caches/");
+    bml::Cloud::initialize("/abs/path");
+    EXPECT_EQ(io::getAppDataPath(), "/srv/docs");
+    EXPECT_EQ(io::getCachePath(), "/srv/caches/");
+    lang::log::removeListener(&records);
+
+    std::vector<std::string> lines;
+    for (const auto& record : records.records)
+        if (record.function != nullptr && std::string(record.function) == "initDefaultPaths")
+            lines.push_back(record.message);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "initDefaultPaths - publisherName :Maker, productName :Game, absolutePath :");
+    EXPECT_EQ(lines[1], "initDefaultPaths - publisherName :, productName :, absolutePath :/abs/path");
+    EXPECT_EQ(bml::getDefaultDistributionChannel(), "Apple");
+}
+
+struct RecordingSocial : bml::Social
+{
+    int onOpenUrl(const std::string& url, AppLinkData* data, const std::string& source) override
+    {
+        seen.push_back(url + "|" + source + "|" + std::to_string(data != nullptr ? data->value : -1));
+        return 1;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(CloudObject, OpenedUrlReachesTheSocialManagerThenTheEvent)
+{
+    RecordingSocial social;
+    bml::setSocialInstance(&social);
+    std::vector<std::string> order;
+    auto link =
+        lang::event::listen(bml::Cloud::urlOpenedEvent, [&](const std::string& url)
+                            { order.push_back("event " + url + " after " + std::to_string(social.seen.size())); });
+    bml::Cloud::onOpenUrl("game://open", "com.example");
+    bml::setSocialInstance(nullptr);
+    EXPECT_EQ(social.seen, std::vector<std::string>{"game://open|com.example|0"});
+    EXPECT_EQ(order, std::vector<std::string>{"event game://open after 1"});
+    bml::Cloud::notifyData("a", "b", {{"k", "v"}});
+}
+
+TEST(CloudObject, BuiltInSocialManagerIsLoggedOutOfEveryService)
+{
+    bml::Social* social = bml::swigSocialInstance();
+    ASSERT_NE(social, nullptr);
+    EXPECT_EQ(social, bml::swigSocialInstance());
+    int answers = 0;
+    for (int service = 0; service <= 6; ++service)
+    {
+        const auto s = static_cast<bml::Social::Service>(service);
+        EXPECT_FALSE(social->isLoggedIn(s));
+        social->login(s, [&](bool ok, const std::string&) { answers += ok ? 100 : 1; });
+        social->getUserProfile(s, [&](const bml::Social::GetUserProfileResponse& r)
+                               { answers += r.result == 1 ? 100 : 1; });
+        social->getFriends({}, s,
+                           [&](const bml::Social::GetFriendsResponse& r)
+                           { answers += r.result == 2 && r.service == s ? 1 : 100; });
+    }
+    EXPECT_EQ(answers, 21);
+    EXPECT_EQ(bml::Social::serviceToString(5), "Platform");
+    EXPECT_EQ(bml::Social::serviceToString(7), "");
+}
+
+TEST(CloudObject, ConsoleLoggerIsMadeOnceAndRemovedOnce)
+{
+    bml::Cloud::disableConsoleLog();
+    EXPECT_FALSE(bml::Cloud::isConsoleLogEnabled());
+    testing::internal::CaptureStdout();
+    bml::Cloud::enableConsoleLog();
+    bml::Cloud::enableConsoleLog();
+    lang::log::log("Tag", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "printed %d", 1);
+    bml::Cloud::disableConsoleLog();
+    lang::log::log("Tag", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING, "silent");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("(Tag): printed 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("printed 1", out.find("printed 1") + 1), std::string::npos) << "printed twice: " << out;
+    EXPECT_EQ(out.find("silent"), std::string::npos);
+    EXPECT_FALSE(bml::Cloud::isConsoleLogEnabled());
+}
+
+} // namespace

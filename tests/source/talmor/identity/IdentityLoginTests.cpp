@@ -1,0 +1,423 @@
+// The account identity against the stand-in: session logins and their failures, guest and
+// e-mail providers, the login interface's network paths, account operations and access
+// tokens. Each operation calls one of its callbacks once, on the pump.
+
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Configuration.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/identity/LoginProviders.h"
+#include "source/talmor/identity/LoginTexts.h"
+#include "source/talmor/identity/LoginUI.h"
+#include "source/talmor/identity/RegistrationValidator.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using IdentityLogin = IdentityStandInTest;
+
+const std::string kSessionPath = "/session/1/apps/sdk-test-client/sessions";
+
+TEST_F(IdentityLogin, StoredRefreshTokenSignsTheAccountInOnce)
+{
+    CloudAccount record;
+    record.nickName = "Stored";
+    record.email = "stored@example.com";
+    const std::string id = service->AddAccount(record);
+    service->SetConfig(R"({"greeting":"hi","odd":null})");
+    StoreRefreshToken(id);
+    const std::string sent = bml::SecretStore::get(bml::registrykeys::kRefreshToken);
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(loggedIn, 1);
+    EXPECT_TRUE(identity->isLoggedIn());
+    EXPECT_EQ(identity->getNickName(), "Stored");
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_EQ(identity->getSegment(), "3, 5");
+    EXPECT_EQ(identity->getConfigurationValue("greeting"), "hi") << "one odd member does not block the rest";
+    const auto bodies = service->Bodies(kSessionPath);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("refresh"), sent);
+    EXPECT_NE(bml::SecretStore::get(bml::registrykeys::kRefreshToken), sent) << "the new token is kept";
+    EXPECT_NE(bml::CloudRegistry::getValue("CloudUserProfile_default").find("Stored"), std::string::npos);
+
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 2; }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(service->Count(kSessionPath), 1u) << "already logged in: nothing sent";
+    EXPECT_EQ(loggedIn, 1);
+
+    identity->logout();
+    PumpFor(20);
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_FALSE(identity->isLoggedIn());
+    EXPECT_EQ(bml::SecretStore::get(bml::registrykeys::kRefreshToken), "");
+    EXPECT_EQ(identity->getAccountType(), 2);
+}
+
+TEST_F(IdentityLogin, RefusedTokenIsClearedAndTheLoginRepeatedWithoutOne)
+{
+    bml::SecretStore::set(bml::registrykeys::kRefreshToken, "stale-token");
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    const auto bodies = service->Bodies(kSessionPath);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0].at("refresh"), "stale-token");
+    EXPECT_EQ(bodies[1].at("refresh"), "null");
+    EXPECT_EQ(identity->getAccountType(), 2) << "an anonymous session";
+
+    auto second = MakeIdentity();
+    identity->logout();
+    bml::SecretStore::set(bml::registrykeys::kRefreshToken, "stale-again");
+    service->SetSwitch(kSessionPath, {.status = 401});
+    outcomes.clear();
+    second->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 401 Login failed: forced"});
+    EXPECT_EQ(loginFailures, std::vector<int>{401});
+    EXPECT_EQ(service->Count(kSessionPath), 4u);
+}
+
+TEST_F(IdentityLogin, SessionRefusalsGiveTheirCodesOnce)
+{
+    CloudAccount unverified;
+    unverified.email = "late@example.com";
+    unverified.verified = false;
+    const std::string lateId = service->AddAccount(unverified);
+    struct Case
+    {
+        CloudEndpointSwitch endpointSwitch;
+        bool storeUnverified;
+        std::string outcome;
+        std::vector<int> failures;
+    };
+    const Case cases[] = {
+        {{.status = 400}, false, "fail 4 Client credentials are not valid", {400}},
+        {{.status = 403}, false, "fail 2 forced", {403}},
+        {{}, true, "fail 3 account not verified", {412}},
+        {{.status = 500}, false, "fail 500 Login failed: forced", {500}},
+        {{.badJson = true}, false, "fail -1 Login failed: Invalid response string", {}},
+    };
+    for (const Case& c : cases)
+    {
+        service->SetSwitch(kSessionPath, c.endpointSwitch);
+        if (c.storeUnverified)
+            StoreRefreshToken(lateId);
+        outcomes.clear();
+        loginFailures.clear();
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); })) << c.outcome;
+        PumpFor(50);
+        EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
+        EXPECT_EQ(loginFailures, c.failures) << c.outcome;
+        EXPECT_FALSE(identity->isLoggedIn());
+    }
+    EXPECT_EQ(loggedIn, 0);
+}
+
+TEST_F(IdentityLogin, LoginLogCarriesNoSecretOrToken)
+{
+    CloudAccount record;
+    const std::string id = service->AddAccount(record);
+    StoreRefreshToken(id);
+    const std::string refresh = bml::SecretStore::get(bml::registrykeys::kRefreshToken);
+    LogRecords records;
+    lang::log::addListener(&records);
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    lang::log::removeListener(&records);
+    std::vector<std::string> secrets = service->IssuedTokens();
+    secrets.push_back(refresh);
+    secrets.push_back(kSecret);
+    secrets.push_back(identity->getAccessToken());
+    for (const auto& record : records.records)
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(record.message.find(secret), std::string::npos) << record.message;
+}
+
+TEST_F(IdentityLogin, GuestLoginRegistersOnlyAfterA401)
+{
+    bml::IdentityBase* account = identity->getIdentityBase();
+    std::unique_ptr<bml::Tokens> first(bml::Guest("", "", "", "").login(account));
+    EXPECT_FALSE(first->accessToken.empty());
+    const auto registered = service->Bodies("/identity/2.0/guest/register");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0].at("persistentGuid"), bml::getAccountUuid());
+    EXPECT_EQ(registered[0].at("locale"), getLoginLocale());
+
+    std::unique_ptr<bml::Tokens> again(bml::Guest("", "", "", "").login(account));
+    EXPECT_EQ(service->Bodies("/identity/2.0/guest/register").size(), 1u) << "known guest: no new account";
+
+    service->SetSwitch("/identity/2.0/guest/login", {.status = 403});
+    EXPECT_THROW(bml::Guest("", "", "", "").login(account), bml::Exception);
+    EXPECT_EQ(service->Bodies("/identity/2.0/guest/register").size(), 1u);
+
+    const std::string before = bml::getAccountUuid();
+    bml::resetAccountUuid();
+    EXPECT_NE(bml::getAccountUuid(), before);
+    EXPECT_EQ(bml::getAccountUuid(), bml::getAccountUuid());
+}
+
+TEST_F(IdentityLogin, EmailRegistrationSendsTheProviderFields)
+{
+    bml::IdentityBase* device = identity->getIdentityLevel1();
+    std::unique_ptr<bml::Tokens> tokens(
+        bml::Email("new@example.com", "password1", "1990-7-4", "female", "").registerAccount(device));
+    EXPECT_FALSE(tokens->refreshToken.empty());
+    std::unique_ptr<bml::Tokens> other(
+        bml::Email("other@example.com", "password1", "2000-1-2", "", "pt_BR").registerAccount(device));
+    const auto bodies = service->Bodies("/identity/2.0/tpid/register");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0].at("gender"), "female");
+    EXPECT_EQ(bodies[0].at("locale"), "");
+    EXPECT_EQ(bodies[1].count("gender"), 0u);
+    EXPECT_EQ(bodies[1].at("locale"), "pt_BR");
+    EXPECT_FALSE(service->AccountIdByEmail("new@example.com").empty());
+}
+
+TEST_F(IdentityLogin, InterfaceSignInPathsEndInTheirViews)
+{
+    CloudAccount record;
+    record.email = "ann@example.com";
+    record.password = "correct-horse";
+    record.nickName = "Ann";
+    service->AddAccount(record);
+    CloudAccount late;
+    late.email = "late@example.com";
+    late.password = "password9";
+    late.verified = false;
+    service->AddAccount(late);
+
+    identity->loginWithUI(1, Success(), Failure());
+    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->getCurrentView(), bml::SignIn);
+    struct Case
+    {
+        std::string email;
+        std::string password;
+        int view;
+        std::string last;
+    };
+    const Case cases[] = {
+        {"nobody@example.com", "whatever1", bml::SignIn, "error 18 3"},
+        {"ann@example.com", "wrong-one", bml::SignIn, "error 19 6"},
+        {"late@example.com", "password9", bml::AccountNotVerified, "show 14"},
+    };
+    for (const Case& c : cases)
+    {
+        ui->showView(bml::SignIn);
+        ScriptedLoginProvider::calls().clear();
+        ui->handleLogin(c.email, c.password);
+        EXPECT_EQ(ScriptedLoginProvider::calls().front(), "show 12");
+        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
+        EXPECT_EQ(ui->getCurrentView(), c.view) << c.email;
+        EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
+    }
+    EXPECT_TRUE(outcomes.empty());
+
+    // The anonymous session the first attempts opened was a login of its own.
+    const int loginsBefore = loggedIn;
+    ui->showView(bml::SignIn);
+    ui->handleLogin("ann@example.com", "correct-horse");
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(ScriptedLoginProvider::calls().back(), "hide");
+    EXPECT_EQ(loggedIn, loginsBefore + 1);
+    EXPECT_EQ(identity->getNickName(), "Ann");
+    EXPECT_TRUE(identity->isLoggedIn());
+}
+
+TEST_F(IdentityLogin, InterfaceRegistrationCompletesAfterTheThanksView)
+{
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    EXPECT_EQ(ui->getCurrentView(), bml::Register1);
+    ui->handleRegister("", "", 4, 7, 1990, "");
+    EXPECT_EQ(ui->getCurrentView(), bml::Register2);
+    ui->handleRegister("fresh@example.com", "password1", 4, 7, 1990, "female");
+    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::ThanksForRegistering; }));
+    const auto bodies = service->Bodies("/identity/2.0/tpid/register");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("birthday"), "1990-7-4");
+    EXPECT_EQ(bodies[0].at("gender"), "female");
+    EXPECT_TRUE(outcomes.empty());
+    ui->handleButtonAction(bml::TopRightButton);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"}) << "closing the thanks view completes the login";
+    EXPECT_EQ(identity->getUserProfile().getEmail(), "fresh@example.com");
+}
+
+TEST_F(IdentityLogin, GuestIsUpgradedThroughTheInterface)
+{
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    std::unique_ptr<bml::Tokens> guest(bml::Guest("", "", "", "").login(identity->getIdentityBase()));
+    identity->getIdentityLevel2()->fetchUserProfile(guest->accessToken);
+    identity->getIdentityLevel2()->updateTokens(*guest);
+    EXPECT_EQ(identity->getAccountType(), 0);
+    const std::string guestPublicId = identity->getPublicAccountId();
+    const std::string uuidBefore = bml::getAccountUuid();
+
+    outcomes.clear();
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    ui->setBirthDay(2, 3, 1980);
+    ui->handleRegister("guest@example.com", "password1", 2, 3, 1980, "male");
+    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::ThanksForRegistering; }));
+    EXPECT_EQ(service->Bodies("/identity/3.0/guest/upgrade").size(), 1u);
+    EXPECT_TRUE(service->Bodies("/identity/2.0/tpid/register").empty());
+    ui->handleButtonAction(bml::BottomRightButton);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(identity->getAccountType(), 1);
+    EXPECT_EQ(identity->getPublicAccountId(), guestPublicId);
+    EXPECT_NE(bml::getAccountUuid(), uuidBefore) << "a guest that became registered starts a new guest next time";
+}
+
+TEST_F(IdentityLogin, EmailCheckAndPasswordResetReachTheirViews)
+{
+    CloudAccount record;
+    record.email = "known@example.com";
+    service->AddAccount(record);
+    bml::IdentityBase* device = identity->getIdentityLevel1();
+    EXPECT_EQ(isEmailValid(device, "known@example.com"), 2);
+    EXPECT_EQ(isEmailValid(device, "a@b.c"), 0);
+    EXPECT_EQ(isEmailValid(device, "x@y..z"), 1);
+    EXPECT_EQ(resetPassword(device, "known@example.com", "en"), 0);
+    EXPECT_EQ(resetPassword(device, "unknown@example.com", "en"), 1);
+    EXPECT_EQ(service->Bodies("/identity/2.0/tpid/reset/password")[0].at("locale"), "en");
+    service->SetSwitch("/identity/2.0/tpid/reset/password", {.status = 500});
+    try
+    {
+        resetPassword(device, "known@example.com", "en");
+        ADD_FAILURE() << "500 accepted";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_EQ(e.getCode(), 500);
+    }
+    service->SetSwitch("/identity/2.0/tpid/reset/password", {});
+
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    ui->showView(bml::Register2);
+    ScriptedLoginProvider::calls().clear();
+    ui->isEmailMatchSpecification("known@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() == 2; }));
+    EXPECT_EQ(ScriptedLoginProvider::calls(), (std::vector<std::string>{"error 16 2", "email bad"}));
+
+    ui->showView(bml::ForgotPassword);
+    ui->handleRequestNewPassword("unknown@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::last() == "error 15 1"; }));
+    EXPECT_EQ(ui->getCurrentView(), bml::ForgotPassword);
+    ui->handleRequestNewPassword("known@example.com");
+    ASSERT_TRUE(PumpUntil([&] { return ui->getCurrentView() == bml::PasswordResetEmailSent; }));
+}
+
+TEST_F(IdentityLogin, AccountOperationsDeliverOneResultEach)
+{
+    CloudAccount friendAccount;
+    friendAccount.publicAccountId = "pub-friend";
+    friendAccount.nickName = "Buddy";
+    service->AddAccount(friendAccount);
+    CloudAccount mine;
+    mine.nickName = "Mine";
+    StoreRefreshToken(service->AddAccount(mine));
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+
+    std::vector<std::string> results;
+    identity->getUserProfiles(
+        {"pub-friend"},
+        [&](const std::vector<bml::User>& users) { results.push_back("users " + users.at(0).nickName); },
+        [&](int code, const std::string&) { results.push_back("fail " + std::to_string(code)); });
+    identity->validateNickname(
+        "Mi", true, [&](bool valid, const std::string& text) { results.push_back(std::to_string(valid) + text); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<std::string>{"0too short", "users Buddy"}));
+
+    service->SetSwitch("/identity/2.0/profile/nickname/validate", {.status = 204});
+    results.clear();
+    identity->validateNickname(
+        "Valid", false, [&](bool, const std::string&) { results.push_back("result"); },
+        [&](const std::string& text) { results.push_back("error " + text); });
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"error "}) << "a 204 fails with its (empty) body";
+
+    outcomes.clear();
+    identity->unregister(Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_EQ(service->Count("/identity/2.0/external/remove"), 0u) << "no social network: nothing sent";
+}
+
+TEST_F(IdentityLogin, AccessTokenFetchMapsFailuresAndStopsWithTheIdentity)
+{
+    std::vector<std::string> results;
+    auto onToken = [&](const std::string& token) { results.push_back("token " + token); };
+    auto onError = [&](bml::Identity::ErrorCode code, const std::string&)
+    { results.push_back("code " + std::to_string(code)); };
+    identity->fetchAccessToken({}, onError);
+    service->SetSwitch(kSessionPath, {.status = 403});
+    identity->fetchAccessToken(onToken, onError);
+    ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"code 2"});
+
+    service->SetSwitch(kSessionPath, {.delayMilliseconds = 200});
+    results.clear();
+    identity->fetchAccessToken(onToken, onError);
+    identity.reset();
+    PumpFor(600);
+    EXPECT_TRUE(results.empty());
+}
+
+// Last: the age block it sets holds for the rest of the process.
+TEST_F(IdentityLogin, RegistrationRefusalsReturnToTheirViews)
+{
+    CloudAccount taken;
+    taken.email = "taken@example.com";
+    service->AddAccount(taken);
+    identity->loginWithUI(0, Success(), Failure());
+    bml::QuillonLoginUI* ui = identity->getImpl()->getLoginUI();
+    struct Case
+    {
+        std::string email;
+        CloudEndpointSwitch endpointSwitch;
+        int view;
+        std::string last;
+    };
+    const Case cases[] = {
+        {"taken@example.com", {}, bml::Register2, "error 16 2"},
+        {"no-at-sign", {}, bml::Register2, "error 16 1"},
+        {"minor@example.com", {.status = 451}, bml::RegistrationFailure, "show 6"},
+    };
+    for (const Case& c : cases)
+    {
+        service->SetSwitch("/identity/2.0/tpid/register", c.endpointSwitch);
+        ui->showView(bml::Register2);
+        ScriptedLoginProvider::calls().clear();
+        ui->handleRegister(c.email, "password1", 1, 1, 1990, "male");
+        ASSERT_TRUE(PumpUntil([&] { return ScriptedLoginProvider::calls().size() > 1; })) << c.email;
+        EXPECT_EQ(ui->getCurrentView(), c.view) << c.email;
+        EXPECT_EQ(ScriptedLoginProvider::last(), c.last) << c.email;
+    }
+    EXPECT_FALSE(bml::QuillonLoginUI::isRegistrationAllowed());
+    ui->handleButtonAction(bml::TopRightButton);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"fail 1 User cancelled login"});
+}
+
+} // namespace

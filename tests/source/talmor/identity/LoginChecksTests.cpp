@@ -1,0 +1,291 @@
+// The login interface's local logic with a scripted provider (views, buttons, birth dates,
+// passwords, analytics), the local input checks, languages and the friend-list parser.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/identity/JsonFriendListParser.h"
+#include "source/talmor/identity/LoginTexts.h"
+#include "source/talmor/identity/LoginUI.h"
+#include "source/talmor/identity/RegistrationValidator.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/identity/ScriptedLoginProvider.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace
+{
+
+struct AnalyticsRecords : lang::analytics::Listener
+{
+    void receive(const lang::analytics::Record& record) override
+    {
+        std::string line = record.name;
+        for (const auto& [key, value] : record.parameters)
+            line += " " + key + "=" + value;
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+class OfflineAccount : public bml::IdentityLevel2
+{
+public:
+    OfflineAccount() : IdentityLevel2(nullptr) {}
+    std::string getRefreshTokenKey() override { return "offline"; }
+    void throwLoginRequired() override { throw bml::TalmorLoginRequiredException("offline"); }
+};
+
+class LoginInterface : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedData = io::getAppDataPath();
+        io::setAppDataPath(MakeTestTempDir("login-ui"));
+        util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
+        lang::analytics::addListener(&analytics);
+        identity = new OfflineAccount();
+        ui = std::make_unique<bml::QuillonLoginUI>(
+            identity.get(),
+            [this](bml::Tokens* tokens)
+            {
+                completions += tokens != nullptr ? 1 : 100;
+                delete tokens;
+            },
+            [this] { ++closes; }, 0);
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        identity = nullptr;
+        lang::analytics::removeListener(&analytics);
+        util::RegistryAccessor::resetKey();
+        io::setAppDataPath(savedData);
+    }
+
+    ScriptedLoginProvider::Scope scope;
+    AnalyticsRecords analytics;
+    lang::Ptr<OfflineAccount> identity;
+    std::unique_ptr<bml::QuillonLoginUI> ui;
+    int completions = 0;
+    int closes = 0;
+    std::string savedData;
+};
+
+TEST_F(LoginInterface, RegisterViewIsShownAsStepOneAndBecomesHome)
+{
+    ui->displayView(bml::Register);
+    EXPECT_EQ(ui->getCurrentView(), bml::Register1);
+    EXPECT_EQ(ui->getHomeView(), bml::Register1);
+    EXPECT_EQ(ScriptedLoginProvider::last(), "show 2");
+    EXPECT_EQ(analytics.lines.back(), "IDEvent Message=Register1 Type=ShowView");
+
+    ui->displayView(bml::ConnectingToNetwork);
+    EXPECT_EQ(ui->getCurrentView(), bml::Register1) << "the overlay never becomes current";
+    EXPECT_EQ(analytics.lines.size(), 1u);
+    ui->displayView(4);
+    EXPECT_EQ(analytics.lines.size(), 1u) << "view 4 reports nothing";
+}
+
+TEST_F(LoginInterface, ButtonsAndBackFollowTheViewTable)
+{
+    struct Step
+    {
+        int view;
+        int button; // -1: back
+        int expected;
+    };
+    const Step steps[] = {
+        {bml::SignIn, bml::TopLeftButton, bml::Help1},
+        {bml::Help1, bml::BottomRightButton, bml::Help2},
+        {bml::Help2, bml::BottomRightButton, bml::Help3},
+        {bml::Help3, bml::BottomRightButton, bml::SignIn},
+        {bml::Register2, bml::TopLeftButton, bml::Register1},
+        {bml::ForgotPassword, bml::TopLeftButton, bml::Register1},
+        {bml::PasswordResetEmailSent, -1, bml::Register1},
+        {bml::Help2, -1, bml::Register1},
+        {bml::SignIn, bml::ForgotPasswordLink, bml::ForgotPassword},
+        {bml::SignIn, bml::ShowRegisterView, bml::Register1},
+        {bml::ConnectingToNetwork + 1, bml::BottomRightButton, bml::Register1},
+    };
+    for (const Step& step : steps)
+    {
+        ui->showView(step.view);
+        if (step.button < 0)
+            ui->handleBack();
+        else
+            ui->handleButtonAction(step.button);
+        EXPECT_EQ(ui->getCurrentView(), step.expected) << step.view << " " << step.button;
+    }
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(LoginInterface, ClosingHidesAndCallsTheClosedCallbackOnce)
+{
+    ui->showView(bml::Help2);
+    ui->handleButtonAction(bml::TopRightButton);
+    EXPECT_EQ(ScriptedLoginProvider::last(), "hide");
+    EXPECT_EQ(analytics.lines.back(), "Identity: Hide view");
+    EXPECT_EQ(closes, 0) << "delivered through the pump";
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 1);
+    bml::Cloud::update();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(LoginInterface, BirthDatesAreCheckedAndUnderAgeBlocksRegistration)
+{
+    struct Case
+    {
+        int day, month, year;
+        std::vector<std::string> marks;
+    };
+    const Case invalid[] = {
+        {29, 2, 1900, {"error 12 7", "error 13 7"}},           {29, 2, 2015, {"error 12 7", "error 13 7"}},
+        {31, 4, 2000, {"error 12 7", "error 13 7"}},           {0, 5, 2000, {"error 12 7"}},
+        {0, 0, 0, {"error 14 7", "error 12 7", "error 13 7"}},
+    };
+    for (const Case& c : invalid)
+    {
+        ScriptedLoginProvider::calls().clear();
+        ui->setBirthDay(c.day, c.month, c.year);
+        EXPECT_EQ(ScriptedLoginProvider::calls(), c.marks) << c.day << "." << c.month << "." << c.year;
+    }
+    EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2000));
+    EXPECT_TRUE(bml::QuillonLoginUI::isValidDate(29, 2, 2012));
+
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    EXPECT_FALSE(bml::QuillonLoginUI::isUnderMinimumAge(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13));
+    std::tm tomorrow = today;
+    tomorrow.tm_mday += 1;
+    std::mktime(&tomorrow);
+    EXPECT_TRUE(
+        bml::QuillonLoginUI::isUnderMinimumAge(tomorrow.tm_mday, tomorrow.tm_mon + 1, tomorrow.tm_year + 1900 - 13));
+
+    ui->setBirthDay(4, 7, 1990);
+    EXPECT_EQ(ui->getCurrentView(), bml::Register2);
+    EXPECT_EQ(analytics.lines[analytics.lines.size() - 2], "IDEvent Message=setBirthDay Type=UserAction");
+
+    ui->setBirthDay(1, 1, today.tm_year + 1900 - 5);
+    EXPECT_EQ(ui->getCurrentView(), bml::RegistrationFailure);
+    ui->showView(bml::SignIn);
+    ui->handleButtonAction(bml::ShowRegisterView);
+    EXPECT_EQ(ui->getCurrentView(), bml::RegistrationFailure);
+    EXPECT_EQ(analytics.lines.back(), "IDEvent Message=RegistrationFailure Type=ShowView");
+    EXPECT_FALSE(bml::QuillonLoginUI::isRegistrationAllowed());
+}
+
+TEST_F(LoginInterface, PasswordsAreMarkedByView)
+{
+    struct Case
+    {
+        int view;
+        std::string password;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {bml::SignIn, "12345", {"error 19 6", "password bad"}},
+        {bml::Register2, "12345", {"error 17 4", "password bad"}},
+        {bml::SignIn, "", {"error 19 5", "password bad"}},
+        {bml::Register2, "", {"error 17 5", "password bad"}},
+        {bml::ForgotPassword, "", {"error 23 5", "password bad"}},
+        {bml::SignIn, "12345678", {"password ok"}},
+    };
+    for (const Case& c : cases)
+    {
+        ui->showView(c.view);
+        ScriptedLoginProvider::calls().clear();
+        ui->isPasswordMatchSpecification(c.password);
+        EXPECT_EQ(ScriptedLoginProvider::calls(), c.calls) << c.view << " '" << c.password << "'";
+    }
+}
+
+TEST(RegistrationChecks, LocalEmailRulesRejectWithoutARequest)
+{
+    LogRecords records;
+    lang::log::addListener(&records);
+    const std::string tooLong = std::string(250, 'a') + "@b.com" + "x";
+    const std::pair<std::string, std::string> rejected[] = {
+        {"", ""},
+        {tooLong, ""},
+        {"abcd ef@x.com", "Invalid email char found -   at 4"},
+        {"@a.com", "atOffset(0) > dotOffset-(2)"},
+        {"a@bcom", "atOffset(1) > dotOffset-(-1)"},
+        {"a.b@com", "atOffset(3) > dotOffset-(1)"},
+    };
+    for (const auto& [email, line] : rejected)
+    {
+        records.records.clear();
+        // A null identity: a request would crash, so none may be made.
+        EXPECT_EQ(isEmailValid(nullptr, email), 1) << email;
+        if (line.empty())
+        {
+            EXPECT_TRUE(records.records.empty()) << email;
+        }
+        else
+        {
+            EXPECT_TRUE(records.contains(line)) << email;
+        }
+    }
+    lang::log::removeListener(&records);
+
+    const std::pair<std::string, int> passwords[] = {
+        {"", 2}, {"1234567", 1}, {"12345678", 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 0}};
+    for (const auto& [password, result] : passwords)
+        EXPECT_EQ(isPasswordValid(password), result);
+}
+
+TEST(LoginLanguage, LocaleMapsTheLanguageCodes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"pt_BR", "pt_BR"}, {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"}, {"de", "de"}, {"en-GB", "en-GB"}};
+    for (const auto& [language, locale] : cases)
+    {
+        selectLoginLanguage(language);
+        EXPECT_EQ(getLoginLocale(), locale) << language;
+    }
+    EXPECT_EQ(localizedLoginText("talmor_id_month_feb", "Feb"), "Feb") << "no table: the default";
+    EXPECT_EQ(SUtils::monthArray().front(), "Jan");
+    const SUtils::Rect placed = SUtils::centerFrame({0, 0, 200, 300}, 320, 568, true, true);
+    EXPECT_EQ(placed.y, 134);
+    EXPECT_EQ(placed.x, 0);
+}
+
+TEST(FriendListParser, ReadsFriendsAndAbandonsTheListOnAnyBadFriend)
+{
+    const std::vector<bml::User> users = parseUsers(R"({"socialFriends":[
+        {"id":"p1","socialNetworks":[{"networkId":"11","provider":"facebook"},
+                                     {"networkId":"t","provider":"twitter"},{"provider":"facebook"}]},
+        {"id":"p2","socialNetworks":[{"networkId":"w","provider":"sinaweibo",
+                                      "socialAttributes":{"name":"Wei","avatarUrl":"w.png"}}]},
+        {"id":"p3"}]})");
+    ASSERT_EQ(users.size(), 3u);
+    ASSERT_EQ(users[0].socialNetworkProfiles.size(), 2u);
+    EXPECT_EQ(users[0].socialNetworkProfiles[0].avatarUrl, bml::socialPictureUrl(bml::User::Facebook, "11"));
+    EXPECT_EQ(users[0].socialNetworkProfiles[1].network, bml::User::None);
+    EXPECT_EQ(users[0].socialNetworkProfiles[1].avatarUrl, "");
+    EXPECT_EQ(users[1].socialNetworkProfiles[0].name, "Wei");
+    EXPECT_TRUE(users[2].socialNetworkProfiles.empty());
+
+    LogRecords records;
+    lang::log::addListener(&records);
+    EXPECT_TRUE(parseUsers("{\"socialFriends\":[{\"id\":\"a\"},{\"x\":1},{\"id\":\"c\"}]}").empty());
+    EXPECT_EQ(records.records.size(), 1u);
+    EXPECT_TRUE(parseUsers("not json").empty());
+    EXPECT_EQ(records.records.size(), 2u);
+    EXPECT_TRUE(parseUsers("{\"socialFriends\":5}").empty());
+    EXPECT_TRUE(parseUsers("{}").empty());
+    EXPECT_EQ(records.records.size(), 2u);
+    lang::log::removeListener(&records);
+}
+
+} // namespace
