@@ -194,6 +194,9 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    // A named level's purchase dialog and the price tag its button shows.
+    ZZ_FIELD(ZozezEngine::GameObject*, levelDialogPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
     ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);

@@ -1,5 +1,6 @@
 #include "game/screens/CurrencyCounter.h"
 
+#include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -10,6 +11,7 @@
 #include "game/screens/ScreenUtil.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
+#include "game/services/UiManager.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
@@ -136,25 +138,30 @@ void CurrencyCounter::SetInteractive(bool value)
         nextTickTime = Now() + kInteractivePause;
 }
 
+void CurrencyCounter::FlyCoins(ZozezEngine::GameObject* source, int32_t count, float delay)
+{
+    if (coinFlyer == nullptr || !ZozezEngine::IsAlive(coinFlyer) || NoCurrency() || count <= 0 ||
+        !ZozezEngine::IsAlive(source))
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ZozezEngine::Vector2 direction = ZozezEngine::Random::get_insideUnitCircle();
+        direction.Normalize();
+        const float distance = ZozezEngine::Random::Range(20.0F, 25.0F);
+        coinFlyer->Launch(source->get_transform(), Vector3(direction.x * distance, direction.y * distance, 0.0F), delay);
+    }
+}
+
 void CurrencyCounter::OpenShop()
 {
-    EventManager* hub = EventManager::get_Instance();
-    if (!ZozezEngine::IsAlive(hub))
-        return;
-    // The hub's dialogs come with the shop; a hub without them opens nothing.
-    if (const Managed::Method* show = Managed::FindMethod(Managed::GetObjectClass(hub), "ShowDialog", 2, 0))
-    {
-        System::Object* callback = nullptr;
-        System::String* page = Managed::NewString(kShopPage);
-        void* args[] = {&callback, &page};
-        Managed::InvokeThrowing(show, hub, args);
-    }
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->ShowDialog(nullptr, Managed::NewString(kShopPage));
 }
 
 void CurrencyCounter::OnItemEvent(int32_t itemId)
 {
     Refresh(false);
-    if (!ScreenUtil::IsStoreProduct(itemId))
+    if (UiManager::IsPricedInCurrency(itemId))
         return;
     GameFlow* flow = GameFlow::get_Instance();
     SoundManager* sound = SoundManager::get_Instance();
@@ -180,6 +187,10 @@ int32_t CurrencyCounter::StepFor(int32_t difference)
 void CurrencyCounter::Awake()
 {
     Instance = this;
+    CoinFlyer* flyer = GetComponent<CoinFlyer>();
+    coinFlyer = ZozezEngine::IsAlive(flyer) ? flyer : nullptr;
+    if (coinFlyer != nullptr)
+        coinFlyer->SetCounter(this);
     ZozezEngine::Transform* sparkleChild = get_transform()->Find(Managed::NewString(kSparkleChild));
     sparkle = ZozezEngine::IsAlive(sparkleChild) ? sparkleChild : nullptr;
     plusButton = nullptr;

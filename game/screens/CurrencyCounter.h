@@ -5,6 +5,7 @@
 // and a sparkle spins over its icon every 10 to 15 s. ShowAt finds or makes the counter
 // and places it above or below an anchor (or where it was last placed). Main thread only.
 
+#include "game/screens/CoinFlyer.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
@@ -55,6 +56,7 @@ public:
     ZZ_FIELD(int32_t, shownAmount);
     ZZ_FIELD(float, tickInterval);
     ZZ_FIELD(float, nextTickTime);
+    ZZ_FIELD_FLAGS(CoinFlyer*, coinFlyer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, sparkle, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, plusButton, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::AudioSource*, tickSource, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
@@ -79,6 +81,12 @@ public:
     // The plus button and collider; turning on pauses counting for 2 s of real time.
     void SetInteractive(bool value);
     ZZ_METHOD(SetInteractive);
+    CoinFlyer* get_CoinFlyer() { return coinFlyer; }
+    ZZ_METHOD(get_CoinFlyer);
+    // count coins from the source's position to the counter, each adding to the target on
+    // arrival; none without a flyer, without a currency or for count <= 0.
+    void FlyCoins(ZozezEngine::GameObject* source, int32_t count, float delay);
+    ZZ_METHOD(FlyCoins);
     void OpenShop();
     ZZ_METHOD(OpenShop);
     // An item bought or granted: the new amount is counted to; a store product also plays

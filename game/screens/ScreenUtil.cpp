@@ -9,14 +9,6 @@
 
 namespace ScreenUtil
 {
-bool IsStoreProduct(int32_t itemId)
-{
-    for (int32_t product : kStoreProducts)
-        if (product == itemId)
-            return true;
-    return false;
-}
-
 MethodBinding* BindingOf(ZozezEngine::GameObject* button)
 {
     if (!ZozezEngine::IsAlive(button))
@@ -79,11 +71,7 @@ void ForwardShowPermission(int32_t permission)
 
 void ShowFrontPanel()
 {
-    EventManager* hub = EventManager::get_Instance();
-    if (!ZozezEngine::IsAlive(hub))
-        return;
-    // The hub's panel comes with the hub's dialogs; a hub without them shows nothing.
-    if (const Managed::Method* show = Managed::FindMethod(Managed::GetObjectClass(hub), "ShowFrontPanel", 0, 0))
-        Managed::InvokeThrowing(show, hub, nullptr);
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->ShowFrontPanel();
 }
 } // namespace ScreenUtil

@@ -13,10 +13,6 @@ namespace ScreenUtil
 // The remote configuration's section of prices (ConfigData).
 inline constexpr const char* kPriceSection = "Prices";
 
-// The store's products; every other item id is priced in the game's currency.
-inline constexpr int32_t kStoreProducts[] = {2, 23, 36, 37, 38, 39, 40, 42};
-bool IsStoreProduct(int32_t itemId);
-
 // The action binding of the object's widget, or null.
 MethodBinding* BindingOf(ZozezEngine::GameObject* button);
 // The direct child of that name, or null.
@@ -39,6 +35,6 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
 // Tells the scene-persistent screen whether the bare screen shows (1) or a layer covers it
 // (0), so its news panel shows only over the bare screen; nothing without one.
 void ForwardShowPermission(int32_t permission);
-// The event hub's front panel, when the hub offers one.
+// The event hub's front panel; nothing without a hub.
 void ShowFrontPanel();
 } // namespace ScreenUtil

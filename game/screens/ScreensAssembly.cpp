@@ -8,15 +8,20 @@
 #include "game/screens/ContraptionSlotChoice.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeButton.h"
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/LevelReferenceList.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/NamedLevelButton.h"
+#include "game/screens/NamedLevelMenu.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
 #include "game/screens/PromptDialog.h"
+#include "game/screens/PromptDialogs.h"
 #include "game/screens/TwoStateToggle.h"
 
 void RegisterScreenClasses(Managed::Image* image)
@@ -44,4 +49,14 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataLists>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
+    Managed::RegisterClass<EpisodeOffer>(image);
+    Managed::RegisterClass<EpisodeHighlight>(image);
+    Managed::RegisterClass<EpisodeButton>(image);
+    Managed::RegisterClass<SpecialEpisodeButton>(image);
+    Managed::RegisterClass<CollectionUnlockButton>(image);
+    Managed::RegisterClass<MainMenu>(image);
+    Managed::RegisterClass<PromptDialogs>(image);
+    Managed::RegisterClass<MessagePanel>(image);
+    Managed::RegisterClass<NamedLevelMenu>(image);
+    Managed::RegisterClass<NamedLevelButton>(image);
 }

@@ -29,6 +29,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 
 #include <string>
 #include <vector>

@@ -12,6 +12,9 @@ namespace Managed
 struct Image;
 }
 
+// Starts the headless player with every screen test's scripts; idempotent.
+void StartScreensTestPlayer();
+
 namespace ScreenTests
 {
 void RegisterScreenTestScripts(Managed::Image* image);

@@ -10,6 +10,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/GameTags.h"

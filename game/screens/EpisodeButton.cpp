@@ -1,0 +1,465 @@
+#include "game/screens/EpisodeButton.h"
+
+#include "game/flow/ConfigData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/DialogWidget.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/DebugUtil.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/CurrencyPurchase.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/services/GameSettings.h"
+#include "game/services/Services.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Transform;
+
+constexpr int32_t kLocal = ProgressTarget::Local;
+
+System::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+bool TextVariant()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) && settings->IsTextOptionA();
+}
+
+bool FlagOf(bool (GameSettings::*flag)())
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) && (settings->*flag)();
+}
+
+template <class D> D* Delegate(System::Object* target, const char* method)
+{
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
+    return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
+}
+
+GameData* Data()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    return ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+}
+
+// A dialog made from the prefab at (0, 0, -10), hidden.
+DialogWidget* MakeDialog(GameObject* prefab)
+{
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    auto* object = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(
+        prefab, ZozezEngine::Vector3(0.0F, 0.0F, -10.0F), ZozezEngine::Quaternion::get_identity()));
+    DialogWidget* dialog = object->GetComponent<DialogWidget>();
+    if (!ZozezEngine::IsAlive(dialog))
+        return nullptr;
+    dialog->Hide();
+    return dialog;
+}
+
+// The price from the configuration's price section: -1 without one.
+int32_t ConfiguredPrice(const char* key)
+{
+    ConfigData* config = ConfigData::get_Instance();
+    if (!ZozezEngine::IsAlive(config))
+        return -1;
+    System::String* text = config->GetText(Text(ScreenUtil::kPriceSection), Text(key));
+    return text != nullptr ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(key)) : -1;
+}
+
+void Bind(GameObject* button, ZozezEngine::Component* target, const char* method, System::String* argument = nullptr)
+{
+    MethodBinding* binding = ScreenUtil::BindingOf(button);
+    if (binding == nullptr || !ZozezEngine::IsAlive(target))
+        return;
+    if (argument != nullptr)
+        binding->Set(target, Text(method), argument);
+    else
+        binding->Set(target, Text(method));
+}
+
+void ClearWidgetFlag(GameObject* button)
+{
+    if (WidgetState* widget = button->GetComponent<WidgetState>(); ZozezEngine::IsAlive(widget))
+        widget->set_Flag(false);
+}
+
+void SetAll(Managed::Array<GameObject*>* objects, bool active)
+{
+    if (objects == nullptr)
+        return;
+    for (GameObject* object : *objects)
+        ScreenUtil::SetActive(object, active);
+}
+
+System::String* PriceText(int32_t price)
+{
+    return Text(std::to_string(price).c_str());
+}
+} // namespace
+
+EpisodeOffer* EpisodeOffer::New(System::String* episode, int32_t price, int32_t kind, ZozezEngine::MonoBehaviour* dialog,
+                                ZozezEngine::MonoBehaviour* owner)
+{
+    auto* offer = Managed::New<EpisodeOffer>();
+    offer->episode = episode;
+    offer->price = price;
+    offer->kind = kind;
+    offer->dialog = dialog;
+    offer->owner = owner;
+    return offer;
+}
+
+bool EpisodeOffer::CanAfford()
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
+void EpisodeOffer::Confirm()
+{
+    bool bought = false;
+    if (ZozezEngine::IsAlive(owner))
+    {
+        if (kind == kMarkOnly)
+            bought = CurrencyPurchase::BuyEpisodeMark(episode, price);
+        else if (kind == kCollection)
+            bought = CurrencyPurchase::UnlockCollection(episode, price);
+        else
+            bought = CurrencyPurchase::UnlockEpisode(episode, price);
+    }
+    // A purchase reloads the scene; anything else closes the dialog.
+    if (!bought && ZozezEngine::IsAlive(dialog))
+        static_cast<DialogWidget*>(dialog)->Hide();
+}
+
+void EpisodeOffer::Prepare()
+{
+    auto* target = static_cast<DialogWidget*>(dialog);
+    if (!ZozezEngine::IsAlive(target))
+        return;
+    target->SetItemName(episode);
+    target->SetPrice(price);
+    AttachTo(target);
+}
+
+void EpisodeOffer::AttachTo(DialogWidget* target)
+{
+    target->SetCanConfirm(Delegate<ConfirmTest>(this, "CanAfford"));
+    target->SetConfirmAction(Delegate<PanelCallback>(this, "Confirm"));
+}
+
+void EpisodeHighlight::Start()
+{
+    baseScale = get_transform()->get_localScale();
+}
+
+void EpisodeHighlight::Update()
+{
+    elapsed += ZozezEngine::Time::get_deltaTime();
+    get_transform()->set_localScale(baseScale * (1.0F + 0.05F * std::sin(elapsed * 4.0F)));
+}
+
+int32_t EpisodeButton::GetUnlockPrice(System::String* name)
+{
+    if (name == nullptr || !ZozezEngine::IsAlive(EventManager::get_Instance()))
+        return INT_MAX;
+    int32_t tier = -1;
+    for (const char* episode : kTier0)
+        if (Managed::StringEqualsUtf8(name, episode))
+            tier = 0;
+    for (const char* episode : kTier1)
+        if (Managed::StringEqualsUtf8(name, episode))
+            tier = 1;
+    if (Managed::StringEqualsUtf8(name, kTier2Episode))
+        tier = 2;
+    if (tier < 0)
+        return INT_MAX;
+    return ConfiguredPrice(kTierPriceKeys[tier]);
+}
+
+System::String* EpisodeButton::CountText(int32_t count, int32_t total)
+{
+    return Text((std::to_string(count) + kSeparator + std::to_string(total)).c_str());
+}
+
+void EpisodeButton::Awake()
+{
+    if (!Managed::StringEqualsUtf8(episodeName, kTier2Episode))
+        return;
+    Transform* holder = ScreenUtil::Child(get_gameObject(), kPriceChild);
+    if (holder == nullptr)
+        return;
+    Managed::Array<ZozezEngine::Component*>* found =
+        holder->get_gameObject()->GetComponentsInternal(ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
+    priceLabels = LabelArray::New(found != nullptr ? found->Length() : 0);
+    for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+    {
+        auto* label = static_cast<ZozezEngine::TextMesh*>((*found)[i]);
+        label->set_text(Text(""));
+        (*priceLabels)[i] = label;
+    }
+}
+
+void EpisodeButton::Start()
+{
+    Transform* parent = get_transform()->get_parent();
+    if (findScreenOnParent && ZozezEngine::IsAlive(parent))
+        screen = parent->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    if (!ZozezEngine::IsAlive(screen) && ZozezEngine::IsAlive(parent) && ZozezEngine::IsAlive(parent->get_parent()))
+        screen = parent->get_parent()->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    liftedChild = ScreenUtil::Child(get_gameObject(), kLiftedChild);
+    if (liftedChild != nullptr && !findScreenOnParent)
+        liftedChild->set_parent(parent);
+
+    const bool tier2 = Managed::StringEqualsUtf8(episodeName, kTier2Episode);
+    const bool notice = Managed::StringEqualsUtf8(episodeName, kNoticeEpisode);
+    bool unlocked = GameProgress::GetNamedFlag(episodeName);
+    if (TextVariant() && (tier2 || notice))
+        unlocked = true;
+
+    if (FlagOf(&GameSettings::get_FlagH) && tier2 && !GameProgress::IsNameMarked(episodeName))
+    {
+        SetUpOwnDialog(GetUnlockPrice(episodeName));
+        ShowLocked();
+    }
+    else if (unlocked)
+    {
+        ShowUnlocked();
+    }
+    else if (notice)
+    {
+        noticeObject = GameObject::Find(Text(kNoticeObject));
+        Bind(get_gameObject(), this, kNoticeMethod);
+        ClearWidgetFlag(get_gameObject());
+        ShowLocked();
+    }
+    else if (TextVariant())
+    {
+        ShowLocked();
+    }
+    else
+    {
+        if (!ZozezEngine::IsAlive(sharedPurchaseDialog))
+        {
+            GameData* data = Data();
+            sharedPurchaseDialog = data != nullptr ? MakeDialog(data->episodeDialogPrefab) : nullptr;
+        }
+        Bind(get_gameObject(), this, kBuyMethod);
+        buyAction =
+            EpisodeOffer::New(episodeName, GetUnlockPrice(episodeName), EpisodeOffer::kUnlock, sharedPurchaseDialog, this);
+        ShowLocked();
+    }
+}
+
+void EpisodeButton::SetUpOwnDialog(int32_t price)
+{
+    GameData* data = Data();
+    DialogWidget* dialog = data != nullptr ? MakeDialog(data->ownEpisodeDialogPrefab) : nullptr;
+    if (dialog != nullptr)
+    {
+        Bind(get_gameObject(), dialog, "Open");
+        dialog->SetPriceText(PriceText(price));
+        EpisodeOffer::New(episodeName, price, EpisodeOffer::kMarkOnly, dialog, this)->AttachTo(dialog);
+    }
+    if (priceLabels == nullptr)
+        return;
+    for (ZozezEngine::TextMesh* label : *priceLabels)
+        if (ZozezEngine::IsAlive(label))
+            label->set_text(PriceText(price));
+}
+
+void EpisodeButton::ShowUnlocked()
+{
+    shownOpen = true;
+    if (!ZozezEngine::IsAlive(get_gameObject()->GetComponent<EpisodeHighlight>()) &&
+        GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0)
+        get_gameObject()->AddComponent<EpisodeHighlight>();
+    Bind(get_gameObject(), screen, kStartMethod, episodeName);
+    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    if (ZozezEngine::IsAlive(countLabel))
+        countLabel->set_text(CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+                                       episode != nullptr ? episode->totalCount : 0));
+    SetAll(lockedObjects, false);
+}
+
+void EpisodeButton::ShowLocked()
+{
+    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    if (ZozezEngine::IsAlive(countLabel))
+        countLabel->set_text(CountText(0, episode != nullptr ? episode->totalCount : 0));
+    SetAll(unlockedObjects, false);
+}
+
+void EpisodeButton::Update()
+{
+    if (shownOpen || !Managed::StringEqualsUtf8(episodeName, kNoticeEpisode) || !ZozezEngine::IsAlive(screen) ||
+        !GameProgress::GetNamedFlag(episodeName))
+        return;
+    if (ZozezEngine::IsAlive(removedOnUnlock))
+        ZozezEngine::Object::Destroy(removedOnUnlock);
+    ShowUnlocked();
+    SetAll(unlockedObjects, true);
+}
+
+void EpisodeButton::OnBuyPressed()
+{
+    if (buyAction != nullptr)
+        buyAction->Prepare();
+    if (ZozezEngine::IsAlive(sharedPurchaseDialog))
+        sharedPurchaseDialog->Show();
+}
+
+void EpisodeButton::ShowLockedNotice()
+{
+    EventManager* hub = EventManager::get_Instance();
+    if (!ZozezEngine::IsAlive(hub))
+        return;
+    ScreenUtil::SetActive(noticeObject, false);
+    hub->ShowDialog(Delegate<PanelCallback>(this, "OnNoticeClosed"), Text(EpisodeSelectScreen::kNoticeTextKey));
+}
+
+void EpisodeButton::OnNoticeClosed()
+{
+    ScreenUtil::SetActive(noticeObject, true);
+}
+
+bool SpecialEpisodeButton::IsSpecialEpisodeOpen()
+{
+    if (!FlagOf(&GameSettings::get_FlagD) || TextVariant())
+        return true;
+    return GameProgress::GetNamedFlag(Text(EpisodeButton::kNoticeEpisode));
+}
+
+void SpecialEpisodeButton::Start()
+{
+    Transform* parent = get_transform()->get_parent();
+    if (ZozezEngine::IsAlive(parent) && ZozezEngine::IsAlive(parent->get_parent()))
+        screen = parent->get_parent()->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    if (Transform* lifted = ScreenUtil::Child(get_gameObject(), EpisodeButton::kLiftedChild))
+        lifted->set_parent(parent);
+    if (IsSpecialEpisodeOpen())
+        ShowOpen();
+    else
+        ShowClosed();
+}
+
+void SpecialEpisodeButton::ShowOpen()
+{
+    Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
+    ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
+    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    if (ZozezEngine::IsAlive(countLabel))
+        countLabel->set_text(
+            EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+                                     episode != nullptr ? episode->totalCount : 0));
+}
+
+void SpecialEpisodeButton::ShowClosed()
+{
+    Bind(get_gameObject(), screen, kClosedMethod);
+}
+
+void SpecialEpisodeButton::OnEnable()
+{
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void SpecialEpisodeButton::OnDisable()
+{
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void SpecialEpisodeButton::OnScreenEvent(int32_t)
+{
+    ShowOpen();
+}
+
+int32_t CollectionUnlockButton::PriceFor(int32_t kind, int32_t have, int32_t required)
+{
+    int32_t unit = ConfiguredPrice(kUnitPriceKeys[kind == 1 ? 1 : 0]);
+    if (unit <= 0)
+        unit = kDefaultUnitPrice;
+    return (required - have) * unit;
+}
+
+void CollectionUnlockButton::Start()
+{
+    Transform* parent = get_transform()->get_parent();
+    if (ZozezEngine::IsAlive(parent))
+        screen = parent->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    requiredCount = DebugUtil::IsDebugBuild() ? 1 : 10;
+    const bool known = collectionKind == 0 || collectionKind == 1;
+    have = known ? GameProgress::GetInt(Text(kCountKeys[collectionKind]), 0, kLocal, nullptr) : 0;
+    const bool open = known && (have >= requiredCount || GameProgress::GetNamedFlag(episodeName));
+    if (open && GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0 &&
+        !ZozezEngine::IsAlive(get_gameObject()->GetComponent<EpisodeHighlight>()))
+        get_gameObject()->AddComponent<EpisodeHighlight>();
+    if (open)
+    {
+        Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
+        ScreenUtil::SetChildActive(get_gameObject(), kPriceChild, false);
+        ScreenUtil::SetChildActive(get_gameObject(), kLockChild, true);
+        LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+        if (ZozezEngine::IsAlive(countLabel))
+            countLabel->set_text(
+                EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+                                         episode != nullptr ? episode->totalCount : 0));
+        return;
+    }
+    ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
+    if (ZozezEngine::IsAlive(progressLabel))
+    {
+        const std::string label = known ? kKindLabels[collectionKind] : "";
+        progressLabel->set_text(
+            Text((label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
+    }
+    if (TextVariant())
+    {
+        ClearWidgetFlag(get_gameObject());
+        return;
+    }
+    price = PriceFor(collectionKind, have, requiredCount);
+    SetupPurchase();
+}
+
+void CollectionUnlockButton::SetupPurchase()
+{
+    GameData* data = Data();
+    DialogWidget* dialog = data != nullptr ? MakeDialog(data->collectionDialogPrefab) : nullptr;
+    offer = EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, dialog, this);
+    if (dialog != nullptr)
+    {
+        Bind(get_gameObject(), dialog, "Open");
+        dialog->SetItemName(episodeName);
+        dialog->SetCounts(have, requiredCount);
+        dialog->SetPrice(price);
+        offer->AttachTo(dialog);
+        dialog->Refresh();
+        dialog->Hide();
+    }
+    Transform* holder = ScreenUtil::Child(get_gameObject(), kPriceChild);
+    if (holder == nullptr)
+        return;
+    for (int32_t i = 0; i < holder->get_childCount(); ++i)
+        if (auto* label = holder->GetChild(i)->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
+            ZozezEngine::IsAlive(label))
+            label->set_text(PriceText(price));
+}

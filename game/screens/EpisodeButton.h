@@ -1,0 +1,190 @@
+#pragma once
+// The episode buttons of the episode selection: EpisodeButton (open: starts the episode and
+// shows the player's count against the total; locked: offers the unlock for the currency
+// through the shared purchase dialog, its own dialog for the tier-2 episode, or a notice
+// for the episode that cannot be bought), SpecialEpisodeButton (the notice episode outside
+// the grid, opened as soon as it is available) and CollectionUnlockButton (opened by a
+// collection count, or bought: the missing items times a unit price). Every purchase
+// reloads the scene, whose buttons then draw the new state. Main thread only.
+
+#include "game/hud/HudDelegates.h"
+#include "game/screens/EpisodeSelectScreen.h"
+#include "managed/engine/Renderer.h"
+
+#include "game/hud/DialogWidget.h"
+class WidgetState;
+
+// One offer of the currency purchase family: the item, its price and its dialog; the
+// dialog's can-confirm test and confirm action call this record.
+class EpisodeOffer : public System::Object
+{
+    ZZ_CLASS(EpisodeOffer, System::Object);
+
+public:
+    // What the confirm step does.
+    static constexpr int32_t kUnlock = 0;
+    static constexpr int32_t kMarkOnly = 1;
+    static constexpr int32_t kCollection = 2;
+
+    ZZ_FIELD(System::String*, episode);
+    ZZ_FIELD(int32_t, price);
+    ZZ_FIELD(int32_t, kind);
+    ZZ_FIELD(ZozezEngine::MonoBehaviour*, dialog);
+    ZZ_FIELD(ZozezEngine::MonoBehaviour*, owner);
+
+    static EpisodeOffer* New(System::String* episode, int32_t price, int32_t kind, ZozezEngine::MonoBehaviour* dialog,
+                             ZozezEngine::MonoBehaviour* owner);
+    bool CanAfford();
+    ZZ_METHOD(CanAfford);
+    // Buys when the purchase can happen; otherwise (or when the owner is gone) hides the dialog.
+    void Confirm();
+    ZZ_METHOD(Confirm);
+    // Fills the shared dialog with this offer.
+    void Prepare();
+    ZZ_METHOD(Prepare);
+    // The dialog's test and action on this offer.
+    void AttachTo(DialogWidget* target);
+};
+
+// Marks a new episode's button: a gentle pulse of its scale.
+class EpisodeHighlight : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeHighlight, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD_FLAGS(ZozezEngine::Vector3, baseScale, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(float, elapsed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    void Start();
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+};
+
+class EpisodeButton : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeButton, ZozezEngine::MonoBehaviour);
+
+public:
+    using ObjectArray = Managed::Array<ZozezEngine::GameObject*>;
+    using LabelArray = Managed::Array<ZozezEngine::TextMesh*>;
+
+    // The price tiers: episodes of tier 0 and 1, and the tier-2 episode, with their keys in
+    // the configuration's price section.
+    static constexpr const char* kTier0[5] = {"Episode1", "Episode2", "Episode3", "Episode4", "Episode5"};
+    static constexpr const char* kTier1[5] = {"Episode6", "Episode7", "Episode8", "Episode9", "Episode10"};
+    static constexpr const char* kTier2Episode = "Episode11";
+    static constexpr const char* kTierPriceKeys[3] = {"EpisodeTier0", "EpisodeTier1", "EpisodeTier2"};
+    // The episode that cannot be bought: a notice instead.
+    static constexpr const char* kNoticeEpisode = "Episode12";
+    static constexpr const char* kNoticeObject = "EpisodeNotice";
+    static constexpr const char* kLiftedChild = "Lifted";
+    static constexpr const char* kPriceChild = "PriceLabels";
+    static constexpr const char* kSeparator = "/";
+    static constexpr const char* kStartMethod = "StartEpisode";
+    static constexpr const char* kBuyMethod = "OnBuyPressed";
+    static constexpr const char* kNoticeMethod = "ShowLockedNotice";
+
+    ZZ_FIELD(System::String*, episodeName);
+    ZZ_FIELD(EpisodeSelectScreen*, screen);
+    ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+    ZZ_FIELD(bool, findScreenOnParent);
+    ZZ_FIELD(ObjectArray*, unlockedObjects);
+    ZZ_FIELD(ObjectArray*, lockedObjects);
+    ZZ_FIELD(ZozezEngine::GameObject*, removedOnUnlock);
+    ZZ_FIELD_FLAGS(EpisodeOffer*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, noticeObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(LabelArray*, priceLabels, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(bool, shownOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // The purchase dialog all episode buttons share, made on first need.
+    ZZ_STATIC_FIELD(DialogWidget*, sharedPurchaseDialog);
+
+    // The largest int for an episode without a tier (or without the event hub); -1 when
+    // the configuration holds no price for its tier.
+    static int32_t GetUnlockPrice(System::String* name);
+    ZZ_METHOD(GetUnlockPrice);
+    // "<count><separator><total>".
+    static System::String* CountText(int32_t count, int32_t total);
+    ZZ_METHOD(CountText);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void Start();
+    ZZ_METHOD(Start);
+    // The notice episode opens once its flag is set (checked each frame).
+    void Update();
+    ZZ_METHOD(Update);
+    void OnBuyPressed();
+    ZZ_METHOD(OnBuyPressed);
+    void ShowLockedNotice();
+    ZZ_METHOD(ShowLockedNotice);
+    void OnNoticeClosed();
+    ZZ_METHOD(OnNoticeClosed);
+
+private:
+    void ShowUnlocked();
+    void ShowLocked();
+    void SetUpOwnDialog(int32_t price);
+};
+
+class SpecialEpisodeButton : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SpecialEpisodeButton, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kLockChild = "Lock";
+    // The screen's method for the closed special episode.
+    static constexpr const char* kClosedMethod = "ShowNoticeDialog";
+
+    ZZ_FIELD(System::String*, episodeName);
+    ZZ_FIELD(EpisodeSelectScreen*, screen);
+    ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+
+    // Open when the settings' flag D is off, under the text variant, or once unlocked.
+    static bool IsSpecialEpisodeOpen();
+    ZZ_METHOD(IsSpecialEpisodeOpen);
+    void Start();
+    ZZ_METHOD(Start);
+    void ShowOpen();
+    ZZ_METHOD(ShowOpen);
+    void ShowClosed();
+    ZZ_METHOD(ShowClosed);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnScreenEvent(int32_t code);
+    ZZ_METHOD(OnScreenEvent);
+};
+
+class CollectionUnlockButton : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CollectionUnlockButton, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kLockChild = "Lock";
+    static constexpr const char* kPriceChild = "PriceLabels";
+    static constexpr const char* kKindLabels[2] = {"Boxes", "Stars"};
+    static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
+    // The progress keys of the two collection counts.
+    static constexpr const char* kCountKeys[2] = {"CollectionA", "CollectionB"};
+    static constexpr int32_t kDefaultUnitPrice = 50;
+
+    ZZ_FIELD(int32_t, collectionKind);
+    ZZ_FIELD(System::String*, episodeName);
+    ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+    ZZ_FIELD(ZozezEngine::TextMesh*, progressLabel);
+    ZZ_FIELD_FLAGS(EpisodeSelectScreen*, screen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(int32_t, requiredCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(int32_t, have, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    // The missing items times the kind's unit price (50 when the configuration has none).
+    static int32_t PriceFor(int32_t kind, int32_t have, int32_t required);
+    ZZ_METHOD(PriceFor);
+    void Start();
+    ZZ_METHOD(Start);
+    void SetupPurchase();
+    ZZ_METHOD(SetupPurchase);
+};

@@ -1,0 +1,234 @@
+#include "game/screens/NamedLevelButton.h"
+
+#include "game/flow/ConfigData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/flow/ObjectRegistry.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/hud/DialogWidget.h"
+#include "game/hud/PriceTagWidget.h"
+#include "game/hud/RevealEffect.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/CurrencyPurchase.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Transform;
+
+constexpr int32_t kLocal = ProgressTarget::Local;
+
+System::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+System::String* Keyed(const char* prefix, System::String* name)
+{
+    return Managed::ConcatStrings(Text(prefix), name);
+}
+
+bool TextVariant()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) && settings->IsTextOptionA();
+}
+
+bool AllLevelsOpen()
+{
+    return GameProgress::GetBool(Text(ProgressKeys::kOpenAllLevels), false, kLocal, nullptr);
+}
+
+template <class D> D* Delegate(System::Object* target, const char* method)
+{
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
+    return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
+}
+
+System::String* ShortNameOf(LevelReference* level)
+{
+    return level != nullptr ? level->get_ShortName() : Text("");
+}
+} // namespace
+
+bool NamedLevelButton::IsLevelOpen(System::String* name)
+{
+    return GameProgress::GetBool(Keyed(kOpenPrefix, name), false, kLocal, nullptr);
+}
+
+void NamedLevelButton::SetLevelOpen(System::String* name, bool open)
+{
+    GameProgress::SetBool(Keyed(kOpenPrefix, name), open, kLocal);
+}
+
+System::String* NamedLevelButton::FormatTime(float seconds)
+{
+    const double clamped = std::clamp(double(seconds), 0.0, double(kLongestTime));
+    const int64_t milliseconds = int64_t(std::llround(clamped * 1000.0));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%02d:%02d.%02d", int(milliseconds / 60000), int(milliseconds / 1000 % 60),
+                  int(milliseconds % 1000 / 10));
+    return Text(text);
+}
+
+void NamedLevelButton::Start()
+{
+    LevelReferenceList* list = ZozezEngine::IsAlive(menu) ? menu->levelList : nullptr;
+    LevelReference* level = list != nullptr ? list->FindLevel(levelName) : nullptr;
+    const bool allOpen = AllLevelsOpen();
+    const bool open = IsLevelOpen(levelName) || allOpen;
+    const bool registryOpen = ObjectRegistry::IsUnlocked(-1, registryEntry);
+    const bool completed = GameProgress::IsNameMarked(levelName);
+
+    int32_t index = -1;
+    for (int32_t i = 0; list != nullptr && list->levels != nullptr && i < list->levels->get_Count(); ++i)
+        if (list->levels->Get(i) != nullptr && Managed::StringEquals(list->levels->Get(i)->name, levelName))
+        {
+            index = i;
+            break;
+        }
+    bool previousOpen = false;
+    bool reachable = false;
+    if (index >= 1)
+    {
+        LevelReference* previous = list->levels->Get(index - 1);
+        const bool previousFlag = IsLevelOpen(previous->name);
+        previousOpen = previousFlag || allOpen;
+        reachable = GameProgress::GetNamedCount(previous->get_ShortName()) > 0 && previousFlag;
+    }
+
+    MethodBinding* binding = ScreenUtil::BindingOf(get_gameObject());
+    if (previousOpen && !open && !TextVariant())
+    {
+        ConfigData* config = ConfigData::get_Instance();
+        price = ZozezEngine::IsAlive(config) && config->GetText(Text(ScreenUtil::kPriceSection), Text(kPriceKey)) != nullptr
+                    ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(kPriceKey))
+                    : -1;
+        AttachPurchase(binding);
+    }
+    if (!registryOpen && !open && reachable)
+        SetLevelOpen(levelName, true);
+    const bool gated = registryOpen && !(reachable || previousOpen || completed);
+    if (GameProgress::GetNamedState(Keyed(kRevealPrefix, levelName)) == 0 && !gated && open)
+        StartCoroutine(RevealNextFrame());
+
+    if (gated || !open)
+    {
+        for (const char* child : {kMarkGroup, kPaidMarkGroup, kTimeLabel, kBestTimeHolder})
+            ScreenUtil::SetChildActive(get_gameObject(), child, false);
+        return;
+    }
+    if (binding != nullptr && ZozezEngine::IsAlive(menu))
+        binding->Set(menu, Text(kStartMethod), levelName);
+
+    System::String* shortName = ShortNameOf(level);
+    const int32_t stars = GameProgress::GetNamedCount(shortName);
+    int32_t paid = 0;
+    for (int32_t objective = 0; objective < 3; ++objective)
+        if (GameProgress::IsIndexedEntryTwo(shortName, objective))
+            ++paid;
+    Transform* marks = ScreenUtil::Child(get_gameObject(), kMarkGroup);
+    Transform* paidMarks = ScreenUtil::Child(get_gameObject(), kPaidMarkGroup);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const bool paidLook = i < paid || TextVariant();
+        if (marks != nullptr)
+            ScreenUtil::SetChildActive(marks->get_gameObject(), (kStarPrefix + std::to_string(i)).c_str(),
+                                       i < stars && !paidLook);
+        if (paidMarks != nullptr)
+            ScreenUtil::SetChildActive(paidMarks->get_gameObject(), (kPaidStarPrefix + std::to_string(i)).c_str(),
+                                       i < stars && paidLook);
+    }
+    if (GameProgress::HasNameFloat(shortName))
+    {
+        if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kTimeLabel))
+            label->set_text(FormatTime(GameProgress::GetNameFloat(shortName)));
+        ScreenUtil::SetChildActive(get_gameObject(), kTimeLabel, true);
+        ScreenUtil::SetChildActive(get_gameObject(), kBestTimeHolder, true);
+    }
+}
+
+Managed::Enumerator NamedLevelButton::RevealNextFrame()
+{
+    co_yield nullptr;
+    GameProgress::EnsureNamedState(Keyed(kRevealPrefix, levelName));
+    if (auto* reveal = ScreenUtil::ChildComponent<RevealEffect>(get_gameObject(), kRevealChild))
+        reveal->Play();
+}
+
+void NamedLevelButton::AttachPurchase(MethodBinding* binding)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+    if (data == nullptr || !ZozezEngine::IsAlive(data->levelDialogPrefab) || !ZozezEngine::IsAlive(data->priceTagPrefab))
+        return;
+    if (Transform* priceChild = ScreenUtil::Child(get_gameObject(), kPriceChild))
+        if (auto* renderer = Managed::As<ZozezEngine::Renderer>(priceChild->get_gameObject()->get_renderer());
+            ZozezEngine::IsAlive(renderer))
+            renderer->set_enabled(true);
+    auto* dialogObject = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(
+        data->levelDialogPrefab, ZozezEngine::Vector3(0.0F, 0.0F, -15.0F), ZozezEngine::Quaternion::get_identity()));
+    dialog = dialogObject->GetComponent<DialogWidget>();
+    auto* tag = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(data->priceTagPrefab));
+    tag->get_transform()->set_parent(get_transform());
+    tag->get_transform()->set_localPosition(ZozezEngine::Vector3(0.0F, 0.0F, -1.0F));
+    tag->get_transform()->set_localRotation(ZozezEngine::Quaternion::get_identity());
+    auto* ownBox = Managed::As<ZozezEngine::BoxCollider>(get_gameObject()->get_collider());
+    auto* tagBox = Managed::As<ZozezEngine::BoxCollider>(tag->get_collider());
+    if (ZozezEngine::IsAlive(ownBox) && ZozezEngine::IsAlive(tagBox))
+        tagBox->set_size(ownBox->get_size());
+    if (!ZozezEngine::IsAlive(dialog))
+        return;
+    if (binding != nullptr)
+        binding->Set(dialog, Text("Open"));
+    if (MethodBinding* tagBinding = ScreenUtil::BindingOf(tag))
+        tagBinding->Set(dialog, Text("Open"));
+    if (auto* priceTag = tag->GetComponent<PriceTagWidget>(); ZozezEngine::IsAlive(priceTag))
+        priceTag->SetAffordability(Delegate<ConfirmTest>(this, "CanAfford"));
+    dialog->SetItemName(levelName);
+    dialog->SetPrice(price);
+    dialog->SetCanConfirm(Delegate<ConfirmTest>(this, "CanAfford"));
+    dialog->SetConfirmAction(Delegate<PanelCallback>(this, "ConfirmPurchase"));
+    dialog->Hide();
+}
+
+bool NamedLevelButton::CanAfford()
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
+void NamedLevelButton::ConfirmPurchase()
+{
+    if (!IsLevelOpen(levelName) && !GameProgress::IsNameMarked(levelName) && CurrencyPurchase::CanAfford(price) &&
+        GameProgress::SpendCurrency(price))
+    {
+        SetLevelOpen(levelName, true);
+        GameProgress::MarkName(levelName);
+        GameProgress::SetNamedState(Keyed(kRevealPrefix, levelName), 0);
+        ReloadScene();
+        CurrencyPurchase::PlayPurchaseSound();
+        return;
+    }
+    if (ZozezEngine::IsAlive(dialog))
+        dialog->Hide();
+}
+
+void NamedLevelButton::ReloadScene()
+{
+    if (GameFlow* flow = GameFlow::get_Instance(); ZozezEngine::IsAlive(flow))
+        flow->ReloadCurrentScene(1);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// NamedLevelButton: a level button of the named-level menu. At start it decides whether its
+// level is open, locked, or for sale (the level before it is open: a price tag and the
+// purchase dialog), shows its star marks (paid and unpaid looks) and best time, and plays
+// a reveal effect once when the level has just become open. An open level's button starts
+// it through the menu. Main thread only.
+
+#include "game/hud/HudDelegates.h"
+#include "game/screens/NamedLevelMenu.h"
+#include "platform/runtime/Enumerator.h"
+
+#include "game/hud/DialogWidget.h"
+class MethodBinding;
+
+class NamedLevelButton : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(NamedLevelButton, ZozezEngine::MonoBehaviour);
+
+public:
+    // Children: the paid and unpaid marks ("Star<i>", "StarPaid<i>") under the two mark
+    // groups, the time label, the best-time holder, the reveal effect and the price child.
+    static constexpr const char* kMarkGroup = "Marks";
+    static constexpr const char* kPaidMarkGroup = "PaidMarks";
+    static constexpr const char* kStarPrefix = "Star";
+    static constexpr const char* kPaidStarPrefix = "StarPaid";
+    static constexpr const char* kTimeLabel = "Time";
+    static constexpr const char* kBestTimeHolder = "BestTime";
+    static constexpr const char* kRevealChild = "Reveal";
+    static constexpr const char* kPriceChild = "Price";
+    // The progress keys: the level's open flag (prefix + name) and its reveal state.
+    static constexpr const char* kOpenPrefix = "LevelOpen:";
+    static constexpr const char* kRevealPrefix = "Reveal:";
+    // The configuration's price of a named level.
+    static constexpr const char* kPriceKey = "NamedLevel";
+    static constexpr const char* kStartMethod = "StartLevel";
+    static constexpr float kLongestTime = 3599.99F;
+
+    ZZ_FIELD(System::String*, levelName);
+    ZZ_FIELD(int32_t, registryEntry);
+    ZZ_FIELD(NamedLevelMenu*, menu);
+    ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(DialogWidget*, dialog, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    static bool IsLevelOpen(System::String* name);
+    ZZ_METHOD(IsLevelOpen);
+    static void SetLevelOpen(System::String* name, bool open);
+    ZZ_METHOD(SetLevelOpen);
+    // "mm:ss.hh" of the time clamped to 0..3599.99 s.
+    static System::String* FormatTime(float seconds);
+    ZZ_METHOD(FormatTime);
+
+    void Start();
+    ZZ_METHOD(Start);
+    bool CanAfford();
+    ZZ_METHOD(CanAfford);
+    // The dialog's confirm: buys the level when it is neither open nor bought and the spend
+    // succeeds; otherwise hides the dialog.
+    void ConfirmPurchase();
+    ZZ_METHOD(ConfirmPurchase);
+    void ReloadScene();
+    ZZ_METHOD(ReloadScene);
+
+private:
+    void AttachPurchase(MethodBinding* binding);
+    Managed::Enumerator RevealNextFrame();
+};

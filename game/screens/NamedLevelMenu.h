@@ -1,0 +1,50 @@
+#pragma once
+// NamedLevelMenu: the scene controller of a menu whose levels are named (level kind 3, the
+// game data's special levels). At start it makes its scene the flow's current group, puts
+// the currency counter above itself, shows its platform button while the player is signed
+// in and adds the game data's menu decoration. The hub's screen event brings the back key
+// (code 27: back, unless a dialog is up) and the shared code event the front panel (31).
+// Main thread only.
+
+#include "game/core/EffectPool.h"
+#include "game/core/GameBehaviour.h"
+#include "game/screens/LevelReferenceList.h"
+
+class NamedLevelMenu : public GameBehaviour
+{
+    ZZ_CLASS(NamedLevelMenu, GameBehaviour);
+
+public:
+    static constexpr const char* kPlatformButton = "PlatformButton";
+    // The short name of a level the menu does not hold.
+    static constexpr const char* kUnknownShortName = "Level";
+
+    ZZ_FIELD(LevelReferenceList*, levelList);
+
+    int32_t get_LevelListValue() { return levelList != nullptr ? levelList->get_Value() : 0; }
+    ZZ_METHOD(get_LevelListValue);
+    LevelReference* FindLevel(System::String* name) { return levelList != nullptr ? levelList->FindLevel(name) : nullptr; }
+    ZZ_METHOD(FindLevel);
+    System::String* GetLevelShortName(System::String* name);
+    ZZ_METHOD(GetLevelShortName);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnResume();
+    ZZ_METHOD(OnResume);
+    // Bound by name on the level buttons.
+    void StartLevel(System::String* name);
+    ZZ_METHOD(StartLevel);
+    void OnBack();
+    ZZ_METHOD(OnBack);
+    void ShowLeaderboards();
+    ZZ_METHOD(ShowLeaderboards);
+    void OnCode31(int32_t code);
+    ZZ_METHOD(OnCode31);
+    void OnCode27(int32_t code);
+    ZZ_METHOD(OnCode27);
+};

@@ -1,0 +1,210 @@
+// The title screen: the back key closes the topmost layer and asks to quit from the bare
+// screen, Return quits only while the quit question shows, the service buttons' badge, the
+// first-launch gift given once, and the start-up notice's states; and the prompt dialogs
+// found again by name.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/hud/ClosingAnimation.h"
+#include "game/hud/ConfirmPanel.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/PromptDialog.h"
+#include "game/screens/PromptDialogs.h"
+#include "game/services/StartupFlow.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace Title
+{
+using namespace ZozezEngine;
+
+constexpr int32_t kLocal = ProgressTarget::Local;
+
+class MainMenuTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        GetInputManager().SetQuitRequested(false);
+    }
+
+    void TearDown() override
+    {
+        GetInputManager().SetQuitRequested(false);
+        ScreenTest::TearDown();
+    }
+
+    GameObject* Panel(const char* name, bool active, GameObject* parent = nullptr)
+    {
+        GameObject* panel = Make(name);
+        if (parent != nullptr)
+            panel->get_transform()->set_parent(parent->get_transform());
+        panel->SetActive(active);
+        return panel;
+    }
+
+    // A title with every layer; the menu started.
+    MainMenu* Open()
+    {
+        GameObject* object = Make("menu");
+        object->SetActive(false);
+        auto* menu = object->AddComponent<MainMenu>();
+        menu->mainPanel = Panel("main", true);
+        menu->optionsPanel = Panel("options prefab", false);
+        menu->infoPanel = Panel("info", true);
+        menu->extraPanel = Panel("extra prefab", false);
+        GameObject* overlay = Panel("overlay prefab", false);
+        overlay->AddComponent<ClosingAnimation>();
+        menu->overlayPanel = overlay;
+        GameObject* quit = Panel("quit", false);
+        quit->AddComponent<ConfirmPanel>();
+        menu->quitPanel = quit;
+        object->SetActive(true);
+        RunGameFrame();
+        return menu;
+    }
+
+    // Which layers are up: "<main><info><options><quit><overlay><extra>" as 1 and 0.
+    static std::string Layers(MainMenu* menu)
+    {
+        std::string shown;
+        for (GameObject* layer : {menu->mainPanel, menu->infoPanel, menu->optionsPanel, menu->quitPanel,
+                                  menu->overlayPanel, menu->extraPanel})
+            shown += IsAlive(layer) && layer->get_activeSelf() ? "1" : "0";
+        return shown;
+    }
+};
+
+TEST_F(MainMenuTest, TheBackKeyClosesTheTopmostLayerAndAsksToQuitFromTheBareScreen)
+{
+    MainMenu* menu = Open();
+    EXPECT_EQ("100000", Layers(menu)) << "the information panel hides at awake, the copies start hidden";
+
+    menu->OpenOptions();
+    menu->OpenInfo();
+    menu->overlayPanel->SetActive(true);
+    menu->extraPanel->SetActive(true);
+    // Overlay, information, options, extra panel, then the quit question and its cancel.
+    const std::vector<std::string> steps = {"011001", "001001", "100001", "100000", "100100", "100000"};
+    menu->mainPanel->SetActive(false);
+    EXPECT_EQ("011011", Layers(menu));
+    for (const std::string& expected : steps)
+    {
+        menu->OnKey(27);
+        EXPECT_EQ(expected, Layers(menu)) << "after a back key";
+    }
+}
+
+TEST_F(MainMenuTest, ReturnQuitsOnlyWhileTheQuitQuestionShows)
+{
+    MainMenu* menu = Open();
+    menu->OnKey(13);
+    EXPECT_FALSE(GetInputManager().IsQuitRequested());
+    menu->OnKey(27);
+    ASSERT_TRUE(menu->quitPanel->get_activeSelf());
+    menu->OnKey(13);
+    EXPECT_TRUE(GetInputManager().IsQuitRequested());
+    menu->OnKey(42);
+}
+
+TEST_F(MainMenuTest, TheBadgeShowsTheCountWideEnoughAndHidesAtZero)
+{
+    MainMenu* menu = Open();
+    GameObject* button = Panel(MainMenu::kServiceButtonA, true, Panel("row", true, menu->mainPanel));
+    GameObject* badge = Panel(MainMenu::kBadgeChild, true, button);
+    TextMesh* count = Panel(MainMenu::kBadgeLabel, true, badge)->AddComponent<TextMesh>();
+    TextMesh* shadow = Panel(MainMenu::kBadgeShadow, true, badge)->AddComponent<TextMesh>();
+    const struct
+    {
+        int32_t count;
+        bool shown;
+        int32_t columns;
+    } cases[] = {{5, true, 2}, {0, false, 2}, {123, true, 3}, {12345, true, 4}, {99, true, 2}};
+    for (const auto& c : cases)
+    {
+        menu->ShowBadgeCount(c.count);
+        EXPECT_EQ(c.shown, badge->get_activeSelf()) << c.count;
+        EXPECT_EQ(std::to_string(c.count), Utf8(count->get_text()));
+        EXPECT_EQ(std::to_string(c.count), Utf8(shadow->get_text()));
+        EXPECT_EQ(c.columns, MainMenu::BadgeColumns(c.count)) << c.count;
+    }
+}
+
+TEST_F(MainMenuTest, TheFirstLaunchGiftIsGivenOnce)
+{
+    m_Data->itemPrefabs = GameData::PrefabList::New();
+    for (const char* item : {"Magnet", "Fan", "Spare"})
+        m_Data->itemPrefabs->Add(Make(item));
+    Open();
+    EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet")));
+    EXPECT_EQ(1, GameProgress::GetItemCount(Str("Fan")));
+    EXPECT_EQ(0, GameProgress::GetItemCount(Str("Spare")));
+    Open();
+    EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet"))) << "a second start finds the gift given";
+}
+
+TEST_F(MainMenuTest, TheStartupNoticeFollowsItsStateAndShowsStateOneOncePerChannel)
+{
+    GameObject* prefab = Make("prompt prefab");
+    prefab->AddComponent<PromptDialog>();
+    GetResourceManager()->AddResource("dialogs/promptdialog", prefab->GetInstanceID());
+    auto noticeShown = [&]
+    {
+        GameObject* notice = GameObject::Find(Str(MainMenu::kNoticeDialog));
+        const bool shown = IsAlive(notice);
+        if (shown)
+            m_Made.push_back(notice->GetInstanceID()), notice->set_name(Str("old notice")), notice->SetActive(false);
+        return shown;
+    };
+    const bool online =
+        Application::get_internetReachability() != NetworkReachability::NotReachable;
+    for (int32_t state : {-1, 0})
+    {
+        GameProgress::SetInt(StartupFlow::get_NoticeStateKey(), state, kLocal);
+        Open();
+        EXPECT_FALSE(noticeShown()) << state;
+    }
+    GameProgress::SetInt(StartupFlow::get_NoticeStateKey(), 1, kLocal);
+    Open();
+    EXPECT_EQ(online, noticeShown());
+    EXPECT_TRUE(GameProgress::HasKey(StartupFlow::NoticeFlagKey(m_Settings->get_TextOptionB()), kLocal, nullptr))
+        << "the channel's flag is written with or without a connection";
+    Open();
+    EXPECT_FALSE(noticeShown()) << "state 1 shows once";
+    GameProgress::SetInt(StartupFlow::get_NoticeStateKey(), 2, kLocal);
+    Open();
+    EXPECT_EQ(online, noticeShown());
+    Open();
+    EXPECT_EQ(online, noticeShown()) << "the update notices show at every start";
+}
+
+TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
+{
+    GameObject* prefab = Make("prompt prefab");
+    GameObject* second = Make(PromptDialogs::kSecondButton);
+    second->get_transform()->set_parent(prefab->get_transform());
+    prefab->AddComponent<PromptDialog>();
+    GetResourceManager()->AddResource("dialogs/promptdialog", prefab->GetInstanceID());
+
+    GameObject* dialog = PromptDialogs::ShowNotice(1, Str("Notice"), Str("TEXT"), nullptr, nullptr);
+    m_Made.push_back(dialog->GetInstanceID());
+    EXPECT_EQ("Notice", Utf8(dialog->get_name()));
+    EXPECT_FLOAT_EQ(-98.5F, dialog->get_transform()->get_position().z) << "1.5 in front of the camera";
+    EXPECT_FALSE(dialog->GetComponent<PromptDialog>()->get_UsesSecondLabels()) << "kind 1 sends no message";
+    GameObject* again = PromptDialogs::ShowNotice(3, Str("Notice"), Str("OTHER"), nullptr, nullptr);
+    EXPECT_EQ(dialog, again) << "one dialog per name";
+    EXPECT_TRUE(again->get_activeSelf());
+    EXPECT_TRUE(again->GetComponent<PromptDialog>()->get_UsesSecondLabels());
+    EXPECT_FALSE(again->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
+        << "kind 3 hides the second button";
+}
+} // namespace Title
+} // namespace ScreenTests
