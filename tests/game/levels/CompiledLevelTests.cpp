@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace LevelTests
@@ -70,9 +71,13 @@ TEST_F(CompiledLevelTest, TheShippedLevelBuildsFromItsCompiledData)
     builder->levelName = Managed::NewString(level.name.c_str());
     for (const std::string& name : level.prefabs)
         builder->AddPrefab(PrefabFor(name));
+    // The level names the data's objects by id; here the same textures come from the resources.
+    const std::map<std::string, std::string> resourcePaths = {{"GroundDefaultFill", "Ground/DefaultFill"},
+                                                              {"GroundDefaultEdge", "Ground/DefaultEdge"}};
     for (const std::string& name : level.assets)
     {
-        Object* asset = Resources::Load(Managed::NewString(name.c_str()));
+        ASSERT_EQ(1u, resourcePaths.count(name)) << name;
+        Object* asset = Resources::Load(Managed::NewString(resourcePaths.at(name).c_str()));
         ASSERT_TRUE(IsAlive(asset)) << name;
         builder->references->Add(asset);
     }
