@@ -5,6 +5,7 @@
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
+#include "game/Startup/PlaceholderCheck.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/SoundCheck.h"
@@ -40,6 +41,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
+                       Managed::RegisterClass<PlaceholderCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        RegisterSaveDataClasses(image);
