@@ -6,6 +6,7 @@
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/LevelCheck.h"
+#include "game/Startup/PlaceholderCheck.h"
 #include "game/Startup/ProgressCheck.h"
 #include "game/Startup/SaveDataCheck.h"
 #include "game/Startup/ScreenFlowCheck.h"
@@ -42,6 +43,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);
+                       Managed::RegisterClass<PlaceholderCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);

@@ -40,15 +40,28 @@ void PlaceholderScreen::OnDisable()
 int32_t PlaceholderScreen::BackState()
 {
     GameFlow* flow = GameFlow::get_Instance();
-    return ZozezEngine::IsAlive(flow) && flow->get_PreviousState() == 2 ? 2 : 1;
+    if (!ZozezEngine::IsAlive(flow))
+        return 1;
+    const int32_t previous = flow->get_PreviousState();
+    if (previous == 3 && Managed::GetStringLength(flow->get_CurrentGroupName()) > 0)
+        return 3;
+    return previous == 2 || previous == 3 ? 2 : 1;
 }
 
 void PlaceholderScreen::GoBack()
 {
-    if (BackState() == 2)
+    switch (BackState())
+    {
+    case 3:
+        GameFlow::LoadNamedScene(GameFlow::get_Instance()->get_CurrentGroupName(), 1);
+        break;
+    case 2:
         GameFlow::LoadSceneOfState2(1);
-    else
+        break;
+    default:
         GameFlow::LoadSceneOfState1(1);
+        break;
+    }
 }
 
 void PlaceholderScreen::OnKey(int32_t code)

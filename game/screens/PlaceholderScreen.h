@@ -2,7 +2,8 @@
 // PlaceholderScreen: the stand-in controller of the scenes this game does not fill yet
 // (game states 6, 7, 9 and 10). Its "Label" text mesh names the scene; the back key, or
 // its full-screen button (bound to GoBack), returns to the screen the player came from:
-// the group selection when it was the previous state, else the title. Main thread.
+// the current group's level selection (state 3, while there is a group name), the group
+// selection, or else the title. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -20,7 +21,7 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    // The state GoBack returns to: 2 after the group selection, else 1.
+    // The state GoBack returns to: 3 or 2 after those, else 1.
     static int32_t BackState();
     ZZ_METHOD(BackState);
     void GoBack();

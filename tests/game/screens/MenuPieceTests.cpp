@@ -317,10 +317,19 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
 
 TEST_F(GroupSelectionTest, APlaceholderSceneLeadsBackWhereThePlayerCameFrom)
 {
-    m_Flow->previousState = 2;
-    EXPECT_EQ(2, PlaceholderScreen::BackState());
-    m_Flow->previousState = 3;
-    EXPECT_EQ(1, PlaceholderScreen::BackState());
+    struct Case
+    {
+        int32_t previous;
+        const char* group;
+        int32_t back;
+    };
+    const Case cases[] = {{2, "", 2}, {3, "Forest", 3}, {3, "", 2}, {4, "Forest", 1}, {0, "", 1}};
+    for (const Case& c : cases)
+    {
+        m_Flow->previousState = c.previous;
+        m_Flow->groupName = Str(c.group);
+        EXPECT_EQ(c.back, PlaceholderScreen::BackState()) << "after state " << c.previous << " in group " << c.group;
+    }
     GameFlow::instance = nullptr;
     Object::DestroyImmediate(m_Flow->get_gameObject());
     EXPECT_EQ(1, PlaceholderScreen::BackState()) << "no flow: the title";
