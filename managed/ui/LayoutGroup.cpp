@@ -107,8 +107,17 @@ void LayoutGroupBase::OnRectTransformDimensionsChange()
 
 float LayoutGroupBase::PaddingOn(int32_t axis)
 {
+    if (m_Padding == nullptr)
+        return 0.0F;
     return axis == 0 ? float(m_Padding->get_left() + m_Padding->get_right())
                      : float(m_Padding->get_top() + m_Padding->get_bottom());
+}
+
+float LayoutGroupBase::StartPadding(int32_t axis)
+{
+    if (m_Padding == nullptr)
+        return 0.0F;
+    return axis == 0 ? float(m_Padding->get_left()) : float(m_Padding->get_top());
 }
 
 float LayoutGroupBase::RectSize(int32_t axis)
@@ -122,7 +131,7 @@ float LayoutGroupBase::GetAlignedStart(int32_t axis, float requiredWithoutPaddin
     const float required = requiredWithoutPadding + PaddingOn(axis);
     const float surplus = RectSize(axis) - required;
     const float fraction = axis == 0 ? float(m_ChildAlignment % 3) * 0.5F : float(m_ChildAlignment / 3) * 0.5F;
-    return (axis == 0 ? float(m_Padding->get_left()) : float(m_Padding->get_top())) + surplus * fraction;
+    return StartPadding(axis) + surplus * fraction;
 }
 
 void LayoutGroupBase::PlaceChildAlongAxis(ZozezEngine::RectTransform* child, int32_t axis, float position, float size)
@@ -209,7 +218,7 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool isVertical)
         }
         return;
     }
-    float pos = axis == 0 ? float(m_Padding->get_left()) : float(m_Padding->get_top());
+    float pos = StartPadding(axis);
     const float totalMin = TotalMin(axis);
     const float totalPreferred = TotalPreferred(axis);
     const float totalFlexible = TotalFlexible(axis);

@@ -86,7 +86,9 @@ protected:
     float TotalMin(int32_t axis) const { return axis == 0 ? m_TotalMinSize.x : m_TotalMinSize.y; }
     float TotalPreferred(int32_t axis) const { return axis == 0 ? m_TotalPreferredSize.x : m_TotalPreferredSize.y; }
     float TotalFlexible(int32_t axis) const { return axis == 0 ? m_TotalFlexibleSize.x : m_TotalFlexibleSize.y; }
+    // Without a padding object (data may leave it out) the padding is 0.
     float PaddingOn(int32_t axis);
+    float StartPadding(int32_t axis);
     float RectSize(int32_t axis);
     template <class T> void SetProperty(T& field, T value)
     {
