@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <vector>
 
@@ -21,6 +24,63 @@ namespace fs = std::filesystem;
 bool SameColor(const uint8_t* argb, const Rgb& color)
 {
     return std::abs(argb[1] - color.r) <= 3 && std::abs(argb[2] - color.g) <= 3 && std::abs(argb[3] - color.b) <= 3;
+}
+
+void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, const std::vector<PictureBox>& boxes,
+                      const std::string& output)
+{
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(file, image)) << file << "\n" << output;
+    ASSERT_EQ(layout.width, image.GetWidth());
+    ASSERT_EQ(layout.height, image.GetHeight());
+    const float margin = 1.5F / layout.pixelsPerUnit;
+    std::vector<int> checked(boxes.size(), 0);
+    int mismatches = 0;
+    std::string first;
+    for (int y = layout.sampleStep / 2; y < layout.height; y += layout.sampleStep) // row 0 is the bottom
+        for (int x = layout.sampleStep / 2; x < layout.width; x += layout.sampleStep)
+        {
+            const float wx = (float(x) + 0.5F - float(layout.width) * 0.5F) / layout.pixelsPerUnit;
+            const float wy = (float(y) + 0.5F - float(layout.height) * 0.5F) / layout.pixelsPerUnit;
+            Rgb expected = layout.background;
+            bool nearEdge = false;
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                const PictureBox& b = boxes[i];
+                const float inside = std::min(b.half - std::fabs(wx - b.x), b.half - std::fabs(wy - b.y));
+                if (std::fabs(inside) < margin)
+                    nearEdge = true;
+                else if (inside > 0.0F)
+                {
+                    expected = b.color;
+                    ++checked[i];
+                }
+            }
+            if (nearEdge)
+                continue;
+            const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
+            if (!SameColor(p, expected) && ++mismatches <= 8)
+                first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
+                         std::to_string(p[2]) + "," + std::to_string(p[3]) + ", expected " +
+                         std::to_string(expected.r) + "," + std::to_string(expected.g) + "," +
+                         std::to_string(expected.b) + "\n";
+        }
+    EXPECT_EQ(0, mismatches) << file << ", first mismatches (x, y from the bottom):\n" << first;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_GT(checked[i], 10) << boxes[i].name;
+}
+
+std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);)
+    {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at + prefix.size()));
+    }
+    return lines;
 }
 
 std::string MakePNG(const Rgb (&rows)[4])

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Image;
 
@@ -17,6 +18,33 @@ struct Rgb
 
 // An ARGB32 pixel within 3 of the colour on each channel.
 bool SameColor(const uint8_t* argb, const Rgb& color);
+
+// A square of a reference picture: centre and half side in world units, its colour.
+struct PictureBox
+{
+    float x, y, half;
+    Rgb color;
+    std::string name;
+};
+
+// How world units map to a screenshot: its size, pixels per unit about the screen centre,
+// the sample spacing and the colour where no box is.
+struct PictureLayout
+{
+    int width, height;
+    float pixelsPerUnit;
+    int sampleStep;
+    Rgb background;
+};
+
+// Compares the screenshot, sampled every sampleStep pixels, with the boxes drawn over the
+// background at the same samples; samples within 1.5 pixels of an edge are left out, and
+// every box must cover more than ten samples.
+void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, const std::vector<PictureBox>& boxes,
+                      const std::string& output);
+
+// The lines of a program's output that contain the prefix, each from after it.
+std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);
 
 // A 4 x 4 opaque PNG, rows bottom first, as textures hold them.
 std::string MakePNG(const Rgb (&rows)[4]);

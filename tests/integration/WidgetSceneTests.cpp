@@ -45,12 +45,7 @@ Rgb ItemColor(int i)
     return Cell(i % 4, 0);
 }
 
-struct Box
-{
-    float x, y, half;
-    Rgb color;
-    std::string name;
-};
+using Box = PictureBox;
 
 // What the screen shows with the tray at that scroll; the pressed item shows nothing.
 std::vector<Box> ExpectedBoxes(float scroll, int pressedItem)
@@ -253,60 +248,14 @@ std::string BuildWidgetData()
 
 std::vector<std::string> CheckLines(const std::string& output)
 {
-    std::vector<std::string> lines;
-    std::istringstream text(output);
-    for (std::string line; std::getline(text, line);)
-    {
-        const size_t at = line.find("WidgetCheck: ");
-        if (at != std::string::npos)
-            lines.push_back(line.substr(at + 13));
-    }
-    return lines;
+    return LinesAfter(output, "WidgetCheck: ");
 }
 
 // Compares the screenshot, sampled every kSampleStep pixels, with the reference picture of
 // the boxes at the same samples; samples within 1.5 pixels of an edge are left out.
 void ExpectPicture(const std::string& file, const std::vector<Box>& boxes, const std::string& output)
 {
-    Image image;
-    ASSERT_TRUE(LoadPNGFile(file, image)) << file << "\n" << output;
-    ASSERT_EQ(kScreenWidth, image.GetWidth());
-    ASSERT_EQ(kScreenHeight, image.GetHeight());
-    const float margin = 1.5F / kPixelsPerUnit;
-    std::vector<int> checked(boxes.size(), 0);
-    int mismatches = 0;
-    std::string first;
-    for (int y = kSampleStep / 2; y < kScreenHeight; y += kSampleStep) // row 0 is the bottom
-        for (int x = kSampleStep / 2; x < kScreenWidth; x += kSampleStep)
-        {
-            const float wx = (float(x) + 0.5F - kScreenWidth * 0.5F) / kPixelsPerUnit;
-            const float wy = (float(y) + 0.5F - kScreenHeight * 0.5F) / kPixelsPerUnit;
-            Rgb expected = kBackground;
-            bool nearEdge = false;
-            for (size_t i = 0; i < boxes.size(); ++i)
-            {
-                const Box& b = boxes[i];
-                const float inside = std::min(b.half - std::fabs(wx - b.x), b.half - std::fabs(wy - b.y));
-                if (std::fabs(inside) < margin)
-                    nearEdge = true;
-                else if (inside > 0.0F)
-                {
-                    expected = b.color;
-                    ++checked[i];
-                }
-            }
-            if (nearEdge)
-                continue;
-            const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
-            if (!SameColor(p, expected) && ++mismatches <= 8)
-                first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
-                         std::to_string(p[2]) + "," + std::to_string(p[3]) + ", expected " +
-                         std::to_string(expected.r) + "," + std::to_string(expected.g) + "," +
-                         std::to_string(expected.b) + "\n";
-        }
-    EXPECT_EQ(0, mismatches) << file << ", first mismatches (x, y from the bottom):\n" << first;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        EXPECT_GT(checked[i], 10) << boxes[i].name;
+    ExpectBoxPicture(file, {kScreenWidth, kScreenHeight, kPixelsPerUnit, kSampleStep, kBackground}, boxes, output);
 }
 
 TEST(WidgetSceneTest, ATouchScriptDrivesTheButtonsTheTrayAndThePanel)
