@@ -229,11 +229,13 @@ std::string TouchLine(int frame, const char* phase, float x, float y)
 
 // Frames of the run. Scenes load on the loading thread while batch mode runs frames as fast
 // as it can, so a load takes a varying number of frames (hundreds on a busy machine): every
-// step waits 4000 frames (a few seconds) for the scene before it.
-constexpr int kTapPlay = 4000;
-constexpr int kTapGroup = 8000;
-constexpr int kSwipe = 12000;
-constexpr int kTapLevel = 16000;
+// step waits 10000 frames (several seconds; a load has taken up to 1800) for the scene before it.
+constexpr int kStep = 10000;
+constexpr int kTapPlay = kStep;
+constexpr int kTapGroup = 2 * kStep;
+constexpr int kSwipe = 3 * kStep;
+constexpr int kTapLevel = 4 * kStep;
+constexpr int kLastFrame = 5 * kStep;
 constexpr int kTitleShot = kTapPlay - 10;
 constexpr int kGroupShot = kTapGroup - 10;
 constexpr int kLevelShot = kTapLevel - 10;
@@ -314,7 +316,7 @@ TEST(MenuScreensPlayerTest, ATouchScriptGoesFromTheTitleThroughBothSelectionsInt
     WriteFile(script, TouchScript());
     const ProgramRun run = RunProgram(
         ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                               "' -frames 17000 -screenshot '" + shots + "' -screenshot-frames " +
+                               "' -frames " + std::to_string(kLastFrame) + " -screenshot '" + shots + "' -screenshot-frames " +
                                std::to_string(kTitleShot) + "," + std::to_string(kGroupShot) + "," +
                                std::to_string(kLevelShot) + " -touchscript '" + script + "'");
     ASSERT_EQ(0, run.status) << run.output;
