@@ -177,3 +177,51 @@ TEST_F(NavigationTest, AgentCrossesAGapOverARunTimeLink)
     EXPECT_EQ(link->GetConnectionHandle(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavigationTest, HeadingTurnsAtTheAngularSpeedTowardsTheVelocity)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    Zozez::GameObject* object = MakeObject("turner", Vector3f(4, 0, 4));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*object);
+    ASSERT_NE(agent->GetCrowdIndex(), -1);
+    dtCrowdMember* member = Manager().GetCrowd()->member(agent->GetCrowdIndex());
+    auto yaw = [&] {
+        const Vector3f f = RotateVectorByQuat(TransformOf(*object).GetRotation(), Vector3f(0, 0, 1));
+        return std::atan2(f.x, f.z);
+    };
+    // Velocity (1, 0, 0) from heading 0 at 120 degrees a second: min(0.1 * 2.0944, 0.1 * 2 * 1.5708).
+    member->vel[0] = 1.0f;
+    member->vel[2] = 0.0f;
+    agent->UpdateTransform(0.1f);
+    EXPECT_NEAR(yaw(), 0.20944f, 1e-4f);
+    // Below the squared horizontal speed 0.001 the heading stays.
+    member->vel[0] = 0.02f;
+    member->vel[2] = 0.02f;
+    agent->UpdateTransform(0.1f);
+    EXPECT_NEAR(yaw(), 0.20944f, 1e-4f);
+}
+
+TEST_F(NavigationTest, CarvingRefreshFollowsTheRotationThreshold)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    for (const auto& [threshold, refresh] : {std::pair{0.25f, true}, std::pair{0.35f, false}})
+    {
+        Zozez::GameObject* object = MakeObject("box", Vector3f(4, 0, 4));
+        NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*object);
+        obstacle->SetRadius(1.0f);
+        obstacle->SetHeight(1.0f);
+        obstacle->SetCarving(true);
+        obstacle->UpdateCarvingRegistration();
+        obstacle->SetMoveThreshold(threshold);
+        Step(1);
+        ASSERT_FALSE(obstacle->NeedsCarveUpdate());
+        // 0.1 rad of a box with half extents (1, 1, 1) at scale 1: 0.01 * 3 * 3 = 0.09.
+        TransformOf(*object).SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.1f));
+        EXPECT_EQ(obstacle->NeedsCarveUpdate(), refresh) << threshold;
+        obstacle->SetEnabled(false);
+        Step(1);
+    }
+}
+} // namespace
