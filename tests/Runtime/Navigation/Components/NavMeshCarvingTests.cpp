@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 
@@ -39,8 +40,8 @@ std::vector<uint8_t> TileShape(const dtMeshTile* tile)
 class CarvingTest : public NavigationTest
 {
 protected:
-    // Two 8 x 8 tiles side by side along x.
-    void LoadTwoTiles()
+    // Two 8 x 8 tiles side by side along x; handles with room for maxPolys polygons a tile.
+    void LoadTwoTiles(int maxPolys = 1 << 12)
     {
         for (int x = 0; x < 2; ++x)
         {
@@ -51,7 +52,7 @@ protected:
             d.radius = 0.25f;
             baked[x] = makeNavTestTile(d);
         }
-        asset = LoadScene(MeshSet({{0, 0, 0}, 8, 8, 4, 1 << 12}, {baked[0], baked[1]}));
+        asset = LoadScene(MeshSet({{0, 0, 0}, 8, 8, 4, maxPolys}, {baked[0], baked[1]}));
         ASSERT_NE(asset->GetMesh(), nullptr);
         ASSERT_EQ(asset->GetMesh()->tileCount(), 2);
         original = TileShape(Tile(0));
@@ -120,6 +121,20 @@ TEST_F(CarvingTest, ResultDoesNotDependOnRegistrationOrder)
     Box("a again", Vector3f(2.5f, 0.5f, 3), 0.8f);
     Step(1);
     EXPECT_EQ(TileShape(Tile(0)), first);
+}
+
+TEST_F(CarvingTest, ACarveNeedingMorePolygonsThanHandlesHoldLeavesTheTileUncarved)
+{
+    LoadTwoTiles(64); // the 64 cells fill the polygon bits
+    // Turned 45 degrees, the box cuts many cells into several pieces each.
+    NavMeshObstacle* box = Box("box", Vector3f(3, 0.5f, 4), 1.0f);
+    TransformOf(*box->GetGameObjectPtr()).SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.7853982f));
+    LogCapture log;
+    Step(1);
+    EXPECT_TRUE(log.Contains("NavMesh carving failed. Too many polygons created (")) << log.Text();
+    EXPECT_TRUE(log.Contains(" where maximum is 64)")) << log.Text();
+    EXPECT_TRUE(Walkable(3, 4));
+    EXPECT_EQ(TileShape(Tile(0)), original);
 }
 
 TEST_F(CarvingTest, MovesBelowTheThresholdDoNotRecarve)
