@@ -183,3 +183,86 @@ TEST_F(CarvingTest, AgentReplansAroundAWallDroppedOnItsPath)
     EXPECT_LT(std::hypot(end.x - goal.x, end.z - goal.z), 0.2f);
 }
 } // namespace
+
+namespace
+{
+// One sloped 8 x 8 tile whose detail is a height mesh, with two off-mesh connectors; an
+// obstacle carved straight into it through CarveTile.
+TEST(CarveTileTest, KeepsConnectorsBorderCodesAndHeightMeshHeights)
+{
+    NavTestTileDesc d;
+    d.cols = d.rows = 8;
+    d.radius = 0.25f;
+    d.height = [](float x, float z) { return 0.1f * x + 0.05f * z; };
+    d.connectors.push_back({{0.5f, 0.075f, 0.5f}, {0.5f, 0.375f, 6.5f}, 0.5f});
+    d.connectors.push_back({{7.5f, 0.775f, 0.5f}, {7.5f, 1.075f, 6.5f}, 0.5f});
+    std::vector<uint8_t> blob = makeNavTestTile(d);
+    navTestHeader(blob)->flags |= kTileHeaderFlagHeightMesh;
+    const dtTileHeader before = *navTestHeader(blob);
+
+    dtNavMesh* mesh = createNavMesh();
+    ASSERT_EQ(mesh->initialize({{0, 0, 0}, 8, 8, 1, 1 << 10}, 1), kResultSuccess);
+    ASSERT_EQ(mesh->insertTile(blob.data(), int(blob.size()), 0, 0, nullptr), kResultSuccess);
+    dtNavMeshQuery* query = createNavMeshQuery(mesh, 64);
+    // A height-mesh tile answers heights only through the height query.
+    HeightMeshQuery heights(nullptr, 0.525f);
+    setHeightQuery(query, &heights);
+    // The connectors' end vertices (the tile's last four) as the mesh placed them.
+    const dtMeshTile* baked = mesh->tileAtIndex(0);
+    const std::vector<float> ends(baked->verts + (before.vertCount - 4) * 3, baked->verts + before.vertCount * 3);
+
+    CarveObstacle o{};
+    o.matrix.SetIdentity();
+    o.matrix.Get(0, 3) = 3.5f;
+    o.matrix.Get(1, 3) = 0.5f;
+    o.matrix.Get(2, 3) = 3.3f;
+    o.halfExtents = Vector3f(0.7f, 1.0f, 0.7f);
+    o.bounds = {{2.8f, -0.5f, 2.6f}, {4.2f, 1.5f, 4.0f}};
+    ASSERT_TRUE(CarveTile(mesh, mesh->tileAtIndex(0), {o}));
+
+    const dtMeshTile* tile = mesh->tileAtIndex(0);
+    const dtTileHeader& h = *tile->header;
+    EXPECT_EQ(h.offMeshCount, 2);
+    EXPECT_EQ(h.boundsNodeCount, 0);
+    EXPECT_EQ(h.offMeshBase, h.polyCount - 2);
+    EXPECT_EQ(h.flags, before.flags);
+    const int V = h.vertCount - 4;
+    for (int i = 0; i < 2; ++i)
+    {
+        const dtPolygon& p = tile->polys[h.offMeshBase + i];
+        EXPECT_EQ(p.verts[0], V + 2 * i);
+        EXPECT_EQ(p.verts[1], V + 2 * i + 1);
+        EXPECT_EQ(tile->offMeshCons[i].poly, h.offMeshBase + i);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(tile->verts[(V + 2 * i) * 3 + k], ends[size_t(i * 6 + k)], 1e-3f); // linking re-places them
+    }
+    int borderSides = 0;
+    for (int i = 0; i < h.offMeshBase; ++i)
+        for (int e = 0; e < tile->polys[i].vertCount; ++e)
+        {
+            const uint16_t code = tile->polys[i].neis[e];
+            if (code & 0x8000)
+            {
+                EXPECT_TRUE(code == 0x8000 || code == 0x8002 || code == 0x8004 || code == 0x8006) << code;
+                borderSides |= 1 << ((code & 7) / 2);
+            }
+        }
+    EXPECT_EQ(borderSides, 15) << "every side of the tile keeps its border edges";
+
+    // Heights of the carved pieces still come from the slope's height mesh.
+    dtQueryFilter filter;
+    for (const auto& [x, z] : {std::pair{2.3f, 3.3f}, std::pair{4.6f, 2.2f}, std::pair{3.5f, 4.4f}, std::pair{6.2f, 6.7f}})
+    {
+        const float p[3] = {x, 1.0f, z}, ext[3] = {0.05f, 2.0f, 0.05f};
+        dtPolyHandle ref = 0;
+        float nearest[3];
+        query->findNearestPoly(p, ext, &filter, &ref, nearest);
+        ASSERT_NE(ref, 0u) << x << ", " << z;
+        float height = -1.0f;
+        ASSERT_FALSE(dtFailed(query->polygonHeight(ref, p, &height)));
+        EXPECT_NEAR(height, 0.1f * x + 0.05f * z, 1e-3f) << x << ", " << z;
+    }
+    destroyNavMeshQuery(query);
+    destroyNavMesh(mesh);
+}
+} // namespace
