@@ -225,3 +225,23 @@ TEST_F(NavigationTest, CarvingRefreshFollowsTheRotationThreshold)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavigationTest, ASecondDestinationInTheSamePolygonAdjustsTheTarget)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*MakeObject("agent", Vector3f(1.5f, 0, 1.5f)));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(6.3f, 0, 6.3f)));
+    const dtAgentCrowd& crowd = *Manager().GetCrowd();
+    ASSERT_EQ(crowd.moveOrderCount, 1);
+    EXPECT_EQ(crowd.moveOrders[0].state, kMoveRequesting);
+    Step(1);
+    EXPECT_EQ(crowd.moveOrderCount, 0);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(6.7f, 0, 6.6f))); // the same cell
+    ASSERT_EQ(crowd.moveOrderCount, 1);
+    EXPECT_EQ(crowd.moveOrders[0].state, kMoveAdjusting);
+    Step(100);
+    EXPECT_LT(Dist2D(TransformOf(*agent->GetGameObjectPtr()).GetPosition(), Vector3f(6.7f, 0, 6.6f)), 0.05f);
+}
+} // namespace
