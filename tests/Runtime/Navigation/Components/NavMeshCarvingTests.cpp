@@ -266,3 +266,38 @@ TEST(CarveTileTest, KeepsConnectorsBorderCodesAndHeightMeshHeights)
     destroyNavMesh(mesh);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavigationTest, AnAgentOnABakedLinkKeepsTraversingWhenCarvingRebuildsItsTile)
+{
+    NavTestTileDesc d;
+    d.cols = 12;
+    d.rows = 8;
+    d.radius = 0.25f;
+    d.area = [](int c, int) { return c == 5 ? -1 : 0; };
+    d.connectors.push_back({{4.5f, 0, 2.5f}, {6.5f, 0, 2.5f}, 0.5f});
+    NavMesh* asset = LoadScene(MeshSet({{0, 0, 0}, 12, 8, 1, 1 << 10}, {makeNavTestTile(d)}));
+    Zozez::GameObject* walker = MakeObject("walker", Vector3f(1.5f, 0, 2.5f));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*walker);
+    agent->m_Speed = 1.0f;
+    agent->UpdateParams();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(10.5f, 0, 2.5f)));
+    int frames = 0;
+    while (agent->GetOffMeshTraversal() == 0 && ++frames < 200)
+        Step(1);
+    ASSERT_NE(agent->GetOffMeshTraversal(), 0u);
+    const uint32_t salt = asset->GetMesh()->tileAtIndex(0)->salt;
+
+    NavMeshObstacle* box = Add<NavMeshObstacle>(*MakeObject("box", Vector3f(2, 0.5f, 6.5f)));
+    box->SetCarving(true);
+    box->UpdateCarvingRegistration();
+    Step(1);
+    ASSERT_NE(asset->GetMesh()->tileAtIndex(0)->salt, salt) << "the tile was rebuilt";
+    const dtPolyHandle link = agent->GetOffMeshTraversal();
+    ASSERT_NE(link, 0u) << "still on the link";
+    EXPECT_TRUE(asset->GetMesh()->isValidPolyHandle(link)) << "with the rebuilt tile's salt";
+    Step(200);
+    EXPECT_NEAR(TransformOf(*walker).GetPosition().x, 10.5f, 0.05f);
+}
+} // namespace
