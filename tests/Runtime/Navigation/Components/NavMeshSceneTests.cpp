@@ -3,6 +3,7 @@
 #include "Runtime/Navigation/Components/NavMeshAgent.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
 #include "Runtime/Navigation/Components/OffMeshLink.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 #include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -243,5 +244,44 @@ TEST_F(NavigationTest, ASecondDestinationInTheSamePolygonAdjustsTheTarget)
     EXPECT_EQ(crowd.moveOrders[0].state, kMoveAdjusting);
     Step(100);
     EXPECT_LT(Dist2D(TransformOf(*agent->GetGameObjectPtr()).GetPosition(), Vector3f(6.7f, 0, 6.6f)), 0.05f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavigationTest, LinkConnectionsFollowActivationCostAndMovedEnds)
+{
+    NavTestTileDesc d = Floor(12);
+    d.radius = 0.5f;
+    LoadScene(FlatMeshSet(d));
+    Zozez::GameObject* from = MakeObject("from", Vector3f(2.5f, 0, 2.5f));
+    Zozez::GameObject* to = MakeObject("to", Vector3f(8.5f, 0, 2.5f));
+    OffMeshLink* link = Add<OffMeshLink>(*MakeObject("link"));
+    link->SetStart(&TransformOf(*from));
+    link->SetEnd(&TransformOf(*to));
+    link->m_Activated = false;
+    link->Rebuild();
+    EXPECT_EQ(link->GetConnectionHandle(), 0u) << "inactive";
+
+    link->m_Activated = true;
+    link->m_CostOverride = 5.0f;
+    link->m_AutoUpdatePositions = true;
+    link->Rebuild();
+    const dtPolyHandle first = link->GetConnectionHandle();
+    ASSERT_NE(first, 0u);
+    const dtNavMesh* mesh = Manager().GetRuntimeNavMesh();
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, first)->costOverride, 5.0f);
+
+    // The start tile's agent radius (0.5) is the move that counts.
+    // The start tile's agent radius (0.5) is the move that counts; a rebuilt connection
+    // asks for the new start (its handle may be the freed one again).
+    TransformOf(*from).SetPosition(Vector3f(2.9f, 0, 2.5f));
+    Step(1);
+    ASSERT_NE(link->GetConnectionHandle(), 0u);
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->start[0], 2.5f);
+    TransformOf(*from).SetPosition(Vector3f(3.0f, 0, 2.5f));
+    Step(1);
+    ASSERT_NE(link->GetConnectionHandle(), 0u);
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->start[0], 3.0f);
 }
 } // namespace
