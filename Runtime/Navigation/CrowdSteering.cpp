@@ -36,13 +36,18 @@ struct Neighbour
     int agent; // crowd slot, -1 for an obstacle
 };
 
-Neighbour neighbourOf(const dtAgentCrowd& crowd, int id)
+// With snapshot, an agent's position and velocities as they were when the phase began:
+// jobs of the phase move their own agents meanwhile.
+Neighbour neighbourOf(const dtAgentCrowd& crowd, int id, bool snapshot = false)
 {
     if (id < crowd.activeAgentCount)
     {
         const int a = crowd.activeAgents[id];
         const dtCrowdMember& m = crowd.agents[a];
-        return {m.pos, m.vel, m.desiredVel, m.params.radius, m.params.height, m.params.priority, a};
+        const float* pos = snapshot ? &crowd.snapshot[a * 9] : m.pos;
+        const float* vel = snapshot ? &crowd.snapshot[a * 9 + 3] : m.vel;
+        const float* desired = snapshot ? &crowd.snapshot[a * 9 + 6] : m.desiredVel;
+        return {pos, vel, desired, m.params.radius, m.params.height, m.params.priority, a};
     }
     const dtCrowdObstacle& o = crowd.obstacles[crowd.activeObstacles[id - crowd.activeAgentCount]];
     return {o.pos, o.vel, o.vel, o.radius, o.height, kObstaclePriority, -1};
@@ -358,8 +363,10 @@ void steer(const dtCrowdRange& range)
             const int id = m.neighbours[k].id;
             if (id >= crowd.activeAgentCount)
                 continue;
-            const dtCrowdMember& o = crowd.agents[crowd.activeAgents[id]];
-            const float diff[3] = {m.pos[0] - o.pos[0], 0.0f, m.pos[2] - o.pos[2]};
+            const int other = crowd.activeAgents[id];
+            const dtCrowdMember& o = crowd.agents[other];
+            const float* opos = &crowd.snapshot[other * 9];
+            const float diff[3] = {m.pos[0] - opos[0], 0.0f, m.pos[2] - opos[2]};
             const float dsq = diff[0] * diff[0] + diff[2] * diff[2];
             if (dsq < 1e-5f || dsq > sepRange * sepRange)
                 continue;
@@ -409,7 +416,7 @@ void avoidAndIntegrate(const dtCrowdRange& range)
         sampler.resetSampler();
         for (int k = 0; k < m.neighbourCount; ++k)
         {
-            const Neighbour o = neighbourOf(crowd, m.neighbours[k].id);
+            const Neighbour o = neighbourOf(crowd, m.neighbours[k].id, true);
             if (o.agent >= 0)
             {
                 const float w = m.params.priority < o.priority ? 1.0f : (m.params.priority > o.priority ? 0.0f : 0.5f);

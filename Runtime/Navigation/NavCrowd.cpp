@@ -160,6 +160,7 @@ void dtAgentCrowd::purge()
     navFree(obstacles);
     navFree(activeObstacles);
     navFree(pathResult);
+    navFree(snapshot);
     destroyGrid(grid);
     requestQueue.freeQueue();
     destroyNavMeshQuery(query);
@@ -173,6 +174,7 @@ void dtAgentCrowd::purge()
     obstacles = nullptr;
     activeObstacles = nullptr;
     pathResult = nullptr;
+    snapshot = nullptr;
     grid = nullptr;
     query = nullptr;
     std::memset(static_cast<void*>(&requestQueue), 0, sizeof requestQueue);
@@ -198,6 +200,10 @@ bool dtAgentCrowd::growAgents(int capacity)
     if (!grow(agents) || !grow(traversals) || !grow(filters) || !grow(activeAgents) || !grow(occupiedLinks) ||
         !grow(moveOrders))
         return false;
+    auto* snap = static_cast<float*>(navRealloc(snapshot, sizeof(float) * 9 * size_t(capacity)));
+    if (!snap)
+        return false;
+    snapshot = snap;
     for (int i = old; i < capacity; ++i)
     {
         zeroMember(agents[i]);
@@ -800,6 +806,19 @@ void buildGrid(dtAgentCrowd& crowd)
     }
 }
 
+// Steering (arrival) and integration move agents while other jobs read them as neighbours:
+// those reads go to this copy, so the result does not depend on the job split.
+void takeSnapshot(dtAgentCrowd& crowd)
+{
+    for (int i = 0; i < crowd.activeAgentCount; ++i)
+    {
+        const int a = crowd.activeAgents[i];
+        dtCopy3(&crowd.snapshot[a * 9], crowd.agents[a].pos);
+        dtCopy3(&crowd.snapshot[a * 9 + 3], crowd.agents[a].vel);
+        dtCopy3(&crowd.snapshot[a * 9 + 6], crowd.agents[a].desiredVel);
+    }
+}
+
 // Keeps the job queries on this crowd's mesh: another crowd may have attached since.
 void syncJobQueries(const dtAgentCrowd& crowd)
 {
@@ -871,7 +890,9 @@ void dtAgentCrowd::update(float dt, dtContext* context)
 
     runRanges(scheduler, jobs, kPhaseCorners);
     triggerOffMeshLinks(*this);
+    takeSnapshot(*this);
     runRanges(scheduler, jobs, kPhaseSteer);
+    takeSnapshot(*this);
     runRanges(scheduler, jobs, kPhaseAvoid);
     resolveCollisions(*this);
     traverseOffMeshLinks(*this, dt);

@@ -162,6 +162,8 @@ struct dtAgentCrowd
     dtMoveOrder* moveOrders;
     int moveOrderCount;
     dtNavMeshQuery* query;
+    // Per agent slot: position, velocity and desired velocity as a parallel phase began.
+    float* snapshot;
     // Not null: used instead of the engine's scheduler (tests and benchmarks).
     JobScheduler* jobScheduler;
     int lastJobCount; // jobs of the last update's parallel phases

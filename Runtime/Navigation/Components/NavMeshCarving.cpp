@@ -353,6 +353,12 @@ bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const std::vector<CarveObstacl
     uint8_t* data = BuildTileData(cm, *tile, c, size);
     if (!data)
         return false;
+    // A blob the mesh would refuse is dropped before the restored tile goes.
+    if (!validateTileData(data, size, nullptr))
+    {
+        navFree(data);
+        return false;
+    }
     const dtTileHandle handle = mesh->handleOfTile(tile);
     mesh->eraseTile(handle, nullptr, nullptr);
     if (dtFailed(mesh->insertTile(data, size, kTileFlagOwnsData, handle, nullptr)))
@@ -469,8 +475,8 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const std::vector<int>& changed
             continue;
         mesh->reloadTileFromSet(blob.data(), int(blob.size()), i);
         any = true;
-        if (answer == 2)
-            CarveTile(mesh, mesh->tileAtIndex(i), obstacles);
+        if (answer == 2 && !CarveTile(mesh, mesh->tileAtIndex(i), obstacles) && !mesh->tileAtIndex(i)->header)
+            mesh->reloadTileFromSet(blob.data(), int(blob.size()), i); // the carved tile could not go in
     }
     m_OldBounds.clear();
     return any;

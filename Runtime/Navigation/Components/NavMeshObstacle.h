@@ -32,7 +32,7 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
     // Marks the owner as one that wants "OnDidVelocityChange".
-    uint32_t GetMessageMask() override { return 0x20; }
+    uint32_t GetMessageMask() override { return Super::GetMessageMask() | 0x20; }
     void SmartReset();
 
     void SetRadius(float value);

@@ -117,6 +117,22 @@ TEST_F(CrowdTest, AddingOffTheMeshFailsAndKeepsTheSlotFree)
     EXPECT_EQ(Add(2.5f, 2.5f, params(0.3f, 2.0f)), 0);
 }
 
+TEST_F(CrowdTest, RequestsBeforeAnUpdateKeepOnePerAgentAndTheLastTarget)
+{
+    Build(12);
+    const int a = Add(1.5f, 1.5f, params(0.3f, 3.0f));
+    MoveTo(a, 8.5f, 8.5f);
+    MoveTo(a, 10.5f, 2.5f);
+    EXPECT_EQ(crowd->moveOrderCount, 1);
+    EXPECT_EQ(crowd->member(a)->state, kMemberMoving);
+    for (int i = 0; i < 120; ++i)
+        crowd->update(0.05f, nullptr);
+    EXPECT_EQ(crowd->moveOrderCount, 0);
+    EXPECT_FALSE(crowd->member(a)->movePending);
+    const float goal[3] = {10.5f, 0, 2.5f};
+    EXPECT_LT(dist2D(crowd->member(a)->pos, goal), 0.05f);
+}
+
 TEST_F(CrowdTest, HeadOnAgentsPassWithoutOverlapping)
 {
     Build(20);

@@ -1,6 +1,7 @@
 // The navigation asset and layers: creation from the blob, the height query, the layer
 // table and the serialized forms of both.
 #include "Runtime/Navigation/Components/NavMeshLayers.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
@@ -107,5 +108,51 @@ TEST_F(NavigationTest, HeightQueryOnlyWhenHeightsMustBeExact)
     ASSERT_EQ(copy->GetHeightmaps().size(), 1u);
     EXPECT_FLOAT_EQ(copy->GetHeightmaps()[0].position.z, 3.0f);
     EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+}
+} // namespace
+
+namespace
+{
+// A flat terrain (all samples 0) 16 m a side: its height is its position's y.
+TerrainData* FlatTerrain(TestObjectScope& objects)
+{
+    TerrainData* data = objects.Make<TerrainData>();
+    Heightmap& heightmap = data->GetHeightmap();
+    heightmap.SetScale(Vector3f(1, 1, 1));
+    heightmap.SetResolution(0);
+    std::vector<int> refreshed;
+    heightmap.RefreshStalePatches(refreshed);
+    return data;
+}
+
+TEST_F(NavigationTest, HeightQueryTakesTheSampleNearerToTheRaisedPointAndTheTerrainOnTies)
+{
+    TerrainData* terrain = FlatTerrain(m_Objects);
+    NavTestTileDesc desc; // flat at y 0, climb 0.5: the point is raised by 0.525
+    NavMesh* asset = m_Objects.Make<NavMesh>();
+    asset->SetMeshData(FlatMeshSet(desc));
+    asset->GetHeightmaps().push_back({Vector3f(-1, 0, -1), PPtr<Object>(terrain)});
+    asset->Create();
+    ASSERT_NE(asset->GetHeightQuery(), nullptr);
+    const dtMeshTile* tile = asset->GetMesh()->tileAtIndex(0);
+    const dtPolygon* poly = &tile->polys[navTestCell(desc, 1, 1)];
+    const float p[3] = {1.5f, 0.0f, 1.5f};
+    struct Case
+    {
+        float terrainY, expected;
+        const char* what;
+    } cases[] = {
+        {0.3f, 0.3f, "terrain nearer"},
+        {-0.3f, 0.0f, "height mesh nearer"},
+        {1.05f, 1.05f, "equal distances: the terrain"},
+        {40.0f, 0.0f, "terrain far above"},
+    };
+    for (const Case& c : cases)
+    {
+        asset->GetHeightmaps()[0].position.y = c.terrainY;
+        float h = -100.0f;
+        EXPECT_EQ(asset->GetHeightQuery()->heightOnPolygon(tile, poly, p, &h), kResultSuccess) << c.what;
+        EXPECT_FLOAT_EQ(h, c.expected) << c.what;
+    }
 }
 } // namespace

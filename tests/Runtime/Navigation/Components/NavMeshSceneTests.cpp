@@ -3,6 +3,7 @@
 #include "Runtime/Navigation/Components/NavMeshAgent.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
 #include "Runtime/Navigation/Components/OffMeshLink.h"
+#include "Runtime/Navigation/NavRuntimeLinks.h"
 #include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -175,5 +176,112 @@ TEST_F(NavigationTest, AgentCrossesAGapOverARunTimeLink)
 
     link->SetEnabled(false);
     EXPECT_EQ(link->GetConnectionHandle(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavigationTest, HeadingTurnsAtTheAngularSpeedTowardsTheVelocity)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    Zozez::GameObject* object = MakeObject("turner", Vector3f(4, 0, 4));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*object);
+    ASSERT_NE(agent->GetCrowdIndex(), -1);
+    dtCrowdMember* member = Manager().GetCrowd()->member(agent->GetCrowdIndex());
+    auto yaw = [&] {
+        const Vector3f f = RotateVectorByQuat(TransformOf(*object).GetRotation(), Vector3f(0, 0, 1));
+        return std::atan2(f.x, f.z);
+    };
+    // Velocity (1, 0, 0) from heading 0 at 120 degrees a second: min(0.1 * 2.0944, 0.1 * 2 * 1.5708).
+    member->vel[0] = 1.0f;
+    member->vel[2] = 0.0f;
+    agent->UpdateTransform(0.1f);
+    EXPECT_NEAR(yaw(), 0.20944f, 1e-4f);
+    // Below the squared horizontal speed 0.001 the heading stays.
+    member->vel[0] = 0.02f;
+    member->vel[2] = 0.02f;
+    agent->UpdateTransform(0.1f);
+    EXPECT_NEAR(yaw(), 0.20944f, 1e-4f);
+}
+
+TEST_F(NavigationTest, CarvingRefreshFollowsTheRotationThreshold)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    for (const auto& [threshold, refresh] : {std::pair{0.25f, true}, std::pair{0.35f, false}})
+    {
+        Zozez::GameObject* object = MakeObject("box", Vector3f(4, 0, 4));
+        NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*object);
+        obstacle->SetRadius(1.0f);
+        obstacle->SetHeight(1.0f);
+        obstacle->SetCarving(true);
+        obstacle->UpdateCarvingRegistration();
+        obstacle->SetMoveThreshold(threshold);
+        Step(1);
+        ASSERT_FALSE(obstacle->NeedsCarveUpdate());
+        // 0.1 rad of a box with half extents (1, 1, 1) at scale 1: 0.01 * 3 * 3 = 0.09.
+        TransformOf(*object).SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.1f));
+        EXPECT_EQ(obstacle->NeedsCarveUpdate(), refresh) << threshold;
+        obstacle->SetEnabled(false);
+        Step(1);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavigationTest, ASecondDestinationInTheSamePolygonAdjustsTheTarget)
+{
+    LoadScene(FlatMeshSet(Floor(8)));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*MakeObject("agent", Vector3f(1.5f, 0, 1.5f)));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(6.3f, 0, 6.3f)));
+    const dtAgentCrowd& crowd = *Manager().GetCrowd();
+    ASSERT_EQ(crowd.moveOrderCount, 1);
+    EXPECT_EQ(crowd.moveOrders[0].state, kMoveRequesting);
+    Step(1);
+    EXPECT_EQ(crowd.moveOrderCount, 0);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(6.7f, 0, 6.6f))); // the same cell
+    ASSERT_EQ(crowd.moveOrderCount, 1);
+    EXPECT_EQ(crowd.moveOrders[0].state, kMoveAdjusting);
+    Step(100);
+    EXPECT_LT(Dist2D(TransformOf(*agent->GetGameObjectPtr()).GetPosition(), Vector3f(6.7f, 0, 6.6f)), 0.05f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavigationTest, LinkConnectionsFollowActivationCostAndMovedEnds)
+{
+    NavTestTileDesc d = Floor(12);
+    d.radius = 0.5f;
+    LoadScene(FlatMeshSet(d));
+    Zozez::GameObject* from = MakeObject("from", Vector3f(2.5f, 0, 2.5f));
+    Zozez::GameObject* to = MakeObject("to", Vector3f(8.5f, 0, 2.5f));
+    OffMeshLink* link = Add<OffMeshLink>(*MakeObject("link"));
+    link->SetStart(&TransformOf(*from));
+    link->SetEnd(&TransformOf(*to));
+    link->m_Activated = false;
+    link->Rebuild();
+    EXPECT_EQ(link->GetConnectionHandle(), 0u) << "inactive";
+
+    link->m_Activated = true;
+    link->m_CostOverride = 5.0f;
+    link->m_AutoUpdatePositions = true;
+    link->Rebuild();
+    const dtPolyHandle first = link->GetConnectionHandle();
+    ASSERT_NE(first, 0u);
+    const dtNavMesh* mesh = Manager().GetRuntimeNavMesh();
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, first)->costOverride, 5.0f);
+
+    // The start tile's agent radius (0.5) is the move that counts.
+    // The start tile's agent radius (0.5) is the move that counts; a rebuilt connection
+    // asks for the new start (its handle may be the freed one again).
+    TransformOf(*from).SetPosition(Vector3f(2.9f, 0, 2.5f));
+    Step(1);
+    ASSERT_NE(link->GetConnectionHandle(), 0u);
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->start[0], 2.5f);
+    TransformOf(*from).SetPosition(Vector3f(3.0f, 0, 2.5f));
+    Step(1);
+    ASSERT_NE(link->GetConnectionHandle(), 0u);
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->start[0], 3.0f);
 }
 } // namespace
