@@ -316,6 +316,8 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
                          SignTime(m_TimeKey, serverTime) + "\"}");
         return;
     }
+    if (HandleCommerce(request, response, token))
+        return;
     if (HandleAccount(request, response, token))
         return;
     const size_t question = request.target.find('?');

@@ -31,6 +31,7 @@
 #include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +54,23 @@ struct CloudAccount
     std::vector<std::string> friends;
     // Avatar images: dimension -> file name under /avatars/.
     std::map<int, std::string> avatars;
+};
+
+// One voucher of a stand-in wallet.
+struct CloudVoucher
+{
+    std::string id;
+    std::string productId;
+    bool consumable = true;
+    std::string sourceType = "purchase";
+    std::string clientDataJson; // an object's text, or ""
+};
+
+// What the stand-in's payment broker answers to pending checks: "PendingConfirmed" (the
+// default), "Initialized" (no decision yet) or any other text (rejected).
+struct CloudBrokerScript
+{
+    std::string pendingStatus = "PendingConfirmed";
 };
 
 struct CloudEndpointSwitch
@@ -120,6 +138,28 @@ public:
     // Requests answered for a path (any method), in order, as "METHOD status".
     size_t Count(const std::string& path) const;
 
+    // Commerce (CloudCommerceService.cpp). Wallets belong to accounts (a device token's
+    // requests use the wallet "device"):
+    //   GET  /catalog/3.0/products?provider=&clientBundleId=   -> {"products"}
+    //   GET|POST /vycatalog/1/apps/<client>/providers/<p>/products -> {"products","sendUpdate"}
+    //   GET  /wallet/3.0/state?provider=, POST consume {"id"}, POST move {"sourceAccountToken"}
+    //   GET  /wallet/3.0/paymentBroker/availableLimit, POST purchase|verify|pending|confirm|failPending
+    // The broker accepts a store receipt ("providerReceipt"."receipt-data", Base64 of the
+    // receipt bytes) only when the verifier accepts its bytes; a receipt verified again gets
+    // the same receipt id and voucher, so a purchase is delivered once.
+    // Products of a provider's catalog: a JSON array text of product objects.
+    void SetCatalog(const std::string& provider, const std::string& productsJson);
+    void SetVyCatalogSendUpdate(bool sendUpdate);
+    void SetReceiptVerifier(std::function<bool(const std::vector<uint8_t>& receipt)> verifier);
+    void SetBrokerScript(const CloudBrokerScript& script);
+    void SetAvailableLimit(float limit);
+    void AddVoucher(const std::string& wallet, const CloudVoucher& voucher);
+    void SetBalance(const std::string& wallet, const std::string& currency, float amount);
+    std::vector<CloudVoucher> Vouchers(const std::string& wallet) const;
+    // Receipts the broker accepted, and consumptions it carried out (voucher ids).
+    size_t AcceptedReceipts() const;
+    std::vector<std::string> Consumed() const;
+
     // The base address for the client (-cloud), and the test authority's PEM file (-cloud-ca).
     std::string BaseURL() const { return m_Server.Url("/cloud"); }
     static const std::string& AuthorityFile();
@@ -130,6 +170,11 @@ private:
     void HandleSdk(const HttpTestRequest& request, HttpTestResponse& response);
     void HandleAccess(const HttpTestRequest& request, HttpTestResponse& response);
     bool HandleAccount(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
+    bool HandleCommerce(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
+    std::string WalletOf(const std::string& token) const;
+    std::string WalletJson(const std::string& wallet) const;
+    void HandleBroker(const std::string& word, const std::string& wallet, const HttpTestRequest& request,
+                      HttpTestResponse& response);
     void HandleSessionLogin(const HttpTestRequest& request, HttpTestResponse& response);
     std::string IssueAccountTokens(const std::string& accountId);
     std::string ProfileJson(const CloudAccount& account) const;
@@ -171,5 +216,17 @@ private:
     std::vector<std::string> m_TestDevices;
     std::vector<std::string> m_UploadedLogs;
     std::string m_Config = "{}";
+
+    std::map<std::string, std::string> m_Catalogs; // provider -> products array text
+    bool m_VySendUpdate = false;
+    std::function<bool(const std::vector<uint8_t>&)> m_ReceiptVerifier;
+    CloudBrokerScript m_BrokerScript;
+    float m_AvailableLimit = 300.0f;
+    std::map<std::string, std::vector<CloudVoucher>> m_Wallets;
+    std::map<std::string, std::map<std::string, float>> m_Balances;
+    // Receipt data text -> (receipt id, voucher id) of the purchase it delivered.
+    std::map<std::string, std::pair<std::string, std::string>> m_Receipts;
+    std::vector<std::string> m_Consumed;
+    size_t m_AcceptedReceipts = 0;
     size_t m_NextId = 1;
 };

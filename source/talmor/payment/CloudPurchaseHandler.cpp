@@ -1,0 +1,92 @@
+#include "source/talmor/payment/CloudPurchaseHandler.h"
+
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/payment/PaymentBroker.h"
+#include "source/talmor/payment/PaymentTransaction.h"
+
+namespace bml
+{
+namespace payment
+{
+
+namespace
+{
+
+PaymentBroker::ResponseCallback answerTo(CloudPurchaseHandler* handler, PaymentTransaction& transaction,
+                                         const PurchaseHandler::ResultCallback& callback)
+{
+    lang::Ptr<CloudPurchaseHandler> self(handler);
+    lang::Ptr<PaymentTransaction> held(&transaction);
+    return [self, held, callback](int code, const util::JSON& response) {
+        const int verdict = self->onTransactionResponse(code, response, *held);
+        if (callback)
+            callback(held, verdict, self->getAvailableLimit());
+    };
+}
+
+} // namespace
+
+int CloudPurchaseHandler::onTransactionResponse(int code, const util::JSON& response, PaymentTransaction& transaction)
+{
+    if (code != 200)
+    {
+        // 429 is the server asking for patience: like a server failure, try again later.
+        if (code == 429 || code < 200 || code >= 430)
+            return PURCHASE_CANCELED;
+        return PURCHASE_FAILED;
+    }
+    int verdict = PURCHASE_FAILED;
+    if (response.hasObject("receipt"))
+    {
+        const util::JSON& receipt = response.get("receipt");
+        const std::string status = receipt.hasString("status") ? receipt.getString("status") : "";
+        if (status == "Purchased" || status == "PendingConfirmed")
+            verdict = PURCHASE_SUCCEEDED;
+        else if (status == "Initialized")
+            verdict = PURCHASE_CANCELED;
+        if (receipt.hasString("receiptId"))
+            transaction.setReceiptId(receipt.getString("receiptId"));
+    }
+    if (response.hasObject("voucher") && response.get("voucher").hasString("id"))
+        transaction.setVoucherId(response.get("voucher").getString("id"));
+    if (response.hasNumber("availableLimit"))
+        m_AvailableLimit = response.getFloat("availableLimit");
+    return verdict;
+}
+
+void CloudPurchaseHandler::availableLimit(const LimitCallback& callback)
+{
+    lang::Ptr<CloudPurchaseHandler> self(this);
+    m_Broker->availableLimit([self, callback](int code, const util::JSON& response) {
+        if (code == 200 && response.hasNumber("availableLimit"))
+            self->m_AvailableLimit = response.getFloat("availableLimit");
+        if (callback)
+            callback(self->m_AvailableLimit);
+    });
+}
+
+void CloudPurchaseHandler::verify(PaymentTransaction& transaction, const ResultCallback& callback)
+{
+    m_Broker->verify(transaction.getProvider(), transaction.getProduct().getProductToken(), transaction.getData(),
+                     answerTo(this, transaction, callback));
+}
+
+void CloudPurchaseHandler::pending(PaymentTransaction& transaction, const ResultCallback& callback)
+{
+    m_Broker->pending(transaction.getProvider(), transaction.getProduct().getProductToken(),
+                      answerTo(this, transaction, callback));
+}
+
+void CloudPurchaseHandler::confirm(PaymentTransaction& transaction, const ResultCallback& callback)
+{
+    m_Broker->confirm(transaction.getProvider(), transaction.getReceiptId(), transaction.getData(),
+                      answerTo(this, transaction, callback));
+}
+
+void CloudPurchaseHandler::fail(PaymentTransaction& transaction, const ResultCallback& callback)
+{
+    m_Broker->failPending(transaction.getProvider(), transaction.getReceiptId(), answerTo(this, transaction, callback));
+}
+
+} // namespace payment
+} // namespace bml

@@ -1,0 +1,43 @@
+#pragma once
+// bml::payment::CloudPurchaseHandler: asks the wallet service's payment broker and reads
+// its answers into verdicts. Too many requests (429) and server failures mean "ask again
+// later", never acceptance.
+
+#include "source/talmor/payment/PurchaseHandler.h"
+
+namespace util
+{
+class JSON;
+}
+
+namespace bml
+{
+namespace payment
+{
+
+class PaymentBroker;
+
+class CloudPurchaseHandler : public PurchaseHandler
+{
+public:
+    // The broker is not owned; its owner destroys it before the handler.
+    explicit CloudPurchaseHandler(PaymentBroker* broker) : m_Broker(broker) {}
+
+    void availableLimit(const LimitCallback& callback) override;
+    void verify(PaymentTransaction& transaction, const ResultCallback& callback) override;
+    void pending(PaymentTransaction& transaction, const ResultCallback& callback) override;
+    void confirm(PaymentTransaction& transaction, const ResultCallback& callback) override;
+    void fail(PaymentTransaction& transaction, const ResultCallback& callback) override;
+
+    float getAvailableLimit() const { return m_AvailableLimit; }
+
+    // The verdict on a broker answer; applies its receipt id, voucher id and limit.
+    int onTransactionResponse(int code, const util::JSON& response, PaymentTransaction& transaction);
+
+private:
+    PaymentBroker* m_Broker;
+    float m_AvailableLimit = kDefaultPurchaseLimit;
+};
+
+} // namespace payment
+} // namespace bml

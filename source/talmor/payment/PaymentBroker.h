@@ -1,0 +1,56 @@
+#pragma once
+// bml::payment::PaymentBroker: the wallet service's purchase broker ("wallet" "3.0"
+// "paymentBroker/..."). Each call runs its request on a detached thread of its own (5 s
+// time-out) and answers on the main thread with (code, parsed answer): the HTTP status, or
+// the failure's code with a Null answer. Destroying the broker drops answers still on their
+// way; the requests themselves complete on their threads.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace util
+{
+class JSON;
+}
+
+namespace bml
+{
+
+class IdentityBase;
+
+namespace payment
+{
+
+class PaymentBroker : public lang::Object
+{
+public:
+    using ResponseCallback = std::function<void(int code, const util::JSON& response)>;
+    using Receipt = std::map<std::string, std::string>;
+
+    explicit PaymentBroker(IdentityBase* identity);
+    ~PaymentBroker() override;
+
+    void availableLimit(const ResponseCallback& callback);
+    // "purchase" for an account identity, "verify" for a device identity.
+    void verify(const std::string& provider, const std::string& productToken, const Receipt& providerReceipt,
+                const ResponseCallback& callback);
+    // Only an account identity asks; any other is answered (200, Null) without a request.
+    void pending(const std::string& provider, const std::string& productToken, const ResponseCallback& callback);
+    void confirm(const std::string& provider, const std::string& receiptId, const Receipt& providerReceipt,
+                 const ResponseCallback& callback);
+    void failPending(const std::string& provider, const std::string& receiptId, const ResponseCallback& callback);
+
+    static constexpr int kRequestTimeoutMs = 5000;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_State;
+};
+
+} // namespace payment
+} // namespace bml

@@ -1,0 +1,165 @@
+#pragma once
+// bml::payment::PaymentTransaction: one purchase followed from the buy to its close, driven
+// by a seven-state machine whose actions all go to the transaction's listener (the payment
+// queue). Its JSON form is one member of the queue's recovery record. Main thread only;
+// events must not overlap (the local verification answers on a joined worker meanwhile).
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Object.h"
+#include "source/talmor/catalog/Product.h"
+#include "source/talmor/payment/Purchase.h"
+#include "source/talmor/payment/StateMap.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace util
+{
+class JSON;
+}
+
+namespace bml
+{
+namespace payment
+{
+
+class PaymentTransaction;
+class PaymentTransactionFSM;
+
+class PaymentTransactionListener
+{
+public:
+    virtual void saveTransaction(PaymentTransaction* transaction) = 0;
+    virtual void finishTransaction(PaymentTransaction* transaction) = 0;
+    virtual void verifyTransaction(PaymentTransaction* transaction) = 0;
+    virtual void checkPendingTransaction(PaymentTransaction* transaction) = 0;
+    virtual void closePendingTransaction(PaymentTransaction* transaction) = 0;
+    virtual void onTransactionStatusChanged(PaymentTransaction* transaction) = 0;
+
+protected:
+    ~PaymentTransactionListener() = default;
+};
+
+// Ids of the states, as the recovery record stores them.
+enum TransactionStateId : int
+{
+    STATE_PURCHASING = 0,
+    STATE_PENDING = 1,
+    STATE_PENDING_ACCEPTED = 2,
+    STATE_WAITING_ACCEPT = 3,
+    STATE_CLOSING_PENDING = 4,
+    STATE_CONFIRMING = 5,
+    STATE_CLOSED = 6,
+};
+
+using ReceiptData = std::map<std::string, std::string>;
+
+class PaymentTransactionState : public statemap::State
+{
+public:
+    using statemap::State::State;
+    virtual void onEntry(PaymentTransactionFSM&) const {}
+    virtual void onExit(PaymentTransactionFSM&) const {}
+    virtual void accept(PaymentTransactionFSM& fsm) const;
+    virtual void close(PaymentTransactionFSM& fsm, int status) const;
+    virtual void purchaseSucceeded(PaymentTransactionFSM& fsm, int status, const std::string& purchaseId,
+                                   const ReceiptData& data) const;
+    virtual void retryLater(PaymentTransactionFSM& fsm) const;
+    virtual void purchaseFailed(PaymentTransactionFSM& fsm, int status, const std::string& purchaseId,
+                                const ReceiptData& data) const;
+    virtual void timeout(PaymentTransactionFSM& fsm) const;
+    virtual void purchaseUIDismissed(PaymentTransactionFSM& fsm) const;
+
+protected:
+    // Throws statemap::TransitionUndefinedException; nothing changes.
+    [[noreturn]] void handleUndefined(PaymentTransactionFSM& fsm) const;
+};
+
+// The shared state object of an id; statemap::IndexOutOfBoundsException outside 0..6.
+const PaymentTransactionState& stateById(int id);
+
+class PaymentTransactionFSM : public statemap::FSMContext
+{
+public:
+    PaymentTransactionFSM(PaymentTransaction& owner, const PaymentTransactionState& initial);
+    // statemap::StateUndefinedException while a transition runs its actions.
+    const PaymentTransactionState& getState() const;
+    PaymentTransaction& getOwner() { return m_Owner; }
+
+private:
+    PaymentTransaction& m_Owner;
+};
+
+class PaymentTransaction : public lang::Object
+{
+public:
+    // A new purchase: a fresh UUID as id, status PURCHASE_FAILED, state Purchasing.
+    PaymentTransaction(PaymentTransactionListener* listener, const std::string& provider,
+                       const PaymentProduct& product);
+    // Rebuilt from a recovery record member; util::JSON errors, the product's errors and
+    // statemap::IndexOutOfBoundsException pass to the caller.
+    PaymentTransaction(PaymentTransactionListener* listener, const std::string& id, const util::JSON& record);
+    ~PaymentTransaction() override;
+
+    const std::string& getId() const { return m_Id; }
+    const std::string& getProvider() const { return m_Provider; }
+    const PaymentProduct& getProduct() const { return m_Product; }
+    const std::string& getReceiptId() const { return m_ReceiptId; }
+    int getStatus() const { return m_Status; }
+    const std::string& getPurchaseId() const { return m_PurchaseId; }
+    const std::string& getVoucherId() const { return m_VoucherId; }
+    const ReceiptData& getData() const { return m_Data; }
+    int getStateId() const { return m_Fsm->getState().getId(); }
+    PaymentTransactionFSM& getFsm() { return *m_Fsm; }
+    const PaymentTransactionFSM& getFsm() const { return *m_Fsm; }
+
+    void setId(const std::string& id) { m_Id = id; }
+    void setReceiptId(const std::string& id) { m_ReceiptId = id; }
+    void setVoucherId(const std::string& id) { m_VoucherId = id; }
+    void setPurchaseId(const std::string& id) { m_PurchaseId = id; }
+    void setData(const ReceiptData& data) { m_Data = data; }
+    // Without a report.
+    void setStatus(int status) { m_Status = status; }
+
+    // Events; an event the current state does not take throws
+    // statemap::TransitionUndefinedException and changes nothing.
+    void accept();
+    void close(int status);
+    void purchaseSucceeded(int status, const std::string& purchaseId, const ReceiptData& data);
+    void retryLater();
+    void purchaseFailed(int status, const std::string& purchaseId, const ReceiptData& data);
+    void timeout();
+    void purchaseUIDismissed();
+
+    // The recovery record member; only while a state is current.
+    util::JSON toJSON() const;
+
+    // Actions of the machine.
+    PaymentTransactionListener* getListener() const { return m_Listener; }
+    void reportStatus(int status);
+    void reportWaiting();
+    void startTimer(float seconds);
+    void stopTimer();
+    bool isTimerRunning() const { return static_cast<bool>(m_TimerLink); }
+
+private:
+    void onTimeout();
+
+    lang::event::Event<void()> m_TimerEvent;
+    PaymentTransactionListener* m_Listener;
+    std::string m_Id;
+    std::string m_Provider;
+    std::string m_VoucherId;
+    PaymentProduct m_Product;
+    std::string m_ReceiptId;
+    std::unique_ptr<PaymentTransactionFSM> m_Fsm;
+    int m_Status = PURCHASE_FAILED;
+    std::string m_PurchaseId;
+    ReceiptData m_Data;
+    lang::Ptr<lang::event::Link> m_TimerLink;
+    bool m_WaitingReported = false;
+};
+
+} // namespace payment
+} // namespace bml

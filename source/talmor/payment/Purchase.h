@@ -1,0 +1,56 @@
+#pragma once
+// bml::payment::Purchase: the outcome of one purchase as the payment queue reports it, and
+// the status values every part of the payment machinery shares.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <string>
+
+namespace bml
+{
+namespace payment
+{
+
+enum TransactionStatus : int
+{
+    PURCHASE_SUCCEEDED = 0,
+    PURCHASE_FAILED = 1,
+    PURCHASE_CANCELED = 2,
+    PURCHASE_PENDING = 3,
+    PURCHASE_REFUNDED = 4,
+    PURCHASE_RESTORED = 5,
+    PURCHASE_WAITING = 6,
+    PURCHASE_DELIVERING = 7,
+    PURCHASE_VERIFIED = 8,
+};
+
+// "PURCHASE_SUCCEEDED" .. "PURCHASE_VERIFIED"; "PURCHASE_UNDEFINED" for other values.
+std::string statusToString(int status);
+
+class Purchase : public lang::Object
+{
+public:
+    Purchase(int status, const std::string& productId, const std::string& transactionId,
+             const std::string& receiptId, const std::string& purchaseId, const std::string& voucherId);
+    Purchase(int status, const std::string& productId);
+    Purchase(const Purchase& other) = default;
+    ~Purchase() override;
+
+    int getStatus() const { return m_Status; }
+    const std::string& getTransactionId() const { return m_TransactionId; }
+    const std::string& getProductId() const { return m_ProductId; }
+    const std::string& getReceiptId() const { return m_ReceiptId; }
+    const std::string& getPurchaseId() const { return m_PurchaseId; }
+    const std::string& getVoucherId() const { return m_VoucherId; }
+
+private:
+    int m_Status;
+    std::string m_TransactionId;
+    std::string m_ProductId;
+    std::string m_ReceiptId;
+    std::string m_PurchaseId;
+    std::string m_VoucherId;
+};
+
+} // namespace payment
+} // namespace bml

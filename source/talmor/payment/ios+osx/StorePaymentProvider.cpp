@@ -1,0 +1,233 @@
+#include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/BaseN.h"
+#include "source/talmor/payment/PaymentTransaction.h"
+#include "source/talmor/payment/ProviderRegistry.h"
+#include "source/talmor/payment/ios+osx/StoreKitDelegate.h"
+#include "source/talmor/payment/ios+osx/StoreKitObserver.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bml
+{
+
+const lang::event::Event<void(const std::string&, const std::string&, int, const std::vector<uint8_t>&,
+                              const std::string&)>
+    storeSaleEvent;
+
+namespace payment
+{
+
+namespace
+{
+
+constexpr const char* kStoreSource = "payment/ios+osx/StorePaymentProvider";
+
+std::string priceText(double price)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", price);
+    return text;
+}
+
+} // namespace
+
+StorePaymentProvider::StorePaymentProvider(CatalogService* catalog) : PaymentProvider(catalog) {}
+
+StorePaymentProvider::~StorePaymentProvider()
+{
+    if (m_Request)
+        m_Request->Cancel();
+    if (m_ProductsDelegate)
+        m_ProductsDelegate->detach();
+    if (m_TransactionObserver)
+    {
+        if (StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue())
+            queue->RemoveTransactionObserver(m_TransactionObserver.get());
+        m_TransactionObserver->detach();
+    }
+}
+
+std::string StorePaymentProvider::getName() const { return providernames::kStore; }
+
+bool StorePaymentProvider::canMakePayments() { return StoreKit::PaymentQueue::CanMakePayments(); }
+
+std::string StorePaymentProvider::currencyCodeOf(const StoreKit::Product& product)
+{
+    const size_t at = product.priceLocale.find("@currency=");
+    return at == std::string::npos ? "USD" : product.priceLocale.substr(at + 10);
+}
+
+std::string StorePaymentProvider::receiptDataOf(const StoreKit::Transaction& transaction)
+{
+    return util::BaseN<3, 4>::encode(std::string(transaction.receipt.begin(), transaction.receipt.end()));
+}
+
+void StorePaymentProvider::initializeProducts()
+{
+    StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
+    if (m_TransactionObserver && queue != nullptr)
+        queue->RemoveTransactionObserver(m_TransactionObserver.get());
+    m_CatalogLoading = true;
+    m_TransactionObserver = std::make_unique<StoreKitObserver>(this);
+    if (queue != nullptr)
+        queue->AddTransactionObserver(m_TransactionObserver.get());
+    std::vector<std::string> identifiers;
+    for (const PaymentProduct& product : getProducts())
+    {
+        if (std::find(identifiers.begin(), identifiers.end(), product.getStoreProductId()) == identifiers.end())
+            identifiers.push_back(product.getStoreProductId());
+    }
+    if (m_Request)
+        m_Request->Cancel();
+    // Cancel clears the old request's delegate, so the old one may go.
+    m_ProductsDelegate = std::make_unique<StoreKitDelegate>(this);
+    m_Request = StoreKit::ProductsRequest::Make(identifiers);
+    m_Request->SetDelegate(m_ProductsDelegate.get());
+    m_Request->Start();
+}
+
+void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Product>* storeProducts)
+{
+    auto warn = [this](const char* text) {
+        lang::log::log(getName(), kStoreSource, "storeCatalogLoaded", __LINE__, lang::log::LEVEL_WARNING, "%s", text);
+    };
+    if (storeProducts == nullptr)
+    {
+        warn("No products received from StoreKit");
+        initializationDone(PaymentProviderListener::PROVIDER_STORE_FAILED);
+        return;
+    }
+    const std::vector<PaymentProduct> catalog = getProducts();
+    std::vector<PaymentProduct> result;
+    std::map<std::string, StoreKit::Product> described;
+    for (const StoreKit::Product& storeProduct : *storeProducts)
+    {
+        if (storeProduct.productIdentifier.empty() || storeProduct.localizedTitle.empty() ||
+            storeProduct.localizedDescription.empty())
+        {
+            warn("Received a corrupt product from StoreKit");
+            initializationDone(PaymentProviderListener::PROVIDER_STORE_FAILED);
+            return;
+        }
+        auto found = std::find_if(catalog.begin(), catalog.end(), HasProviderId{storeProduct.productIdentifier});
+        if (found == catalog.end())
+            continue;
+        PaymentProduct product = *found;
+        product.setProviderInfo(storeProduct.localizedTitle,
+                                StoreKit::FormatPrice(storeProduct.price, storeProduct.priceLocale),
+                                storeProduct.localizedDescription, priceText(storeProduct.price),
+                                currencyCodeOf(storeProduct), "");
+        described[product.getProductId()] = storeProduct;
+        result.push_back(product);
+    }
+    if (result.size() != catalog.size() && !catalog.empty())
+    {
+        for (const PaymentProduct& product : catalog)
+        {
+            if (std::none_of(result.begin(), result.end(), HasProviderId{product.getStoreProductId()}))
+                addNotFoundProductId(product.getStoreProductId());
+        }
+    }
+    for (auto& [id, storeProduct] : described)
+        m_StoreProducts[id] = storeProduct;
+    setProducts(result);
+    m_CatalogLoading = false;
+    initializationDone(PaymentProviderListener::PROVIDER_READY);
+}
+
+std::string StorePaymentProvider::startPurchase(PaymentTransaction* transaction)
+{
+    auto found = m_StoreProducts.find(transaction->getProduct().getProductId());
+    StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue();
+    if (found == m_StoreProducts.end() || queue == nullptr)
+    {
+        purchaseFailed(transaction->getProduct(), PURCHASE_FAILED);
+        return "";
+    }
+    m_CurrentTransaction = transaction;
+    queue->AddPayment(StoreKit::Payment{found->second.productIdentifier, 1});
+    return "";
+}
+
+void StorePaymentProvider::storePurchaseDone(const StoreKit::TransactionPtr& transaction, int status)
+{
+    if (m_CatalogLoading && status == PURCHASE_PENDING)
+        return;
+    if (m_CurrentTransaction != nullptr && status == PURCHASE_PENDING)
+        m_CurrentTransaction->setPurchaseId(transaction->transactionIdentifier);
+    m_CurrentTransaction = nullptr;
+    const std::string& productId = transaction->payment.productIdentifier;
+    if (productId.empty())
+    {
+        lang::log::log(getName(), kStoreSource, "storePurchaseDone", __LINE__, lang::log::LEVEL_WARNING,
+                       "Received a corrupt product from StoreKit");
+        return;
+    }
+    if (status == PURCHASE_RESTORED)
+        m_RestoredIds.push_back(transaction->transactionIdentifier);
+    const std::vector<PaymentProduct>& products = getProducts();
+    auto found = std::find_if(products.begin(), products.end(), HasProviderId{productId});
+    if (found == products.end())
+        return;
+    const PaymentProduct product = *found;
+    std::map<std::string, std::string> data;
+    if (transaction->state == StoreKit::TransactionState::kPurchased ||
+        transaction->state == StoreKit::TransactionState::kRestored)
+        data["receipt-data"] = receiptDataOf(*transaction);
+    purchaseDone(product, status, transaction->transactionIdentifier, data);
+    if (status == PURCHASE_PENDING)
+        lang::analytics::log(kApprovalEvent, {{"product_id", productId}});
+    if (status == PURCHASE_SUCCEEDED)
+    {
+        // The store's own price and currency, not the catalog's reference price.
+        auto described = m_StoreProducts.find(product.getProductId());
+        std::string amount = "0.000000";
+        std::string currency;
+        if (described != m_StoreProducts.end())
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "%f", described->second.price);
+            amount = text;
+            currency = currencyCodeOf(described->second);
+        }
+        lang::event::post(storeSaleEvent, amount, currency, static_cast<int>(transaction->state),
+                          transaction->receipt, transaction->transactionIdentifier);
+    }
+}
+
+void StorePaymentProvider::finishTransaction(PaymentTransaction* transaction)
+{
+    if (m_TransactionObserver)
+        m_TransactionObserver->finishTransaction(transaction->getPurchaseId());
+}
+
+void StorePaymentProvider::restorePurchases()
+{
+    if (!m_RestoredIds.empty())
+    {
+        lang::log::log(getName(), kStoreSource, "restorePurchases", __LINE__, lang::log::LEVEL_WARNING,
+                       "Start restore purchases, but previous restore request is not finished yet.");
+        m_RestoredIds.clear();
+    }
+    if (StoreKit::PaymentQueue* queue = StoreKit::PaymentQueue::DefaultQueue())
+        queue->RestoreCompletedTransactions();
+    else
+        restoreFailed();
+}
+
+void StorePaymentProvider::storeRestoreDone(bool success)
+{
+    if (!success)
+    {
+        restoreFailed();
+        return;
+    }
+    restoreDone(m_RestoredIds);
+    m_RestoredIds.clear();
+}
+
+} // namespace payment
+} // namespace bml

@@ -1,0 +1,75 @@
+#pragma once
+// bml::payment::StorePaymentProvider ("iOSStore"): sells through the platform store. It
+// completes the catalog's products with the store's data (dropping those the store does not
+// know), starts purchases as store payments, reports every store transaction with its
+// receipt, restores, and finishes store transactions when the payment queue closes them.
+// Main thread only.
+
+#include "Basalt/source/lang/Event.h"
+#include "platform/storekit/StoreKit.h"
+#include "source/talmor/payment/PaymentProvider.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+// Every succeeded store purchase: the store's price as "%f" text, its currency code, the
+// store transaction's state, its receipt bytes and its identifier. Delivered on the main
+// thread by the event loop.
+extern const lang::event::Event<void(const std::string& amount, const std::string& currency, int state,
+                                     const std::vector<uint8_t>& receipt, const std::string& transactionIdentifier)>
+    storeSaleEvent;
+
+namespace payment
+{
+
+class StoreKitDelegate;
+class StoreKitObserver;
+
+class StorePaymentProvider : public PaymentProvider
+{
+public:
+    explicit StorePaymentProvider(CatalogService* catalog);
+    ~StorePaymentProvider() override;
+
+    std::string getName() const override;
+    // Adds a store payment; always "" (the transaction keeps its own id).
+    std::string startPurchase(PaymentTransaction* transaction) override;
+    void finishTransaction(PaymentTransaction* transaction) override;
+    bool isRestoreManual() override { return true; }
+    bool supportsFeature(int feature) override { return feature == 0; }
+    bool canMakePayments() override;
+
+    // Entry points of the delegate and the observer. A null list: no product data.
+    void storeCatalogLoaded(const std::vector<StoreKit::Product>* products);
+    void storePurchaseDone(const StoreKit::TransactionPtr& transaction, int status);
+    void storeRestoreDone(bool success);
+
+    // The receipt as it travels: Base64 (URL-safe alphabet) of its raw bytes.
+    static std::string receiptDataOf(const StoreKit::Transaction& transaction);
+    // The ISO code of a store price locale ("USD" when it names none).
+    static std::string currencyCodeOf(const StoreKit::Product& product);
+
+    static constexpr const char* kApprovalEvent = "fs_purchase_approval_sent";
+
+protected:
+    void restorePurchases() override;
+    void initializeProducts() override;
+
+private:
+    std::map<std::string, StoreKit::Product> m_StoreProducts;
+    std::unique_ptr<StoreKitDelegate> m_ProductsDelegate;
+    std::shared_ptr<StoreKit::ProductsRequest> m_Request;
+    std::unique_ptr<StoreKitObserver> m_TransactionObserver;
+    PaymentTransaction* m_CurrentTransaction = nullptr;
+    bool m_CatalogLoading = true;
+    std::vector<std::string> m_RestoredIds;
+};
+
+} // namespace payment
+} // namespace bml

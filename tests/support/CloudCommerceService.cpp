@@ -1,0 +1,333 @@
+// The commerce side of the cloud stand-in: catalogs, wallets, the payment broker.
+
+#include "tests/support/CloudTestService.h"
+
+#include "Basalt/source/util/BaseN.h"
+#include "Basalt/source/util/JSON.h"
+
+namespace
+{
+
+void Reply(HttpTestResponse& response, int status, const std::string& text)
+{
+    response.status = status;
+    response.reason = status == 200 ? "OK" : "Error";
+    response.headers.emplace_back("Content-Type", "application/json");
+    response.SetText(text);
+}
+
+std::string QueryValue(const std::string& target, const std::string& name)
+{
+    const size_t question = target.find('?');
+    if (question == std::string::npos)
+        return "";
+    std::string query = target.substr(question + 1);
+    size_t start = 0;
+    while (start <= query.size())
+    {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        const std::string pair = query.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (pair.substr(0, equals) == name)
+            return equals == std::string::npos ? "" : pair.substr(equals + 1);
+        start = end + 1;
+    }
+    return "";
+}
+
+util::JSON ParseBody(const HttpTestRequest& request)
+{
+    util::JSON json;
+    try
+    {
+        json.parse(std::string(request.body.begin(), request.body.end()));
+    }
+    catch (const std::exception&)
+    {
+    }
+    return json;
+}
+
+} // namespace
+
+void CloudTestService::SetCatalog(const std::string& provider, const std::string& productsJson)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Catalogs[provider] = productsJson;
+}
+
+void CloudTestService::SetVyCatalogSendUpdate(bool sendUpdate)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_VySendUpdate = sendUpdate;
+}
+
+void CloudTestService::SetReceiptVerifier(std::function<bool(const std::vector<uint8_t>&)> verifier)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ReceiptVerifier = std::move(verifier);
+}
+
+void CloudTestService::SetBrokerScript(const CloudBrokerScript& script)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_BrokerScript = script;
+}
+
+void CloudTestService::SetAvailableLimit(float limit)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AvailableLimit = limit;
+}
+
+void CloudTestService::AddVoucher(const std::string& wallet, const CloudVoucher& voucher)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Wallets[wallet].push_back(voucher);
+}
+
+void CloudTestService::SetBalance(const std::string& wallet, const std::string& currency, float amount)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Balances[wallet][currency] = amount;
+}
+
+std::vector<CloudVoucher> CloudTestService::Vouchers(const std::string& wallet) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_Wallets.find(wallet);
+    return found != m_Wallets.end() ? found->second : std::vector<CloudVoucher>();
+}
+
+size_t CloudTestService::AcceptedReceipts() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_AcceptedReceipts;
+}
+
+std::vector<std::string> CloudTestService::Consumed() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Consumed;
+}
+
+std::string CloudTestService::WalletOf(const std::string& token) const
+{
+    auto account = m_AccountTokens.find(token);
+    return account != m_AccountTokens.end() ? account->second : std::string("device");
+}
+
+std::string CloudTestService::WalletJson(const std::string& wallet) const
+{
+    util::JSON state;
+    util::JSON::Array vouchers;
+    auto found = m_Wallets.find(wallet);
+    if (found != m_Wallets.end())
+    {
+        for (const CloudVoucher& voucher : found->second)
+        {
+            util::JSON element;
+            element["id"] = voucher.id;
+            element["productId"] = voucher.productId;
+            element["consumable"] = voucher.consumable;
+            element["sourceType"] = voucher.sourceType;
+            if (!voucher.clientDataJson.empty())
+                element["clientData"].parse(voucher.clientDataJson);
+            vouchers.push_back(element);
+        }
+    }
+    util::JSON::Array balances;
+    auto funds = m_Balances.find(wallet);
+    if (funds != m_Balances.end())
+    {
+        for (const auto& [currency, amount] : funds->second)
+        {
+            util::JSON element;
+            element["currency"] = currency;
+            element["amount"] = static_cast<double>(amount);
+            balances.push_back(element);
+        }
+    }
+    state["vouchers"] = vouchers;
+    state["balances"] = balances;
+    state["availableLimit"] = static_cast<double>(m_AvailableLimit);
+    return state.toString(false);
+}
+
+bool CloudTestService::HandleCommerce(const HttpTestRequest& request, HttpTestResponse& response,
+                                      const std::string& token)
+{
+    const std::string& path = request.path;
+    const std::string wallet = WalletOf(token);
+    if (path == "/catalog/3.0/products")
+    {
+        auto found = m_Catalogs.find(QueryValue(request.target, "provider"));
+        Reply(response, 200, "{\"products\":" + (found != m_Catalogs.end() ? found->second : std::string("[]")) + "}");
+        return true;
+    }
+    const std::string vyPrefix = "/vycatalog/1/apps/" + m_ClientId + "/providers/";
+    if (path.rfind(vyPrefix, 0) == 0)
+    {
+        const std::string rest = path.substr(vyPrefix.size());
+        const std::string provider = rest.substr(0, rest.find('/'));
+        if (request.method == "POST")
+        {
+            m_Bodies[path].push_back({{"json", std::string(request.body.begin(), request.body.end())}});
+            Reply(response, 200, "{}");
+            return true;
+        }
+        auto found = m_Catalogs.find(provider);
+        Reply(response, 200,
+              "{\"products\":" + (found != m_Catalogs.end() ? found->second : std::string("[]")) +
+                  ",\"sendUpdate\":" + (m_VySendUpdate ? "true" : "false") + "}");
+        return true;
+    }
+    const std::string brokerPrefix = "/wallet/3.0/paymentBroker/";
+    if (path.rfind(brokerPrefix, 0) == 0)
+    {
+        HandleBroker(path.substr(brokerPrefix.size()), wallet, request, response);
+        return true;
+    }
+    if (path == "/wallet/3.0/state")
+    {
+        Reply(response, 200, WalletJson(wallet));
+        return true;
+    }
+    if (path == "/wallet/3.0/consume")
+    {
+        const util::JSON body = ParseBody(request);
+        const std::string id = body.hasString("id") ? body.getString("id") : "";
+        auto& vouchers = m_Wallets[wallet];
+        for (auto it = vouchers.begin(); it != vouchers.end(); ++it)
+        {
+            if (it->id != id)
+                continue;
+            if (it->consumable)
+                vouchers.erase(it);
+            m_Consumed.push_back(id);
+            Reply(response, 200, WalletJson(wallet));
+            return true;
+        }
+        Reply(response, 404, "{\"error\":\"no such voucher\"}");
+        return true;
+    }
+    if (path == "/wallet/3.0/move")
+    {
+        const util::JSON body = ParseBody(request);
+        const std::string source = body.hasString("sourceAccountToken") ? body.getString("sourceAccountToken") : "";
+        auto account = m_AccountTokens.find(source);
+        if (account == m_AccountTokens.end())
+        {
+            Reply(response, 403, "{\"error\":\"bad source account\"}");
+            return true;
+        }
+        auto& from = m_Wallets[account->second];
+        auto& to = m_Wallets[wallet];
+        to.insert(to.end(), from.begin(), from.end());
+        from.clear();
+        Reply(response, 200, WalletJson(wallet));
+        return true;
+    }
+    return false;
+}
+
+void CloudTestService::HandleBroker(const std::string& word, const std::string& wallet,
+                                    const HttpTestRequest& request, HttpTestResponse& response)
+{
+    const std::string limit = "\"availableLimit\":" + std::to_string(m_AvailableLimit);
+    if (word == "availableLimit")
+    {
+        Reply(response, 200, "{" + limit + "}");
+        return;
+    }
+    const util::JSON body = ParseBody(request);
+    auto text = [&body](const char* key) { return body.hasString(key) ? body.getString(key) : std::string(); };
+    if (word == "pending")
+    {
+        const std::string receiptId = "r-" + std::to_string(m_NextId++);
+        Reply(response, 200,
+              "{\"receipt\":{\"status\":\"" + m_BrokerScript.pendingStatus + "\",\"receiptId\":\"" + receiptId +
+                  "\"}," + limit + "}");
+        return;
+    }
+    if (word == "failPending")
+    {
+        Reply(response, 200, "{\"receipt\":{\"status\":\"Failed\",\"receiptId\":\"" + text("receiptId") + "\"}," +
+                                 limit + "}");
+        return;
+    }
+    if (word != "purchase" && word != "verify" && word != "confirm")
+    {
+        Reply(response, 404, "{\"error\":\"no such broker call\"}");
+        return;
+    }
+    // Which product: the token of a catalog product, else the simulator's "productId".
+    const std::string provider = text("provider");
+    std::string receiptData;
+    std::string productId;
+    if (body.hasObject("providerReceipt"))
+    {
+        const util::JSON& receipt = body.get("providerReceipt");
+        if (receipt.hasString("receipt-data"))
+            receiptData = receipt.getString("receipt-data");
+        if (receipt.hasString("productId"))
+            productId = receipt.getString("productId");
+    }
+    const std::string productToken = text("productToken");
+    bool consumable = true;
+    for (const auto& [name, array] : m_Catalogs)
+    {
+        util::JSON products;
+        products.parse(array);
+        for (const util::JSON& product : products.getArray())
+        {
+            if (!productToken.empty() && product.hasString("productToken") &&
+                product.getString("productToken") == productToken)
+            {
+                productId = product.getString("productId");
+                if (product.hasString("productType"))
+                    consumable = product.getString("productType") == "CONSUMABLE";
+            }
+        }
+    }
+    bool genuine = false;
+    if (provider == "Simulator")
+        genuine = !productId.empty();
+    else if (!receiptData.empty() && m_ReceiptVerifier)
+    {
+        try
+        {
+            const std::string bytes = util::BaseN<3, 4>::decode(receiptData);
+            genuine = m_ReceiptVerifier(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        catch (const std::exception&)
+        {
+            genuine = false;
+        }
+    }
+    if (!genuine)
+    {
+        Reply(response, 200, "{\"receipt\":{\"status\":\"Rejected\"}," + limit + "}");
+        return;
+    }
+    // Store receipts are unique; the simulator's carry nothing to tell two purchases apart.
+    const std::string key = receiptData.empty() ? "simulated:" + std::to_string(m_NextId++) : provider + ":" + receiptData;
+    auto known = m_Receipts.find(key);
+    if (known == m_Receipts.end())
+    {
+        const std::string receiptId = "r-" + std::to_string(m_NextId++);
+        const std::string voucherId = "v-" + std::to_string(m_NextId++);
+        CloudVoucher voucher;
+        voucher.id = voucherId;
+        voucher.productId = productId;
+        voucher.consumable = consumable;
+        m_Wallets[wallet].push_back(voucher);
+        ++m_AcceptedReceipts;
+        known = m_Receipts.emplace(key, std::make_pair(receiptId, voucherId)).first;
+    }
+    Reply(response, 200,
+          "{\"receipt\":{\"status\":\"Purchased\",\"receiptId\":\"" + known->second.first + "\"},\"voucher\":{\"id\":\"" +
+              known->second.second + "\"}," + limit + "}");
+}
