@@ -1,0 +1,276 @@
+// The payment queue: how provider results find their transaction, how handler verdicts move
+// it, the posted reports, and the recovery record across a restart.
+
+#include "source/talmor/payment/PaymentQueue.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/util/JSON.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace bml::payment;
+
+const bml::PaymentProduct& Gold()
+{
+    static const bml::PaymentProduct product(R"({"productId":"gold","productType":"CURRENCY","productToken":"t"})");
+    return product;
+}
+const bml::PaymentProduct& Gems()
+{
+    static const bml::PaymentProduct product(R"({"productId":"gems","productType":"CONSUMABLE"})");
+    return product;
+}
+
+class PaymentQueueTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedDataPath = io::getAppDataPath();
+        io::setAppDataPath(MakeTestTempDir("payment-queue"));
+        util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x11));
+        provider = new ScriptedProvider(&catalog);
+        queue = new PaymentQueue(&listener, provider.get(), &handler);
+        provider->setPurchaseListener(queue.get());
+    }
+    void TearDown() override
+    {
+        queue = nullptr;
+        provider = nullptr;
+        util::RegistryAccessor::resetKey();
+        io::setAppDataPath(savedDataPath);
+    }
+    // Runs the posted reports.
+    static void Deliver() { lang::event::process(0.0f); }
+    static util::JSON Record() { return PaymentQueue::loadRecord(); }
+    PaymentTransaction& Only()
+    {
+        EXPECT_EQ(queue->getTransactions().size(), 1u);
+        return *queue->getTransactions().front();
+    }
+
+    std::string savedDataPath;
+    IdleCatalog catalog;
+    ScriptedHandler handler;
+    RecordingQueueListener listener;
+    lang::Ptr<ScriptedProvider> provider;
+    lang::Ptr<PaymentQueue> queue;
+};
+
+TEST_F(PaymentQueueTest, APurchaseIsVerifiedClosedFinishedAndForgotten)
+{
+    provider->idToReturn = "provider-id";
+    const std::string id = queue->buy(provider.get(), Gold());
+    EXPECT_EQ(id, "provider-id");
+    EXPECT_EQ(Only().getId(), "provider-id");
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-1");
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].kind, "verify");
+    EXPECT_TRUE(Record().hasObject("provider-id"));
+    handler.Answer(PURCHASE_SUCCEEDED, 25.0f);
+    EXPECT_EQ(provider->finished, (std::vector<std::string>{"store-1"}));
+    EXPECT_EQ(queue->purchaseLimit(), 25.0f);
+    Deliver();
+    EXPECT_EQ(listener.statuses, (std::vector<int>{PURCHASE_SUCCEEDED}));
+    EXPECT_EQ(listener.purchases[0].getTransactionId(), "provider-id");
+    EXPECT_EQ(listener.purchases[0].getPurchaseId(), "store-1");
+    EXPECT_TRUE(queue->getTransactions().empty());
+    EXPECT_FALSE(Record().hasKey("provider-id"));
+}
+
+TEST_F(PaymentQueueTest, PendingIsReportedInPlaceAndAResultInConfirmingOnlyReportsAgain)
+{
+    queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_PENDING, "store-2");
+    EXPECT_EQ(Only().getStateId(), STATE_PURCHASING);
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-2");
+    EXPECT_EQ(Only().getStateId(), STATE_CONFIRMING);
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-2");
+    EXPECT_EQ(handler.requests.size(), 1u);
+    Deliver();
+    EXPECT_EQ(listener.statuses, (std::vector<int>{PURCHASE_PENDING, PURCHASE_SUCCEEDED}));
+}
+
+TEST_F(PaymentQueueTest, ResultsGoToTheOldestMatchingTransactionOrANewOne)
+{
+    const std::string first = queue->buy(provider.get(), Gold());
+    queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-a");
+    EXPECT_EQ(queue->getTransactions()[0]->getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(queue->getTransactions()[1]->getStateId(), STATE_PURCHASING);
+    // A purchase nobody here started (an earlier run's): a transaction of its own.
+    provider->Report(Gems(), PURCHASE_RESTORED, "store-b");
+    ASSERT_EQ(queue->getTransactions().size(), 3u);
+    EXPECT_EQ(queue->getTransactions()[2]->getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(handler.requests.size(), 2u);
+    EXPECT_EQ(queue->getTransactions()[0]->getId(), first);
+}
+
+TEST_F(PaymentQueueTest, AFailureWithoutPurchaseIdFailsThePurchaseBeingStarted)
+{
+    // An older transaction of the provider without a purchase id, left pending by a restart.
+    queue->buy(provider.get(), Gems());
+    provider->Fail(Gems(), PURCHASE_PENDING);
+    queue->getTransactions()[0]->timeout();
+    ASSERT_EQ(queue->getTransactions()[0]->getStateId(), STATE_PENDING);
+    provider->failInsideStart = true;
+    const std::string id = queue->buy(provider.get(), Gold());
+    ASSERT_EQ(queue->getTransactions().size(), 2u);
+    EXPECT_EQ(queue->getTransactions()[0]->getStateId(), STATE_PENDING);
+    EXPECT_EQ(queue->getTransactions()[1]->getStateId(), STATE_CLOSED);
+    Deliver();
+    ASSERT_FALSE(listener.purchases.empty());
+    EXPECT_EQ(listener.purchases.back().getTransactionId(), id);
+    EXPECT_EQ(listener.purchases.back().getStatus(), PURCHASE_FAILED);
+}
+
+TEST_F(PaymentQueueTest, AResultTheStateCannotTakeIsLoggedAndChangesNothing)
+{
+    queue->buy(provider.get(), Gold());
+    PaymentTransaction& t = Only();
+    t.timeout();
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-3");
+    ASSERT_EQ(t.getStateId(), STATE_WAITING_ACCEPT);
+    const int status = t.getStatus();
+    LogRecords records;
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-3");
+    EXPECT_EQ(t.getStateId(), STATE_WAITING_ACCEPT);
+    EXPECT_EQ(t.getStatus(), status);
+    EXPECT_TRUE(records.contains("no such transition in current state"));
+}
+
+TEST_F(PaymentQueueTest, VerdictsCloseRetryOrFailTheTransaction)
+{
+    struct Case
+    {
+        int verdict;
+        int providerStatus;
+        bool waitingFirst;
+        int reported; // last status reported, or -1 for none
+        int state;
+    };
+    const Case cases[] = {
+        {PURCHASE_SUCCEEDED, PURCHASE_SUCCEEDED, true, PURCHASE_SUCCEEDED, STATE_CLOSED},
+        {PURCHASE_PENDING, PURCHASE_RESTORED, false, PURCHASE_RESTORED, STATE_CLOSED},
+        {PURCHASE_REFUNDED, PURCHASE_SUCCEEDED, false, PURCHASE_FAILED, STATE_CLOSED},
+        {PURCHASE_CANCELED, PURCHASE_SUCCEEDED, false, PURCHASE_WAITING, STATE_CONFIRMING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.verdict);
+        listener.statuses.clear();
+        queue->buy(provider.get(), Gold());
+        const lang::Ptr<PaymentTransaction> t = queue->getTransactions().back();
+        provider->Report(Gold(), c.providerStatus, "s-" + std::to_string(c.verdict));
+        if (c.waitingFirst)
+        {
+            handler.Answer(PURCHASE_CANCELED);
+            lang::event::process(5.5f);
+        }
+        handler.Answer(c.verdict);
+        EXPECT_EQ(t->getStateId(), c.state);
+        Deliver();
+        ASSERT_FALSE(listener.statuses.empty());
+        EXPECT_EQ(listener.statuses.back(), c.reported);
+        handler.requests.clear();
+        PaymentQueue::saveRecord(util::JSON());
+        queue->restoreTransactions();
+    }
+}
+
+TEST_F(PaymentQueueTest, ALimitOfZeroAfterAcceptanceIsReportedAsExceeded)
+{
+    queue->buy(provider.get(), Gold());
+    Only().timeout();
+    handler.Answer(PURCHASE_SUCCEEDED, 0.5f);
+    Deliver();
+    EXPECT_EQ(listener.limitExceeded, 0);
+    EXPECT_EQ(Only().getStateId(), STATE_PENDING_ACCEPTED);
+    queue->buy(provider.get(), Gems());
+    queue->getTransactions()[1]->timeout();
+    handler.Answer(PURCHASE_SUCCEEDED, 0.0f);
+    Deliver();
+    EXPECT_EQ(listener.limitExceeded, 1);
+    queue->resume();
+    ASSERT_EQ(handler.limitRequests.size(), 1u);
+    handler.limitRequests[0](0.0f);
+    Deliver();
+    EXPECT_EQ(listener.resumed, (std::vector<bool>{false}));
+}
+
+TEST_F(PaymentQueueTest, ARestartRebuildsTheRecordedTransactionsAndAsksAgain)
+{
+    const std::string id = queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_SUCCEEDED, "store-4");
+    handler.requests.clear();
+    // The application ends here; a new queue reads the record.
+    queue = new PaymentQueue(&listener, provider.get(), &handler);
+    provider->setPurchaseListener(queue.get());
+    queue->restoreTransactions();
+    ASSERT_EQ(Only().getId(), id);
+    EXPECT_EQ(Only().getStateId(), STATE_CONFIRMING);
+    EXPECT_TRUE(handler.requests.empty());
+    queue->resume();
+    ASSERT_EQ(handler.requests.size(), 1u);
+    EXPECT_EQ(handler.requests[0].kind, "verify");
+    handler.Answer(PURCHASE_SUCCEEDED);
+    Deliver();
+    EXPECT_EQ(provider->finished, (std::vector<std::string>{"store-4"}));
+    EXPECT_TRUE(queue->getTransactions().empty());
+}
+
+TEST_F(PaymentQueueTest, AnUnreadableMemberIsDroppedAndTheOthersRestoredInKeyOrder)
+{
+    queue->buy(provider.get(), Gold());
+    queue->buy(provider.get(), Gems());
+    for (const auto& t : queue->getTransactions())
+        t->timeout();
+    util::JSON record = Record();
+    record["0-broken"] = util::JSON(util::JSON::Members{{"provider", util::JSON(std::string("Scripted"))}});
+    PaymentQueue::saveRecord(record);
+    LogRecords records;
+    queue->restoreTransactions();
+    ASSERT_EQ(queue->getTransactions().size(), 2u);
+    EXPECT_LT(queue->getTransactions()[0]->getId(), queue->getTransactions()[1]->getId());
+    EXPECT_TRUE(records.contains("dropping unreadable transaction 0-broken"));
+    EXPECT_FALSE(Record().hasKey("0-broken"));
+}
+
+TEST_F(PaymentQueueTest, ARecordOfAnotherVersionIsIgnoredAndReplaced)
+{
+    {
+        util::RegistryAccessor accessor;
+        util::JSON& recovery = util::RegistryAccessor::getRoot()["com.talmor.payment"]["recovery"];
+        recovery["version"] = 2;
+        recovery["transactions"]["old"] = util::JSON(util::JSON::Members());
+        recovery["extra"] = true;
+    }
+    queue->restoreTransactions();
+    EXPECT_TRUE(queue->getTransactions().empty());
+    const std::string id = queue->buy(provider.get(), Gold());
+    Only().timeout();
+    util::RegistryAccessor accessor;
+    const util::JSON& recovery = util::RegistryAccessor::getRoot().get("com.talmor.payment").get("recovery");
+    EXPECT_EQ(recovery.getInt("version"), 1);
+    EXPECT_FALSE(recovery.hasKey("extra"));
+    EXPECT_EQ(recovery.getObject("transactions").size(), 1u);
+    EXPECT_TRUE(recovery.get("transactions").hasObject(id));
+}
+
+TEST_F(PaymentQueueTest, ReportsPostedBeforeTheQueueGoesAreDropped)
+{
+    queue->buy(provider.get(), Gold());
+    provider->Report(Gold(), PURCHASE_PENDING, "p");
+    queue = nullptr;
+    Deliver();
+    EXPECT_TRUE(listener.statuses.empty());
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The purchase state machine: its paths, the events each state refuses, the retry timer,
+// and the recovery record form.
+
+#include "source/talmor/payment/PaymentTransaction.h"
+
+#include "Basalt/source/util/JSON.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+
+using namespace bml::payment;
+
+const char* const kProduct = R"({"productId":"gold","productType":"CURRENCY","productToken":"tok"})";
+
+// Records every listener call as "<call> <state id or -> <status>".
+class RecordingListener : public PaymentTransactionListener
+{
+public:
+    void saveTransaction(PaymentTransaction* t) override { Note("save", t); }
+    void finishTransaction(PaymentTransaction* t) override { Note("finish", t); }
+    void verifyTransaction(PaymentTransaction* t) override { Note("verify", t); }
+    void checkPendingTransaction(PaymentTransaction* t) override { Note("check", t); }
+    void closePendingTransaction(PaymentTransaction* t) override { Note("closePending", t); }
+    void onTransactionStatusChanged(PaymentTransaction* t) override { Note("status", t); }
+
+    void Note(const char* call, PaymentTransaction* t)
+    {
+        const int state = t->getFsm().hasState() ? t->getStateId() : -1;
+        calls.push_back(std::string(call) + " " + std::to_string(state) + " " + std::to_string(t->getStatus()));
+    }
+    std::vector<std::string> calls;
+};
+
+class TransactionTest : public testing::Test
+{
+protected:
+    lang::Ptr<PaymentTransaction> Make()
+    {
+        return lang::Ptr<PaymentTransaction>(new PaymentTransaction(&listener, "Simulator", bml::PaymentProduct(kProduct)));
+    }
+    RecordingListener listener;
+};
+
+TEST_F(TransactionTest, ANewPurchaseStartsQuietlyInPurchasing)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    EXPECT_EQ(t->getStatus(), PURCHASE_FAILED);
+    EXPECT_EQ(t->getStateId(), STATE_PURCHASING);
+    EXPECT_EQ(t->getId().size(), 36u);
+    EXPECT_NE(t->getId(), Make()->getId());
+    EXPECT_TRUE(t->getPurchaseId().empty() && t->getReceiptId().empty() && t->getVoucherId().empty());
+    EXPECT_TRUE(t->getData().empty());
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+TEST_F(TransactionTest, ASucceededPurchaseIsSavedVerifiedAndReportedOnlyWhenClosed)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->purchaseSucceeded(PURCHASE_SUCCEEDED, "store-1", {{"receipt-data", "abc"}});
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 5 1", "verify 5 1"}));
+    EXPECT_EQ(t->getPurchaseId(), "store-1");
+    t->close(PURCHASE_SUCCEEDED);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 5 1", "verify 5 1", "status -1 0", "finish 6 0"}));
+    EXPECT_EQ(t->getStateId(), STATE_CLOSED);
+}
+
+TEST_F(TransactionTest, PendingPathsReportOnTheWayAndCloseQuietly)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->purchaseUIDismissed();
+    t->timeout();
+    EXPECT_EQ(t->getStateId(), STATE_PENDING);
+    t->accept();
+    EXPECT_EQ(t->getStateId(), STATE_PENDING_ACCEPTED);
+    t->timeout();
+    t->purchaseSucceeded(PURCHASE_SUCCEEDED, "p", {});
+    t->close(PURCHASE_SUCCEEDED);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1", "status -1 3", "save 2 3", "save 4 3",
+                                                        "closePending 4 3", "finish 6 3"}));
+}
+
+TEST_F(TransactionTest, EventsAStateDoesNotTakeThrowAndChangeNothing)
+{
+    struct Case
+    {
+        std::vector<int> path; // events leading to the state: 0 succeeded, 1 dismissed+timeout
+        const char* event;
+    };
+    auto send = [](PaymentTransaction& t, const std::string& event) {
+        if (event == "accept")
+            t.accept();
+        else if (event == "dismiss")
+            t.purchaseUIDismissed();
+        else if (event == "close")
+            t.close(0);
+        else if (event == "succeeded")
+            t.purchaseSucceeded(0, "x", {});
+        else if (event == "retry")
+            t.retryLater();
+    };
+    const std::pair<int, const char*> cases[] = {
+        {STATE_CONFIRMING, "accept"}, {STATE_CONFIRMING, "dismiss"},   {STATE_CLOSED, "close"},
+        {STATE_CLOSED, "succeeded"},  {STATE_CLOSED, "retry"},         {STATE_PURCHASING, "accept"},
+        {STATE_PURCHASING, "close"},  {STATE_PENDING, "dismiss"},
+    };
+    for (const auto& [state, event] : cases)
+    {
+        SCOPED_TRACE(std::to_string(state) + " " + event);
+        lang::Ptr<PaymentTransaction> t = Make();
+        if (state == STATE_CONFIRMING || state == STATE_CLOSED)
+            t->purchaseSucceeded(0, "pid", {});
+        if (state == STATE_CLOSED)
+            t->close(0);
+        if (state == STATE_PENDING)
+            t->timeout();
+        ASSERT_EQ(t->getStateId(), state);
+        const int status = t->getStatus();
+        const size_t calls = listener.calls.size();
+        try
+        {
+            send(*t, event);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const statemap::TransitionUndefinedException& e)
+        {
+            EXPECT_STREQ(e.what(), "no such transition in current state");
+            EXPECT_TRUE(e.getState().has_value());
+            EXPECT_FALSE(e.getTransition().has_value());
+        }
+        EXPECT_EQ(t->getStateId(), state);
+        EXPECT_EQ(t->getStatus(), status);
+        EXPECT_EQ(listener.calls.size(), calls);
+    }
+}
+
+TEST_F(TransactionTest, WaitingIsReportedOnceAndTheRetryTimerFiresTimeout)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->purchaseSucceeded(0, "pid", {});
+    listener.calls.clear();
+    t->retryLater();
+    t->retryLater();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"status -1 6"}));
+    lang::event::process(5.5f);
+    // The timer's timeout runs Confirming's exit and entry again: saved, verified again.
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"status -1 6", "save 5 6", "verify 5 6"}));
+    lang::event::process(5.5f);
+    EXPECT_EQ(listener.calls.size(), 3u);
+}
+
+TEST_F(TransactionTest, ADismissedPurchaseBecomesPendingWhenTheFirstDelayEnds)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->purchaseUIDismissed();
+    lang::event::process(3.0f);
+    t->purchaseUIDismissed();
+    lang::event::process(3.5f);
+    EXPECT_EQ(t->getStateId(), STATE_PENDING);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"save 1 1", "check 1 1"}));
+    lang::event::process(6.0f);
+    EXPECT_EQ(listener.calls.size(), 2u);
+}
+
+TEST_F(TransactionTest, TheRecordFormRebuildsTheTransaction)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    t->setReceiptId("r-1");
+    t->setVoucherId("v-1");
+    t->purchaseSucceeded(PURCHASE_RESTORED, "store-9", {{"receipt-data", "xyz"}});
+    const util::JSON record = t->toJSON();
+    EXPECT_EQ(record.get("fsm").getString("name"), "Transaction::Confirming");
+    const PaymentTransaction back(&listener, "key-1", record);
+    EXPECT_EQ(back.getId(), "key-1");
+    EXPECT_EQ(back.getProvider(), "Simulator");
+    EXPECT_EQ(back.getProduct().toJSON(), t->getProduct().toJSON());
+    EXPECT_EQ(back.getReceiptId(), "r-1");
+    EXPECT_EQ(back.getStatus(), t->getStatus());
+    EXPECT_EQ(back.getPurchaseId(), "store-9");
+    EXPECT_EQ(back.getData(), t->getData());
+    EXPECT_EQ(back.getStateId(), STATE_CONFIRMING);
+    EXPECT_EQ(back.getVoucherId(), "");
+
+    util::JSON receiptWins = record;
+    receiptWins["receipt"]["id"] = "r-2";
+    EXPECT_EQ(PaymentTransaction(&listener, "k", receiptWins).getReceiptId(), "r-2");
+    util::JSON badState = record;
+    badState["fsm"]["state"] = 7;
+    try
+    {
+        PaymentTransaction(&listener, "k", badState);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const statemap::IndexOutOfBoundsException& e)
+    {
+        EXPECT_EQ(e.getIndex(), 7);
+        EXPECT_EQ(e.getMinIndex(), 0);
+        EXPECT_EQ(e.getMaxIndex(), 6);
+    }
+    util::JSON noReceipt = record;
+    noReceipt.getObject().erase("receipt");
+    EXPECT_THROW(PaymentTransaction(&listener, "k", noReceipt), util::JSON::KeyNotFound);
+}
+
+TEST_F(TransactionTest, DebugOutputNamesEachStateEntered)
+{
+    lang::Ptr<PaymentTransaction> t = Make();
+    std::ostringstream out;
+    t->getFsm().setDebugFlag(true);
+    t->getFsm().setDebugStream(out);
+    t->purchaseSucceeded(0, "p", {});
+    EXPECT_EQ(out.str(), "ENTER STATE     : Transaction::Confirming\n");
+    EXPECT_EQ(statemap::State(std::string(150, 'n').c_str(), 1).getName().size(), 100u);
+}
+
+} // namespace
