@@ -1,0 +1,141 @@
+// The purchase handlers' verdicts: the broker's answers read by the cloud handler, and the
+// device-side check of the local handler.
+
+#include "source/talmor/payment/CloudPurchaseHandler.h"
+#include "source/talmor/payment/LocalPurchaseHandler.h"
+#include "source/talmor/payment/PaymentTransaction.h"
+#include "source/talmor/payment/ProviderRegistry.h"
+#include "source/talmor/payment/SimulatorPaymentProvider.h"
+
+#include "Basalt/source/util/JSON.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/source/talmor/payment/PaymentDoubles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace bml::payment;
+
+class NullListener : public PaymentTransactionListener
+{
+public:
+    void saveTransaction(PaymentTransaction*) override {}
+    void finishTransaction(PaymentTransaction*) override {}
+    void verifyTransaction(PaymentTransaction*) override {}
+    void checkPendingTransaction(PaymentTransaction*) override {}
+    void closePendingTransaction(PaymentTransaction*) override {}
+    void onTransactionStatusChanged(PaymentTransaction*) override {}
+};
+
+lang::Ptr<PaymentTransaction> MakeTransaction(NullListener& listener, const std::string& provider)
+{
+    return lang::Ptr<PaymentTransaction>(
+        new PaymentTransaction(&listener, provider, bml::PaymentProduct(R"({"productId":"gold","productType":"CURRENCY"})")));
+}
+
+TEST(CloudPurchaseHandler, ReadsEachBrokerAnswerIntoAVerdict)
+{
+    struct Case
+    {
+        int code;
+        const char* body;
+        int verdict;
+    };
+    const Case cases[] = {
+        {200, R"({"receipt":{"status":"Purchased","receiptId":"r1"}})", PURCHASE_SUCCEEDED},
+        {200, R"({"receipt":{"status":"PendingConfirmed"}})", PURCHASE_SUCCEEDED},
+        {200, R"({"receipt":{"status":"Initialized"}})", PURCHASE_CANCELED},
+        {200, R"({"receipt":{"status":"purchased"}})", PURCHASE_FAILED},
+        {200, R"({"receipt":{}})", PURCHASE_FAILED},
+        {200, R"({"voucher":{"id":"v"}})", PURCHASE_FAILED},
+        {200, "", PURCHASE_FAILED},
+        // Too many requests is a reason to wait, never an acceptance.
+        {429, R"({"availableLimit":1})", PURCHASE_CANCELED},
+        {201, "", PURCHASE_FAILED},
+        {404, "", PURCHASE_FAILED},
+        {428, "", PURCHASE_FAILED},
+        {430, "", PURCHASE_CANCELED},
+        {500, "", PURCHASE_CANCELED},
+        {-1, "", PURCHASE_CANCELED},
+    };
+    NullListener listener;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.body);
+        lang::Ptr<CloudPurchaseHandler> handler(new CloudPurchaseHandler(nullptr));
+        lang::Ptr<PaymentTransaction> t = MakeTransaction(listener, "iOSStore");
+        util::JSON response;
+        response.parse(c.body);
+        EXPECT_EQ(handler->onTransactionResponse(c.code, response, *t), c.verdict);
+        EXPECT_EQ(handler->getAvailableLimit(), 300.0f);
+    }
+}
+
+TEST(CloudPurchaseHandler, AppliesReceiptVoucherAndLimitWhateverTheVerdict)
+{
+    NullListener listener;
+    lang::Ptr<CloudPurchaseHandler> handler(new CloudPurchaseHandler(nullptr));
+    lang::Ptr<PaymentTransaction> t = MakeTransaction(listener, "iOSStore");
+    util::JSON response;
+    response.parse(R"({"receipt":{"status":"Refused","receiptId":"r7"},"voucher":{"id":"v7"},"availableLimit":0})");
+    EXPECT_EQ(handler->onTransactionResponse(200, response, *t), PURCHASE_FAILED);
+    EXPECT_EQ(t->getReceiptId(), "r7");
+    EXPECT_EQ(t->getVoucherId(), "v7");
+    EXPECT_EQ(handler->getAvailableLimit(), 0.0f);
+}
+
+TEST(LocalPurchaseHandler, AcceptsOnlyPurchasesOfTheSimulator)
+{
+    IdleCatalog catalog;
+    lang::Ptr<PaymentProvider> simulator(createProvider("Simulator", &catalog));
+    lang::Ptr<PaymentProvider> other(new ScriptedProvider(&catalog, "Other"));
+    NullListener listener;
+    lang::Ptr<LocalPurchaseHandler> handler(new LocalPurchaseHandler);
+    std::vector<int> verdicts;
+    auto record = [&](lang::Ptr<PaymentTransaction>, int status, float limit) {
+        verdicts.push_back(status);
+        EXPECT_EQ(limit, 300.0f);
+    };
+    LogRecords records;
+    handler->verify(*MakeTransaction(listener, "Simulator"), record);
+    handler->verify(*MakeTransaction(listener, "Nowhere"), record);
+    // The verdict is in when verify returns.
+    EXPECT_EQ(verdicts, (std::vector<int>{PURCHASE_SUCCEEDED, PURCHASE_FAILED}));
+    EXPECT_TRUE(records.contains("provider 'Nowhere' not found"));
+    releaseProvider(simulator.get());
+    handler->verify(*MakeTransaction(listener, "Simulator"), record);
+    EXPECT_EQ(verdicts.back(), PURCHASE_FAILED);
+}
+
+TEST(ProviderRegistry, FindsProvidersByNameAndCatalogAndMakesOnlyWhatItCan)
+{
+    IdleCatalog first;
+    IdleCatalog second;
+    EXPECT_EQ(availableProviderNames(), (std::vector<std::string>{"Simulator"}));
+    EXPECT_EQ(createProvider("", &first), nullptr);
+    EXPECT_EQ(createProvider("Simulator", nullptr), nullptr);
+    lang::Ptr<PaymentProvider> made(createProvider("Simulator", &first));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(createProvider("Simulator", &first), made.get());
+    EXPECT_EQ(createProvider("Simulator", nullptr), made.get());
+    lang::Ptr<PaymentProvider> other(createProvider("Simulator", &second));
+    EXPECT_NE(other.get(), made.get());
+    releaseProvider(made.get());
+    releaseProvider(other.get());
+    lang::Ptr<PaymentProvider> again(createProvider("Simulator", &first));
+    EXPECT_NE(again.get(), made.get());
+    releaseProvider(again.get());
+    try
+    {
+        ScriptedProvider(&first).restore({}, {});
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const lang::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Restore not supported for 'Scripted'");
+    }
+}
+
+} // namespace

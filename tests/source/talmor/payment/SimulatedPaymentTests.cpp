@@ -1,0 +1,209 @@
+// The whole purchase road offline: the payment service over the simulator and a catalog
+// text, with the user's answers scripted on the alerts.
+
+#include "source/talmor/payment/Payment.h"
+#include "source/talmor/payment/PaymentQueue.h"
+#include "source/talmor/payment/SimulatorPaymentProvider.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/AlertView.h"
+#include "source/talmor/core/Cloud.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+
+const char* const kCatalog = R"({"products":[
+    {"productId":"gold","productType":"CURRENCY","referenceName":"Gold","referencePrice":0.99},
+    {"productId":"sword","providerProductId":"store.sword","productType":"NONCONSUMABLE","referenceName":"Sword",
+     "providerData":{"price":"2 coins","name":"Big sword"}}]})";
+
+class SimulatedPaymentTest : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        savedDataPath = io::getAppDataPath();
+        io::setAppDataPath(MakeTestTempDir("payment-simulated"));
+        util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x22));
+        UIKit::InstallAlertPresenter(alerts);
+        alerts->SetResponder([this](const UIKit::AlertView& alert) {
+            // Index 0 is "Ok", 1 "Cancel".
+            answered.push_back(alert.GetMessage());
+            return answerOk ? 0 : 1;
+        });
+    }
+    void TearDown() override
+    {
+        payment.reset();
+        UIKit::InstallAlertPresenter(nullptr);
+        util::RegistryAccessor::resetKey();
+        io::setAppDataPath(savedDataPath);
+        HeadlessAppTest::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            m_App->GetMainRunLoop().RunOnce(false);
+            bml::Cloud::update();
+        }
+        return done();
+    }
+    void Initialize()
+    {
+        payment = std::make_unique<bml::Payment>(kCatalog, "Simulator");
+        ASSERT_EQ(payment->initialize([this](const std::string& name) { events.push_back("init " + name); },
+                                      [this](int code, const std::string& text) {
+                                          events.push_back("init-error " + std::to_string(code) + " " + text);
+                                      },
+                                      [this](const bml::Payment::Info& info) {
+                                          events.push_back("status " + bml::Payment::Info::statusToString(info.getStatus()));
+                                      }),
+                  0);
+        ASSERT_TRUE(PumpUntil([this] { return !events.empty(); }));
+        ASSERT_EQ(events[0], "init Simulator");
+        events.clear();
+    }
+    int Buy(const std::string& productId)
+    {
+        for (const bml::Payment::Product& product : payment->getProducts())
+        {
+            if (product.getProductId() == productId)
+                return payment->buy(
+                    product, [this](const bml::Payment::Info& info) { events.push_back("ok " + info.getProductId()); },
+                    [this](int status, const bml::Payment::Info& info) {
+                        events.push_back("error " + std::to_string(status) + " " + info.getProductId());
+                    });
+        }
+        return payment->buy(bml::Payment::Product("{\"productId\":\"" + productId + "\",\"productType\":\"CURRENCY\"}"),
+                            [](const bml::Payment::Info&) {}, [](int, const bml::Payment::Info&) {});
+    }
+
+    std::string savedDataPath;
+    std::shared_ptr<UIKit::HeadlessAlertPresenter> alerts = std::make_shared<UIKit::HeadlessAlertPresenter>();
+    std::vector<std::string> answered;
+    bool answerOk = true;
+    std::unique_ptr<bml::Payment> payment;
+    std::vector<std::string> events;
+};
+
+TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
+{
+    Initialize();
+    EXPECT_TRUE(payment->isInitialized());
+    EXPECT_EQ(payment->getFlags(), bml::Payment::FLAG_LOCAL | bml::Payment::FLAG_FEATURE0 | bml::Payment::FLAG_RESTORE_MANUAL);
+    const auto& products = payment->getProducts();
+    ASSERT_EQ(products.size(), 2u);
+    EXPECT_EQ(products[0].getLocalizedPrice(), "0.99");
+    EXPECT_EQ(products[0].getName(), "Gold");
+    EXPECT_EQ(products[0].getDescription(), "Gold");
+    EXPECT_EQ(products[1].getLocalizedPrice(), "2 coins");
+    EXPECT_EQ(products[1].getName(), "Big sword");
+    EXPECT_EQ(products[1].getDescription(), "Sword");
+    EXPECT_EQ(bml::Payment::getCachedProducts("local", "Simulator").size(), 2u);
+    EXPECT_EQ(payment->getAvailableLimit(), 300.0f);
+    // Local form: nothing of the server's.
+    EXPECT_EQ(payment->reloadCatalog(), -19);
+    EXPECT_EQ(payment->fetchWallet(), -19);
+    EXPECT_TRUE(payment->getVouchers().empty());
+}
+
+TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
+{
+    Initialize();
+    std::string transactionId;
+    ASSERT_EQ(payment->buy(
+                  payment->getProducts()[1], [this](const bml::Payment::Info& info) {
+                      events.push_back("ok " + info.getProductId() + " " + info.getTransactionId());
+                  },
+                  [this](int status, const bml::Payment::Info&) { events.push_back("error " + std::to_string(status)); },
+                  transactionId),
+              0);
+    EXPECT_EQ(transactionId.size(), 36u);
+    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 2; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of sword"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_SUCCEEDED", "ok sword " + transactionId}));
+    EXPECT_TRUE(PumpUntil([] {
+        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        return record.isObject() && record.getObject().empty();
+    }));
+}
+
+TEST_F(SimulatedPaymentTest, ACanceledPurchaseReachesTheErrorCallback)
+{
+    Initialize();
+    answerOk = false;
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_CANCELED", "error 2 gold"}));
+}
+
+TEST_F(SimulatedPaymentTest, AProductTheProviderDoesNotListIsRefusedAndReported)
+{
+    Initialize();
+    EXPECT_EQ(Buy("unknown"), -11);
+    ASSERT_TRUE(PumpUntil([this] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"status PURCHASE_FAILED"}));
+    EXPECT_TRUE(answered.empty());
+}
+
+TEST_F(SimulatedPaymentTest, RestoresFollowTheUsersAnswer)
+{
+    Initialize();
+    auto ok = [this](const std::string& name) { events.push_back("restored " + name); };
+    auto error = [this](int code, const std::string& text) {
+        events.push_back("restore-error " + std::to_string(code) + " " + text);
+    };
+    ASSERT_EQ(payment->restorePurchases(ok, error), 0);
+    EXPECT_EQ(payment->restorePurchases(ok, error), -17);
+    ASSERT_TRUE(PumpUntil([this] { return !events.empty(); }));
+    answerOk = false;
+    ASSERT_EQ(payment->restorePurchases(ok, error), 0);
+    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"restored Simulator",
+                                                "restore-error -15 Failed to restore purchases from provider."}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Restore non-consumable items", "Restore non-consumable items"}));
+}
+
+TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
+{
+    bml::Payment idle(kCatalog, "Simulator");
+    EXPECT_EQ(idle.buy(bml::Payment::Product(R"({"productId":"gold","productType":"CURRENCY"})"),
+                       [](const bml::Payment::Info&) {}, [](int, const bml::Payment::Info&) {}),
+              -4);
+    EXPECT_EQ(idle.initialize({}, [](int, const std::string&) {}, [](const bml::Payment::Info&) {}), -16);
+    EXPECT_EQ(idle.restorePurchases(), -4);
+    bml::Payment nowhere(kCatalog, "NoSuchProvider");
+    std::vector<std::string> errors;
+    ASSERT_EQ(nowhere.initialize([](const std::string&) {},
+                                 [&](int code, const std::string& text) { errors.push_back(std::to_string(code) + " " + text); },
+                                 [](const bml::Payment::Info&) {}),
+              0);
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, (std::vector<std::string>{"-2 Payment provider is not available."}));
+}
+
+TEST_F(SimulatedPaymentTest, NoCallbackRunsOnceTheServiceIsGone)
+{
+    Initialize();
+    ASSERT_EQ(Buy("gold"), 0);
+    payment.reset();
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        bml::Cloud::update();
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(answered.empty());
+}
+
+} // namespace
