@@ -307,6 +307,17 @@ void CloudTestService::HandleBroker(const std::string& word, const std::string& 
             genuine = false;
         }
     }
+    // A restored purchase comes without a receipt of its own: the broker knows it when the
+    // account bought the product before.
+    const std::string owned = "owned:" + wallet + ":" + productId;
+    if (!genuine && receiptData.empty() && provider != "Simulator" && m_Receipts.count(owned) != 0)
+    {
+        const auto& ids = m_Receipts[owned];
+        Reply(response, 200,
+              "{\"receipt\":{\"status\":\"Purchased\",\"receiptId\":\"" + ids.first + "\"},\"voucher\":{\"id\":\"" +
+                  ids.second + "\"}," + limit + "}");
+        return;
+    }
     if (!genuine)
     {
         Reply(response, 200, "{\"receipt\":{\"status\":\"Rejected\"}," + limit + "}");
@@ -326,6 +337,7 @@ void CloudTestService::HandleBroker(const std::string& word, const std::string& 
         m_Wallets[wallet].push_back(voucher);
         ++m_AcceptedReceipts;
         known = m_Receipts.emplace(key, std::make_pair(receiptId, voucherId)).first;
+        m_Receipts[owned] = known->second;
     }
     Reply(response, 200,
           "{\"receipt\":{\"status\":\"Purchased\",\"receiptId\":\"" + known->second.first + "\"},\"voucher\":{\"id\":\"" +

@@ -1,0 +1,264 @@
+// The purchase road against the stand-ins: the store over HTTPS approves, defers or
+// restores; the cloud stand-in's payment broker checks the store's signed receipts and
+// fills the account's wallet. Also a restart between verification and close.
+
+#include "source/talmor/payment/Payment.h"
+#include "source/talmor/payment/PaymentQueue.h"
+#include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include "platform/foundation/URLSettings.h"
+#include "platform/storekit/StoreServiceClient.h"
+#include "platform/uikit/AlertView.h"
+#include "source/talmor/core/Cloud.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/StoreTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace
+{
+
+const char* const kCatalog = R"([
+    {"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins","referencePrice":0.5},
+    {"productId":"album","productType":"NONCONSUMABLE","productToken":"tok-album"},
+    {"productId":"ghost","productType":"CONSUMABLE","productToken":"tok-ghost"}])";
+
+class StorePaymentTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        std::signal(SIGPIPE, SIG_IGN);
+        UIKit::Application::Destroy();
+        app = UIKit::Application::Create(options, &appDelegate);
+        ASSERT_NE(app, nullptr);
+        Foundation::GetURLSettings().extraCAFile = StoreTestService::AuthorityFile();
+        store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
+        store.AddProduct({{"album", "Album", "Needs a parent's yes", 4.99, "en_GB@currency=GBP"},
+                          StoreTestService::Policy::kDefer});
+        InstallStore();
+        service->SetCatalog("iOSStore", kCatalog);
+        service->SetReceiptVerifier([this](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
+        CloudAccount me;
+        me.nickName = "Buyer";
+        accountId = service->AddAccount(me);
+        StoreRefreshToken(accountId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(Pump([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        saleLink = lang::event::listen(bml::storeSaleEvent,
+                                       [this](const std::string& amount, const std::string& currency, int,
+                                              const std::vector<uint8_t>& receipt, const std::string&) {
+                                           sales.push_back(amount + " " + currency + " " +
+                                                           std::to_string(store.VerifyReceipt(receipt)));
+                                       });
+    }
+    void TearDown() override
+    {
+        payment.reset();
+        saleLink = nullptr;
+        StoreKit::InstallStoreService(nullptr);
+        Foundation::GetURLSettings().extraCAFile.clear();
+        UIKit::Application::Destroy();
+        IdentityStandInTest::TearDown();
+    }
+    // A fresh store client, as after the program started again.
+    void InstallStore()
+    {
+        StoreKit::InstallStoreService(std::make_shared<StoreKit::StoreServiceClient>(
+            StoreKit::StoreServiceClient::Options{.baseURL = store.BaseURL(), .user = "alice"}));
+    }
+    bool Pump(const std::function<bool()>& done, int seconds = 10)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            // May jump the store's clock to its next timer (the deferred-purchase poll).
+            app->GetMainRunLoop().RunOnce(true);
+            bml::Cloud::update();
+        }
+        return done();
+    }
+    void Initialize()
+    {
+        payment = std::make_unique<bml::Payment>(identity.get(), "com.example.game", "", true, 0);
+        ASSERT_EQ(payment->initialize([this](const std::string& name) { events.push_back("init " + name); },
+                                      [this](int code, const std::string& text) {
+                                          events.push_back("init-error " + std::to_string(code) + " " + text);
+                                      },
+                                      [this](const bml::Payment::Info& info) { Status(info); }),
+                  0);
+        ASSERT_TRUE(Pump([this] { return Has("init iOSStore"); }));
+        events.erase(std::find(events.begin(), events.end(), "init iOSStore"));
+    }
+    void Status(const bml::Payment::Info& info)
+    {
+        events.push_back("status " + info.getProductId() + " " + bml::Payment::Info::statusToString(info.getStatus()));
+    }
+    const bml::Payment::Product& Product(const std::string& id)
+    {
+        for (const bml::Payment::Product& product : payment->getProducts())
+        {
+            if (product.getProductId() == id)
+                return product;
+        }
+        throw std::runtime_error("no product " + id);
+    }
+    int Buy(const std::string& id)
+    {
+        return payment->buy(
+            Product(id),
+            [this](const bml::Payment::Info& info) {
+                events.push_back("ok " + info.getProductId() + " voucher:" + (info.getVoucherId().empty() ? "no" : "yes"));
+            },
+            [this](int status, const bml::Payment::Info& info) {
+                events.push_back("error " + std::to_string(status) + " " + info.getProductId());
+            },
+            [this](const bml::Payment::Info& info) { Status(info); });
+    }
+    bool Has(const std::string& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    size_t VouchersFor(const std::string& productId) const
+    {
+        size_t count = 0;
+        for (const CloudVoucher& voucher : service->Vouchers(accountId))
+            count += voucher.productId == productId ? 1 : 0;
+        return count;
+    }
+
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f,
+                               .screenScale = 2.0f};
+    RecordingDelegate appDelegate;
+    UIKit::Application* app = nullptr;
+    StoreTestService store;
+    std::string accountId;
+    std::unique_ptr<bml::Payment> payment;
+    std::vector<std::string> events;
+    std::vector<std::string> sales;
+    lang::Ptr<lang::event::Link> saleLink;
+};
+
+TEST_F(StorePaymentTest, InitializationListsOnlyWhatTheStoreKnowsWithItsPrices)
+{
+    Initialize();
+    EXPECT_EQ(bml::Payment::getAvailableProviders(), (std::vector<std::string>{"iOSStore", "Simulator"}));
+    const auto& products = payment->getProducts();
+    ASSERT_EQ(products.size(), 2u);
+    EXPECT_EQ(products[0].getProductId(), "coins");
+    EXPECT_EQ(products[0].getLocalizedPrice(), "$0.99");
+    EXPECT_EQ(products[0].getUnformattedPrice(), "0.99");
+    EXPECT_EQ(products[0].getCurrencyCode(), "USD");
+    EXPECT_EQ(products[1].getCurrencyCode(), "GBP");
+    EXPECT_EQ(payment->getFlags(), bml::Payment::FLAG_CLOUD_PURCHASES | bml::Payment::FLAG_FEATURE0 |
+                                       bml::Payment::FLAG_RESTORE_MANUAL);
+    EXPECT_TRUE(payment->canMakePayments());
+}
+
+TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStore)
+{
+    Initialize();
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("ok coins voucher:yes"); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"status coins PURCHASE_SUCCEEDED", "ok coins voucher:yes"}));
+    EXPECT_EQ(VouchersFor("coins"), 1u);
+    EXPECT_EQ(service->AcceptedReceipts(), 1u);
+    ASSERT_TRUE(Pump([this] { return store.Finished().size() == 1; }));
+    // The sale carries the store's own price and currency, and the signed receipt.
+    ASSERT_TRUE(Pump([this] { return !sales.empty(); }));
+    EXPECT_EQ(sales, (std::vector<std::string>{"0.990000 USD 1"}));
+    ASSERT_TRUE(Pump([] {
+        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        return record.isObject() && record.getObject().empty();
+    }));
+}
+
+TEST_F(StorePaymentTest, AReceiptTheBrokerCannotMatchIsRejected)
+{
+    service->SetReceiptVerifier([](const std::vector<uint8_t>&) { return false; });
+    Initialize();
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("error 1 coins"); }));
+    EXPECT_EQ(VouchersFor("coins"), 0u);
+}
+
+TEST_F(StorePaymentTest, TooManyRequestsMeansTryAgainNeverAcceptance)
+{
+    Initialize();
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.status = 429});
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("status coins PURCHASE_WAITING"); }));
+    EXPECT_FALSE(Has("ok coins voucher:yes"));
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{});
+    // The retry comes five seconds later.
+    ASSERT_TRUE(Pump([this] { return Has("ok coins voucher:yes"); }, 15));
+    EXPECT_EQ(VouchersFor("coins"), 1u);
+}
+
+TEST_F(StorePaymentTest, KilledBetweenVerificationAndCloseThePurchaseIsDeliveredOnceAfterTheRestart)
+{
+    Initialize();
+    // The broker answers too late for this run.
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.delayMilliseconds = 1500});
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([] {
+        const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+        if (!record.isObject() || record.getObject().size() != 1)
+            return false;
+        return record.getObject().begin()->second.get("fsm").getInt("state") == bml::payment::STATE_CONFIRMING;
+    }));
+    payment.reset();
+    StoreKit::InstallStoreService(nullptr);
+    events.clear();
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{});
+
+    InstallStore();
+    Initialize();
+    ASSERT_TRUE(Pump([this] { return Has("status coins PURCHASE_SUCCEEDED"); }));
+    ASSERT_TRUE(Pump([this] { return store.Finished().size() == 1; }));
+    Pump([] { return false; }, 2);
+    // Verified once per run: the store delivering the unfinished purchase again does not
+    // start a second verification.
+    EXPECT_EQ(RequestsTo("/wallet/3.0/paymentBroker/purchase"), 2u);
+    EXPECT_EQ(VouchersFor("coins"), 1u);
+    EXPECT_EQ(service->AcceptedReceipts(), 1u);
+    const util::JSON record = bml::payment::PaymentQueue::loadRecord();
+    EXPECT_TRUE(record.isObject() && record.getObject().empty());
+}
+
+TEST_F(StorePaymentTest, ADeferredPurchaseIsReportedPendingThenDeliveredWhenApproved)
+{
+    Initialize();
+    ASSERT_EQ(Buy("album"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("status album PURCHASE_PENDING"); }));
+    const std::vector<StoreKit::Transaction> held = store.TransactionsOf("alice");
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_TRUE(store.Decide(held[0].transactionIdentifier, true));
+    ASSERT_TRUE(Pump([this] { return Has("ok album voucher:yes"); }, 20));
+    EXPECT_EQ(VouchersFor("album"), 1u);
+}
+
+TEST_F(StorePaymentTest, ARestoreReportsEachRestoredPurchaseThenSucceeds)
+{
+    Initialize();
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("ok coins voucher:yes") && store.Finished().size() == 1; }));
+    events.clear();
+    ASSERT_EQ(payment->restorePurchases([this](const std::string& name) { events.push_back("restored " + name); },
+                                        [this](int code, const std::string& text) {
+                                            events.push_back("restore-error " + std::to_string(code) + " " + text);
+                                        },
+                                        [this](const bml::Payment::Info& info) { Status(info); }),
+              0);
+    ASSERT_TRUE(Pump([this] { return Has("restored iOSStore"); })) << testing::PrintToString(events);
+    EXPECT_EQ(events.front(), "status coins PURCHASE_RESTORED");
+    EXPECT_EQ(VouchersFor("coins"), 1u);
+}
+
+} // namespace
