@@ -113,6 +113,124 @@ std::vector<std::string> CloudTestService::Consumed() const
     return m_Consumed;
 }
 
+void CloudTestService::AddCode(const std::string& code, const std::string& productId, const std::string& result)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Codes[code] = CodeEntry{productId, result, false};
+}
+
+void CloudTestService::AddRewardRule(const std::string& ruleId, const std::string& productId, int limit,
+                                     int nextAvailable)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Rules[ruleId] = RuleEntry{productId, limit, nextAvailable, 0};
+}
+
+bool CloudTestService::HandleRewards(const std::string& wallet, const HttpTestRequest& request,
+                                     HttpTestResponse& response)
+{
+    const std::string& path = request.path;
+    const util::JSON body = ParseBody(request);
+    auto voucherFor = [this](const std::string& owner, const std::string& productId, const char* source) {
+        CloudVoucher voucher;
+        voucher.id = "v-" + std::to_string(m_NextId++);
+        voucher.productId = productId;
+        voucher.sourceType = source;
+        m_Wallets[owner].push_back(voucher);
+        return voucher.id;
+    };
+    if (path == "/codes/1.0/verify" || path == "/codes/1.0/redeem")
+    {
+        const bool redeem = path == "/codes/1.0/redeem";
+        std::string code = QueryValue(request.target, "code");
+        if (redeem)
+        {
+            const std::string form(request.body.begin(), request.body.end());
+            code = form.rfind("code=", 0) == 0 ? form.substr(5) : "";
+        }
+        auto found = m_Codes.find(code);
+        if (found == m_Codes.end())
+        {
+            Reply(response, 200, R"({"result":"CODE_NOT_FOUND"})");
+            return true;
+        }
+        CodeEntry& entry = found->second;
+        if (entry.result != "OK")
+        {
+            Reply(response, 200, "{\"result\":\"" + entry.result + "\"}");
+            return true;
+        }
+        if (!redeem)
+        {
+            Reply(response, 200, "{\"result\":\"OK\",\"productId\":\"" + entry.productId + "\"}");
+            return true;
+        }
+        if (entry.redeemed)
+        {
+            Reply(response, 200, R"({"result":"MAX_REDEEMS_EXCEEDED"})");
+            return true;
+        }
+        entry.redeemed = true;
+        Reply(response, 200,
+              "{\"result\":\"OK\",\"voucher\":{\"id\":\"" + voucherFor(wallet, entry.productId, "codes") + "\"}}");
+        return true;
+    }
+    const std::string rewardPrefix = "/reward/1.0/";
+    if (path.rfind(rewardPrefix, 0) != 0)
+        return false;
+    const std::string word = path.substr(rewardPrefix.size());
+    const std::string id = word == "verify" ? QueryValue(request.target, "id") : (body.hasString("id") ? body.getString("id") : "");
+    auto found = m_Rules.find(id);
+    if (found == m_Rules.end())
+    {
+        Reply(response, 200, R"({"result":"RULE_NOT_FOUND"})");
+        return true;
+    }
+    RuleEntry& rule = found->second;
+    const bool spent = rule.delivered >= rule.limit;
+    if (word == "verify")
+    {
+        Reply(response, 200,
+              spent ? "{\"result\":\"LIMIT_EXCEEDED\",\"id\":\"" + id + "\",\"nextAvailable\":" +
+                          std::to_string(rule.nextAvailable) + "}"
+                    : "{\"result\":\"OK\",\"id\":\"" + id + "\",\"nextAvailable\":0}");
+        return true;
+    }
+    if (word == "report")
+    {
+        Reply(response, 200, "{\"result\":\"OK\",\"id\":\"" + id + "\"}");
+        return true;
+    }
+    if (word != "deliver" && word != "deliverGift")
+    {
+        Reply(response, 404, "{}");
+        return true;
+    }
+    if (rule.productId.empty())
+    {
+        Reply(response, 200, R"({"result":"PRODUCT_NOT_FOUND"})");
+        return true;
+    }
+    if (spent)
+    {
+        Reply(response, 200, R"({"result":"LIMIT_EXCEEDED"})");
+        return true;
+    }
+    std::string owner = wallet;
+    if (word == "deliverGift")
+    {
+        owner = body.hasString("targetAccountId") ? body.getString("targetAccountId") : "";
+        if (m_Accounts.count(owner) == 0)
+        {
+            Reply(response, 200, R"({"result":"ACCOUNT_NOT_FOUND"})");
+            return true;
+        }
+    }
+    ++rule.delivered;
+    Reply(response, 200, "{\"result\":\"OK\",\"voucher\":{\"id\":\"" + voucherFor(owner, rule.productId, "reward") + "\"}}");
+    return true;
+}
+
 std::string CloudTestService::WalletOf(const std::string& token) const
 {
     auto account = m_AccountTokens.find(token);
@@ -184,6 +302,8 @@ bool CloudTestService::HandleCommerce(const HttpTestRequest& request, HttpTestRe
                   ",\"sendUpdate\":" + (m_VySendUpdate ? "true" : "false") + "}");
         return true;
     }
+    if (HandleRewards(wallet, request, response))
+        return true;
     const std::string brokerPrefix = "/wallet/3.0/paymentBroker/";
     if (path.rfind(brokerPrefix, 0) == 0)
     {

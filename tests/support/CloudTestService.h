@@ -156,6 +156,15 @@ public:
     void AddVoucher(const std::string& wallet, const CloudVoucher& voucher);
     void SetBalance(const std::string& wallet, const std::string& currency, float amount);
     std::vector<CloudVoucher> Vouchers(const std::string& wallet) const;
+    // Codes ("codes" "1.0" verify, redeem): a code answers its result text ("OK", or an
+    // error such as "CODE_EXPIRED"); an OK code redeems once into a voucher of its product,
+    // then answers "MAX_REDEEMS_EXCEEDED".
+    void AddCode(const std::string& code, const std::string& productId, const std::string& result = "OK");
+    // Reward rules ("reward" "1.0" verify, report, deliver, deliverGift): a rule delivers a
+    // voucher of its product up to its limit, then answers "LIMIT_EXCEEDED" with the
+    // seconds until the next (nextAvailable). An empty product answers "PRODUCT_NOT_FOUND".
+    void AddRewardRule(const std::string& ruleId, const std::string& productId, int limit = 1,
+                       int nextAvailable = 3600);
     // Receipts the broker accepted, and consumptions it carried out (voucher ids).
     size_t AcceptedReceipts() const;
     std::vector<std::string> Consumed() const;
@@ -173,6 +182,7 @@ private:
     bool HandleCommerce(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
     std::string WalletOf(const std::string& token) const;
     std::string WalletJson(const std::string& wallet) const;
+    bool HandleRewards(const std::string& wallet, const HttpTestRequest& request, HttpTestResponse& response);
     void HandleBroker(const std::string& word, const std::string& wallet, const HttpTestRequest& request,
                       HttpTestResponse& response);
     void HandleSessionLogin(const HttpTestRequest& request, HttpTestResponse& response);
@@ -227,6 +237,21 @@ private:
     // Receipt data text -> (receipt id, voucher id) of the purchase it delivered.
     std::map<std::string, std::pair<std::string, std::string>> m_Receipts;
     std::vector<std::string> m_Consumed;
+    struct CodeEntry
+    {
+        std::string productId;
+        std::string result;
+        bool redeemed = false;
+    };
+    std::map<std::string, CodeEntry> m_Codes;
+    struct RuleEntry
+    {
+        std::string productId;
+        int limit = 1;
+        int nextAvailable = 0;
+        int delivered = 0;
+    };
+    std::map<std::string, RuleEntry> m_Rules;
     size_t m_AcceptedReceipts = 0;
     size_t m_NextId = 1;
 };

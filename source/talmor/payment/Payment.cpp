@@ -1,5 +1,7 @@
 #include "source/talmor/payment/Payment.h"
 
+#include "source/talmor/payment/detail/PaymentImpl.h"
+
 #include "Basalt/source/lang/Exception.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
@@ -32,75 +34,7 @@ constexpr const char* kPaymentSource = "payment/Payment";
 constexpr const char* kRestoreBusy = "Attempt to restore when previous restore request is not finished";
 } // namespace
 
-class Payment::Impl : public PaymentQueueListener
-{
-public:
-    Impl() : alive(std::make_shared<bool>(true)) {}
-    ~Impl();
 
-    void post(const std::function<void()>& call)
-    {
-        std::shared_ptr<bool> live = alive;
-        postCallback(this, [live, call] {
-            if (*live)
-                call();
-        });
-    }
-    template <class Callback, class... A> void postIfSet(const Callback& callback, A... arguments)
-    {
-        if (callback)
-            post([callback, arguments...] { callback(arguments...); });
-    }
-
-    void onQueueResumed(bool withinLimit) override;
-    void onPaymentTransactionUpdated(const Purchase& purchase) override;
-    void onPurchaseLimitExceeded() override { onPaymentError(-3, "User purchase limit exceeded"); }
-
-    void selectProvider();
-    void onProviderInitialized(PaymentProvider* provider, PaymentProviderStatus status);
-    void onPaymentProviderSelected(const std::string& name);
-    void onPaymentError(int code, const std::string& message);
-    void onInitializeCompleted(const SuccessCallback& onSuccess, const ErrorCallback& onError);
-    void retryPendingConsumes();
-    void startRestore();
-    void onPurchasesRestored(const std::vector<std::string>& ids);
-    void onRestoreDone(bool success, int code = -15, const std::string& message = "");
-    void onWalletFetched(const SuccessCallback& onSuccess);
-    void onWalletError(const ErrorCallback& onError, const std::string& message, int code);
-    void onPurchaseStatusChanged(const Purchase& purchase);
-    std::string buyProduct(const std::string& productId);
-    void cacheProducts();
-    void fetchWalletWith(const SuccessCallback& onSuccess, const ErrorCallback& onError, int code);
-
-    bool initialized = false;
-    bool busy = false;
-    int flags = 0;
-    Identity* identity = nullptr;
-    lang::Ptr<PurchaseHandler> purchaseHandler;
-    lang::Ptr<PaymentBroker> paymentBroker;
-    std::unique_ptr<CatalogService> catalog;
-    std::unique_ptr<Catalog> rewardCatalog;
-    std::unique_ptr<Wallet> wallet;
-    std::string clientBundleId;
-    std::string providerName;
-    StatusCallback statusCallback;
-    SuccessCallback initSuccessCallback;
-    ErrorCallback initErrorCallback;
-    SuccessCallback restoreSuccessCallback;
-    ErrorCallback restoreErrorCallback;
-    SuccessCallback reloadSuccessCallback;
-    ErrorCallback reloadErrorCallback;
-    std::map<std::string, PurchaseCallback> purchaseCallbacks;
-    lang::Ptr<PaymentQueue> paymentQueue;
-    lang::Ptr<PaymentProvider> paymentProvider;
-    bool reloadInProgress = false;
-    bool restoreInProgress = false;
-    std::vector<std::string> pendingRestoreIds;
-    std::vector<std::string> earlyRestoreIds;
-    std::vector<Product> rewardProducts;
-    const std::vector<Product> noProducts;
-    std::shared_ptr<bool> alive;
-};
 
 Payment::Impl::~Impl()
 {

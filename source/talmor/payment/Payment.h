@@ -110,6 +110,23 @@ public:
     // onSuccess gets the wallet's provider name.
     int moveWallet(Identity* source, const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
 
+    // Codes and rewards: one request each on a thread of its own; results on the main
+    // thread. Returned codes: 0 started, -4 not initialized (or no wallet for redeem), -19
+    // no identity or no cloud verification, -16 an empty callback, -101 (-40 for a gift) the
+    // start failed.
+    using CodeVerified = std::function<void(const std::string& productId)>;
+    using CodeRedeemed = std::function<void(const std::string& code, const std::string& voucherId)>;
+    using RuleVerified = std::function<void(const std::string& id, int nextAvailable)>;
+    int verifyRewardCode(const std::string& code, const CodeVerified& onSuccess, const ErrorCallback& onError);
+    int redeem(const std::string& code, const CodeRedeemed& onSuccess, const ErrorCallback& onError);
+    int verifyRewardRule(const std::string& ruleId, const RuleVerified& onSuccess, const ErrorCallback& onError);
+    int reportRewardRule(const std::string& ruleId, const SuccessCallback& onSuccess = {},
+                         const ErrorCallback& onError = {});
+    int deliverRewardRule(const std::string& ruleId, const SuccessCallback& onSuccess = {},
+                          const ErrorCallback& onError = {});
+    int sendToAnotherAccount(const std::string& ruleId, const std::string& targetAccountId,
+                             const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
+
     class Impl;
     Impl* getImpl() const { return m_Impl.get(); }
 

@@ -115,6 +115,9 @@ TEST_F(SimulatedPaymentTest, InitializesWithTheCatalogsNamesAndPrices)
     EXPECT_EQ(payment->reloadCatalog(), -19);
     EXPECT_EQ(payment->fetchWallet(), -19);
     EXPECT_TRUE(payment->getVouchers().empty());
+    EXPECT_EQ(payment->verifyRewardCode("X", [](const std::string&) {}, [](int, const std::string&) {}), -19);
+    EXPECT_EQ(payment->redeem("X", [](const std::string&, const std::string&) {}, [](int, const std::string&) {}), -19);
+    EXPECT_EQ(payment->sendToAnotherAccount("rule", "someone"), -19);
 }
 
 TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
@@ -182,6 +185,7 @@ TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)
               -4);
     EXPECT_EQ(idle.initialize({}, [](int, const std::string&) {}, [](const bml::Payment::Info&) {}), -16);
     EXPECT_EQ(idle.restorePurchases(), -4);
+    EXPECT_EQ(idle.verifyRewardRule("r", [](const std::string&, int) {}, [](int, const std::string&) {}), -4);
     bml::Payment nowhere(kCatalog, "NoSuchProvider");
     std::vector<std::string> errors;
     ASSERT_EQ(nowhere.initialize([](const std::string&) {},

@@ -5,6 +5,7 @@
 #include "source/talmor/payment/Payment.h"
 #include "source/talmor/payment/PaymentQueue.h"
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+#include "source/talmor/storage/Wallet.h"
 
 #include "platform/foundation/URLSettings.h"
 #include "platform/storekit/StoreServiceClient.h"
@@ -259,6 +260,108 @@ TEST_F(StorePaymentTest, ARestoreReportsEachRestoredPurchaseThenSucceeds)
     ASSERT_TRUE(Pump([this] { return Has("restored iOSStore"); })) << testing::PrintToString(events);
     EXPECT_EQ(events.front(), "status coins PURCHASE_RESTORED");
     EXPECT_EQ(VouchersFor("coins"), 1u);
+}
+
+TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMovedWithoutHandingOutTokens)
+{
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "reward", R"({"level":3})"});
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "purchase", ""});
+    service->SetBalance(accountId, "gold", 5.0f);
+    // A consumption an earlier run left unconfirmed.
+    bml::Wallet::addPendingConsume("v-2");
+    Initialize();
+    ASSERT_TRUE(Pump([this] { return service->Consumed() == std::vector<std::string>{"v-2"}; }));
+    ASSERT_TRUE(Pump([] { return bml::Wallet::getPendingConsumes().empty(); }));
+    const std::vector<bml::Payment::Voucher> vouchers = payment->getVouchers();
+    ASSERT_EQ(vouchers.size(), 1u);
+    EXPECT_EQ(vouchers[0].getId(), "v-1");
+    EXPECT_EQ(vouchers[0].getSourceType(), bml::Payment::Voucher::SOURCE_REWARD);
+    EXPECT_EQ(vouchers[0].getClientData().at("level"), "3");
+    ASSERT_EQ(payment->getBalances().size(), 1u);
+    EXPECT_EQ(payment->getBalances()[0].getAmount(), 5.0f);
+
+    auto ok = [this](const std::string& text) { events.push_back("ok " + text); };
+    auto error = [this](int code, const std::string& text) { events.push_back("error " + std::to_string(code) + " " + text); };
+    ASSERT_EQ(payment->consumeVoucher(vouchers[0], ok, error), 0);
+    ASSERT_EQ(payment->consumeVoucher(bml::Payment::Voucher("v-404", "coins", true, "", bml::Payment::Voucher::SOURCE_OTHER, ""),
+                                      ok, error),
+              0);
+    ASSERT_TRUE(Pump([this] { return events.size() >= 2; }));
+    EXPECT_TRUE(Has("ok v-1"));
+    EXPECT_TRUE(Has("error -14 v-404"));
+    EXPECT_TRUE(bml::Wallet::getPendingConsumes().empty());
+    EXPECT_TRUE(payment->getVouchers().empty());
+    events.clear();
+
+    // Another account's wallet moves into this one; the caller learns the provider only.
+    CloudAccount other;
+    other.nickName = "Other";
+    const std::string otherId = service->AddAccount(other);
+    service->AddVoucher(otherId, CloudVoucher{"v-9", "album", false, "purchase", ""});
+    StoreRefreshToken(otherId);
+    std::unique_ptr<bml::Identity> source = MakeIdentity();
+    source->login(0, Success(), Failure());
+    ASSERT_TRUE(Pump([&] { return outcomes.size() >= 2; }));
+    ASSERT_EQ(payment->moveWallet(nullptr, ok, error), 0);
+    ASSERT_EQ(payment->moveWallet(source.get(), ok, error), 0);
+    ASSERT_TRUE(Pump([this] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"error -20 Source identity is NULL", "ok iOSStore"}));
+    EXPECT_EQ(VouchersFor("album"), 1u);
+    ASSERT_EQ(payment->fetchWallet(ok, error), 0);
+    ASSERT_TRUE(Pump([this] { return events.size() >= 3; }));
+    ASSERT_EQ(payment->getVouchers().size(), 1u);
+    EXPECT_EQ(payment->getVouchers()[0].getId(), "v-9");
+    source.reset();
+}
+
+TEST_F(StorePaymentTest, CodesAndRewardRulesReachEachOfTheirResults)
+{
+    service->AddCode("GOOD", "coins");
+    service->AddCode("OLD", "coins", "CODE_EXPIRED");
+    service->AddCode("ODD", "coins", "SOMETHING_NEW");
+    service->AddRewardRule("daily", "coins", 1, 120);
+    service->AddRewardRule("empty", "");
+    CloudAccount friendAccount;
+    friendAccount.nickName = "Friend";
+    const std::string friendId = service->AddAccount(friendAccount);
+    Initialize();
+    auto error = [this](int code, const std::string& text) { events.push_back("error " + std::to_string(code) + " " + text); };
+    auto verified = [this](const std::string& productId) { events.push_back("product " + productId); };
+    auto redeemed = [this](const std::string& code, const std::string& voucher) {
+        events.push_back("redeemed " + code + " " + std::to_string(!voucher.empty()));
+    };
+    auto rule = [this](const std::string& id, int next) { events.push_back("rule " + id + " " + std::to_string(next)); };
+    auto ok = [this](const std::string& text) { events.push_back("ok " + std::to_string(!text.empty())); };
+
+    // One call at a time, so the order of the results is fixed.
+    auto expect = [this](int started, const std::string& outcome) {
+        ASSERT_EQ(started, 0);
+        ASSERT_TRUE(Pump([this] { return !events.empty(); })) << outcome;
+        EXPECT_EQ(events[0], outcome);
+        events.clear();
+    };
+    expect(payment->verifyRewardCode("GOOD", verified, error), "product coins");
+    expect(payment->verifyRewardCode("OLD", verified, error), "error -32 Can't verify reward code");
+    expect(payment->verifyRewardCode("NONE", verified, error), "error -31 Can't verify reward code");
+    expect(payment->verifyRewardCode("ODD", verified, error), "error -30 Can't verify reward code");
+    expect(payment->redeem("GOOD", redeemed, error), "redeemed GOOD 1");
+    expect(payment->redeem("GOOD", redeemed, error), "error -33 GOOD");
+    expect(payment->verifyRewardRule("daily", rule, error), "rule daily 0");
+    expect(payment->deliverRewardRule("daily", ok, error), "ok 1");
+    expect(payment->verifyRewardRule("daily", rule, error), "rule daily 120");
+    expect(payment->deliverRewardRule("daily", ok, error), "error -42 Can't deliver reward rule ID");
+    expect(payment->deliverRewardRule("gone", ok, error), "error -43 Can't deliver reward rule ID");
+    expect(payment->reportRewardRule("daily", ok, error), "ok 1");
+    expect(payment->sendToAnotherAccount("empty", friendId, ok, error), "error -41 PRODUCT_NOT_FOUND");
+    service->AddRewardRule("gift", "album");
+    expect(payment->sendToAnotherAccount("gift", friendId, ok, error), "ok 1");
+    EXPECT_EQ(service->Vouchers(friendId).size(), 1u);
+    service->SetSwitch("/reward/1.0/report", CloudEndpointSwitch{.status = 500});
+    expect(payment->reportRewardRule("daily", ok, error), "error -40 forced");
+    service->SetSwitch("/codes/1.0/redeem", CloudEndpointSwitch{.badJson = true});
+    expect(payment->redeem("ANY", redeemed, error), "error -30 ANY");
+    EXPECT_EQ(payment->verifyRewardCode("GOOD", {}, error), -16);
+    EXPECT_EQ(VouchersFor("coins"), 2u);
 }
 
 } // namespace

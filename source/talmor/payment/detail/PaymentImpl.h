@@ -1,0 +1,95 @@
+#pragma once
+// The payment service's state, shared by its source files. Main thread only.
+
+#include "source/talmor/catalog/Catalog.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/payment/Payment.h"
+#include "source/talmor/payment/PaymentQueue.h"
+#include "source/talmor/payment/PurchaseHandler.h"
+#include "source/talmor/storage/Wallet.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+namespace payment
+{
+class PaymentBroker;
+}
+
+class Payment::Impl : public payment::PaymentQueueListener
+{
+public:
+    friend class Payment;
+    Impl() : alive(std::make_shared<bool>(true)) {}
+    ~Impl();
+
+    void post(const std::function<void()>& call)
+    {
+        std::shared_ptr<bool> live = alive;
+        postCallback(this, [live, call] {
+            if (*live)
+                call();
+        });
+    }
+    template <class Callback, class... A> void postIfSet(const Callback& callback, A... arguments)
+    {
+        if (callback)
+            post([callback, arguments...] { callback(arguments...); });
+    }
+
+    void onQueueResumed(bool withinLimit) override;
+    void onPaymentTransactionUpdated(const payment::Purchase& purchase) override;
+    void onPurchaseLimitExceeded() override { onPaymentError(-3, "User purchase limit exceeded"); }
+
+    void selectProvider();
+    void onProviderInitialized(payment::PaymentProvider* provider, payment::PaymentProviderStatus status);
+    void onPaymentProviderSelected(const std::string& name);
+    void onPaymentError(int code, const std::string& message);
+    void onInitializeCompleted(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    void retryPendingConsumes();
+    void startRestore();
+    void onPurchasesRestored(const std::vector<std::string>& ids);
+    void onRestoreDone(bool success, int code = -15, const std::string& message = "");
+    void onWalletFetched(const SuccessCallback& onSuccess);
+    void onWalletError(const ErrorCallback& onError, const std::string& message, int code);
+    void onPurchaseStatusChanged(const payment::Purchase& purchase);
+    std::string buyProduct(const std::string& productId);
+    void cacheProducts();
+    void fetchWalletWith(const SuccessCallback& onSuccess, const ErrorCallback& onError, int code);
+
+    bool initialized = false;
+    bool busy = false;
+    int flags = 0;
+    Identity* identity = nullptr;
+    lang::Ptr<payment::PurchaseHandler> purchaseHandler;
+    lang::Ptr<payment::PaymentBroker> paymentBroker;
+    std::unique_ptr<CatalogService> catalog;
+    std::unique_ptr<Catalog> rewardCatalog;
+    std::unique_ptr<Wallet> wallet;
+    std::string clientBundleId;
+    std::string providerName;
+    StatusCallback statusCallback;
+    SuccessCallback initSuccessCallback;
+    ErrorCallback initErrorCallback;
+    SuccessCallback restoreSuccessCallback;
+    ErrorCallback restoreErrorCallback;
+    SuccessCallback reloadSuccessCallback;
+    ErrorCallback reloadErrorCallback;
+    std::map<std::string, PurchaseCallback> purchaseCallbacks;
+    lang::Ptr<payment::PaymentQueue> paymentQueue;
+    lang::Ptr<payment::PaymentProvider> paymentProvider;
+    bool reloadInProgress = false;
+    bool restoreInProgress = false;
+    std::vector<std::string> pendingRestoreIds;
+    std::vector<std::string> earlyRestoreIds;
+    std::vector<Product> rewardProducts;
+    const std::vector<Product> noProducts;
+    std::shared_ptr<bool> alive;
+};
+
+} // namespace bml
