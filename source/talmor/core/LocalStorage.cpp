@@ -3,62 +3,85 @@
 #include "Basalt/source/io/AppDataInputStream.h"
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
+#include "Basalt/source/io/InputStream.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/AES.h"
-#include "Basalt/source/util/BaseN.h"
-#include "Basalt/source/util/SHA1.h"
-#include "platform/crypto/Crypto.h"
-#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
 
 #include <mutex>
-#include <vector>
 
 namespace bml
 {
 namespace
 {
 
-constexpr const char* kStorageFolder = "localstorage";
-constexpr const char* kStorageKeyItem = "cloud.localstorage.key";
-// Marks a text that deciphered with the right key.
-constexpr const char* kStorageMagic = "LS1\n";
-constexpr size_t kStorageKeySize = 32;
+constexpr size_t kLocalStorageKeySize = 32;
+// The default key: printable, and the same in every build that reads another's files.
+constexpr char kDefaultLocalStorageKey[] = "Talmor/LocalStorage:kV3#q8Lz2Wm5";
+static_assert(sizeof kDefaultLocalStorageKey - 1 == kLocalStorageKeySize);
 
-std::vector<unsigned char> storageKey()
+std::mutex& keyMutex()
 {
     static std::mutex* mutex = new std::mutex();
-    std::lock_guard<std::mutex> lock(*mutex);
-    std::string hex = SecretStore::get(kStorageKeyItem);
-    std::string bytes;
-    try
+    return *mutex;
+}
+
+std::vector<unsigned char>& keySetting()
+{
+    static std::vector<unsigned char>* key = new std::vector<unsigned char>();
+    return *key;
+}
+
+bool nameStaysInside(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
     {
-        bytes = util::Base16::decode(hex);
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+            return false;
+        start = end + 1;
     }
-    catch (const std::exception&)
-    {
-        bytes.clear();
-    }
-    if (bytes.size() != kStorageKeySize)
-    {
-        std::vector<uint8_t> fresh(kStorageKeySize);
-        if (!Crypto::RandomBytes(fresh.data(), fresh.size()))
-            throw Exception("LocalStorageImpl: no random key");
-        bytes.assign(fresh.begin(), fresh.end());
-        SecretStore::set(kStorageKeyItem, util::Base16::encode(bytes));
-    }
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    return true;
+}
+
+void logLocalStorage(int level, const char* function, const std::string& text)
+{
+    lang::log::log("LocalStorage", "core/LocalStorage", function, __LINE__, level, "%s", text.c_str());
 }
 
 } // namespace
 
-std::string LocalStorage::fileFor(const std::string& name)
+void LocalStorage::setKey(const std::vector<unsigned char>& key)
 {
-    return std::string(kStorageFolder) + "/" + util::sha1Hex(name);
+    if (key.size() != kLocalStorageKeySize)
+        throw Exception("LocalStorage: the key must have 32 bytes");
+    std::lock_guard<std::mutex> lock(keyMutex());
+    keySetting() = key;
 }
 
-LocalStorage::LocalStorage(const std::string& name) : m_File(fileFor(name))
+void LocalStorage::resetKey()
 {
+    std::lock_guard<std::mutex> lock(keyMutex());
+    keySetting().clear();
+}
+
+std::vector<unsigned char> LocalStorage::getKey()
+{
+    std::lock_guard<std::mutex> lock(keyMutex());
+    if (!keySetting().empty())
+        return keySetting();
+    return std::vector<unsigned char>(kDefaultLocalStorageKey, kDefaultLocalStorageKey + kLocalStorageKeySize);
+}
+
+LocalStorage::LocalStorage(const std::string& name) : m_File(name)
+{
+    if (!nameStaysInside(name))
+        throw Exception("LocalStorageImpl: file could not be loaded.");
     std::vector<unsigned char> sealed;
     try
     {
@@ -73,47 +96,65 @@ LocalStorage::LocalStorage(const std::string& name) : m_File(fileFor(name))
     {
         throw Exception("LocalStorageImpl: file could not be loaded.");
     }
-    if (sealed.size() <= static_cast<size_t>(util::AES::BLOCK_SIZE))
-        return;
-    const std::vector<unsigned char> iv(sealed.begin(), sealed.begin() + util::AES::BLOCK_SIZE);
-    const std::vector<unsigned char> cipher(sealed.begin() + util::AES::BLOCK_SIZE, sealed.end());
     std::vector<unsigned char> plain;
-    util::AES aes(storageKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_PKCS7, iv);
-    if (!aes.decrypt(cipher, plain))
+    util::AES aes(getKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
+    if (aes.decrypt(sealed, plain))
+    {
+        m_Content.assign(plain.begin(), plain.end());
         return;
-    const std::string text(plain.begin(), plain.end());
-    if (text.rfind(kStorageMagic, 0) == 0)
-        m_Content = text.substr(std::string(kStorageMagic).size());
+    }
+    // Kept for inspection and never overwritten: the next save starts a new file.
+    const std::string base = io::getAppDataPath() + "/";
+    try
+    {
+        io::rename(base + m_File, base + m_File + kUnreadableSuffix);
+        logLocalStorage(lang::log::LEVEL_ERROR, "LocalStorage",
+                        "unreadable file " + m_File + " moved to " + m_File + kUnreadableSuffix);
+    }
+    catch (const std::exception& e)
+    {
+        logLocalStorage(lang::log::LEVEL_ERROR, "LocalStorage",
+                        "unreadable file " + m_File + " could not be moved aside: " + e.what());
+        throw Exception("LocalStorageImpl: file could not be loaded.");
+    }
 }
 
 void LocalStorage::setContent(const std::string& text)
 {
+    m_Dirty = true;
     m_Content = text;
-    m_Changed = true;
+}
+
+void LocalStorage::save()
+{
+    if (!m_Dirty)
+        return;
+    try
+    {
+        std::vector<unsigned char> cipher;
+        util::AES aes(getKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_ISO10126);
+        aes.encrypt(std::vector<unsigned char>(m_Content.begin(), m_Content.end()), cipher);
+        lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(m_File, true);
+        if (!cipher.empty())
+            output->write(cipher.data(), static_cast<int>(cipher.size()));
+    }
+    catch (const std::exception&)
+    {
+        throw Exception("LocalStorageImpl: file could not be saved.");
+    }
 }
 
 LocalStorage::~LocalStorage()
 {
-    if (!m_Changed)
+    if (!m_Dirty)
         return;
     try
     {
-        std::vector<unsigned char> iv(util::AES::BLOCK_SIZE);
-        if (!Crypto::RandomBytes(iv.data(), iv.size()))
-            throw Exception("no random bytes");
-        const std::string text = kStorageMagic + m_Content;
-        std::vector<unsigned char> cipher;
-        util::AES aes(storageKey(), util::AES::KEY_LENGTH_BITS_256, util::AES::PAD_MODE_PKCS7, iv);
-        aes.encrypt(std::vector<unsigned char>(text.begin(), text.end()), cipher);
-        std::vector<unsigned char> sealed = iv;
-        sealed.insert(sealed.end(), cipher.begin(), cipher.end());
-        lang::Ptr<io::AppDataOutputStream> output = io::openAppDataOutputStream(m_File, true);
-        output->write(sealed.data(), static_cast<int>(sealed.size()));
+        save();
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        lang::log::log("LocalStorage", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR,
-                       "LocalStorageImpl: file could not be saved.");
+        logLocalStorage(lang::log::LEVEL_ERROR, "~LocalStorage", std::string(e.what()) + " (" + m_File + ")");
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// bml::LocalStorage: one named text kept enciphered in the application-data folder (the
-// file is named by a digest of the name, so any name is safe). Opening reads it; an absent
-// file, or one that does not decipher, reads as ""; the destructor writes it back when it
-// was changed. The key is a keychain item (memory only without a keychain, so files then
-// do not outlive the process's key). One object per thread.
+// bml::LocalStorage: one named text kept enciphered in a file of the application-data folder
+// (AES-256, chained blocks from a zero vector, random padding whose last byte counts it; no
+// header; an empty text is an empty file). The name is a relative path inside the folder.
+// Opening reads it: an absent file reads as "", and so does one that does not decipher,
+// which is moved aside (name + ".unreadable") and logged rather than overwritten later.
+// save writes the text (once set) and throws when it cannot; the destructor writes it again
+// and only logs a failure. One object per thread; objects on one name are independent.
 
 #include <string>
+#include <vector>
 
 namespace bml
 {
@@ -13,23 +16,32 @@ namespace bml
 class LocalStorage
 {
 public:
-    // bml::Exception "LocalStorageImpl: file could not be loaded." on a read error.
+    // bml::Exception "LocalStorageImpl: file could not be loaded." on a read error or a name
+    // that leaves the folder (absolute, "..", NUL).
     explicit LocalStorage(const std::string& name);
-    // Writes back when changed; failures are logged ("LocalStorageImpl: file could not be saved.").
     ~LocalStorage();
     LocalStorage(const LocalStorage&) = delete;
     LocalStorage& operator=(const LocalStorage&) = delete;
 
-    std::string getContent() const { return m_Content; }
+    const std::string& getContent() const { return m_Content; }
     void setContent(const std::string& text);
+    // Writes the file when the text was set; bml::Exception "LocalStorageImpl: file could not
+    // be saved." when it cannot.
+    void save();
 
-    // The file, relative to the application-data folder, that holds a name's text.
-    static std::string fileFor(const std::string& name);
+    // The file's key: 32 bytes, the same for every file. A setting of the application; by
+    // default a constant of this SDK, so files outlive the process and the device's keychain.
+    static void setKey(const std::vector<unsigned char>& key);
+    static void resetKey();
+    static std::vector<unsigned char> getKey();
+
+    // What an unreadable file is renamed to.
+    static constexpr const char* kUnreadableSuffix = ".unreadable";
 
 private:
     std::string m_File;
     std::string m_Content;
-    bool m_Changed = false;
+    bool m_Dirty = false;
 };
 
 } // namespace bml

@@ -1,0 +1,134 @@
+// Local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
+// aside instead of overwritten, explicit saves that report failure, and the key setting.
+
+#include "source/talmor/core/LocalStorage.h"
+
+#include "Basalt/source/io/File.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+class LocalStorageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = io::getAppDataPath();
+        io::setAppDataPath(MakeTestTempDir("local-storage"));
+    }
+    void TearDown() override
+    {
+        bml::LocalStorage::resetKey();
+        io::setAppDataPath(saved);
+    }
+    static std::string Path(const std::string& name) { return io::getAppDataPath() + "/" + name; }
+    static std::string Bytes(const std::string& name)
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    // AES-256-CBC with a zero vector and no padding removal, by OpenSSL.
+    static std::string Decipher(const std::string& cipher)
+    {
+        const std::vector<unsigned char> key = bml::LocalStorage::getKey();
+        const unsigned char iv[16] = {};
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key.data(), iv);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        std::string plain(cipher.size() + 16, '\0');
+        int length = 0;
+        int last = 0;
+        EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &length,
+                          reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size()));
+        EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + length, &last);
+        EVP_CIPHER_CTX_free(context);
+        plain.resize(static_cast<size_t>(length + last));
+        return plain;
+    }
+    std::string saved;
+};
+
+TEST_F(LocalStorageTest, WritesTheContentEncipheredWithItsPadCountLast)
+{
+    for (size_t size : {0u, 1u, 15u, 16u, 17u, 100u})
+    {
+        SCOPED_TRACE(size);
+        const std::string text(size, 'x');
+        {
+            bml::LocalStorage storage("state.data");
+            storage.setContent(text);
+        }
+        const std::string file = Bytes("state.data");
+        EXPECT_EQ(file.size(), size == 0 ? 0u : (size / 16 + 1) * 16);
+        if (size > 0)
+        {
+            const std::string plain = Decipher(file);
+            const size_t pad = static_cast<unsigned char>(plain.back());
+            EXPECT_EQ(pad, 16 - size % 16);
+            EXPECT_EQ(plain.substr(0, size), text);
+        }
+        EXPECT_EQ(bml::LocalStorage("state.data").getContent(), text);
+    }
+}
+
+TEST_F(LocalStorageTest, OpeningWithoutAFileOrWithoutChangesTouchesNothing)
+{
+    {
+        bml::LocalStorage storage("absent.data");
+        EXPECT_EQ(storage.getContent(), "");
+    }
+    EXPECT_FALSE(io::appdata::exists("absent.data"));
+}
+
+TEST_F(LocalStorageTest, AnUnreadableFileReadsEmptyAndIsMovedAsideNotOverwritten)
+{
+    const std::string damaged(20, 'z');
+    Write("cache.data", damaged);
+    LogRecords records;
+    {
+        bml::LocalStorage storage("cache.data");
+        EXPECT_EQ(storage.getContent(), "");
+        storage.setContent("fresh");
+        storage.save();
+    }
+    EXPECT_TRUE(records.contains("unreadable file cache.data moved to cache.data.unreadable"));
+    EXPECT_EQ(Bytes("cache.data.unreadable"), damaged);
+    EXPECT_EQ(bml::LocalStorage("cache.data").getContent(), "fresh");
+
+    // Another key cannot read it either: the same, the file is kept.
+    bml::LocalStorage::setKey(std::vector<unsigned char>(32, 'k'));
+    EXPECT_EQ(bml::LocalStorage("cache.data").getContent(), "");
+    EXPECT_TRUE(io::appdata::exists("cache.data.unreadable"));
+    bml::LocalStorage::resetKey();
+    EXPECT_THROW(bml::LocalStorage::setKey(std::vector<unsigned char>(31, 'k')), bml::Exception);
+}
+
+TEST_F(LocalStorageTest, NamesOutsideTheFolderAndFailedSavesAreReported)
+{
+    for (const char* name : {"../escape", "/etc/passwd", "a/../../b", ""})
+        EXPECT_THROW(bml::LocalStorage{name}, bml::Exception) << name;
+    // A file where the folder should be: the save cannot make the file.
+    Write("taken", "plain file");
+    LogRecords records;
+    {
+        bml::LocalStorage storage("taken/state.data");
+        storage.setContent("text");
+        EXPECT_THROW(storage.save(), bml::Exception);
+    }
+    EXPECT_TRUE(records.contains("LocalStorageImpl: file could not be saved."));
+}
+
+} // namespace
