@@ -5,6 +5,8 @@
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -14,6 +16,40 @@ void Reply(HttpTestResponse& response, int status, const std::string& text)
     response.reason = status == 200 ? "OK" : "Error";
     response.headers.emplace_back("Content-Type", "application/json");
     response.SetText(text);
+}
+
+std::string CommercePercentDecode(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size())
+        {
+            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        }
+        else
+            out += text[i] == '+' ? ' ' : text[i];
+    }
+    return out;
+}
+
+std::map<std::string, std::string> CommerceForm(const std::string& body)
+{
+    std::map<std::string, std::string> fields;
+    size_t start = 0;
+    while (!body.empty() && start <= body.size())
+    {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            fields[CommercePercentDecode(pair.substr(0, equals))] = CommercePercentDecode(pair.substr(equals + 1));
+        start = end + 1;
+    }
+    return fields;
 }
 
 std::string QueryValue(const std::string& target, const std::string& name)
@@ -30,8 +66,8 @@ std::string QueryValue(const std::string& target, const std::string& name)
             end = query.size();
         const std::string pair = query.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (pair.substr(0, equals) == name)
-            return equals == std::string::npos ? "" : pair.substr(equals + 1);
+        if (CommercePercentDecode(pair.substr(0, equals)) == name)
+            return equals == std::string::npos ? "" : CommercePercentDecode(pair.substr(equals + 1));
         start = end + 1;
     }
     return "";
@@ -145,8 +181,8 @@ bool CloudTestService::HandleRewards(const std::string& wallet, const HttpTestRe
         std::string code = QueryValue(request.target, "code");
         if (redeem)
         {
-            const std::string form(request.body.begin(), request.body.end());
-            code = form.rfind("code=", 0) == 0 ? form.substr(5) : "";
+            const auto form = CommerceForm(std::string(request.body.begin(), request.body.end()));
+            code = form.count("code") != 0 ? form.at("code") : "";
         }
         auto found = m_Codes.find(code);
         if (found == m_Codes.end())
@@ -231,6 +267,105 @@ bool CloudTestService::HandleRewards(const std::string& wallet, const HttpTestRe
     return true;
 }
 
+void CloudTestService::PutState(const std::string& account, const std::string& key, const std::string& value,
+                                const std::string& encoding)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_States[account][key] = CloudState{value, encoding, "h-" + std::to_string(m_NextId++)};
+}
+
+CloudState CloudTestService::State(const std::string& account, const std::string& key, bool* found) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto owner = m_States.find(account);
+    const bool present = owner != m_States.end() && owner->second.count(key) != 0;
+    if (found != nullptr)
+        *found = present;
+    return present ? owner->second.at(key) : CloudState{};
+}
+
+void CloudTestService::RemoveState(const std::string& account, const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_States[account].erase(key);
+}
+
+std::vector<std::map<std::string, std::string>> CloudTestService::StorageWrites() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_StorageWrites;
+}
+
+bool CloudTestService::HandleStorage(const std::string& account, const HttpTestRequest& request,
+                                     HttpTestResponse& response)
+{
+    const std::string& path = request.path;
+    auto& states = m_States[account];
+    if (path == "/storage/1.0/state" && request.method == "GET")
+    {
+        auto found = states.find(QueryValue(request.target, "key"));
+        if (found == states.end())
+        {
+            Reply(response, 404, "{\"error\":\"no such state\"}");
+            return true;
+        }
+        util::JSON element;
+        element["hash"] = found->second.hash;
+        element["value"] = found->second.value;
+        if (!found->second.encoding.empty())
+            element["encoding"] = found->second.encoding;
+        Reply(response, 200, util::JSON(util::JSON::Array{element}).toString(false));
+        return true;
+    }
+    if (path == "/storage/1.0/state")
+    {
+        const auto form = CommerceForm(std::string(request.body.begin(), request.body.end()));
+        m_StorageWrites.push_back(form);
+        auto field = [&form](const char* name) { return form.count(name) != 0 ? form.at(name) : std::string(); };
+        auto found = states.find(field("key"));
+        // A hash that is not the stored one is stale; so is any hash for a state that is gone.
+        const bool stale = found != states.end() ? field("hash") != found->second.hash : !field("hash").empty();
+        if (stale && field("force") != "true")
+        {
+            Reply(response, 409, "{\"error\":\"stale hash\"}");
+            return true;
+        }
+        CloudState& state = states[field("key")];
+        state = CloudState{field("value"), field("encoding"), "h-" + std::to_string(m_NextId++)};
+        Reply(response, 200, "[{\"hash\":\"" + state.hash + "\"}]");
+        return true;
+    }
+    if (path == "/storage/1.0/states/query")
+    {
+        m_Bodies[path].push_back({{"json", std::string(request.body.begin(), request.body.end())}});
+        const util::JSON body = ParseBody(request);
+        util::JSON::Array result;
+        if (body.hasArray("keys") && body.hasArray("accountIds") && body.getArray("keys").size() == 1)
+        {
+            const std::string key = body.getArray("keys")[0].getString();
+            for (const util::JSON& id : body.getArray("accountIds"))
+            {
+                auto owner = m_States.find(id.getString());
+                if (owner == m_States.end() || owner->second.count(key) == 0)
+                    continue;
+                const CloudState& state = owner->second.at(key);
+                util::JSON entry;
+                entry["value"] = state.value;
+                entry["encoding"] = state.encoding;
+                util::JSON element;
+                element["accountId"] = id.getString();
+                element["states"] = util::JSON::Array{entry};
+                result.push_back(element);
+            }
+        }
+        util::JSON answer;
+        answer["result"] = result;
+        Reply(response, 200, answer.toString(false));
+        return true;
+    }
+    return false;
+}
+
 std::string CloudTestService::WalletOf(const std::string& token) const
 {
     auto account = m_AccountTokens.find(token);
@@ -302,7 +437,7 @@ bool CloudTestService::HandleCommerce(const HttpTestRequest& request, HttpTestRe
                   ",\"sendUpdate\":" + (m_VySendUpdate ? "true" : "false") + "}");
         return true;
     }
-    if (HandleRewards(wallet, request, response))
+    if (HandleRewards(wallet, request, response) || HandleStorage(wallet, request, response))
         return true;
     const std::string brokerPrefix = "/wallet/3.0/paymentBroker/";
     if (path.rfind(brokerPrefix, 0) == 0)

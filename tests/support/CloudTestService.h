@@ -66,6 +66,14 @@ struct CloudVoucher
     std::string clientDataJson; // an object's text, or ""
 };
 
+// One stored state of the stand-in's storage service.
+struct CloudState
+{
+    std::string value;
+    std::string encoding;
+    std::string hash;
+};
+
 // What the stand-in's payment broker answers to pending checks: "PendingConfirmed" (the
 // default), "Initialized" (no decision yet) or any other text (rejected).
 struct CloudBrokerScript
@@ -165,6 +173,14 @@ public:
     // seconds until the next (nextAvailable). An empty product answers "PRODUCT_NOT_FOUND".
     void AddRewardRule(const std::string& ruleId, const std::string& productId, int limit = 1,
                        int nextAvailable = 3600);
+    // Storage ("storage" "1.0" state, states/query): states per account and full key; a write
+    // whose hash is not the stored one is refused with 409 unless forced.
+    void PutState(const std::string& account, const std::string& key, const std::string& value,
+                  const std::string& encoding);
+    CloudState State(const std::string& account, const std::string& key, bool* found = nullptr) const;
+    void RemoveState(const std::string& account, const std::string& key);
+    // The form fields of every storage write, in order.
+    std::vector<std::map<std::string, std::string>> StorageWrites() const;
     // Receipts the broker accepted, and consumptions it carried out (voucher ids).
     size_t AcceptedReceipts() const;
     std::vector<std::string> Consumed() const;
@@ -182,6 +198,7 @@ private:
     bool HandleCommerce(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
     std::string WalletOf(const std::string& token) const;
     std::string WalletJson(const std::string& wallet) const;
+    bool HandleStorage(const std::string& account, const HttpTestRequest& request, HttpTestResponse& response);
     bool HandleRewards(const std::string& wallet, const HttpTestRequest& request, HttpTestResponse& response);
     void HandleBroker(const std::string& word, const std::string& wallet, const HttpTestRequest& request,
                       HttpTestResponse& response);
@@ -252,6 +269,8 @@ private:
         int delivered = 0;
     };
     std::map<std::string, RuleEntry> m_Rules;
+    std::map<std::string, std::map<std::string, CloudState>> m_States;
+    std::vector<std::map<std::string, std::string>> m_StorageWrites;
     size_t m_AcceptedReceipts = 0;
     size_t m_NextId = 1;
 };

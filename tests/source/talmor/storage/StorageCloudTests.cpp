@@ -1,0 +1,249 @@
+// The cloud storage service against the stand-in: values stored as "SDKv2" (checked with
+// liblzma), hashes carried from answer to write, conflicts reported or resolved, queries of
+// other accounts, and nothing delivered once the service is gone.
+
+#include "source/talmor/storage/Storage.h"
+
+#include "Basalt/source/util/BaseN.h"
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <gtest/gtest.h>
+#include <lzma.h>
+
+namespace
+{
+
+// liblzma's reading of an "SDKv2" value.
+std::string LiblzmaDecode(const std::string& encoded)
+{
+    const std::string packed = util::BaseN<3, 4>::decode(encoded);
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_alone_decoder(&stream, UINT64_MAX), LZMA_OK);
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+    stream.avail_in = packed.size();
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = out.size();
+    const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+    EXPECT_TRUE(result == LZMA_STREAM_END || result == LZMA_OK) << result;
+    out.resize(out.size() - stream.avail_out);
+    lzma_end(&stream);
+    return out;
+}
+
+class StorageTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        CloudAccount me;
+        me.nickName = "Keeper";
+        accountId = service->AddAccount(me);
+        StoreRefreshToken(accountId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        storage = std::make_unique<bml::Storage>(identity.get(), bml::Storage::Client);
+    }
+    void TearDown() override
+    {
+        storage.reset();
+        IdentityStandInTest::TearDown();
+    }
+    bml::Storage::WriteSuccess Written()
+    {
+        return [this](const std::string& key) { events.push_back("written " + key); };
+    }
+    bml::Storage::WriteError Refused()
+    {
+        return [this](const std::string& key, bml::Storage::ErrorCode code, const std::string& local,
+                      const std::string& server) {
+            events.push_back("refused " + key + " " + std::to_string(code) + " " + local + " | " + server);
+        };
+    }
+    bml::Storage::ErrorCallback Failed()
+    {
+        return [this](const std::string& key, bml::Storage::ErrorCode code) {
+            events.push_back("failed " + key + " " + std::to_string(code));
+        };
+    }
+    bool Next() { return PumpUntil([this] { return !events.empty(); }); }
+    std::string Take()
+    {
+        std::string event = events.empty() ? "" : events.front();
+        if (!events.empty())
+            events.erase(events.begin());
+        return event;
+    }
+
+    std::string accountId;
+    std::unique_ptr<bml::Storage> storage;
+    std::vector<std::string> events;
+};
+
+TEST_F(StorageTest, AValueIsStoredCompressedAndReadBack)
+{
+    const std::string value(3000, 'a');
+    storage->set("lvl-1", value, Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written lvl-1");
+    bool found = false;
+    const CloudState stored = service->State(accountId, "[my]/[client]/lvl_2D1", &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(stored.encoding, "SDKv2");
+    EXPECT_LT(stored.value.size(), value.size() / 10);
+    EXPECT_EQ(LiblzmaDecode(stored.value), value);
+
+    storage->get("lvl-1", [this](const std::string& key, const std::string& v) { events.push_back(key + "=" + v); },
+                 Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "lvl-1=" + value);
+
+    storage->set("plain", "text", Written(), Refused(), bml::Storage::Plain);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/plain").value, "text");
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/plain").encoding, "SDKv1");
+}
+
+TEST_F(StorageTest, EachWriteCarriesTheHashOfTheLastAnswer)
+{
+    storage->set("k", "one", Written(), Refused());
+    ASSERT_TRUE(Next());
+    storage->set("k", "two", Written(), Refused());
+    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 2; }));
+    const auto writes = service->StorageWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].at("hash"), "");
+    EXPECT_EQ(writes[0].at("force"), "false");
+    EXPECT_FALSE(writes[1].at("hash").empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"written k", "written k"}));
+}
+
+TEST_F(StorageTest, AConflictIsReportedWithTheServersValue)
+{
+    service->PutState(accountId, "[my]/[client]/save", "from another device", "SDKv1");
+    storage->set("save", "mine", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused save 3 mine | from another device");
+    // The read stored the server's hash: the next write goes through.
+    storage->set("save", "mine", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written save");
+}
+
+TEST_F(StorageTest, AConflictReachesTheResolverAndItsMergeIsForced)
+{
+    service->PutState(accountId, "[my]/[client]/save", bml::Storage::encodeValue("3 stars", "SDKv2"), "SDKv2");
+    std::vector<std::string> seen;
+    storage->set("save", "2 stars", Written(), Failed(),
+                 [&](const std::string& key, const std::string& local, const std::string& server) {
+                     seen.push_back(key + ":" + local + ":" + server);
+                     return local + "+" + server;
+                 });
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written save");
+    EXPECT_EQ(seen, (std::vector<std::string>{"save:2 stars:3 stars"}));
+    EXPECT_EQ(service->StorageWrites().back().at("force"), "true");
+    EXPECT_EQ(LiblzmaDecode(service->State(accountId, "[my]/[client]/save").value), "2 stars+3 stars");
+
+    // Without a resolver the conflict is reported.
+    service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
+    storage->set("save", "x", Written(), Failed(), nullptr);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed save 3");
+}
+
+TEST_F(StorageTest, AKeyGoneFromTheServerGivesTheResolverNothingToMerge)
+{
+    storage->set("gone", "v1", Written(), Refused());
+    ASSERT_TRUE(Next());
+    Take();
+    // The state vanished on the server: the cached hash is stale, the read finds nothing.
+    service->RemoveState(accountId, "[my]/[client]/gone");
+    std::vector<std::string> seen;
+    const size_t writes = service->StorageWrites().size();
+    storage->set("gone", "v2", Written(), Failed(), [&](const std::string&, const std::string& local, const std::string& server) {
+        seen.push_back(local + "|" + server);
+        return std::string();
+    });
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written gone");
+    EXPECT_EQ(seen, (std::vector<std::string>{"v2|"}));
+    // Only the refused write went out; the empty merge forgot the hash.
+    EXPECT_EQ(service->StorageWrites().size(), writes + 1);
+    storage->set("gone", "v3", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "written gone");
+    EXPECT_EQ(service->StorageWrites().back().at("hash"), "");
+}
+
+TEST_F(StorageTest, QueriesReadOneKeyOfSeveralAccounts)
+{
+    service->PutState("acct-a", "[my]/[client]/score", bml::Storage::encodeValue("10", "SDKv2"), "SDKv2");
+    service->PutState("acct-b", "[my]/[client]/score", "20", "SDKv1");
+    storage->getFromAccounts({"acct-b", "acct-a", "acct-none"}, "score",
+                             [this](const std::string& key, const std::map<std::string, std::string>& values) {
+                                 std::string text = key;
+                                 for (const auto& [account, value] : values)
+                                     text += " " + account + "=" + value;
+                                 events.push_back(text);
+                             },
+                             Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "score acct-a=10 acct-b=20");
+    const auto bodies = service->Bodies("/storage/1.0/states/query");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("json"), R"({"accountIds":["acct-b","acct-a","acct-none"],"keys":["[my]\/[client]\/score"]})");
+    storage->getFromAccounts({}, "score", nullptr, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed score 1");
+}
+
+TEST_F(StorageTest, FailuresMapToTheirCodes)
+{
+    storage->set("", "v", Written(), Refused());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "refused  1 v | ");
+    storage->get("missing", nullptr, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed missing 2");
+    // A value that claims to grow far past the cap is refused, not unpacked.
+    std::string bomb = bml::Storage::encodeValue("tiny", "SDKv2");
+    std::string packed = util::BaseN<3, 4>::decode(bomb);
+    packed[8] = '\x40';
+    service->PutState(accountId, "[my]/[client]/bomb", util::BaseN<3, 4>::encode(packed), "SDKv2");
+    storage->get("bomb", [this](const std::string&, const std::string&) { events.push_back("read"); }, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed bomb 4");
+    service->SetSwitch("/storage/1.0/state", CloudEndpointSwitch{.status = 400});
+    storage->get("k", nullptr, Failed());
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(Take(), "failed k 1");
+}
+
+TEST_F(StorageTest, NothingIsDeliveredOnceTheServiceIsGone)
+{
+    service->SetSwitch("/storage/1.0/state", CloudEndpointSwitch{.delayMilliseconds = 300});
+    storage->set("late", "v", Written(), Refused());
+    storage.reset();
+    PumpFor(600);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(StorageConstruction, RefusesAMissingIdentity)
+{
+    try
+    {
+        bml::Storage storage(nullptr, bml::Storage::Raw);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const bml::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Storage: Identity is null.");
+    }
+}
+
+} // namespace

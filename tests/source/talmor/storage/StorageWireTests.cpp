@@ -1,0 +1,84 @@
+// The storage service's keys and wire readers: escaping per byte, and the answers the
+// parser refuses (always code -2).
+
+#include "source/talmor/storage/Storage.h"
+#include "source/talmor/storage/StorageJsonParser.h"
+
+#include "source/talmor/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(StorageKeys, EscapesEveryByteButLettersAndDigitsWithoutCollisions)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"lvl-1", "lvl_2D1"},      {"a_b", "a_5Fb"},  {"a/b c", "a_2Fb_20c"}, {"\n", "_0A"},
+        {"\x02" "D", "_02D"},      {"-", "_2D"},      {"\xC3", "_FFFFFFC3"},  {"Zz09", "Zz09"},
+    };
+    for (const auto& [key, escaped] : cases)
+        EXPECT_EQ(bml::Storage::escapeKey(key), escaped) << key;
+}
+
+TEST(StorageValues, EncodesCompressedUnlessPlainAndRefusesWhatDoesNotDecode)
+{
+    const std::string value = "{\"level\":12,\"stars\":[3,3,2]}";
+    EXPECT_EQ(bml::Storage::encodeValue(value, "SDKv1"), value);
+    for (const char* name : {"SDKv2", "", "other"})
+    {
+        const std::string encoded = bml::Storage::encodeValue(value, name);
+        EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_="),
+                  std::string::npos);
+        EXPECT_EQ(bml::Storage::decodeValue(encoded, name), value);
+    }
+    for (const char* bad : {"!!!", "AAAA", ""})
+    {
+        try
+        {
+            bml::Storage::decodeValue(bad, "SDKv2");
+            if (std::string(bad).empty())
+                continue;
+            ADD_FAILURE() << bad;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_EQ(e.getCode(), -2);
+        }
+    }
+}
+
+TEST(StorageJsonParser, RefusesMalformedAnswersWithCodeMinusTwo)
+{
+    const std::pair<std::string, std::string> refused[] = {
+        {"[]", "StorageJsonParser: Invalid JSON response."},
+        {R"([{"hash":"a"},{"hash":"b"}])", "StorageJsonParser: Invalid JSON response."},
+        {R"({"hash":"a"})", "Expected type: Array, got: Object"},
+        {R"([{"value":"v"}])", "Key \"hash\" not found"},
+    };
+    for (const auto& [text, message] : refused)
+    {
+        try
+        {
+            bml::StorageJsonParser::toHash(text);
+            ADD_FAILURE() << text;
+        }
+        catch (const bml::Exception& e)
+        {
+            EXPECT_EQ(e.getCode(), -2);
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(bml::StorageJsonParser::toEncoding(R"([{"hash":"h","value":"v","encoding":2}])"), "");
+    EXPECT_EQ(bml::StorageJsonParser::toHashAndValue(R"([{"hash":"h","value":"v"}])"), std::make_pair(std::string("h"), std::string("v")));
+    const auto values = bml::StorageJsonParser::toAccountValues(
+        R"({"result":[{"accountId":"a","states":[{"value":"1","encoding":"SDKv1"}]},{"accountId":"a","states":[{"value":"2"}]},
+                      {"accountId":"b","states":[{"value":"3"}]}]})");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("a").encodedValue, "1");
+    EXPECT_EQ(values.at("b").encodingName, "");
+    EXPECT_TRUE(bml::StorageJsonParser::toAccountValues(R"({"result":[]})").empty());
+    EXPECT_THROW(bml::StorageJsonParser::toAccountValues(R"({"result":[{"accountId":"a","states":[]}]})"), bml::Exception);
+}
+
+} // namespace
