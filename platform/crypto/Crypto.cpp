@@ -105,4 +105,32 @@ void Cleanse(void* data, size_t count)
     if (count > 0)
         OPENSSL_cleanse(data, count);
 }
+StreamDigest::StreamDigest(Kind kind) : m_Context(EVP_MD_CTX_new())
+{
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_Context), kind == Kind::Sha1 ? EVP_sha1() : EVP_sha256(), nullptr);
+}
+
+StreamDigest::~StreamDigest() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_Context)); }
+
+void StreamDigest::Update(const void* data, size_t count)
+{
+    if (count > 0)
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_Context), data, count);
+}
+
+std::string StreamDigest::FinalHex()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_Context), digest, &length);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 15];
+    }
+    return hex;
+}
+
 } // namespace Crypto

@@ -38,6 +38,27 @@ AesResult AesTransformInto(bool encrypt, bool cbc, bool pkcs7, const uint8_t* ke
 // As AesTransformInto, into a string.
 AesResult AesTransformBytes(bool encrypt, bool cbc, bool pkcs7, const uint8_t* key, size_t keyLength,
                             const uint8_t* iv, const uint8_t* input, size_t count, std::string& out);
+// A SHA-1 or SHA-256 digest fed piece by piece (downloads too large to hold).
+class StreamDigest
+{
+public:
+    enum class Kind
+    {
+        Sha1,
+        Sha256,
+    };
+    explicit StreamDigest(Kind kind);
+    ~StreamDigest();
+    StreamDigest(const StreamDigest&) = delete;
+    StreamDigest& operator=(const StreamDigest&) = delete;
+    void Update(const void* data, size_t count);
+    // Lower-case hexadecimal; the digest cannot be fed after this.
+    std::string FinalHex();
+
+private:
+    void* m_Context;
+};
+
 // Cryptographically strong random bytes; false when the generator fails.
 bool RandomBytes(uint8_t* out, size_t count);
 // Overwrites count bytes with zeros in a way the compiler keeps.

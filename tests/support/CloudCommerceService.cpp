@@ -5,6 +5,9 @@
 #include "Basalt/source/util/BaseN.h"
 #include "Basalt/source/util/JSON.h"
 
+#include <openssl/sha.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -267,6 +270,111 @@ bool CloudTestService::HandleRewards(const std::string& wallet, const HttpTestRe
     return true;
 }
 
+void CloudTestService::PutAssetFile(const std::string& name, const CloudAssetFile& file)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    CloudAssetFile stored = file;
+    if (stored.hash.empty())
+    {
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size(), digest);
+        static const char kDigits[] = "0123456789abcdef";
+        for (unsigned char byte : digest)
+        {
+            stored.hash += kDigits[byte >> 4];
+            stored.hash += kDigits[byte & 15];
+        }
+    }
+    if (stored.url.empty())
+        stored.url = m_Server.Url("/assetfiles/" + name);
+    if (stored.size < 0)
+        stored.size = static_cast<int64_t>(file.bytes.size());
+    m_AssetFiles[name] = stored;
+}
+
+void CloudTestService::FailAsset(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_FailedAssets.push_back(name);
+}
+
+size_t CloudTestService::AssetDownloads(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_AssetDownloads.find(name);
+    return found != m_AssetDownloads.end() ? found->second : 0;
+}
+
+bool CloudTestService::HandleAssetFile(const HttpTestRequest& request, HttpTestResponse& response)
+{
+    const std::string prefix = "/assetfiles/";
+    if (request.path.rfind(prefix, 0) != 0)
+        return false;
+    const std::string name = CommercePercentDecode(request.path.substr(prefix.size()));
+    auto found = m_AssetFiles.find(name);
+    if (found == m_AssetFiles.end())
+    {
+        response.status = 404;
+        response.reason = "Not Found";
+        response.SetText("no such file");
+        return true;
+    }
+    ++m_AssetDownloads[name];
+    response.body.assign(found->second.bytes.begin(), found->second.bytes.end());
+    return true;
+}
+
+bool CloudTestService::HandleAssets(const HttpTestRequest& request, HttpTestResponse& response)
+{
+    if (request.path != "/vydrive/1/apps/" + m_ClientId + "/assets")
+        return false;
+    std::vector<std::string> names;
+    const size_t question = request.target.find('?');
+    if (question != std::string::npos)
+    {
+        std::string query = request.target.substr(question + 1);
+        size_t start = 0;
+        while (start < query.size())
+        {
+            size_t end = query.find('&', start);
+            if (end == std::string::npos)
+                end = query.size();
+            const std::string pair = query.substr(start, end - start);
+            if (pair.rfind("name=", 0) == 0)
+                names.push_back(CommercePercentDecode(pair.substr(5)));
+            start = end + 1;
+        }
+    }
+    if (names.empty())
+    {
+        for (const auto& [name, file] : m_AssetFiles)
+            names.push_back(name);
+    }
+    util::JSON::Array assets;
+    util::JSON::Array failed;
+    for (const std::string& name : names)
+    {
+        auto found = m_AssetFiles.find(name);
+        const bool failing = std::find(m_FailedAssets.begin(), m_FailedAssets.end(), name) != m_FailedAssets.end();
+        if (found == m_AssetFiles.end() || failing)
+        {
+            failed.emplace_back(name);
+            continue;
+        }
+        util::JSON element;
+        element["name"] = name;
+        element["hash"] = found->second.hash;
+        element["url"] = found->second.url;
+        element["size"] = found->second.size;
+        assets.push_back(element);
+    }
+    util::JSON answer;
+    answer["assets"] = assets;
+    answer["failedAssets"] = failed;
+    Reply(response, 200, answer.toString(false));
+    return true;
+}
+
 void CloudTestService::PutState(const std::string& account, const std::string& key, const std::string& value,
                                 const std::string& encoding)
 {
@@ -437,7 +545,8 @@ bool CloudTestService::HandleCommerce(const HttpTestRequest& request, HttpTestRe
                   ",\"sendUpdate\":" + (m_VySendUpdate ? "true" : "false") + "}");
         return true;
     }
-    if (HandleRewards(wallet, request, response) || HandleStorage(wallet, request, response))
+    if (HandleRewards(wallet, request, response) || HandleStorage(wallet, request, response) ||
+        HandleAssets(request, response))
         return true;
     const std::string brokerPrefix = "/wallet/3.0/paymentBroker/";
     if (path.rfind(brokerPrefix, 0) == 0)

@@ -287,6 +287,11 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
             return;
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (HandleAssetFile(request, response))
+            return;
+    }
     if (request.path == "/session/1/apps/" + m_ClientId + "/sessions")
     {
         HandleSessionLogin(request, response);

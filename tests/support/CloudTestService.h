@@ -74,6 +74,16 @@ struct CloudState
     std::string hash;
 };
 
+// One file of the stand-in's assets service. Empty hash: the SHA-256 of the bytes; empty url:
+// the stand-in's own https address of the file; size below 0: the bytes' length.
+struct CloudAssetFile
+{
+    std::string bytes;
+    std::string hash;
+    std::string url;
+    int64_t size = -1;
+};
+
 // What the stand-in's payment broker answers to pending checks: "PendingConfirmed" (the
 // default), "Initialized" (no decision yet) or any other text (rejected).
 struct CloudBrokerScript
@@ -173,6 +183,12 @@ public:
     // seconds until the next (nextAvailable). An empty product answers "PRODUCT_NOT_FOUND".
     void AddRewardRule(const std::string& ruleId, const std::string& productId, int limit = 1,
                        int nextAvailable = 3600);
+    // Assets ("vydrive" "1" "assets" with "name" parameters; files at /assetfiles/<name>,
+    // served without a token). A failed name is listed in "failedAssets".
+    void PutAssetFile(const std::string& name, const CloudAssetFile& file);
+    void FailAsset(const std::string& name);
+    // Downloads of an asset's file so far.
+    size_t AssetDownloads(const std::string& name) const;
     // Storage ("storage" "1.0" state, states/query): states per account and full key; a write
     // whose hash is not the stored one is refused with 409 unless forced.
     void PutState(const std::string& account, const std::string& key, const std::string& value,
@@ -198,6 +214,8 @@ private:
     bool HandleCommerce(const HttpTestRequest& request, HttpTestResponse& response, const std::string& token);
     std::string WalletOf(const std::string& token) const;
     std::string WalletJson(const std::string& wallet) const;
+    bool HandleAssetFile(const HttpTestRequest& request, HttpTestResponse& response);
+    bool HandleAssets(const HttpTestRequest& request, HttpTestResponse& response);
     bool HandleStorage(const std::string& account, const HttpTestRequest& request, HttpTestResponse& response);
     bool HandleRewards(const std::string& wallet, const HttpTestRequest& request, HttpTestResponse& response);
     void HandleBroker(const std::string& word, const std::string& wallet, const HttpTestRequest& request,
@@ -271,6 +289,9 @@ private:
     std::map<std::string, RuleEntry> m_Rules;
     std::map<std::string, std::map<std::string, CloudState>> m_States;
     std::vector<std::map<std::string, std::string>> m_StorageWrites;
+    std::map<std::string, CloudAssetFile> m_AssetFiles;
+    std::vector<std::string> m_FailedAssets;
+    std::map<std::string, size_t> m_AssetDownloads;
     size_t m_AcceptedReceipts = 0;
     size_t m_NextId = 1;
 };

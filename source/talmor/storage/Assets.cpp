@@ -1,0 +1,363 @@
+#include "source/talmor/storage/Assets.h"
+
+#include "Basalt/source/io/AppDataInputStream.h"
+#include "Basalt/source/io/AppDataOutputStream.h"
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "platform/crypto/Crypto.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityBase.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/TaskDispatcher.h"
+#include "source/talmor/identity/Identity.h"
+#include "source/talmor/net/HttpRequest.h"
+#include "source/talmor/storage/AssetsJsonParser.h"
+
+#include <atomic>
+
+namespace bml
+{
+
+struct Assets::State
+{
+    lang::Ptr<IdentityBase> identity;
+    std::atomic<bool> destroying{false};
+};
+
+namespace
+{
+
+using AssetsState = std::shared_ptr<Assets::State>;
+
+constexpr int kAssetInfoTimeoutMs = 20000;
+constexpr int kAssetDownloadTimeoutMs = 3600000;
+constexpr const char* kAssetsSource = "storage/Assets";
+
+void logAssets(int level, const char* function, const char* format, const std::string& a, const std::string& b = "")
+{
+    lang::log::log("", kAssetsSource, function, __LINE__, level, format, a.c_str(), b.c_str());
+}
+
+// Streams a download into its file and its digest; a failed write aborts the transfer.
+struct HttpDataWriter
+{
+    lang::Ptr<io::OutputStream> stream;
+    Crypto::StreamDigest* digest;
+    int32_t bytesWritten = 0;
+
+    unsigned long writeFunc(const char* data, unsigned long length)
+    {
+        try
+        {
+            stream->write(data, static_cast<int>(length));
+            digest->Update(data, length);
+            bytesWritten += static_cast<int32_t>(length);
+            return length;
+        }
+        catch (const std::exception& e)
+        {
+            lang::log::log("HttpDataWriter", kAssetsSource, "writeFunc", __LINE__, lang::log::LEVEL_ERROR,
+                           "Write failed: %s", e.what());
+            return 0;
+        }
+    }
+};
+
+std::string localName(const std::string& name) { return std::string(Assets::kFolder) + name; }
+
+std::string absolutePath(const std::string& name) { return io::getAppDataPath() + "/" + localName(name); }
+
+std::string localFilePath(const std::string& name)
+{
+    if (!storage::isValidAssetName(name))
+        return "";
+    try
+    {
+        io::AppDataInputStream input(localName(name));
+    }
+    catch (const lang::Exception&)
+    {
+        return "";
+    }
+    return absolutePath(name);
+}
+
+// What one load job keeps for its progress reports.
+struct LoadJob
+{
+    AssetsState state;
+    Assets::ProgressCallback progressCallback;
+    std::map<std::string, std::string> loadedFiles;
+    std::vector<std::string> pendingNames;
+    double totalBytes = 0;
+    double doneBytes = 0;
+
+    void post(const std::function<void()>& call) const
+    {
+        AssetsState owner = state;
+        postCallback(owner.get(), [owner, call] {
+            if (!owner->destroying)
+                call();
+        });
+    }
+    void reportProgress(double bytes) const
+    {
+        const Assets::ProgressCallback callback = progressCallback;
+        const auto done = loadedFiles;
+        const auto pending = pendingNames;
+        const double total = totalBytes;
+        const double sofar = doneBytes + bytes;
+        post([callback, done, pending, total, sofar] { callback(done, pending, total, sofar); });
+    }
+};
+
+std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAssetInfo(
+    const Assets::State& state, const std::vector<std::string>& names)
+{
+    AppRequest request("vydrive", "1", "assets");
+    request.setTimeout(kAssetInfoTimeoutMs);
+    for (const std::string& name : names)
+        request.addParameter({"name", name});
+    std::string text;
+    try
+    {
+        HttpCloudClient client;
+        text = client.get(state.identity.get(), request, 0).body;
+    }
+    catch (const Exception& e)
+    {
+        if (e.getCode() != 404)
+        {
+            lang::log::log("", kAssetsSource, "fetchAssetInfo", __LINE__, lang::log::LEVEL_WARNING,
+                           "Caught exception while retrieving hash from assets: %d %s", e.getCode(), e.what());
+            throw;
+        }
+        text = e.what();
+    }
+    return {storage::AssetsJsonParser::toAssetInfo(text), storage::AssetsJsonParser::toFailedAssets(text)};
+}
+
+std::string loadResource(const std::string& url, HttpDataWriter& writer)
+{
+    lang::Ptr<net::HttpRequest> request(new net::HttpRequest());
+    request->setWriteFunction(net::WriteFunction(&writer, &HttpDataWriter::writeFunc));
+    request->setTimeout(kAssetDownloadTimeoutMs);
+    const net::HttpResponse response = request->get(url);
+    if (response.code != 200)
+        throw Exception("Unable to load resource " + url + " : " + response.body, response.code);
+    return response.body;
+}
+
+void removeQuietly(const std::string& path)
+{
+    try
+    {
+        io::remove(path);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void loadFromServerAndSave(const Assets::Info& info)
+{
+    // Only https: the bytes become part of the application.
+    if (info.url.rfind("https://", 0) != 0)
+        throw Exception("Asset URL is not https: " + info.url);
+    const size_t hashLength = info.hash.size();
+    if (hashLength != 2 * Crypto::kSha1Size && hashLength != 2 * Crypto::kSha256Size)
+        throw Exception("Asset hash is not a SHA-1 or SHA-256 digest");
+    const std::string partial = localName(info.name) + ".part";
+    Crypto::StreamDigest digest(hashLength == 2 * Crypto::kSha1Size ? Crypto::StreamDigest::Kind::Sha1
+                                                                    : Crypto::StreamDigest::Kind::Sha256);
+    try
+    {
+        HttpDataWriter writer{io::openAppDataOutputStream(partial, true), &digest};
+        loadResource(info.url, writer);
+        if (writer.bytesWritten != info.size)
+            throw Exception("Incorrect file size");
+        // Releasing the stream commits the partial file.
+    }
+    catch (const lang::Exception& e)
+    {
+        logAssets(lang::log::LEVEL_WARNING, "loadFromServerAndSave", "Unable to save file to device: %s", e.what());
+        removeQuietly(io::getAppDataPath() + "/" + partial);
+        throw Exception("Unable to save file to device");
+    }
+    catch (const Exception&)
+    {
+        removeQuietly(io::getAppDataPath() + "/" + partial);
+        throw;
+    }
+    std::string expected = info.hash;
+    for (char& c : expected)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (digest.FinalHex() != expected)
+    {
+        removeQuietly(io::getAppDataPath() + "/" + partial);
+        throw Exception("Downloaded asset does not match its hash");
+    }
+    try
+    {
+        io::rename(io::getAppDataPath() + "/" + partial, absolutePath(info.name));
+    }
+    catch (const std::exception& e)
+    {
+        logAssets(lang::log::LEVEL_WARNING, "loadFromServerAndSave", "Unable to save file to device: %s", e.what());
+        removeQuietly(io::getAppDataPath() + "/" + partial);
+        throw Exception("Unable to save file to device");
+    }
+    // Only now does the stored hash name the local copy.
+    CloudRegistry::setValue(std::string(Assets::kHashPrefix) + info.name, info.hash);
+}
+
+std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::map<std::string, Assets::Info>& infos)
+{
+    std::map<std::string, std::string> result;
+    for (const auto& [name, info] : infos)
+    {
+        job.pendingNames.push_back(name);
+        job.totalBytes += info.size;
+    }
+    std::string previous;
+    for (const auto& [name, info] : infos)
+    {
+        const std::string stored = CloudRegistry::getValue(std::string(Assets::kHashPrefix) + name);
+        result[name] = absolutePath(name);
+        if (!previous.empty() && job.progressCallback)
+        {
+            job.loadedFiles[previous] = result[previous];
+            job.pendingNames.erase(job.pendingNames.begin());
+        }
+        previous = name;
+        bool local = false;
+        if (!stored.empty() && stored == info.hash)
+        {
+            try
+            {
+                logAssets(lang::log::LEVEL_INFO, "loadFromAssetInfo",
+                          "Asset %s: local hash and server hash match -> use local copy", name);
+                io::AppDataInputStream input(localName(name));
+                const double bytes = static_cast<double>(input.available());
+                if (bytes == info.size)
+                {
+                    if (job.progressCallback)
+                        job.reportProgress(bytes);
+                    job.doneBytes += bytes;
+                    local = true;
+                }
+            }
+            catch (const lang::Exception& e)
+            {
+                logAssets(lang::log::LEVEL_WARNING, "loadFromAssetInfo",
+                          "Unable to open local file while it was supposed to exist: %s : %s ", localName(name),
+                          e.what());
+            }
+        }
+        if (local)
+            continue;
+        loadFromServerAndSave(info);
+        if (job.progressCallback)
+            job.reportProgress(info.size);
+        job.doneBytes += info.size;
+    }
+    return result;
+}
+
+} // namespace
+
+Assets::Assets(Identity* identity)
+    : m_State(std::make_shared<State>()), m_Dispatcher(std::make_shared<TaskDispatcher>(false, true, 16, 1))
+{
+    if (identity == nullptr || identity->getIdentityBase() == nullptr)
+        throw Exception("Assets: Identity is null.");
+    m_State->identity = identity->getIdentityBase();
+}
+
+Assets::~Assets()
+{
+    m_State->destroying = true;
+    cancelCallbacks(m_State.get());
+    m_Dispatcher.reset();
+}
+
+void Assets::load(const std::vector<std::string>& names, const LoadCallback& onLoaded, const ErrorCallback& onError,
+                  const ProgressCallback& onProgress)
+{
+    if (m_State->destroying)
+        return;
+    AssetsState state = m_State;
+    m_Dispatcher->enqueue([state, names, onLoaded, onError, onProgress] {
+        if (state->destroying)
+            return;
+        LoadJob job{state, onProgress, {}, {}, 0, 0};
+        std::vector<std::string> invalid;
+        for (const std::string& name : names)
+        {
+            if (!storage::isValidAssetName(name))
+                invalid.push_back(name);
+        }
+        if (!invalid.empty())
+        {
+            job.post([onError, names, invalid] { onError(names, invalid, OperationFailed, "Invalid asset name"); });
+            return;
+        }
+        try
+        {
+            const auto [infos, failed] = fetchAssetInfo(*state, names);
+            if (!failed.empty())
+            {
+                job.post([onError, names, failed] { onError(names, failed, AssetsNotFound, "Assets not found"); });
+                return;
+            }
+            const std::map<std::string, std::string> paths = loadFromAssetInfo(job, infos);
+            job.post([onLoaded, paths] { onLoaded(paths); });
+        }
+        catch (const Exception& e)
+        {
+            const std::string message = e.what();
+            logAssets(lang::log::LEVEL_WARNING, "load", "Caught exception while loading files: %s", message);
+            job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });
+        }
+    });
+}
+
+void Assets::loadMetadata(const std::vector<std::string>& names, const InfoCallback& onInfo,
+                          const ErrorCallback& onError)
+{
+    if (m_State->destroying)
+        return;
+    AssetsState state = m_State;
+    m_Dispatcher->enqueue([state, names, onInfo, onError] {
+        if (state->destroying)
+            return;
+        LoadJob job{state, {}, {}, {}, 0, 0};
+        try
+        {
+            const auto [infos, failed] = fetchAssetInfo(*state, names);
+            if (failed.empty())
+                job.post([onInfo, infos] { onInfo(infos); });
+            else
+                job.post([onError, names, failed] { onError(names, failed, AssetsNotFound, "Assets not found"); });
+        }
+        catch (const Exception& e)
+        {
+            const std::string message = e.what();
+            job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });
+        }
+    });
+}
+
+void Assets::loadMetadata(const InfoCallback& onInfo, const ErrorCallback& onError) { loadMetadata({}, onInfo, onError); }
+
+std::string Assets::getLocalPath(const std::string& name) const { return localFilePath(name); }
+
+std::string Assets::getLocalHash(const std::string& name) const
+{
+    return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(kHashPrefix) + name);
+}
+
+} // namespace bml

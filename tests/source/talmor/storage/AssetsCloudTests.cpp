@@ -1,0 +1,164 @@
+// The assets service against the stand-in: downloads by name and hash into
+// "assets_service/", local copies reused, refusals (hash, size, plain http, bad names,
+// unknown assets), progress reports and nothing delivered after destruction.
+
+#include "source/talmor/storage/Assets.h"
+
+#include "source/talmor/core/CloudRegistry.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+class AssetsTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        CloudAccount me;
+        me.nickName = "Player";
+        StoreRefreshToken(service->AddAccount(me));
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        assets = std::make_unique<bml::Assets>(identity.get());
+    }
+    void TearDown() override
+    {
+        assets.reset();
+        IdentityStandInTest::TearDown();
+    }
+    // Loads and waits: "ok" with the paths, or "error <code> <message> [failed names]".
+    std::string Load(const std::vector<std::string>& names, const bml::Assets::ProgressCallback& progress = {})
+    {
+        std::string outcome;
+        assets->load(
+            names,
+            [&](const std::map<std::string, std::string>& loaded) {
+                paths = loaded;
+                outcome = "ok";
+            },
+            [&](const std::vector<std::string>&, const std::vector<std::string>& failed, bml::Assets::ErrorCode code,
+                const std::string& message) {
+                outcome = "error " + std::to_string(code) + " " + message;
+                for (const std::string& name : failed)
+                    outcome += " [" + name + "]";
+            },
+            progress);
+        EXPECT_TRUE(PumpUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::unique_ptr<bml::Assets> assets;
+    std::map<std::string, std::string> paths;
+};
+
+TEST_F(AssetsTest, DownloadsOnceAndReusesTheLocalCopyUntilTheHashChanges)
+{
+    service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
+    ASSERT_EQ(Load({"intro.png"}), "ok");
+    const std::string path = paths.at("intro.png");
+    EXPECT_NE(path.find("/assets_service/intro.png"), std::string::npos);
+    EXPECT_EQ(Read(path), "first bytes");
+    EXPECT_EQ(assets->getLocalPath("intro.png"), path);
+    EXPECT_EQ(assets->getLocalHash("intro.png").size(), 64u);
+    EXPECT_EQ(bml::CloudRegistry::getValue("assets#intro.png"), assets->getLocalHash("intro.png"));
+
+    ASSERT_EQ(Load({"intro.png"}), "ok");
+    EXPECT_EQ(service->AssetDownloads("intro.png"), 1u);
+
+    service->PutAssetFile("intro.png", CloudAssetFile{"second bytes!", "", "", -1});
+    ASSERT_EQ(Load({"intro.png"}), "ok");
+    EXPECT_EQ(service->AssetDownloads("intro.png"), 2u);
+    EXPECT_EQ(Read(path), "second bytes!");
+    EXPECT_EQ(assets->getLocalPath("missing.png"), "");
+}
+
+TEST_F(AssetsTest, ADownloadThatIsNotWhatWasListedLeavesTheLocalCopyAndHashAlone)
+{
+    service->PutAssetFile("level.dat", CloudAssetFile{"good", "", "", -1});
+    ASSERT_EQ(Load({"level.dat"}), "ok");
+    const std::string hash = assets->getLocalHash("level.dat");
+    struct Case
+    {
+        CloudAssetFile file;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {{"evil", hash.substr(0, 63) + "0", "", -1}, "error -100 Downloaded asset does not match its hash"},
+        {{"long", "", "", 2}, "error -100 Incorrect file size"},
+        {{"plain", "", "http://127.0.0.1:9/level.dat", -1},
+         "error -100 Asset URL is not https: http://127.0.0.1:9/level.dat"},
+        {{"odd", "not-a-digest", "", -1}, "error -100 Asset hash is not a SHA-1 or SHA-256 digest"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.outcome);
+        service->PutAssetFile("level.dat", c.file);
+        EXPECT_EQ(Load({"level.dat"}), c.outcome);
+        EXPECT_EQ(Read(paths.at("level.dat")), "good");
+        EXPECT_EQ(assets->getLocalHash("level.dat"), hash);
+    }
+}
+
+TEST_F(AssetsTest, BadNamesAndUnknownAssetsAreRefusedBeforeAnyDownload)
+{
+    service->PutAssetFile("a.png", CloudAssetFile{"a", "", "", -1});
+    EXPECT_EQ(Load({"a.png", "../../etc/passwd"}), "error -100 Invalid asset name [../../etc/passwd]");
+    EXPECT_EQ(Load({"a.png", "nowhere.png"}), "error -1 Assets not found [nowhere.png]");
+    EXPECT_EQ(service->AssetDownloads("a.png"), 0u);
+    EXPECT_EQ(assets->getLocalPath("../a.png"), "");
+}
+
+TEST_F(AssetsTest, ProgressIsReportedOncePerAssetInNameOrder)
+{
+    service->PutAssetFile("A", CloudAssetFile{std::string(10, 'a'), "", "", -1});
+    service->PutAssetFile("B", CloudAssetFile{std::string(20, 'b'), "", "", -1});
+    service->PutAssetFile("C", CloudAssetFile{std::string(30, 'c'), "", "", -1});
+    std::vector<std::string> reports;
+    auto progress = [&](const std::map<std::string, std::string>& done, const std::vector<std::string>& pending,
+                        double total, double sofar) {
+        std::string text;
+        for (const auto& [name, path] : done)
+            text += name;
+        text += "|";
+        for (const std::string& name : pending)
+            text += name;
+        reports.push_back(text + " " + std::to_string(static_cast<int>(total)) + " " + std::to_string(static_cast<int>(sofar)));
+    };
+    ASSERT_EQ(Load({"C", "A", "B"}, progress), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return reports.size() >= 3; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"|ABC 60 10", "A|BC 60 30", "AB|C 60 60"}));
+
+    std::map<std::string, bml::Assets::Info> infos;
+    assets->loadMetadata([&](const std::map<std::string, bml::Assets::Info>& i) { infos = i; },
+                         [](const std::vector<std::string>&, const std::vector<std::string>&, bml::Assets::ErrorCode,
+                            const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return !infos.empty(); }));
+    EXPECT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos.at("B").size, 20);
+}
+
+TEST_F(AssetsTest, NothingIsDeliveredOnceTheServiceIsGone)
+{
+    service->PutAssetFile("late.png", CloudAssetFile{"late", "", "", -1});
+    bool called = false;
+    assets->load({"late.png"}, [&](const std::map<std::string, std::string>&) { called = true; },
+                 [&](const std::vector<std::string>&, const std::vector<std::string>&, bml::Assets::ErrorCode,
+                     const std::string&) { called = true; });
+    assets.reset();
+    PumpFor(500);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
