@@ -127,6 +127,12 @@ void CloudTestService::AddVoucher(const std::string& wallet, const CloudVoucher&
     m_Wallets[wallet].push_back(voucher);
 }
 
+void CloudTestService::SetWalletAnswer(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_WalletAnswer = text;
+}
+
 void CloudTestService::SetBalance(const std::string& wallet, const std::string& currency, float amount)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -556,7 +562,7 @@ bool CloudTestService::HandleCommerce(const HttpTestRequest& request, HttpTestRe
     }
     if (path == "/wallet/3.0/state")
     {
-        Reply(response, 200, WalletJson(wallet));
+        Reply(response, 200, m_WalletAnswer.empty() ? WalletJson(wallet) : m_WalletAnswer);
         return true;
     }
     if (path == "/wallet/3.0/consume")

@@ -172,6 +172,8 @@ public:
     void SetBrokerScript(const CloudBrokerScript& script);
     void SetAvailableLimit(float limit);
     void AddVoucher(const std::string& wallet, const CloudVoucher& voucher);
+    // Answers every wallet state request with this text instead (empty: the real state).
+    void SetWalletAnswer(const std::string& text);
     void SetBalance(const std::string& wallet, const std::string& currency, float amount);
     std::vector<CloudVoucher> Vouchers(const std::string& wallet) const;
     // Codes ("codes" "1.0" verify, redeem): a code answers its result text ("OK", or an
@@ -272,6 +274,7 @@ private:
     // Receipt data text -> (receipt id, voucher id) of the purchase it delivered.
     std::map<std::string, std::pair<std::string, std::string>> m_Receipts;
     std::vector<std::string> m_Consumed;
+    std::string m_WalletAnswer;
     struct CodeEntry
     {
         std::string productId;

@@ -178,7 +178,14 @@ void doConsume(const std::shared_ptr<State>& state, const std::string& voucherId
         }
         const Wallet::RetryPolicy retry = Wallet::getRetryPolicy();
         if (attempt + 1 >= retry.maxTries)
+        {
+            // Given up for this run; the id stays pending for the next start.
+            post(state, [onError, code, voucherId] {
+                if (onError)
+                    onError(code, voucherId);
+            });
             return;
+        }
         float delay = retry.firstDelaySeconds;
         for (int i = 0; i < attempt; ++i)
             delay *= 2.0f;

@@ -29,8 +29,9 @@ public:
     using MoveSuccess = std::function<void(Identity* source, const std::string& provider)>;
 
     // How a consume that got no decision is sent again: after firstDelaySeconds, each later
-    // try after twice the delay of the one before, at most maxTries sends in all. An id
-    // given up on stays in the pending record for the next start.
+    // try after twice the delay of the one before, at most maxTries sends in all; then the
+    // error callback hears of the last failure. An id given up on stays in the pending record
+    // for the next start.
     struct RetryPolicy
     {
         float firstDelaySeconds = 30.0f;

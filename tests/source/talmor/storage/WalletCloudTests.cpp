@@ -1,0 +1,118 @@
+// The wallet against the stand-in: answers applied whole or not at all, the pending-consume
+// record, and consumptions sent again with back-off until the cap.
+
+#include "source/talmor/storage/Wallet.h"
+
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class WalletTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        CloudAccount me;
+        me.nickName = "Spender";
+        accountId = service->AddAccount(me);
+        StoreRefreshToken(accountId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        wallet = std::make_unique<bml::Wallet>(identity.get(), "iOSStore");
+    }
+    void TearDown() override
+    {
+        wallet.reset();
+        bml::Wallet::setRetryPolicy({});
+        IdentityStandInTest::TearDown();
+    }
+    std::string Fetch()
+    {
+        std::string outcome;
+        wallet->fetch([&](const auto&, const auto&) { outcome = "ok"; },
+                      [&](int code, const std::string& message) { outcome = std::to_string(code) + " " + message; });
+        EXPECT_TRUE(PumpUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    }
+
+    std::string accountId;
+    std::unique_ptr<bml::Wallet> wallet;
+};
+
+TEST_F(WalletTest, AnAnswerIsAppliedWholeOrNotAtAll)
+{
+    EXPECT_EQ(wallet->getAvailableLimit(), 300.0f);
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->SetBalance(accountId, "gold", 7.0f);
+    ASSERT_EQ(Fetch(), "ok");
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+
+    // Good vouchers and limit, then a balance without its currency: none of it is taken.
+    service->SetWalletAnswer(R"({"vouchers":[],"availableLimit":5,"balances":[{"amount":1}]})");
+    const std::string outcome = Fetch();
+    EXPECT_EQ(outcome.rfind("-4 Response JSON parsing failed: ", 0), 0u) << outcome;
+    EXPECT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getAvailableLimit(), 300.0f);
+    ASSERT_EQ(wallet->getBalances().size(), 1u);
+    EXPECT_EQ(wallet->getBalances()[0].getAmount(), 7.0f);
+
+    // A voucher element without an id is skipped; "amount" and "balance" both count.
+    service->SetWalletAnswer(R"({"vouchers":[{"productId":"x","consumable":true},
+        {"id":"v-2","productId":"gems","consumable":false,"sourceType":"Codes","clientData":{"a":"x","b":2}}],
+        "balances":[{"currency":"gold","balance":3,"amount":9},{"currency":"gems"}],"availableLimit":12.5})");
+    ASSERT_EQ(Fetch(), "ok");
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getVouchers()[0].getSourceType(), bml::PaymentVoucher::SOURCE_CODES);
+    EXPECT_EQ(wallet->getVouchers()[0].getClientData().at("b"), "2");
+    ASSERT_EQ(wallet->getBalances().size(), 1u);
+    EXPECT_EQ(wallet->getBalances()[0].getAmount(), 3.0f);
+    EXPECT_EQ(wallet->getAvailableLimit(), 12.5f);
+}
+
+TEST_F(WalletTest, ThePendingRecordKeepsEachIdOnceAndHidesItsVouchers)
+{
+    bml::Wallet::addPendingConsume("v-1");
+    bml::Wallet::addPendingConsume("v-1");
+    bml::Wallet::addPendingConsume("v-3");
+    bml::Wallet::removePendingConsume("absent");
+    EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-1", "v-3"}));
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "purchase", ""});
+    ASSERT_EQ(Fetch(), "ok");
+    ASSERT_EQ(wallet->getVouchers().size(), 1u);
+    EXPECT_EQ(wallet->getVouchers()[0].getId(), "v-2");
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::getRoot()["com.talmor.wallet"]["recovery"]["version"] = 2;
+    }
+    EXPECT_TRUE(bml::Wallet::getPendingConsumes().empty());
+    bml::Wallet::addPendingConsume("v-9");
+    EXPECT_EQ(bml::Wallet::getPendingConsumes(), (std::vector<std::string>{"v-9"}));
+}
+
+TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainUntilTheCap)
+{
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+    service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 503});
+    bml::Wallet::setRetryPolicy({.firstDelaySeconds = 0.1f, .maxTries = 3});
+    std::vector<std::string> outcomes;
+    wallet->consume("v-1", [&](const std::string& id, const auto&) { outcomes.push_back("ok " + id); },
+                    [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"503 v-1"}));
+    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 3u);
+    // A decided refusal is reported at once.
+    service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 404});
+    outcomes.clear();
+    wallet->consume("v-1", {}, [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"404 v-1"}));
+    EXPECT_EQ(RequestsTo("/wallet/3.0/consume"), 4u);
+}
+
+} // namespace
