@@ -1,0 +1,108 @@
+// The catalogs against the stand-in: lists per provider, failures that keep the previous
+// list, the application catalog's report of the store's view, and destruction mid-fetch.
+
+#include "source/talmor/catalog/Catalog.h"
+#include "source/talmor/catalog/VyCatalog.h"
+
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CatalogTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        CloudAccount me;
+        StoreRefreshToken(service->AddAccount(me));
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        service->SetCatalog("iOSStore", R"([{"productId":"a","productType":"CURRENCY"},{"productId":"b","productType":"CONSUMABLE"}])");
+    }
+    // "ok a b" or "error <text>".
+    std::string Fetch(bml::CatalogService& catalog)
+    {
+        std::string outcome;
+        catalog.fetch(
+            "iOSStore",
+            [&](std::vector<bml::PaymentProduct>& products) {
+                outcome = "ok";
+                for (const bml::PaymentProduct& product : products)
+                    outcome += " " + product.getProductId();
+            },
+            [&](const std::string& message) { outcome = "error " + message; });
+        EXPECT_TRUE(PumpUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    }
+};
+
+TEST_F(CatalogTest, FailuresReportTheirTextAndKeepThePreviousList)
+{
+    bml::Catalog catalog(identity.get(), "com.example.game");
+    ASSERT_EQ(Fetch(catalog), "ok a b");
+    EXPECT_EQ(RequestsTo("/catalog/3.0/products"), 1u);
+    service->SetCatalog("iOSStore", R"([{"productId":"c","productType":"CURRENCY"},{"productType":"CURRENCY"}])");
+    EXPECT_EQ(Fetch(catalog), "error Failed to parse catalog: Key \"productId\" not found");
+    service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{.status = 404});
+    EXPECT_EQ(Fetch(catalog), "error forced");
+    EXPECT_EQ(catalog.getProducts().size(), 2u);
+    EXPECT_THROW(bml::Catalog(nullptr, "x"), bml::Exception);
+}
+
+TEST_F(CatalogTest, TheApplicationCatalogAbsorbsFailuresAndReportsTheStoresView)
+{
+    service->SetVyCatalogSendUpdate(true);
+    bml::VyCatalog catalog(identity.get(), "com.example.game");
+    ASSERT_EQ(Fetch(catalog), "ok a b");
+    EXPECT_TRUE(catalog.shouldSendUpdate());
+    service->SetSwitch("/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products", CloudEndpointSwitch{.status = 500});
+    EXPECT_EQ(Fetch(catalog), "ok a b");
+    EXPECT_TRUE(catalog.shouldSendUpdate());
+    service->SetSwitch("/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products", CloudEndpointSwitch{});
+
+    std::vector<bml::PaymentProduct> store = catalog.getProducts();
+    store[0].setProviderInfo("Gold", "$0.99", "Shiny", "0.99", "USD", "");
+    store[1].setProviderInfo("Gems", "", "Sparkly");
+    catalog.sendUpdate("iOSStore", store, {"gone.id"});
+    const std::string path = "/vycatalog/1/apps/sdk-test-client/providers/iOSStore/products";
+    ASSERT_TRUE(PumpUntil([&] { return !service->Bodies(path).empty(); }));
+    util::JSON body;
+    body.parse(service->Bodies(path)[0].at("json"));
+    EXPECT_EQ(body.getString("bundleId"), "com.example.game");
+    EXPECT_EQ(body.getString("currencyCode"), "USD");
+    EXPECT_FALSE(body.hasKey("countryCode"));
+    const util::JSON::Array& products = body.getArray("products");
+    ASSERT_EQ(products.size(), 2u);
+    EXPECT_EQ(products[0].getString("storeProductPrice"), "0.99");
+    EXPECT_FALSE(products[0].getBool("consumable"));
+    EXPECT_EQ(products[1].getString("storeProductPrice"), "");
+    EXPECT_TRUE(products[1].getBool("consumable"));
+    EXPECT_EQ(body.getArray("notFoundStoreProductIds").size(), 1u);
+
+    // Without a price mode, or without the service asking, nothing is sent.
+    store[0].setProviderInfo("Gold", "", "Shiny");
+    catalog.sendUpdate("iOSStore", store, {});
+    PumpFor(200);
+    EXPECT_EQ(service->Bodies(path).size(), 1u);
+}
+
+TEST_F(CatalogTest, ACatalogGoneBeforeItsAnswerDeliversNothing)
+{
+    service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{.delayMilliseconds = 300});
+    bool called = false;
+    {
+        bml::Catalog catalog(identity.get(), "");
+        catalog.fetch("iOSStore", [&](std::vector<bml::PaymentProduct>&) { called = true; },
+                      [&](const std::string&) { called = true; });
+    }
+    PumpFor(600);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
