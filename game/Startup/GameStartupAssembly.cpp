@@ -12,6 +12,7 @@
 #include "game/Startup/ScreenFlowCheck.h"
 #include "game/Startup/SoundCheck.h"
 #include "game/Startup/WidgetCheck.h"
+#include "game/buildmode/BuildModeAssembly.h"
 #include "game/cloud/CloudAssembly.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
@@ -62,6 +63,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterPartClasses(image);
+                       RegisterBuildModeClasses(image);
                        RegisterLevelClasses(image);
                        s_Image = image;
                    });

@@ -15,6 +15,8 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<LevelGroup>(image);
     Managed::RegisterClass<LevelSet>(image);
     Managed::RegisterClass<PartTableEntry>(image);
+    Managed::RegisterClass<PartRequirement>(image);
+    Managed::RegisterClass<PartUnlockRecord>(image);
     Managed::RegisterClass<AssetReference>(image);
     Managed::RegisterClass<AssetReferenceSet>(image);
     Managed::RegisterClass<GameData>(image);

@@ -114,7 +114,44 @@ void GameData::Ctor()
     episodeReferences = ReferenceList::New();
     specialLevels = ReferenceList::New();
     partTable = PartTable::New();
+    partUnlockRecords = UnlockList::New();
     ZozezEngine::ScriptableObject::Ctor();
+}
+
+PartRequirement* PartRequirement::New(int32_t partType, int32_t stars)
+{
+    auto* requirement = Managed::New<PartRequirement>();
+    requirement->partType = partType;
+    requirement->stars = stars;
+    return requirement;
+}
+
+PartUnlockRecord* PartUnlockRecord::New(System::String* sceneKey)
+{
+    auto* record = Managed::New<PartUnlockRecord>();
+    record->sceneKey = sceneKey;
+    record->requirements = RequirementList::New();
+    return record;
+}
+
+int32_t PartUnlockRecord::GetRequiredStars(int32_t partType)
+{
+    if (requirements == nullptr)
+        return -1;
+    for (PartRequirement* requirement : *requirements)
+        if (requirement != nullptr && requirement->partType == partType)
+            return requirement->stars;
+    return -1;
+}
+
+PartUnlockRecord* GameData::FindUnlockRecord(System::String* sceneKey)
+{
+    if (partUnlockRecords == nullptr || sceneKey == nullptr)
+        return nullptr;
+    for (PartUnlockRecord* record : *partUnlockRecords)
+        if (record != nullptr && record->sceneKey != nullptr && Managed::ToUtf8(record->sceneKey) == Managed::ToUtf8(sceneKey))
+            return record;
+    return nullptr;
 }
 
 void GameData::OnEnable()

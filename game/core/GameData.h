@@ -117,6 +117,35 @@ public:
     ZZ_FIELD(float, valueB);
 };
 
+// The stars a part type needs before the build tray offers it in one level.
+class PartRequirement : public System::Object
+{
+    ZZ_CLASS_EX(PartRequirement, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD(int32_t, partType);
+    ZZ_FIELD(int32_t, stars);
+
+    static PartRequirement* New(int32_t partType, int32_t stars);
+};
+
+// The part unlocks of one level, keyed by the level's scene key.
+class PartUnlockRecord : public System::Object
+{
+    ZZ_CLASS_EX(PartUnlockRecord, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    using RequirementList = System::Collections::Generic::List<PartRequirement*>;
+
+    ZZ_FIELD(System::String*, sceneKey);
+    ZZ_FIELD(RequirementList*, requirements);
+
+    static PartUnlockRecord* New(System::String* sceneKey);
+    // The stars the part type needs in this level; -1 when the record does not list it.
+    int32_t GetRequiredStars(int32_t partType);
+    ZZ_METHOD(GetRequiredStars);
+};
+
 class GameData : public ZozezEngine::ScriptableObject
 {
     ZZ_CLASS(GameData, ZozezEngine::ScriptableObject);
@@ -200,6 +229,14 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
     ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);
+    // The level's build-mode interface, instantiated at each level's start.
+    ZZ_FIELD(ZozezEngine::GameObject*, buildUiPrefab);
+    // The build tray: part type names one per line in tray order, the per-level unlocks and
+    // the purchase panel of a locked part.
+    ZZ_FIELD(ZozezEngine::TextAsset*, partOrderText);
+    using UnlockList = System::Collections::Generic::List<PartUnlockRecord*>;
+    ZZ_FIELD(UnlockList*, partUnlockRecords);
+    ZZ_FIELD(ZozezEngine::GameObject*, lockedPartPanelPrefab);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 
@@ -234,4 +271,7 @@ public:
     // The special level reference of that name, or null.
     LevelReference* FindSpecialLevel(System::String* name);
     ZZ_METHOD(FindSpecialLevel);
+    // The first unlock record of that scene key (ordinal), or null.
+    PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
+    ZZ_METHOD(FindUnlockRecord);
 };

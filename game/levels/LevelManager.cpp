@@ -72,6 +72,12 @@ void LevelManager::ShowProto(bool visible, bool kinematic)
         body->set_isKinematic(true);
 }
 
+void LevelManager::SetBuildUiMode(bool interactive, bool visible)
+{
+    if (ZozezEngine::IsAlive(buildUi))
+        buildUi->SetInteractiveVisible(interactive, visible);
+}
+
 void LevelManager::SetGameState(int32_t state)
 {
     const int32_t previous = gameState;
@@ -86,18 +92,22 @@ void LevelManager::SetGameState(int32_t state)
             ++buildReturns;
         }
         ShowProto(true, true);
+        SetBuildUiMode(true, true);
         break;
     case 2:
         introSpeed = 1.0F;
         introTimer = 0.0F;
         ShowProto(false, false);
+        SetBuildUiMode(false, true);
         break;
     case 3:
         introProgress = 0.0F;
         introTimer = 0.0F;
         ShowProto(false, false);
+        SetBuildUiMode(false, true);
         break;
     case 4:
+        SetBuildUiMode(false, true);
         if (ZozezEngine::IsAlive(contraptionProto))
             overviewFocus = contraptionProto->get_transform()->get_position();
         overviewFlag = false;
@@ -146,6 +156,7 @@ void LevelManager::StartRun()
     ContraptionPart* main = contraptionProto->FindPartOfType10();
     if (ZozezEngine::IsAlive(main))
         runStartPosition = main->get_transform()->get_position();
+    SetBuildUiMode(false, false);
     contraptionRunning = contraptionProto->Clone();
     contraptionProto->SetHierarchyActive(false);
     contraptionRunning->CreateDataset();

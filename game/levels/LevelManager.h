@@ -4,6 +4,7 @@
 // contraption slots), the building grid, the part allowances, the goal test, the run timer
 // and the completion with its score. Main thread.
 
+#include "game/buildmode/BuildModeUi.h"
 #include "game/core/contraption/Contraption.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -90,6 +91,7 @@ public:
     ZZ_PRIVATE_FIELD(GoalSet*, partsAtGoal);
     ZZ_PRIVATE_FIELD(Contraption*, contraptionProto);
     ZZ_PRIVATE_FIELD(Contraption*, contraptionRunning);
+    ZZ_PRIVATE_FIELD(BuildModeUi*, buildUi);
     ZZ_PRIVATE_FIELD(int32_t, runStat);
     ZZ_PRIVATE_FIELD(int32_t, eventCount);
     ZZ_PRIVATE_FIELD(float, runTime);
@@ -160,6 +162,10 @@ public:
     ZZ_METHOD(get_ContraptionProto);
     Contraption* get_ContraptionRunning() { return contraptionRunning; }
     ZZ_METHOD(get_ContraptionRunning);
+    BuildModeUi* get_BuildUi() { return buildUi; }
+    ZZ_METHOD(get_BuildUi);
+    BuildModeUi* get_BuildModeUi() { return buildUi; }
+    ZZ_METHOD(get_BuildModeUi);
     void DestroyRunningContraption();
     ZZ_METHOD(DestroyRunningContraption);
     void ClearRunObjects() { DestroyRunningContraption(); }
@@ -270,8 +276,11 @@ private:
     // Logs a missing required object once per level and object.
     void LogMissing(const char* object);
     void ShowProto(bool visible, bool kinematic);
+    // The interface's mode, when there is one.
+    void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
     void CompletionSequence();
     ZozezEngine::GameObject* InstantiateContraption();
+    BuildModeUi* InstantiateBuildUi();
     ContraptionDataset* LoadSlotDataset(int32_t slot);
 };

@@ -37,6 +37,18 @@ ZozezEngine::GameObject* LevelManager::InstantiateContraption()
     return copy;
 }
 
+BuildModeUi* LevelManager::InstantiateBuildUi()
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (!ZozezEngine::IsAlive(data) || !ZozezEngine::IsAlive(data->buildUiPrefab))
+        return nullptr;
+    auto* copy = ZozezEngine::Object::Instantiate(data->buildUiPrefab, get_StartPosition(),
+                                                  ZozezEngine::Quaternion::get_identity());
+    copy->set_name(data->buildUiPrefab->get_name());
+    buildUi = copy->GetComponent<BuildModeUi>();
+    return buildUi;
+}
+
 System::String* LevelManager::GetSlotSelectionKey()
 {
     return Managed::NewString((std::string(LevelNames::kSlotSelectionPrefix) + Managed::ToUtf8(LevelName())).c_str());
@@ -74,6 +86,12 @@ void LevelManager::Initialize()
     useBonusAllowances = true;
     SetUpGrid();
     InstantiateContraption();
+    if (!ZozezEngine::IsAlive(InstantiateBuildUi()))
+    {
+        LogMissing("build interface");
+        initialized = false;
+        return;
+    }
 
     System::String* slotKey = GetSlotSelectionKey();
     if (GameProgress::HasKey(slotKey, kLocalStore, nullptr))
@@ -86,23 +104,23 @@ void LevelManager::Initialize()
         initialized = false;
         return;
     }
+    buildUi->BindContraption(contraptionProto);
     if (ZozezEngine::IsAlive(presetContraption))
         PlacePresetParts(LevelDataLoader::LoadContraptionDatasetAsset(presetContraption));
     else
         PlaceSavedParts(LoadSlotDataset(contraptionSlot));
+    buildUi->RaiseAllCounts();
+    buildUi->UpdateShiftArrows();
     SetGameState(2);
 }
 
 ContraptionPart* LevelManager::PlaceUnit(ContraptionDatasetUnit* unit, ZozezEngine::GameObject* prefab)
 {
-    auto* copy = ZozezEngine::Object::Instantiate(prefab);
-    auto* part = copy->GetComponent<ContraptionPart>();
-    if (!ZozezEngine::IsAlive(part))
-    {
-        ZozezEngine::Object::Destroy(copy);
+    if (!ZozezEngine::IsAlive(buildUi))
         return nullptr;
-    }
-    contraptionProto->PlacePart(unit->x, unit->y, part, true);
+    ContraptionPart* part = buildUi->PlacePrefabAt(prefab, unit->x, unit->y);
+    if (part == nullptr)
+        return nullptr;
     if (unit->flipped)
         part->SetFlipped(true);
     else
@@ -130,15 +148,17 @@ void LevelManager::PlacePresetParts(ContraptionDataset* dataset)
 
 void LevelManager::PlaceSavedParts(ContraptionDataset* dataset)
 {
-    GameData* data = GameBehaviour::get_GameData();
-    if (dataset == nullptr || !ZozezEngine::IsAlive(data))
+    if (dataset == nullptr || !ZozezEngine::IsAlive(buildUi))
         return;
-    // A saved design may exceed the current allowance.
+    // A saved design may exceed the current allowance; parts the level does not offer are
+    // left out.
     for (ContraptionDatasetUnit* unit : *dataset->Units)
     {
-        ZozezEngine::GameObject* prefab = data->GetPart(unit->partType);
-        if (ZozezEngine::IsAlive(prefab))
-            PlaceUnit(unit, prefab);
+        PartEntry* entry = buildUi->FindEntry(unit->partType);
+        if (entry == nullptr || !ZozezEngine::IsAlive(entry->get_Prefab()))
+            continue;
+        if (PlaceUnit(unit, entry->get_Prefab()) != nullptr)
+            buildUi->AddUsed(entry, 1);
     }
 }
 
@@ -148,6 +168,8 @@ void LevelManager::SwitchContraptionSlot(int32_t slot)
     {
         contraptionProto->CreateDataset();
         contraptionProto->Save();
+        if (ZozezEngine::IsAlive(buildUi))
+            buildUi->ClearContraption();
         ZozezEngine::Object::DestroyImmediate(contraptionProto->get_gameObject());
         contraptionProto = nullptr;
     }
@@ -157,6 +179,12 @@ void LevelManager::SwitchContraptionSlot(int32_t slot)
         LogMissing("contraption prefab");
         return;
     }
-    PlaceSavedParts(LoadSlotDataset(slot));
+    if (ZozezEngine::IsAlive(buildUi))
+    {
+        buildUi->BindContraption(contraptionProto);
+        PlaceSavedParts(LoadSlotDataset(slot));
+        buildUi->RaiseAllCounts();
+        buildUi->UpdateShiftArrows();
+    }
     SetGameState(1);
 }

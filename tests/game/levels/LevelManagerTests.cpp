@@ -90,6 +90,9 @@ protected:
         Contraption* prefab = MakeContraption("contraption prefab");
         prefab->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
         m_Data->contraptionPrefab = prefab->get_gameObject();
+        ZozezEngine::GameObject* ui = Make("build interface prefab");
+        ui->AddComponent<BuildModeUi>();
+        m_Data->buildUiPrefab = ui;
     }
 
     void TearDown() override
@@ -358,6 +361,8 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
 
     LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 3);
+    level->SetPartAllowance(10, 1);
     level->customMode = true;
     level->scoreInputA = 3;
     level->scoreInputB = 3;
@@ -444,5 +449,66 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_EQ(500, again->get_Score());
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
+}
+TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStatesSetItsMode)
+{
+    const std::string name = UniqueName();
+    // Three frames where the level allows two, and a part the level does not offer.
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()),
+                                            Design({{0, 0, 5}, {1, 0, 5}, {2, 0, 5}, {0, 1, 10}, {1, 1, 7}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 2);
+    level->SetPartAllowance(10, 1);
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+    BuildModeUi* ui = level->get_BuildUi();
+    ASSERT_NE(nullptr, ui);
+    EXPECT_EQ(level->get_StartPosition(), ui->get_transform()->get_position());
+    EXPECT_EQ(level->get_ContraptionProto(), ui->get_Contraption());
+    Contraption* proto = level->get_ContraptionProto();
+    EXPECT_EQ(4, proto->get_Parts()->Count()) << "beyond the allowance still placed; part 7 has no entry";
+    EXPECT_EQ(nullptr, proto->FindPartAt(1, 1));
+    EXPECT_EQ(3, ui->FindEntry(5)->used);
+    EXPECT_EQ(-1, ui->GetPartCount(5));
+    EXPECT_EQ(0, ui->GetPartCount(10));
+    EXPECT_FALSE(ui->IsShiftEnabled(3)) << "the arrows are updated at start-up";
+    EXPECT_TRUE(ui->IsShiftEnabled(2));
+
+    struct Row
+    {
+        int32_t state;
+        bool interactive;
+        bool visible;
+    };
+    const Row rows[] = {{1, true, true}, {2, false, true}, {3, false, true}, {4, false, true}, {1, true, true},
+                        {6, false, false}, {1, true, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.state);
+        level->SetGameState(row.state);
+        EXPECT_EQ(row.interactive, ui->get_IsInteractive());
+        EXPECT_EQ(row.visible, ui->get_IsVisible());
+    }
+    ui->SetInteractiveVisible(false, true);
+    level->SetGameState(8);
+    EXPECT_FALSE(ui->get_IsInteractive()) << "other states leave the mode alone";
+
+    // Outside custom mode every slot shares the one design: a switch puts the old parts
+    // away with their counts and loads the design again through the interface.
+    level->SwitchContraptionSlot(1);
+    EXPECT_EQ(level->get_ContraptionProto(), ui->get_Contraption());
+    EXPECT_NE(proto, level->get_ContraptionProto());
+    EXPECT_EQ(3, ui->FindEntry(5)->used) << "counted once, not on top of the old parts";
+    EXPECT_EQ(4, level->get_ContraptionProto()->get_Parts()->Count());
+}
+
+TEST_F(LevelManagerTest, WithoutTheInterfacePrefabALevelLogsAndStaysInStateZero)
+{
+    m_Data->buildUiPrefab = nullptr;
+    LevelManager* level = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    EXPECT_EQ(0, level->get_GameState());
+    EXPECT_FALSE(level->get_IsInitialized());
 }
 } // namespace LevelManagerTests

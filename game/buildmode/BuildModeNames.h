@@ -1,0 +1,26 @@
+#pragma once
+// The build-mode interface's fixed names: the children of the interface prefab it finds at
+// wake-up, the tray's class, and the game events its buttons send.
+
+namespace BuildModeNames
+{
+// Children of the interface object.
+inline constexpr const char* kShiftLeft = "ShiftLeft";
+inline constexpr const char* kShiftRight = "ShiftRight";
+inline constexpr const char* kShiftUp = "ShiftUp";
+inline constexpr const char* kShiftDown = "ShiftDown";
+inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr const char* kClearButton = "ClearButton";
+// The child of a button shown while the button is off.
+inline constexpr const char* kDisabledLook = "Disabled";
+// The ghost that follows the finger while a part is held.
+inline constexpr const char* kGhostName = "PartGhost";
+// The tray lives in the screens above this library: found and called by name.
+inline constexpr const char* kTrayClass = "PartTray";
+// The resource prefab of the icon materials.
+inline constexpr const char* kIconMaterialsResource = "BuildMode/IconMaterials";
+
+// Game events of the buttons.
+inline constexpr int kPlayEvent = 2;
+inline constexpr int kClearEvent = 7;
+} // namespace BuildModeNames

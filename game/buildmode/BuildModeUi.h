@@ -1,0 +1,259 @@
+#pragma once
+// BuildModeUi: the level's build-mode interface. It keeps the inventory (one PartEntry per
+// part type the level allows, with its placed and allowed counts), places parts on the
+// building contraption's grid, maps grid cells to world points and back, and turns touches
+// into building: a part dragged from the tray follows the finger as a ghost and lands on
+// release at the nearest cell; a placed part can be dragged to another cell or off the grid
+// (which gives its count back), and a tap turns it. It also drives the four shift arrows,
+// the play button (on only while the contraption is ready to run and no part is held) and
+// the clear button. Counts change only through the inventory, and every change raises
+// PartCountChanged with the pieces left. Main thread.
+
+#include "game/core/GameBehaviour.h"
+#include "game/core/contraption/Contraption.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Vector2.h"
+#include "managed/engine/Vector3.h"
+#include "platform/runtime/List.h"
+
+// One part type of the inventory.
+class PartEntry : public System::Object
+{
+    ZZ_CLASS(PartEntry, System::Object);
+
+public:
+    // The part prefab's part component; its part type is the entry's key.
+    ZZ_FIELD(ContraptionPart*, part);
+    ZZ_FIELD(int32_t, used);
+    ZZ_FIELD(int32_t, available);
+    // Position in the tray's order file.
+    ZZ_FIELD(int32_t, order);
+
+    static PartEntry* New(ContraptionPart* part, int32_t used, int32_t available);
+    int32_t get_PartType() const;
+    ZozezEngine::GameObject* get_Prefab() const;
+    int32_t get_CountLeft() const { return available - used; }
+};
+
+// The class-wide notification of the pieces left of a part type.
+struct PartCountChanged
+{
+    ZZ_STRUCT(PartCountChanged);
+
+public:
+    ZZ_FIELD(int32_t, partType);
+    ZZ_FIELD(int32_t, count);
+    PartCountChanged() = default;
+    PartCountChanged(int32_t inPartType, int32_t inCount) : partType(inPartType), count(inCount) {}
+};
+
+class BuildModeUi : public GameBehaviour
+{
+    ZZ_CLASS(BuildModeUi, GameBehaviour);
+
+public:
+    using EntryList = System::Collections::Generic::List<PartEntry*>;
+    using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+
+    // Directions of the shift arrows: left, right, up, down.
+    static constexpr int32_t kDirections = 4;
+    // A held part's ghost floats this far in front of the contraption.
+    static constexpr float kGhostLift = 1.0F;
+
+    // While false a level waits for the cloud services before it starts.
+    ZZ_STATIC_FIELD(bool, applicationServicesReady);
+
+    // The tray (a PartTray of the screens); found among the children when not set.
+    ZZ_FIELD(ZozezEngine::MonoBehaviour*, partTray);
+    ZZ_PRIVATE_FIELD(Contraption*, contraption);
+    ZZ_PRIVATE_FIELD(EntryList*, entries);
+    // Custom-mode rewards: part prefabs the level hands out at its start.
+    ZZ_PRIVATE_FIELD(PrefabList*, newItems);
+    ZZ_PRIVATE_FIELD(int32_t, heldIndex);
+    ZZ_PRIVATE_FIELD(int32_t, currentChoice);
+    ZZ_PRIVATE_FIELD(bool, interactive);
+    ZZ_PRIVATE_FIELD(bool, visible);
+    ZZ_PRIVATE_FIELD(bool, inputSuspended);
+    ZZ_PRIVATE_FIELD(bool, inventoryBuilt);
+    // The held part comes from the tray (true) or is a placed part being dragged (false).
+    ZZ_PRIVATE_FIELD(bool, holdingFromTray);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, ghost);
+    // A touch on a placed part: its cell, the part that moves and whether it left the cell.
+    ZZ_PRIVATE_FIELD(bool, pressActive);
+    ZZ_PRIVATE_FIELD(int32_t, pressX);
+    ZZ_PRIVATE_FIELD(int32_t, pressY);
+    ZZ_PRIVATE_FIELD(ContraptionPart*, pressedPart);
+    ZZ_PRIVATE_FIELD(bool, pressMoved);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, shiftLeft);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, shiftRight);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, shiftUp);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, shiftDown);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, playButton);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, clearButton);
+    ZZ_PRIVATE_FIELD(bool, playEnabled);
+    ZZ_PRIVATE_FIELD(int32_t, shiftMask);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    // Finds the children and builds the inventory.
+    void Awake();
+    ZZ_METHOD(Awake);
+    // Hands the inventory to the tray.
+    void Start();
+    ZZ_METHOD(Start);
+    // Touch building, then the play button's state.
+    void Update();
+    ZZ_METHOD(Update);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+
+    // True while no cloud services exist, or once the flag was set.
+    static bool get_ApplicationServicesReady();
+    ZZ_METHOD(get_ApplicationServicesReady);
+    static void set_ApplicationServicesReady(bool value) { applicationServicesReady = value; }
+    ZZ_METHOD(set_ApplicationServicesReady);
+
+    // ---- Inventory ----
+    // One entry per part prefab of the game data whose level allowance is above 0, in the
+    // game data's order, nothing placed.
+    void BuildInventory();
+    ZZ_METHOD(BuildInventory);
+    EntryList* get_Entries();
+    ZZ_METHOD(get_Entries);
+    PrefabList* get_NewItems() { return newItems; }
+    ZZ_METHOD(get_NewItems);
+    PartEntry* FindEntry(int32_t partType);
+    ZZ_METHOD(FindEntry);
+    // Pieces left of the part type; 0 without an entry.
+    int32_t GetPartCount(int32_t partType);
+    ZZ_METHOD(GetPartCount);
+    // Changes the placed count (never below 0) and raises PartCountChanged.
+    void AddUsed(PartEntry* entry, int32_t delta);
+    ZZ_METHOD(AddUsed);
+    // Raises the allowance of the part type, adding an entry for a prefab of the game data
+    // when there is none; raises PartCountChanged.
+    void AddItems(int32_t partType, int32_t count);
+    ZZ_METHOD(AddItems);
+    // PartCountChanged for every entry.
+    void RaiseAllCounts();
+    ZZ_METHOD(RaiseAllCounts);
+    // The tray button of the part type, or null.
+    ZozezEngine::GameObject* GetSlotObject(int32_t partType);
+    ZZ_METHOD(GetSlotObject);
+
+    // ---- The building contraption ----
+    void BindContraption(Contraption* value);
+    ZZ_METHOD(BindContraption);
+    Contraption* get_Contraption() { return contraption; }
+    ZZ_METHOD(get_Contraption);
+    // Puts an instance of the prefab at the cell: the part's OnPlaced first, then the
+    // contraption's PlacePart. A part that it pushes out is destroyed and its count given
+    // back. Counts of the placed part are the caller's. Null without a contraption or a part.
+    ContraptionPart* PlacePrefabAt(ZozezEngine::GameObject* prefab, int32_t x, int32_t y);
+    ZZ_METHOD(PlacePrefabAt);
+    // Removes every part the player placed (preset parts stay); their counts come back.
+    void ClearContraption();
+    ZZ_METHOD(ClearContraption);
+
+    // ---- Grid and world ----
+    ZozezEngine::Vector3 GridCellToWorld(int32_t x, int32_t y);
+    ZZ_METHOD(GridCellToWorld);
+    // The nearest cell of the world point (the contraption's plane).
+    ZozezEngine::Vector2 WorldToGridCell(ZozezEngine::Vector3 world);
+    ZZ_METHOD(WorldToGridCell);
+    // The world points of cells (0, 0) and (1, 1): their difference is the cell size.
+    void GetFirstGridPoints(ZozezEngine::Vector3& first, ZozezEngine::Vector3& second);
+    // The level's grid allows the cell (false without a level manager).
+    bool IsCellBuildable(int32_t x, int32_t y);
+    ZZ_METHOD(IsCellBuildable);
+    // Where a part of the entry may land: a buildable cell, a piece left, an empty cell (or
+    // a holder that can take it) and the contraption's consent.
+    bool CanDropAt(PartEntry* entry, int32_t x, int32_t y);
+    ZZ_METHOD(CanDropAt);
+
+    // ---- Shift arrows ----
+    // Each arrow is on exactly when the contraption can move one cell that way.
+    void UpdateShiftArrows();
+    ZZ_METHOD(UpdateShiftArrows);
+    bool IsShiftEnabled(int32_t direction) { return (shiftMask & (1 << direction)) != 0; }
+    ZZ_METHOD(IsShiftEnabled);
+    // Moves every part one cell when the arrow is on.
+    void Shift(int32_t direction);
+    ZZ_METHOD(Shift);
+    void ShiftLeft() { Shift(0); }
+    ZZ_METHOD(ShiftLeft);
+    void ShiftRight() { Shift(1); }
+    ZZ_METHOD(ShiftRight);
+    void ShiftUp() { Shift(2); }
+    ZZ_METHOD(ShiftUp);
+    void ShiftDown() { Shift(3); }
+    ZZ_METHOD(ShiftDown);
+
+    // ---- Held item and choice ----
+    int32_t get_HeldIndex() { return heldIndex; }
+    ZZ_METHOD(get_HeldIndex);
+    bool IsHoldingPart() { return heldIndex != -1; }
+    ZZ_METHOD(IsHoldingPart);
+    int32_t get_CurrentChoice() { return currentChoice; }
+    ZZ_METHOD(get_CurrentChoice);
+    // Drops whatever is held without placing it (a dragged placed part goes back).
+    void CancelHold();
+    ZZ_METHOD(CancelHold);
+    // Busy while a part is held or a touch on a placed part is going on.
+    bool IsBusy() { return heldIndex != -1 || pressActive; }
+    ZZ_METHOD(IsBusy);
+
+    // ---- Modes ----
+    void SetInteractiveVisible(bool isInteractive, bool isVisible);
+    ZZ_METHOD(SetInteractiveVisible);
+    bool get_IsInteractive() { return interactive; }
+    ZZ_METHOD(get_IsInteractive);
+    bool get_IsVisible() { return visible; }
+    ZZ_METHOD(get_IsVisible);
+    bool get_InputSuspended() { return inputSuspended; }
+    ZZ_METHOD(get_InputSuspended);
+    // Suspending also drops what is held.
+    void set_InputSuspended(bool value);
+    ZZ_METHOD(set_InputSuspended);
+    // After returning to building (game event 1): nothing held, counts and arrows again.
+    void OnReturnToBuilding();
+    ZZ_METHOD(OnReturnToBuilding);
+
+    // ---- Buttons ----
+    bool get_PlayEnabled() { return playEnabled; }
+    ZZ_METHOD(get_PlayEnabled);
+    // Sends game event 2 when the play button is on; ignored otherwise.
+    void OnPlayPressed();
+    ZZ_METHOD(OnPlayPressed);
+    // Sends game event 7 unless a part is held or the interface is not interactive.
+    void OnClearPressed();
+    ZZ_METHOD(OnClearPressed);
+    // The play button's state from the contraption's readiness and the hold.
+    void RefreshPlayButton();
+    ZZ_METHOD(RefreshPlayButton);
+
+    // ---- The tray's handlers ----
+    void OnTrayPartPressed(PartEntry* entry);
+    ZZ_METHOD(OnTrayPartPressed);
+    void OnTrayPartDragStarted(PartEntry* entry);
+    ZZ_METHOD(OnTrayPartDragStarted);
+    void OnTrayPartDragCancelled(PartEntry* entry);
+    ZZ_METHOD(OnTrayPartDragCancelled);
+
+    // ---- Touch building, one step per frame (Update) ----
+    // The screen point (pixels) of the pointer: its cell through the world camera.
+    ZozezEngine::Vector2 ScreenToGridCell(ZozezEngine::Vector3 screenPoint);
+    void HandleInput();
+
+private:
+    void FindChildren();
+    void MakeGhost(ZozezEngine::GameObject* prefab);
+    void DestroyGhost();
+    void MoveHeld(ZozezEngine::Vector3 screenPoint);
+    void DropFromTray(ZozezEngine::Vector3 screenPoint, bool overWidget);
+    void DropPressed(ZozezEngine::Vector3 screenPoint, bool overWidget);
+    void ReturnPressedPart();
+    void AfterGridChange();
+    void SendTray(const char* method, System::Object* argument);
+    static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on);
+};

@@ -1,0 +1,415 @@
+// The build-mode interface with the real player: the inventory and its count notices,
+// placing prefabs, grid and world points, the shift arrows, the play and clear buttons, and
+// touch building (tray drops, moving, removing and turning placed parts).
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "Runtime/Rendering/RenderManager.h"
+#include "game/buildmode/BuildModeNames.h"
+#include "game/buildmode/BuildModeUi.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GameTags.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <utility>
+#include <vector>
+
+// Remembers whether its contraption was set when OnPlaced ran.
+class PlacedProbePart : public ContraptionPart
+{
+    ZZ_CLASS(PlacedProbePart, ContraptionPart);
+
+public:
+    ZZ_FIELD(int32_t, placedCalls);
+    ZZ_FIELD(bool, ownedWhenPlaced);
+
+    void Ctor() { ContraptionPart::Ctor(); }
+    ZZ_CONSTRUCTOR(Ctor);
+    void OnPlaced()
+    {
+        ++placedCalls;
+        ownedWhenPlaced = get_Contraption() != nullptr;
+    }
+    ZZ_METHOD(OnPlaced);
+};
+
+// Hears the count notices and the game events.
+class BuildModeRecorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(BuildModeRecorder, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnCount(PartCountChanged e) { counts.emplace_back(e.partType, e.count); }
+    ZZ_METHOD(OnCount);
+    void OnGame(GameEvent e) { events.push_back(e.code); }
+    ZZ_METHOD(OnGame);
+    std::vector<std::pair<int32_t, int32_t>> counts;
+    std::vector<int32_t> events;
+};
+
+namespace BuildModeUiTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector2;
+using ZozezEngine::Vector3;
+
+constexpr int kBegan = 0;
+constexpr int kMoved = 1;
+constexpr int kEnded = 3;
+
+class BuildModeUiTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer(
+            [](Managed::Image* image)
+            {
+                Managed::RegisterClass<PlacedProbePart>(image);
+                Managed::RegisterClass<BuildModeRecorder>(image);
+                Managed::RegisterClass<HolderPart>(image);
+                Managed::RegisterClass<HeldPart>(image);
+            });
+        ContraptionTest::SetUp();
+        // A grid of 3 rows, columns -2 to 2.
+        m_Level = MakeLevel(3, 5);
+        m_Level->SetPartAllowance(5, 2);
+        m_Level->SetPartAllowance(10, 1);
+        m_Frame = Prefab<PlacedProbePart>(5);
+        Prefab<ContraptionPart>(7); // offered by no allowance
+        m_Main = Prefab<ContraptionPart>(10);
+        m_Contraption = MakeContraption();
+        m_Recorder = Make("recorder")->AddComponent<BuildModeRecorder>();
+        EventDispatcher<PartCountChanged>::Subscribe(EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
+        EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
+    }
+
+    void TearDown() override
+    {
+        EventDispatcher<PartCountChanged>::Unsubscribe(EventDispatcher<PartCountChanged>::MakeHandler(m_Recorder, "OnCount"));
+        EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Recorder, "OnGame"));
+        ContraptionTest::TearDown();
+    }
+
+    // A part prefab of the game data, far below the grid.
+    template <class T> T* Prefab(int32_t type)
+    {
+        T* part = MakePart<T>(type);
+        part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+        m_Data->partPrefabs->Add(part->get_gameObject());
+        return part;
+    }
+
+    // The interface with its arrow and button children, bound to the contraption.
+    BuildModeUi* MakeUi()
+    {
+        GameObject* root = Make("build interface");
+        root->SetActive(false);
+        for (const char* name : {BuildModeNames::kShiftLeft, BuildModeNames::kShiftRight, BuildModeNames::kShiftUp,
+                                 BuildModeNames::kShiftDown, BuildModeNames::kPlayButton, BuildModeNames::kClearButton})
+        {
+            GameObject* child = Make(name);
+            child->AddComponent<ZozezEngine::BoxCollider>();
+            child->get_transform()->set_parent(root->get_transform());
+            child->get_transform()->set_localPosition(Vector3(0.0F, 20.0F, 0.0F));
+        }
+        auto* ui = root->AddComponent<BuildModeUi>();
+        root->SetActive(true);
+        ui->BindContraption(m_Contraption);
+        return ui;
+    }
+
+    static bool Touchable(BuildModeUi* ui, const char* child)
+    {
+        ZozezEngine::Transform* found = ui->get_transform()->Find(Managed::NewString(child));
+        auto* collider = static_cast<ZozezEngine::Collider*>(found->get_gameObject()->get_collider());
+        return collider->get_enabled();
+    }
+
+    // A world camera looking at the grid: 76.8 pixels per unit, the origin mid-screen.
+    void MakeCamera()
+    {
+        GameObject* object = Make("world camera");
+        m_Camera = object->AddComponent<ZozezEngine::Camera>();
+        m_Camera->set_orthographic(true);
+        m_Camera->set_orthographicSize(5.0F);
+        object->set_tag(Managed::NewString(GameTags::kWorldCamera));
+        object->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+        // Cameras map the whole 1024 x 768 screen.
+        GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    }
+
+    // A touch at the world point (view points are top-left based).
+    void Touch(int phase, Vector3 world)
+    {
+        const Vector3 screen = m_Camera->WorldToScreenPoint(world);
+        InjectGameTouch(phase, 1, screen.x, 768.0F - screen.y);
+        RunGameFrame();
+    }
+    void Drag(Vector3 from, Vector3 to)
+    {
+        Touch(kBegan, from);
+        Touch(kMoved, (from + to) * 0.5F);
+        Touch(kMoved, to);
+        Touch(kEnded, to);
+    }
+    // The tray hands over its entry while the finger is down on it; the finger then moves
+    // over the grid and lets go.
+    void DropFromTray(BuildModeUi* ui, int32_t type, Vector3 to)
+    {
+        Touch(kBegan, Vector3(-6.0F, -4.0F, 0.0F));
+        ui->OnTrayPartDragStarted(ui->FindEntry(type));
+        Touch(kMoved, to);
+        Touch(kEnded, to);
+    }
+
+    LevelManager* m_Level = nullptr;
+    PlacedProbePart* m_Frame = nullptr;
+    ContraptionPart* m_Main = nullptr;
+    Contraption* m_Contraption = nullptr;
+    BuildModeRecorder* m_Recorder = nullptr;
+    ZozezEngine::Camera* m_Camera = nullptr;
+};
+
+using Counts = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(BuildModeUiTest, TheInventoryHoldsTheAllowedPartsAndEveryCountChangeIsAnnounced)
+{
+    BuildModeUi* ui = MakeUi();
+    ASSERT_EQ(2, ui->get_Entries()->Count()) << "part 7 has no allowance";
+    PartEntry* frame = ui->get_Entries()->Get(0);
+    EXPECT_EQ(5, frame->get_PartType());
+    EXPECT_EQ(2, frame->available);
+    EXPECT_EQ(10, ui->get_Entries()->Get(1)->get_PartType());
+    EXPECT_EQ(nullptr, ui->FindEntry(7));
+    EXPECT_EQ(0, ui->GetPartCount(7));
+
+    m_Recorder->counts.clear();
+    ui->AddUsed(frame, 2);
+    ui->AddUsed(frame, -5);
+    ui->AddUsed(frame, -1);
+    EXPECT_EQ(0, frame->used) << "never below 0";
+    ui->AddItems(7, 3);
+    ui->AddItems(99, 1); // no prefab of that type
+    ui->AddItems(5, 1);
+    EXPECT_EQ((Counts{{5, 0}, {5, 2}, {7, 3}, {5, 3}}), m_Recorder->counts) << "a change that changes nothing is silent";
+    ASSERT_NE(nullptr, ui->FindEntry(7));
+    EXPECT_EQ(3, ui->GetPartCount(7));
+    EXPECT_EQ(nullptr, ui->FindEntry(99));
+}
+
+TEST_F(BuildModeUiTest, APlacedPrefabHearsOnPlacedBeforeTheContraptionTakesIt)
+{
+    BuildModeUi* ui = MakeUi();
+    ContraptionPart* placed = ui->PlacePrefabAt(m_Frame->get_gameObject(), 1, 2);
+    ASSERT_NE(nullptr, placed);
+    auto* probe = Managed::Cast<PlacedProbePart>(placed);
+    EXPECT_EQ(1, probe->placedCalls);
+    EXPECT_FALSE(probe->ownedWhenPlaced);
+    EXPECT_EQ(placed, m_Contraption->FindPartAt(1, 2));
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), ui->GridCellToWorld(1, 2));
+    EXPECT_EQ(0, m_Frame->placedCalls) << "the prefab itself is untouched";
+
+    // A second part in the same cell pushes the first out, which gives its count back.
+    ui->AddUsed(ui->FindEntry(5), 2);
+    ContraptionPart* second = ui->PlacePrefabAt(m_Frame->get_gameObject(), 1, 2);
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(placed));
+    EXPECT_EQ(second, m_Contraption->FindPartAt(1, 2));
+    EXPECT_EQ(1, ui->FindEntry(5)->used);
+
+    ui->BindContraption(nullptr);
+    EXPECT_EQ(nullptr, ui->PlacePrefabAt(m_Frame->get_gameObject(), 0, 0)) << "nothing to place on";
+}
+
+TEST_F(BuildModeUiTest, GridCellsMapToWorldPointsAndBackToTheNearestCell)
+{
+    BuildModeUi* ui = MakeUi();
+    m_Contraption->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+    EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), ui->GridCellToWorld(2, 1));
+    Vector3 first;
+    Vector3 second;
+    ui->GetFirstGridPoints(first, second);
+    EXPECT_EQ(Vector3(3.0F, 4.0F, 0.0F), first);
+    EXPECT_EQ(Vector3(1.0F, 1.0F, 0.0F), second - first) << "one cell";
+
+    struct Row
+    {
+        Vector3 world;
+        Vector2 cell;
+    };
+    const Row rows[] = {
+        {{5.4F, 4.6F, 0.0F}, {2.0F, 1.0F}},
+        {{4.6F, 5.4F, 0.0F}, {2.0F, 1.0F}},
+        {{2.4F, 3.6F, 0.0F}, {-1.0F, 0.0F}},
+        {{1.6F, 2.4F, 0.0F}, {-1.0F, -2.0F}},
+        {{3.0F, 4.0F, -3.0F}, {0.0F, 0.0F}},
+    };
+    for (const Row& row : rows)
+    {
+        const Vector2 cell = ui->WorldToGridCell(row.world);
+        EXPECT_EQ(row.cell.x, cell.x) << row.world.x << ", " << row.world.y;
+        EXPECT_EQ(row.cell.y, cell.y) << row.world.x << ", " << row.world.y;
+    }
+}
+
+TEST_F(BuildModeUiTest, ShiftArrowsAreOnExactlyWhenEveryPartCanMoveThatWay)
+{
+    BuildModeUi* ui = MakeUi();
+    for (int32_t d = 0; d < BuildModeUi::kDirections; ++d)
+        EXPECT_FALSE(ui->IsShiftEnabled(d)) << "an empty contraption does not move";
+    ContraptionPart* part = ui->PlacePrefabAt(m_Frame->get_gameObject(), 2, 0);
+    EXPECT_TRUE(ui->IsShiftEnabled(0));
+    EXPECT_FALSE(ui->IsShiftEnabled(1)) << "already in the last column";
+    EXPECT_TRUE(ui->IsShiftEnabled(2));
+    EXPECT_FALSE(ui->IsShiftEnabled(3)) << "already in the bottom row";
+    EXPECT_TRUE(Touchable(ui, BuildModeNames::kShiftLeft));
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kShiftRight));
+
+    ui->ShiftRight();
+    EXPECT_EQ(part, m_Contraption->FindPartAt(2, 0)) << "an arrow that is off moves nothing";
+    ui->ShiftLeft();
+    ui->ShiftUp();
+    EXPECT_EQ(part, m_Contraption->FindPartAt(1, 1));
+    for (int32_t d = 0; d < BuildModeUi::kDirections; ++d)
+        EXPECT_TRUE(ui->IsShiftEnabled(d)) << d;
+    EXPECT_TRUE(Touchable(ui, BuildModeNames::kShiftRight));
+
+    ui->SetInteractiveVisible(false, true);
+    ui->ShiftDown();
+    EXPECT_EQ(part, m_Contraption->FindPartAt(1, 1)) << "no shifting while not interactive";
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kShiftDown));
+}
+
+TEST_F(BuildModeUiTest, PlayWaitsForAReadyContraptionAndIsIgnoredWhileAPartIsHeld)
+{
+    BuildModeUi* ui = MakeUi();
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), 0, 0);
+    ui->OnPlayPressed();
+    EXPECT_FALSE(ui->get_PlayEnabled()) << "no main part yet";
+    EXPECT_FALSE(Touchable(ui, BuildModeNames::kPlayButton));
+    ui->PlacePrefabAt(m_Main->get_gameObject(), 0, 1);
+    EXPECT_TRUE(ui->get_PlayEnabled());
+    EXPECT_TRUE(Touchable(ui, BuildModeNames::kPlayButton));
+
+    ui->OnTrayPartDragStarted(ui->FindEntry(5));
+    ASSERT_TRUE(ui->IsHoldingPart());
+    EXPECT_EQ(0, ui->get_HeldIndex());
+    ui->OnPlayPressed();
+    ui->OnClearPressed();
+    EXPECT_FALSE(ui->get_PlayEnabled());
+    ui->OnTrayPartDragCancelled(ui->FindEntry(5));
+    EXPECT_FALSE(ui->IsHoldingPart());
+    ui->OnPlayPressed();
+    ui->OnClearPressed();
+    ui->SetInteractiveVisible(false, true);
+    ui->OnPlayPressed();
+    ui->OnClearPressed();
+    EXPECT_EQ((std::vector<int32_t>{2, 7}), m_Recorder->events) << "only the presses while nothing is held";
+}
+
+TEST_F(BuildModeUiTest, ClearingRemovesThePlayersPartsAndGivesTheirCountsBack)
+{
+    BuildModeUi* ui = MakeUi();
+    ContraptionPart* preset = ui->PlacePrefabAt(m_Main->get_gameObject(), 0, 1);
+    preset->prePlaced = true;
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), 0, 0);
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), 1, 0);
+    ui->AddUsed(ui->FindEntry(5), 2);
+    m_Recorder->counts.clear();
+    ui->ClearContraption();
+    RunGameFrame();
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 0));
+    EXPECT_EQ(preset, m_Contraption->FindPartAt(0, 1)) << "the level's own part stays";
+    EXPECT_EQ((Counts{{5, 2}}), m_Recorder->counts);
+}
+
+TEST_F(BuildModeUiTest, TouchesDropTrayPartsOnFreeCellsOnly)
+{
+    MakeCamera();
+    BuildModeUi* ui = MakeUi();
+    m_Recorder->counts.clear();
+    DropFromTray(ui, 5, Vector3(1.2F, 0.9F, 0.0F));
+    ContraptionPart* first = m_Contraption->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, first) << "the nearest cell";
+    EXPECT_EQ(5, first->partType);
+    EXPECT_FALSE(ui->IsHoldingPart());
+    EXPECT_EQ((Counts{{5, 1}}), m_Recorder->counts);
+
+    // Refused drops put nothing down and leave the counts.
+    DropFromTray(ui, 5, Vector3(1.0F, 1.0F, 0.0F)); // occupied
+    DropFromTray(ui, 5, Vector3(4.0F, 1.0F, 0.0F)); // off the grid
+    DropFromTray(ui, 5, Vector3(0.0F, -1.0F, 0.0F)); // below the grid
+    EXPECT_EQ(1, m_Contraption->get_Parts()->Count());
+    EXPECT_EQ((Counts{{5, 1}}), m_Recorder->counts);
+
+    DropFromTray(ui, 5, Vector3(-2.0F, 2.0F, 0.0F));
+    EXPECT_EQ(0, ui->GetPartCount(5));
+    DropFromTray(ui, 5, Vector3(-1.0F, 2.0F, 0.0F)); // none left
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(-1, 2));
+    EXPECT_EQ((Counts{{5, 1}, {5, 0}}), m_Recorder->counts);
+    EXPECT_FALSE(ui->IsHoldingPart());
+}
+
+TEST_F(BuildModeUiTest, TouchesMovePlacedPartsTurnThemAndDragThemBackToTheTray)
+{
+    MakeCamera();
+    m_Frame->autoOrient = 1;
+    BuildModeUi* ui = MakeUi();
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    ContraptionPart* part = m_Contraption->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, part);
+    ContraptionPart* preset = ui->PlacePrefabAt(m_Main->get_gameObject(), -2, 0);
+    preset->prePlaced = true;
+    m_Recorder->counts.clear();
+
+    Drag(Vector3(0.0F, 0.0F, 0.0F), Vector3(1.1F, 2.0F, 0.0F));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 0));
+    EXPECT_EQ(part, m_Contraption->FindPartAt(1, 2)) << "moved to a free cell";
+    Drag(Vector3(1.0F, 2.0F, 0.0F), Vector3(-2.0F, 0.0F, 0.0F));
+    EXPECT_EQ(part, m_Contraption->FindPartAt(1, 2)) << "an occupied cell sends it back";
+    EXPECT_EQ(1.0F, part->get_transform()->get_localPosition().x);
+    EXPECT_EQ(2.0F, part->get_transform()->get_localPosition().y);
+    Drag(Vector3(-2.0F, 0.0F, 0.0F), Vector3(0.0F, 0.0F, 0.0F));
+    EXPECT_EQ(preset, m_Contraption->FindPartAt(-2, 0)) << "the level's parts stay put";
+    EXPECT_TRUE(m_Recorder->counts.empty());
+
+    const int32_t before = part->rotation;
+    Touch(kBegan, Vector3(1.0F, 2.0F, 0.0F));
+    Touch(kEnded, Vector3(1.0F, 2.0F, 0.0F));
+    EXPECT_NE(before, part->rotation) << "a tap turns it";
+    EXPECT_EQ(part, m_Contraption->FindPartAt(1, 2));
+
+    Drag(Vector3(1.0F, 2.0F, 0.0F), Vector3(4.0F, 2.0F, 0.0F));
+    RunGameFrame();
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(1, 2));
+    EXPECT_FALSE(IsAlive(part)) << "off the grid it goes";
+    EXPECT_EQ((Counts{{5, 2}}), m_Recorder->counts) << "and its count comes back";
+    EXPECT_EQ(1, m_Contraption->get_Parts()->Count());
+}
+
+TEST_F(BuildModeUiTest, SuspendedOrHiddenTheInterfaceIgnoresTouches)
+{
+    MakeCamera();
+    BuildModeUi* ui = MakeUi();
+    ui->set_InputSuspended(true);
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 0));
+    ui->set_InputSuspended(false);
+    ui->SetInteractiveVisible(false, true);
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    EXPECT_EQ(nullptr, m_Contraption->FindPartAt(0, 0));
+    ui->SetInteractiveVisible(true, true);
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    EXPECT_NE(nullptr, m_Contraption->FindPartAt(0, 0));
+
+    EXPECT_TRUE(BuildModeUi::get_ApplicationServicesReady()) << "no cloud services in this scene";
+}
+} // namespace BuildModeUiTests
