@@ -316,8 +316,9 @@ void Assets::load(const std::vector<std::string>& names, const LoadCallback& onL
             const std::map<std::string, std::string> paths = loadFromAssetInfo(job, infos);
             job.post([onLoaded, paths] { onLoaded(paths); });
         }
-        catch (const Exception& e)
+        catch (const std::exception& e)
         {
+            // bml::Exception as told; anything else (a registry failure) ends the load the same way.
             const std::string message = e.what();
             logAssets(lang::log::LEVEL_WARNING, "load", "Caught exception while loading files: %s", message);
             job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });
@@ -343,7 +344,7 @@ void Assets::loadMetadata(const std::vector<std::string>& names, const InfoCallb
             else
                 job.post([onError, names, failed] { onError(names, failed, AssetsNotFound, "Assets not found"); });
         }
-        catch (const Exception& e)
+        catch (const std::exception& e)
         {
             const std::string message = e.what();
             job.post([onError, names, message] { onError(names, {}, OperationFailed, message); });

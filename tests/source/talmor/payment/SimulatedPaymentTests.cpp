@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -139,6 +140,21 @@ TEST_F(SimulatedPaymentTest, AConfirmedPurchaseRunsTheWholeRoad)
         const util::JSON record = bml::payment::PaymentQueue::loadRecord();
         return record.isObject() && record.getObject().empty();
     }));
+}
+
+TEST_F(SimulatedPaymentTest, TwoPurchasesOpenAtOnceKeepTheirOwnProducts)
+{
+    Initialize();
+    alerts->SetResponder([this](const UIKit::AlertView& alert) {
+        answered.push_back(alert.GetMessage());
+        return alert.GetMessage().find("sword") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_EQ(Buy("gold"), 0);
+    ASSERT_EQ(Buy("sword"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return events.size() >= 4; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm purchase of gold", "Confirm purchase of sword"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "error 2 gold"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ok sword"), 1);
 }
 
 TEST_F(SimulatedPaymentTest, ACanceledPurchaseReachesTheErrorCallback)

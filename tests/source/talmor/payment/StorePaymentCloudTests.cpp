@@ -364,4 +364,94 @@ TEST_F(StorePaymentTest, CodesAndRewardRulesReachEachOfTheirResults)
     EXPECT_EQ(VouchersFor("coins"), 2u);
 }
 
+TEST_F(StorePaymentTest, InitializationFailuresReachTheirCodes)
+{
+    auto start = [this] {
+        payment = std::make_unique<bml::Payment>(identity.get(), "com.example.game", "iOSStore", true, 0);
+        EXPECT_EQ(payment->initialize([this](const std::string& name) { events.push_back("init " + name); },
+                                      [this](int code, const std::string& text) {
+                                          events.push_back("init-error " + std::to_string(code) + " " + text);
+                                      },
+                                      [](const bml::Payment::Info&) {}),
+                  0);
+        EXPECT_EQ(payment->initialize([](const std::string&) {}, [](int, const std::string&) {},
+                                      [](const bml::Payment::Info&) {}),
+                  -17);
+    };
+    struct Case
+    {
+        const char* path;
+        CloudEndpointSwitch endpointSwitch;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"/catalog/3.0/products", {.status = 500}, "init-error -5 Failed to load catalog."},
+        {"/wallet/3.0/state", {.status = 500}, "init-error -7 forced"},
+        {"/catalog/3.0/products", {.badJson = true}, "init-error -5 Failed to load catalog."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.outcome);
+        service->SetSwitch(c.path, c.endpointSwitch);
+        events.clear();
+        start();
+        ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+        EXPECT_EQ(events, (std::vector<std::string>{c.outcome}));
+        EXPECT_FALSE(payment->isInitialized());
+        service->SetSwitch(c.path, CloudEndpointSwitch{});
+    }
+
+    // A purchase limit of 0: initialized, and told that the limit is exceeded.
+    service->SetAvailableLimit(0.0f);
+    events.clear();
+    start();
+    ASSERT_TRUE(Pump([this] { return events.size() >= 2; }));
+    EXPECT_TRUE(Has("init iOSStore"));
+    EXPECT_TRUE(Has("init-error -3 User purchase limit exceeded"));
+    EXPECT_EQ(payment->getAvailableLimit(), 0.0f);
+
+    // A store that cannot be reached describes no product.
+    payment.reset();
+    StoreKit::InstallStoreService(std::make_shared<StoreKit::StoreServiceClient>(
+        StoreKit::StoreServiceClient::Options{.baseURL = "https://127.0.0.1:9/store", .user = "alice", .timeoutSeconds = 2}));
+    events.clear();
+    start();
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"init-error -1 Failed to select an initialized provider."}));
+}
+
+TEST_F(StorePaymentTest, PaymentsTheStoreRefusesAndCatalogReloads)
+{
+    StoreKit::InstallStoreService(std::make_shared<StoreKit::StoreServiceClient>(StoreKit::StoreServiceClient::Options{
+        .baseURL = store.BaseURL(), .user = "alice", .canMakePayments = false}));
+    Initialize();
+    EXPECT_FALSE(payment->canMakePayments());
+    EXPECT_EQ(Buy("coins"), -10);
+
+    auto ok = [this](const std::string& name) { events.push_back("reloaded " + name); };
+    auto error = [this](int code, const std::string& text) { events.push_back("error " + std::to_string(code) + " " + text); };
+    service->SetCatalog("iOSStore", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    ASSERT_EQ(payment->reloadCatalog(ok, error), 0);
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"reloaded iOSStore"}));
+    EXPECT_EQ(payment->getProducts().size(), 1u);
+    EXPECT_EQ(bml::Payment::getCachedProducts("com.example.game").size(), 1u);
+    events.clear();
+    service->SetSwitch("/catalog/3.0/products", CloudEndpointSwitch{.status = 503});
+    ASSERT_EQ(payment->reloadCatalog(ok, error), 0);
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"error -5 Failed to reload catalog"}));
+}
+
+TEST_F(StorePaymentTest, ABrokerThatDoesNotAnswerInTimeMeansTryAgain)
+{
+    Initialize();
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{.delayMilliseconds = 6000});
+    ASSERT_EQ(Buy("coins"), 0);
+    ASSERT_TRUE(Pump([this] { return Has("status coins PURCHASE_WAITING"); }, 12));
+    EXPECT_FALSE(Has("ok coins voucher:yes"));
+    service->SetSwitch("/wallet/3.0/paymentBroker/purchase", CloudEndpointSwitch{});
+    ASSERT_TRUE(Pump([this] { return Has("ok coins voucher:yes"); }, 20));
+}
+
 } // namespace
