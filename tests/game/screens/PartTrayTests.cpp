@@ -7,11 +7,16 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameTags.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -82,6 +87,17 @@ std::string CountText(GameObject* button)
     return Managed::ToUtf8(count->get_gameObject()->GetComponent<ZozezEngine::TextMesh>()->get_text());
 }
 
+// Records the count notices.
+class CountLog : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CountLog, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnCount(PartCountChanged e) { counts.emplace_back(e.partType, e.count); }
+    ZZ_METHOD(OnCount);
+    std::vector<std::pair<int32_t, int32_t>> counts;
+};
+
 class PartTrayTest : public ContraptionTest
 {
 protected:
@@ -92,6 +108,7 @@ protected:
             {
                 Managed::RegisterClass<HolderPart>(image);
                 Managed::RegisterClass<HeldPart>(image);
+                Managed::RegisterClass<CountLog>(image);
             });
         ContraptionTest::SetUp();
         ApplicationFolderQueries queries;
@@ -134,6 +151,8 @@ protected:
     GameObject* ButtonPrefab(const char* name, bool withLabel)
     {
         GameObject* button = Make(name);
+        button->AddComponent<ZozezEngine::BoxCollider>();
+        button->set_layer(NameToLayer(GameTags::kInterfaceLayer));
         button->AddComponent<DragButton>();
         GameObject* count = Make(PartTray::kCountChild);
         count->AddComponent<ZozezEngine::TextMesh>();
@@ -412,5 +431,64 @@ TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)
     RunGameFrame(0.1);
     object->SetActive(false);
     EXPECT_FLOAT_EQ(reached, resumer->savedTime) << "a stopped clip keeps the old time";
+}
+TEST_F(PartTrayTest, AFingerDragsAPartFromItsTrayButtonOntoTheGrid)
+{
+    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    auto* ui = Make("interface camera")->AddComponent<ZozezEngine::Camera>();
+    ui->set_orthographic(true);
+    ui->set_orthographicSize(10.0F);
+    ui->get_gameObject()->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    ui->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    auto* world = Make("world camera")->AddComponent<ZozezEngine::Camera>();
+    world->set_orthographic(true);
+    world->set_orthographicSize(5.0F);
+    world->get_gameObject()->set_tag(Managed::NewString(GameTags::kWorldCamera));
+    world->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    Make("input")->AddComponent<InputLock>();
+    auto* log = Make("count log")->AddComponent<CountLog>();
+    EventDispatcher<PartCountChanged>::Subscribe(EventDispatcher<PartCountChanged>::MakeHandler(log, "OnCount"));
+
+    Level(false);
+    PartTray* tray = MakeTray();
+    tray->get_transform()->set_position(Vector3(0.0F, -8.0F, 0.0F));
+    Contraption* contraption = MakeContraption();
+    m_Ui->BindContraption(contraption);
+    RunGameFrame();
+    tray->SetParts(m_Ui->get_Entries());
+    RunGameFrame();
+    GameObject* button = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, button);
+    auto view = [](ZozezEngine::Camera* camera, Vector3 at)
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(at);
+        return std::make_pair(screen.x, 768.0F - screen.y);
+    };
+    auto drag = [&](Vector3 cell)
+    {
+        const auto from = view(ui, button->get_transform()->get_position());
+        const auto to = view(world, cell);
+        InjectGameTouch(0, 1, from.first, from.second);
+        RunGameFrame();
+        InjectGameTouch(1, 1, from.first, from.second - 60.0F);
+        RunGameFrame();
+        InjectGameTouch(1, 1, to.first, to.second);
+        RunGameFrame();
+        InjectGameTouch(3, 1, to.first, to.second);
+        RunGameFrame();
+        RunGameFrame();
+    };
+
+    drag(Vector3(1.0F, 1.0F, 0.0F));
+    ContraptionPart* placed = contraption->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, placed) << "dropped on the cell under the finger";
+    EXPECT_EQ(5, placed->partType);
+    EXPECT_EQ("2", CountText(button)) << "the tray's count falls";
+    drag(Vector3(1.0F, 1.0F, 0.0F)); // occupied
+    drag(Vector3(3.0F, 1.0F, 0.0F)); // off the grid
+    EXPECT_EQ(1, contraption->get_Parts()->Count());
+    EXPECT_EQ("2", CountText(button));
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{5, 2}}), log->counts) << "one notice per placed part";
+    EventDispatcher<PartCountChanged>::Unsubscribe(EventDispatcher<PartCountChanged>::MakeHandler(log, "OnCount"));
 }
 } // namespace PartTrayTests
