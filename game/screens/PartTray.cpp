@@ -140,8 +140,11 @@ ScrollingButtonTray* PartTray::Tray()
     return tray;
 }
 
-void PartTray::Start()
+void PartTray::SetUpOnce()
 {
+    if (setUp)
+        return;
+    setUp = true;
     ScrollingButtonTray* found = Tray();
     if (IsAlive(found))
     {
@@ -157,6 +160,11 @@ void PartTray::Start()
         }
     }
     BuildPartOrder();
+}
+
+void PartTray::Start()
+{
+    SetUpOnce();
     if (!IsAlive(reinterpret_cast<ZozezEngine::Object*>(GameBehaviour::get_LevelManager())))
         ShowAllParts();
 }
@@ -209,9 +217,8 @@ void PartTray::SortEntries()
 
 void PartTray::SetParts(EntryList* list)
 {
+    SetUpOnce();
     entries = EntryList::New();
-    if (partOrder->Count() == 0)
-        BuildPartOrder();
     if (list != nullptr)
     {
         for (PartEntry* entry : *list)

@@ -61,6 +61,7 @@ public:
     ZZ_PRIVATE_FIELD(IntList*, offerStars);
     ZZ_PRIVATE_FIELD(int32_t, pendingPrice);
     ZZ_PRIVATE_FIELD(int32_t, pendingStars);
+    ZZ_PRIVATE_FIELD(bool, setUp);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -135,4 +136,7 @@ private:
     bool PassesPresses();
     void EnsureLockedPanel();
     void SortEntries();
+    // The start-up's tray set-up and order file, once, whichever comes first: Start or the
+    // interface's SetParts.
+    void SetUpOnce();
 };
