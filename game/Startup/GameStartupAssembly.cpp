@@ -1,6 +1,7 @@
 #include "game/Startup/GameStartupAssembly.h"
 
 #include "game/Startup/AnimationCheck.h"
+#include "game/Startup/BuildModeCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/ContraptionCheck.h"
@@ -59,6 +60,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterScreenClasses(image);
                        Managed::RegisterClass<WidgetCheck>(image);
                        Managed::RegisterClass<ScreenFlowCheck>(image);
+                       Managed::RegisterClass<BuildModeCheck>(image);
                        RegisterGroundClasses(image);
                        RegisterEffectClasses(image);
                        RegisterContraptionClasses(image);

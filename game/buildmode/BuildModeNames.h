@@ -13,8 +13,8 @@ inline constexpr const char* kPlayButton = "PlayButton";
 inline constexpr const char* kClearButton = "ClearButton";
 // The child of a button shown while the button is off.
 inline constexpr const char* kDisabledLook = "Disabled";
-// The ghost that follows the finger while a part is held.
-inline constexpr const char* kGhostName = "PartGhost";
+// A part's icon: in the tray, and as the ghost that follows the finger while it is held.
+inline constexpr const char* kGhostName = "PartIcon";
 // The tray lives in the screens above this library: found and called by name.
 inline constexpr const char* kTrayClass = "PartTray";
 // The resource prefab of the icon materials.

@@ -432,18 +432,26 @@ void BuildModeUi::OnClearPressed()
 
 // ---- Held item ----
 
-void BuildModeUi::MakeGhost(GameObject* prefab)
+GameObject* BuildModeUi::MakePartIcon(GameObject* prefab)
 {
-    DestroyGhost();
-    ghost = GameObject::New(BuildModeNames::kGhostName);
+    GameObject* icon = GameObject::New(BuildModeNames::kGhostName);
+    if (!IsAlive(prefab))
+        return icon;
     auto* sourceFilter = prefab->GetComponent<ZozezEngine::MeshFilter>();
     auto* sourceRenderer = static_cast<ZozezEngine::Renderer*>(prefab->get_renderer());
     if (IsAlive(sourceFilter) && IsAlive(sourceRenderer))
     {
-        ghost->AddComponent<ZozezEngine::MeshFilter>()->set_sharedMesh(sourceFilter->get_sharedMesh());
-        ghost->AddComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterials(sourceRenderer->get_sharedMaterials());
+        icon->AddComponent<ZozezEngine::MeshFilter>()->set_sharedMesh(sourceFilter->get_sharedMesh());
+        icon->AddComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterials(sourceRenderer->get_sharedMaterials());
     }
-    ghost->get_transform()->set_localScale(prefab->get_transform()->get_localScale());
+    icon->get_transform()->set_localScale(prefab->get_transform()->get_localScale());
+    return icon;
+}
+
+void BuildModeUi::MakeGhost(GameObject* prefab)
+{
+    DestroyGhost();
+    ghost = MakePartIcon(prefab);
 }
 
 void BuildModeUi::DestroyGhost()

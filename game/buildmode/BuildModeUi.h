@@ -107,6 +107,9 @@ public:
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
 
+    // A plain copy of the part prefab's look (mesh and materials, no scripts or colliders):
+    // the tray icon and the held part's ghost.
+    static ZozezEngine::GameObject* MakePartIcon(ZozezEngine::GameObject* prefab);
     // True while no cloud services exist, or once the flag was set.
     static bool get_ApplicationServicesReady();
     ZZ_METHOD(get_ApplicationServicesReady);

@@ -662,6 +662,36 @@ void GameProgress::SetTrackedCount(int index, int32_t value)
     StoreInt(Key(Keys::kTrackedCounts[index]), value);
 }
 
+int32_t GameProgress::GetPurchasedStars()
+{
+    return LocalInt(Key(Keys::kPurchasedStars), 0);
+}
+
+void GameProgress::AddPurchasedStars(int32_t amount)
+{
+    StoreInt(Key(Keys::kPurchasedStars), GetPurchasedStars() + amount);
+}
+
+namespace
+{
+String* PartAnnouncedKey(String* sceneKey, String* partName)
+{
+    const std::string key = std::string(Keys::kPartAnnouncedPrefix) + (sceneKey != nullptr ? Managed::ToUtf8(sceneKey) : "") +
+                            Keys::kPartAnnouncedSeparator + (partName != nullptr ? Managed::ToUtf8(partName) : "");
+    return Managed::NewString(key.c_str());
+}
+} // namespace
+
+bool GameProgress::IsPartAnnounced(String* sceneKey, String* partName)
+{
+    return LocalBool(PartAnnouncedKey(sceneKey, partName));
+}
+
+void GameProgress::MarkPartAnnounced(String* sceneKey, String* partName)
+{
+    StoreBool(PartAnnouncedKey(sceneKey, partName), true);
+}
+
 int32_t GameProgress::GetCurrency()
 {
     return LocalInt(Key(Keys::kCurrency), 0);

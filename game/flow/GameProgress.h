@@ -249,6 +249,15 @@ public:
 #undef ZZ_DETAIL_TRACKED
     static int32_t GetCurrency();
     ZZ_METHOD(GetCurrency);
+    static int32_t GetPurchasedStars();
+    ZZ_METHOD(GetPurchasedStars);
+    static void AddPurchasedStars(int32_t amount);
+    ZZ_METHOD(AddPurchasedStars);
+    // Whether the build tray announced the part as new in the level of that scene key.
+    static bool IsPartAnnounced(String* sceneKey, String* partName);
+    ZZ_METHOD(IsPartAnnounced);
+    static void MarkPartAnnounced(String* sceneKey, String* partName);
+    ZZ_METHOD(MarkPartAnnounced);
     static void SetCurrency(int32_t value);
     ZZ_METHOD(SetCurrency);
     // Nothing while the settings' text option A is on.

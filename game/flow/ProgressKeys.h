@@ -25,6 +25,11 @@ inline constexpr const char* kCounterJ = "CounterJ";
 inline constexpr const char* kCounterK = "CounterK";
 inline constexpr const char* kTrackedCounts[5] = {"TrackedA", "TrackedB", "TrackedC", "TrackedD", "TrackedE"};
 inline constexpr const char* kCurrency = "Currency";
+// Stars bought for the build tray's locked parts; a part announced in a level: prefix + scene
+// key + separator + part name.
+inline constexpr const char* kPurchasedStars = "PurchasedStars";
+inline constexpr const char* kPartAnnouncedPrefix = "PartAnnounced/";
+inline constexpr const char* kPartAnnouncedSeparator = "/";
 inline constexpr const char* kBoxTally = "SecretBoxes";
 inline constexpr const char* kBoxTallyB = "SecretBoxesB";
 inline constexpr const char* kValueL = "ValueL";

@@ -79,6 +79,8 @@ public:
     ZZ_FIELD(bool, holdCentralParts);
     // The level's name for its save keys; the loaded scene's name when empty.
     ZZ_FIELD(System::String*, levelName);
+    // The build tray locks parts until their unlock stars are collected.
+    ZZ_FIELD(bool, progressiveUnlock);
 
     using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
     ZZ_FIELD(LevelSetup*, levelSetup);

@@ -17,6 +17,8 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include "game/screens/PartCountLabel.h"
+#include "game/screens/PartTray.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
@@ -27,6 +29,10 @@
 void RegisterScreenClasses(Managed::Image* image)
 {
     Managed::RegisterClass<ChildGrid>(image);
+    Managed::RegisterClass<PartOrderComparer>(image);
+    Managed::RegisterClass<PartTray>(image);
+    Managed::RegisterClass<PartCountLabel>(image);
+    Managed::RegisterClass<AnimationResumer>(image);
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);

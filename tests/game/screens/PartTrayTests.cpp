@@ -1,0 +1,494 @@
+// The build tray with the real player: the order file, the sort by unlock stars, locked
+// parts with their purchase offer, the new-part badge, passing presses on to the build-mode
+// interface; and the part count label and the animation resumer.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Shader.h"
+#include "game/buildmode/BuildModeUi.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameTags.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Collider.h"
+#include "game/flow/ConfigData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/InputLock.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/screens/PartCountLabel.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/screens/PartTray.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationState.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Shader.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <string>
+#include <vector>
+
+namespace PartTrayTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+std::string Documents()
+{
+    static const std::string folder = MakeTestTempDir("part-tray");
+    return folder;
+}
+
+// A text asset of the test, destroyed with its objects.
+ZozezEngine::TextAsset* MakeText(std::vector<int32_t>& made, const std::string& text)
+{
+    auto* asset = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScriptText(text);
+    made.push_back(asset->GetInstanceID());
+    return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(asset));
+}
+
+ZozezEngine::Material* MakeMaterial()
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/TrayIcon\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+}
+
+// The button carries a copy of the new-part badge.
+bool HasBadge(GameObject* button)
+{
+    ZozezEngine::Transform* transform = button->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        if (Managed::ToUtf8(transform->GetChild(i)->get_gameObject()->get_name()).rfind("badge", 0) == 0)
+            return true;
+    return false;
+}
+
+std::string CountText(GameObject* button)
+{
+    ZozezEngine::Transform* count = button->get_transform()->Find(Managed::NewString(PartTray::kCountChild));
+    return Managed::ToUtf8(count->get_gameObject()->GetComponent<ZozezEngine::TextMesh>()->get_text());
+}
+
+// Records the count notices.
+class CountLog : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CountLog, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnCount(PartCountChanged e) { counts.emplace_back(e.partType, e.count); }
+    ZZ_METHOD(OnCount);
+    std::vector<std::pair<int32_t, int32_t>> counts;
+};
+
+class PartTrayTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer(
+            [](Managed::Image* image)
+            {
+                Managed::RegisterClass<HolderPart>(image);
+                Managed::RegisterClass<HeldPart>(image);
+                Managed::RegisterClass<CountLog>(image);
+            });
+        ContraptionTest::SetUp();
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        Make("settings store")->AddComponent<SettingsStore>();
+        m_Settings = Make("settings")->AddComponent<GameSettings>();
+        Make("progress")->AddComponent<GameProgress>();
+        for (int32_t type : {5, 10, 7})
+        {
+            ContraptionPart* part = Part(type);
+            part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+            m_Data->partPrefabs->Add(part->get_gameObject());
+        }
+        m_SceneKey = m_Flow->GetCurrentSceneKey();
+        m_Record = PartUnlockRecord::New(m_SceneKey);
+        m_Data->partUnlockRecords->Add(m_Record);
+    }
+
+    void TearDown() override
+    {
+        ContraptionTest::TearDown();
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    static void ResetProgress()
+    {
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        GameProgress::saveBlocked = false;
+        GameProgress::lastSaveSucceeded = true;
+    }
+
+    // A button prefab with a drag button and a count child carrying a text mesh (and the
+    // count label on the unlocked one).
+    GameObject* ButtonPrefab(const char* name, bool withLabel)
+    {
+        GameObject* button = Make(name);
+        button->AddComponent<ZozezEngine::BoxCollider>();
+        button->set_layer(NameToLayer(GameTags::kInterfaceLayer));
+        button->AddComponent<DragButton>();
+        GameObject* count = Make(PartTray::kCountChild);
+        count->AddComponent<ZozezEngine::TextMesh>();
+        if (withLabel)
+            count->AddComponent<PartCountLabel>();
+        count->get_transform()->set_parent(button->get_transform());
+        button->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+        return button;
+    }
+
+    // The tray object with its scrolling tray child; the level's interface listens.
+    PartTray* MakeTray()
+    {
+        GameObject* root = Make("part tray");
+        root->SetActive(false);
+        GameObject* child = Make(PartTray::kTrayChild);
+        auto* scroller = child->AddComponent<ScrollingButtonTray>();
+        GameObject* itemTemplate = Make("item template");
+        itemTemplate->SetActive(false);
+        auto* quad = itemTemplate->AddComponent<MeshlessSpriteQuad>();
+        quad->pixelWidth = 96;
+        quad->pixelHeight = 96;
+        scroller->itemTemplate = itemTemplate;
+        child->get_transform()->set_parent(root->get_transform());
+        auto* tray = root->AddComponent<PartTray>();
+        tray->unlockedButtonPrefab = ButtonPrefab("unlocked button", true);
+        tray->lockedButtonPrefab = ButtonPrefab("locked button", false);
+        tray->newBadgePrefab = Make("badge");
+        root->SetActive(true);
+        m_Ui = Make("build interface")->AddComponent<BuildModeUi>();
+        tray->set_Listener(m_Ui);
+        return tray;
+    }
+
+    LevelManager* Level(bool progressive)
+    {
+        LevelManager* level = MakeLevel(2, 3);
+        level->progressiveUnlock = progressive;
+        level->SetPartAllowance(5, 3);
+        level->SetPartAllowance(10, 1);
+        level->SetPartAllowance(7, 2);
+        return level;
+    }
+
+    // Entries for part types 5, 10 and 7, with 1 frame already placed.
+    BuildModeUi::EntryList* Entries()
+    {
+        auto* list = BuildModeUi::EntryList::New();
+        for (GameObject* prefab : *m_Data->partPrefabs)
+        {
+            auto* part = prefab->GetComponent<ContraptionPart>();
+            list->Add(PartEntry::New(part, part->partType == 5 ? 1 : 0, part->partType == 10 ? 1 : 2));
+        }
+        return list;
+    }
+
+    std::vector<int32_t> Types(PartTray* tray)
+    {
+        std::vector<int32_t> types;
+        for (PartEntry* entry : *tray->get_Entries())
+            types.push_back(entry->get_PartType());
+        return types;
+    }
+
+    void Require(int32_t type, int32_t stars) { m_Record->requirements->Add(PartRequirement::New(type, stars)); }
+
+    GameSettings* m_Settings = nullptr;
+    System::String* m_SceneKey = nullptr;
+    PartUnlockRecord* m_Record = nullptr;
+    BuildModeUi* m_Ui = nullptr;
+};
+
+TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
+{
+    const std::string frame = Managed::ToUtf8(ContraptionPart::PartTypeName(5));
+    const std::string pilot = Managed::ToUtf8(ContraptionPart::PartTypeName(10));
+    const std::string text = "\n" + pilot + "\n   \n\t" + frame + " \r\n";
+    m_Data->partOrderText = MakeText(m_Made, text);
+    Level(false);
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->BuildPartOrder();
+    int32_t order = -1;
+    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(10, order));
+    EXPECT_EQ(0, order);
+    ASSERT_TRUE(tray->get_PartOrder()->TryGetValue(5, order));
+    EXPECT_EQ(1, order) << "blank lines take no number";
+    EXPECT_FALSE(tray->get_PartOrder()->ContainsKey(7));
+
+    // Sorted by the stars each part needs, then by the order file.
+    Require(7, 0);
+    Require(5, 2);
+    GameProgress::AddPurchasedStars(5);
+    tray->SetParts(Entries());
+    EXPECT_EQ((std::vector<int32_t>{10, 7, 5}), Types(tray)) << "no requirement (-1), then 0, then 2";
+    GameObject* frameButton = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, frameButton);
+    EXPECT_EQ("1", CountText(frameButton)) << "pieces left";
+    EXPECT_EQ(frameButton, tray->FindButtonObject(2));
+}
+
+TEST_F(PartTrayTest, AProgressiveLevelLocksPartsAboveTheStarsAndBadgesNewOnesOnce)
+{
+    Level(true);
+    Require(5, 3);
+    Require(7, 4);
+    GameProgress::AddPurchasedStars(3);
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(Entries());
+    const int32_t frameTag = 1;
+    const int32_t wheelTag = 2;
+    ASSERT_EQ((std::vector<int32_t>{10, 5, 7}), Types(tray));
+    EXPECT_FALSE(tray->IsLocked(frameTag)) << "R equal to S is available";
+    EXPECT_TRUE(tray->IsLocked(wheelTag));
+    EXPECT_EQ("1", CountText(tray->FindButtonObject(wheelTag))) << "one star missing";
+    GameObject* frameButton = tray->FindButtonObject(frameTag);
+    EXPECT_TRUE(HasBadge(frameButton));
+    EXPECT_FALSE(HasBadge(tray->FindButtonObject(0))) << "a part without a requirement is not announced";
+    EXPECT_FALSE(HasBadge(tray->FindButtonObject(wheelTag)));
+
+    tray->Fill(false);
+    EXPECT_FALSE(HasBadge(tray->FindButtonObject(frameTag))) << "once per level";
+    EXPECT_EQ(-1, tray->GetOfferPrice(wheelTag)) << "no unit price, no offer";
+}
+
+TEST_F(PartTrayTest, BuyingMissingStarsRaisesTheStarsByExactlyThoseMissing)
+{
+    Level(true);
+    Require(5, 2);
+    Require(7, 4);
+    Require(10, 4);
+    GameProgress::AddPurchasedStars(1);
+    GameProgress::SetCurrency(100);
+    GameObject* panelPrefab = Make("locked panel");
+    panelPrefab->AddComponent<PopupDialog>();
+    m_Data->lockedPartPanelPrefab = panelPrefab;
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Managed::NewString(R"({"Prices": {"PartStar": "10"}})"));
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(Entries());
+    ASSERT_EQ((std::vector<int32_t>{5, 10, 7}), Types(tray));
+    EXPECT_EQ(10, tray->GetOfferPrice(0));
+    EXPECT_EQ(30, tray->GetOfferPrice(1));
+    PopupDialog* panel = tray->get_LockedInfoPanel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "made hidden";
+
+    // A press on the locked button opens the offer; the interface is suspended meanwhile.
+    tray->OnButtonPressed(nullptr, 1);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_Ui->get_InputSuspended());
+    panel->Confirm();
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_Ui->get_InputSuspended());
+    EXPECT_EQ(4, GameProgress::GetPurchasedStars()) << "1 + the 3 missing";
+    EXPECT_EQ(70, GameProgress::GetCurrency());
+    EXPECT_FALSE(tray->IsLocked(1));
+    EXPECT_FALSE(tray->IsLocked(2)) << "every part of the same requirement opens";
+    while (InputLock::get_IsLocked())
+        InputLock::Release(nullptr);
+
+    // Too poor: nothing bought, the panel just closes.
+    Require(99, 0);
+    m_Record->requirements->Clear();
+    Require(5, 50);
+    tray->SetParts(Entries());
+    const int32_t frameTag = 2;
+    ASSERT_TRUE(tray->IsLocked(frameTag));
+    tray->OnButtonPressed(nullptr, frameTag);
+    panel->Confirm();
+    EXPECT_EQ(4, GameProgress::GetPurchasedStars());
+    EXPECT_EQ(70, GameProgress::GetCurrency());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    while (InputLock::get_IsLocked())
+        InputLock::Release(nullptr);
+
+    // The no-currency text option offers nothing.
+    m_Settings->settings->textOptionA = Managed::NewString(GameSettings::kTextOptionAValue);
+    tray->Fill(false);
+    EXPECT_TRUE(tray->IsLocked(frameTag));
+    EXPECT_EQ(-1, tray->GetOfferPrice(frameTag));
+}
+
+TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
+{
+    LevelManager* level = Level(false);
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(m_Ui->get_Entries());
+    ASSERT_EQ(3, tray->get_Entries()->Count());
+    PartEntry* second = tray->get_Entries()->Get(1);
+    tray->OnButtonPressed(nullptr, 1);
+    EXPECT_EQ(m_Ui->get_Entries()->IndexOf(second), m_Ui->get_CurrentChoice());
+    tray->OnDragStarted(nullptr, 1);
+    EXPECT_TRUE(m_Ui->IsHoldingPart());
+    tray->OnDragCancelled(nullptr, 1);
+    EXPECT_FALSE(m_Ui->IsHoldingPart());
+
+    for (int32_t state : {12, 19})
+    {
+        level->gameState = state;
+        tray->OnDragStarted(nullptr, 0);
+        EXPECT_FALSE(m_Ui->IsHoldingPart()) << state;
+    }
+}
+
+TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
+{
+    Level(false);
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(Entries());
+    GameObject* button = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, button);
+    auto* renderer = button->AddComponent<ZozezEngine::MeshRenderer>();
+    ZozezEngine::Material* lit = MakeMaterial();
+    ZozezEngine::Material* grey = MakeMaterial();
+    auto* materials = Managed::Array<ZozezEngine::Material*>::New(2);
+    materials->Data()[0] = lit;
+    materials->Data()[1] = grey;
+    renderer->set_sharedMaterials(materials);
+    auto* icon = Managed::As<GameObject>(button->GetComponent<DragButton>()->get_Payload());
+    ASSERT_TRUE(IsAlive(icon));
+    auto* iconRenderer = icon->AddComponent<ZozezEngine::MeshRenderer>();
+    iconRenderer->set_sharedMaterial(lit);
+
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(10, 0));
+    EXPECT_EQ("1", CountText(button)) << "another type changes nothing";
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
+    EXPECT_EQ("0", CountText(button));
+    EXPECT_EQ(grey, iconRenderer->get_sharedMaterial());
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 2));
+    EXPECT_EQ("2", CountText(button));
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+}
+TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)
+{
+    auto* native = static_cast<::AnimationClip*>(Produce(74, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->AwakeFromLoad(kAwakeCreatedFromCode);
+    m_Made.push_back(native->GetInstanceID());
+    Vector3Curve move;
+    move.curve.AddKey(KeyframeTpl<Vector3f>(0.0F, Vector3f(0, 0, 0)));
+    move.curve.AddKey(KeyframeTpl<Vector3f>(2.0F, Vector3f(10, 0, 0)));
+    native->GetPositionCurves().push_back(move);
+    native->ClipWasModified();
+    auto* clip = static_cast<ZozezEngine::AnimationClip*>(ScriptingWrapperFor(native));
+    System::String* name = Managed::NewString("loop");
+    clip->set_name(name);
+
+    GameObject* object = Make("animated");
+    object->SetActive(false);
+    auto* animation = object->AddComponent<ZozezEngine::Animation>();
+    animation->AddClip(clip, name);
+    animation->set_clip(clip);
+    auto* resumer = object->AddComponent<AnimationResumer>();
+    object->SetActive(true);
+    ZozezEngine::AnimationState* state = animation->get_Item(name);
+    ASSERT_NE(nullptr, state);
+    EXPECT_TRUE(animation->get_isPlaying());
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.1);
+    const float reached = state->get_time();
+    ASSERT_GT(reached, 0.2F);
+
+    object->SetActive(false);
+    EXPECT_FLOAT_EQ(reached, resumer->savedTime);
+    object->SetActive(true);
+    EXPECT_FLOAT_EQ(reached, animation->get_Item(name)->get_time()) << "goes on from there";
+    EXPECT_TRUE(animation->get_isPlaying());
+
+    animation->Stop();
+    RunGameFrame(0.1);
+    object->SetActive(false);
+    EXPECT_FLOAT_EQ(reached, resumer->savedTime) << "a stopped clip keeps the old time";
+}
+TEST_F(PartTrayTest, AFingerDragsAPartFromItsTrayButtonOntoTheGrid)
+{
+    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    auto* ui = Make("interface camera")->AddComponent<ZozezEngine::Camera>();
+    ui->set_orthographic(true);
+    ui->set_orthographicSize(10.0F);
+    ui->get_gameObject()->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    ui->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    auto* world = Make("world camera")->AddComponent<ZozezEngine::Camera>();
+    world->set_orthographic(true);
+    world->set_orthographicSize(5.0F);
+    world->get_gameObject()->set_tag(Managed::NewString(GameTags::kWorldCamera));
+    world->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    Make("input")->AddComponent<InputLock>();
+    auto* log = Make("count log")->AddComponent<CountLog>();
+    EventDispatcher<PartCountChanged>::Subscribe(EventDispatcher<PartCountChanged>::MakeHandler(log, "OnCount"));
+
+    Level(false);
+    PartTray* tray = MakeTray();
+    tray->get_transform()->set_position(Vector3(0.0F, -8.0F, 0.0F));
+    Contraption* contraption = MakeContraption();
+    m_Ui->BindContraption(contraption);
+    RunGameFrame();
+    tray->SetParts(m_Ui->get_Entries());
+    RunGameFrame();
+    GameObject* button = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, button);
+    auto view = [](ZozezEngine::Camera* camera, Vector3 at)
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(at);
+        return std::make_pair(screen.x, 768.0F - screen.y);
+    };
+    auto drag = [&](Vector3 cell)
+    {
+        const auto from = view(ui, button->get_transform()->get_position());
+        const auto to = view(world, cell);
+        InjectGameTouch(0, 1, from.first, from.second);
+        RunGameFrame();
+        InjectGameTouch(1, 1, from.first, from.second - 60.0F);
+        RunGameFrame();
+        InjectGameTouch(1, 1, to.first, to.second);
+        RunGameFrame();
+        InjectGameTouch(3, 1, to.first, to.second);
+        RunGameFrame();
+        RunGameFrame();
+    };
+
+    drag(Vector3(1.0F, 1.0F, 0.0F));
+    ContraptionPart* placed = contraption->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, placed) << "dropped on the cell under the finger";
+    EXPECT_EQ(5, placed->partType);
+    EXPECT_EQ("2", CountText(button)) << "the tray's count falls";
+    drag(Vector3(1.0F, 1.0F, 0.0F)); // occupied
+    drag(Vector3(3.0F, 1.0F, 0.0F)); // off the grid
+    EXPECT_EQ(1, contraption->get_Parts()->Count());
+    EXPECT_EQ("2", CountText(button));
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{5, 2}}), log->counts) << "one notice per placed part";
+    EventDispatcher<PartCountChanged>::Unsubscribe(EventDispatcher<PartCountChanged>::MakeHandler(log, "OnCount"));
+}
+} // namespace PartTrayTests
