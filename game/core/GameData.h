@@ -200,6 +200,9 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
     ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);
+    // The level camera's clips of zooming into building and out to the overview.
+    ZZ_FIELD(ZozezEngine::AudioClip*, zoomInClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 
