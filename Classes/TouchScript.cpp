@@ -128,9 +128,19 @@ bool ParseTouchScript(const std::string& text, std::vector<ScriptedInput>& event
             }
             event.keyDown = tokens[3] == "down";
         }
+        else if (tokens.size() == 4 && tokens[1] == "wheel")
+        {
+            event.kind = ScriptedInput::Kind::kWheel;
+            if (!ReadCoordinate(tokens[2], event.x) || !ReadCoordinate(tokens[3], event.y))
+            {
+                error = where + "the wheel's x and y must be numbers";
+                return false;
+            }
+        }
         else
         {
-            error = where + "expected '<frame> touch <finger> <phase> <x> <y>' or '<frame> key <code> <down|up>'";
+            error = where + "expected '<frame> touch <finger> <phase> <x> <y>', '<frame> key <code> <down|up>' or "
+                            "'<frame> wheel <x> <y>'";
             return false;
         }
         events.push_back(event);
@@ -165,6 +175,11 @@ void InjectScriptedInput(UIKit::HeadlessHost& host, const std::vector<ScriptedIn
         {
             host.InjectTouch(static_cast<UIKit::TouchPhase>(it->phase), it->finger,
                              UIKit::Point{it->x / scale, it->y / scale});
+            continue;
+        }
+        if (it->kind == ScriptedInput::Kind::kWheel)
+        {
+            host.InjectScroll(it->x, it->y);
             continue;
         }
         const char* name = StableKeyName(it->keyCode);

@@ -5,6 +5,8 @@
 //                                           cancelled (or 0 to 4); x, y in screen
 //                                           pixels from the top-left corner
 //   <frame> key <code> <down|up>            an engine key code (27 back, 13 Return, ...)
+//   <frame> wheel <x> <y>                   a mouse wheel scroll in notches (y positive
+//                                           away from the user)
 // An event of frame F is handed to the host once F frames have run (0: before the
 // first frame step), so the scripts see it in the next frame. Main thread.
 
@@ -23,6 +25,7 @@ struct ScriptedInput
     {
         kTouch,
         kKey,
+        kWheel,
     };
     int64_t frame = 0;
     Kind kind = Kind::kTouch;

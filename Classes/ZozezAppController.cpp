@@ -292,6 +292,11 @@ void ZozezAppController::HardwareKeyChanged(UIKit::Application&, const char* key
     ForwardHardwareKey(keyName, down);
 }
 
+void ZozezAppController::ScrollWheelMoved(UIKit::Application&, float x, float y)
+{
+    ReportScrollWheel(x, y);
+}
+
 uint32_t ZozezAppController::SupportedInterfaceOrientationsForWindow(UIKit::Application&, UIKit::Window*)
 {
     return 30;

@@ -87,6 +87,7 @@ public:
     void DidFailToRegisterForRemoteNotifications(UIKit::Application& app, const UIKit::SystemError& error) override;
     bool OpenURL(UIKit::Application& app, const UIKit::OpenURLRequest& request) override;
     void HardwareKeyChanged(UIKit::Application& app, const char* keyName, bool down) override;
+    void ScrollWheelMoved(UIKit::Application& app, float x, float y) override;
 
     // Second half of start-up, scheduled by the first activation.
     void StartZozez();

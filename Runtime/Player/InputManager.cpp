@@ -380,6 +380,12 @@ void InputManager::SetMouseDelta(float x, float y, float scrollX, float scrollY)
     m_MouseDelta[3] = scrollY;
 }
 
+void InputManager::AddMouseScroll(float scrollX, float scrollY)
+{
+    m_MouseDelta[2] += scrollX;
+    m_MouseDelta[3] += scrollY;
+}
+
 void InputManager::SetMousePosition(float x, float y)
 {
     m_MousePosition[0] = x;

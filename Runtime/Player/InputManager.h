@@ -107,6 +107,8 @@ public:
     // x, y, scroll x, scroll y.
     const float* GetMouseDelta() const { return m_MouseDelta; }
     void SetMouseDelta(float x, float y, float scrollX, float scrollY);
+    // Adds a wheel scroll to this frame's (cleared with the frame's input).
+    void AddMouseScroll(float scrollX, float scrollY);
     const float* GetMousePosition() const { return m_MousePosition; }
     void SetMousePosition(float x, float y);
 

@@ -92,7 +92,10 @@ void EmulateMouseFromTouches()
         }
         const float average[2] = {sum[0] / static_cast<float>(visible), sum[1] / static_cast<float>(visible)};
         input->SetMousePosition(average[0], average[1]);
-        input->SetMouseDelta(average[0] - state.previousAverage[0], average[1] - state.previousAverage[1], 0.0F, 0.0F);
+        // The wheel's scroll of this frame stays beside the touches' movement.
+        const float* scroll = input->GetMouseDelta();
+        input->SetMouseDelta(average[0] - state.previousAverage[0], average[1] - state.previousAverage[1], scroll[2],
+                             scroll[3]);
         state.previousAverage[0] = average[0];
         state.previousAverage[1] = average[1];
     }

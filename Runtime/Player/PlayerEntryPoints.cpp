@@ -90,6 +90,12 @@ void ReportKeyState(int32_t keyCode, bool down)
         input->SetKeyState(keyCode, down);
 }
 
+void ReportScrollWheel(float x, float y)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->AddMouseScroll(x, y);
+}
+
 void SetJoystickAxis(int32_t row, int32_t axis, float value)
 {
     if (InputManager* input = GetInputManagerPtr())

@@ -32,6 +32,8 @@ int32_t GetFallbackDisplayCount();
 void RequestScreenResolution(uint32_t width, uint32_t height);
 
 void ReportKeyState(int32_t keyCode, bool down);
+// A mouse wheel scroll in notches, y positive away from the user; read by this frame's axes.
+void ReportScrollWheel(float x, float y);
 void SetJoystickAxis(int32_t row, int32_t axis, float value);
 int32_t GetKeyCodeForName(const char* name);
 void ReportAcceleration(float x, float y, float z, double timestamp);

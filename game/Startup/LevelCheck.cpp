@@ -5,12 +5,15 @@
 #include "game/core/parts/MotorWheelPart.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/CameraTour.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -46,6 +49,17 @@ ZozezEngine::Transform* FindPath(const char* path)
         return root->get_transform();
     return root->get_transform()->Find(Managed::NewString(whole.substr(slash + 1).c_str()));
 }
+
+CameraController* FindLevelCamera()
+{
+    return Managed::As<CameraController>(
+        ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<CameraController>()));
+}
+
+std::string Waypoint(CameraWaypoint* w)
+{
+    return Number(w->x) + " " + Number(w->y) + " size " + Number(w->size);
+}
 } // namespace
 
 void LevelCheck::Start()
@@ -80,12 +94,20 @@ void LevelCheck::Update()
         m_LoggedState = state;
         GameLog(kLevelCheckPrefix + std::string("manager state ") + std::to_string(state));
     }
-    // The level camera ends the intro's transition; there is none in this scene.
-    if (state == 3)
+    // The level camera ends the intro's transition; stand in for it where there is none.
+    if (state == 3 && !ZozezEngine::IsAlive(FindLevelCamera()))
         level->FinishIntro();
+    if (m_Running)
+        WatchCamera();
     if (state == 1 && !m_Running)
     {
-        ReportBuiltLevel();
+        if (!m_Reported)
+        {
+            m_Reported = true;
+            ReportBuiltLevel();
+        }
+        if (m_RunSteps > 0 && !CameraSettled())
+            return;
         if (m_RunSteps <= 0)
         {
             m_Done = true;
@@ -94,6 +116,47 @@ void LevelCheck::Update()
         }
         StartRun();
     }
+}
+
+bool LevelCheck::CameraSettled()
+{
+    CameraController* camera = FindLevelCamera();
+    if (!ZozezEngine::IsAlive(camera))
+        return true;
+    const bool settled = camera->IsSettledOnBuildView(0.1F);
+    if (!settled && ++m_SettleFrames < 600)
+        return false;
+    CameraTour* tour = camera->get_Tour();
+    const int32_t count = ZozezEngine::IsAlive(tour) ? tour->waypoints->Count() : 0;
+    if (count > 0)
+        GameLog(kLevelCheckPrefix + std::string("camera tour ") + std::to_string(count) + " from " +
+                Waypoint(tour->waypoints->Get(0)) + " over " + Waypoint(tour->waypoints->Get(count / 2)) + " to " +
+                Waypoint(tour->waypoints->Get(count - 1)));
+    const ZozezEngine::Vector3 at = camera->get_transform()->get_position();
+    GameLog(kLevelCheckPrefix + std::string("camera settled ") + Truth(settled) + " at " + Number(at.x) + " " +
+            Number(at.y) + " " + Number(at.z) + " size " + Number(camera->get_TargetSize()));
+    return true;
+}
+
+void LevelCheck::WatchCamera()
+{
+    CameraController* camera = FindLevelCamera();
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (!ZozezEngine::IsAlive(camera) || !ZozezEngine::IsAlive(level) || level->levelBounds == nullptr)
+        return;
+    const LevelBounds& bounds = *level->levelBounds;
+    const float aspect =
+        static_cast<float>(ZozezEngine::Screen::get_width()) / static_cast<float>(ZozezEngine::Screen::get_height());
+    const ZozezEngine::Vector3 at = camera->get_transform()->get_position();
+    const float size = camera->get_TargetSize();
+    const float slack = 1e-3F;
+    if (at.x < bounds.left + aspect * size - slack || at.x > bounds.left + bounds.width - aspect * size + slack ||
+        at.y < bounds.top - bounds.height + size - slack ||
+        (m_CameraFrames > 0 && at.y > bounds.top - m_CameraSize + slack) || at.z != -15.0F)
+        m_CameraOutside = true;
+    m_CameraSize = size;
+    ++m_CameraFrames;
 }
 
 void LevelCheck::FixedUpdate()
@@ -159,6 +222,13 @@ void LevelCheck::ReportRun()
     GameLog(kLevelCheckPrefix + std::string("run moved ") + Number(at.x - m_RunStart.x) + " " +
             Number(at.y - m_RunStart.y) + " time " + Number(level->get_RunTime()) + " drive" + drives + " switch" +
             switches + " broken " + Truth(running->get_JointBroken()));
+    CameraController* camera = FindLevelCamera();
+    if (!ZozezEngine::IsAlive(camera))
+        return;
+    const ZozezEngine::Vector3 view = camera->get_transform()->get_position();
+    GameLog(kLevelCheckPrefix + std::string("camera mode ") + std::to_string(camera->get_Mode()) + " frames " +
+            std::to_string(m_CameraFrames) + " inside " + Truth(!m_CameraOutside) + " ahead " +
+            Number(view.x - at.x) + " " + Number(view.y - at.y) + " size " + Number(camera->get_TargetSize()));
 }
 
 void LevelCheck::ReportBuiltLevel()

@@ -3,12 +3,13 @@
 // reports what the level scene made of it. Next to the start scene's game flow it selects a
 // group of one level (m_Level with its prefab's asset path m_LevelPath) and loads it; kept
 // across the load, it logs the frame the level scene is first seen in, each state of the level manager and, standing in for the level
-// camera, ends the intro's transition; in the building state it logs the built level (the
-// flow's level, the building flag, instance poses, the ground piece, the building
-// contraption); with m_RunSteps above 0 it then starts a run as the run button does,
+// camera when the scene has none, ends the intro's transition; in the building state it logs
+// the built level (the flow's level, the building flag, instance poses, the ground piece, the
+// building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
+// build view (logging its tour), then starts a run as the run button does,
 // switches the running contraption's motor wheels and switches on, and after that many
 // steps logs how far the central part went, the wheels' drive and the switches' state,
-// and quits. m_RunSteps counts physics steps. Main thread.
+// and how the camera followed (inside the bounds in every frame, its lead), and quits. m_RunSteps counts physics steps. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
@@ -27,6 +28,12 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_RunStart);
     ZZ_PRIVATE_FIELD(bool, m_Done);
     ZZ_PRIVATE_FIELD(bool, m_SceneSeen);
+    ZZ_PRIVATE_FIELD(bool, m_Reported);
+    ZZ_PRIVATE_FIELD(int32_t, m_SettleFrames);
+    // The level camera left the level's bounds in a frame of the run.
+    ZZ_PRIVATE_FIELD(bool, m_CameraOutside);
+    ZZ_PRIVATE_FIELD(int32_t, m_CameraFrames);
+    ZZ_PRIVATE_FIELD(float, m_CameraSize);
 
     void Start();
     ZZ_METHOD(Start);
@@ -37,6 +44,9 @@ public:
 
 private:
     void ReportBuiltLevel();
+    // True once the level camera rests on the build view (logged), or when there is none.
+    bool CameraSettled();
+    void WatchCamera();
     void StartRun();
     void ReportRun();
 };

@@ -237,6 +237,9 @@ public:
     using UnlockList = System::Collections::Generic::List<PartUnlockRecord*>;
     ZZ_FIELD(UnlockList*, partUnlockRecords);
     ZZ_FIELD(ZozezEngine::GameObject*, lockedPartPanelPrefab);
+    // The level camera's clips of zooming into building and out to the overview.
+    ZZ_FIELD(ZozezEngine::AudioClip*, zoomInClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

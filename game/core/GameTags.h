@@ -12,4 +12,6 @@ constexpr const char* kWorldCamera = "WorldCamera";
 constexpr const char* kInterfaceCamera = "UICamera";
 // The layer of interface widgets' colliders; a built-in layer.
 constexpr const char* kInterfaceLayer = "UI";
+// Level props the level camera keeps in view (JointedLevelObject).
+constexpr const char* kJointedObject = "JointedObject";
 } // namespace GameTags

@@ -79,6 +79,8 @@ constexpr BuiltInMember kBuiltIn[] = {
     {"LevelManager", "holdCentralParts", Kind::Boolean},
     {"LevelManager", "levelName", Kind::Text},
     {"LevelManager", "levelSetup", Kind::Reference},
+    {"LevelManager", "startFrameOffset", Kind::Vector3},
+    {"LevelManager", "goalFrameOffset", Kind::Vector3},
     {"LevelManager", "introTransitionTime", Kind::Float},
     {"LevelManager", "introDuration", Kind::Float},
     {"LevelManager", "presetContraption", Kind::Reference},

@@ -27,6 +27,16 @@ PartAllowance* PartAllowance::New(int32_t partType, int32_t count)
     return allowance;
 }
 
+LevelBounds* LevelBounds::New(float left, float top, float width, float height)
+{
+    auto* bounds = Managed::New<LevelBounds>();
+    bounds->left = left;
+    bounds->top = top;
+    bounds->width = width;
+    bounds->height = height;
+    return bounds;
+}
+
 void LevelManager::Ctor()
 {
     gridRows = IntList::New();
@@ -34,6 +44,9 @@ void LevelManager::Ctor()
     partAllowances = AllowanceList::New();
     bonusAllowances = AllowanceList::New();
     useColliderCopies = true;
+    startFrameOffset = ZozezEngine::Vector3(0.0F, 0.0F, -7.0F);
+    goalFrameOffset = ZozezEngine::Vector3(0.0F, 0.0F, -10.0F);
+    levelBounds = LevelBounds::New(kDefaultBoundsLeft, kDefaultBoundsTop, kDefaultBoundsSize, kDefaultBoundsSize);
     introTransitionTime = 5.0F;
     introDuration = 5.0F;
     partsAtGoal = GoalSet::New();
@@ -139,6 +152,24 @@ void LevelManager::SetGameState(int32_t state)
     gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+}
+
+void LevelManager::OnPreviewFinished()
+{
+    if (gameState == 16)
+        SetGameState(1);
+}
+
+ZozezEngine::Transform* LevelManager::FindStartTransform()
+{
+    auto* start = Managed::As<StartPoint>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<StartPoint>()));
+    return ZozezEngine::IsAlive(start) ? start->get_transform() : nullptr;
+}
+
+ZozezEngine::Transform* LevelManager::get_GoalObject()
+{
+    ZozezEngine::GameObject* goal = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kGoalObject));
+    return ZozezEngine::IsAlive(goal) ? goal->get_transform() : nullptr;
 }
 
 void LevelManager::StartRun()

@@ -6,6 +6,7 @@
 
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/levels/LevelBounds.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Resources.h"
@@ -51,6 +52,10 @@ public:
 
     static constexpr int32_t kGoalPartA = 36;
     static constexpr int32_t kGoalPartB = 42;
+    // Bounds of a level whose data gives none: 200 units square around the origin.
+    static constexpr float kDefaultBoundsLeft = -100.0F;
+    static constexpr float kDefaultBoundsTop = 100.0F;
+    static constexpr float kDefaultBoundsSize = 200.0F;
     // The progress key of a level's saved contraption is the level name and this suffix.
     static constexpr const char* kSaveKeySuffix = "_contraption";
 
@@ -84,6 +89,11 @@ public:
 
     using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
     ZZ_FIELD(LevelSetup*, levelSetup);
+    // The camera's views of the start point and the goal: x, y an offset from the object,
+    // |z| the orthographic size (the start view's halved).
+    ZZ_FIELD(ZozezEngine::Vector3, startFrameOffset);
+    ZZ_FIELD(ZozezEngine::Vector3, goalFrameOffset);
+    // Seconds of the camera's tour in state 3; the camera writes its tour's duration here.
     ZZ_FIELD(float, introTransitionTime);
     ZZ_FIELD(float, introDuration);
     ZZ_FIELD(ZozezEngine::TextAsset*, presetContraption);
@@ -111,6 +121,7 @@ public:
     ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
     ZZ_PRIVATE_FIELD(int32_t, buildReturns);
     ZZ_PRIVATE_FIELD(bool, initialized);
+    ZZ_FIELD(LevelBounds*, levelBounds);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -131,6 +142,19 @@ public:
     ZZ_METHOD(FinishIntro);
     void EnterInitialState() { FinishIntro(); }
     ZZ_METHOD(EnterInitialState);
+    // The camera's preview ended: back to building when the level still waits for it.
+    void OnPreviewFinished();
+    ZZ_METHOD(OnPreviewFinished);
+
+    // The transform of the active start marker, or null.
+    static ZozezEngine::Transform* FindStartTransform();
+    ZZ_METHOD(FindStartTransform);
+    // The transform of the level's goal object (named LevelNames::kGoalObject), or null.
+    ZozezEngine::Transform* get_GoalObject();
+    ZZ_METHOD(get_GoalObject);
+    LevelBounds* get_LevelBounds() { return levelBounds; }
+    ZZ_METHOD(get_LevelBounds);
+
 
     // ---- Start-up and contraption slots (LevelManagerSetup.cpp) ----
     // Once per level: the grid, the building contraption with its preset or saved parts,

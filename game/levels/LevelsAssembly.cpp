@@ -1,5 +1,9 @@
 #include "game/levels/LevelsAssembly.h"
 
+#include "game/levels/CameraController.h"
+#include "game/levels/CameraPreview.h"
+#include "game/levels/CameraTour.h"
+#include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelPrefabSpawner.h"
@@ -12,4 +16,11 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
     Managed::RegisterClass<LevelPrefabSpawner>(image);
+    Managed::RegisterClass<LevelBounds>(image);
+    Managed::RegisterClass<CameraWaypoint>(image);
+    Managed::RegisterClass<CameraTour>(image);
+    Managed::RegisterClass<CameraPreview>(image);
+    Managed::RegisterClass<JointedLevelObject>(image);
+    Managed::RegisterClass<DragSample>(image);
+    Managed::RegisterClass<CameraController>(image);
 }

@@ -277,6 +277,10 @@ void Application::HandleHostEvent(HostEvent& event)
             if (m_Delegate && event.keyName)
                 m_Delegate->HardwareKeyChanged(*this, event.keyName, event.keyDown);
             break;
+        case HostEvent::Kind::kScroll:
+            if (m_Delegate)
+                m_Delegate->ScrollWheelMoved(*this, event.scrollX, event.scrollY);
+            break;
         case HostEvent::Kind::kSystemMessage:
             if (event.message)
                 HandleSystemMessage(*event.message);

@@ -65,6 +65,11 @@ public:
     {
         (void)app; (void)keyName; (void)down;
     }
+    // The mouse wheel scrolled by notches (y positive away from the user).
+    virtual void ScrollWheelMoved(Application& app, float x, float y)
+    {
+        (void)app; (void)x; (void)y;
+    }
     // Orientation masks the application allows for a window; controllers narrow them.
     virtual uint32_t SupportedInterfaceOrientationsForWindow(Application& app, Window* window)
     {

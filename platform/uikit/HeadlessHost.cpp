@@ -121,6 +121,15 @@ void HeadlessHost::InjectKeyState(const char* keyName, bool down)
     Push(std::move(e));
 }
 
+void HeadlessHost::InjectScroll(float x, float y)
+{
+    HostEvent e;
+    e.kind = HostEvent::Kind::kScroll;
+    e.scrollX = x;
+    e.scrollY = y;
+    Push(std::move(e));
+}
+
 void HeadlessHost::PushMessage(std::shared_ptr<SystemMessage> message)
 {
     HostEvent e;

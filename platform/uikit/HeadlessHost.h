@@ -45,6 +45,8 @@ public:
     // A hardware key by its name in the engine's key-name table (a static string, such
     // as the windowed host's key table gives).
     void InjectKeyState(const char* keyName, bool down);
+    // A mouse wheel scroll in notches (y positive away from the user).
+    void InjectScroll(float x, float y);
     void InjectLocalNotification(const LocalNotification& notification);
     void InjectRemoteNotification(const PropertyValue& payload);
     void InjectDeviceToken(const std::vector<uint8_t>& token);

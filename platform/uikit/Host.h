@@ -93,6 +93,7 @@ struct HostEvent
         kWindowResized,
         kKeyState,
         kSystemMessage,
+        kScroll,
     };
     Kind kind = Kind::kTouch;
     // Touches: a key unique among the host's fingers, phase and location in window points.
@@ -111,6 +112,9 @@ struct HostEvent
     // whether it went down or up.
     const char* keyName = nullptr;
     bool keyDown = false;
+    // Wheel scrolls: notches this event, x to the right and y away from the user.
+    float scrollX = 0.0f;
+    float scrollY = 0.0f;
     // System messages (notifications, registration, opened URLs).
     std::shared_ptr<const SystemMessage> message;
 };

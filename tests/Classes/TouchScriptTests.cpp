@@ -52,6 +52,8 @@ TEST(TouchScriptTest, ABadLineIsNamedWithItsNumber)
         {"1 key 27 pressed", "line 1: a key goes down or up"},
         {"1 swipe 1 2", "line 1: expected"},
         {"1 touch 1 began 1", "line 1: expected"},
+        {"1 wheel 0 down", "line 1: the wheel's x and y must be numbers"},
+        {"1 wheel 1", "line 1: expected"},
     };
     for (const Case& c : cases)
     {
@@ -76,7 +78,8 @@ TEST(TouchScriptTest, OnlyTheFramesEventsReachTheHostInPoints)
     std::vector<ScriptedInput> events;
     std::string error;
     ASSERT_TRUE(ParseTouchScript(
-        "1 touch 2 began 100 50\n2 touch 2 moved 200 80\n2 touch 2 ended 200 80\n3 key 27 down", events, error));
+        "1 touch 2 began 100 50\n2 touch 2 moved 200 80\n2 touch 2 ended 200 80\n3 key 27 down\n4 wheel 0 -2.5",
+        events, error));
     InjectScriptedInput(host, events, 2, 2.0F);
     std::vector<UIKit::HostEvent> delivered;
     host.PollEvents(delivered);
@@ -95,5 +98,13 @@ TEST(TouchScriptTest, OnlyTheFramesEventsReachTheHostInPoints)
     EXPECT_TRUE(delivered[0].keyDown);
     ASSERT_NE(nullptr, delivered[0].keyName);
     EXPECT_STREQ("escape", delivered[0].keyName);
+
+    delivered.clear();
+    InjectScriptedInput(host, events, 4, 2.0F);
+    host.PollEvents(delivered);
+    ASSERT_EQ(1U, delivered.size());
+    EXPECT_EQ(UIKit::HostEvent::Kind::kScroll, delivered[0].kind);
+    EXPECT_EQ(0.0F, delivered[0].scrollX);
+    EXPECT_EQ(-2.5F, delivered[0].scrollY) << "notches are not scaled by the screen";
 }
 } // namespace

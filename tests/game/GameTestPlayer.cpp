@@ -7,6 +7,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Time/TimeManager.h"
@@ -26,7 +27,19 @@ namespace
 {
 double s_Clock = 5000.0;
 UIKit::Application* s_App = nullptr;
-UIKit::ApplicationDelegate s_Delegate;
+// Hands hardware keys and wheel scrolls to the engine's input, as the player's controller does.
+class GameTestDelegate final : public UIKit::ApplicationDelegate
+{
+public:
+    void HardwareKeyChanged(UIKit::Application&, const char* keyName, bool down) override
+    {
+        const int32_t code = GetKeyCodeForName(keyName);
+        if (code != 0)
+            ReportKeyState(code, down);
+    }
+    void ScrollWheelMoved(UIKit::Application&, float x, float y) override { ReportScrollWheel(x, y); }
+};
+GameTestDelegate s_Delegate;
 std::unique_ptr<UIKit::Window> s_Window;
 std::unique_ptr<PlayerGameView> s_View;
 
@@ -102,6 +115,16 @@ void AdvanceGameClock(double seconds)
 void InjectGameTouch(int phase, uint64_t finger, float x, float y)
 {
     s_App->GetHeadlessHost()->InjectTouch(static_cast<UIKit::TouchPhase>(phase), finger, UIKit::Point{x, y});
+}
+
+void InjectGameKey(const char* keyName, bool down)
+{
+    s_App->GetHeadlessHost()->InjectKeyState(keyName, down);
+}
+
+void InjectGameWheel(float notches)
+{
+    s_App->GetHeadlessHost()->InjectScroll(0.0F, notches);
 }
 
 void GameTest::TearDown()

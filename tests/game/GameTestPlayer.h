@@ -34,6 +34,12 @@ void AdvanceGameClock(double seconds);
 // phase: 0 began, 1 moved, 3 ended, 4 cancelled. Delivered by the next RunGameFrame.
 void InjectGameTouch(int phase, uint64_t finger, float x, float y);
 
+// A hardware key by its engine key name (a static string such as "[-]"), down or up;
+// delivered by the next RunGameFrame.
+void InjectGameKey(const char* keyName, bool down);
+// A mouse wheel scroll of that many notches (positive away from the user) in the next frame.
+void InjectGameWheel(float notches);
+
 // Fixture: objects the test made are destroyed after it, with one frame run.
 class GameTest : public testing::Test
 {

@@ -229,8 +229,9 @@ TEST(LevelPlayerTest, APresetCarDrivesAlongTheRoadBackwardsOnceItsSwitchIsOn)
     const std::string text = Joined(lines);
     EXPECT_NE(std::string::npos,
               text.find("level TestDrive flow state 4 manager TestDrive building False initialized True\n"
-                        "contraption at -10.000 0.600\nrun parts 9 motor wheels 2 switches 1 joints "))
+                        "contraption at -10.000 0.600\n"))
         << run.output;
+    EXPECT_NE(std::string::npos, text.find("\nrun parts 9 motor wheels 2 switches 1 joints ")) << run.output;
     const size_t moved = text.find("run moved ");
     ASSERT_NE(std::string::npos, moved) << run.output;
     float dx = 0.0F;
@@ -250,5 +251,51 @@ TEST(LevelPlayerTest, APresetCarDrivesAlongTheRoadBackwardsOnceItsSwitchIsOn)
     EXPECT_FLOAT_EQ(-1.0F, driveB);
     EXPECT_STREQ("True/True", switched) << "the switch flipped and shows its on visual";
     EXPECT_STREQ("False", broken);
+}
+
+// The level scene's camera on the drive level (start at (-10, 0.6) viewed from (2, 2, -8), goal
+// at (60, 1) from (-4, 3, -12), the level prefab's bounds x -40..100 and y -20..30): with no
+// tour in the scene it builds one from the start over the middle to the goal, ends the intro
+// with it, rests on the build view and follows the run without leaving the bounds.
+TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTheRun)
+{
+    const ProgramRun run = BuildAndRun("level-player-camera", "TestDrive", 150);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string text = Joined(CheckLines(run.output));
+    EXPECT_NE(std::string::npos, text.find("manager state 2\nmanager state 3\nmanager state 1\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("camera tour 5 from -8.000 2.600 size 4.000 over 30.000 5.000 size 20.000 "
+                                           "to 56.000 4.000 size 12.000\n"))
+        << text;
+    const size_t settled = text.find("camera settled ");
+    ASSERT_NE(std::string::npos, settled) << text;
+    char truth[8] = {};
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+    float size = 0.0F;
+    ASSERT_EQ(5, std::sscanf(text.c_str() + settled, "camera settled %7s at %f %f %f size %f", truth, &x, &y, &z, &size))
+        << text;
+    EXPECT_STREQ("True", truth);
+    EXPECT_NEAR(56.0F, x, 0.1F);
+    EXPECT_NEAR(4.0F, y, 0.1F);
+    EXPECT_EQ(-15.0F, z);
+    EXPECT_NEAR(12.0F, size, 0.1F);
+
+    const size_t follow = text.find("camera mode ");
+    ASSERT_NE(std::string::npos, follow) << text;
+    int mode = -1;
+    int frames = 0;
+    float dx = 0.0F;
+    float dy = 0.0F;
+    ASSERT_EQ(6, std::sscanf(text.c_str() + follow, "camera mode %d frames %d inside %7s ahead %f %f size %f", &mode,
+                             &frames, truth, &dx, &dy, &size))
+        << text;
+    EXPECT_EQ(0, mode) << "following the run";
+    EXPECT_GT(frames, 50);
+    EXPECT_STREQ("True", truth) << "inside the bounds in every frame of the run";
+    EXPECT_LT(std::fabs(dx), 8.0F) << "came over from the goal, 66 units away, to the car";
+    EXPECT_LT(std::fabs(dy), 8.0F);
+    EXPECT_GE(size, 2.0F);
+    EXPECT_LE(size, 20.0F);
 }
 } // namespace

@@ -279,6 +279,19 @@ private:
                                          Point{static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
                                          WindowFor(e.button.windowID)));
                 break;
+            case SDL_MOUSEWHEEL:
+            {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                    break;
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                HostEvent scroll;
+                scroll.kind = HostEvent::Kind::kScroll;
+                scroll.scrollX = flip * static_cast<float>(e.wheel.x);
+                scroll.scrollY = flip * static_cast<float>(e.wheel.y);
+                scroll.window = WindowFor(e.wheel.windowID);
+                out.push_back(std::move(scroll));
+                break;
+            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !m_MouseDown)
                     break;

@@ -214,3 +214,22 @@ TEST_F(TouchInputTest, AccelerationKeepsTheCurrentFramesSamples)
     QueueAcceleration(1.0F, 0.0F, 0.0F, 300.0);
     EXPECT_EQ(1u, GetAccelerationSamples().size());
 }
+
+TEST_F(TouchInputTest, AWheelScrollBesideAHeldTouchReachesTheScrollAxisForOneFrame)
+{
+    InputManager& input = GetInputManager();
+    Queue({Event(&s_ViewA, kTouchBegan, 10, 10, 10, 10)}, {&s_ViewA});
+    AdvanceTouchFrame();
+    input.ClearFrameInput();
+    input.AddMouseScroll(0.0F, -1.0F);
+    input.AddMouseScroll(0.0F, -1.0F);
+    Queue({Event(&s_ViewA, kTouchMoved, 20, 10, 10, 10)}, {&s_ViewA});
+    AdvanceTouchFrame(); // the touch's mouse emulation writes the frame's mouse movement
+    input.ProcessInput();
+    EXPECT_FLOAT_EQ(20.0F, input.GetMouseDelta()[0]) << "the touch moved the emulated mouse";
+    EXPECT_FLOAT_EQ(-2.0F, input.GetMouseDelta()[3]) << "the scrolls add up and stay beside it";
+    EXPECT_FLOAT_EQ(-0.2F, input.GetAxis("Mouse ScrollWheel"));
+    input.ClearFrameInput();
+    input.ProcessInput();
+    EXPECT_EQ(0.0F, input.GetAxis("Mouse ScrollWheel")) << "gone with the frame";
+}

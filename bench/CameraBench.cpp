@@ -1,0 +1,164 @@
+// The level camera's frame during a run against the running contraption's own frame in the
+// same run: CameraController.Update following a running 100-part contraption (lead, automatic
+// fit over the contraption and 50 active jointed level objects around it, bounds clamp)
+// against Contraption.Update of that contraption.
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameTags.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/flow/GameFlow.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/JointedLevelObject.h"
+#include "game/levels/LevelManager.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/ScriptableObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tools/DataBuilder/DefaultDataFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using ZozezEngine::Vector3;
+
+double s_GameClock = 100.0;
+
+double BenchGameClock()
+{
+    return s_GameClock;
+}
+
+void StartOnce()
+{
+    StartDataBuilderEngineWithScripting();
+    MonoManager& manager = GetMonoManager();
+    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
+    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
+    SetForwardScriptExceptions(false);
+    // The game's tags and layers, as the data's tag manager names them.
+    ResetTagsAndLayers();
+    RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
+    RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
+    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
+    RegisterTag(kFirstUserTag + 7, GameTags::kJointedObject);
+    RegisterLayer(11, ContraptionNames::kPartLayer);
+    RegisterLayer(12, ContraptionNames::kPlayLayer);
+    PhysicsManager& physics = GetPhysicsManager();
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        physics.SetLayerCollision(11, layer, false);
+        physics.SetLayerCollision(12, layer, false);
+    }
+    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+    data->jointStrength0 = 1000.0F;
+    data->jointStrength1 = 2000.0F;
+    data->jointStrength2 = 4000.0F;
+    data->jointStrength3 = 8000.0F;
+    data->jointStrength4 = 16000.0F;
+    ZozezEngine::GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
+    ZozezEngine::Object::DontDestroyOnLoad(data);
+    TimeManager::SetProcessClock(&BenchGameClock);
+    GetTimeManager().ResetTime();
+}
+
+void Start()
+{
+    static std::once_flag once;
+    std::call_once(once, &StartOnce);
+}
+
+double Seconds(Clock::time_point begin)
+{
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// A built contraption of that many frames in rows of ten with the central part first.
+Contraption* Build(int parts)
+{
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::New("bench contraption");
+    root->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
+    auto* contraption = root->AddComponent<Contraption>();
+    for (int i = 0; i < parts; ++i)
+    {
+        ZozezEngine::GameObject* object = ZozezEngine::GameObject::New("part");
+        object->set_layer(11);
+        object->AddComponent<ZozezEngine::BoxCollider>();
+        auto* part = object->AddComponent<ContraptionPart>();
+        part->partType = i == 0 ? ContraptionPart::kTypeCentral : ContraptionPart::kTypeFrame;
+        part->connectionKind = 1;
+        contraption->PlacePart(i % 10, i / 10, part, false);
+    }
+    return contraption;
+}
+
+void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)
+{
+    Start();
+    Contraption* built = Build(100);
+    Contraption* running = built->Clone();
+    built->SetHierarchyActive(false);
+    running->CreateDataset();
+
+    ZozezEngine::GameObject* levelObject = ZozezEngine::GameObject::New("level");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->levelBounds = LevelBounds::New(-100.0F, 60.0F, 300.0F, 120.0F);
+    level->contraptionRunning = running;
+    level->gameState = 6;
+    GameBehaviour::levelManager = nullptr;
+
+    // Level props around the contraption, active and in motion.
+    ZozezEngine::GameObject* props = ZozezEngine::GameObject::New("props");
+    for (int i = 0; i < 50; ++i)
+    {
+        ZozezEngine::GameObject* prop = ZozezEngine::GameObject::New("prop");
+        prop->set_tag(Managed::NewString(GameTags::kJointedObject));
+        prop->get_transform()->set_parent(props->get_transform());
+        prop->get_transform()->set_position(Vector3(float(i % 10) * 3.0F - 10.0F, float(i / 10) * 3.0F - 6.0F, 0.0F));
+        prop->AddComponent<JointedLevelObject>()->state = 3;
+    }
+
+    ZozezEngine::GameObject* cameraObject = ZozezEngine::GameObject::New("level camera");
+    cameraObject->AddComponent<ZozezEngine::Camera>();
+    auto* camera = cameraObject->AddComponent<CameraController>();
+    camera->Start();
+
+    double cameraSeconds = 0.0;
+    double contraptionSeconds = 0.0;
+    for (auto _ : state)
+    {
+        s_GameClock += 1.0 / 60.0;
+        GetTimeManager().Update();
+        Clock::time_point begin = Clock::now();
+        camera->Update();
+        cameraSeconds += Seconds(begin);
+
+        begin = Clock::now();
+        running->Update();
+        contraptionSeconds += Seconds(begin);
+    }
+    ZozezEngine::Object::DestroyImmediate(cameraObject);
+    ZozezEngine::Object::DestroyImmediate(props);
+    ZozezEngine::Object::DestroyImmediate(levelObject);
+    ZozezEngine::Object::DestroyImmediate(running->get_gameObject());
+    ZozezEngine::Object::DestroyImmediate(built->get_gameObject());
+    state.counters["camera_us"] = benchmark::Counter(cameraSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["contraption_us"] =
+        benchmark::Counter(contraptionSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = cameraSeconds / contraptionSeconds;
+}
+BENCHMARK(BM_CameraFrameAgainstContraptionFrame)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,187 @@
+#pragma once
+// CameraController: the orthographic camera of a level scene. By the level state it plays
+// the introductory tour (built from the start object over the middle of the level to the
+// goal when the scene brings none), rests on the build view, lets the player pan and zoom in
+// the overview, and follows the running contraption with a lead, an automatic fit, player
+// pan and zoom that suspend following, and a glide back. The view never leaves the level's
+// bounds. Pinch, wheel and the keypad's minus and plus switch between building (1) and the
+// overview (4). The camera under it tagged GameTags::kWorldCamera (through which screen
+// points become world points) gets the same orthographic size every frame. Main thread.
+
+#include "game/core/GameEvents.h"
+#include "game/hud/HudDelegates.h"
+#include "game/levels/CameraPreview.h"
+#include "game/levels/CameraTour.h"
+#include "game/levels/LevelBounds.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Rect.h"
+#include "managed/engine/Vector3.h"
+#include "platform/runtime/Enumerator.h"
+#include "platform/runtime/List.h"
+
+class LevelManager;
+
+// One frame of a drag: when, and how far the view moved in world units.
+struct DragSample
+{
+    ZZ_STRUCT(DragSample);
+
+public:
+    ZZ_FIELD(float, time);
+    ZZ_FIELD(ZozezEngine::Vector3, delta);
+};
+
+class CameraController : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CameraController, ZozezEngine::MonoBehaviour);
+
+public:
+    using SampleList = System::Collections::Generic::List<DragSample>;
+
+    // Camera modes.
+    static constexpr int32_t kModeFollow = 0;
+    static constexpr int32_t kModeBuild = 4;
+    static constexpr int32_t kModeFree = 5;
+    // The coroutine ZoomOut is started and stopped under this name.
+    static constexpr const char* kZoomOutRoutine = "ZoomOut";
+    // The wheel's input axis.
+    static constexpr const char* kWheelAxis = "Mouse ScrollWheel";
+    static constexpr int32_t kKeypadMinus = 269;
+    static constexpr int32_t kKeypadPlus = 270;
+
+    ZZ_PRIVATE_FIELD(LevelBounds*, levelBounds);
+    ZZ_PRIVATE_FIELD(CameraTour*, tour);
+    ZZ_PRIVATE_FIELD(CameraPreview*, preview);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, targetPosition);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, followOffset);
+    ZZ_PRIVATE_FIELD(bool, offScreen);
+    ZZ_PRIVATE_FIELD(float, pendingWheelZoom);
+    ZZ_PRIVATE_FIELD(float, keypadZoom);
+    ZZ_PRIVATE_FIELD(float, pinchSum);
+    ZZ_PRIVATE_FIELD(bool, dragging);
+    ZZ_PRIVATE_FIELD(float, targetSize);
+    ZZ_PRIVATE_FIELD(float, autoFitZoom);
+    ZZ_PRIVATE_FIELD(bool, autoFitOn);
+    ZZ_PRIVATE_FIELD(float, buildViewSize);
+    ZZ_PRIVATE_FIELD(float, maximumSize);
+    ZZ_PRIVATE_FIELD(float, defaultSize);
+    ZZ_PRIVATE_FIELD(int32_t, mode);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, dragPoint);
+    ZZ_PRIVATE_FIELD(int32_t, dragFinger);
+    ZZ_PRIVATE_FIELD(bool, pointerDown);
+    ZZ_PRIVATE_FIELD(bool, zooming);
+    ZZ_PRIVATE_FIELD(float, idleTime);
+    ZZ_PRIVATE_FIELD(float, recentreSpeed);
+    ZZ_PRIVATE_FIELD(SampleList*, dragSamples);
+    ZZ_PRIVATE_FIELD(float, momentumSpeed);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, momentumVelocity);
+    ZZ_PRIVATE_FIELD(bool, recentring);
+    ZZ_PRIVATE_FIELD(Managed::Array<ZozezEngine::GameObject*>*, nearbyObjects);
+    // The key handlers subscribed while enabled.
+    ZZ_PRIVATE_FIELD(KeyCodeHandler*, keyHandler);
+    // This object's camera and the screen-to-world camera under it.
+    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, ownCamera);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, screenCamera);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+
+    // In the build view, on the tour's last waypoint (clamped to the level) within tolerance
+    // in position and size.
+    bool IsSettledOnBuildView(float tolerance);
+    ZZ_METHOD(IsSettledOnBuildView);
+    // Enables the preview component and adds callback to its finished notice.
+    void StartPreview(PanelCallback* callback);
+    ZZ_METHOD(StartPreview);
+    void StopZoomOut();
+    ZZ_METHOD(StopZoomOut);
+    // Grows the size toward 9 one step a frame; started by name.
+    Managed::Enumerator ZoomOut();
+    ZZ_METHOD(ZoomOut);
+    // Limits size to what the level shows and keeps the view inside the level; z is -15.
+    // The upper y limit uses the camera's current (last written) size.
+    void ClampToLevel(ZozezEngine::Vector3& position, float& size);
+    ZZ_METHOD(ClampToLevel);
+
+    void OnCameraNotice(CameraNoticeEvent e);
+    ZZ_METHOD(OnCameraNotice);
+    void OnKeypadZoom(ZozezEngine::KeyCode key);
+    ZZ_METHOD(OnKeypadZoom);
+
+    // ---- The numeric rules, on plain values ----
+    // min(min(width, height) x 0.5, 20).
+    static float MaximumSizeFor(float width, float height);
+    // 7.0; with the settings' switch G 8.4 below aspect 3/2 - 0.01, else 7.7.
+    static float DefaultSizeFor(bool switchG, float aspect);
+    // ClampToLevel on given bounds, aspect and last written size.
+    static void ClampToBounds(const LevelBounds& bounds, float aspect, float writtenSize,
+                              ZozezEngine::Vector3& position, float& size);
+    // The momentum speed after one frame of decay (0.925 per sixtieth of a second).
+    static float DecayedMomentum(float speed, float frameTime);
+    // Clips r to the level rectangle, edge by edge.
+    static void ClipRectToBounds(const LevelBounds& bounds, ZozezEngine::Rect& r);
+    // The size step of the automatic fit for a rectangle r seen from a view centre and size.
+    static float AutoFitStep(const ZozezEngine::Rect& r, ZozezEngine::Vector3 position, float size, float aspect,
+                             bool widened, float autoFitZoom, float defaultSize, float frameTime);
+
+    // The build interface holds a part (false when the level has no build interface).
+    static bool BuildInterfaceHoldsPart();
+
+    // Read access for the level and tests.
+    int32_t get_Mode() { return mode; }
+    ZZ_METHOD(get_Mode);
+    float get_TargetSize() { return targetSize; }
+    ZozezEngine::Vector3 get_TargetPosition() { return targetPosition; }
+    ZozezEngine::Vector3 get_FollowOffset() { return followOffset; }
+    float get_DefaultSize() { return defaultSize; }
+    float get_MaximumSize() { return maximumSize; }
+    float get_BuildViewSize() { return buildViewSize; }
+    float get_RecentreSpeed() { return recentreSpeed; }
+    float get_MomentumSpeed() { return momentumSpeed; }
+    bool get_IsDragging() { return dragging; }
+    bool get_IsOffScreen() { return offScreen; }
+    bool get_IsRecentring() { return recentring; }
+    bool get_IsZooming() { return zooming; }
+    bool get_AutoFitOn() { return autoFitOn; }
+    float get_AutoFitZoom() { return autoFitZoom; }
+    float get_PinchSum() { return pinchSum; }
+    CameraTour* get_Tour() { return tour; }
+
+private:
+    void LevelStateStep(LevelManager* level, int32_t state);
+    void InputStep(LevelManager* level, int32_t state);
+    void ModeStep(LevelManager* level);
+    void BuildView();
+    void FollowView(LevelManager* level);
+    void FreeView(LevelManager* level);
+    void AutoFitZoom(LevelManager* level);
+    void AddNearbyLevelObjects(ZozezEngine::Rect& r);
+    void ClipRectToLevel(ZozezEngine::Rect& r);
+    float GetZoomDelta(int32_t state);
+    ZozezEngine::Vector3 GetDragDelta();
+    void RecordDragSample(ZozezEngine::Vector3 delta);
+    void DetectDrag();
+    void ZoomTowardPointer(float oldSize, float newSize);
+    void GlideBack();
+    void MoveFollowOffsetBack();
+    void AddToFollowOffset(ZozezEngine::Vector3 delta);
+    // The pinch of this frame in pixels (spread positive) with exactly two touches that
+    // did not begin on a widget; false otherwise.
+    bool ReadPinch(float& spread);
+    // The wheel and keypad zoom of this frame (wheel axis + keypad zoom).
+    float WheelAndKeypad();
+    void BuildTour(LevelManager* level);
+    void WriteView(ZozezEngine::Vector3 position, float size);
+    void PlayZoomSound(bool zoomIn);
+    float Aspect();
+};

@@ -1,0 +1,579 @@
+// The level camera: its numeric rules on plain values, then in the player with real physics
+// the tour it builds and the intro it ends, the build view, following a running contraption
+// inside the level's bounds, and the touch, wheel and keypad gestures with the level-state
+// switches they make.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+#include "game/core/GameTags.h"
+#include "game/hud/SharedEvents.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/CameraPreview.h"
+#include "game/levels/CameraTour.h"
+#include "game/levels/JointedLevelObject.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Class.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CameraControllerTests
+{
+using LevelManagerTests::LevelManagerTest;
+using ZozezEngine::Rect;
+using ZozezEngine::Vector3;
+
+constexpr float kAspect = 1024.0F / 768.0F;
+
+// ---- Numeric rules ----
+
+TEST(CameraRulesTest, MaximumAndDefaultSizes)
+{
+    struct SizeCase
+    {
+        float width, height, maximum;
+    };
+    for (const SizeCase& c : {SizeCase{30, 10, 5}, SizeCase{100, 60, 20}, SizeCase{30, 50, 15}, SizeCase{40, 41, 20}})
+        EXPECT_FLOAT_EQ(c.maximum, CameraController::MaximumSizeFor(c.width, c.height)) << c.width << " x " << c.height;
+
+    struct DefaultCase
+    {
+        bool switchG;
+        float aspect, size;
+    };
+    const DefaultCase defaults[] = {
+        {false, 1.333F, 7.0F}, {false, 2.0F, 7.0F}, {true, 1.333F, 8.4F},
+        {true, 1.48F, 8.4F},   {true, 1.5F, 7.7F},  {true, 1.78F, 7.7F},
+    };
+    for (const DefaultCase& c : defaults)
+        EXPECT_FLOAT_EQ(c.size, CameraController::DefaultSizeFor(c.switchG, c.aspect)) << c.switchG << " " << c.aspect;
+}
+
+TEST(CameraRulesTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
+{
+    // x from 0 to 30, y from 0 to 10, on a 3:2 screen.
+    LevelBounds bounds;
+    bounds.left = 0.0F;
+    bounds.top = 10.0F;
+    bounds.width = 30.0F;
+    bounds.height = 10.0F;
+    struct Case
+    {
+        Vector3 position;
+        float size, written;
+        Vector3 clamped;
+        float clampedSize;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 3}, 8, 5, {7.5F, 5, -15}, 5, "min(30 x 0.5 / 1.5, 10 x 0.5) = 5, pushed in from the corner"},
+        {{15, 5, 0}, 3, 3, {15, 5, -15}, 3, "inside: only z changes"},
+        {{40, -4, 0}, 2, 2, {27, 2, -15}, 2, "right and bottom edges"},
+        {{15, 9, 0}, 3, 2, {15, 8, -15}, 3, "the top limit takes the last written size, not the new one"},
+        {{15, 9, 0}, 2, 3, {15, 7, -15}, 2, "a larger written size lowers the top limit"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vector3 position = c.position;
+        float size = c.size;
+        CameraController::ClampToBounds(bounds, 1.5F, c.written, position, size);
+        EXPECT_FLOAT_EQ(c.clampedSize, size);
+        EXPECT_FLOAT_EQ(c.clamped.x, position.x);
+        EXPECT_FLOAT_EQ(c.clamped.y, position.y);
+        EXPECT_EQ(-15.0F, position.z);
+    }
+}
+
+TEST(CameraRulesTest, MomentumDecaysBy0925EverySixtiethOfASecond)
+{
+    EXPECT_FLOAT_EQ(27.75F, CameraController::DecayedMomentum(30.0F, 1.0F / 60.0F));
+    EXPECT_NEAR(30.0F * 0.925F * 0.925F, CameraController::DecayedMomentum(30.0F, 1.0F / 30.0F), 1e-4F);
+    EXPECT_FLOAT_EQ(30.0F, CameraController::DecayedMomentum(30.0F, 0.0F)) << "no time, no decay";
+}
+
+TEST(CameraRulesTest, TheAutomaticFitGrowsByTheOverflowAndShrinksOnlyWhatItAdded)
+{
+    // A view centred at 0 of size 5 on a 3:2 screen spans x -7.5..7.5 and y -5..5.
+    const float dt = 0.02F;
+    struct Case
+    {
+        Rect r;
+        float size;
+        bool widened;
+        float autoFitZoom;
+        float step;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, false, 0, 2 * 10 * dt, "3 units out: d = 2, x 10"},
+        {Rect::MinMaxRect(0, 0, 10.5F, 1), 5, true, 0, 2 * 4 * dt, "widened by a level object: x 4"},
+        {Rect::MinMaxRect(0, 0, 8.0F, 1), 5, false, 0, 0.5F * 10 * dt, "half a unit out"},
+        {Rect::MinMaxRect(0, 0, 40, 1), 19.9F, false, 0, 0.1F, "never beyond 20"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 1, -1 * dt, "well inside: gives back the fit's own zoom"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, true, 1, -2 * dt, "widened: twice as fast"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 7.01F, false, 1, -0.01F, "never below the default size"},
+        {Rect::MinMaxRect(-1, -1, 1, 1), 8, false, 0, 0, "nothing added, nothing taken back"},
+        {Rect::MinMaxRect(-7.2F, 0, 7, 1), 5, false, 1, 0, "a margin of half a unit or less keeps the size"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const float aspect = 1.5F;
+        EXPECT_NEAR(c.step, CameraController::AutoFitStep(c.r, Vector3(), c.size, aspect, c.widened, c.autoFitZoom, 7.0F, dt),
+                    1e-5F);
+    }
+}
+
+TEST(CameraRulesTest, TheFittedRectangleIsClippedToTheLevelEdgeByEdge)
+{
+    LevelBounds bounds;
+    bounds.left = 0.0F;
+    bounds.top = 10.0F;
+    bounds.width = 30.0F;
+    bounds.height = 10.0F;
+    struct Case
+    {
+        Rect r, clipped;
+    };
+    const Case cases[] = {
+        {Rect::MinMaxRect(-5, 2, 5, 4), Rect::MinMaxRect(0, 2, 5, 4)},
+        {Rect::MinMaxRect(-5, 2, -1, 4), Rect::MinMaxRect(0, 2, 0, 4)},
+        {Rect::MinMaxRect(25, -3, 40, 12), Rect::MinMaxRect(25, 0, 30, 10)},
+        {Rect::MinMaxRect(31, 11, 35, 15), Rect::MinMaxRect(30, 10, 30, 10)},
+        {Rect::MinMaxRect(1, 1, 2, 2), Rect::MinMaxRect(1, 1, 2, 2)},
+    };
+    for (const Case& c : cases)
+    {
+        Rect r = c.r;
+        CameraController::ClipRectToBounds(bounds, r);
+        EXPECT_FLOAT_EQ(c.clipped.get_xMin(), r.get_xMin());
+        EXPECT_FLOAT_EQ(c.clipped.get_yMin(), r.get_yMin());
+        EXPECT_FLOAT_EQ(c.clipped.get_xMax(), r.get_xMax());
+        EXPECT_FLOAT_EQ(c.clipped.get_yMax(), r.get_yMax());
+    }
+}
+
+TEST(CameraRulesTest, AJointedObjectIsActiveOutsideStateSixAndStateZeroBelowFullActivity)
+{
+    struct Case
+    {
+        int32_t state;
+        float activity;
+        bool active;
+    };
+    for (const Case& c : {Case{0, 0.5F, false}, Case{0, 1.0F, true}, Case{6, 1.0F, false}, Case{3, 0.0F, true},
+                          Case{7, 0.0F, true}})
+        EXPECT_EQ(c.active, JointedLevelObject::ActiveFor(c.state, c.activity)) << c.state << " " << c.activity;
+}
+
+// ---- In the player ----
+
+class CameraTest : public LevelManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelManagerTest::SetUp();
+        Make("shared events")->AddComponent<SharedEvents>();
+    }
+
+    void TearDown() override
+    {
+        LevelManagerTest::TearDown();
+        GameBehaviour::cameraController = nullptr;
+    }
+
+    // The level camera with the screen-to-world camera under it at local zero.
+    CameraController* MakeCamera(bool withPreview = false)
+    {
+        ZozezEngine::GameObject* rig = Make("level camera");
+        rig->SetActive(false);
+        rig->AddComponent<ZozezEngine::Camera>();
+        if (withPreview)
+            rig->AddComponent<CameraPreview>()->set_enabled(false);
+        auto* controller = rig->AddComponent<CameraController>();
+        ZozezEngine::GameObject* screen = Make("screen camera");
+        screen->AddComponent<ZozezEngine::Camera>();
+        screen->set_tag(Managed::NewString(GameTags::kWorldCamera));
+        screen->get_transform()->set_parent(rig->get_transform());
+        screen->get_transform()->set_localPosition(Vector3());
+        m_Screen = static_cast<ZozezEngine::Camera*>(screen->get_camera());
+        rig->SetActive(true);
+        GameBehaviour::cameraController = nullptr;
+        return controller;
+    }
+
+    static ZozezEngine::Camera* CameraOf(CameraController* controller)
+    {
+        return static_cast<ZozezEngine::Camera*>(controller->get_gameObject()->get_camera());
+    }
+    static float SizeOf(CameraController* controller) { return CameraOf(controller)->get_orthographicSize(); }
+    static Vector3 PositionOf(CameraController* controller) { return controller->get_transform()->get_position(); }
+
+    // A level in building whose saved design is a frame under the central part at (0, 4),
+    // with its goal object at goal (the build view, of size 8); the camera on it.
+    LevelManager* MakeBuiltLevel(LevelBounds* bounds, Vector3 goal)
+    {
+        const std::string name = UniqueName();
+        LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+        GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1,
+                             ProgressTarget::Local);
+        Make(LevelNames::kGoalObject)->get_transform()->set_position(goal);
+        LevelManager* level = MakeLevelManager(name);
+        level->levelBounds = bounds;
+        level->goalFrameOffset = Vector3(0.0F, 0.0F, -8.0F); // the build view's size: 8
+
+        m_Camera = MakeCamera();
+        RunGameFrame();
+        level->FinishIntro();
+        RunGameFrame();
+        return level;
+    }
+
+    // Starts a run whose parts float without gravity at that velocity.
+    Contraption* StartFloatingRun(LevelManager* level, Vector3 velocity)
+    {
+        level->SetGameState(6);
+        Contraption* running = level->get_ContraptionRunning();
+        for (ContraptionPart* part : *running->get_Parts())
+        {
+            auto* body = static_cast<ZozezEngine::Rigidbody*>(part->get_rigidbody());
+            body->set_useGravity(false);
+            body->set_drag(0.0F);
+            body->set_velocity(velocity);
+        }
+        return running;
+    }
+
+    // The camera is inside the level's bounds, as ClampToLevel leaves it.
+    static void ExpectInside(CameraController* camera, const LevelBounds& bounds, float previousSize)
+    {
+        const Vector3 p = PositionOf(camera);
+        const float size = SizeOf(camera);
+        EXPECT_GE(p.x, bounds.left + kAspect * size - 1e-3F);
+        EXPECT_LE(p.x, bounds.left + bounds.width - kAspect * size + 1e-3F);
+        EXPECT_GE(p.y, bounds.top - bounds.height + size - 1e-3F);
+        EXPECT_LE(p.y, bounds.top - previousSize + 1e-3F);
+        EXPECT_EQ(-15.0F, p.z);
+    }
+
+    // Two fingers about the screen centre, each moved by step pixels along x per frame
+    // (negative: toward each other) for that many frames, then lifted.
+    void Pinch(float halfSpan, float step, int frames)
+    {
+        InjectGameTouch(0, 1, 512.0F - halfSpan, 384.0F);
+        InjectGameTouch(0, 2, 512.0F + halfSpan, 384.0F);
+        RunGameFrame(0.05);
+        for (int i = 1; i <= frames; ++i)
+        {
+            InjectGameTouch(1, 1, 512.0F - halfSpan - step * float(i), 384.0F);
+            InjectGameTouch(1, 2, 512.0F + halfSpan + step * float(i), 384.0F);
+            RunGameFrame(0.05);
+            m_PinchStates.push_back(m_Level->get_GameState());
+        }
+        InjectGameTouch(3, 1, 512.0F - halfSpan - step * float(frames), 384.0F);
+        InjectGameTouch(3, 2, 512.0F + halfSpan + step * float(frames), 384.0F);
+        RunGameFrame(0.05);
+    }
+
+    // Frames until the zoom-out routine is done (at most 3 s).
+    void SettleOverview()
+    {
+        for (int i = 0; i < 60 && m_Camera->get_IsZooming(); ++i)
+            RunGameFrame(0.05);
+    }
+
+    void Tap(float x, float y)
+    {
+        InjectGameTouch(0, 5, x, y);
+        RunGameFrame(0.05);
+        InjectGameTouch(3, 5, x, y);
+        RunGameFrame(0.05);
+    }
+
+    CameraController* m_Camera = nullptr;
+    ZozezEngine::Camera* m_Screen = nullptr;
+    LevelManager* m_Level = nullptr;
+    std::vector<int32_t> m_PinchStates;
+};
+
+TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoalAndEndsTheIntro)
+{
+    Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(30.0F, 2.0F, 0.0F));
+    LevelManager* level = MakeLevelManager(UniqueName(), Vector3(0.0F, 4.0F, 0.0F));
+    level->introDuration = 100.0F;
+    level->introTransitionTime = 2.0F;
+    level->startFrameOffset = Vector3(1.0F, 2.0F, -7.0F);
+    level->goalFrameOffset = Vector3(-2.0F, 1.0F, -10.0F);
+    level->levelBounds = LevelBounds::New(-20.0F, 30.0F, 70.0F, 36.0F); // centre (15, 12), maximum size 18
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    ASSERT_EQ(2, level->get_GameState());
+
+    CameraTour* tour = camera->get_Tour();
+    ASSERT_TRUE(ZozezEngine::IsAlive(tour));
+    const float expected[5][3] = {{1, 6, 3.5F}, {1, 6, 3.5F}, {15, 12, 18}, {28, 3, 10}, {28, 3, 10}};
+    ASSERT_EQ(5, tour->waypoints->Count());
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(expected[i][0], tour->waypoints->Get(i)->x);
+        EXPECT_FLOAT_EQ(expected[i][1], tour->waypoints->Get(i)->y);
+        EXPECT_FLOAT_EQ(expected[i][2], tour->waypoints->Get(i)->size) << "sizes are |z|, the start's halved";
+    }
+    EXPECT_FLOAT_EQ(2.0F, tour->duration);
+    EXPECT_FLOAT_EQ(2.0F, level->introTransitionTime);
+
+    RunGameFrame();
+    EXPECT_EQ(Vector3(1.0F, 6.0F, -15.0F), PositionOf(camera)) << "state 2 shows the first waypoint";
+    EXPECT_FLOAT_EQ(3.5F, SizeOf(camera));
+    EXPECT_FLOAT_EQ(3.5F, m_Screen->get_orthographicSize()) << "the screen-to-world camera sees the same";
+    EXPECT_FALSE(camera->IsSettledOnBuildView(1.0F)) << "not in the build view";
+
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame(0.1);
+    ASSERT_EQ(3, level->get_GameState());
+    InjectGameTouch(3, 1, 500.0F, 400.0F);
+    float largest = 0.0F;
+    Vector3 atLargest;
+    int frames = 0;
+    while (level->get_GameState() == 3 && frames < 40)
+    {
+        RunGameFrame(0.1);
+        ++frames;
+        if (SizeOf(camera) > largest)
+        {
+            largest = SizeOf(camera);
+            atLargest = PositionOf(camera);
+        }
+    }
+    EXPECT_EQ(1, level->get_GameState()) << "the finished tour enters the initial state";
+    EXPECT_GE(frames, 19) << "the tour takes its 2 s";
+    EXPECT_LE(frames, 22);
+    EXPECT_NEAR(18.0F, largest, 0.05F) << "over the middle at the maximum size";
+    EXPECT_NEAR(15.0F, atLargest.x, 0.1F);
+    EXPECT_NEAR(12.0F, atLargest.y, 0.1F);
+
+    // The build view: the last waypoint, clamped to the level (y at least -6 + 10).
+    RunGameFrame(0.1);
+    EXPECT_TRUE(camera->IsSettledOnBuildView(0.1F));
+    EXPECT_NEAR(28.0F, PositionOf(camera).x, 1e-3F);
+    EXPECT_NEAR(4.0F, PositionOf(camera).y, 1e-3F);
+    camera->get_transform()->set_position(Vector3(22.0F, 4.0F, -15.0F));
+    int coarse = -1;
+    int fine = -1;
+    for (int i = 0; i < 40 && fine < 0; ++i)
+    {
+        RunGameFrame(0.1);
+        if (coarse < 0 && camera->IsSettledOnBuildView(1.0F))
+            coarse = i;
+        if (camera->IsSettledOnBuildView(0.1F))
+            fine = i;
+    }
+    ASSERT_GT(coarse, 0) << "6 units away it takes a few frames";
+    EXPECT_GT(fine, coarse) << "the fine tolerance settles later";
+    EXPECT_NEAR(28.0F, PositionOf(camera).x, 0.1F);
+}
+
+TEST_F(CameraTest, AStartedPreviewCallsItsCallbackOnceWhenItEnds)
+{
+    Make(LevelNames::kGoalObject);
+    LevelManager* level = MakeLevelManager(UniqueName());
+    CameraController* camera = MakeCamera(true);
+    RunGameFrame();
+    level->FinishIntro();
+    level->SetGameState(16);
+    const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnPreviewFinished", 0, 0);
+    auto* callback =
+        static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), level, method));
+    camera->StartPreview(callback);
+    auto* preview = camera->get_gameObject()->GetComponent<CameraPreview>();
+    EXPECT_TRUE(preview->get_enabled());
+    RunGameFrame(0.5);
+    RunGameFrame(0.5);
+    EXPECT_EQ(16, level->get_GameState()) << "the preview holds for its 2 s";
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.5);
+    EXPECT_EQ(1, level->get_GameState()) << "the callback took the level back to building";
+    EXPECT_FALSE(preview->get_enabled());
+
+    level->SetGameState(16);
+    preview->set_enabled(true);
+    for (int i = 0; i < 6; ++i)
+        RunGameFrame(0.5);
+    EXPECT_FALSE(preview->get_enabled());
+    EXPECT_EQ(16, level->get_GameState()) << "the callback was forgotten after its call";
+    level->SetGameState(1);
+}
+
+TEST_F(CameraTest, InARunTheCameraLeadsTheCentralPartAndStopsAtTheLevelsEdge)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    Contraption* running = StartFloatingRun(m_Level, Vector3(10.0F, 0.0F, 0.0F));
+    ContraptionPart* focus = running->get_FocusPart();
+    ASSERT_TRUE(ZozezEngine::IsAlive(focus));
+    float previous = SizeOf(m_Camera);
+    for (int i = 0; i < 100; ++i)
+    {
+        RunGameFrame(0.05);
+        ExpectInside(m_Camera, *bounds, previous);
+        previous = SizeOf(m_Camera);
+    }
+    EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
+    // Lead 1.5 x 10 = 15, less the 10 units the follow (rate 1/s) lags at 10 units/s.
+    const float ahead = PositionOf(m_Camera).x - focus->get_transform()->get_position().x;
+    EXPECT_NEAR(5.0F, ahead, 0.5F);
+    EXPECT_NEAR(focus->get_transform()->get_position().y, PositionOf(m_Camera).y, 0.1F);
+
+    for (int i = 0; i < 90; ++i)
+    {
+        RunGameFrame(0.05);
+        ExpectInside(m_Camera, *bounds, previous);
+        previous = SizeOf(m_Camera);
+    }
+    EXPECT_GT(focus->get_transform()->get_position().x, 85.0F);
+    EXPECT_NEAR(90.0F - kAspect * SizeOf(m_Camera), PositionOf(m_Camera).x, 1e-3F) << "held at the right edge";
+}
+
+TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    StartFloatingRun(m_Level, Vector3());
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.05);
+    ASSERT_NEAR(0.0F, m_Camera->get_FollowOffset().x, 1e-3F);
+
+    // A drag to the right by 200 pixels moves the view left.
+    InjectGameTouch(0, 3, 400.0F, 384.0F);
+    RunGameFrame(0.05);
+    for (int i = 1; i <= 5; ++i)
+    {
+        InjectGameTouch(1, 3, 400.0F + 40.0F * float(i), 384.0F);
+        RunGameFrame(0.05);
+    }
+    EXPECT_TRUE(m_Camera->get_IsDragging());
+    InjectGameTouch(3, 3, 600.0F, 384.0F);
+    RunGameFrame(0.05);
+    RunGameFrame(0.05);
+    EXPECT_FALSE(m_Camera->get_IsDragging());
+    const float dragged = -m_Camera->get_FollowOffset().x;
+    EXPECT_GT(dragged, 3.0F) << "about 200 pixels at 20 / 768 units a pixel";
+
+    const float released = ZozezEngine::Time::get_time();
+    for (int i = 0; i < 1000 && ZozezEngine::Time::get_time() - released < 3.5F; ++i)
+        RunGameFrame(0.05);
+    EXPECT_GE(-m_Camera->get_FollowOffset().x, dragged - 1e-3F) << "following stays suspended";
+    EXPECT_EQ(0.0F, m_Camera->get_RecentreSpeed());
+
+    float largestSpeed = 0.0F;
+    float largestStep = 0.0F;
+    for (int i = 0; i < 1000 && m_Camera->get_FollowOffset().get_magnitude() > 0.001F; ++i)
+    {
+        RunGameFrame(0.05);
+        largestSpeed = std::max(largestSpeed, m_Camera->get_RecentreSpeed());
+        largestStep = std::max(largestStep, 40.0F * ZozezEngine::Time::get_deltaTime());
+    }
+    EXPECT_GE(ZozezEngine::Time::get_time() - released, 4.0F) << "not before 4 idle seconds";
+    EXPECT_NEAR(0.0F, m_Camera->get_FollowOffset().get_magnitude(), 0.001F) << "glided back";
+    EXPECT_GT(largestSpeed, 0.0F);
+    EXPECT_LE(largestSpeed, 80.0F + largestStep) << "the idle glide's speed limit";
+
+    // Zoomed out by the wheel, then a double tap: back to the default size at up to 200.
+    const float before = SizeOf(m_Camera);
+    InjectGameWheel(-5.0F);
+    for (int i = 0; i < 40; ++i)
+        RunGameFrame(0.05);
+    EXPECT_GT(SizeOf(m_Camera), before + 3.0F) << "the wheel widened the view";
+    Tap(512.0F, 384.0F);
+    Tap(520.0F, 390.0F);
+    EXPECT_TRUE(m_Camera->get_IsRecentring());
+    largestSpeed = 0.0F;
+    for (int i = 0; i < 1000 && m_Camera->get_IsRecentring(); ++i)
+    {
+        RunGameFrame(0.05);
+        largestSpeed = std::max(largestSpeed, m_Camera->get_RecentreSpeed());
+        largestStep = std::max(largestStep, 100.0F * ZozezEngine::Time::get_deltaTime());
+    }
+    EXPECT_FALSE(m_Camera->get_IsRecentring());
+    EXPECT_GT(largestSpeed, 80.0F) << "faster than the idle glide";
+    EXPECT_LE(largestSpeed, 200.0F + largestStep);
+    EXPECT_NEAR(m_Camera->get_DefaultSize(), SizeOf(m_Camera), 0.05F) << "the size came back down";
+}
+
+TEST_F(CameraTest, PinchWheelAndKeypadSwitchBetweenBuildingAndTheOverview)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    ASSERT_EQ(1, m_Level->get_GameState());
+
+    // Closing two fingers by 4 x 2 x 30 pixels: past a quarter of 768 only on the fourth frame.
+    Pinch(200.0F, -30.0F, 4);
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 4}), m_PinchStates);
+    EXPECT_TRUE(m_Camera->get_IsZooming());
+    SettleOverview();
+    EXPECT_FALSE(m_Camera->get_IsZooming());
+    EXPECT_NEAR(9.0F, SizeOf(m_Camera), 0.1F) << "the overview zooms out to 9";
+
+    m_PinchStates.clear();
+    Pinch(100.0F, 30.0F, 4);
+    EXPECT_EQ(1, m_PinchStates.back()) << "spreading past a quarter of the screen height at a size below 10";
+    EXPECT_EQ(4, m_PinchStates.front());
+
+    // The wheel: away from the user in the overview, toward the user in building.
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.05);
+    InjectGameWheel(-1.0F);
+    RunGameFrame(0.05);
+    EXPECT_EQ(4, m_Level->get_GameState());
+    SettleOverview();
+    // The wheel's own zoom went past 9; it comes back to building only at 9 or less.
+    for (int i = 0; i < 40 && m_Level->get_GameState() == 4; ++i)
+    {
+        InjectGameWheel(1.0F);
+        RunGameFrame(0.05);
+        if (m_Level->get_GameState() == 1)
+        {
+            EXPECT_LE(SizeOf(m_Camera), 9.0F + 1e-3F);
+        }
+    }
+    EXPECT_EQ(1, m_Level->get_GameState());
+
+    // The keypad's minus and plus, while held.
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.05);
+    InjectGameKey("[-]", true);
+    RunGameFrame(0.05);
+    RunGameFrame(0.05);
+    InjectGameKey("[-]", false);
+    EXPECT_EQ(4, m_Level->get_GameState());
+    RunGameFrame(0.05);
+    SettleOverview();
+    InjectGameKey("[+]", true);
+    for (int i = 0; i < 40 && m_Level->get_GameState() == 4; ++i)
+        RunGameFrame(0.05);
+    InjectGameKey("[+]", false);
+    RunGameFrame(0.05);
+    EXPECT_EQ(1, m_Level->get_GameState()) << "held plus zooms in to 9, then returns to building";
+
+    // In a run the held minus key widens the view frame by frame.
+    StartFloatingRun(m_Level, Vector3());
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.05);
+    const float start = SizeOf(m_Camera);
+    InjectGameKey("[-]", true);
+    float last = start;
+    for (int i = 0; i < 10; ++i)
+    {
+        RunGameFrame(0.05);
+        EXPECT_GE(SizeOf(m_Camera), last);
+        last = SizeOf(m_Camera);
+    }
+    InjectGameKey("[-]", false);
+    RunGameFrame(0.05);
+    EXPECT_GT(last, start + 1.0F);
+}
+} // namespace CameraControllerTests

@@ -1,0 +1,160 @@
+#pragma once
+// The level tests' fixture: the real player and physics with the settings and progress
+// stores, part prefabs and a contraption prefab in the game data, a level manager of
+// 4 rows x 5 columns at a start point, saved designs, and a recorder of level states.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/core/GameTags.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/GameTime.h"
+#include "game/levels/LevelNames.h"
+#include "game/savedata/ContraptionDataset.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Records the level state events it hears.
+class StateRecorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(StateRecorder, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnState(LevelStateEvent e) { heard.emplace_back(e.newState, e.oldState); }
+    ZZ_METHOD(OnState);
+    std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
+namespace LevelManagerTests
+{
+using ZozezEngine::Vector3;
+
+// The data folder of the progress store and the saved contraptions.
+inline std::string Documents()
+{
+    static const std::string folder = MakeTestTempDir("level-manager");
+    return folder;
+}
+
+inline void ResetProgress()
+{
+    GameProgress::store = nullptr;
+    GameProgress::instance = nullptr;
+    GameProgress::saveBlocked = false;
+    GameProgress::lastSaveSucceeded = true;
+}
+
+class LevelManagerTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<StateRecorder>(image); });
+        ContraptionTest::SetUp();
+        static bool tagged = false;
+        if (!tagged)
+        {
+            tagged = true;
+            RegisterTag(kFirstUserTag + 6, LevelNames::kDebrisTag);
+            RegisterTag(kFirstUserTag + 7, GameTags::kJointedObject);
+        }
+        GameTime::set_IsPaused(false);
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        Make("settings store")->AddComponent<SettingsStore>();
+        Make("settings")->AddComponent<GameSettings>();
+        Make("progress")->AddComponent<GameProgress>();
+        // Part prefabs and the contraption prefab wait far below the level.
+        for (int32_t type : {5, 10})
+        {
+            ContraptionPart* part = Part(type);
+            part->get_transform()->set_position(Vector3(0.0F, -500.0F, 0.0F));
+            m_Data->partPrefabs->Add(part->get_gameObject());
+        }
+        Contraption* prefab = MakeContraption("contraption prefab");
+        prefab->get_transform()->set_position(Vector3(0.0F, -600.0F, 0.0F));
+        m_Data->contraptionPrefab = prefab->get_gameObject();
+        ZozezEngine::GameObject* ui = Make("build interface prefab");
+        ui->AddComponent<BuildModeUi>();
+        m_Data->buildUiPrefab = ui;
+    }
+
+    void TearDown() override
+    {
+        GameTime::set_IsPaused(false);
+        if (m_Recorder != nullptr)
+            EventDispatcher<LevelStateEvent>::Unsubscribe(
+                EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        ContraptionTest::TearDown();
+        ResetProgress();
+        SettingsStore::s_Store = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    // A level name no earlier run of the tests has saved under.
+    static std::string UniqueName()
+    {
+        static int counter = 0;
+        return "TestLevel_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    }
+
+    // A level of 4 rows x 5 columns whose start point stands at start; not yet started.
+    LevelManager* MakeLevelManager(const std::string& name, Vector3 start = Vector3(0.0F, 4.0F, 0.0F))
+    {
+        Make("start")->AddComponent<StartPoint>()->get_transform()->set_position(start);
+        ZozezEngine::GameObject* gameObject = Make("level manager");
+        gameObject->SetActive(false);
+        auto* level = gameObject->AddComponent<LevelManager>();
+        for (int32_t i = 0; i < 4; ++i)
+            level->gridRows->Add(0x1F);
+        level->levelName = Managed::NewString(name.c_str());
+        level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+        gameObject->SetActive(true);
+        GameBehaviour::levelManager = nullptr;
+        return level;
+    }
+
+    static ContraptionDataset* Design(std::initializer_list<std::array<int32_t, 3>> units)
+    {
+        ContraptionDataset* dataset = ContraptionDataset::New();
+        for (const auto& u : units)
+        {
+            auto* unit = Managed::New<ContraptionDatasetUnit>();
+            unit->x = u[0];
+            unit->y = u[1];
+            unit->partType = u[2];
+            dataset->Units->Add(unit);
+        }
+        return dataset;
+    }
+
+    StateRecorder* Listen()
+    {
+        m_Recorder = Make("recorder")->AddComponent<StateRecorder>();
+        EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        return m_Recorder;
+    }
+
+    StateRecorder* m_Recorder = nullptr;
+};
+
+} // namespace LevelManagerTests
