@@ -263,6 +263,12 @@ void RaiseArgumentOutOfRange(const char* paramName, const char* message)
                                                     paramName, nullptr));
 }
 
+void RaiseArgumentNull(const char* paramName)
+{
+    Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentNull, nullptr, paramName,
+                                                    nullptr));
+}
+
 void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*))
 {
     try

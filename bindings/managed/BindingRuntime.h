@@ -137,7 +137,10 @@ template <class T> T* WrapOwned(void* cPtr)
 }
 
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
+[[noreturn]] void RaiseArgumentNull(const char* paramName);
 
+constexpr const char* kBelowZero = "Value is less than zero.";
+constexpr const char* kTooManyElements = "Number of elements to copy is too large.";
 constexpr const char* kCapacityBelowCount = "Capacity cannot be less than the number of elements.";
 constexpr const char* kEnumerationNotStarted = "Enumeration has not started. Call MoveNext.";
 constexpr const char* kCollectionModified = "Collection was modified after the enumerator was instantiated.";

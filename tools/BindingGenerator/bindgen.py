@@ -1130,6 +1130,18 @@ class ManagedWriter:
                        "    Bml::detail::CheckLive(swigCPtr);\n"
                        f"    auto result = BmlPINVOKE::{n}_{name}(swigCPtr, value);\n"
                        "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;")
+        array = f"Managed::Array<{e}>*"
+        method(f"void CopyTo({array} array)", "    CopyTo(0, array, 0, get_Count());")
+        method(f"void CopyTo({array} array, int32_t arrayIndex)", "    CopyTo(0, array, arrayIndex, get_Count());")
+        method(f"void CopyTo(int32_t index, {array} array, int32_t arrayIndex, int32_t count)",
+               "    if (array == nullptr)\n        Bml::detail::RaiseArgumentNull(\"array\");\n"
+               "    if (index < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"index\", Bml::detail::kBelowZero);\n"
+               "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
+               "    if (count < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"count\", Bml::detail::kBelowZero);\n"
+               "    if (int64_t{index} + count > get_Count() || int64_t{arrayIndex} + count > array->Length())\n"
+               "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
+               "    for (int32_t i = 0; i < count; ++i)\n"
+               "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
         d.append(f"    {n}Enumerator* GetEnumerator();")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")

@@ -105,6 +105,41 @@ TEST_F(Containers, ListTakesItsOwnElementsAsTheyWereWhenTheCallBegan)
     EXPECT_EQ(small->get_Capacity(), capacity);
 }
 
+TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
+{
+    StringList* list = Texts({"a", "b", "c"});
+    auto* array = Managed::Array<System::String*>::New(3);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no array", [&] { list->CopyTo(nullptr); }, "ArgumentNullException array"},
+        {"no array, empty list", [&] { StringList::New()->CopyTo(nullptr); }, "ArgumentNullException array"},
+        {"negative index", [&] { list->CopyTo(-1, array, 0, 1); }, "ArgumentOutOfRangeException index"},
+        {"negative array index", [&] { list->CopyTo(array, -1); }, "ArgumentOutOfRangeException arrayIndex"},
+        {"negative count", [&] { list->CopyTo(0, array, 0, -1); }, "ArgumentOutOfRangeException count"},
+        {"array too short", [&] { list->CopyTo(array, 1); }, "ArgumentException <none>"},
+        {"past the list", [&] { list->CopyTo(2, array, 0, 2); }, "ArgumentException <none>"},
+        {"nothing to copy", [&] { list->CopyTo(3, array, 3, 0); }, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(c.call), c.expected) << c.what;
+    list->CopyTo(array);
+    list->Clear();
+    EXPECT_EQ(Managed::ToUtf8((*array)[2]), "c");
+
+    Users* users = Users::New();
+    users->Add(User::New(S("id"), S("name")));
+    auto* records = Managed::Array<User*>::New(1);
+    users->CopyTo(records);
+    users->Dispose();
+    ASSERT_TRUE((*records)[0]->swigCMemOwn);
+    EXPECT_EQ(Managed::ToUtf8((*records)[0]->get_nickName()), "name");
+}
+
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
 {
     ByteList* bytes = ByteList::New();
