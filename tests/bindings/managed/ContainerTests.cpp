@@ -140,6 +140,26 @@ TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
     EXPECT_EQ(Managed::ToUtf8((*records)[0]->get_nickName()), "name");
 }
 
+TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
+{
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    Objects* texts = Objects::New();
+    texts->Add(S("a"));
+    texts->Add(S("b"));
+    EXPECT_EQ(Contents(StringList::New(texts)), (std::vector<std::string>{"a", "b"}));
+    texts->Add(nullptr);
+    EXPECT_EQ(Describe(Raised([&] { StringList::New(texts); })), "System.ArgumentNullException: null string");
+    Objects* mixed = Objects::New();
+    int32_t number = 4;
+    mixed->Add(Managed::Box(Managed::ClassOf<int32_t>(), &number));
+    EXPECT_EQ(Failure([&] { StringList::New(mixed); }), "InvalidCastException <none>");
+    EXPECT_EQ(Failure([&] { StringList::New(static_cast<Objects*>(nullptr)); }), "ArgumentNullException collection");
+    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), 4);
+    Objects* users = Objects::New();
+    users->Add(User::New(S("id"), S("name")));
+    EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->get_accountId()), "id");
+}
+
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
 {
     ByteList* bytes = ByteList::New();
