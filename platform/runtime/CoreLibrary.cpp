@@ -225,6 +225,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::Attribute>(image);
                        RegisterClass<System::Exception>(image);
                        RegisterClass<System::SystemException>(image);
+                       RegisterClass<System::ApplicationException>(image);
                        RegisterClass<System::ArgumentException>(image);
                        RegisterClass<System::ArgumentNullException>(image);
                        RegisterClass<System::ArgumentOutOfRangeException>(image);
@@ -241,6 +242,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::OutOfMemoryException>(image);
                        RegisterClass<System::Collections::Generic::KeyNotFoundException>(image);
                        RegisterClass<System::Security::SecurityException>(image);
+                       RegisterClass<System::Threading::SynchronizationLockException>(image);
                        RegisterClass<System::Delegate>(image);
                        RegisterClass<System::MulticastDelegate>(image);
                        RegisterClass<System::EventArgs>(image);

@@ -108,7 +108,16 @@ public:
         ZZ_CLASS(Name_, Base_);                                                                                        \
     }
 ZZ_CORE_EXCEPTION(SystemException, Exception);
-ZZ_CORE_EXCEPTION(ArgumentException, SystemException);
+ZZ_CORE_EXCEPTION(ApplicationException, Exception);
+struct ArgumentException : SystemException
+{
+    ZZ_CLASS(ArgumentException, SystemException);
+
+public:
+    ZZ_FIELD(String*, m_ParamName);
+    String* get_ParamName() { return m_ParamName; }
+    ZZ_METHOD(get_ParamName);
+};
 ZZ_CORE_EXCEPTION(ArgumentNullException, ArgumentException);
 ZZ_CORE_EXCEPTION(ArgumentOutOfRangeException, ArgumentException);
 ZZ_CORE_EXCEPTION(NullReferenceException, SystemException);
@@ -206,6 +215,12 @@ namespace Collections::Generic
 ZZ_MANAGED_NAMESPACE("System.Collections.Generic");
 ZZ_CORE_EXCEPTION(KeyNotFoundException, SystemException);
 } // namespace Collections::Generic
+
+namespace Threading
+{
+ZZ_MANAGED_NAMESPACE("System.Threading");
+ZZ_CORE_EXCEPTION(SynchronizationLockException, SystemException);
+} // namespace Threading
 
 namespace Security
 {

@@ -148,6 +148,12 @@ size_t GetHeapUsedBytes()
     return IsHeapInitialized() ? GC_get_heap_size() - GC_get_free_bytes() : 0;
 }
 
+void SuppressFinalize(System::Object* object)
+{
+    if (object != nullptr && IsHeapInitialized())
+        GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 size_t GetHeapSize()
 {
     return IsHeapInitialized() ? GC_get_heap_size() : 0;

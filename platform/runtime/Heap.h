@@ -33,6 +33,8 @@ void Collect();
 int RunPendingFinalizers();
 // Registers a finalizer to run (from RunPendingFinalizers) once the object is unreachable.
 void RegisterFinalizer(System::Object* object, void (*finalizer)(System::Object*));
+// The object's finalizers (class and registered ones) will not run. Any attached thread.
+void SuppressFinalize(System::Object* object);
 // Bytes in use by the heap and its total size.
 size_t GetHeapUsedBytes();
 size_t GetHeapSize();

@@ -14,6 +14,8 @@
 #include "platform/runtime/List.h"
 #include "platform/runtime/ManagedArray.h"
 #include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Monitor.h"
+#include "platform/runtime/PendingException.h"
 #include "platform/runtime/Registration.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Strings.h"

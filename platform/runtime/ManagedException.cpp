@@ -37,6 +37,10 @@ constexpr StandardExceptionInfo kStandardExceptions[] = {
     {"System", "ExecutionEngineException", "Internal error in the managed runtime."},
     {"System", "OutOfMemoryException", "Out of memory."},
     {"System", "DivideByZeroException", "Division by zero"},
+    {"System", "ApplicationException", "An application exception has occurred."},
+    {"System", "ArithmeticException", "Overflow or underflow in the arithmetic operation."},
+    {"System.IO", "IOException", "I/O Error"},
+    {"System", "SystemException", "A system exception has occurred."},
 };
 static_assert(std::size(kStandardExceptions) == static_cast<size_t>(StandardException::Count),
               "one row per standard exception");
@@ -112,6 +116,19 @@ System::Exception* CreateStandardException(StandardException kind, const char* m
     const StandardExceptionInfo& info = InfoOf(kind);
     return CreateException(GetCoreLibrary(), info.nameSpace, info.name,
                            message != nullptr ? message : info.defaultMessage);
+}
+
+System::Exception* CreateStandardException(StandardException kind, const char* message, const char* paramName,
+                                           System::Object* inner)
+{
+    System::Exception* exception = CreateStandardException(kind, message);
+    if (exception == nullptr)
+        return nullptr;
+    if (IsInstanceOf(inner, ClassOf<System::Exception>()))
+        exception->m_InnerException = static_cast<System::Exception*>(inner);
+    if (paramName != nullptr && IsInstanceOf(exception, ClassOf<System::ArgumentException>()))
+        static_cast<System::ArgumentException*>(exception)->m_ParamName = NewString(paramName);
+    return exception;
 }
 
 void RaiseStandard(StandardException kind, const char* message)

@@ -44,6 +44,10 @@ enum class StandardException : uint8_t
     ExecutionEngine,
     OutOfMemory,
     DivideByZero,
+    Application,
+    Arithmetic,
+    IO,
+    System,
     Count,
 };
 
@@ -60,6 +64,10 @@ const char* GetStandardExceptionDefaultMessage(StandardException kind);
 // class is missing or is not an exception class. Never raises.
 System::Exception* CreateException(Image* image, const char* nameSpace, const char* name, const char* message);
 System::Exception* CreateStandardException(StandardException kind, const char* message);
+// As CreateStandardException, with an inner exception and, for the argument kinds, the
+// parameter name (null leaves it unset). Never raises.
+System::Exception* CreateStandardException(StandardException kind, const char* message, const char* paramName,
+                                           System::Object* inner);
 // Raises a standard exception; a null message uses the default text.
 [[noreturn]] void RaiseStandard(StandardException kind, const char* message = nullptr);
 [[noreturn]] void RaiseNullReference(const char* message = nullptr);

@@ -1,0 +1,208 @@
+// The SDK binding's call paths against direct native calls, measured in the same run: a
+// plain call (an integer field) and a text-in, text-out call (a map lookup by key) through
+// proxy, stub and entry point; a director hook reached from native code through the
+// director, the native function pointer and the managed dispatcher into a delegate, against
+// a virtual call; walking 10,000 list and map elements through the proxies against a native
+// loop over the same containers.
+
+#include "bench/support/BenchSupport.h"
+#include "bindings/managed/BmlModule.h"
+#include "bindings/native/BindingRuntime.h"
+#include "bindings/native/BindingVersion.h"
+#include "platform/runtime/Managed.h"
+#include "source/talmor/core/DeviceIdentity.h"
+#include "source/talmor/core/TestDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace BenchBindings
+{
+ZZ_MANAGED_NAMESPACE("BenchBindings");
+
+class Sink : public System::Object
+{
+    ZZ_CLASS(Sink, System::Object);
+
+public:
+    static inline int64_t s_Count = 0;
+    static void OnResult(bool success) { s_Count += success ? 1 : 0; }
+    ZZ_METHOD(OnResult);
+};
+
+void EnsureBinding()
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    Managed::Initialize("AOT Root Domain");
+    Managed::Image* image = Managed::CreateImage("Bml.dll");
+    Bml::RegisterBindingClasses(image);
+    Managed::RegisterClass<Sink>(image);
+    Bml::BmlModule::EnsureInitialized();
+    ready = true;
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PlainCallThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    Bml::Version* version = Bml::Version::New();
+    version->set_major(3);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(version->get_major());
+    const double binding = Since(start);
+    auto* native = static_cast<bml::Version*>(Bml::Version::getCPtr(version));
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                benchmark::DoNotOptimize(native->major);
+                                benchmark::ClobberMemory();
+                            }
+                        });
+    version->Dispose();
+}
+BENCHMARK(BM_PlainCallThroughProxy);
+
+void BM_TextInTextOutThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    Bml::StringDict* map = Bml::StringDict::New();
+    System::String* key = Managed::NewString("player.name");
+    map->set_Item(key, Managed::NewString("Ada"));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map->get_Item(key));
+    const double binding = Since(start);
+    auto* native = static_cast<std::map<std::string, std::string>*>(Bml::StringDict::getCPtr(map));
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                std::string value = native->at("player.name");
+                                benchmark::DoNotOptimize(value);
+                            }
+                        });
+    map->Dispose();
+}
+BENCHMARK(BM_TextInTextOutThroughProxy);
+
+// A virtual call the compiler cannot see through: the baseline of a hook.
+class PlainHook
+{
+public:
+    virtual ~PlainHook() = default;
+    virtual void deliverResult(void*, bool success) { benchmark::DoNotOptimize(success); }
+};
+
+void BM_DirectorHookIntoManagedCode(benchmark::State& state)
+{
+    EnsureBinding();
+    lang::Ptr<bml::TalmorDeviceIdentity> identity(
+        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
+    Bml::TestDevice* device =
+        Bml::TestDevice::New(Bml::Identity::Wrap(static_cast<bml::IdentityBase*>(identity.get()), false));
+    System::Delegate* callback = Managed::CreateDelegate(
+        Managed::ClassOf<Bml::TestDevice_ResultCallback>(), nullptr,
+        Managed::FindMethod(Managed::ClassOf<Sink>(), "OnResult", 1, 0));
+    const intptr_t handle = Bml::detail::NewCallbackHandle(callback);
+    auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        native->deliverResult(reinterpret_cast<void*>(handle), true);
+    const double binding = Since(start);
+    PlainHook plain;
+    PlainHook* volatile hook = &plain;
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                                hook->deliverResult(nullptr, true);
+                        });
+    device->Dispose();
+}
+BENCHMARK(BM_DirectorHookIntoManagedCode);
+
+constexpr int kElements = 10000;
+
+void BM_IterateListThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    Bml::ByteList* list = Bml::ByteList::New();
+    for (int i = 0; i < kElements; ++i)
+        list->Add(static_cast<uint8_t>(i));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        Bml::ByteListEnumerator* walk = list->GetEnumerator();
+        while (walk->MoveNext())
+            sum += walk->get_Current();
+        benchmark::DoNotOptimize(sum);
+    }
+    const double binding = Since(start);
+    auto* native = static_cast<std::vector<unsigned char>*>(Bml::ByteList::getCPtr(list));
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                int64_t sum = 0;
+                                for (unsigned char value : *native)
+                                {
+                                    sum += value;
+                                    benchmark::DoNotOptimize(sum);
+                                }
+                            }
+                        });
+    list->Dispose();
+}
+BENCHMARK(BM_IterateListThroughProxy);
+
+void BM_IterateMapThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    Bml::IntDict* map = Bml::IntDict::New();
+    for (int i = 0; i < kElements; ++i)
+        map->set_Item(Managed::NewString(("key" + std::to_string(i)).c_str()), i);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        auto* keys = map->get_Keys();
+        for (int32_t i = 0; i < keys->get_Count(); ++i)
+            sum += map->get_Item(keys->Get(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    const double binding = Since(start);
+    auto* native = static_cast<std::map<std::string, int>*>(Bml::IntDict::getCPtr(map));
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                int64_t sum = 0;
+                                for (const auto& [key, value] : *native)
+                                {
+                                    sum += value;
+                                    benchmark::DoNotOptimize(sum);
+                                }
+                            }
+                        });
+    map->Dispose();
+}
+BENCHMARK(BM_IterateMapThroughProxy);
+
+} // namespace BenchBindings

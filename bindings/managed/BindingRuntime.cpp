@@ -1,0 +1,296 @@
+#include "bindings/managed/BindingRuntime.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "bindings/native/BindingRuntime.h"
+#include "platform/runtime/NativeCallable.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace Bml
+{
+namespace
+{
+std::atomic<int32_t> s_PendingCount{0};
+
+using MessageCall = Managed::NativeCallable<void(const char*)>;
+using ArgumentCall = Managed::NativeCallable<void(const char*, const char*)>;
+using StringCall = Managed::NativeCallable<char*(const char*)>;
+
+const char* Text(const std::string& text, System::String* original)
+{
+    return original != nullptr ? text.c_str() : nullptr;
+}
+
+// Positions 1 to 12: the exception taken first becomes the inner one.
+void SetWithInner(Managed::StandardException kind, System::String* message, System::String* paramName)
+{
+    System::Exception* taken = SWIGPendingException::Retrieve();
+    const std::string text = Managed::ToUtf8(message);
+    const std::string param = Managed::ToUtf8(paramName);
+    SWIGPendingException::Set(
+        Managed::CreateStandardException(kind, Text(text, message), Text(param, paramName), taken));
+}
+
+// Positions 13 and 14: the taken exception's message is folded into the new one's.
+void SetFolded(Managed::StandardException kind, System::String* message, System::String* paramName)
+{
+    System::Exception* taken = SWIGPendingException::Retrieve();
+    std::string text = Managed::ToUtf8(message);
+    if (taken != nullptr)
+        text += " Inner Exception: " + Managed::ToUtf8(Managed::GetExceptionMessage(taken));
+    const std::string param = Managed::ToUtf8(paramName);
+    SWIGPendingException::Set(Managed::CreateStandardException(
+        kind, message != nullptr || taken != nullptr ? text.c_str() : nullptr, Text(param, paramName), nullptr));
+}
+
+void* PointerOf(const char* method, int arguments, Managed::Class* delegateClass, Managed::Class* owner)
+{
+    System::Delegate* d =
+        Managed::CreateDelegate(delegateClass, nullptr, Managed::FindMethod(owner, method, arguments, 0));
+    if (arguments == 1 && delegateClass == Managed::ClassOf<SWIGExceptionDelegate>())
+        return reinterpret_cast<void*>(MessageCall::GetFunctionPointer(d));
+    if (arguments == 2)
+        return reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(d));
+    return reinterpret_cast<void*>(StringCall::GetFunctionPointer(d));
+}
+
+std::mutex s_DirectorMutex;
+// Native pointers only: no managed reference lives here.
+std::unordered_map<const void*, int>& DirectorWrappers()
+{
+    static auto* wrappers = new std::unordered_map<const void*, int>();
+    return *wrappers;
+}
+
+std::mutex s_LogMutex;
+void* s_LogPointer = nullptr;
+} // namespace
+
+bool SWIGPendingException::Pending()
+{
+    return s_PendingCount.load(std::memory_order_acquire) > 0 && Managed::PeekPendingException() != nullptr;
+}
+
+void SWIGPendingException::Set(System::Exception* e)
+{
+    if (System::Object* old = Managed::PeekPendingException())
+    {
+        const std::string text = "Pending exception not null: " +
+                                 Managed::ToUtf8(static_cast<System::Exception*>(old)->ToString()) +
+                                 " (the earlier exception was never raised)";
+        Managed::Raise(
+            Managed::CreateStandardException(Managed::StandardException::Application, text.c_str(), nullptr, e));
+    }
+    Managed::SetPendingException(e);
+    s_PendingCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+System::Exception* SWIGPendingException::Retrieve()
+{
+    if (s_PendingCount.load(std::memory_order_acquire) <= 0)
+        return nullptr;
+    System::Object* taken = Managed::TakePendingException();
+    if (taken == nullptr)
+        return nullptr;
+    s_PendingCount.fetch_sub(1, std::memory_order_acq_rel);
+    return static_cast<System::Exception*>(taken);
+}
+
+void SWIGPendingException::ThrowIfPending()
+{
+    if (Pending())
+        Managed::Raise(Retrieve());
+}
+
+void SWIGPendingException::ClearStale()
+{
+    if (s_PendingCount.load(std::memory_order_relaxed) > 0)
+        Retrieve();
+}
+
+int32_t SWIGPendingException::Count()
+{
+    return s_PendingCount.load(std::memory_order_acquire);
+}
+
+#define ZZ_BML_GENERAL_CALLBACK(Name_, Kind_)                                                                          \
+    void SWIGExceptionHelper::SetPending##Name_(System::String* message)                                              \
+    {                                                                                                                  \
+        SetWithInner(Managed::StandardException::Kind_, message, nullptr);                                             \
+    }
+ZZ_BML_GENERAL_CALLBACK(ApplicationException, Application)
+ZZ_BML_GENERAL_CALLBACK(ArithmeticException, Arithmetic)
+ZZ_BML_GENERAL_CALLBACK(DivideByZeroException, DivideByZero)
+ZZ_BML_GENERAL_CALLBACK(IndexOutOfRangeException, IndexOutOfRange)
+ZZ_BML_GENERAL_CALLBACK(InvalidCastException, InvalidCast)
+ZZ_BML_GENERAL_CALLBACK(InvalidOperationException, InvalidOperation)
+ZZ_BML_GENERAL_CALLBACK(IOException, IO)
+ZZ_BML_GENERAL_CALLBACK(NullReferenceException, NullReference)
+ZZ_BML_GENERAL_CALLBACK(OutOfMemoryException, OutOfMemory)
+ZZ_BML_GENERAL_CALLBACK(OverflowException, Overflow)
+ZZ_BML_GENERAL_CALLBACK(SystemException, System)
+#undef ZZ_BML_GENERAL_CALLBACK
+
+void SWIGExceptionHelper::SetPendingArgumentException(System::String* message, System::String* paramName)
+{
+    SetWithInner(Managed::StandardException::Argument, message, paramName);
+}
+
+void SWIGExceptionHelper::SetPendingArgumentNullException(System::String* message, System::String* paramName)
+{
+    SetFolded(Managed::StandardException::ArgumentNull, message, paramName);
+}
+
+void SWIGExceptionHelper::SetPendingArgumentOutOfRangeException(System::String* message, System::String* paramName)
+{
+    SetFolded(Managed::StandardException::ArgumentOutOfRange, message, paramName);
+}
+
+void SWIGExceptionHelper::Register()
+{
+    Managed::Class* owner = Managed::ClassOf<SWIGExceptionHelper>();
+    Managed::Class* message = Managed::ClassOf<SWIGExceptionDelegate>();
+    Managed::Class* argument = Managed::ClassOf<SWIGExceptionArgumentDelegate>();
+    static const char* const kGeneral[] = {
+        "SetPendingApplicationException",      "SetPendingArithmeticException",   "SetPendingDivideByZeroException",
+        "SetPendingIndexOutOfRangeException",  "SetPendingInvalidCastException",  "SetPendingInvalidOperationException",
+        "SetPendingIOException",               "SetPendingNullReferenceException", "SetPendingOutOfMemoryException",
+        "SetPendingOverflowException",         "SetPendingSystemException"};
+    SWIG_CSharpExceptionCallback_t general[11];
+    for (int i = 0; i < 11; ++i)
+        general[i] = reinterpret_cast<SWIG_CSharpExceptionCallback_t>(PointerOf(kGeneral[i], 1, message, owner));
+    SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4], general[5],
+                                       general[6], general[7], general[8], general[9], general[10]);
+    auto argumentPointer = [&](const char* name)
+    { return reinterpret_cast<SWIG_CSharpExceptionArgumentCallback_t>(PointerOf(name, 2, argument, owner)); };
+    SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
+                                               argumentPointer("SetPendingArgumentNullException"),
+                                               argumentPointer("SetPendingArgumentOutOfRangeException"));
+}
+
+System::String* SWIGStringHelper::CreateString(System::String* text)
+{
+    return text;
+}
+
+void SWIGStringHelper::Register()
+{
+    SWIGRegisterStringCallback_Bml(reinterpret_cast<SWIG_CSharpStringHelperCallback>(
+        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>())));
+}
+
+namespace detail
+{
+NativeText::NativeText(System::String* text) : m_Text(nullptr)
+{
+    if (text == nullptr)
+        return;
+    const std::string utf8 = Managed::ToUtf8(text);
+    m_Text = static_cast<char*>(std::malloc(utf8.size() + 1));
+    if (m_Text == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::OutOfMemory);
+    std::memcpy(m_Text, utf8.c_str(), utf8.size() + 1);
+}
+
+NativeText::~NativeText()
+{
+    std::free(m_Text);
+}
+
+System::String* TakeNativeText(char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    System::String* result = Managed::NewString(text);
+    std::free(text);
+    return result;
+}
+
+void CheckLive(const void* cPtr)
+{
+    if (cPtr == nullptr)
+        Managed::RaiseNullReference("The proxy's native object is gone (the proxy was disposed).");
+}
+
+intptr_t NewCallbackHandle(System::Delegate* callback)
+{
+    return static_cast<intptr_t>(Managed::NewGCHandle(callback));
+}
+
+System::Object* CallbackTarget(int64_t handle)
+{
+    if (handle == 0)
+        Managed::RaiseStandard(Managed::StandardException::Argument, "A callback handle of 0 names no delegate.");
+    return Managed::GetGCHandleTarget(static_cast<Managed::GCHandle>(handle));
+}
+
+void* LogCallbackPointer(System::Delegate* callback)
+{
+    void* pointer = reinterpret_cast<void*>(MessageCall::GetFunctionPointer(callback));
+    std::lock_guard<std::mutex> lock(s_LogMutex);
+    if (s_LogPointer != nullptr && s_LogPointer != pointer)
+        MessageCall::Release(reinterpret_cast<MessageCall::Function>(s_LogPointer));
+    s_LogPointer = pointer;
+    return pointer;
+}
+
+void DirectorWrapperAdded(const void* cPtr)
+{
+    std::lock_guard<std::mutex> lock(s_DirectorMutex);
+    DirectorWrappers()[cPtr] += 1;
+}
+
+bool DirectorWrapperRemoved(const void* cPtr)
+{
+    std::lock_guard<std::mutex> lock(s_DirectorMutex);
+    auto found = DirectorWrappers().find(cPtr);
+    if (found == DirectorWrappers().end())
+        return false;
+    if (--found->second > 0)
+        return false;
+    DirectorWrappers().erase(found);
+    return true;
+}
+
+void RaiseArgumentOutOfRange(const char* paramName, const char* message)
+{
+    Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentOutOfRange, message,
+                                                    paramName, nullptr));
+}
+
+void RaiseArgumentNull(const char* paramName)
+{
+    Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentNull, nullptr, paramName,
+                                                    nullptr));
+}
+
+void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*))
+{
+    try
+    {
+        dispose(proxy);
+    }
+    catch (const Managed::ManagedException& e)
+    {
+        ZZ_LOG_ERROR("Disposing a finalized binding proxy failed: %s",
+                     Managed::ToUtf8(Managed::GetExceptionMessage(e.Object())).c_str());
+    }
+}
+} // namespace detail
+
+void RegisterBindingRuntime(Managed::Image* image)
+{
+    Managed::RegisterClass<SWIGPendingException>(image);
+    Managed::RegisterClass<SWIGExceptionDelegate>(image);
+    Managed::RegisterClass<SWIGExceptionArgumentDelegate>(image);
+    Managed::RegisterClass<SWIGStringDelegate>(image);
+    Managed::RegisterClass<SWIGExceptionHelper>(image);
+    Managed::RegisterClass<SWIGStringHelper>(image);
+}
+
+} // namespace Bml

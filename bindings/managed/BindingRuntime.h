@@ -1,0 +1,152 @@
+#pragma once
+// The managed half of the SDK binding's runtime: the calling thread's pending exception
+// that native entry points leave instead of throwing, the fourteen exception callbacks and
+// the string callback registered with the native side, and the small helpers the generated
+// proxies and stubs share. Proxies throw a pending exception right after the call that left
+// it; a stale one (left by a call nobody checked) is dropped before the next call.
+
+#include "platform/runtime/Managed.h"
+
+#include <cstdint>
+
+namespace Bml
+{
+ZZ_MANAGED_NAMESPACE("Bml");
+
+// The pending exception: a per-thread slot (seen by the collector) and a process-wide count
+// of exceptions stored and not yet taken, so threads with nothing pending test one number.
+class SWIGPendingException : public System::Object
+{
+    ZZ_CLASS(SWIGPendingException, System::Object);
+
+public:
+    static bool Pending();
+    // Stores e. With one already pending, raises ApplicationException (inner: e) and keeps the old one.
+    static void Set(System::Exception* e);
+    // Takes the calling thread's pending exception; null when there is none.
+    static System::Exception* Retrieve();
+    static void ThrowIfPending();
+    // Drops an exception nobody took, so it cannot surface in an unrelated later call.
+    static void ClearStale();
+    static int32_t Count();
+};
+
+// void (string message)
+struct SWIGExceptionDelegate : System::MulticastDelegate
+{
+    ZZ_CLASS(SWIGExceptionDelegate, System::MulticastDelegate);
+};
+// void (string message, string paramName)
+struct SWIGExceptionArgumentDelegate : System::MulticastDelegate
+{
+    ZZ_CLASS(SWIGExceptionArgumentDelegate, System::MulticastDelegate);
+};
+// string (string text)
+struct SWIGStringDelegate : System::MulticastDelegate
+{
+    ZZ_CLASS(SWIGStringDelegate, System::MulticastDelegate);
+};
+
+class SWIGExceptionHelper : public System::Object
+{
+    ZZ_CLASS(SWIGExceptionHelper, System::Object);
+
+public:
+    static void SetPendingApplicationException(System::String* message);
+    ZZ_METHOD(SetPendingApplicationException);
+    static void SetPendingArithmeticException(System::String* message);
+    ZZ_METHOD(SetPendingArithmeticException);
+    static void SetPendingDivideByZeroException(System::String* message);
+    ZZ_METHOD(SetPendingDivideByZeroException);
+    static void SetPendingIndexOutOfRangeException(System::String* message);
+    ZZ_METHOD(SetPendingIndexOutOfRangeException);
+    static void SetPendingInvalidCastException(System::String* message);
+    ZZ_METHOD(SetPendingInvalidCastException);
+    static void SetPendingInvalidOperationException(System::String* message);
+    ZZ_METHOD(SetPendingInvalidOperationException);
+    static void SetPendingIOException(System::String* message);
+    ZZ_METHOD(SetPendingIOException);
+    static void SetPendingNullReferenceException(System::String* message);
+    ZZ_METHOD(SetPendingNullReferenceException);
+    static void SetPendingOutOfMemoryException(System::String* message);
+    ZZ_METHOD(SetPendingOutOfMemoryException);
+    static void SetPendingOverflowException(System::String* message);
+    ZZ_METHOD(SetPendingOverflowException);
+    static void SetPendingSystemException(System::String* message);
+    ZZ_METHOD(SetPendingSystemException);
+    static void SetPendingArgumentException(System::String* message, System::String* paramName);
+    ZZ_METHOD(SetPendingArgumentException);
+    static void SetPendingArgumentNullException(System::String* message, System::String* paramName);
+    ZZ_METHOD(SetPendingArgumentNullException);
+    static void SetPendingArgumentOutOfRangeException(System::String* message, System::String* paramName);
+    ZZ_METHOD(SetPendingArgumentOutOfRangeException);
+
+    // Makes the fourteen callbacks and registers them with the native side, in table order.
+    static void Register();
+};
+
+class SWIGStringHelper : public System::Object
+{
+    ZZ_CLASS(SWIGStringHelper, System::Object);
+
+public:
+    static System::String* CreateString(System::String* text);
+    ZZ_METHOD(CreateString);
+    static void Register();
+};
+
+namespace detail
+{
+// A malloc'd zero-terminated UTF-8 copy of a managed string for one call; null stays null.
+class NativeText
+{
+public:
+    explicit NativeText(System::String* text);
+    ~NativeText();
+    NativeText(const NativeText&) = delete;
+    NativeText& operator=(const NativeText&) = delete;
+    const char* Get() const { return m_Text; }
+
+private:
+    char* m_Text;
+};
+
+// The managed string of a text an entry point returned; frees the text. Null stays null.
+System::String* TakeNativeText(char* text);
+// A call on a disposed proxy raises NullReferenceException instead of reaching freed memory.
+void CheckLive(const void* cPtr);
+// A strong handle to the delegate as a callback handle (0 for null).
+intptr_t NewCallbackHandle(System::Delegate* callback);
+// The delegate behind a callback handle; a zero handle raises ArgumentException.
+System::Object* CallbackTarget(int64_t handle);
+// The native pointer for a log delegate; the previous log delegate is let go.
+void* LogCallbackPointer(System::Delegate* callback);
+// Counts the managed wrappers of one native director; Removed is true for the last one.
+void DirectorWrapperAdded(const void* cPtr);
+bool DirectorWrapperRemoved(const void* cPtr);
+// Runs a proxy's disposal from its finalizer; an exception is logged, never thrown.
+void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*));
+
+template <class T> T* WrapBorrowed(void* cPtr)
+{
+    return cPtr != nullptr ? T::Wrap(cPtr, false) : nullptr;
+}
+template <class T> T* WrapOwned(void* cPtr)
+{
+    return cPtr != nullptr ? T::Wrap(cPtr, true) : nullptr;
+}
+
+[[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
+[[noreturn]] void RaiseArgumentNull(const char* paramName);
+
+constexpr const char* kBelowZero = "Value is less than zero.";
+constexpr const char* kTooManyElements = "Number of elements to copy is too large.";
+constexpr const char* kCapacityBelowCount = "Capacity cannot be less than the number of elements.";
+constexpr const char* kEnumerationNotStarted = "Enumeration has not started. Call MoveNext.";
+constexpr const char* kCollectionModified = "Collection was modified after the enumerator was instantiated.";
+} // namespace detail
+
+// Registers the runtime classes above into the binding's image.
+void RegisterBindingRuntime(Managed::Image* image);
+
+} // namespace Bml

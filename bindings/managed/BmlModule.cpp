@@ -1,0 +1,43 @@
+#include "bindings/managed/BmlModule.h"
+
+#include <mutex>
+
+namespace Bml
+{
+void BmlModule::EnsureInitialized()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       SWIGExceptionHelper::Register();
+                       SWIGStringHelper::Register();
+                   });
+}
+
+void BmlModule::Initialize(System::String* publisherName, System::String* productName)
+{
+    EnsureInitialized();
+    Cloud::Initialize(publisherName, productName);
+}
+
+Version* BmlModule::get_sdkVersion()
+{
+    EnsureInitialized();
+    return Version::get_sdkVersion();
+}
+
+Version* BmlModule::get_frameworkVersion()
+{
+    EnsureInitialized();
+    return Version::get_frameworkVersion();
+}
+
+void RegisterBindingClasses(Managed::Image* image)
+{
+    RegisterBindingRuntime(image);
+    RegisterBmlProxies(image);
+    Managed::RegisterClass<BmlModule>(image);
+}
+
+} // namespace Bml

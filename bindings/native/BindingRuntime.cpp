@@ -1,0 +1,121 @@
+#include "bindings/native/BindingRuntime.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+
+namespace Swig
+{
+namespace
+{
+// Written once by the managed side before any entry point runs, then only read.
+std::atomic<SWIG_CSharpExceptionCallback_t> s_Exceptions[static_cast<int>(ExceptionCode::Count)];
+std::atomic<SWIG_CSharpExceptionArgumentCallback_t> s_ArgumentExceptions[static_cast<int>(ArgumentExceptionCode::Count)];
+std::atomic<SWIG_CSharpStringHelperCallback> s_StringCallback{nullptr};
+} // namespace
+
+void SetPendingException(ExceptionCode code, const char* message)
+{
+    const int index = static_cast<int>(code);
+    if (index < 0 || index >= static_cast<int>(ExceptionCode::Count))
+        return;
+    if (SWIG_CSharpExceptionCallback_t callback = s_Exceptions[index].load(std::memory_order_acquire))
+        callback(message);
+}
+
+void SetPendingExceptionArgument(ArgumentExceptionCode code, const char* message, const char* paramName)
+{
+    const int index = static_cast<int>(code);
+    if (index < 0 || index >= static_cast<int>(ArgumentExceptionCode::Count))
+        return;
+    if (SWIG_CSharpExceptionArgumentCallback_t callback = s_ArgumentExceptions[index].load(std::memory_order_acquire))
+        callback(message, paramName);
+}
+
+void NullString()
+{
+    SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
+}
+
+void NullArgument(const char* message)
+{
+    SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentNull, message, nullptr);
+}
+
+char* StringResult(const char* text)
+{
+    SWIG_CSharpStringHelperCallback callback = s_StringCallback.load(std::memory_order_acquire);
+    return callback != nullptr ? callback(text) : nullptr;
+}
+
+OwnedText::~OwnedText()
+{
+    std::free(m_Text);
+}
+
+void ReportCurrentException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::out_of_range& e)
+    {
+        SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentOutOfRange, nullptr, e.what());
+    }
+    catch (const std::invalid_argument& e)
+    {
+        SetPendingExceptionArgument(ArgumentExceptionCode::Argument, e.what(), "");
+    }
+    catch (const std::bad_alloc& e)
+    {
+        SetPendingException(ExceptionCode::OutOfMemory, e.what());
+    }
+    catch (const std::exception& e)
+    {
+        SetPendingException(ExceptionCode::System, e.what());
+    }
+    catch (...)
+    {
+        SetPendingException(ExceptionCode::System, "unknown native exception");
+    }
+}
+
+} // namespace Swig
+
+extern "C"
+{
+void SWIGRegisterExceptionCallbacks_Bml(SWIG_CSharpExceptionCallback_t application,
+                                        SWIG_CSharpExceptionCallback_t arithmetic,
+                                        SWIG_CSharpExceptionCallback_t divideByZero,
+                                        SWIG_CSharpExceptionCallback_t indexOutOfRange,
+                                        SWIG_CSharpExceptionCallback_t invalidCast,
+                                        SWIG_CSharpExceptionCallback_t invalidOperation,
+                                        SWIG_CSharpExceptionCallback_t io,
+                                        SWIG_CSharpExceptionCallback_t nullReference,
+                                        SWIG_CSharpExceptionCallback_t outOfMemory,
+                                        SWIG_CSharpExceptionCallback_t overflow,
+                                        SWIG_CSharpExceptionCallback_t system)
+{
+    const SWIG_CSharpExceptionCallback_t all[] = {application,      arithmetic, divideByZero,  indexOutOfRange,
+                                                  invalidCast,      invalidOperation, io,     nullReference,
+                                                  outOfMemory,      overflow,   system};
+    for (int i = 0; i < static_cast<int>(Swig::ExceptionCode::Count); ++i)
+        Swig::s_Exceptions[i].store(all[i], std::memory_order_release);
+}
+
+void SWIGRegisterExceptionArgumentCallbacks_Bml(SWIG_CSharpExceptionArgumentCallback_t argument,
+                                                SWIG_CSharpExceptionArgumentCallback_t argumentNull,
+                                                SWIG_CSharpExceptionArgumentCallback_t argumentOutOfRange)
+{
+    Swig::s_ArgumentExceptions[0].store(argument, std::memory_order_release);
+    Swig::s_ArgumentExceptions[1].store(argumentNull, std::memory_order_release);
+    Swig::s_ArgumentExceptions[2].store(argumentOutOfRange, std::memory_order_release);
+}
+
+void SWIGRegisterStringCallback_Bml(SWIG_CSharpStringHelperCallback callback)
+{
+    Swig::s_StringCallback.store(callback, std::memory_order_release);
+}
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The runtime every native entry point of the SDK binding shares: the callbacks the
+// managed side registers once (fourteen exception kinds, one string maker), the routines
+// that report a failure as the calling thread's pending managed exception, and the guard
+// that keeps every native exception from crossing into managed code.
+//
+// Entry points run on the calling managed thread and report on that thread.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <type_traits>
+
+extern "C"
+{
+using SWIG_CSharpExceptionCallback_t = void (*)(const char* message);
+using SWIG_CSharpExceptionArgumentCallback_t = void (*)(const char* message, const char* paramName);
+using SWIG_CSharpStringHelperCallback = char* (*)(const char* text);
+
+// Stores the eleven general callbacks in table order (application, arithmetic,
+// divide-by-zero, index-out-of-range, invalid-cast, invalid-operation, I/O, null-reference,
+// out-of-memory, overflow, system).
+void SWIGRegisterExceptionCallbacks_Bml(SWIG_CSharpExceptionCallback_t application,
+                                        SWIG_CSharpExceptionCallback_t arithmetic,
+                                        SWIG_CSharpExceptionCallback_t divideByZero,
+                                        SWIG_CSharpExceptionCallback_t indexOutOfRange,
+                                        SWIG_CSharpExceptionCallback_t invalidCast,
+                                        SWIG_CSharpExceptionCallback_t invalidOperation,
+                                        SWIG_CSharpExceptionCallback_t io,
+                                        SWIG_CSharpExceptionCallback_t nullReference,
+                                        SWIG_CSharpExceptionCallback_t outOfMemory,
+                                        SWIG_CSharpExceptionCallback_t overflow,
+                                        SWIG_CSharpExceptionCallback_t system);
+// Stores the argument, argument-null and argument-out-of-range callbacks.
+void SWIGRegisterExceptionArgumentCallbacks_Bml(SWIG_CSharpExceptionArgumentCallback_t argument,
+                                                SWIG_CSharpExceptionArgumentCallback_t argumentNull,
+                                                SWIG_CSharpExceptionArgumentCallback_t argumentOutOfRange);
+void SWIGRegisterStringCallback_Bml(SWIG_CSharpStringHelperCallback callback);
+}
+
+namespace Swig
+{
+enum class ExceptionCode : int32_t
+{
+    Application,
+    Arithmetic,
+    DivideByZero,
+    IndexOutOfRange,
+    InvalidCast,
+    InvalidOperation,
+    IO,
+    NullReference,
+    OutOfMemory,
+    Overflow,
+    System,
+    Count,
+};
+
+enum class ArgumentExceptionCode : int32_t
+{
+    Argument,
+    ArgumentNull,
+    ArgumentOutOfRange,
+    Count,
+};
+
+// Leaves a pending managed exception of the kind on the calling thread. Before the
+// managed side has registered, nothing happens.
+void SetPendingException(ExceptionCode code, const char* message);
+void SetPendingExceptionArgument(ArgumentExceptionCode code, const char* message, const char* paramName);
+// "null string"
+void NullString();
+// "<type> const & type is null" and friends: the exact text is the caller's.
+void NullArgument(const char* message);
+
+// Text handed to managed code: a new buffer from the string callback, owned by the receiver.
+// Null before registration.
+char* StringResult(const char* text);
+inline char* StringResult(const std::string& text)
+{
+    return StringResult(text.c_str());
+}
+
+// Reports the exception in flight as the managed kind that matches it: out_of_range as
+// argument-out-of-range (its text as parameter name), invalid_argument as argument (its
+// text as message, empty parameter name), bad_alloc as out-of-memory, any other standard
+// exception as the system kind with its text. Call only inside a catch block.
+void ReportCurrentException();
+
+// Runs body and reports any exception it throws; returns zero when one was reported.
+template <class R, class Body> R Guarded(Body&& body) noexcept
+{
+    try
+    {
+        return body();
+    }
+    catch (...)
+    {
+        ReportCurrentException();
+    }
+    if constexpr (!std::is_void_v<R>)
+        return R{};
+}
+
+// A text buffer from the string callback, freed when the holder goes.
+class OwnedText
+{
+public:
+    explicit OwnedText(char* text) : m_Text(text) {}
+    ~OwnedText();
+    OwnedText(const OwnedText&) = delete;
+    OwnedText& operator=(const OwnedText&) = delete;
+    const char* Get() const { return m_Text; }
+
+private:
+    char* m_Text;
+};
+
+// Marks a class as a director; no fields, no virtual operations.
+class Director
+{
+};
+
+} // namespace Swig

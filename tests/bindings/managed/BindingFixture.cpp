@@ -1,0 +1,53 @@
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include <mutex>
+
+namespace BindingTest
+{
+namespace
+{
+Managed::Image* s_Image = nullptr;
+} // namespace
+
+void EnsureBindingRuntime()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       const char* argv[] = {""};
+                       Managed::SetCommandLine(1, argv);
+                       ASSERT_NE(Managed::Initialize("AOT Root Domain"), nullptr);
+                       s_Image = Managed::CreateImage("Bml.dll");
+                       Bml::RegisterBindingClasses(s_Image);
+                       Bml::BmlModule::EnsureInitialized();
+                   });
+}
+
+Managed::Image* TestImage()
+{
+    return s_Image;
+}
+
+std::string Describe(System::Object* exception)
+{
+    if (exception == nullptr)
+        return "";
+    std::string text = Managed::GetClassFullName(Managed::GetObjectClass(exception));
+    return text + ": " + Managed::ToUtf8(Managed::GetExceptionMessage(exception));
+}
+
+std::string ParamNameOf(System::Object* exception)
+{
+    if (!Managed::IsInstanceOf(exception, Managed::ClassOf<System::ArgumentException>()))
+        return "<none>";
+    System::String* name = static_cast<System::ArgumentException*>(exception)->m_ParamName;
+    return name != nullptr ? Managed::ToUtf8(name) : "<none>";
+}
+
+System::String* S(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+} // namespace BindingTest

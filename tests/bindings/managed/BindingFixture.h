@@ -1,0 +1,47 @@
+#pragma once
+// The managed runtime with the binding's classes registered and its callbacks installed,
+// shared by the binding's tests.
+
+#include "bindings/managed/BmlModule.h"
+#include "platform/runtime/Managed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace BindingTest
+{
+ZZ_MANAGED_NAMESPACE("BindingTest");
+
+// Starts the runtime, registers the binding into "Bml.dll" and runs the module's set-up. Once.
+void EnsureBindingRuntime();
+Managed::Image* TestImage();
+
+// Runs fn and returns the managed exception it raised (null when none).
+template <class Fn> System::Object* Raised(Fn&& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const Managed::ManagedException& e)
+    {
+        return e.Object();
+    }
+    return nullptr;
+}
+
+// "Namespace.Class: message", "" for null.
+std::string Describe(System::Object* exception);
+// The parameter name of an argument exception; "<none>" when it has none.
+std::string ParamNameOf(System::Object* exception);
+System::String* S(const char* text);
+
+class BindingFixture : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureBindingRuntime(); }
+    void TearDown() override { EXPECT_FALSE(Bml::SWIGPendingException::Pending()) << "an exception was left pending"; }
+};
+
+} // namespace BindingTest

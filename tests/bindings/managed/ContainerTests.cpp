@@ -1,0 +1,275 @@
+// The list and map proxies over native containers: index, count and range checks with
+// their exception kinds and parameter names, copies made before a container is its own
+// source, element proxies that refer into the container, enumeration that notices a
+// changed count, and map keys in UTF-8 byte order.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/BmlEntryPoints.h"
+#include "source/talmor/core/User.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Bml;
+
+namespace BindingTest
+{
+namespace
+{
+class Containers : public BindingFixture
+{
+protected:
+    static StringList* Texts(std::initializer_list<const char*> values)
+    {
+        StringList* list = StringList::New();
+        for (const char* value : values)
+            list->Add(S(value));
+        return list;
+    }
+
+    static std::vector<std::string> Contents(StringList* list)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out.push_back(Managed::ToUtf8(list->get_Item(i)));
+        return out;
+    }
+
+    // "Kind param" of what fn raised, e.g. "ArgumentOutOfRangeException index".
+    static std::string Failure(const std::function<void()>& fn)
+    {
+        System::Object* raised = Raised(fn);
+        if (raised == nullptr)
+            return "none";
+        return Managed::GetObjectClass(raised)->m_Name + " " + ParamNameOf(raised);
+    }
+};
+
+TEST_F(Containers, ListChecksIndexesCountsAndRanges)
+{
+    StringList* list = Texts({"a", "b", "c"});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read past the end", [&] { list->get_Item(3); }, "ArgumentOutOfRangeException index"},
+        {"negative read", [&] { list->getitemcopy(-1); }, "ArgumentOutOfRangeException index"},
+        {"insert past the end", [&] { list->Insert(4, S("x")); }, "ArgumentOutOfRangeException index"},
+        {"range index before count", [&] { list->GetRange(-1, -1); }, "ArgumentOutOfRangeException index"},
+        {"negative count", [&] { list->RemoveRange(0, -1); }, "ArgumentOutOfRangeException count"},
+        {"range past the end", [&] { list->GetRange(4, 0); }, "ArgumentException "},
+        {"range too long", [&] { list->Reverse(1, 3); }, "ArgumentException "},
+        {"set range one too far", [&] { list->SetRange(2, Texts({"x", "y"})); }, "ArgumentOutOfRangeException index"},
+        {"negative repeat", [&] { StringList::Repeat(S("x"), -1); }, "ArgumentOutOfRangeException count"},
+        {"negative capacity", [&] { StringList::New(-1); }, "ArgumentOutOfRangeException capacity"},
+        {"capacity below count", [&] { list->set_Capacity(2); }, "ArgumentOutOfRangeException capacity"},
+        {"null value before a bad index", [&] { list->set_Item(9, nullptr); }, "ArgumentNullException <none>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(c.call), c.expected) << c.what;
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Describe(Raised([&] { list->GetRange(4, 0); })), "System.ArgumentException: invalid range");
+
+    EXPECT_EQ(list->GetRange(3, 0)->get_Count(), 0);
+    list->SetRange(1, Texts({"x", "y"}));
+    list->Insert(3, S("end"));
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"a", "x", "y", "end"}));
+    EXPECT_EQ(StringList::Repeat(S("r"), 0)->get_Count(), 0);
+    EXPECT_EQ(Contents(StringList::Repeat(S("r"), 2)), (std::vector<std::string>{"r", "r"}));
+}
+
+TEST_F(Containers, ListTakesItsOwnElementsAsTheyWereWhenTheCallBegan)
+{
+    StringList* list = Texts({"a", "b", "c"});
+    list->AddRange(list);
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+    StringList* small = Texts({"1", "2", "3"});
+    small->InsertRange(1, small);
+    EXPECT_EQ(Contents(small), (std::vector<std::string>{"1", "1", "2", "3", "2", "3"}));
+    small->Reverse(1, 3);
+    EXPECT_EQ(Contents(small), (std::vector<std::string>{"1", "3", "2", "1", "2", "3"}));
+    EXPECT_EQ(small->IndexOf(S("2")), 2);
+    EXPECT_EQ(small->LastIndexOf(S("2")), 4);
+    EXPECT_EQ(small->IndexOf(S("9")), -1);
+    EXPECT_TRUE(small->Remove(S("3")));
+    EXPECT_FALSE(small->Contains(S("9")));
+    EXPECT_EQ(Contents(small), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
+    const int32_t capacity = small->get_Capacity();
+    small->Clear();
+    EXPECT_EQ(small->get_Count(), 0);
+    EXPECT_EQ(small->get_Capacity(), capacity);
+}
+
+TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
+{
+    StringList* list = Texts({"a", "b", "c"});
+    auto* array = Managed::Array<System::String*>::New(3);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no array", [&] { list->CopyTo(nullptr); }, "ArgumentNullException array"},
+        {"no array, empty list", [&] { StringList::New()->CopyTo(nullptr); }, "ArgumentNullException array"},
+        {"negative index", [&] { list->CopyTo(-1, array, 0, 1); }, "ArgumentOutOfRangeException index"},
+        {"negative array index", [&] { list->CopyTo(array, -1); }, "ArgumentOutOfRangeException arrayIndex"},
+        {"negative count", [&] { list->CopyTo(0, array, 0, -1); }, "ArgumentOutOfRangeException count"},
+        {"array too short", [&] { list->CopyTo(array, 1); }, "ArgumentException <none>"},
+        {"past the list", [&] { list->CopyTo(2, array, 0, 2); }, "ArgumentException <none>"},
+        {"nothing to copy", [&] { list->CopyTo(3, array, 3, 0); }, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(c.call), c.expected) << c.what;
+    list->CopyTo(array);
+    list->Clear();
+    EXPECT_EQ(Managed::ToUtf8((*array)[2]), "c");
+
+    Users* users = Users::New();
+    users->Add(User::New(S("id"), S("name")));
+    auto* records = Managed::Array<User*>::New(1);
+    users->CopyTo(records);
+    users->Dispose();
+    ASSERT_TRUE((*records)[0]->swigCMemOwn);
+    EXPECT_EQ(Managed::ToUtf8((*records)[0]->get_nickName()), "name");
+}
+
+TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
+{
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    Objects* texts = Objects::New();
+    texts->Add(S("a"));
+    texts->Add(S("b"));
+    EXPECT_EQ(Contents(StringList::New(texts)), (std::vector<std::string>{"a", "b"}));
+    texts->Add(nullptr);
+    EXPECT_EQ(Describe(Raised([&] { StringList::New(texts); })), "System.ArgumentNullException: null string");
+    Objects* mixed = Objects::New();
+    int32_t number = 4;
+    mixed->Add(Managed::Box(Managed::ClassOf<int32_t>(), &number));
+    EXPECT_EQ(Failure([&] { StringList::New(mixed); }), "InvalidCastException <none>");
+    EXPECT_EQ(Failure([&] { StringList::New(static_cast<Objects*>(nullptr)); }), "ArgumentNullException collection");
+    EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), 4);
+    Objects* users = Objects::New();
+    users->Add(User::New(S("id"), S("name")));
+    EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->get_accountId()), "id");
+}
+
+TEST_F(Containers, ByteListKeepsTheLowEightBits)
+{
+    ByteList* bytes = ByteList::New();
+    bytes->Add(static_cast<uint8_t>(0x1ff));
+    bytes->Add(0);
+    EXPECT_EQ(bytes->get_Item(0), 0xff);
+    EXPECT_EQ(bytes->IndexOf(0), 1);
+    EXPECT_EQ(BmlPINVOKE::ByteList_getitem(ByteList::getCPtr(bytes), 0), 255);
+}
+
+TEST_F(Containers, RecordElementsAreViewsAndCopiesOwnTheirObjects)
+{
+    Users* users = Users::New();
+    users->Add(User::New(S("id-1"), S("first")));
+    User* view = users->get_Item(0);
+    User* copy = users->getitemcopy(0);
+    EXPECT_FALSE(view->swigCMemOwn);
+    EXPECT_TRUE(copy->swigCMemOwn);
+    view->set_nickName(S("renamed"));
+    EXPECT_EQ(static_cast<std::vector<bml::User>*>(Users::getCPtr(users))->at(0).nickName, "renamed");
+    EXPECT_EQ(Managed::ToUtf8(copy->get_nickName()), "first");
+    view->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(users->get_Item(0)->get_accountId()), "id-1");
+    copy->Dispose();
+    EXPECT_EQ(Describe(Raised([&] { users->Add(nullptr); })), "System.ArgumentNullException: bml::User const & type is null");
+
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    networks->Add(bml::User::Weibo);
+    EXPECT_EQ(networks->get_Item(0), bml::User::Weibo);
+}
+
+TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
+{
+    StringList* list = Texts({"a", "b"});
+    StringListEnumerator* walk = list->GetEnumerator();
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })),
+              "System.InvalidOperationException: Enumeration has not started. Call MoveNext.");
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(Managed::ToUtf8(walk->get_Current()), "a");
+    list->set_Item(1, S("B"));
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(Managed::ToUtf8(walk->get_Current()), "B");
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_NE(Raised([&] { walk->get_Current(); }), nullptr);
+
+    StringListEnumerator* changed = list->GetEnumerator();
+    list->Add(S("c"));
+    EXPECT_FALSE(changed->MoveNext());
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { changed->Reset(); }))->m_Name, "InvalidOperationException");
+    EXPECT_FALSE(StringList::New()->GetEnumerator()->MoveNext());
+}
+
+TEST_F(Containers, MapKeysFollowUtf8ByteOrder)
+{
+    IntDict* map = IntDict::New();
+    for (const char* key : {"b", "a", "B", "é", ""})
+        map->Add(S(key), 1);
+    auto* keys = map->get_Keys();
+    std::vector<std::string> order;
+    for (int32_t i = 0; i < keys->get_Count(); ++i)
+        order.push_back(Managed::ToUtf8(keys->Get(i)));
+    EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "b", "é"}));
+    EXPECT_EQ(IntDict::New()->get_Keys()->get_Count(), 0);
+}
+
+TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
+{
+    IntDict* map = IntDict::New();
+    EXPECT_TRUE(map->empty());
+    map->Add(S("zero"), 0);
+    map->Add(S("one"), 1);
+    EXPECT_EQ(Failure([&] { map->Add(S("one"), 9); }), "ArgumentOutOfRangeException key already exists");
+    EXPECT_EQ(map->get_Item(S("one")), 1);
+    map->set_Item(S("one"), 11);
+    EXPECT_EQ(map->get_Item(S("one")), 11);
+    EXPECT_EQ(map->get_Item(S("zero")), 0);
+    EXPECT_EQ(Failure([&] { map->get_Item(S("two")); }), "ArgumentOutOfRangeException key not found");
+    int32_t value = 5;
+    EXPECT_FALSE(map->TryGetValue(S("two"), value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(map->TryGetValue(S("one"), value));
+    EXPECT_EQ(value, 11);
+    EXPECT_FALSE(map->Remove(S("two")));
+    EXPECT_EQ(Failure([&] { map->ContainsKey(nullptr); }), "ArgumentNullException <none>");
+    EXPECT_EQ(map->get_Count(), 2);
+    auto* values = map->get_Values();
+    EXPECT_EQ(values->get_Count(), 2);
+    EXPECT_EQ(values->Get(0), 11);
+
+    StringDict* texts = StringDict::New();
+    texts->set_Item(S("k"), S("v"));
+    StringDict* copy = StringDict::New(texts);
+    texts->Clear();
+    EXPECT_EQ(Managed::ToUtf8(copy->get_Item(S("k"))), "v");
+    EXPECT_EQ(Failure([&] { texts->set_Item(S("k"), nullptr); }), "ArgumentNullException <none>");
+    EXPECT_EQ(texts->get_Count(), 0);
+}
+
+TEST_F(Containers, KeyWalkStopsAtTheEndOfTheMap)
+{
+    IntDict* map = IntDict::New();
+    map->Add(S("only"), 1);
+    void* walk = BmlPINVOKE::IntDict_create_iterator_begin(IntDict::getCPtr(map));
+    EXPECT_EQ(Managed::ToUtf8(BmlPINVOKE::IntDict_get_next_key(IntDict::getCPtr(map), walk)), "only");
+    EXPECT_EQ(BmlPINVOKE::IntDict_get_next_key(IntDict::getCPtr(map), walk), nullptr);
+    EXPECT_EQ(ParamNameOf(SWIGPendingException::Retrieve()), "iterator");
+    BmlPINVOKE::IntDict_destroy_iterator(IntDict::getCPtr(map), walk);
+    BmlPINVOKE::IntDict_destroy_iterator(IntDict::getCPtr(map), nullptr);
+    BmlPINVOKE::delete_IntDict(nullptr);
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,408 @@
+// Calls from managed code through proxy, stub and entry point into the SDK and back:
+// argument checks and their texts, the pending exception's rules, ownership of native
+// objects, the version and cloud proxies, and results that come back through directors
+// and native function pointers.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "bindings/native/BindingRuntime.h"
+#include "bindings/native/CallbackHandle.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/DeviceIdentity.h"
+#include "source/talmor/core/TestDevice.h"
+#include "tests/support/LogCapture.h"
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace Bml;
+
+static std::atomic<int> s_VersionDeletes{0};
+extern "C" void __real_CSharp_delete_Version(void* self);
+extern "C" void __wrap_CSharp_delete_Version(void* self)
+{
+    s_VersionDeletes += 1;
+    __real_CSharp_delete_Version(self);
+}
+
+namespace BindingTest
+{
+namespace
+{
+class Receiver : public System::Object
+{
+    ZZ_CLASS(Receiver, System::Object);
+
+public:
+    static inline std::vector<int> s_Results;
+    static inline std::vector<std::string> s_Lines;
+    static inline std::atomic<int> s_AttachedLines{0};
+    static inline std::atomic<int> s_OtherLines{0};
+    static void OnResult(bool success) { s_Results.push_back(success ? 1 : 0); }
+    ZZ_METHOD(OnResult);
+    static void OnLog(System::String* line)
+    {
+        if (Managed::IsCurrentThreadAttached())
+            s_AttachedLines += 1;
+        s_Lines.push_back(Managed::ToUtf8(line));
+    }
+    ZZ_METHOD(OnLog);
+    static void OnOtherLog(System::String*) { s_OtherLines += 1; }
+    ZZ_METHOD(OnOtherLog);
+};
+
+// void (string line)
+struct LogCallback : System::MulticastDelegate
+{
+    ZZ_CLASS(LogCallback, System::MulticastDelegate);
+};
+
+class RoundTrip : public BindingFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BindingFixture::SetUpTestSuite();
+        static std::once_flag once;
+        std::call_once(once,
+                       []()
+                       {
+                           Managed::RegisterClass<Receiver>(TestImage());
+                           Managed::RegisterClass<LogCallback>(TestImage());
+                       });
+    }
+
+    static System::Delegate* Make(Managed::Class* type, const char* method, int arguments)
+    {
+        return Managed::CreateDelegate(type, nullptr,
+                                       Managed::FindMethod(Managed::ClassOf<Receiver>(), method, arguments, 0));
+    }
+};
+
+TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
+{
+    Version* version = Version::New();
+    version->set_text(S("kept"));
+    const int32_t before = SWIGPendingException::Count();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"text setter", [&] { version->set_text(nullptr); }},
+        {"static with one text", [] { Cloud::BroadcastText(nullptr); }},
+        {"first of three", [] { TestDevice::Log(nullptr, 1, S("message")); }},
+        {"overload with a default", [] { Cloud::OpenUrl(nullptr); }},
+        {"list value", [] { StringList::New()->Add(nullptr); }},
+        {"map key", [] { IntDict::New()->set_Item(nullptr, 1); }},
+    };
+    for (const Case& c : cases)
+    {
+        System::Object* raised = Raised(c.call);
+        EXPECT_EQ(Describe(raised), "System.ArgumentNullException: null string") << c.what;
+        EXPECT_EQ(ParamNameOf(raised), "<none>") << c.what;
+        EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
+    }
+    EXPECT_EQ(Managed::ToUtf8(version->get_text()), "kept");
+    version->set_text(S(""));
+    EXPECT_NE(version->get_text(), nullptr);
+    EXPECT_EQ(Managed::ToUtf8(version->get_text()), "");
+    version->Dispose();
+}
+
+TEST_F(RoundTrip, FirstFailingArgumentDecidesTheText)
+{
+    struct Case
+    {
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[] { Cloud::Noop(S("a"), nullptr, nullptr); }, "null string"},
+        {[] { Cloud::Noop(S("a"), S("b"), nullptr); },
+         "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
+        {[] { TestDevice::New(nullptr); }, "bml::Identity const & type is null"},
+        {[] { Users::New()->Insert(-5, nullptr); }, "bml::User const & type is null"},
+        {[] { StringList::New(static_cast<StringList*>(nullptr)); }, "std::vector< std::string > const & type is null"},
+        {[] { StringList::Repeat(nullptr, -1); }, "null string"},
+        {[] { StringDict::New(static_cast<StringDict*>(nullptr)); },
+         "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(Raised(c.call)), std::string("System.ArgumentNullException: ") + c.expected);
+}
+
+TEST_F(RoundTrip, ReportsBeforeOneCheckFoldIntoOnePendingException)
+{
+    Swig::NullString();
+    Swig::NullArgument("second");
+    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()),
+              "System.ArgumentNullException: second Inner Exception: null string");
+
+    Swig::SetPendingException(Swig::ExceptionCode::Application, "first");
+    Swig::SetPendingException(Swig::ExceptionCode::Arithmetic, "second");
+    System::Exception* arithmetic = SWIGPendingException::Retrieve();
+    EXPECT_EQ(Describe(arithmetic), "System.ArithmeticException: second");
+    EXPECT_EQ(Describe(Managed::GetInnerException(arithmetic)), "System.ApplicationException: first");
+
+    Swig::SetPendingExceptionArgument(Swig::ArgumentExceptionCode::ArgumentOutOfRange, nullptr, "index");
+    System::Exception* outOfRange = SWIGPendingException::Retrieve();
+    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(outOfRange)), "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(ParamNameOf(outOfRange), "index");
+
+    // Storing over an exception nobody took is refused; the earlier one stays.
+    Swig::SetPendingException(Swig::ExceptionCode::IO, "disk");
+    System::Exception* second =
+        Managed::CreateStandardException(Managed::StandardException::InvalidOperation, "late", nullptr, nullptr);
+    System::Object* refused = Raised([&] { SWIGPendingException::Set(second); });
+    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(refused)), "System.ApplicationException");
+    EXPECT_EQ(Managed::GetInnerException(refused), second);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.IO.IOException: disk");
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+}
+
+TEST_F(RoundTrip, NativeExceptionsBecomeTheMatchingManagedKind)
+{
+    struct Case
+    {
+        std::function<int()> body;
+        const char* expected;
+        const char* paramName;
+    };
+    const Case cases[] = {
+        {[]() -> int { throw std::out_of_range("index"); }, "System.ArgumentOutOfRangeException", "index"},
+        {[]() -> int { throw std::invalid_argument("invalid range"); }, "System.ArgumentException: invalid range", ""},
+        {[]() -> int { throw std::runtime_error("disk on fire"); }, "System.SystemException: disk on fire", "<none>"},
+        {[]() -> int { throw 42; }, "System.SystemException: unknown native exception", "<none>"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Swig::Guarded<int>(c.body), 0);
+        System::Exception* raised = SWIGPendingException::Retrieve();
+        EXPECT_EQ(Describe(raised).rfind(c.expected, 0), 0u) << Describe(raised);
+        EXPECT_EQ(ParamNameOf(raised), c.paramName);
+    }
+}
+
+TEST_F(RoundTrip, CallbackHandleIsFreedWithTheLastFunctionObjectHoldingIt)
+{
+    System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);
+    const int before = Managed::GetGCHandleCount();
+    {
+        auto holder = std::make_shared<Swig::CallbackHandle>(Bml::detail::NewCallbackHandle(callback));
+        std::function<void()> first = [holder] {};
+        std::function<void()> copy = first;
+        holder.reset();
+        first = nullptr;
+        EXPECT_EQ(Managed::GetGCHandleCount(), before + 1);
+    }
+    EXPECT_EQ(Managed::GetGCHandleCount(), before);
+}
+
+TEST_F(RoundTrip, PendingExceptionBelongsToItsThread)
+{
+    std::atomic<int> phase{0};
+    std::string takenThere;
+    std::thread other(
+        [&]
+        {
+            Managed::ThreadAttachScope attach;
+            Swig::NullString();
+            phase = 1;
+            while (phase.load() != 2)
+                std::this_thread::yield();
+            takenThere = Describe(SWIGPendingException::Retrieve());
+        });
+    while (phase.load() != 1)
+        std::this_thread::yield();
+    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_EQ(SWIGPendingException::Retrieve(), nullptr);
+    EXPECT_EQ(SWIGPendingException::Count(), 1);
+    phase = 2;
+    other.join();
+    EXPECT_EQ(takenThere, "System.ArgumentNullException: null string");
+    EXPECT_EQ(SWIGPendingException::Count(), 0);
+}
+
+TEST_F(RoundTrip, StaleExceptionNeverSurfacesInALaterCall)
+{
+    Swig::NullString();
+    Version* sdk = Version::get_sdkVersion();
+    EXPECT_EQ(Managed::ToUtf8(sdk->get_text()), "2.4.1.0");
+    EXPECT_EQ(SWIGPendingException::Count(), 0);
+}
+
+TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
+{
+    const int start = s_VersionDeletes.load();
+    Version* owned = Version::New();
+    owned->Dispose();
+    owned->Dispose();
+    EXPECT_EQ(s_VersionDeletes.load(), start + 1);
+
+    // The finalizer disposes what was never disposed, and only once.
+    Version* forgotten = Version::New();
+    Version::ZzFinalize(forgotten);
+    forgotten->Dispose();
+    EXPECT_EQ(s_VersionDeletes.load(), start + 2);
+
+    Version* borrowed = Version::get_frameworkVersion();
+    borrowed->Dispose();
+    Version::ZzFinalize(borrowed);
+    EXPECT_EQ(s_VersionDeletes.load(), start + 2);
+    Version* again = Version::get_frameworkVersion();
+    EXPECT_NE(again, borrowed);
+    EXPECT_EQ(Managed::ToUtf8(again->get_text()), "1.4.38.0");
+    EXPECT_EQ(again->get_minor(), 4);
+    EXPECT_EQ(again->get_revision(), 38);
+}
+
+TEST_F(RoundTrip, DisposedProxyRaisesNullReference)
+{
+    Version* version = Version::New();
+    version->set_major(7);
+    EXPECT_EQ(version->get_major(), 7);
+    version->Dispose();
+    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(Raised([&] { version->get_major(); }))),
+              "System.NullReferenceException");
+    EXPECT_EQ(Version::getCPtr(nullptr), nullptr);
+}
+
+TEST_F(RoundTrip, VersionRecordsAndConstants)
+{
+    Version* fresh = Version::New();
+    EXPECT_EQ(fresh->get_major(), 0);
+    EXPECT_EQ(fresh->get_build(), 0);
+    EXPECT_EQ(Managed::ToUtf8(fresh->toString()), "");
+    fresh->Dispose();
+    Version* first = Version::get_sdkVersion();
+    Version* second = BmlModule::get_sdkVersion();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Version::getCPtr(first), Version::getCPtr(second));
+    EXPECT_EQ(Managed::ToUtf8(second->toString()), "2.4.1.0");
+}
+
+TEST_F(RoundTrip, CloudCallsReachTheSdk)
+{
+    for (int32_t timeout : {0, -5})
+    {
+        Cloud::SetNetworkTimeout(timeout);
+        EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 30000);
+    }
+    Cloud::SetNetworkTimeout(1234);
+    EXPECT_EQ(bml::Cloud::getDefaultTimeout(), 1234);
+    EXPECT_EQ(Managed::ToUtf8(Cloud::GetServerUrl()), bml::Cloud::productionServerUrl);
+    EXPECT_EQ(Managed::ToUtf8(Cloud::GetServerUrl3()), bml::Cloud::alternateServerUrl2);
+
+    std::vector<std::string> texts;
+    auto link = lang::event::listen(bml::Cloud::textEvent, [&](const std::string& text) { texts.push_back(text); });
+    Cloud::BroadcastText(S("héllo"));
+    EXPECT_EQ(texts, std::vector<std::string>{"héllo"});
+    StringDict* values = StringDict::New();
+    Cloud::Noop(S("a"), S("b"), values);
+    values->Dispose();
+}
+
+TEST_F(RoundTrip, UpdateAdvancesTheSdkClockByAtMostAFifthOfASecond)
+{
+    static const lang::event::Event<void()> tick;
+    int ticks = 0;
+    auto link = lang::event::listen(tick, [&] { ticks += 1; });
+    Cloud::Update();
+    lang::event::postDelay(0.25f, tick);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Cloud::Update();
+    EXPECT_FLOAT_EQ(bml::Cloud::getLastElapsed(), 0.2f);
+    EXPECT_EQ(ticks, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Cloud::Update();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(RoundTrip, LogLinesFromAWorkerReachTheDelegateAttached)
+{
+    Receiver::s_Lines.clear();
+    Receiver::s_AttachedLines = 0;
+    Cloud::SetLogCallback(Make(Managed::ClassOf<LogCallback>(), "OnLog", 1));
+    Managed::Collect();
+    bool attachedAfter = true;
+    std::thread worker(
+        [&]
+        {
+            lang::log::log("Worker", __FILE__, "worker", __LINE__, lang::log::LEVEL_INFO, "from %s", "a worker");
+            attachedAfter = Managed::IsCurrentThreadAttached();
+        });
+    worker.join();
+    ASSERT_FALSE(Receiver::s_Lines.empty());
+    EXPECT_NE(Receiver::s_Lines.back().find("from a worker"), std::string::npos);
+    EXPECT_EQ(Receiver::s_AttachedLines.load(), static_cast<int>(Receiver::s_Lines.size()));
+    EXPECT_FALSE(attachedAfter);
+
+    // A replaced callback hears nothing more.
+    Cloud::SetLogCallback(Make(Managed::ClassOf<LogCallback>(), "OnOtherLog", 1));
+    const size_t heard = Receiver::s_Lines.size();
+    lang::log::log("Main", __FILE__, "main", __LINE__, lang::log::LEVEL_INFO, "second");
+    EXPECT_EQ(Receiver::s_Lines.size(), heard);
+    EXPECT_GE(Receiver::s_OtherLines.load(), 1);
+    EXPECT_EQ(Describe(Raised([] { Cloud::SetLogCallback(nullptr); })).rfind("System.ArgumentNullException", 0), 0u);
+    bml::Cloud::setLogCallback(nullptr);
+}
+
+TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
+{
+    lang::Ptr<bml::TalmorDeviceIdentity> identity(
+        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
+    TestDevice* device = TestDevice::New(Identity::Wrap(static_cast<bml::IdentityBase*>(identity.get()), false));
+    System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);
+    Receiver::s_Results.clear();
+    for (uint32_t value : {5u, 0u})
+        BmlPINVOKE::TestDevice_deliverResult(TestDevice::getCPtr(device), Bml::detail::NewCallbackHandle(callback),
+                                             value);
+    BmlPINVOKE::TestDevice_deliverResultSwigExplicitTestDevice(TestDevice::getCPtr(device),
+                                                               Bml::detail::NewCallbackHandle(callback), 1);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
+
+    // A handle to no delegate fails inside the callback, which never unwinds into native code.
+    LogCapture log;
+    BmlPINVOKE::TestDevice_deliverResult(TestDevice::getCPtr(device), 0, 1);
+    EXPECT_TRUE(log.Contains("callback handle of 0"));
+
+    // A refused registration lets go of the callback's handle at once.
+    const int handles = Managed::GetGCHandleCount();
+    EXPECT_EQ(Describe(Raised([&] { device->RegisterDevice(nullptr, callback); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::GetGCHandleCount(), handles);
+
+    // A plain SDK object is no director: connecting it changes nothing.
+    bml::TestDevice plain(identity.get());
+    BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
+    BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
+
+    // Wrappers of one director share it; the last one to go disconnects it.
+    void* shared = BmlPINVOKE::new_TestDevice(static_cast<bml::IdentityBase*>(identity.get()));
+    TestDevice* first = TestDevice::Wrap(shared, false);
+    TestDevice* second = TestDevice::Wrap(shared, false);
+    Receiver::s_Results.clear();
+    first->Dispose();
+    BmlPINVOKE::TestDevice_deliverResult(shared, Bml::detail::NewCallbackHandle(callback), 1);
+    second->Dispose();
+    BmlPINVOKE::TestDevice_deliverResult(shared, Bml::detail::NewCallbackHandle(callback), 1);
+    EXPECT_EQ(Receiver::s_Results, std::vector<int>{1});
+    BmlPINVOKE::delete_TestDevice(shared);
+
+    const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());
+    EXPECT_EQ(name.size(), 6u);
+    EXPECT_EQ(Managed::ToUtf8(TestDevice::GetDeviceName()), name);
+    device->Dispose();
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,109 @@
+// The binding generator on small descriptions: a malformed row stops it with the file and
+// line, and a well-formed one gets its overloads, checks and directors written.
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+struct Generated
+{
+    ProgramRun run;
+    std::string folder;
+};
+
+Generated Generate(const std::string& description)
+{
+    const std::string folder = MakeTestTempDir("bindgen");
+    const std::string path = folder + "/Test.bindings";
+    std::ofstream(path) << description;
+    Generated generated{RunProgram(ZZ_PYTHON3, std::string("'") + ZZ_BINDGEN + "' '" + path + "' '" + folder + "/out'"),
+                        folder};
+    return generated;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
+{
+    struct Case
+    {
+        const char* what;
+        const char* description;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown type", "class A native=a::A\n  method void f(text x)\n", "Test.bindings:2: unknown type 'text'"},
+        {"hook outside a director", "class A native=a::A\n  hook h(bool b) as H callback=C\n",
+         "Test.bindings:1: A has hooks but is no director"},
+        {"handle to no hook", "class A native=a::A director\n  method void f(handle<h> c)\n",
+         "Test.bindings:2: A has no hook h"},
+        {"default before a required one", "class A native=a::A\n  static void f(int a = 1, int b)\n",
+         "Test.bindings:2: a parameter without default follows a defaulted one"},
+        {"unknown class", "class A native=a::A\n  static void f(ref<B> b)\n", "Test.bindings:2: unknown class B"},
+        {"twice", "class A native=a::A\nclass A native=a::B\n", "Test.bindings:2: A is described twice"},
+        {"member outside a class", "  delete\n", "Test.bindings:1: member outside a class"},
+        {"bad container", "vector V list std::string\n", "Test.bindings:1: vector rows are"},
+    };
+    for (const Case& c : cases)
+    {
+        const Generated generated = Generate(c.description);
+        EXPECT_EQ(generated.run.status, 1) << c.what;
+        EXPECT_NE(generated.run.output.find(c.message), std::string::npos) << c.what << ": " << generated.run.output;
+    }
+}
+
+TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
+{
+    const Generated generated = Generate("class R native=a::R nulltext=\"a::R const & type is null\"\n"
+                                         "  new ()\n"
+                                         "  delete\n"
+                                         "class A native=a::A director\n"
+                                         "  method void f(string name, ref<R> record, int count = 3, string tag = \"t\")\n"
+                                         "  method void g(handle<h> done)\n"
+                                         "  static void k(string a, int b = 2)\n"
+                                         "  hook h(bool ok, string why) as Done callback=DoneCallback\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
+    for (const char* declaration :
+         {"void CSharp_A_f__SWIG_0(void* jself, const char* arg_name, void* arg_record, int32_t arg_count, const char* arg_tag);",
+          "void CSharp_A_f__SWIG_1(void* jself, const char* arg_name, void* arg_record, int32_t arg_count);",
+          "void CSharp_A_f__SWIG_2(void* jself, const char* arg_name, void* arg_record);",
+          "void CSharp_A_h(void* jself, intptr_t handle, uint32_t arg_ok, const char* arg_why);",
+          "void CSharp_A_hSwigExplicitA(void* jself, intptr_t handle, uint32_t arg_ok, const char* arg_why);",
+          "void CSharp_A_director_connect(void* self, void* hook0);", "void* CSharp_new_R();"})
+        EXPECT_NE(header.find(declaration), std::string::npos) << declaration;
+    EXPECT_EQ(header.find("CSharp_A_f("), std::string::npos);
+
+    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    const size_t name = source.find("Swig::NullString();", source.find("CSharp_A_f__SWIG_2"));
+    const size_t record = source.find("Swig::NullArgument(\"a::R const & type is null\");", source.find("CSharp_A_f__SWIG_2"));
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_LT(name, record) << "arguments are checked in their order";
+    EXPECT_NE(source.find("const std::string tag(\"t\");", source.find("CSharp_A_f__SWIG_2")), std::string::npos);
+
+    const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
+    EXPECT_NE(directors.find("void h(void* handle, bool ok, const std::string& why) override"), std::string::npos);
+    EXPECT_NE(directors.find("a::A::h(handle, ok, why);"), std::string::npos) << "an unconnected hook runs the SDK's own";
+
+    const std::string tests = Read(generated.folder + "/out/BmlRowTests.cpp");
+    EXPECT_NE(tests.find("{\"CSharp_A_f__SWIG_2\", 2, "), std::string::npos);
+    // Defaults are probed where every argument is a text or a number.
+    EXPECT_NE(tests.find("Probe_CSharp_A_k__SWIG_1(const char* arg_a)"), std::string::npos);
+    EXPECT_NE(tests.find("ProbeText(std::string(\"a-0\")), ProbeText(2)"), std::string::npos);
+    EXPECT_EQ(tests.find("A_fOverloadsPassTheDeclaredDefaults"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,1372 @@
+#!/usr/bin/env python3
+"""Writes the SDK binding from its description table (bindings/Bml.bindings).
+
+Outputs, all into the build tree:
+  BmlEntryPoints.h / .cpp   the native entry points (C linkage, CSharp_ names) and directors
+  BmlProxies.h / .cpp       the managed proxies, delegate types and the stub class BmlPINVOKE
+  BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
+                            every overload's defaults
+
+usage: bindgen.py <description> <output folder>
+"""
+
+import os
+import re
+import sys
+
+
+class DescriptionError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# Model
+
+
+class Param:
+    def __init__(self, kind, arg, name, default):
+        self.kind = kind  # int, uint, bool, long32, int64, double, float, string, ptr, ref, handle, fnptr
+        self.arg = arg  # proxy class, hook or delegate name for the generic kinds
+        self.name = name
+        self.default = default
+
+
+class Member:
+    def __init__(self, kind, result, result_arg, name, params, expr, managed, line):
+        self.kind = kind  # new, delete, field, method, static, hook
+        self.result = result
+        self.result_arg = result_arg
+        self.name = name
+        self.params = params
+        self.expr = expr
+        self.managed = managed
+        self.line = line
+        self.slot = None
+        self.callback = None
+
+
+class Klass:
+    def __init__(self, name, native, attrs, line):
+        self.name = name
+        self.native = native
+        self.nulltext = attrs.get("nulltext", native + " const & type is null")
+        self.director = "director" in attrs
+        self.members = []
+        self.line = line
+
+    def hooks(self):
+        return [m for m in self.members if m.kind == "hook"]
+
+
+class Container:
+    def __init__(self, kind, name, args, line):
+        self.kind = kind  # vector or map
+        self.name = name
+        self.args = args
+        self.line = line
+
+
+class Description:
+    def __init__(self):
+        self.includes = []
+        self.classes = []
+        self.containers = []
+
+    def klass(self, name):
+        for k in self.classes:
+            if k.name == name:
+                return k
+        for c in self.containers:
+            if c.name == name:
+                return c
+        return None
+
+
+SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string"}
+GENERIC = {"ptr", "ref", "copy", "handle", "fnptr"}
+
+
+def parse_type(text, where):
+    m = re.fullmatch(r"(\w+)(?:<([\w:]+)>)?", text)
+    if not m:
+        raise DescriptionError(f"{where}: bad type '{text}'")
+    kind, arg = m.group(1), m.group(2)
+    if kind in SCALARS and arg is None:
+        return kind, None
+    if kind in GENERIC and arg is not None:
+        return kind, arg
+    raise DescriptionError(f"{where}: unknown type '{text}'")
+
+
+def split_params(text):
+    parts, depth, current = [], 0, ""
+    for ch in text:
+        if ch in "<(":
+            depth += 1
+        elif ch in ">)":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(current)
+            current = ""
+        else:
+            current += ch
+    if current.strip():
+        parts.append(current)
+    return [p.strip() for p in parts]
+
+
+def parse_params(text, where):
+    params = []
+    for part in split_params(text):
+        m = re.fullmatch(r"(\S+)\s+(\w+)(?:\s*=\s*(.+))?", part)
+        if not m:
+            raise DescriptionError(f"{where}: bad parameter '{part}'")
+        kind, arg = parse_type(m.group(1), where)
+        params.append(Param(kind, arg, m.group(2), m.group(3)))
+    seen_default = False
+    for p in params:
+        if p.default is not None:
+            seen_default = True
+        elif seen_default:
+            raise DescriptionError(f"{where}: a parameter without default follows a defaulted one")
+    return params
+
+
+def parse_attrs(text):
+    attrs = {}
+    for m in re.finditer(r'(\w+)(?:="([^"]*)"|=(\S+))?', text):
+        attrs[m.group(1)] = m.group(2) if m.group(2) is not None else (m.group(3) or True)
+    return attrs
+
+
+MEMBER_RE = re.compile(
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)\s*$")
+NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
+
+
+def parse(path):
+    desc = Description()
+    current = None
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for number, raw in enumerate(lines, 1):
+        where = f"{path}:{number}"
+        line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("include") else raw.rstrip()
+        if not line.strip():
+            continue
+        text = line.strip()
+        if not raw.startswith(" "):
+            current = None
+            if text.startswith("include "):
+                desc.includes.append(text[len("include "):].strip().strip('"'))
+            elif text.startswith("class "):
+                m = re.fullmatch(r"class\s+(\w+)\s+native=(\S+)(.*)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: bad class row")
+                current = Klass(m.group(1), m.group(2), parse_attrs(m.group(3)), where)
+                desc.classes.append(current)
+            elif text.startswith("vector ") or text.startswith("map "):
+                words = text.split()
+                desc.containers.append(Container(words[0], words[1], words[2:], where))
+            else:
+                raise DescriptionError(f"{where}: unknown row '{text}'")
+            continue
+        if current is None:
+            raise DescriptionError(f"{where}: member outside a class")
+        if text == "delete":
+            current.members.append(Member("delete", "void", None, "delete", [], None, "Dispose", where))
+        elif text.startswith("new"):
+            m = NEW_RE.fullmatch(text)
+            if not m:
+                raise DescriptionError(f"{where}: bad constructor row")
+            current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
+                                          m.group(2), "New", where))
+        elif text.startswith("field "):
+            words = text.split()
+            kind, arg = parse_type(words[1], where)
+            current.members.append(Member("field", kind, arg, words[2], [], None, words[2], where))
+        elif text.startswith("hook "):
+            m = HOOK_RE.fullmatch(text)
+            if not m:
+                raise DescriptionError(f"{where}: bad hook row")
+            member = Member("hook", "void", None, m.group(1), parse_params(m.group(2), where), None,
+                            m.group(3), where)
+            member.callback = m.group(4)
+            current.members.append(member)
+        else:
+            m = MEMBER_RE.fullmatch(text)
+            if not m:
+                raise DescriptionError(f"{where}: bad member row '{text}'")
+            kind, arg = parse_type(m.group(2), where)
+            current.members.append(Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
+                                          m.group(5), m.group(6) or m.group(3), where))
+    check(desc)
+    return desc
+
+
+def check(desc):
+    names = set()
+    for k in desc.classes + desc.containers:
+        if k.name in names:
+            raise DescriptionError(f"{k.line}: {k.name} is described twice")
+        names.add(k.name)
+    for k in desc.classes:
+        hooks = {h.name for h in k.hooks()}
+        if hooks and not k.director:
+            raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
+        for i, h in enumerate(k.hooks()):
+            h.slot = i
+        for m in k.members:
+            for p in m.params:
+                if p.kind in ("ptr", "ref") and desc.klass(p.arg) is None:
+                    raise DescriptionError(f"{m.line}: unknown class {p.arg}")
+                if p.kind == "handle" and p.arg not in hooks:
+                    raise DescriptionError(f"{m.line}: {k.name} has no hook {p.arg}")
+    for c in desc.containers:
+        if c.kind == "vector":
+            if len(c.args) != 2 or c.args[0] not in ("record", "enum", "text", "byte"):
+                raise DescriptionError(f"{c.line}: vector rows are 'vector <Name> <kind> <element>'")
+            if c.args[0] == "record" and desc.klass(c.args[1]) is None:
+                raise DescriptionError(f"{c.line}: unknown element class {c.args[1]}")
+        else:
+            if len(c.args) < 2 or c.args[0] not in ("text", "enum") or c.args[1] not in ("text", "int", "record"):
+                raise DescriptionError(f"{c.line}: map rows are 'map <Name> <key kind> <value kind> [<record>]'")
+
+
+# ---------------------------------------------------------------------------------------------
+# Helpers shared by the emitters
+
+
+def overloads(member):
+    """Variants of a member: all parameters, then each with one more trailing default dropped."""
+    required = len([p for p in member.params if p.default is None])
+    counts = list(range(len(member.params), required - 1, -1))
+    return counts
+
+
+def entry_name(klass, member, variant, variants):
+    suffix = f"__SWIG_{variant}" if variants > 1 else ""
+    if member.kind == "new":
+        return f"CSharp_new_{klass.name}{suffix}"
+    if member.kind == "delete":
+        return f"CSharp_delete_{klass.name}"
+    return f"CSharp_{klass.name}_{member.name}{suffix}"
+
+
+def native_param_type(desc, p):
+    return {
+        "int": "int32_t",
+        "uint": "uint32_t",
+        "bool": "uint32_t",
+        "long32": "int64_t",
+        "int64": "int64_t",
+        "double": "double",
+        "float": "float",
+        "string": "const char*",
+        "ptr": "void*",
+        "ref": "void*",
+        "handle": "intptr_t",
+        "fnptr": "void*",
+    }[p.kind]
+
+
+def native_result_type(kind):
+    return {
+        "void": "void",
+        "int": "int32_t",
+        "uint": "uint32_t",
+        "bool": "uint32_t",
+        "long32": "int64_t",
+        "int64": "int64_t",
+        "double": "double",
+        "float": "float",
+        "string": "char*",
+        "ptr": "void*",
+        "ref": "void*",
+        "copy": "void*",
+    }[kind]
+
+
+def managed_type(desc, kind, arg, as_result=False):
+    if kind in ("ptr", "ref", "copy"):
+        target = desc.klass(arg)
+        return f"{target.name}*"
+    return {
+        "void": "void",
+        "int": "int32_t",
+        "uint": "uint32_t",
+        "bool": "bool",
+        "long32": "int64_t",
+        "int64": "int64_t",
+        "double": "double",
+        "float": "float",
+        "string": "System::String*",
+        "handle": "System::Delegate*",
+        "fnptr": "System::Delegate*",
+    }[kind]
+
+
+def native_type_of_class(desc, name):
+    k = desc.klass(name)
+    if isinstance(k, Klass):
+        return k.native
+    return container_native_type(desc, k)
+
+
+def null_text_of(desc, name):
+    k = desc.klass(name)
+    if isinstance(k, Klass):
+        return k.nulltext
+    return container_null_text(desc, k)
+
+
+def cpp_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+# Containers ---------------------------------------------------------------------------------
+
+
+def vector_element_native(desc, c):
+    kind, element = c.args
+    if kind == "record":
+        return desc.klass(element).native
+    if kind == "text":
+        return "std::string"
+    if kind == "byte":
+        return "unsigned char"
+    return element
+
+
+def container_native_type(desc, c):
+    if c.kind == "vector":
+        return f"std::vector<{vector_element_native(desc, c)}>"
+    key = "std::string" if c.args[0] == "text" else c.args[2] if len(c.args) > 2 else "int32_t"
+    value = {"text": "std::string", "int": "int"}.get(c.args[1])
+    if c.args[1] == "record":
+        value = desc.klass(c.args[-1]).native
+    return f"std::map<{key},{value}>"
+
+
+def spelled(native):
+    """A native type as the null-check texts write it."""
+    text = native.replace("unsigned char", "unsigned char")
+    return text
+
+
+def container_null_text(desc, c):
+    if c.kind == "vector":
+        return f"std::vector< {spelled(vector_element_native(desc, c))} > const & type is null"
+    key = "std::string"
+    value = {"text": "std::string", "int": "int"}.get(c.args[1], desc.klass(c.args[-1]).native
+                                                      if c.args[1] == "record" else "")
+    return f"std::map< {key},{value},std::less< {key} > > const & type is null"
+
+
+def element_null_text(desc, c):
+    kind, element = c.args
+    if kind == "record":
+        return desc.klass(element).nulltext
+    if kind == "text":
+        return "null string"
+    return None
+
+
+# ---------------------------------------------------------------------------------------------
+# Native entry points
+
+
+HOOK_NATIVE_PARAM = {"bool": "bool", "int": "int", "uint": "unsigned", "double": "double", "long32": "long",
+                     "int64": "int64_t", "string": "const std::string&"}
+HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", "double": "double",
+                      "long32": "int64_t", "int64": "int64_t", "string": "const char*"}
+
+
+def hook_of(klass, name):
+    for h in klass.hooks():
+        if h.name == name:
+            return h
+    return None
+
+
+class NativeWriter:
+    def __init__(self, desc):
+        self.desc = desc
+        self.decls = []
+        self.defs = []
+        self.entries = {}
+        # entry -> [(class, parameter index, message)] for the checked parameters of class members
+        self.nullables = {}
+        # (class, member, [(entry, given parameters, probe function)]) for members with defaults
+        self.defaults = []
+
+    def entry(self, result, name, params, body, boolean=False):
+        signature = f"{result} {name}({', '.join(params)})"
+        self.decls.append(f"{signature};")
+        self.defs.append(f"{signature}\n{{\n{body}}}\n")
+        typed = []
+        for p in params:
+            t, n = p.rsplit(" ", 1)
+            typed.append((t, n))
+        self.entries[name] = (result, typed, boolean)
+
+    def convert_param(self, klass, p, lines, zero):
+        raw = f"arg_{p.name}"
+        if p.kind == "string":
+            lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullString();\n    return{zero};\n}}")
+            lines.append(f"const std::string {p.name}({raw});")
+        elif p.kind == "ref":
+            native = native_type_of_class(self.desc, p.arg)
+            text = cpp_string(null_text_of(self.desc, p.arg))
+            lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullArgument({text});\n    return{zero};\n}}")
+            lines.append(f"{native}& {p.name} = *static_cast<{native}*>({raw});")
+        elif p.kind == "ptr":
+            native = native_type_of_class(self.desc, p.arg)
+            lines.append(f"auto* {p.name} = static_cast<{native}*>({raw});")
+        elif p.kind == "bool":
+            lines.append(f"const bool {p.name} = {raw} != 0;")
+        elif p.kind == "long32":
+            lines.append(f"const int32_t {p.name} = static_cast<int32_t>({raw});")
+        elif p.kind == "fnptr":
+            lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
+        elif p.kind == "handle":
+            hook = hook_of(klass, p.arg)
+            types = ", ".join(HOOK_NATIVE_PARAM[h.kind] for h in hook.params)
+            names = ", ".join(f"a{i}" for i in range(len(hook.params)))
+            typed = ", ".join(f"{HOOK_NATIVE_PARAM[h.kind]} a{i}" for i, h in enumerate(hook.params))
+            lines.append(f"std::function<void({types})> {p.name} = [self, {p.name}_handle]({typed}) "
+                         f"{{ self->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+        else:
+            lines.append(f"const auto {p.name} = {raw};")
+
+    def default_param(self, p, lines):
+        if p.kind == "string":
+            lines.append(f"const std::string {p.name}({p.default});")
+        elif p.kind == "bool":
+            lines.append(f"const bool {p.name} = {p.default};")
+        else:
+            lines.append(f"const auto {p.name} = {p.default};")
+
+    def result_statement(self, kind, arg, expr):
+        if kind == "void":
+            return f"{expr};"
+        if kind == "string":
+            return f"return Swig::StringResult({expr});"
+        if kind == "bool":
+            return f"return ({expr}) ? 1u : 0u;"
+        if kind in ("ptr", "ref"):
+            return f"return const_cast<void*>(static_cast<const void*>({expr}));"
+        if kind == "copy":
+            return f"return new {native_type_of_class(self.desc, arg)}({expr});"
+        return f"return static_cast<{native_result_type(kind)}>({expr});"
+
+    def guarded(self, result, lines):
+        zero = "" if result == "void" else " {}"
+        body = "\n".join(lines)
+        inner = "\n".join("            " + l if l else "" for l in body.split("\n"))
+        return (f"    return Swig::Guarded<{result}>(\n        [&]() -> {result}\n        {{\n{inner}\n        }});\n")
+
+    def write_class(self, k):
+        for m in k.members:
+            if m.kind in ("new", "method", "static"):
+                variants = overloads(m)
+                probes = []
+                for index, count in enumerate(variants):
+                    entry = entry_name(k, m, index, len(variants))
+                    self.write_call(k, m, entry, count)
+                    probes.append((entry, count, self.probe(k, m, entry, count)))
+                if len(variants) > 1 and all(p[2] for p in probes):
+                    self.defaults.append((k, m, probes))
+            elif m.kind == "delete":
+                self.entry("void", f"CSharp_delete_{k.name}", ["void* self"],
+                           f"    delete static_cast<{k.native}*>(self);\n")
+            elif m.kind == "field":
+                self.write_field(k, m)
+            elif m.kind == "hook":
+                self.write_hook(k, m)
+        if k.director:
+            hooks = k.hooks()
+            params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
+            casts = ", ".join(f"reinterpret_cast<SwigDirector_{k.name}::Hook{i}>(hook{i})" for i in range(len(hooks)))
+            body = (f"    auto* director = self != nullptr ? dynamic_cast<SwigDirector_{k.name}*>(static_cast<{k.native}*>(self)) : nullptr;\n"
+                    f"    if (director != nullptr)\n        director->swig_connect_director({casts});\n")
+            self.entry("void", f"CSharp_{k.name}_director_connect", params, body)
+
+    def argument_lines(self, k, m, count, zero, lines):
+        """Checks and converts the given arguments, then supplies the defaults of the others."""
+        # Handles first: a call refused by a later check still frees them.
+        for p in m.params[:count]:
+            if p.kind == "handle":
+                lines.append(f"auto {p.name}_handle = std::make_shared<Swig::CallbackHandle>(arg_{p.name});")
+        for p in m.params[:count]:
+            self.convert_param(k, p, lines, zero)
+        for p in m.params[count:]:
+            self.default_param(p, lines)
+
+    def probe(self, k, m, name, count):
+        """The entry point's own argument handling, returning what the SDK would receive as texts."""
+        if any(p.kind not in ("string", "int", "uint", "bool", "long32", "int64", "double") for p in m.params):
+            return None
+        lines = []
+        self.argument_lines(k, m, count, " {}", lines)
+        lines.append("return {" + ", ".join(f"ProbeText({p.name})" for p in m.params) + "};")
+        params = ", ".join(f"{native_param_type(self.desc, p)} arg_{p.name}" for p in m.params[:count])
+        body = "\n".join("    " + l for l in "\n".join(lines).split("\n"))
+        return f"std::vector<std::string> Probe_{name}({params})\n{{\n{body}\n}}\n"
+
+    def write_call(self, k, m, name, count):
+        result = "void*" if m.kind == "new" else native_result_type(m.result)
+        zero = "" if result == "void" else " {}"
+        params = [] if m.kind in ("new", "static") else ["void* jself"]
+        params += [f"{native_param_type(self.desc, p)} arg_{p.name}" for p in m.params[:count]]
+        lines = []
+        if m.kind == "method":
+            lines.append(f"auto* self = static_cast<{k.native}*>(jself);")
+        elif any(p.kind == "handle" for p in m.params):
+            raise DescriptionError(f"{m.line}: callbacks bind to an object, not to a static member")
+        offset = 0 if m.kind in ("new", "static") else 1
+        for i, p in enumerate(m.params[:count]):
+            self.note_nullable(k, name, offset + i, p)
+        self.argument_lines(k, m, count, zero, lines)
+        args = ", ".join(p.name for p in m.params)
+        if m.kind == "new":
+            expr = m.expr or f"new {k.native}({args})"
+            lines.append(f"return {expr};")
+        else:
+            expr = m.expr or (f"self->{m.name}({args})" if m.kind == "method" else f"{k.native}::{m.name}({args})")
+            lines.append(self.result_statement(m.result, m.result_arg, expr))
+        self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
+
+    def note_nullable(self, k, entry, index, p):
+        if p.kind == "string":
+            self.nullables.setdefault(entry, []).append((k.name, index, "null string"))
+        elif p.kind == "ref":
+            self.nullables.setdefault(entry, []).append((k.name, index, null_text_of(self.desc, p.arg)))
+
+    def write_field(self, k, m):
+        p = Param(m.result, m.result_arg, "value", None)
+        self.note_nullable(k, f"CSharp_{k.name}_{m.name}_set", 1, p)
+        lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
+        self.convert_param(k, p, lines, "")
+        lines.append(f"if (self != nullptr)\n    self->{m.name} = value;")
+        self.entry("void", f"CSharp_{k.name}_{m.name}_set",
+                   ["void* jself", f"{native_param_type(self.desc, p)} arg_value"], self.guarded("void", lines))
+        result = native_result_type(m.result)
+        lines = [f"auto* self = static_cast<{k.native}*>(jself);",
+                 self.result_statement(m.result, m.result_arg, f"self->{m.name}")]
+        self.entry(result, f"CSharp_{k.name}_{m.name}_get", ["void* jself"], self.guarded(result, lines),
+                   boolean=m.result == "bool")
+
+    def write_hook(self, k, m):
+        params = ["void* jself", "intptr_t handle"] + [f"{HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
+        for explicit in (False, True):
+            lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
+            for p in m.params:
+                self.convert_param(k, p, lines, "")
+            args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
+            call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
+            lines.append(f"{call};")
+            name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
+            self.entry("void", name, params, self.guarded("void", lines))
+
+    def director(self, k):
+        hooks = k.hooks()
+        out = [f"class SwigDirector_{k.name} : public {k.native}, public Swig::Director", "{", "public:",
+               f"    using {k.native}::{k.native.split('::')[-1]};"]
+        for h in hooks:
+            types = ", ".join(["intptr_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params])
+            out.append(f"    using Hook{h.slot} = void (*)({types});")
+        connect = ", ".join(f"Hook{h.slot} hook{h.slot}" for h in hooks)
+        out.append(f"    void swig_connect_director({connect})\n    {{")
+        for h in hooks:
+            out.append(f"        m_Hook{h.slot} = hook{h.slot};")
+        out.append("    }")
+        for h in hooks:
+            typed = ", ".join(["void* handle"] + [f"{HOOK_NATIVE_PARAM[p.kind]} {p.name}" for p in h.params])
+            names = ", ".join(["handle"] + [p.name for p in h.params])
+            out.append(f"    void {h.name}({typed}) override\n    {{")
+            out.append(f"        const Hook{h.slot} hook = m_Hook{h.slot};")
+            out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
+            args = ["reinterpret_cast<intptr_t>(handle)"]
+            for p in h.params:
+                if p.kind == "string":
+                    out.append(f"        const Swig::OwnedText {p.name}_text(Swig::StringResult({p.name}));")
+                    args.append(f"{p.name}_text.Get()")
+                elif p.kind == "bool":
+                    args.append(f"{p.name} ? 1u : 0u")
+                else:
+                    args.append(p.name)
+            out.append(f"        hook({', '.join(args)});")
+            out.append("    }")
+        out.append("\nprivate:")
+        for h in hooks:
+            out.append(f"    Hook{h.slot} m_Hook{h.slot} = nullptr;")
+        out.append("};\n")
+        return "\n".join(out)
+
+    # Containers -----------------------------------------------------------------------------
+
+    def vector_value(self, c, raw, name, lines, zero):
+        kind = c.args[0]
+        element = vector_element_native(self.desc, c)
+        if kind == "record":
+            text = cpp_string(element_null_text(self.desc, c))
+            lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullArgument({text});\n    return{zero};\n}}")
+            lines.append(f"const {element}& {name} = *static_cast<const {element}*>({raw});")
+        elif kind == "text":
+            lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullString();\n    return{zero};\n}}")
+            lines.append(f"const std::string {name}({raw});")
+        elif kind == "enum":
+            lines.append(f"const auto {name} = static_cast<{element}>({raw});")
+        else:
+            lines.append(f"const unsigned char {name} = static_cast<unsigned char>({raw});")
+
+    def vector_source(self, c, raw, name, lines, zero):
+        native = container_native_type(self.desc, c)
+        text = cpp_string(container_null_text(self.desc, c))
+        lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullArgument({text});\n    return{zero};\n}}")
+        lines.append(f"const {native}& {name} = *static_cast<const {native}*>({raw});")
+
+    def element_result(self, c, expr, copy):
+        kind = c.args[0]
+        element = vector_element_native(self.desc, c)
+        if kind == "record":
+            return f"return new {element}({expr});" if copy else f"return static_cast<void*>(&{expr});"
+        if kind == "text":
+            return f"return Swig::StringResult({expr});"
+        if kind == "enum":
+            return f"return static_cast<int32_t>({expr});"
+        return f"return static_cast<uint8_t>({expr});"
+
+    def write_vector(self, c):
+        native = container_native_type(self.desc, c)
+        kind = c.args[0]
+        value_type = {"record": "void*", "text": "const char*", "enum": "int32_t", "byte": "uint8_t"}[kind]
+        item_result = {"record": "void*", "text": "char*", "enum": "int32_t", "byte": "uint8_t"}[kind]
+        ops = f"Swig::VectorOps<{vector_element_native(self.desc, c)}>"
+        n = c.name
+        selfline = f"auto& self = *static_cast<{native}*>(jself);"
+
+        def op(result, name, params, lines, boolean=False):
+            self.entry(result, name, params, self.guarded(result, lines), boolean)
+
+        op("void", f"CSharp_{n}_Clear", ["void* jself"], [selfline, "self.clear();"])
+        lines = [selfline]
+        self.vector_value(c, "arg_value", "value", lines, "")
+        op("void", f"CSharp_{n}_Add", ["void* jself", f"{value_type} arg_value"], lines + ["self.push_back(value);"])
+        op("uint32_t", f"CSharp_{n}_size", ["void* jself"], [selfline, f"return {ops}::Size(self);"])
+        op("uint32_t", f"CSharp_{n}_capacity", ["void* jself"], [selfline, f"return {ops}::Capacity(self);"])
+        op("void", f"CSharp_{n}_reserve", ["void* jself", "uint32_t n"], [selfline, f"{ops}::Reserve(self, n);"])
+        op("void*", f"CSharp_new_{n}__SWIG_0", [], [f"return new {native}();"])
+        lines = []
+        self.vector_source(c, "arg_other", "other", lines, " {}")
+        op("void*", f"CSharp_new_{n}__SWIG_1", ["void* arg_other"], lines + [f"return new {native}(other);"])
+        op("void*", f"CSharp_new_{n}__SWIG_2", ["int32_t capacity"], [f"return {ops}::NewWithCapacity(capacity);"])
+        op(item_result, f"CSharp_{n}_getitemcopy", ["void* jself", "int32_t index"],
+           [selfline, self.element_result(c, f"{ops}::At(self, index)", True)])
+        op(item_result, f"CSharp_{n}_getitem", ["void* jself", "int32_t index"],
+           [selfline, self.element_result(c, f"{ops}::At(self, index)", False)])
+        lines = [selfline]
+        self.vector_value(c, "arg_value", "value", lines, "")
+        op("void", f"CSharp_{n}_setitem", ["void* jself", "int32_t index", f"{value_type} arg_value"],
+           lines + [f"{ops}::SetItem(self, index, value);"])
+        lines = [selfline]
+        self.vector_source(c, "arg_other", "other", lines, "")
+        op("void", f"CSharp_{n}_AddRange", ["void* jself", "void* arg_other"], lines + [f"{ops}::AddRange(self, other);"])
+        op("void*", f"CSharp_{n}_GetRange", ["void* jself", "int32_t index", "int32_t count"],
+           [selfline, f"return {ops}::GetRange(self, index, count);"])
+        lines = [selfline]
+        self.vector_value(c, "arg_value", "value", lines, "")
+        op("void", f"CSharp_{n}_Insert", ["void* jself", "int32_t index", f"{value_type} arg_value"],
+           lines + [f"{ops}::Insert(self, index, value);"])
+        lines = [selfline]
+        self.vector_source(c, "arg_other", "other", lines, "")
+        op("void", f"CSharp_{n}_InsertRange", ["void* jself", "int32_t index", "void* arg_other"],
+           lines + [f"{ops}::InsertRange(self, index, other);"])
+        op("void", f"CSharp_{n}_RemoveAt", ["void* jself", "int32_t index"], [selfline, f"{ops}::RemoveAt(self, index);"])
+        op("void", f"CSharp_{n}_RemoveRange", ["void* jself", "int32_t index", "int32_t count"],
+           [selfline, f"{ops}::RemoveRange(self, index, count);"])
+        lines = []
+        self.vector_value(c, "arg_value", "value", lines, " {}")
+        op("void*", f"CSharp_{n}_Repeat", [f"{value_type} arg_value", "int32_t count"],
+           lines + [f"return {ops}::Repeat(value, count);"])
+        op("void", f"CSharp_{n}_Reverse__SWIG_0", ["void* jself"], [selfline, f"{ops}::Reverse(self);"])
+        op("void", f"CSharp_{n}_Reverse__SWIG_1", ["void* jself", "int32_t index", "int32_t count"],
+           [selfline, f"{ops}::Reverse(self, index, count);"])
+        lines = [selfline]
+        self.vector_source(c, "arg_other", "other", lines, "")
+        op("void", f"CSharp_{n}_SetRange", ["void* jself", "int32_t index", "void* arg_other"],
+           lines + [f"{ops}::SetRange(self, index, other);"])
+        if kind in ("text", "byte"):
+            for name, result, call in (("Contains", "uint32_t", "{ops}::IndexOf(self, value) >= 0 ? 1u : 0u"),
+                                       ("IndexOf", "int32_t", "{ops}::IndexOf(self, value)"),
+                                       ("LastIndexOf", "int32_t", "{ops}::LastIndexOf(self, value)"),
+                                       ("Remove", "uint32_t", "{ops}::Remove(self, value) ? 1u : 0u")):
+                lines = [selfline]
+                self.vector_value(c, "arg_value", "value", lines, " {}")
+                op(result, f"CSharp_{n}_{name}", ["void* jself", f"{value_type} arg_value"],
+                   lines + ["return " + call.format(ops=ops) + ";"], name in ("Contains", "Remove"))
+        self.entry("void", f"CSharp_delete_{n}", ["void* jself"], f"    delete static_cast<{native}*>(jself);\n")
+
+    def write_map(self, c):
+        native = container_native_type(self.desc, c)
+        key_kind, value_kind = c.args[0], c.args[1]
+        key_native = "std::string" if key_kind == "text" else c.args[2]
+        value_native = {"text": "std::string", "int": "int"}.get(value_kind) or desc_record(self.desc, c)
+        ops = f"Swig::MapOps<{key_native}, {value_native}>"
+        n = c.name
+        selfline = f"auto& self = *static_cast<{native}*>(jself);"
+        key_type = "const char*" if key_kind == "text" else "int32_t"
+        value_type = {"text": "const char*", "int": "int32_t", "record": "void*"}[value_kind]
+        value_result = {"text": "char*", "int": "int32_t", "record": "void*"}[value_kind]
+        key_result = "char*" if key_kind == "text" else "int32_t"
+
+        def key(lines, zero):
+            if key_kind == "text":
+                lines.append(f"if (arg_key == nullptr)\n{{\n    Swig::NullString();\n    return{zero};\n}}")
+                lines.append("const std::string key(arg_key);")
+            else:
+                lines.append(f"const auto key = static_cast<{key_native}>(arg_key);")
+
+        def value(lines):
+            if value_kind == "text":
+                lines.append("if (arg_value == nullptr)\n{\n    Swig::NullString();\n    return;\n}")
+                lines.append("const std::string value(arg_value);")
+            elif value_kind == "int":
+                lines.append("const int value = arg_value;")
+            else:
+                text = cpp_string(f"std::map< std::string,{value_native} >::mapped_type const & type is null")
+                lines.append(f"if (arg_value == nullptr)\n{{\n    Swig::NullArgument({text});\n    return;\n}}")
+                lines.append(f"const {value_native}& value = *static_cast<const {value_native}*>(arg_value);")
+
+        def value_out(expr):
+            if value_kind == "text":
+                return f"return Swig::StringResult({expr});"
+            if value_kind == "int":
+                return f"return {expr};"
+            return f"return static_cast<void*>(&{expr});"
+
+        def op(result, name, params, lines, boolean=False):
+            self.entry(result, name, params, self.guarded(result, lines), boolean)
+
+        op("void*", f"CSharp_new_{n}__SWIG_0", [], [f"return new {native}();"])
+        text = cpp_string(container_null_text(self.desc, c))
+        op("void*", f"CSharp_new_{n}__SWIG_1", ["void* arg_other"],
+           [f"if (arg_other == nullptr)\n{{\n    Swig::NullArgument({text});\n    return {{}};\n}}",
+            f"return new {native}(*static_cast<const {native}*>(arg_other));"])
+        op("uint32_t", f"CSharp_{n}_size", ["void* jself"], [selfline, "return static_cast<uint32_t>(self.size());"])
+        op("uint32_t", f"CSharp_{n}_empty", ["void* jself"], [selfline, "return self.empty() ? 1u : 0u;"], True)
+        op("void", f"CSharp_{n}_Clear", ["void* jself"], [selfline, "self.clear();"])
+        lines = [selfline]
+        key(lines, " {}")
+        op(value_result, f"CSharp_{n}_getitem", ["void* jself", f"{key_type} arg_key"],
+           lines + [value_out(f"{ops}::GetItem(self, key)")])
+        lines = [selfline]
+        key(lines, "")
+        value(lines)
+        op("void", f"CSharp_{n}_setitem", ["void* jself", f"{key_type} arg_key", f"{value_type} arg_value"],
+           lines + ["self[key] = value;"])
+        lines = [selfline]
+        key(lines, " {}")
+        op("uint32_t", f"CSharp_{n}_ContainsKey", ["void* jself", f"{key_type} arg_key"],
+           lines + ["return self.find(key) != self.end() ? 1u : 0u;"], True)
+        lines = [selfline]
+        key(lines, "")
+        value(lines)
+        op("void", f"CSharp_{n}_Add", ["void* jself", f"{key_type} arg_key", f"{value_type} arg_value"],
+           lines + [f"{ops}::Add(self, key, value);"])
+        lines = [selfline]
+        key(lines, " {}")
+        op("uint32_t", f"CSharp_{n}_Remove", ["void* jself", f"{key_type} arg_key"],
+           lines + [f"return {ops}::Remove(self, key) ? 1u : 0u;"], True)
+        op("void*", f"CSharp_{n}_create_iterator_begin", ["void* jself"], [selfline, f"return {ops}::Begin(self);"])
+        keyout = ("return Swig::StringResult({0});" if key_kind == "text" else "return static_cast<int32_t>({0});")
+        op(key_result, f"CSharp_{n}_get_next_key", ["void* jself", "void* iterator"],
+           ["static_cast<void>(jself);",
+            keyout.format(f"{ops}::NextKey(*static_cast<{ops}::Iterator*>(iterator))")])
+        self.entry("void", f"CSharp_{n}_destroy_iterator", ["void* jself", "void* iterator"],
+                   f"    static_cast<void>(jself);\n    delete static_cast<{ops}::Iterator*>(iterator);\n")
+        self.entry("void", f"CSharp_delete_{n}", ["void* jself"], f"    delete static_cast<{native}*>(jself);\n")
+
+
+def desc_record(desc, c):
+    return desc.klass(c.args[-1]).native
+
+
+def emit_native(desc, out):
+    w = NativeWriter(desc)
+    for c in desc.containers:
+        if c.kind == "vector":
+            w.write_vector(c)
+        else:
+            w.write_map(c)
+    for k in desc.classes:
+        w.write_class(k)
+    header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
+              "#pragma once", "", "#include <cstdint>", "", 'extern "C"', "{"]
+    header += w.decls
+    header += ["}", ""]
+    write(os.path.join(out, "BmlEntryPoints.h"), "\n".join(header))
+    directors = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the directors.", "#pragma once", "",
+                 '#include "bindings/native/BindingRuntime.h"', ""]
+    directors += [f'#include "{inc}"' for inc in desc.includes]
+    directors += ["", "#include <cstdint>", "#include <string>", ""]
+    for k in desc.classes:
+        if k.director:
+            directors.append(w.director(k))
+    write(os.path.join(out, "BmlDirectors.h"), "\n".join(directors))
+    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
+              '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
+              '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',
+              '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
+              "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
+              "#include <vector>", "",
+              '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
+              'extern "C"', "{"]
+    source += w.defs
+    source += ["}", ""]
+    write(os.path.join(out, "BmlEntryPoints.cpp"), "\n".join(source))
+    return w
+
+
+def write(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+# ---------------------------------------------------------------------------------------------
+# Managed proxies and the stub class
+
+
+def stub_name(entry):
+    return entry[len("CSharp_"):]
+
+
+class ManagedWriter:
+    def __init__(self, desc, native):
+        self.desc = desc
+        self.native = native
+        self.decl = []
+        self.defs = []
+        self.registrations = []
+
+    # The stub class ---------------------------------------------------------------------------
+
+    def stubs(self):
+        decl = ["struct BmlPINVOKE", "{"]
+        defs = []
+        for name, (result, params, boolean) in self.native.entries.items():
+            managed_params, args, texts = [], [], []
+            for t, n in params:
+                if t == "const char*":
+                    managed_params.append(f"System::String* {n}")
+                    texts.append(f"    const Bml::detail::NativeText {n}_text({n});")
+                    args.append(f"{n}_text.Get()")
+                else:
+                    managed_params.append(f"{t} {n}")
+                    args.append(n)
+            if result == "char*":
+                managed_result = "System::String*"
+            elif boolean:
+                managed_result = "bool"
+            else:
+                managed_result = result
+            sig = f"{managed_result} {stub_name(name)}({', '.join(managed_params)})"
+            decl.append(f"    static {sig};")
+            call = f"slot({', '.join(args)})"
+            if result == "char*":
+                ret = f"    return Bml::detail::TakeNativeText({call});"
+            elif boolean:
+                ret = f"    return {call} != 0;"
+            elif result == "void":
+                ret = f"    {call};"
+            else:
+                ret = f"    return {call};"
+            defs.append(f"{managed_result} BmlPINVOKE::{stub_name(name)}({', '.join(managed_params)})\n{{\n"
+                        f"    static std::atomic<decltype(&{name})> s_Slot{{nullptr}};\n"
+                        f"    auto slot = s_Slot.load(std::memory_order_relaxed);\n"
+                        f"    if (slot == nullptr)\n    {{\n        slot = &{name};\n"
+                        f"        s_Slot.store(slot, std::memory_order_relaxed);\n    }}\n"
+                        + "".join(t + "\n" for t in texts)
+                        + "    Bml::SWIGPendingException::ClearStale();\n"
+                        + ret + "\n}\n")
+        decl.append("};\n")
+        return "\n".join(decl), "\n".join(defs)
+
+    # Proxy classes -----------------------------------------------------------------------------
+
+    def proxy_common(self, name, director_slots=0):
+        d = [f"class {name} : public System::Object", "{", f"    ZZ_CLASS({name}, System::Object);",
+             "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
+             "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
+        for i in range(director_slots):
+            d.append(f"    ZZ_FIELD(System::Delegate*, swigDelegate{i});")
+        d += [f"    // The internal constructor: a proxy over cPtr, owning it when cMemoryOwn.",
+              f"    static {name}* Wrap(void* cPtr, bool cMemoryOwn);",
+              f"    static void* getCPtr({name}* obj);",
+              "    void Dispose();", "    ZZ_METHOD(Dispose);",
+              "    static void ZzFinalize(System::Object* self);"]
+        return d
+
+    def proxy_common_defs(self, name, delete_entry, director=None):
+        connect = ""
+        disconnect = ""
+        if director is not None:
+            connect = ("    if (cPtr != nullptr)\n    {\n        Bml::detail::DirectorWrapperAdded(cPtr);\n"
+                       "        self->SwigDirectorConnect();\n    }\n")
+            nulls = ", ".join(["swigCPtr"] + ["nullptr"] * len(director.hooks()))
+            disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
+                          f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
+        delete = ""
+        if delete_entry:
+            delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
+                      f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
+        return (f"{name}* {name}::Wrap(void* cPtr, bool cMemoryOwn)\n{{\n"
+                f"    {name}* self = Managed::New<{name}>();\n"
+                f"    self->swigCPtr = cPtr;\n    self->swigCMemOwn = cMemoryOwn;\n{connect}    return self;\n}}\n\n"
+                f"void* {name}::getCPtr({name}* obj)\n{{\n    return obj != nullptr ? obj->swigCPtr : nullptr;\n}}\n\n"
+                f"void {name}::Dispose()\n{{\n    Managed::MonitorScope lock(this);\n"
+                f"    if (swigCPtr != nullptr)\n    {{\n{disconnect}{delete}        swigCPtr = nullptr;\n    }}\n"
+                f"    Managed::SuppressFinalize(this);\n}}\n\n"
+                f"void {name}::ZzFinalize(System::Object* self)\n{{\n"
+                f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
+
+    def mtype(self, kind, arg):
+        if kind in ("ptr", "ref", "copy"):
+            return f"{arg}*"
+        return managed_type(self.desc, kind, arg)
+
+    def arg_expr(self, klass, m, p):
+        if p.kind in ("ptr", "ref"):
+            return f"{p.arg}::getCPtr({p.name})"
+        if p.kind == "bool":
+            return f"{p.name} ? 1u : 0u"
+        if p.kind == "handle":
+            return f"Bml::detail::NewCallbackHandle({p.name})"
+        if p.kind == "fnptr":
+            return f"Bml::detail::LogCallbackPointer({p.name})"
+        return p.name
+
+    def result_wrap(self, kind, arg, expr):
+        if kind == "ptr":
+            return f"Bml::detail::WrapBorrowed<{arg}>({expr})"
+        if kind == "ref":
+            return f"{arg}::Wrap({expr}, false)"
+        if kind == "copy":
+            return f"Bml::detail::WrapOwned<{arg}>({expr})"
+        return expr
+
+    def call_body(self, entry, args, kind, arg, instance):
+        lines = []
+        if instance:
+            lines.append("    Bml::detail::CheckLive(swigCPtr);")
+        call = f"BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+        if kind == "void":
+            lines.append(f"    {call};")
+            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
+        else:
+            lines.append(f"    auto result = {self.result_wrap(kind, arg, call)};")
+            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
+            lines.append("    return result;")
+        return "\n".join(lines)
+
+    def write_class(self, k):
+        hooks = k.hooks()
+        d = self.proxy_common(k.name, len(hooks))
+        delete = f"CSharp_delete_{k.name}" if any(m.kind == "delete" for m in k.members) else None
+        defs = [self.proxy_common_defs(k.name, delete, k if k.director else None)]
+        for m in k.members:
+            if m.kind == "new":
+                variants = overloads(m)
+                for index, count in enumerate(variants):
+                    entry = entry_name(k, m, index, len(variants))
+                    params = m.params[:count]
+                    sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
+                    d.append(f"    static {k.name}* New({sig});")
+                    args = ", ".join(self.arg_expr(k, m, p) for p in params)
+                    defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
+                                f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
+                                f"    Bml::SWIGPendingException::ThrowIfPending();\n"
+                                f"    return Wrap(cPtr, true);\n}}\n")
+            elif m.kind in ("method", "static"):
+                variants = overloads(m)
+                for index, count in enumerate(variants):
+                    entry = entry_name(k, m, index, len(variants))
+                    params = m.params[:count]
+                    sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
+                    result = self.mtype(m.result, m.result_arg)
+                    instance = m.kind == "method"
+                    name = m.managed
+                    if m.name.endswith("_get") and not params:
+                        name = f"get_{m.managed}"
+                    d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
+                    args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
+                    defs.append(f"{result} {k.name}::{name}({sig})\n{{\n"
+                                f"{self.call_body(entry, args, m.result, m.result_arg, instance)}\n}}\n")
+            elif m.kind == "field":
+                t = self.mtype(m.result, m.result_arg)
+                d.append(f"    {t} get_{m.name}();")
+                d.append(f"    void set_{m.name}({t} value);")
+                setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
+                defs.append(f"{t} {k.name}::get_{m.name}()\n{{\n"
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
+                defs.append(f"void {k.name}::set_{m.name}({t} value)\n{{\n"
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
+        if hooks:
+            d.append("    void SwigDirectorConnect();")
+            connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
+            pointers = []
+            for h in hooks:
+                ptypes = ["int64_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params]
+                mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else HOOK_POINTER_PARAM[p.kind]
+                                        for p in h.params]
+                ctype = f"{k.name}_{h.callback}"
+                user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
+                d.append(f"    static void SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
+                d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
+                d.append(f"    static void Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
+                conv = []
+                for i, p in enumerate(h.params, 1):
+                    conv.append(f"a{i} != 0" if p.kind == "bool" else f"a{i}")
+                defs.append(f"void {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
+                            f"    auto* callback = static_cast<{ctype}*>(\n"
+                            f"        Managed::CastClass(Bml::detail::CallbackTarget(a0), Managed::ClassOf<{ctype}>()));\n"
+                            f"    Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)});\n}}\n")
+                check = ""
+                if any(p.kind in ("string", "ptr", "ref") for p in h.params):
+                    check = "    Bml::SWIGPendingException::ThrowIfPending();\n"
+                refs = [f"&{p.name}" if p.kind not in ("string",) else p.name for p in h.params]
+                defs.append(f"void {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
+                            f"{check}    if (callback == nullptr)\n"
+                            f"        Managed::RaiseStandard(Managed::StandardException::ArgumentNull, \"callback\");\n"
+                            f"    void* args[] = {{{', '.join(refs + ['nullptr'])}}};\n"
+                            f"    Managed::InvokeDelegate(callback, args);\n}}\n")
+                slot_type = f"SwigDelegate{k.name}_{h.slot}"
+                connect.append(f"    swigDelegate{h.slot} = Managed::CreateDelegate(Managed::ClassOf<{slot_type}>(), nullptr,\n"
+                               f"        Managed::FindMethod(Managed::ClassOf<{k.name}>(), \"SwigDirector{h.managed}\", {len(mtypes)}, 0));")
+                connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
+                               f"        Managed::NativeCallable<void({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
+                pointers.append(f"hook{h.slot}")
+                self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}"))
+                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director"))
+            connect.append(f"    BmlPINVOKE::{k.name}_director_connect(swigCPtr, {', '.join(pointers)});\n}}\n")
+            defs.append("\n".join(connect))
+        d.append("};\n")
+        self.decl.append("\n".join(d))
+        self.defs.append("\n".join(defs))
+        self.registrations.append(k.name)
+
+    def write_vector(self, c):
+        n = c.name
+        kind = c.args[0]
+        e = {"text": "System::String*", "byte": "uint8_t", "enum": "int32_t"}.get(kind) or f"{c.args[1]}*"
+        value_arg = {"record": f"{c.args[1]}::getCPtr(value)"}.get(kind, "value")
+        d = self.proxy_common(n)
+        defs = [self.proxy_common_defs(n, f"CSharp_delete_{n}")]
+
+        def method(decl, body, static=False):
+            d.append(f"    {'static ' if static else ''}{decl};")
+            ret, rest = decl.split(" ", 1)
+            defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
+
+        def call(entry, args, result=None, instance=True):
+            return self.call_body(entry, (["swigCPtr"] if instance else []) + args, "void" if result is None else "value",
+                                  None, instance)
+
+        def wrap_item(expr, owned):
+            if kind == "record":
+                return f"{c.args[1]}::Wrap({expr}, {'true' if owned else 'false'})"
+            return expr
+
+        def item(entry, owned):
+            return ("    Bml::detail::CheckLive(swigCPtr);\n"
+                    f"    auto raw = BmlPINVOKE::{stub_name(entry)}(swigCPtr, index);\n"
+                    "    Bml::SWIGPendingException::ThrowIfPending();\n"
+                    f"    return {wrap_item('raw', owned)};")
+
+        for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1"),
+                                  ("int32_t capacity", "capacity", "__SWIG_2")):
+            d.append(f"    static {n}* New({ctor});")
+            defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
+                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
+        objects = "System::Collections::Generic::List<System::Object*>"
+        if kind == "record":
+            cast = f"static_cast<{e}>(Managed::CastClass(item, Managed::ClassOf<{c.args[1]}>()))"
+        elif kind == "text":
+            cast = "static_cast<System::String*>(Managed::CastClass(item, Managed::ClassOf<System::String>()))"
+        else:
+            cast = f"*static_cast<{e}*>(Managed::Unbox(item, Managed::ClassOf<{e}>()))"
+        d.append(f"    static {n}* New({objects}* collection);")
+        defs.append(f"{n}* {n}::New({objects}* collection)\n{{\n"
+                    "    // The new list is owned before anything is added: a failure leaves it to the finalizer.\n"
+                    f"    {n}* self = New();\n"
+                    "    if (collection == nullptr)\n        Bml::detail::RaiseArgumentNull(\"collection\");\n"
+                    "    for (int32_t i = 0; i < collection->get_Count(); ++i)\n    {\n"
+                    "        System::Object* item = collection->Get(i);\n"
+                    f"        self->Add({cast});\n    }}\n    return self;\n}}\n")
+        method("int32_t get_Count()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr));")
+        method("int32_t get_Capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_capacity(swigCPtr));")
+        method("void set_Capacity(int32_t value)",
+               "    if (value < get_Count())\n"
+               "        Bml::detail::RaiseArgumentOutOfRange(\"capacity\", Bml::detail::kCapacityBelowCount);\n"
+               f"    BmlPINVOKE::{n}_reserve(swigCPtr, static_cast<uint32_t>(value));")
+        method(f"{e} get_Item(int32_t index)", item(f"CSharp_{n}_getitem", False))
+        method(f"{e} getitemcopy(int32_t index)", item(f"CSharp_{n}_getitemcopy", True))
+        method(f"void set_Item(int32_t index, {e} value)", call(f"CSharp_{n}_setitem", ["index", value_arg]))
+        method("void Clear()", call(f"CSharp_{n}_Clear", []))
+        method(f"void Add({e} value)", call(f"CSharp_{n}_Add", [value_arg]))
+        method(f"void AddRange({n}* values)", call(f"CSharp_{n}_AddRange", [f"{n}::getCPtr(values)"]))
+        method(f"{n}* GetRange(int32_t index, int32_t count)",
+               "    Bml::detail::CheckLive(swigCPtr);\n"
+               f"    void* cPtr = BmlPINVOKE::{n}_GetRange(swigCPtr, index, count);\n"
+               "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;")
+        method(f"void Insert(int32_t index, {e} value)", call(f"CSharp_{n}_Insert", ["index", value_arg]))
+        method(f"void InsertRange(int32_t index, {n}* values)",
+               call(f"CSharp_{n}_InsertRange", ["index", f"{n}::getCPtr(values)"]))
+        method("void RemoveAt(int32_t index)", call(f"CSharp_{n}_RemoveAt", ["index"]))
+        method("void RemoveRange(int32_t index, int32_t count)", call(f"CSharp_{n}_RemoveRange", ["index", "count"]))
+        method(f"{n}* Repeat({e} value, int32_t count)",
+               f"    void* cPtr = BmlPINVOKE::{n}_Repeat({value_arg}, count);\n"
+               "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;",
+               static=True)
+        method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", []))
+        method("void Reverse(int32_t index, int32_t count)", call(f"CSharp_{n}_Reverse__SWIG_1", ["index", "count"]))
+        method(f"void SetRange(int32_t index, {n}* values)",
+               call(f"CSharp_{n}_SetRange", ["index", f"{n}::getCPtr(values)"]))
+        if kind in ("text", "byte"):
+            for name, r in (("Contains", "bool"), ("IndexOf", "int32_t"), ("LastIndexOf", "int32_t"), ("Remove", "bool")):
+                method(f"{r} {name}({e} value)",
+                       "    Bml::detail::CheckLive(swigCPtr);\n"
+                       f"    auto result = BmlPINVOKE::{n}_{name}(swigCPtr, value);\n"
+                       "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;")
+        array = f"Managed::Array<{e}>*"
+        method(f"void CopyTo({array} array)", "    CopyTo(0, array, 0, get_Count());")
+        method(f"void CopyTo({array} array, int32_t arrayIndex)", "    CopyTo(0, array, arrayIndex, get_Count());")
+        method(f"void CopyTo(int32_t index, {array} array, int32_t arrayIndex, int32_t count)",
+               "    if (array == nullptr)\n        Bml::detail::RaiseArgumentNull(\"array\");\n"
+               "    if (index < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"index\", Bml::detail::kBelowZero);\n"
+               "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
+               "    if (count < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"count\", Bml::detail::kBelowZero);\n"
+               "    if (int64_t{index} + count > get_Count() || int64_t{arrayIndex} + count > array->Length())\n"
+               "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
+               "    for (int32_t i = 0; i < count; ++i)\n"
+               "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
+        d.append(f"    {n}Enumerator* GetEnumerator();")
+        defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
+        d.append("};\n")
+        # The enumerator notices changes by the element count only, like the managed lists.
+        has = "System::Object*" if kind == "record" or kind == "text" else None
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+              "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
+              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {e} get_Current();",
+              "    void Reset();", "    void Dispose();", "};\n"]
+        edefs = [
+            f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
+            "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
+            f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"
+            "    self->m_CurrentIndex = -1;\n    self->m_CountAtStart = collection->get_Count();\n    return self;\n}\n",
+            f"bool {n}Enumerator::MoveNext()\n{{\n    const int32_t size = m_Collection->get_Count();\n"
+            "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart)\n    {\n        m_CurrentIndex += 1;\n"
+            "        m_Current = m_Collection->get_Item(m_CurrentIndex);\n        m_HasCurrent = true;\n        return true;\n    }\n"
+            f"    m_Current = {{}};\n    m_HasCurrent = false;\n    return false;\n}}\n",
+            f"{e} {n}Enumerator::get_Current()\n{{\n    if (m_CurrentIndex == -1)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kEnumerationNotStarted);\n"
+            "    if (!m_HasCurrent)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n"
+            "    return m_Current;\n}\n",
+            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n"
+            "    if (m_Collection->get_Count() != m_CountAtStart)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n}\n",
+            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n}}\n"]
+        del has
+        self.decl.append("\n".join(d))
+        self.decl.append("\n".join(ed))
+        self.defs.append("\n".join(defs + edefs))
+        self.registrations += [n, f"{n}Enumerator"]
+
+    def write_map(self, c):
+        n = c.name
+        key_kind, value_kind = c.args[0], c.args[1]
+        kt = "System::String*" if key_kind == "text" else "int32_t"
+        vt = {"text": "System::String*", "int": "int32_t"}.get(value_kind) or f"{c.args[-1]}*"
+        vin = f"{c.args[-1]}::getCPtr(value)" if value_kind == "record" else "value"
+        d = self.proxy_common(n)
+        defs = [self.proxy_common_defs(n, f"CSharp_delete_{n}")]
+
+        def method(decl, body):
+            d.append(f"    {decl};")
+            ret, rest = decl.split(" ", 1)
+            defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
+
+        def checked(expr, result=True):
+            text = "    Bml::detail::CheckLive(swigCPtr);\n"
+            if result:
+                return text + f"    auto result = {expr};\n    Bml::SWIGPendingException::ThrowIfPending();\n    return result;"
+            return text + f"    {expr};\n    Bml::SWIGPendingException::ThrowIfPending();"
+
+        for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1")):
+            d.append(f"    static {n}* New({ctor});")
+            defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
+                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
+        wrapv = (lambda e: f"{c.args[-1]}::Wrap({e}, false)") if value_kind == "record" else (lambda e: e)
+        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))"))
+        method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)"))
+        method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False))
+        method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, key)")))
+        method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, key, {vin})", False))
+        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)"))
+        method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, key, {vin})", False))
+        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)"))
+        method(f"bool TryGetValue({kt} key, {vt}& value)",
+               f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
+               "    value = get_Item(key);\n    return true;")
+        keylist = f"System::Collections::Generic::List<{kt}>"
+        method(f"{keylist}* get_Keys()",
+               f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
+               f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
+               "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
+               f"                auto key = BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator);\n"
+               "                Bml::SWIGPendingException::ThrowIfPending();\n                keys->Add(key);\n            }\n"
+               "        }\n        catch (...)\n        {\n"
+               f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
+               f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")
+        vlist = f"System::Collections::Generic::List<{vt}>"
+        method(f"{vlist}* get_Values()",
+               f"    auto* values = {vlist}::New();\n    auto* keys = get_Keys();\n"
+               "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n        values->Add(get_Item(keys->Get(i)));\n"
+               "    return values;")
+        d.append("};\n")
+        self.decl.append("\n".join(d))
+        self.defs.append("\n".join(defs))
+        self.registrations.append(n)
+
+
+def emit_managed(desc, native, out):
+    w = ManagedWriter(desc, native)
+    w.delegates = []
+    for k in desc.classes:
+        w.write_class(k)
+    for c in desc.containers:
+        if c.kind == "vector":
+            w.write_vector(c)
+        else:
+            w.write_map(c)
+    names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
+            [f"{c.name}Enumerator" for c in desc.containers if c.kind == "vector"]
+    stub_decl, stub_defs = w.stubs()
+    delegate_decl = "\n".join(f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
+                              f"    ZZ_CLASS({name}, System::MulticastDelegate);\n}};\n" for name, what in w.delegates)
+    header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
+              "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/Managed.h"',
+              "", "#include <cstdint>", "", "namespace Bml", "{", ""]
+    header += [f"class {n};" for n in names]
+    header += ["", delegate_decl, stub_decl]
+    header += w.decl
+    header += ["// Registers the proxies and delegate types into the binding's image.",
+               "void RegisterBmlProxies(Managed::Image* image);", "", "} // namespace Bml", ""]
+    write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
+    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
+              '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
+              '#include "platform/runtime/NativeCallable.h"', "", "#include <atomic>", "", "namespace Bml", "{", ""]
+    source.append(stub_defs)
+    source += w.defs
+    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _ in w.delegates]
+    regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
+    source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
+    source += ["} // namespace Bml", ""]
+    write(os.path.join(out, "BmlProxies.cpp"), "\n".join(source))
+    return w
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        desc = parse(sys.argv[1])
+        os.makedirs(sys.argv[2], exist_ok=True)
+        native = emit_native(desc, sys.argv[2])
+        emit_managed(desc, native, sys.argv[2])
+        emit_tests(desc, native, sys.argv[2])
+    except DescriptionError as error:
+        print(f"error: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+def emit_tests(desc, native, out):
+    write(os.path.join(out, "BmlRowTests.cpp"), row_tests(desc, native))
+
+
+def row_tests(desc, native):
+    out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: every checked argument of",
+           "// every row given null, through the stub class, reports its text and nothing else.",
+           '#include "BmlProxies.h"', "",
+           '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"', "",
+           "#include <functional>", "#include <string>", "#include <vector>", "", "namespace BindingTest", "{", "namespace", "{",
+           "struct NullCase", "{", "    const char* entry;", "    int argument;", "    std::function<void()> call;",
+           "    const char* expected;", "};", "",
+           "void RunNullCases(const std::vector<NullCase>& cases)", "{",
+           "    for (const NullCase& c : cases)", "    {",
+           "        c.call();",
+           "        System::Exception* raised = Bml::SWIGPendingException::Retrieve();",
+           '        EXPECT_EQ(Describe(raised), std::string("System.ArgumentNullException: ") + c.expected)',
+           '            << c.entry << " argument " << c.argument;',
+           '        EXPECT_EQ(ParamNameOf(raised), "<none>") << c.entry;',
+           "        EXPECT_EQ(Bml::SWIGPendingException::Retrieve(), nullptr) << c.entry;", "    }", "}", "",
+           "class GeneratedRows : public BindingFixture", "{", "};", ""]
+    by_class = {}
+    for entry, checks in native.nullables.items():
+        result, params, _ = native.entries[entry]
+        for klass, index, message in checks:
+            # Arguments before the null one are valid; a reference before it cannot be faked.
+            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]):
+                continue
+            args = []
+            for i, (t, n) in enumerate(params):
+                if i == index or t == "void*":
+                    args.append("nullptr")
+                elif t == "const char*":
+                    args.append('S("x")')
+                else:
+                    args.append(f"{t}{{}}")
+            call = f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+            by_class.setdefault(klass, []).append(
+                f'        {{"{entry}", {index}, [] {{ {call}; }}, {cpp_string(message)}}},')
+    for klass, cases in by_class.items():
+        out += [f"TEST_F(GeneratedRows, {klass}ReportsEveryNullArgument)", "{",
+                "    RunNullCases({"] + cases + ["    });", "}", ""]
+    if native.defaults:
+        out += ["std::string ProbeText(const std::string& value)", "{", '    return "\\"" + value + "\\"";', "}",
+                "template <class T> std::string ProbeText(T value)", "{", "    return std::to_string(value);", "}", ""]
+        for k, m, probes in native.defaults:
+            for entry, count, text in probes:
+                out.append(text)
+            checks = []
+            for entry, count, text in probes:
+                given, expected = [], []
+                for i, p in enumerate(m.params):
+                    sample = f'"{p.name}-{i}"' if p.kind == "string" else str(100 + i)
+                    if i < count:
+                        given.append(sample)
+                        expected.append(f"ProbeText(std::string({sample}))" if p.kind == "string" else f"ProbeText({sample})")
+                    elif p.kind == "string":
+                        expected.append(f"ProbeText(std::string({p.default}))")
+                    else:
+                        expected.append(f"ProbeText({p.default})")
+                checks.append(f"    EXPECT_EQ(Probe_{entry}({', '.join(given)}),\n"
+                              f"              (std::vector<std::string>{{{', '.join(expected)}}}));")
+            out += [f"TEST_F(GeneratedRows, {k.name}_{m.name}OverloadsPassTheDeclaredDefaults)", "{"] + checks + ["}", ""]
+    out += ["} // namespace", "} // namespace BindingTest", ""]
+    return "\n".join(out)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
