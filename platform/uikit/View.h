@@ -15,6 +15,7 @@
 namespace UIKit
 {
 
+class GestureRecognizer;
 class Layer;
 class Touch;
 class TouchEvent;
@@ -85,7 +86,7 @@ public:
     Rect ConvertRectToView(Rect rect, const View* view) const;
     Rect ConvertRectFromView(Rect rect, const View* view) const;
     // Deepest visible, interactive view containing the point (own coordinates), or null.
-    View* HitTest(Point point);
+    virtual View* HitTest(Point point);
 
     // The layer, made on first use by MakeLayer; null when the view kind has none.
     Layer* GetLayer();
@@ -103,6 +104,10 @@ public:
     virtual void TouchesMoved(const TouchSet& touches, const TouchEvent& event);
     virtual void TouchesEnded(const TouchSet& touches, const TouchEvent& event);
     virtual void TouchesCancelled(const TouchSet& touches, const TouchEvent& event);
+
+    // Recognizers see taps on this view and its subviews before the touched view does.
+    void AddGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& GetGestureRecognizers() const { return m_Recognizers; }
 
     // Process-wide switch read by code that animates changes.
     static void SetAnimationsEnabled(bool enabled);
@@ -126,6 +131,7 @@ private:
     View* m_Superview = nullptr;
     std::vector<View*> m_Subviews;
     std::unique_ptr<Layer> m_Layer;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_Recognizers;
     bool m_LayerMade = false;
     bool m_Hidden = false;
     float m_Alpha = 1.0F;

@@ -45,7 +45,7 @@ public:
             {"clientId", &m_Response.appId},
             {"userId", &m_Response.user.userId},
             {"name", &m_Response.user.name},
-            {"avatarUrl", &m_Response.user.profileImageUrl},
+            {"avatarUrl", &m_Response.user.profileImageURL},
         };
         for (const auto& [name, value] : members)
             if (!value->empty())
@@ -194,7 +194,7 @@ public:
                 Friends::Profile social;
                 social.network = network;
                 social.uid = answer.user.userId;
-                social.avatarUrl = answer.user.profileImageUrl;
+                social.avatarUrl = answer.user.profileImageURL;
                 social.name = answer.user.name;
                 if (account.uid != social.uid)
                 {
@@ -279,11 +279,11 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             SocialNetworkInfo& info = networks[network];
             info.connectUser = std::make_shared<SocialNetworkConnectUser>(network, answer);
-            info.profile = Friends::Profile{network, answer.user.userId, answer.user.profileImageUrl, answer.user.name};
+            info.profile = Friends::Profile{network, answer.user.userId, answer.user.profileImageURL, answer.user.name};
         }
         std::weak_ptr<FriendsImpl> weak = shared_from_this();
         Social::GetFriendsRequest request;
-        request.friendsType = 0;
+        request.friendsType = Social::TypeIDOnly;
         socialManager->getFriends(request, answer.service,
                                   [weak](const Social::GetFriendsResponse& friendsAnswer)
                                   {

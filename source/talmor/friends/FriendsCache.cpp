@@ -115,7 +115,7 @@ public:
         else
             socialNetworkFriends[network].clear();
         Social::GetFriendsRequest request;
-        request.friendsType = 1;
+        request.friendsType = Social::TypeIDAndName;
         const std::vector<User::SocialNetwork> networks =
             network == User::None ? friendsService->getSocialNetworks() : std::vector<User::SocialNetwork>{network};
         pendingRequests = static_cast<int>(networks.size());
@@ -153,7 +153,7 @@ public:
         profile.uid = user.userId;
         profile.name = !user.name.empty() ? user.name : user.userName;
         profile.avatarUrl =
-            !user.profileImageUrl.empty() ? user.profileImageUrl : socialPictureUrl(network, user.userId);
+            !user.profileImageURL.empty() ? user.profileImageURL : socialPictureUrl(network, user.userId);
         socialNetworkFriends[network][profile.uid] = profile;
     }
 

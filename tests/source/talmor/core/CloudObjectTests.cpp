@@ -60,10 +60,10 @@ TEST(CloudObject, FirstInitializeSetsTheRootsAndEveryCallLogs)
 
 struct RecordingSocial : bml::Social
 {
-    int onOpenUrl(const std::string& url, AppLinkData* data, const std::string& source) override
+    bool onOpenUrl(const std::string& url, AppLinkData* data, const std::string& source) override
     {
-        seen.push_back(url + "|" + source + "|" + std::to_string(data != nullptr ? data->value : -1));
-        return 1;
+        seen.push_back(url + "|" + source + "|" + std::to_string(data != nullptr ? data->sharingType : -1));
+        return true;
     }
     std::vector<std::string> seen;
 };

@@ -27,7 +27,7 @@ public:
     {
         GetUserProfileResponse response = profiles[service];
         response.service = service;
-        response.result = profiles.count(service) != 0 ? 1 : 2;
+        response.result = profiles.count(service) != 0 ? Response::Success : Response::Error;
         callback(response);
     }
     void getFriends(const GetFriendsRequest& request, Service service, const FriendsCallback& callback) override
@@ -35,7 +35,7 @@ public:
         friendsTypes.push_back(request.friendsType);
         GetFriendsResponse response;
         response.service = service;
-        response.result = friends.count(service) != 0 ? 1 : 2;
+        response.result = friends.count(service) != 0 ? Response::Success : Response::Error;
         response.friends = friends[service];
         callback(response);
     }

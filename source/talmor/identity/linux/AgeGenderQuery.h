@@ -1,0 +1,204 @@
+#pragma once
+// bml::AgeGenderQuery: the age gate. A full-screen question for the player's date of
+// birth and, from 13, the gender; the answer goes to the completion callback (age, date
+// of birth "%04d-%02d-%02d", gender text), is logged as analytics events and, from 13,
+// stored in the registry. Under 13 no date of birth leaves the query: the callback gets an
+// empty date. The advertising identifier is never sent with the date of birth and gender.
+// Main thread only; the callbacks run synchronously from the screen's buttons.
+
+#include "platform/uikit/Color.h"
+#include "source/talmor/identity/linux/LoginViews.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class SGenderView : public UIKit::View, protected ViewOwner
+{
+public:
+    explicit SGenderView(std::function<void(int gender)> handler);
+    int gender() const { return m_Gender; }
+    void setTextColor(UIKit::Color color);
+    int computeSize();
+    void LayoutSubviews() override;
+    UIKit::Button* maleButton() const { return m_MaleButton; }
+    UIKit::Button* femaleButton() const { return m_FemaleButton; }
+    UIKit::Label* titleLabel() const { return m_TitleLabel; }
+
+private:
+    UIKit::Button* createGenderButton(const std::string& title);
+    void buttonTapped(UIKit::Button* button);
+
+    UIKit::Label* m_TitleLabel;
+    UIKit::Button* m_MaleButton;
+    UIKit::Button* m_FemaleButton;
+    int m_Spacing;
+    int m_Gender = 0;
+    std::function<void(int)> m_Handler;
+};
+
+class SAgeQueryControllerDelegate
+{
+public:
+    virtual ~SAgeQueryControllerDelegate() = default;
+    virtual void onCompletedWithAge(int age, const std::string& dateOfBirth, int gender) = 0;
+    virtual void onCancelled() = 0;
+};
+
+// The sixteen layout metrics, scaled by 1.5 on tablets the first time a controller is made.
+struct AgeQueryMetrics
+{
+    int titleInset, contentInset, textSize, genderTitleHeight, genderSpacing, dateTitleInset, doneSize, closeSide,
+        titleTop, titleHeight, dateGap, dateToGender, genderToDone, doneToTerms, termsToPrivacy, closeInset;
+};
+const AgeQueryMetrics& ageQueryMetrics();
+
+class SAgeQueryController : protected ViewOwner
+{
+public:
+    SAgeQueryController();
+    ~SAgeQueryController();
+
+    void present(bool opaque);
+    void dismiss();
+    bool isPresented() const { return m_Overlay != nullptr && m_Overlay->GetSuperview() != nullptr; }
+    void setDelegate(SAgeQueryControllerDelegate* delegate) { m_Delegate = delegate; }
+    void setCancellable(bool cancellable) { m_CloseButton->SetHidden(!cancellable); }
+    void setTitleText(const char* text);
+    void setTextColor(UIKit::Color color);
+    void setButtonTextColor(UIKit::Color color);
+    void setHighlightColor(UIKit::Color color);
+    void setRequiresGender(bool required);
+
+    void doLayout();
+    bool validateBirthday(int day, int month, int year) const;
+    int ageFromBirthday(int day, int month, int year) const;
+    void doneButtonTapped();
+    void closeButtonTapped();
+    void buttonTapped(UIKit::Button* button);
+    void handleTap();
+    void pickerDidSelectRow(UIKit::PickerView& picker, int row);
+
+    UIKit::View* view() const { return m_View; }
+    UIKit::ImageView* background() const { return m_Background; }
+    UIKit::Label* titleLabel() const { return m_TitleLabel; }
+    UIKit::Button* dayButton() const { return m_DayButton; }
+    UIKit::Button* monthButton() const { return m_MonthButton; }
+    UIKit::Button* yearButton() const { return m_YearButton; }
+    UIKit::PickerView* dayPicker() const { return m_DayPicker; }
+    UIKit::PickerView* monthPicker() const { return m_MonthPicker; }
+    UIKit::PickerView* yearPicker() const { return m_YearPicker; }
+    SGenderView* genderView() const { return m_GenderView; }
+    UIKit::Button* doneButton() const { return m_DoneButton; }
+    UIKit::Button* closeButton() const { return m_CloseButton; }
+    SLinkLabel* tosLabel() const { return m_TosLabel; }
+    SLinkLabel* ppLabel() const { return m_PpLabel; }
+    int currentYear() const { return m_CurrentYear; }
+
+private:
+    void onGenderChanged(int gender);
+    void togglePicker(UIKit::PickerView* picker, UIKit::Button* button);
+    UIKit::PickerView* createStyledPicker();
+    void updatePickerLock();
+    UIKit::Button* makeDateButton(const char* key, const char* text);
+
+    UIKit::View* m_View;
+    UIKit::ImageView* m_Background;
+    UIKit::Label* m_TitleLabel;
+    UIKit::Button* m_DayButton;
+    UIKit::Button* m_MonthButton;
+    UIKit::Button* m_YearButton;
+    UIKit::PickerView* m_DayPicker;
+    UIKit::PickerView* m_MonthPicker;
+    UIKit::PickerView* m_YearPicker;
+    std::vector<std::string> m_MonthArray;
+    int m_CurrentYear = 0;
+    struct
+    {
+        int day = 0;
+        int month = 0;
+        int year = 0;
+    } m_Dob;
+    SGenderView* m_GenderView;
+    UIKit::Button* m_DoneButton;
+    SLinkLabel* m_TosLabel;
+    SLinkLabel* m_PpLabel;
+    UIKit::Button* m_CloseButton;
+    SAgeQueryControllerDelegate* m_Delegate = nullptr;
+    bool m_Opaque = false;
+    bool m_RequiresGender = false;
+    UIKit::Control* m_Overlay = nullptr;
+};
+
+class AgeGenderQuery
+{
+public:
+    struct Color
+    {
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        uint8_t a = 255;
+        Color(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255) : r(red), g(green), b(blue), a(alpha) {}
+        static const Color White;
+        static const Color Black;
+        static const Color Red;
+        static const Color Green;
+        static const Color Blue;
+        static const Color Yellow;
+    };
+    using CompletedCallback = std::function<void(int age, const std::string& dateOfBirth, const std::string& gender)>;
+    using CancelledCallback = std::function<void()>;
+
+    explicit AgeGenderQuery(bool cancellable = true, const std::string& title = std::string());
+    virtual ~AgeGenderQuery();
+    AgeGenderQuery(const AgeGenderQuery&) = delete;
+    AgeGenderQuery& operator=(const AgeGenderQuery&) = delete;
+
+    // Hooks for the binding layer; empty here.
+    virtual void invokeCallback(CancelledCallback* callback) { (void)callback; }
+    virtual void invokeCallback(CompletedCallback* callback, int age, const std::string& dateOfBirth,
+                                const std::string& gender)
+    {
+        (void)callback, (void)age, (void)dateOfBirth, (void)gender;
+    }
+
+    void show(const CompletedCallback& onCompleted, const CancelledCallback& onCancelled);
+    void setTextColor(const Color& color);
+    void setButtonTextColor(const Color& color);
+    void setHighlightColor(const Color& color);
+    void setRequiresGender(bool required);
+
+    // The screen (tests and scripted players drive it).
+    SAgeQueryController* controller() const;
+
+    struct Impl;
+
+private:
+    Impl* m_Impl;
+};
+
+// The registry keys of the stored answer, and the analytics event names.
+namespace agequery
+{
+constexpr const char* kRegistryObject = "id";
+constexpr const char* kDobKey = "dob";
+constexpr const char* kGenderKey = "gender";
+constexpr const char* kPromptEvent = "dob_gender_prompt";
+constexpr const char* kResultEvent = "dob_gender_result";
+constexpr const char* kCancelEvent = "dob_gender_cancel";
+} // namespace agequery
+
+// Links of the age query ("" opens nothing): the terms of service and privacy policy pages.
+struct AgeQueryLinks
+{
+    std::string termsOfService;
+    std::string privacyPolicy;
+};
+AgeQueryLinks& ageQueryLinks();
+
+} // namespace bml

@@ -1,0 +1,93 @@
+#pragma once
+// The login interface's message screens: password-reset e-mail sent, account not
+// verified, thanks for registering, registration failure, network failure and the
+// information page. Each sets its texts and fonts and centres itself; the login view
+// controller fills the addresses and the information page and wires the buttons.
+
+#include "source/talmor/identity/linux/LoginViews.h"
+
+#include <memory>
+
+namespace bml
+{
+
+class SPasswordResetConfirmationView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SPasswordResetConfirmationView> passwordResetConfirmationView()
+    {
+        return std::make_unique<SPasswordResetConfirmationView>();
+    }
+    SPasswordResetConfirmationView();
+    UIKit::Button* okButton;
+    UIKit::Label* mainLabel;
+    UIKit::Label* infoLabel;
+};
+
+class SAccountNotVerifiedView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SAccountNotVerifiedView> accountNotVerifiedView()
+    {
+        return std::make_unique<SAccountNotVerifiedView>();
+    }
+    SAccountNotVerifiedView();
+    UIKit::Label* verificationEmail;
+    UIKit::Button* okButton;
+    UIKit::Label* PleaseActivateLabel;
+    UIKit::Label* mainLabel;
+    UIKit::Label* verificationEmailSent;
+};
+
+class SThanksForRegisteringView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SThanksForRegisteringView> thanksForRegisteringView()
+    {
+        return std::make_unique<SThanksForRegisteringView>();
+    }
+    SThanksForRegisteringView();
+    UIKit::Label* registrationEmail;
+    UIKit::Label* emailSentLabel;
+    UIKit::Label* pleaseActivateLabel;
+    UIKit::Label* ThanksForRegisteringLabel;
+    UIKit::Button* okButton;
+};
+
+class SRegistrationFailureView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SRegistrationFailureView> registrationFailureView()
+    {
+        return std::make_unique<SRegistrationFailureView>();
+    }
+    SRegistrationFailureView();
+    UIKit::Label* mainLabel;
+    UIKit::Label* cannotRegisterLabel;
+    UIKit::Button* okButton;
+};
+
+class SNetworkFailureView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SNetworkFailureView> networkFailureView() { return std::make_unique<SNetworkFailureView>(); }
+    SNetworkFailureView();
+    UIKit::Button* backButton;
+    // The texts of its interface layout.
+    UIKit::Label* titleLabel;
+    UIKit::Label* messageLabel;
+};
+
+class SInfoView : public LoginScreen
+{
+public:
+    static std::unique_ptr<SInfoView> infoView() { return std::make_unique<SInfoView>(); }
+    SInfoView();
+    UIKit::Button* nextButton;
+    UIKit::ImageView* imageView;
+    UIKit::Label* label;
+    // The image shown, by name ("" for none).
+    std::string imageName;
+};
+
+} // namespace bml

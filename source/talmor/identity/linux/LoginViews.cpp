@@ -1,0 +1,275 @@
+#include "source/talmor/identity/linux/LoginViews.h"
+
+#include "platform/uikit/NamedImages.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/TextMetrics.h"
+#include "platform/uikit/URLOpener.h"
+#include "source/talmor/identity/LoginTexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bml
+{
+
+using UIKit::Point;
+using UIKit::Rect;
+using UIKit::Size;
+
+bool loginDeviceIsPhone()
+{
+    return UIKit::ScreenPresenter::Default().traits.IsPhone();
+}
+
+std::string loginInterfaceFile(const std::string& className)
+{
+    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    return traits.supportsPortrait && traits.IsPhone() ? className + "_portrait" : className;
+}
+
+void SBaseView::LayoutSubviews()
+{
+    View::LayoutSubviews();
+    if (m_Handler)
+        m_Handler();
+}
+
+int SHVBox::computeSize()
+{
+    const auto& subviews = GetSubviews();
+    if (subviews.empty())
+        return 0;
+    int total = 0;
+    for (UIKit::View* view : subviews)
+    {
+        if (auto* label = dynamic_cast<UIKit::Label*>(view))
+        {
+            Rect frame = label->GetFrame();
+            frame.size.width = std::floor(UIKit::TextWidth(label->GetText(), label->GetFontSize()) + 0.5F);
+            label->SetFrame(frame);
+        }
+        total = static_cast<int>(static_cast<float>(total) + view->GetFrame().size.width);
+    }
+    return total + m_Spacing * static_cast<int>(subviews.size() - 1);
+}
+
+void SHVBox::LayoutSubviews()
+{
+    View::LayoutSubviews();
+    m_TwoRowLayout = false;
+    m_Size = static_cast<int>(GetFrame().size.width);
+    m_ContentSize = computeSize();
+    if (m_Size < m_ContentSize)
+    {
+        m_TwoRowLayout = true;
+        setupTwoRowLayout();
+        return;
+    }
+    setUpRowElements(0, static_cast<int>(GetSubviews().size()),
+                     Point{static_cast<float>((m_Size - m_ContentSize) / 2), 0.0F});
+}
+
+int SHVBox::calculateElementsInFirstRow()
+{
+    const auto& subviews = GetSubviews();
+    float x = 0.0F;
+    for (size_t i = 0; i < subviews.size(); ++i)
+    {
+        const float width = subviews[i]->GetFrame().size.width;
+        if (x + width > static_cast<float>(m_Size))
+            return static_cast<int>(i);
+        x = std::trunc(x + width);
+    }
+    return static_cast<int>(subviews.size());
+}
+
+void SHVBox::setupTwoRowLayout()
+{
+    const int count = calculateElementsInFirstRow();
+    setupLayoutForFirstRow(count);
+    setupLayoutForSecondRow(count);
+}
+
+void SHVBox::setupLayoutForFirstRow(int count)
+{
+    int width = 0;
+    for (int i = 0; i < count; ++i)
+        width = static_cast<int>(static_cast<float>(width) + GetSubviews()[static_cast<size_t>(i)]->GetFrame().size.width);
+    setUpRowElements(0, count, Point{static_cast<float>((m_Size - width) / 2), 0.0F});
+}
+
+void SHVBox::setupLayoutForSecondRow(int firstRowCount)
+{
+    const auto& subviews = GetSubviews();
+    if (subviews.empty())
+        return;
+    const Rect first = subviews.front()->GetFrame();
+    setUpRowElements(firstRowCount, static_cast<int>(subviews.size()),
+                     Point{std::trunc(first.origin.x), first.size.height});
+}
+
+void SHVBox::setUpRowElements(int first, int end, Point position)
+{
+    const float boxHeight = GetFrame().size.height;
+    float x = position.x;
+    for (int i = first; i < end; ++i)
+    {
+        UIKit::View* view = GetSubviews()[static_cast<size_t>(i)];
+        Rect frame = view->GetFrame();
+        frame.origin.x = x;
+        frame.origin.y = m_TwoRowLayout || frame.size.height >= boxHeight ? position.y : boxHeight - frame.size.height;
+        view->SetFrame(frame);
+        x += frame.size.width + static_cast<float>(m_Spacing);
+    }
+}
+
+Rect SLabel::textRect(Rect rect) const
+{
+    const float inset = loginDeviceIsPhone() ? 10.0F : 15.0F;
+    rect.origin.y += inset;
+    rect.size.height -= inset;
+    return rect;
+}
+
+SLinkLabel::SLinkLabel(const std::string& url) : m_Url(url)
+{
+    SetBackgroundColor(UIKit::Color::Clear());
+    SetUserInteractionEnabled(true);
+}
+
+Rect SLinkLabel::underlineRect() const
+{
+    const Rect bounds = GetBounds();
+    return UIKit::MakeRect(0.0F, bounds.size.height + 0.5F + UIKit::FontDescender(GetFontSize()), bounds.size.width, 1.0F);
+}
+
+void SLinkLabel::TapBegan(Point)
+{
+    m_Color = GetTextColor();
+    SetTextColor(m_HighlightColor);
+}
+
+void SLinkLabel::TapEnded(Point location)
+{
+    SetTextColor(m_Color);
+    const Size size = GetBounds().size;
+    if (m_Url.empty() || location.x < 0.0F || location.y < 0.0F || location.x > size.width || location.y > size.height)
+        return;
+    UIKit::GetURLOpener()->OpenURL(m_Url);
+}
+
+void SLinkLabel::TapCancelled()
+{
+    SetTextColor(m_Color);
+}
+
+SErrorPopup::SErrorPopup() : m_Label(std::make_unique<SLabel>())
+{
+    const bool phone = loginDeviceIsPhone();
+    m_Label->SetTextAlignment(UIKit::TextAlignment::kCenter);
+    m_Label->SetNumberOfLines(2);
+    m_Label->SetBackgroundColor(UIKit::Color::Clear());
+    m_Label->SetTextColor(UIKit::Color::White());
+    m_Label->SetFont(loginfonts::kRegular, phone ? 12.0F : 18.0F);
+    AddSubview(m_Label.get());
+    m_ImageName = SUtils::pathToImage() + "error_popup_one_row";
+}
+
+SErrorPopup::~SErrorPopup()
+{
+    m_Label.reset();
+}
+
+Point SErrorPopup::capInsets() const
+{
+    return loginDeviceIsPhone() ? Point{40.0F, 20.0F} : Point{60.0F, 30.0F};
+}
+
+Size SErrorPopup::naturalSize() const
+{
+    const bool phone = loginDeviceIsPhone();
+    const float margin = phone ? 20.0F : 30.0F;
+    const Size box = phone ? Size{220.0F, 90.0F} : Size{330.0F, 135.0F};
+    const Size text = UIKit::MeasureText(m_Label->GetText(), m_Label->GetFontSize(), box.width, box.height, 2);
+    return Size{text.width + margin, text.height + margin};
+}
+
+void SErrorPopup::anchorToRect(Rect rect)
+{
+    const bool phone = loginDeviceIsPhone();
+    const Size natural = naturalSize();
+    const float width = std::max(natural.width, phone ? 211.0F : 312.0F);
+    float x = std::trunc((phone ? 8.0F : 12.0F) + rect.origin.x + rect.size.width - width);
+    float y = std::trunc(rect.origin.y + rect.size.height - 2.0F);
+    x = std::max(x, 0.0F);
+    y = std::max(y, 0.0F);
+    SetFrame(UIKit::MakeRect(x, y, std::ceil(width), std::ceil(natural.height)));
+    LayoutSubviews();
+}
+
+void SErrorPopup::LayoutSubviews()
+{
+    ImageView::LayoutSubviews();
+    m_Label->SetFrame(GetBounds());
+}
+
+const LoginOutlet* LoginLayout::find(const std::string& name) const
+{
+    for (const LoginOutlet& outlet : outlets)
+        if (outlet.name == name)
+            return &outlet;
+    return nullptr;
+}
+
+LoginScreen::LoginScreen(const std::string& className)
+    : m_Class(className), m_File(loginInterfaceFile(className)), m_Layout(findLoginLayout(m_File))
+{
+    if (m_Layout != nullptr)
+        SetFrame(Rect{{}, m_Layout->size});
+}
+
+void LoginScreen::place(UIKit::View* view, const std::string& name, UIKit::View* parent)
+{
+    const LoginOutlet* found = m_Layout != nullptr ? m_Layout->find(name) : nullptr;
+    if (found != nullptr)
+        view->SetFrame(found->frame);
+    (parent != nullptr ? parent : this)->AddSubview(view);
+}
+
+float LoginScreen::fontSizeOf(const std::string& name) const
+{
+    const LoginOutlet* found = m_Layout != nullptr ? m_Layout->find(name) : nullptr;
+    return found != nullptr && found->fontSize > 0.0F ? found->fontSize : 14.0F;
+}
+
+void LoginScreen::centre()
+{
+    const UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    const Rect frame = GetFrame();
+    const SUtils::Rect centred =
+        SUtils::centerFrame(SUtils::Rect{frame.origin.x, frame.origin.y, frame.size.width, frame.size.height},
+                            traits.screenSize.width, traits.screenSize.height, traits.supportsPortrait, traits.IsPhone());
+    SetFrame(UIKit::MakeRect(centred.x, centred.y, centred.width, centred.height));
+}
+
+void LoginScreen::addTap(std::function<void(UIKit::GestureRecognizer&)> action)
+{
+    AddGestureRecognizer(std::make_shared<UIKit::GestureRecognizer>(std::move(action)));
+}
+
+std::unique_ptr<SProgressView> SProgressView::progressView()
+{
+    return std::make_unique<SProgressView>();
+}
+
+SProgressView::SProgressView() : LoginScreen("SProgressView")
+{
+    centre();
+    progressImageView = outlet<UIKit::ImageView>("progressImageView");
+    for (int i = 1; i <= 6; ++i)
+        animationImages.push_back(SUtils::pathToImage() + "dot-" + std::to_string(i));
+    animationDuration = 0.6F;
+    animating = true;
+}
+
+} // namespace bml

@@ -1,0 +1,568 @@
+#include "source/talmor/social/FacebookService.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/JSON.h"
+#include "platform/social/GraphClient.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "platform/uikit/URLOpener.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bml
+{
+
+namespace
+{
+void facebookNote(const char* format, const std::string& a = std::string(), const std::string& b = std::string())
+{
+    lang::log::log("Social/Facebook", __FILE__, "FacebookService", __LINE__, lang::log::LEVEL_INFO, format, a.c_str(),
+                   b.c_str());
+}
+
+std::optional<std::string> facebookIdText(const util::JSON& value)
+{
+    if (value.isString())
+        return value.getString();
+    if (value.isNumber())
+        return std::to_string(value.getInt64());
+    return std::nullopt;
+}
+
+bool facebookParseJson(const std::string& body, util::JSON& json)
+{
+    try
+    {
+        json.parse(body);
+        return json.isObject();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+SocialError facebookClientError(const SocialKit::GraphResponse& answer)
+{
+    return SocialError{"com.facebook.sdk", answer.status != 0 ? answer.status : -1, {{"Reason", answer.error}}};
+}
+
+// Components of a version compared as numbers ("3.14" > "3.9").
+int facebookCompareVersions(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        long x = 0;
+        long y = 0;
+        while (i < a.size() && a[i] != '.')
+            x = x * 10 + (std::isdigit(static_cast<unsigned char>(a[i])) ? a[i] - '0' : 0), ++i;
+        while (j < b.size() && b[j] != '.')
+            y = y * 10 + (std::isdigit(static_cast<unsigned char>(b[j])) ? b[j] - '0' : 0), ++j;
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return 0;
+}
+
+std::string facebookLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+} // namespace
+
+SocialServiceClass FacebookService::serviceClass()
+{
+    SocialServiceClass c;
+    c.isAvailable = []
+    {
+        if (SocialKit::Graph().appId.empty())
+        {
+            facebookNote("FacebookService - You don't have FacebookAppID in plist!!!");
+            return false;
+        }
+        return isCompatibleWithFacebookSdk();
+    };
+    c.serviceName = [] { return classServiceName(); };
+    c.create = []() -> std::unique_ptr<BaseSocialService>
+    {
+        if (!isCompatibleWithFacebookSdk())
+            return nullptr;
+        return std::make_unique<FacebookService>();
+    };
+    return c;
+}
+
+bool FacebookService::isCompatibleWithFacebookSdk()
+{
+    const std::string full = SocialKit::Graph().version;
+    std::string version = full.substr(0, full.find('/'));
+    while (version.size() > 2 && version.ends_with(".0"))
+        version.erase(version.size() - 2);
+    if (!full.empty() && facebookCompareVersions(version, "3.14") >= 0)
+        return true;
+    facebookNote("The Facebook SDK in use (%s) is older than the one required (%s) by this SDK.",
+         full.empty() ? "UNKNOWN" : full, "3.14");
+    return false;
+}
+
+std::string FacebookService::facebookAvatarImageURLFromUserId(const std::string& userId)
+{
+    return SocialKit::Graph().graphBase + "/" + userId + "/picture?type=normal";
+}
+
+std::vector<std::string> FacebookService::readPermissions(const Parameters& parameters)
+{
+    std::vector<std::string> permissions{"public_profile", "email", "user_friends"};
+    const auto it = parameters.find("permission_request_birthday");
+    if (it == parameters.end() || facebookLower(it->second) == "true")
+        permissions.push_back("user_birthday");
+    return permissions;
+}
+
+FacebookService::FacebookService() : m_ServiceName(classServiceName())
+{
+    openSession(false, nullptr, {});
+    facebookNote("FacebookService LoggedIn: %s, FB SDK VERSION: %s", isLoggedIn() ? "YES" : "NO", SocialKit::Graph().version);
+}
+
+FacebookService::~FacebookService()
+{
+    cancelCallbacks(this);
+    SocialKit::GraphSession::Active().CloseAndClearTokenInformation();
+}
+
+bool FacebookService::isLoggedIn()
+{
+    return SocialKit::GraphSession::Active().IsOpen();
+}
+
+void FacebookService::onActivate(bool active)
+{
+    if (active)
+        SocialKit::GraphSession::Active().HandleDidBecomeActive();
+}
+
+void FacebookService::openSession(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters)
+{
+    facebookNote("FacebookService openSessionWithAllowLoginUI: %s", allowLoginUI ? "Yes" : "No");
+    auto called = std::make_shared<bool>(false);
+    SocialKit::GraphSession::Active().Open(
+        readPermissions(parameters), allowLoginUI,
+        [this, handler, called](int state, const std::string& error)
+        {
+            postCallback(this,
+                         [this, handler, called, state, error]
+                         {
+                             std::optional<SocialError> failure;
+                             if (!error.empty())
+                                 failure = SocialError{"com.facebook.sdk", state, {{"Reason", error}}};
+                             if ((state & SocialKit::kSessionStateOpen) != 0)
+                             {
+                                 facebookNote("FacebookService Logged In (state changed to: %s)", std::to_string(state));
+                                 UIKit::NotificationCenter::Default().Post(kSocialServiceLoggedInNotification, this);
+                                 accessAccountWithCompletionHandler(
+                                     [this](const std::vector<std::string>& accounts, bool, const std::optional<SocialError>& e)
+                                     {
+                                         if (!e && !accounts.empty())
+                                             m_PreferredAccount = accounts.front();
+                                     });
+                             }
+                             else if (state == SocialKit::kSessionStateClosedLoginFailed)
+                             {
+                                 facebookNote("FacebookService login failed. (state changed to: %s), Error was: %s",
+                                      std::to_string(state), error);
+                                 logout();
+                                 if (!failure)
+                                     failure = socialError(m_ServiceName, socialerrors::kLoginFailed);
+                             }
+                             else
+                                 return;
+                             if (*called)
+                                 return;
+                             *called = true;
+                             if (handler)
+                                 handler(m_PreferredAccount, failure);
+                         });
+        });
+}
+
+void FacebookService::loginWithParams(const Parameters& parameters, const LoginHandler& handler)
+{
+    openSession(true, handler, parameters);
+}
+
+void FacebookService::logout()
+{
+    if (!isLoggedIn())
+        return;
+    SocialKit::GraphSession::Active().CloseAndClearTokenInformation();
+    m_UserProfile.reset();
+    m_CachedAccounts.clear();
+    UIKit::NotificationCenter::Default().Post(kSocialServiceDidLogoutNotification, this);
+}
+
+void FacebookService::accessAccountWithCompletionHandler(const AccountsHandler& handler)
+{
+    if (m_UserProfile && handler)
+    {
+        handler({m_UserProfile->name}, true, std::nullopt);
+        return;
+    }
+    SocialKit::StartGraphRequest(
+        "GET", "me", {},
+        [this, handler](const SocialKit::GraphResponse& answer)
+        {
+            postCallback(this,
+                         [this, handler, answer]
+                         {
+                             util::JSON json;
+                             const bool ok = answer.error.empty() && facebookParseJson(answer.body, json);
+                             std::optional<SocialError> error;
+                             if (ok)
+                             {
+                                 UserProfile profile;
+                                 profile.id = facebookIdText(json.hasKey("id") ? json.get("id") : util::JSON()).value_or("");
+                                 profile.name = json.hasString("name") ? json.getString("name") : "";
+                                 profile.username = json.hasString("username") ? json.getString("username") : "";
+                                 m_UserProfile = profile;
+                                 m_CachedAccounts = {profile.name};
+                             }
+                             else
+                                 error = facebookClientError(answer);
+                             if (handler)
+                                 handler(m_CachedAccounts, ok, error);
+                         });
+        });
+}
+
+void FacebookService::startRequest(const std::shared_ptr<SocialServiceRequest>& request, const ResponseHandler& handler)
+{
+    SocialServiceResponse response;
+    response.serviceName = m_ServiceName;
+    if (!isLoggedIn())
+    {
+        facebookNote("Request not processed as the user is not currently logged into Facebook");
+        if (handler)
+        {
+            response.error = socialError(m_ServiceName, socialerrors::kNotLoggedIn);
+            handler(response);
+        }
+        return;
+    }
+    if (dynamic_cast<SocialGetUserProfileRequest*>(request.get()) != nullptr)
+        getUserProfile(response, handler);
+    else if (auto* sharing = dynamic_cast<SocialSharingRequest*>(request.get()))
+        share(*sharing, response, handler);
+    else if (auto* friends = dynamic_cast<SocialGetFriendsRequest*>(request.get()))
+        getFriends(*friends, response, handler);
+    else if (auto* app = dynamic_cast<SocialAppRequest*>(request.get()))
+        sendAppRequest(*app, response, handler);
+    else
+    {
+        facebookNote("Unknown request type: %s", request ? request->className() : "(null)");
+        if (handler)
+        {
+            response.error = socialError(m_ServiceName, socialerrors::kUnknownRequest);
+            handler(response);
+        }
+    }
+}
+
+void FacebookService::getUserProfile(SocialServiceResponse response, const ResponseHandler& handler)
+{
+    if (!handler)
+        return;
+    accessAccountWithCompletionHandler(
+        [this, response, handler](const std::vector<std::string>&, bool, const std::optional<SocialError>& error)
+        {
+            SocialServiceResponse out = response;
+            if (error || !m_UserProfile)
+                out.error = error ? *error : socialError(m_ServiceName, socialerrors::kNotLoggedIn);
+            else
+            {
+                auto profile = std::make_shared<SocialUserProfile>();
+                if (!m_UserProfile->id.empty())
+                {
+                    profile->userId = m_UserProfile->id;
+                    profile->profileImageURL = SocialKit::Graph().graphBase + "/" + m_UserProfile->id + "/picture?type=large";
+                }
+                if (!m_UserProfile->username.empty())
+                    profile->userName = m_UserProfile->username;
+                if (!m_UserProfile->name.empty())
+                    profile->name = m_UserProfile->name;
+                const std::string token = SocialKit::GraphSession::Active().AccessToken();
+                if (!token.empty())
+                    profile->accessToken = token;
+                out.result = profile;
+            }
+            handler(out);
+        });
+}
+
+bool FacebookService::hasPublishPermission() const
+{
+    const auto permissions = SocialKit::GraphSession::Active().Permissions();
+    return std::find(permissions.begin(), permissions.end(), "publish_actions") != permissions.end();
+}
+
+void FacebookService::share(const SocialSharingRequest& request, SocialServiceResponse response,
+                            const ResponseHandler& handler)
+{
+    if (hasPublishPermission())
+    {
+        startShare(request, response, handler);
+        return;
+    }
+    SocialSharingRequest copy = request;
+    SocialKit::GraphSession::Active().RequestNewPublishPermissions(
+        {"publish_actions"}, 20,
+        [this, copy, response, handler](const std::string& error)
+        {
+            postCallback(this,
+                         [this, copy, response, handler, error]
+                         {
+                             if (error.empty())
+                             {
+                                 startShare(copy, response, handler);
+                                 return;
+                             }
+                             if (handler)
+                             {
+                                 SocialServiceResponse out = response;
+                                 out.error = socialError(m_ServiceName, socialerrors::kPublishFailed);
+                                 handler(out);
+                             }
+                         });
+        });
+}
+
+void FacebookService::graph(const std::string& method, const std::string& path,
+                            std::vector<std::pair<std::string, std::string>> params, SocialServiceResponse response,
+                            const ResponseHandler& handler)
+{
+    SocialKit::StartGraphRequest(
+        method, path, params,
+        [this, response, handler](const SocialKit::GraphResponse& answer)
+        {
+            if (!handler)
+                return;
+            SocialServiceResponse out = response;
+            util::JSON json;
+            if (!answer.error.empty())
+                out.error = facebookClientError(answer);
+            if (facebookParseJson(answer.body, json) && json.hasKey("id"))
+            {
+                auto result = std::make_shared<SocialSharingResult>();
+                result->sharedPostId = facebookIdText(json.get("id"));
+                out.result = result;
+            }
+            postCallback(this, [handler, out] { handler(out); });
+        });
+}
+
+void FacebookService::startShare(const SocialSharingRequest& request, SocialServiceResponse response,
+                                 const ResponseHandler& handler)
+{
+    std::vector<std::pair<std::string, std::string>> params;
+    if (request.sharingType == 1)
+    {
+        facebookNote("Video sharing is not currently implemented. Sharing basic link instead...");
+        if (request.url)
+            params.emplace_back("link", *request.url);
+        if (request.text)
+            params.emplace_back("description", *request.text);
+        graph("POST", "me/feed", params, response, handler);
+        return;
+    }
+    if (request.sharingType == 2)
+    {
+        facebookNote("[FacebookService] Publishing score: %s to Facebook", request.text.value_or(""));
+        graph("POST", "me/scores", {{"score", request.text.value_or("")}}, response, handler);
+        return;
+    }
+    if (request.url)
+    {
+        if (request.title)
+            params.emplace_back("name", *request.title);
+        params.emplace_back("link", *request.url);
+        if (request.imageURL)
+            params.emplace_back("picture", *request.imageURL);
+        if (request.text)
+        {
+            params.emplace_back("description", *request.text);
+            params.emplace_back("message", *request.text);
+        }
+        facebookNote("[FacebookService] Sharing to Facebook in standard way");
+        graph("POST", "/me/feed", params, response, handler);
+        return;
+    }
+    std::string message = request.text.value_or("");
+    const size_t first = message.find_first_not_of(" \t\r\n");
+    message = first == std::string::npos ? "" : message.substr(first, message.find_last_not_of(" \t\r\n") - first + 1);
+    if (message.empty())
+    {
+        // Nothing to post; the manager still waits for one answer.
+        if (handler)
+        {
+            response.error = socialError(m_ServiceName, socialerrors::kPublishFailed);
+            handler(response);
+        }
+        return;
+    }
+    graph("POST", "me/feed", {{"message", message}}, response, handler);
+}
+
+void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response,
+                                 const ResponseHandler& handler)
+{
+    if (!handler)
+        return;
+    std::vector<std::pair<std::string, std::string>> params{{"limit", "500"}};
+    // The page asked for: the next-page token of the previous answer.
+    if (request.pagination)
+        params.emplace_back("after", *request.pagination);
+    const int type = request.friendsType;
+    SocialKit::StartGraphRequest(
+        "GET", "/me/friends", params,
+        [this, response, handler, type](const SocialKit::GraphResponse& answer)
+        {
+            SocialServiceResponse out = response;
+            util::JSON json;
+            if (!answer.error.empty())
+                out.error = facebookClientError(answer);
+            else if (!facebookParseJson(answer.body, json))
+                out.error = SocialError{"com.facebook.sdk", -1, {{"Reason", "unreadable answer"}}};
+            else
+            {
+                auto result = std::make_shared<SocialGetFriendsResult>();
+                if (json.hasArray("data"))
+                    for (const util::JSON& entry : json.getArray("data"))
+                    {
+                        if (!entry.isObject() || !entry.hasKey("id"))
+                            continue;
+                        SocialUser user;
+                        user.userId = facebookIdText(entry.get("id"));
+                        if (type == 1)
+                        {
+                            if (entry.hasString("name"))
+                                user.name = entry.getString("name");
+                            if (entry.hasString("username"))
+                                user.userName = entry.getString("username");
+                            user.profileImageURL = facebookAvatarImageURLFromUserId(user.userId.value_or(""));
+                        }
+                        result->friends.push_back(user);
+                    }
+                if (result->friends.size() >= 500 && json.hasObject("paging"))
+                {
+                    const util::JSON& paging = json.get("paging");
+                    if (paging.hasObject("cursors") && paging.get("cursors").hasString("after"))
+                        result->nextPage = paging.get("cursors").getString("after");
+                }
+                out.result = result;
+            }
+            postCallback(this, [handler, out] { handler(out); });
+        });
+}
+
+void FacebookService::sendAppRequest(const SocialAppRequest& request, SocialServiceResponse response,
+                                     const ResponseHandler& handler)
+{
+    std::vector<std::pair<std::string, std::string>> params;
+    if (request.customParams)
+        for (const auto& [k, v] : *request.customParams)
+            params.emplace_back(k, v);
+    std::string ids;
+    for (const std::string& id : request.userIds)
+        ids += (ids.empty() ? "" : ",") + id;
+    params.emplace_back(request.interactionMode == 1 ? "suggestions" : "to", ids);
+    params.emplace_back("message", request.message);
+    params.emplace_back("title", request.title);
+    m_RecipientCache = request.interactionMode == 2;
+    if (m_RecipientCache)
+        params.emplace_back("frictionless", "1");
+    SocialKit::PresentDialog(
+        "apprequests", params,
+        [this, response, handler](bool completed, const std::string& resultUrl, const std::string& error)
+        {
+            postCallback(this,
+                         [this, response, handler, completed, resultUrl, error]
+                         {
+                             auto result = std::make_shared<SocialAppRequestResult>();
+                             SocialServiceResponse out = response;
+                             if (!error.empty())
+                             {
+                                 facebookNote("[FacebookService] Error sending request: %s", error);
+                                 out.error = SocialError{"com.facebook.sdk", -1, {{"Reason", error}}};
+                             }
+                             else if (!completed)
+                                 result->canceled = true;
+                             else if (resultUrl.empty() || resultUrl.find("error_code=") != std::string::npos ||
+                                      resultUrl.find("error_message=") != std::string::npos)
+                                 result->canceled = true;
+                             out.result = result;
+                             if (handler)
+                                 handler(out);
+                         });
+        });
+}
+
+bool FacebookService::onOpenUrl(const std::string& url, Social::AppLinkData* data, const std::string&)
+{
+    if (SocialKit::GraphSession::Active().HandleOpenURL(url))
+        return true;
+    // Only the application's own scheme, exactly.
+    const std::string scheme = UIKit::URLScheme(url);
+    if (scheme.empty() || scheme != "fb" + facebookLower(SocialKit::Graph().appId))
+    {
+        facebookNote("appID %s doesn't match url scheme %s", SocialKit::Graph().appId, scheme);
+        return false;
+    }
+    if (data != nullptr)
+        parseUrl(url, data);
+    return true;
+}
+
+void FacebookService::parseUrl(const std::string& url, Social::AppLinkData* data)
+{
+    const size_t hash = url.find('#');
+    if (hash == std::string::npos)
+        return;
+    const std::string fragment = url.substr(hash + 1);
+    const size_t at = fragment.find("target_url=");
+    if (at == std::string::npos)
+        return;
+    const std::string rest = fragment.substr(at + 11);
+    const size_t question = rest.find('?');
+    std::string target = rest;
+    int type = 1;
+    if (question != std::string::npos)
+    {
+        target = rest.substr(0, question);
+        const auto query = SocialServiceUtils::parseURLQueryString(rest.substr(question + 1));
+        const auto action = query.find("fb_action_types");
+        type = sharingTypeFromAction(action != query.end() ? action->second : std::string());
+        facebookNote("FacebookService - parseUrl: %s action:%s", target, action != query.end() ? action->second : "");
+    }
+    // The target must be a web address: anything else is not handed on.
+    std::string decoded;
+    const std::string targetScheme =
+        UIKit::URLScheme(SocialServiceUtils::percentDecode(target, decoded) ? decoded : target);
+    if (targetScheme != "http" && targetScheme != "https")
+    {
+        facebookNote("FacebookService - parseUrl: target refused");
+        return;
+    }
+    if (data == nullptr)
+        return;
+    data->sharingType = type;
+    data->targetUrl = target;
+}
+
+} // namespace bml

@@ -1,0 +1,72 @@
+#pragma once
+// The social service of the social network ("Facebook") over platform/social's client:
+// login through the client's session with read permissions, the user's profile, sharing
+// (link, status, score, video as a link), friend pages and application requests, and the
+// network's opened URLs (only the application's own scheme, with an http(s) target). The
+// client's answers come back on the pump thread. Main thread only.
+
+#include "source/talmor/social/BaseSocialService.h"
+
+#include <memory>
+
+namespace bml
+{
+
+class FacebookService : public BaseSocialService
+{
+public:
+    static SocialServiceClass serviceClass();
+    static std::string classServiceName() { return Social::serviceToString(Social::Facebook); }
+    static bool isCompatibleWithFacebookSdk();
+    static std::string facebookAvatarImageURLFromUserId(const std::string& userId);
+    static int sharingTypeFromAction(const std::string& action) { return action == "video.watches" ? 1 : 0; }
+    // The read permissions a login asks for with these parameters.
+    static std::vector<std::string> readPermissions(const Parameters& parameters);
+
+    FacebookService();
+    ~FacebookService() override;
+
+    bool onOpenUrl(const std::string& url, Social::AppLinkData* data, const std::string& sourceApplication) override;
+    void onActivate(bool active) override;
+    bool isLoggedIn() override;
+    void loginWithParams(const Parameters& parameters, const LoginHandler& handler) override;
+    void logout() override;
+    void unregister() override { logout(); }
+    bool supportMultipleAccounts() override { return false; }
+    bool isAccountAvailable() override { return true; }
+    void accessAccountWithCompletionHandler(const AccountsHandler& handler) override;
+    void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const ResponseHandler& handler) override;
+    std::string serviceName() const override { return m_ServiceName; }
+    std::string displayName() const override { return m_ServiceName; }
+    std::optional<std::string> preferredAccount() const override { return m_PreferredAccount; }
+    void setPreferredAccount(const std::optional<std::string>& account) override { m_PreferredAccount = account; }
+    std::vector<std::string> cachedAccounts() const override { return m_CachedAccounts; }
+    std::optional<UIKit::Color> brandColor() const override { return UIKit::Color::FromRGB255(59, 89, 152); }
+
+    static void parseUrl(const std::string& url, Social::AppLinkData* data);
+
+private:
+    struct UserProfile
+    {
+        std::string id;
+        std::string name;
+        std::string username;
+    };
+    void openSession(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters);
+    void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
+    void share(const SocialSharingRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
+    void startShare(const SocialSharingRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
+    void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
+    void sendAppRequest(const SocialAppRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
+    bool hasPublishPermission() const;
+    void graph(const std::string& method, const std::string& path, std::vector<std::pair<std::string, std::string>> params,
+               SocialServiceResponse response, const ResponseHandler& handler);
+
+    std::string m_ServiceName;
+    std::optional<std::string> m_PreferredAccount;
+    std::vector<std::string> m_CachedAccounts;
+    std::optional<UserProfile> m_UserProfile;
+    bool m_RecipientCache = false;
+};
+
+} // namespace bml

@@ -1,0 +1,185 @@
+#include "source/talmor/social/GameCenterService.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/core/Callbacks.h"
+
+namespace bml
+{
+
+SocialServiceClass GameCenterService::serviceClass()
+{
+    SocialServiceClass c;
+    c.isAvailable = [] { return GameKit::LoadGameKit() != nullptr; };
+    c.serviceName = [] { return classServiceName(); };
+    c.create = []() -> std::unique_ptr<BaseSocialService>
+    {
+        std::shared_ptr<GameKit::GameKitService> gameKit = GameKit::LoadGameKit();
+        if (!gameKit)
+            return nullptr;
+        return std::make_unique<GameCenterService>(gameKit);
+    };
+    return c;
+}
+
+GameCenterService::GameCenterService(std::shared_ptr<GameKit::GameKitService> gameKit)
+    : m_GameKit(std::move(gameKit)), m_ServiceName(classServiceName())
+{
+}
+
+GameCenterService::~GameCenterService()
+{
+    cancelCallbacks(this);
+}
+
+bool GameCenterService::isLoggedIn()
+{
+    return m_GameKit->IsAuthenticated();
+}
+
+void GameCenterService::onLoginHandler(const LoginHandler& handler)
+{
+    if (!handler)
+        return;
+    if (m_GameKit->IsAuthenticated())
+        handler(m_GameKit->LocalPlayerID(), std::nullopt);
+    else
+        handler(std::nullopt, socialError(m_ServiceName, socialerrors::kNotLoggedIn));
+}
+
+void GameCenterService::loginWithParams(const Parameters&, const LoginHandler& handler)
+{
+    if (m_GameKit->IsAuthenticated())
+    {
+        onLoginHandler(handler);
+        return;
+    }
+    m_GameKit->Authenticate(
+        [this, handler](bool needsLogin, const GameKit::Error*)
+        {
+            postCallback(this,
+                         [this, handler, needsLogin]
+                         {
+                             // The platform's sign-in screen takes over; its outcome comes as a later run.
+                             if (needsLogin)
+                             {
+                                 ++m_SignInScreens;
+                                 return;
+                             }
+                             onLoginHandler(handler);
+                         });
+        });
+}
+
+void GameCenterService::startRequest(const std::shared_ptr<SocialServiceRequest>& request,
+                                     const ResponseHandler& handler)
+{
+    SocialServiceResponse response;
+    response.serviceName = m_ServiceName;
+    if (!m_GameKit->IsAuthenticated())
+    {
+        if (handler)
+        {
+            response.error = socialError(m_ServiceName, socialerrors::kNotLoggedIn);
+            handler(response);
+        }
+        return;
+    }
+    if (dynamic_cast<SocialGetUserProfileRequest*>(request.get()) != nullptr)
+        getUserProfile(response, handler);
+    else if (auto* friends = dynamic_cast<SocialGetFriendsRequest*>(request.get()))
+        getFriends(*friends, response, handler);
+    else
+    {
+        lang::log::log("Social", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+                       "GameCenterService - Unknown request type: %s", request ? request->className() : "(null)");
+        if (handler)
+        {
+            response.error = socialError(m_ServiceName, socialerrors::kUnknownRequest);
+            handler(response);
+        }
+    }
+}
+
+void GameCenterService::getUserProfile(SocialServiceResponse response, const ResponseHandler& handler)
+{
+    if (!handler)
+        return;
+    auto profile = std::make_shared<SocialUserProfile>();
+    profile->userId = m_GameKit->LocalPlayerID();
+    profile->name = m_GameKit->LocalAlias();
+    profile->userName = m_GameKit->LocalAlias();
+    response.result = profile;
+    handler(response);
+}
+
+void GameCenterService::onGetFriendsError(SocialServiceResponse response, const ResponseHandler& handler)
+{
+    response.error = socialError(m_ServiceName, socialerrors::kFriendsFailed);
+    handler(response);
+}
+
+void GameCenterService::getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response,
+                                   const ResponseHandler& handler)
+{
+    if (!handler)
+        return;
+    const int type = request.friendsType;
+    m_GameKit->LoadFriends(
+        [this, type, response, handler](const std::vector<std::string>& ids, const GameKit::Error* error)
+        {
+            const bool failed = error != nullptr;
+            postCallback(this,
+                         [this, type, response, handler, ids, failed]
+                         {
+                             if (failed)
+                             {
+                                 onGetFriendsError(response, handler);
+                                 return;
+                             }
+                             if (type == 0)
+                             {
+                                 auto result = std::make_shared<SocialGetFriendsResult>();
+                                 for (const std::string& id : ids)
+                                 {
+                                     SocialUser user;
+                                     user.userId = id;
+                                     result->friends.push_back(user);
+                                 }
+                                 SocialServiceResponse answer = response;
+                                 answer.result = result;
+                                 handler(answer);
+                                 return;
+                             }
+                             m_GameKit->LoadPlayers(
+                                 ids,
+                                 [this, response, handler](const std::vector<GameKit::Player>& players,
+                                                           const GameKit::Error* playersError)
+                                 {
+                                     const bool bad = playersError != nullptr;
+                                     postCallback(this,
+                                                  [this, response, handler, players, bad]
+                                                  {
+                                                      if (bad)
+                                                      {
+                                                          onGetFriendsError(response, handler);
+                                                          return;
+                                                      }
+                                                      auto result = std::make_shared<SocialGetFriendsResult>();
+                                                      for (const GameKit::Player& player : players)
+                                                      {
+                                                          SocialUser user;
+                                                          user.userId = player.playerID;
+                                                          user.name = player.alias;
+                                                          user.userName = player.alias;
+                                                          result->friends.push_back(user);
+                                                      }
+                                                      SocialServiceResponse answer = response;
+                                                      answer.result = result;
+                                                      handler(answer);
+                                                  });
+                                 });
+                         });
+        });
+}
+
+} // namespace bml

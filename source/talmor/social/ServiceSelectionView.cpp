@@ -1,0 +1,223 @@
+#include "source/talmor/social/ServiceSelectionView.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace bml
+{
+
+namespace
+{
+std::string selectionLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string selectionFill(const char* format, const std::string& a, const std::string& b = std::string())
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+    return text;
+}
+
+const BaseSocialService::Parameters kSelectionLoginParameters{{"permission_request_birthday", "false"}};
+} // namespace
+
+ServiceSelectionButton::ServiceSelectionButton(UIKit::Rect frame, const std::string& serviceName, const std::string& title)
+    : Button(frame), m_ServiceName(serviceName),
+      m_Icon(std::make_unique<UIKit::ImageView>())
+{
+    (void)title; // not shown
+    m_Icon->SetFrame(UIKit::MakeRect(0, 0, frame.size.height, frame.size.height));
+    m_Icon->SetUserInteractionEnabled(false);
+    AddSubview(m_Icon.get());
+    updateButton();
+    SetBackgroundColor(UIKit::Color::Clear());
+    BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(serviceName);
+    for (const char* name : {kSocialServiceDidLogoutNotification, kSocialServiceLoggedInNotification})
+        UIKit::NotificationCenter::Default().AddObserver(
+            name, service, [this](const UIKit::Notification&) { updateButton(); }, this);
+}
+
+ServiceSelectionButton::~ServiceSelectionButton()
+{
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
+    m_Icon.reset();
+}
+
+void ServiceSelectionButton::updateButton()
+{
+    BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(m_ServiceName);
+    const bool loggedIn = service != nullptr && service->isLoggedIn();
+    lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "updateButtonforService: %s %s",
+                   m_ServiceName.c_str(), loggedIn ? "logged in" : "logged off");
+    m_IconName = SocialServiceUtils::getImagePath(loggedIn ? selectionLower(m_ServiceName) : selectionLower(m_ServiceName + "_disabled"));
+    SetSelected(loggedIn);
+}
+
+SocialServiceSelectionView::SocialServiceSelectionView(UIKit::Rect frame) : View(frame)
+{
+    const float h = frame.size.height;
+    SocialServiceManager& manager = SocialServiceManager::sharedInstance();
+    struct Candidate
+    {
+        const char* className;
+        const char* title;
+    };
+    for (const Candidate& c : {Candidate{"FacebookService", " f"}, Candidate{"TwitterService", " t"},
+                               Candidate{"SinaWeiboService", "Weibo"}})
+    {
+        const SocialServiceClass* serviceClass = SocialServiceManager::findServiceClass(c.className);
+        if (serviceClass == nullptr || !serviceClass->serviceName)
+            continue;
+        const std::string name = serviceClass->serviceName();
+        if (manager.socialServiceForName(name) == nullptr)
+            continue;
+        createButtonForService(name, c.title, frameForButtonAtIndex(static_cast<unsigned>(m_Buttons.size()), {h, h}));
+    }
+}
+
+SocialServiceSelectionView::~SocialServiceSelectionView()
+{
+    *m_Alive = false;
+    m_Buttons.clear();
+}
+
+UIKit::Rect SocialServiceSelectionView::frameForButtonAtIndex(unsigned index, UIKit::Size size) const
+{
+    return UIKit::MakeRect(static_cast<float>(index) * (size.width + SharingViewLayout::serviceButtonInsetRight()), 0,
+                           size.width, size.height);
+}
+
+void SocialServiceSelectionView::createButtonForService(const std::string& serviceName, const std::string& title,
+                                                        UIKit::Rect frame)
+{
+    auto button = std::make_unique<ServiceSelectionButton>(frame, serviceName, title);
+    button->AddAction([this](UIKit::Control& control) { onControlPressed(control); }, this);
+    AddSubview(button.get());
+    m_Buttons.push_back(std::move(button));
+}
+
+std::vector<std::string> SocialServiceSelectionView::selectedServices() const
+{
+    std::vector<std::string> names;
+    for (const auto& button : m_Buttons)
+        if (button->IsSelected())
+            names.push_back(button->serviceName());
+    return names;
+}
+
+bool SocialServiceSelectionView::isAnyServiceSelected() const
+{
+    return !selectedServices().empty();
+}
+
+void SocialServiceSelectionView::onControlPressed(UIKit::Control& control)
+{
+    ServiceSelectionButton* pressed = nullptr;
+    for (const auto& button : m_Buttons)
+        if (button.get() == &control)
+            pressed = button.get();
+    if (pressed == nullptr)
+        return;
+    BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(pressed->serviceName());
+    if (service == nullptr)
+        return;
+    if (service->isLoggedIn())
+        service->logout();
+    else
+        loginService(*service, *pressed);
+}
+
+void SocialServiceSelectionView::alert(const std::string& title, const std::string& message)
+{
+    auto alertView = UIKit::AlertView::Make();
+    alertView->SetTitle(title);
+    alertView->SetMessage(message);
+    alertView->AddButtonWithTitle("OK");
+    alertView->SetCancelButtonIndex(0);
+    alertView->Show();
+}
+
+void SocialServiceSelectionView::loginService(BaseSocialService& service, ServiceSelectionButton&)
+{
+    const std::string display = service.displayName();
+    if (!service.isAccountAvailable())
+    {
+        alert(selectionFill("No %s Account", display), selectionFill("Please sign in to your %s account. Go to Settings >> %s", display, display));
+        return;
+    }
+    if (!service.supportMultipleAccounts())
+    {
+        service.loginWithParams(kSelectionLoginParameters, nullptr);
+        return;
+    }
+    const std::string name = service.serviceName();
+    std::weak_ptr<bool> alive = m_Alive;
+    service.accessAccountWithCompletionHandler(
+        [this, alive, name, display](const std::vector<std::string>& accounts, bool granted,
+                                     const std::optional<SocialError>&)
+        {
+            if (alive.expired())
+                return;
+            BaseSocialService* found = SocialServiceManager::sharedInstance().socialServiceForName(name);
+            if (found == nullptr)
+                return;
+            if (!granted)
+            {
+                alert("", selectionFill("Please allow this app to use %s. Go to Settings >> %s", display, display));
+                return;
+            }
+            if (accounts.size() == 1)
+            {
+                found->setPreferredAccount(accounts.front());
+                found->loginWithParams(kSelectionLoginParameters, nullptr);
+                return;
+            }
+            m_SelectedServiceName = name;
+            AccountSheet sheet;
+            sheet.title = "Select an Account";
+            if (UIKit::ScreenPresenter::Default().traits.IsPhone())
+            {
+                sheet.buttons.push_back("Cancel");
+                sheet.cancelButtonIndex = 0;
+            }
+            for (const std::string& account : accounts)
+                sheet.buttons.push_back(account);
+            m_Sheet = sheet;
+        });
+}
+
+void SocialServiceSelectionView::actionSheetClickedButtonAtIndex(int index)
+{
+    if (!m_Sheet)
+        return;
+    const int cancelIndex = m_Sheet->cancelButtonIndex;
+    m_Sheet.reset();
+    const std::optional<std::string> name = m_SelectedServiceName;
+    m_SelectedServiceName.reset();
+    BaseSocialService* service = name ? SocialServiceManager::sharedInstance().socialServiceForName(*name) : nullptr;
+    if (index == cancelIndex || service == nullptr)
+        return;
+    const std::vector<std::string> accounts = service->cachedAccounts();
+    const int position = index - cancelIndex - 1;
+    const std::string account =
+        position >= 0 && position < static_cast<int>(accounts.size()) ? accounts[static_cast<size_t>(position)] : "";
+    lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "selected account: %s for %s",
+                   account.c_str(), name->c_str());
+    if (account.empty())
+        return;
+    service->setPreferredAccount(account);
+    service->loginWithParams(kSelectionLoginParameters, nullptr);
+}
+
+} // namespace bml

@@ -1,0 +1,290 @@
+#include "source/talmor/social/SharingView.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "platform/foundation/SyncRequest.h"
+#include "platform/social/Accounts.h"
+#include "platform/uikit/NamedImages.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+
+#include <thread>
+
+namespace bml
+{
+
+namespace
+{
+std::string sharingImage(const char* name)
+{
+    return SocialServiceUtils::getImagePath(name);
+}
+
+constexpr const char* kSharingFont = "SullenSparrowsText";
+constexpr const char* kSharingActivitySheet = "com.apple.UIKit.activity";
+} // namespace
+
+void registerSharingImages()
+{
+    const std::pair<const char*, UIKit::Size> sizes[] = {
+        {"dialog_bg", {440, 260}},          {"pencil", {16, 16}},
+        {"share_other", {24, 24}},          {"share_other_onpress", {24, 24}},
+        {"check_normal_state", {60, 60}},   {"check_press_state", {60, 60}},
+        {"close_normal_state", {60, 60}},   {"close_press_state", {60, 60}},
+        {"facebook", {37, 37}},             {"facebook_disabled", {37, 37}},
+        {"twitter", {37, 37}},              {"twitter_disabled", {37, 37}},
+    };
+    for (const auto& [name, size] : sizes)
+        UIKit::RegisterImageSize(sharingImage(name), size);
+}
+
+SocialImageView::SocialImageView(UIKit::Rect frame)
+{
+    SetFrame(frame);
+}
+
+SocialImageView::~SocialImageView()
+{
+    *m_Alive = false;
+    cancelCallbacks(this);
+}
+
+void SocialImageView::setImageURL(const std::string& url)
+{
+    std::weak_ptr<bool> alive = m_Alive;
+    std::thread(
+        [this, alive, url]
+        {
+            Foundation::SyncRequest request;
+            request.url = url;
+            request.timeoutMilliseconds = 10000;
+            Foundation::SyncResponse response;
+            const Foundation::SyncResult result = Foundation::PerformSyncRequest(request, response);
+            const bool ok = result.failure == Foundation::SyncFailure::None && response.status >= 200 &&
+                            response.status < 300 && !response.body.empty();
+            std::string bytes = ok ? response.body : std::string();
+            if (alive.expired())
+                return;
+            postCallback(this,
+                         [this, alive, ok, bytes]
+                         {
+                             if (alive.expired() || !ok)
+                                 return;
+                             m_Loaded = bytes;
+                             m_BorderWidth = 0.0F;
+                         });
+        })
+        .detach();
+}
+
+SharingView::SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest> request)
+    : View(frame), m_Request(std::move(request))
+{
+    registerSharingImages();
+    const UIKit::Rect bounds = GetBounds();
+    m_DimView = std::make_unique<UIKit::Control>(bounds);
+    m_DimView->SetBackgroundColor(UIKit::Color{0, 0, 0, 0.7F});
+    AddSubview(m_DimView.get());
+    m_BackgroundView = std::make_unique<UIKit::Control>(bounds);
+    m_BackgroundView->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
+    AddSubview(m_BackgroundView.get());
+    createSharingContentView();
+    m_BackgroundView->AddSubview(m_ContentView.get());
+    for (const char* name : {kSocialServiceDidLogoutNotification, kSocialServiceLoggedInNotification})
+        UIKit::NotificationCenter::Default().AddObserver(
+            name, nullptr, [this](const UIKit::Notification&) { socialServiceLoggedInDidChange(); }, this);
+}
+
+SharingView::~SharingView()
+{
+    lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "SharingView - dealloc");
+    *m_Alive = false;
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
+    // Children before their parents.
+    m_CancelButton.reset();
+    m_ShareButton.reset();
+    m_ShareToOther.reset();
+    m_Services.reset();
+    m_ShareTo.reset();
+    m_Pencil.reset();
+    m_Text.reset();
+    m_Image.reset();
+    m_Title.reset();
+    m_Dialog.reset();
+    m_ContentView.reset();
+    m_BackgroundView.reset();
+    m_DimView.reset();
+}
+
+std::unique_ptr<UIKit::Button> SharingView::createControlButtonFromImage(const std::string& normal,
+                                                                         const std::string& pressed)
+{
+    auto button = std::make_unique<UIKit::Button>();
+    button->SetBackgroundImage(normal);
+    if (!pressed.empty())
+        button->SetBackgroundImage(pressed, UIKit::kControlStateHighlighted);
+    button->SizeToFit();
+    button->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
+    return button;
+}
+
+void SharingView::createSharingContentView()
+{
+    m_ContentView = std::make_unique<UIKit::View>(m_BackgroundView->GetBounds());
+    const UIKit::Rect content = m_ContentView->GetBounds();
+    m_Dialog = std::make_unique<UIKit::ImageView>();
+    const UIKit::Size dialogSize = UIKit::ImageSizeNamed(sharingImage("dialog_bg"));
+    m_Dialog->SetFrame(UIKit::MakeRect(content.size.width * 0.5F - dialogSize.width * 0.5F,
+                                       content.size.height * 0.5F - dialogSize.height * 0.5F, dialogSize.width,
+                                       dialogSize.height));
+    m_Dialog->SetUserInteractionEnabled(true);
+    m_ContentView->AddSubview(m_Dialog.get());
+    const float w = dialogSize.width;
+
+    const float titleWidth = 0.8F * w;
+    m_Title = std::make_unique<UIKit::Label>(
+        UIKit::MakeRect((w - titleWidth) * 0.5F, SharingViewLayout::titleInsetTop(), titleWidth, SharingViewLayout::titleHeight()));
+    m_Title->SetText(m_Request->title ? "Share " + *m_Request->title : "Share");
+    m_Title->SetFont(kSharingFont, SharingViewLayout::titleHeight());
+    m_Title->SetTextColor(UIKit::Color::White());
+    m_Title->SetTextAlignment(UIKit::TextAlignment::kCenter);
+    m_Dialog->AddSubview(m_Title.get());
+
+    const UIKit::Rect preview = SharingViewLayout::imageViewFrame();
+    m_Image = std::make_unique<SocialImageView>(preview);
+    if (m_Request->imageURL)
+        m_Image->setImageURL(*m_Request->imageURL);
+    m_Dialog->AddSubview(m_Image.get());
+
+    const float left = preview.origin.x + preview.size.width + SharingViewLayout::rightPanelInsetLeft();
+    m_Text = std::make_unique<UIKit::TextField>(
+        UIKit::MakeRect(left, preview.origin.y + SharingViewLayout::textViewInsetTop(), w - left - preview.origin.x,
+                        SharingViewLayout::textViewHeight()),
+        true);
+    m_Text->SetBackgroundColor(SocialServiceUtils::disabledGray());
+    m_Text->SetTextColor(SocialServiceUtils::textGray());
+    m_Text->SetFont(kSharingFont, SharingViewLayout::textViewFontSize());
+    m_Text->SetText(m_Request->text.value_or(""));
+    m_Text->allSelected = true;
+    m_Dialog->AddSubview(m_Text.get());
+    const UIKit::Rect text = m_Text->GetFrame();
+
+    const UIKit::Size pencil = UIKit::ImageSizeNamed(sharingImage("pencil"));
+    m_Pencil = std::make_unique<UIKit::ImageView>();
+    m_Pencil->SetFrame(UIKit::MakeRect(text.origin.x + text.size.width - pencil.width - SharingViewLayout::pencilInset(),
+                                       text.origin.y + text.size.height - pencil.height - SharingViewLayout::pencilInset(),
+                                       pencil.width, pencil.height));
+    m_Dialog->AddSubview(m_Pencil.get());
+
+    m_ShareTo = std::make_unique<UIKit::Label>(UIKit::MakeRect(
+        left, text.origin.y + text.size.height + SharingViewLayout::rightPanelInsetBottom(), text.size.width,
+        SharingViewLayout::shareToLabelHeight()));
+    m_ShareTo->SetText("Share to...");
+    m_ShareTo->SetFont(kSharingFont, SharingViewLayout::shareToLabelHeight());
+    m_ShareTo->SetTextColor(UIKit::Color::White());
+    m_Dialog->AddSubview(m_ShareTo.get());
+    const UIKit::Rect label = m_ShareTo->GetFrame();
+
+    m_Services = std::make_unique<SocialServiceSelectionView>(
+        UIKit::MakeRect(left, label.origin.y + label.size.height + SharingViewLayout::serviceButtonInsetTop(), w - left,
+                        SharingViewLayout::serviceButtonHeight()));
+    m_Dialog->AddSubview(m_Services.get());
+    const UIKit::Rect row = m_Services->GetFrame();
+
+    if (SocialServiceManager::sharedInstance().isOtherEnabled() && SocialKit::IsSharingSheetAvailable(kSharingActivitySheet))
+    {
+        m_ShareToOther = std::make_unique<UIKit::Button>();
+        m_ShareToOther->SetImage(sharingImage("share_other"));
+        m_ShareToOther->SetImage(sharingImage("share_other_onpress"), UIKit::kControlStateHighlighted);
+        m_ShareToOther->SetTitle(" Share to other...");
+        m_ShareToOther->SetTitleFont(kSharingFont, SharingViewLayout::shareToOtherFontSize());
+        m_ShareToOther->SizeToFit();
+        UIKit::Rect frame = m_ShareToOther->GetFrame();
+        frame.origin = UIKit::Point{row.origin.x, row.origin.y + row.size.height + SharingViewLayout::shareToOtherInsetTop()};
+        m_ShareToOther->SetFrame(frame);
+        m_ShareToOther->AddAction([this](UIKit::Control& c) { onControlPressed(c); }, this);
+        m_Dialog->AddSubview(m_ShareToOther.get());
+    }
+
+    const UIKit::Rect dialog = m_Dialog->GetFrame();
+    m_ShareButton = createControlButtonFromImage(sharingImage("check_normal_state"), sharingImage("check_press_state"));
+    const UIKit::Size share = m_ShareButton->GetFrame().size;
+    const UIKit::Point shareCentre{dialog.origin.x + dialog.size.width - share.width / 4,
+                                   dialog.origin.y + dialog.size.height - share.height / 4};
+    m_ShareButton->SetFrame(UIKit::MakeRect(shareCentre.x - share.width / 2, shareCentre.y - share.height / 2, share.width,
+                                            share.height));
+    if (m_Services->isAnyServiceSelected())
+        m_ContentView->AddSubview(m_ShareButton.get());
+
+    m_CancelButton = createControlButtonFromImage(sharingImage("close_normal_state"), sharingImage("close_press_state"));
+    const UIKit::Size close = m_CancelButton->GetFrame().size;
+    const UIKit::Point closeCentre{dialog.origin.x + share.width / 4, shareCentre.y};
+    m_CancelButton->SetFrame(UIKit::MakeRect(closeCentre.x - close.width / 2, closeCentre.y - close.height / 2, close.width,
+                                             close.height));
+    m_ContentView->AddSubview(m_CancelButton.get());
+}
+
+void SharingView::onControlPressed(UIKit::Control& sender)
+{
+    if (&sender == m_ShareButton.get())
+    {
+        const std::vector<std::string> names = m_Services->selectedServices();
+        if (names.empty())
+            return;
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_INFO, "Posting to services: %s",
+                       list.c_str());
+        if (m_Delegate != nullptr)
+            m_Delegate->sharingViewStartSharing(*this);
+        m_Request->text = m_Text->GetText();
+        // The answer may come after this view is gone: it reaches the delegate only while both live.
+        std::weak_ptr<bool> alive = m_Alive;
+        SocialServiceManager::sharedInstance().startRequest(
+            m_Request, names,
+            [this, alive](const std::vector<SocialServiceResponse>& responses)
+            {
+                if (alive.expired() || m_Delegate == nullptr)
+                    return;
+                m_Delegate->sharingViewDidShare(*this, responses);
+            });
+    }
+    else if (&sender == m_CancelButton.get())
+    {
+        if (m_Delegate != nullptr)
+            m_Delegate->sharingViewDidClose(*this);
+    }
+    else if (&sender == m_BackgroundView.get())
+        m_Text->EndEditing();
+    else if (&sender == m_ShareToOther.get())
+    {
+        m_OtherItems.clear();
+        if (!m_Text->GetText().empty())
+            m_OtherItems.push_back(m_Text->GetText());
+        if (m_Request->url)
+            m_OtherItems.push_back(*m_Request->url);
+        if (!m_Image->imageData().empty())
+            m_OtherItems.push_back("image");
+    }
+}
+
+void SharingView::socialServiceLoggedInDidChange()
+{
+    if (m_Services->isAnyServiceSelected())
+        m_ContentView->AddSubview(m_ShareButton.get());
+    else
+        m_ShareButton->RemoveFromSuperview();
+}
+
+UIKit::View* SharingView::HitTest(UIKit::Point point)
+{
+    UIKit::View* hit = View::HitTest(point);
+    if (hit == m_ContentView.get() || dynamic_cast<UIKit::ImageView*>(hit) != nullptr)
+        return m_BackgroundView.get();
+    return hit;
+}
+
+} // namespace bml

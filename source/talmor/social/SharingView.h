@@ -1,0 +1,108 @@
+#pragma once
+// The sharing dialog's view: a dimmed backdrop and, centred on it, the dialog picture with
+// the title, the preview image, the editable text, the service row, the optional
+// share-to-other button, and the Share and close buttons. It reports close and share to its
+// delegate and sends the share to the social service manager itself; the Share button is
+// there exactly while a service of the row is logged in. Main thread only.
+
+#include "platform/uikit/Control.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TextField.h"
+#include "source/talmor/social/ServiceSelectionView.h"
+#include "source/talmor/social/SocialTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+class SharingView;
+
+class SharingViewDelegate
+{
+public:
+    virtual ~SharingViewDelegate() = default;
+    virtual void sharingViewDidClose(SharingView& view) = 0;
+    virtual void sharingViewStartSharing(SharingView& view) = 0;
+    virtual void sharingViewDidShare(SharingView& view, const std::vector<SocialServiceResponse>& responses) = 0;
+};
+
+// The preview image, loaded from its URL off the main thread.
+class SocialImageView : public UIKit::ImageView
+{
+public:
+    explicit SocialImageView(UIKit::Rect frame);
+    ~SocialImageView() override;
+    void setImageURL(const std::string& url);
+    float borderWidth() const { return m_BorderWidth; }
+    // The bytes of the loaded image (empty until loaded).
+    const std::string& imageData() const { return m_Loaded; }
+
+private:
+    float m_BorderWidth = 2.0F;
+    std::string m_Loaded;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+class SharingView : public UIKit::View
+{
+public:
+    SharingView(UIKit::Rect frame, std::shared_ptr<SocialSharingRequest> request);
+    ~SharingView() override;
+
+    // Not kept alive; null detaches.
+    void setDelegate(SharingViewDelegate* delegate) { m_Delegate = delegate; }
+    SharingViewDelegate* delegate() const { return m_Delegate; }
+    const std::shared_ptr<SocialSharingRequest>& sharingRequest() const { return m_Request; }
+
+    UIKit::Control* dimView() const { return m_DimView.get(); }
+    UIKit::Control* backgroundView() const { return m_BackgroundView.get(); }
+    UIKit::View* sharingContentView() const { return m_ContentView.get(); }
+    UIKit::ImageView* dialogView() const { return m_Dialog.get(); }
+    UIKit::Label* titleLabel() const { return m_Title.get(); }
+    SocialImageView* imageView() const { return m_Image.get(); }
+    UIKit::TextField* textView() const { return m_Text.get(); }
+    UIKit::ImageView* pencilView() const { return m_Pencil.get(); }
+    UIKit::Label* shareToLabel() const { return m_ShareTo.get(); }
+    SocialServiceSelectionView* serviceSelectionView() const { return m_Services.get(); }
+    UIKit::Button* shareToOtherButton() const { return m_ShareToOther.get(); }
+    UIKit::Button* shareButton() const { return m_ShareButton.get(); }
+    UIKit::Button* cancelButton() const { return m_CancelButton.get(); }
+    // Items offered to the system's sharing sheet at the last press of share-to-other.
+    const std::vector<std::string>& sharedToOther() const { return m_OtherItems; }
+
+    void onControlPressed(UIKit::Control& sender);
+    void socialServiceLoggedInDidChange();
+    // Touches on the bare pictures or the content go to the background control.
+    UIKit::View* HitTest(UIKit::Point point) override;
+
+private:
+    void createSharingContentView();
+    std::unique_ptr<UIKit::Button> createControlButtonFromImage(const std::string& image, const std::string& pressed);
+
+    std::shared_ptr<SocialSharingRequest> m_Request;
+    SharingViewDelegate* m_Delegate = nullptr;
+    std::unique_ptr<UIKit::Control> m_DimView;
+    std::unique_ptr<UIKit::Control> m_BackgroundView;
+    std::unique_ptr<UIKit::View> m_ContentView;
+    std::unique_ptr<UIKit::ImageView> m_Dialog;
+    std::unique_ptr<UIKit::Label> m_Title;
+    std::unique_ptr<SocialImageView> m_Image;
+    std::unique_ptr<UIKit::TextField> m_Text;
+    std::unique_ptr<UIKit::ImageView> m_Pencil;
+    std::unique_ptr<UIKit::Label> m_ShareTo;
+    std::unique_ptr<SocialServiceSelectionView> m_Services;
+    std::unique_ptr<UIKit::Button> m_ShareToOther;
+    std::unique_ptr<UIKit::Button> m_ShareButton;
+    std::unique_ptr<UIKit::Button> m_CancelButton;
+    std::vector<std::string> m_OtherItems;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+// The images the dialog names, with the sizes of our pictures.
+void registerSharingImages();
+
+} // namespace bml

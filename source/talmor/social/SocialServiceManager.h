@@ -1,0 +1,79 @@
+#pragma once
+// The process's social service manager: creates the service objects that the
+// configuration names (service classes are registered by name, as the platform finds
+// classes at run time), finds them by name, hands opened URLs and activation changes to
+// all of them, and runs multi-service requests one after another through a first-in,
+// first-out queue. Every service's answer has a time-out, so a silent service cannot hold
+// the queue. Main thread only (sharedInstance is safe to call first from any thread).
+
+#include "source/talmor/social/BaseSocialService.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bml
+{
+
+class SocialServiceManager
+{
+public:
+    using ResponsesHandler = std::function<void(const std::vector<SocialServiceResponse>& responses)>;
+
+    static SocialServiceManager& sharedInstance();
+
+    // The service classes the manager can create, by class name.
+    static void registerServiceClass(const std::string& className, const SocialServiceClass& serviceClass);
+    static const SocialServiceClass* findServiceClass(const std::string& className);
+    // Passes the secret to the "KakaoTalkService" class when that class has the name.
+    static void setClientSecret(const std::string& secret, const std::string& serviceName);
+
+    void configure(const std::vector<Social::Service>* services);
+    void createService(const std::string& className);
+    int getNumOfServices() const { return static_cast<int>(m_Services.size()); }
+    // In the order the services were created.
+    std::vector<std::string> getServiceNames() const;
+    BaseSocialService* socialServiceForName(const std::string& name) const;
+    bool isOtherEnabled() const { return m_ShareToOtherEnabled; }
+
+    // Every service is asked, even after one took the URL.
+    bool onOpenUrl(const std::string& url, Social::AppLinkData* data, const std::string& sourceApplication);
+    void onActivate(bool active);
+
+    // Queues the request for the named services; the handler gets one response per name,
+    // in the order they arrived, once every service answered or timed out.
+    void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const std::vector<std::string>& services,
+                      const ResponsesHandler& handler);
+    size_t pendingRequests() const { return m_Pending.size(); }
+
+    // One service's request with the time-out: the handler runs once, with the answer or
+    // with a time-out error. Used by the queue and by the facade.
+    void startGuarded(BaseSocialService& service, const std::shared_ptr<SocialServiceRequest>& request,
+                      const BaseSocialService::ResponseHandler& handler);
+    // Seconds a service may take to answer (60 by default).
+    void setRequestTimeout(float seconds) { m_Timeout = seconds; }
+    float requestTimeout() const { return m_Timeout; }
+
+    // Drops the services and queued requests (tests, shut-down).
+    void reset();
+
+private:
+    struct MetaData
+    {
+        std::shared_ptr<SocialServiceRequest> request;
+        std::vector<std::string> services;
+        ResponsesHandler handler;
+    };
+    void startRequestWithMetaData(const std::shared_ptr<MetaData>& entry);
+    void complete(const std::shared_ptr<MetaData>& entry, const std::vector<SocialServiceResponse>& responses);
+
+    bool m_ShareToOtherEnabled = false;
+    std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_Services;
+    std::deque<std::shared_ptr<MetaData>> m_Pending;
+    float m_Timeout = 60.0F;
+};
+
+} // namespace bml

@@ -1,0 +1,251 @@
+#include "source/talmor/social/SocialSharingView.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/TextMetrics.h"
+#include "source/talmor/social/SharingView.h"
+#include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+
+#include <cstdio>
+
+namespace bml
+{
+
+namespace
+{
+std::vector<SharingBanner>& sharingBanners()
+{
+    static std::vector<SharingBanner> shown;
+    return shown;
+}
+
+void showSharingBanner(float width, const std::string& text, int r, int g, int b, float duration)
+{
+    const float font = SharingViewLayout::textViewFontSize();
+    const float textHeight = text.empty() ? 0.0F : UIKit::MeasureText(text, font, width, 1000.0F).height;
+    sharingBanners().push_back(SharingBanner{text, static_cast<float>(r) / 255.0F, static_cast<float>(g) / 255.0F,
+                                      static_cast<float>(b) / 255.0F, duration,
+                                      textHeight + SharingViewLayout::errorViewHeight() - font, width});
+}
+} // namespace
+
+const std::vector<SharingBanner>& shownSharingBanners()
+{
+    return sharingBanners();
+}
+
+void clearSharingBanners()
+{
+    sharingBanners().clear();
+}
+
+std::string joinServiceNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (i == 0)
+            text = names[i];
+        else if (i + 1 < names.size())
+            text += ", " + names[i];
+        else
+            text += " and " + names[i];
+    }
+    return text;
+}
+
+// Turns the sharing view's reports into controller calls.
+class SharingViewController::Bridge : public SharingViewDelegate
+{
+public:
+    explicit Bridge(SharingViewController& controller) : m_Controller(controller) {}
+    void sharingViewDidClose(SharingView&) override { m_Controller.sharingViewDidClose(); }
+    void sharingViewStartSharing(SharingView&) override { m_Controller.sharingViewStartSharing(); }
+    void sharingViewDidShare(SharingView&, const std::vector<SocialServiceResponse>& responses) override
+    {
+        m_Controller.sharingViewDidShare(responses);
+    }
+
+private:
+    SharingViewController& m_Controller;
+};
+
+SharingViewController::SharingViewController(float x, float y, float width, float height,
+                                             const Social::SharingRequest& request)
+    : m_Width(width), m_SharingRequest(request), m_Bridge(std::make_unique<Bridge>(*this))
+{
+    m_View = std::make_unique<SharingView>(UIKit::MakeRect(x, y, width, height),
+                                           SocialServiceUtils::convertSharingRequest(m_SharingRequest));
+    m_View->setDelegate(m_Bridge.get());
+}
+
+SharingViewController::~SharingViewController()
+{
+    lang::log::log("Social/Sharing", __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG,
+                   "SharingViewController - dealloc");
+    // The view may outlive a share in flight only as far as this: it no longer reaches us.
+    m_View->setDelegate(nullptr);
+    UIKit::ScreenPresenter::Default().ScreenHidden(m_View.get());
+    m_View.reset();
+}
+
+void SharingViewController::animateViewWillAppear()
+{
+    // Headless: the panel is at its place at once; the dim view keeps its colour.
+    UIKit::Button* close = m_View->cancelButton();
+    UIKit::ScreenPresenter::Default().ScreenShown(m_View.get(), "SharingView", [close] { close->SendTap(); });
+}
+
+void SharingViewController::dismissSharingView(const std::function<void()>& completion)
+{
+    UIKit::ScreenPresenter::Default().ScreenHidden(m_View.get());
+    if (completion)
+        completion();
+}
+
+void SharingViewController::showConfirmationView()
+{
+    showSharingBanner(m_Width, "Sharing was successful!", 54, 105, 29, 1.5F);
+}
+
+void SharingViewController::showErrorView(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    char text[512];
+    std::snprintf(text, sizeof text, "Sorry, there was an error while sharing the video to %s. Please try again!",
+                  joinServiceNames(names).c_str());
+    showSharingBanner(m_Width, text, 188, 0, 0, 4.0F);
+}
+
+void SharingViewController::sharingViewDidClose()
+{
+    dismissSharingView(
+        [this]
+        {
+            m_View->RemoveFromSuperview();
+            if (m_Delegate != nullptr)
+                m_Delegate->sharingViewDidClose();
+        });
+}
+
+void SharingViewController::sharingViewStartSharing()
+{
+    UIKit::ScreenPresenter::Default().SetNetworkActivityIndicatorVisible(true);
+    dismissSharingView(
+        [this]
+        {
+            m_View->RemoveFromSuperview();
+            if (m_Delegate != nullptr)
+                m_Delegate->sharingViewStartSharing();
+        });
+}
+
+void SharingViewController::sharingViewDidShare(const std::vector<SocialServiceResponse>& responses)
+{
+    UIKit::ScreenPresenter::Default().SetNetworkActivityIndicatorVisible(false);
+    std::vector<Social::SharingResponse> answers(responses.size());
+    std::vector<std::string> failed;
+    for (size_t i = 0; i < responses.size(); ++i)
+    {
+        const SocialServiceResponse& response = responses[i];
+        if (response.error && response.error->code != socialerrors::kDuplicatePost)
+            if (BaseSocialService* service = SocialServiceManager::sharedInstance().socialServiceForName(response.serviceName))
+                failed.push_back(service->displayName());
+        SocialServiceUtils::convertSocialServiceResponse(response, answers[i]);
+        SocialServiceUtils::convertSocialSharingResult(dynamic_cast<const SocialSharingResult*>(response.result.get()),
+                                                       &answers[i]);
+    }
+    if (!failed.empty())
+        showErrorView(failed);
+    else
+        showConfirmationView();
+    if (m_Delegate != nullptr)
+        m_Delegate->sharingViewDidShare(answers);
+}
+
+class SocialSharingViewImpl : public SharingViewControllerDelegate
+{
+public:
+    SocialSharingViewImpl(int x, int y, int width, int height, const Social::SharingRequest& request)
+    {
+        const float scale = UIKit::ScreenPresenter::Default().traits.scale;
+        controller = std::make_unique<SharingViewController>(static_cast<float>(x) / scale, static_cast<float>(y) / scale,
+                                                             static_cast<float>(width) / scale,
+                                                             static_cast<float>(height) / scale, request);
+        controller->setDelegate(this);
+        UIKit::ScreenPresenter::Default().RootView().AddSubview(controller->sharingView());
+        controller->animateViewWillAppear();
+    }
+
+    ~SocialSharingViewImpl() override
+    {
+        controller->sharingView()->RemoveFromSuperview();
+        controller->setDelegate(nullptr);
+        controller.reset();
+    }
+
+    void sharingViewDidClose() override
+    {
+        if (!onResult)
+            return;
+        const std::vector<std::string> names = SocialServiceManager::sharedInstance().getServiceNames();
+        std::vector<Social::SharingResponse> answers(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            answers[i].result = Social::Response::Canceled;
+            answers[i].service = Social::stringToService(names[i]);
+        }
+        ResultCallback callback = onResult;
+        callback(answers);
+    }
+
+    void sharingViewStartSharing() override
+    {
+        if (onStartSharing)
+        {
+            StartCallback callback = onStartSharing;
+            callback();
+        }
+    }
+
+    void sharingViewDidShare(const std::vector<Social::SharingResponse>& responses) override
+    {
+        if (onResult)
+        {
+            ResultCallback callback = onResult;
+            callback(responses);
+        }
+    }
+
+    using StartCallback = SocialSharingView::StartCallback;
+    using ResultCallback = SocialSharingView::ResultCallback;
+    std::unique_ptr<SharingViewController> controller;
+    StartCallback onStartSharing;
+    ResultCallback onResult;
+};
+
+SocialSharingView::SocialSharingView(int x, int y, int width, int height, const Social::SharingRequest& request)
+    : m_Impl(new SocialSharingViewImpl(x, y, width, height, request))
+{
+}
+
+SocialSharingView::~SocialSharingView()
+{
+    delete m_Impl;
+}
+
+void SocialSharingView::setCallbacks(const StartCallback& onStartSharing, const ResultCallback& onResult)
+{
+    m_Impl->onStartSharing = onStartSharing;
+    m_Impl->onResult = onResult;
+}
+
+SharingViewController* SocialSharingView::controller() const
+{
+    return m_Impl->controller.get();
+}
+
+} // namespace bml

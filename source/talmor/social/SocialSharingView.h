@@ -1,0 +1,106 @@
+#pragma once
+// bml::SocialSharingView: the SDK's native sharing dialog. Made with a sharing request and
+// a rectangle in device pixels, it slides a panel up over the game, lets the user edit
+// the text and pick the networks (logging in on the way), posts to them, shows a banner
+// with the outcome and reports one response per service: all Canceled when the user
+// closes it. Destroying the handle takes the dialog away without a callback, also while a
+// share is in flight (its answer is then dropped). Main thread only; the callbacks run
+// there directly.
+
+#include "source/talmor/core/Social.h"
+#include "source/talmor/social/SocialTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit
+{
+class View;
+}
+
+namespace bml
+{
+
+class SharingView;
+class SharingViewController;
+
+class SharingViewControllerDelegate
+{
+public:
+    virtual ~SharingViewControllerDelegate() = default;
+    virtual void sharingViewDidClose() = 0;
+    virtual void sharingViewStartSharing() = 0;
+    virtual void sharingViewDidShare(const std::vector<Social::SharingResponse>& responses) = 0;
+};
+
+class SocialSharingViewImpl;
+
+class SocialSharingView
+{
+public:
+    using StartCallback = std::function<void()>;
+    using ResultCallback = std::function<void(const std::vector<Social::SharingResponse>& responses)>;
+
+    SocialSharingView(int x, int y, int width, int height, const Social::SharingRequest& request);
+    virtual ~SocialSharingView();
+    SocialSharingView(const SocialSharingView&) = delete;
+    SocialSharingView& operator=(const SocialSharingView&) = delete;
+
+    void setCallbacks(const StartCallback& onStartSharing, const ResultCallback& onResult);
+
+    // The dialog's parts (tests and scripted players drive them).
+    SharingViewController* controller() const;
+
+private:
+    SocialSharingViewImpl* m_Impl;
+};
+
+// A banner over the top of the screen: fades in over 0.5 s, stays for its duration, fades
+// out over 0.5 s and removes itself. The headless layer keeps the last ones shown.
+struct SharingBanner
+{
+    std::string text;
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    float duration = 0;
+    float height = 0;
+    float width = 0;
+};
+const std::vector<SharingBanner>& shownSharingBanners();
+void clearSharingBanners();
+
+class SharingViewController
+{
+public:
+    SharingViewController(float x, float y, float width, float height, const Social::SharingRequest& request);
+    ~SharingViewController();
+
+    void setDelegate(SharingViewControllerDelegate* delegate) { m_Delegate = delegate; }
+    SharingView* sharingView() const { return m_View.get(); }
+    void animateViewWillAppear();
+    void dismissSharingView(const std::function<void()>& completion);
+    void showConfirmationView();
+    void showErrorView(const std::vector<std::string>& names);
+
+    void sharingViewDidClose();
+    void sharingViewStartSharing();
+    void sharingViewDidShare(const std::vector<SocialServiceResponse>& responses);
+
+    float frameWidth() const { return m_Width; }
+
+private:
+    class Bridge;
+    float m_Width;
+    Social::SharingRequest m_SharingRequest;
+    std::unique_ptr<Bridge> m_Bridge;
+    std::unique_ptr<SharingView> m_View;
+    SharingViewControllerDelegate* m_Delegate = nullptr;
+};
+
+// Joins display names as "A", "A and B", "A, B and C".
+std::string joinServiceNames(const std::vector<std::string>& names);
+
+} // namespace bml

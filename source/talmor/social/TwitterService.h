@@ -1,0 +1,71 @@
+#pragma once
+// The microblogging service ("Twitter") over the system's accounts of that network: log-in
+// by access to those accounts and a preferred one (both kept in the user defaults),
+// status updates, friend-id pages and the user profile with its access token from the
+// reverse-authentication exchange. Post and user ids are kept as text. Requests go out
+// signed for the system account; the answers come back on the pump thread. Main thread.
+
+#include "platform/social/Accounts.h"
+#include "source/talmor/social/BaseSocialService.h"
+
+#include <map>
+#include <memory>
+
+namespace bml
+{
+
+class TwitterService : public BaseSocialService
+{
+public:
+    static SocialServiceClass serviceClass();
+    static std::string classServiceName() { return Social::serviceToString(Social::Twitter); }
+    static constexpr const char* kKeyLoggedIn = "twitter_logged_in";
+    static constexpr const char* kKeyPreferredAccount = "twitter_preferred_account";
+    static constexpr const char* kStatusesUpdatePath = "/1.1/statuses/update.json";
+    static constexpr const char* kFriendsPath = "/1.1/friends/ids.json";
+
+    TwitterService();
+    ~TwitterService() override;
+
+    bool onOpenUrl(const std::string&, Social::AppLinkData*, const std::string&) override { return false; }
+    void onActivate(bool) override {}
+    bool isLoggedIn() override { return m_LoggedIn; }
+    void loginWithParams(const Parameters& parameters, const LoginHandler& handler) override;
+    void logout() override;
+    void unregister() override { logout(); }
+    bool supportMultipleAccounts() override { return true; }
+    bool isAccountAvailable() override;
+    void accessAccountWithCompletionHandler(const AccountsHandler& handler) override;
+    void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const ResponseHandler& handler) override;
+    std::string serviceName() const override { return m_ServiceName; }
+    std::string displayName() const override { return m_ServiceName; }
+    std::optional<std::string> preferredAccount() const override { return m_PreferredAccount; }
+    void setPreferredAccount(const std::optional<std::string>& account) override;
+    std::vector<std::string> cachedAccounts() const override { return m_CachedAccounts; }
+    std::optional<UIKit::Color> brandColor() const override { return UIKit::Color::FromRGB255(0, 172, 237); }
+
+    void updatePreferredAccount(const std::vector<SocialKit::SocialAccount>& accounts);
+    static std::shared_ptr<SocialUserProfile> createUserProfile(const std::map<std::string, std::string>& values,
+                                                                const std::optional<std::string>& preferredAccount);
+    size_t cachedProfiles() const { return m_UserProfiles.size(); }
+
+private:
+    void updateUserDefaults();
+    void fail(const std::optional<SocialError>& error, const LoginHandler& handler);
+    void share(const SocialSharingRequest& request, SocialServiceResponse response, const SocialKit::SocialAccount& account,
+               const ResponseHandler& handler);
+    void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response,
+                    const SocialKit::SocialAccount& account, const ResponseHandler& handler);
+    void getUserProfile(SocialServiceResponse response, const SocialKit::SocialAccount& account,
+                        const ResponseHandler& handler);
+    // Runs fn on the pump thread while this service lives.
+    void onMain(std::function<void()> fn);
+
+    std::string m_ServiceName;
+    std::optional<std::string> m_PreferredAccount;
+    std::vector<std::string> m_CachedAccounts;
+    bool m_LoggedIn = false;
+    std::map<std::string, std::shared_ptr<SocialUserProfile>> m_UserProfiles;
+};
+
+} // namespace bml

@@ -1,0 +1,187 @@
+// The age gate: the date and gender pickers, when done is allowed, the answers given to
+// the callback, the analytics events and the registry record.
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/identity/linux/AgeGenderQuery.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+namespace
+{
+struct Events : lang::analytics::Listener
+{
+    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    std::vector<lang::analytics::Record> records;
+};
+
+class AgeQuery : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        savedDataPath = io::getAppDataPath();
+        io::setAppDataPath(MakeTestTempDir("agequery"));
+        util::RegistryAccessor::setKey(std::vector<unsigned char>(32, 0x21));
+        lang::analytics::addListener(&events);
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &today);
+    }
+    void TearDown() override
+    {
+        lang::analytics::removeListener(&events);
+        util::RegistryAccessor::resetKey();
+        io::setAppDataPath(savedDataPath);
+        UIKit::ScreenPresenter::Default().Reset();
+    }
+
+    // Picks a date the way the user does: open each picker, choose its row.
+    static void pickDate(bml::SAgeQueryController& c, int day, int month, int year)
+    {
+        c.buttonTapped(c.dayButton());
+        c.dayPicker()->Pick(day);
+        c.buttonTapped(c.monthButton());
+        c.monthPicker()->Pick(month);
+        c.buttonTapped(c.yearButton());
+        c.yearPicker()->Pick(year == 0 ? 0 : c.currentYear() - year + 1);
+        c.handleTap();
+    }
+
+    static std::string registryValue(const char* key)
+    {
+        util::RegistryAccessor accessor;
+        util::JSON& registry = util::RegistryAccessor::data();
+        if (!registry.hasObject(bml::agequery::kRegistryObject) ||
+            !registry.get(bml::agequery::kRegistryObject).hasString(key))
+            return "(none)";
+        return registry.get(bml::agequery::kRegistryObject).getString(key);
+    }
+
+    const lang::analytics::Record* event(const std::string& name) const
+    {
+        for (const auto& record : events.records)
+            if (record.name == name)
+                return &record;
+        return nullptr;
+    }
+
+    Events events;
+    std::string savedDataPath;
+    std::tm today{};
+};
+
+TEST_F(AgeQuery, DoneWaitsForARealPastDateAndForAGenderWhenRequired)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *query.controller();
+    query.setRequiresGender(true);
+    EXPECT_EQ(c.dayPicker()->GetNumberOfRows(), 32);
+    EXPECT_EQ(c.monthPicker()->GetNumberOfRows(), 13);
+    EXPECT_EQ(c.yearPicker()->GetTitle(1), std::to_string(c.currentYear()));
+    EXPECT_EQ(c.yearPicker()->GetTitle(c.yearPicker()->GetNumberOfRows() - 1), "1900");
+
+    pickDate(c, 31, 2, 2001);
+    EXPECT_FALSE(c.doneButton()->IsEnabled()) << "31 February is no date";
+    pickDate(c, 1, 1, c.currentYear() + 0);
+    EXPECT_TRUE(c.genderView()->IsHidden()) << "under 13 nobody is asked for a gender";
+    EXPECT_TRUE(c.doneButton()->IsEnabled());
+
+    // Exactly 13 years ago today is 13.
+    pickDate(c, today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13);
+    EXPECT_EQ(c.ageFromBirthday(today.tm_mday, today.tm_mon + 1, today.tm_year + 1900 - 13), 13);
+    EXPECT_FALSE(c.genderView()->IsHidden());
+    EXPECT_FALSE(c.doneButton()->IsEnabled()) << "the gender is required";
+    c.genderView()->femaleButton()->SendTap();
+    EXPECT_TRUE(c.doneButton()->IsEnabled());
+    EXPECT_EQ(c.genderView()->femaleButton()->GetImage(UIKit::kControlStateNormal),
+              "quillondata/images/agequery/agequery_radio_button_on");
+
+    c.yearPicker()->Pick(0);
+    EXPECT_EQ(c.yearButton()->GetTitle(UIKit::kControlStateNormal), "Year");
+    EXPECT_TRUE(c.genderView()->IsHidden());
+    EXPECT_FALSE(c.doneButton()->IsEnabled());
+    int answers = 0;
+    query.show([&](int, const std::string&, const std::string&) { ++answers; }, [&] { ++answers; });
+    c.doneButton()->SetEnabled(true);
+    c.doneButtonTapped();
+    EXPECT_EQ(answers, 0) << "an incomplete date is never answered";
+}
+
+TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
+{
+    bml::AgeGenderQuery query(true, "How old are you?");
+    bml::SAgeQueryController& c = *query.controller();
+    EXPECT_EQ(c.titleLabel()->GetText(), "How old are you?");
+    std::vector<std::string> answers;
+    bool dismissedFirst = false;
+    query.show(
+        [&](int age, const std::string& dob, const std::string& gender)
+        {
+            dismissedFirst = !c.isPresented();
+            answers.push_back(std::to_string(age) + " " + dob + " " + gender);
+        },
+        [&] { answers.push_back("cancelled"); });
+    ASSERT_NE(event(bml::agequery::kPromptEvent), nullptr);
+    EXPECT_EQ(UIKit::ScreenPresenter::Default().GetCurrent()->name, "SAgeQueryController");
+
+    pickDate(c, 5, 3, 2001);
+    c.genderView()->maleButton()->SendTap();
+    c.doneButton()->SendTap();
+    const int age = c.ageFromBirthday(5, 3, 2001);
+    EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + " 2001-03-05 male"});
+    EXPECT_TRUE(dismissedFirst);
+    EXPECT_EQ(registryValue(bml::agequery::kDobKey), "2001-03-05");
+    EXPECT_EQ(registryValue(bml::agequery::kGenderKey), "male");
+    const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->parameters, (std::map<std::string, std::string>{{"dob_gender_birth_date", "2001-03-05"},
+                                                                        {"dob_gender_gender", "male"}}));
+}
+
+TEST_F(AgeQuery, AChildsDateOfBirthNeitherLeavesTheQueryNorIsStored)
+{
+    bml::AgeGenderQuery query;
+    bml::SAgeQueryController& c = *query.controller();
+    std::vector<std::string> answers;
+    query.show([&](int age, const std::string& dob, const std::string& gender)
+               { answers.push_back(std::to_string(age) + "|" + dob + "|" + gender); },
+               {});
+    pickDate(c, 1, 1, c.currentYear() - 5);
+    c.doneButton()->SendTap();
+    const int age = c.ageFromBirthday(1, 1, c.currentYear() - 5);
+    EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + "||"});
+    EXPECT_EQ(registryValue(bml::agequery::kDobKey), "(none)");
+    const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->parameters,
+              (std::map<std::string, std::string>{{"dob_gender_birth_date", ""}, {"dob_gender_gender", ""}}));
+}
+
+TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
+{
+    bml::AgeGenderQuery query;
+    std::vector<std::string> heard;
+    query.show({}, [&] { heard.push_back("first"); });
+    query.show({}, [&] { heard.push_back("second"); });
+    // With no responder the presenter closes the screen as a user would.
+    EXPECT_EQ(UIKit::ScreenPresenter::Default().RunPending(), 1u);
+    EXPECT_EQ(heard, std::vector<std::string>{"second"});
+    EXPECT_NE(event(bml::agequery::kCancelEvent), nullptr);
+    EXPECT_FALSE(query.controller()->isPresented());
+
+    bml::AgeGenderQuery gate(false);
+    EXPECT_TRUE(gate.controller()->closeButton()->IsHidden());
+    gate.show({}, [&] { heard.push_back("gate"); });
+    UIKit::ScreenPresenter::Default().RunPending();
+    EXPECT_EQ(heard.size(), 1u) << "a gate that cannot be cancelled stays up";
+    EXPECT_TRUE(gate.controller()->isPresented());
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The login view controller against a recording listener: what each screen's buttons
+// send, the remembered birth date and gender, and the help pages.
+
+#include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/identity/linux/LoginViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class RecordingListener : public bml::QuillonViewEventListener
+{
+public:
+    void handleButtonAction(int button) override { calls.push_back("button " + std::to_string(button)); }
+    void handleLogin(const std::string& email, const std::string& password) override
+    {
+        calls.push_back("login " + email + " " + password);
+    }
+    void setBirthDay(int, int, int) override {}
+    void handleRegister(const std::string& email, const std::string& password, int day, int month, int year,
+                        const std::string& gender) override
+    {
+        calls.push_back("register " + email + " " + password + " " + std::to_string(day) + "." + std::to_string(month) +
+                        "." + std::to_string(year) + " " + gender);
+    }
+    void handleRequestNewPassword(const std::string& email) override { calls.push_back("reset " + email); }
+    void isPasswordMatchSpecification(const std::string&) override {}
+    void isEmailMatchSpecification(const std::string& email) override { calls.push_back("check " + email); }
+    void hide() override {}
+    void showView(int) override {}
+    void close() override {}
+    void handleBack() override {}
+
+    std::vector<std::string> calls;
+};
+
+class LoginController : public testing::Test
+{
+protected:
+    void SetUp() override { UIKit::ScreenPresenter::Default().Reset(); }
+    void TearDown() override
+    {
+        provider.reset();
+        UIKit::ScreenPresenter::Default().Reset();
+    }
+    RecordingListener listener;
+    std::unique_ptr<bml::LinuxLoginUIProvider> provider = std::make_unique<bml::LinuxLoginUIProvider>(&listener);
+    bml::QuillonLoginUIImplWrapper& c = *provider->controller();
+};
+
+TEST_F(LoginController, RegistrationSendsTheRememberedDateAndGender)
+{
+    provider->showView(bml::Register1);
+    bml::SRegisterView1* page = c.registerView1();
+    page->dayTextField->SetText("   9");
+    page->monthTextField->SetText("   " + page->monthNames()[10]);
+    page->yearTextField->SetText("   2001");
+    page->continueButton->SendTap();
+    ASSERT_EQ(listener.calls, std::vector<std::string>{"register   9.11.2001 "});
+
+    // Back on page 1 a month that matches no name keeps the one remembered.
+    provider->showView(bml::Register1);
+    EXPECT_EQ(c.registerView1()->monthTextField->GetText(), "   " + page->monthNames()[10]);
+    c.registerView1()->monthTextField->SetText("   Smarch");
+    c.registerViewdob();
+    EXPECT_EQ(c.selectedMonth(), 11);
+
+    provider->showView(bml::Register2);
+    bml::SRegisterView2* form = c.registerView2();
+    form->emailTextField->SetText("kim@example.com");
+    form->passwordTextField->SetText("1234567");
+    form->registerButton->SendTap();
+    EXPECT_EQ(listener.calls.size(), 1u) << "7 bytes are too short";
+    form->passwordTextField->SetText("12345678");
+    form->registerButton->SendTap();
+    EXPECT_EQ(listener.calls.back(), "register kim@example.com 12345678 9.11.2001 male");
+    EXPECT_TRUE(form->IsHidden());
+
+    // Going back to page 2 keeps what was typed and the gender chosen.
+    provider->showView(bml::Register2);
+    c.registerView2()->gender_female_button->SendTap();
+    provider->showView(bml::Register2);
+    EXPECT_EQ(c.registerView2()->emailTextField->GetText(), "kim@example.com");
+    EXPECT_EQ(c.registerView2()->gender_female_button->GetImage(UIKit::kControlStateNormal),
+              "quillondata/images/identity/sorbet_gender_button_on");
+    c.registerView2()->registerButton->SendTap();
+    EXPECT_EQ(listener.calls.back(), "register kim@example.com 12345678 9.11.2001 female");
+}
+
+TEST_F(LoginController, ButtonsReportTheirActions)
+{
+    provider->showView(bml::SignIn);
+    c.signInView()->closeButton->SendTap();
+    c.signInView()->questionButton->SendTap();
+    provider->showView(bml::ForgotPassword);
+    c.forgotPasswordView()->emailTextField->SetText("  ");
+    c.forgotPasswordView()->sendRequestButton->SendTap();
+    EXPECT_EQ(c.forgotPasswordView()->emailErrorPopup()->text(), "Please enter a valid email address");
+    c.forgotPasswordView()->emailTextField->SetText("lee@example.com");
+    c.forgotPasswordView()->emailErrorButton->SetHidden(true);
+    c.forgotPasswordView()->sendRequestButton->SendTap();
+    provider->showView(bml::AccountNotVerified);
+    UIKit::ScreenPresenter::Default().RunPending();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"button 1", "button 0", "reset lee@example.com", "button 2"}));
+}
+
+TEST_F(LoginController, HelpPagesShowTheirPictureAndText)
+{
+    struct Case
+    {
+        int kind;
+        const char* image;
+        const char* text;
+        bool okButton;
+    };
+    const Case cases[] = {
+        {bml::Help1, "save_online", "Save scores, stars and achievements online!", false},
+        {bml::Help2, "tp_help_sync", "Continue playing on another device!", false},
+        {bml::Help3, "powerup_help", "Use the same characters and credits on your iPhone, iPod touch and iPad!", true},
+    };
+    for (const Case& c : cases)
+    {
+        provider->showView(c.kind);
+        const UIKit::PresentedScreen* screen = UIKit::ScreenPresenter::Default().GetCurrent();
+        ASSERT_NE(screen, nullptr);
+        auto* info = dynamic_cast<bml::SInfoView*>(screen->view);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->imageName, std::string("quillondata/images/identity/") + c.image);
+        EXPECT_EQ(info->label->GetText(), c.text);
+        EXPECT_EQ(info->nextButton->GetImage(UIKit::kControlStateNormal),
+                  c.okButton ? "quillondata/images/identity/button_ok" : "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The login screens' building blocks: the wrapping box, the error bubble, the link label,
+// the interface-file rule and the registration page's date pickers.
+
+#include "platform/uikit/ScreenPresenter.h"
+#include "platform/uikit/URLOpener.h"
+#include "source/talmor/identity/linux/LoginFormViews.h"
+#include "source/talmor/identity/linux/LoginMessageViews.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using UIKit::MakeRect;
+
+namespace
+{
+class RecordingOpener : public UIKit::URLOpener
+{
+public:
+    bool OpenURL(const std::string& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    bool CanOpenURL(const std::string&) const override { return true; }
+    std::vector<std::string> opened;
+};
+
+class LoginViews : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UIKit::ScreenPresenter::Default().Reset();
+        previous = UIKit::InstallURLOpener(opener);
+    }
+    void TearDown() override
+    {
+        UIKit::InstallURLOpener(previous);
+        UIKit::ScreenPresenter::Default().Reset();
+    }
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<UIKit::URLOpener> previous;
+};
+
+struct Box
+{
+    bml::SHVBox box;
+    std::vector<std::unique_ptr<UIKit::View>> children;
+    Box(float width, std::vector<float> widths, int spacing, float height = 40.0F)
+    {
+        box.SetFrame(MakeRect(0, 0, width, height));
+        box.setSpacing(spacing);
+        for (float w : widths)
+        {
+            children.push_back(std::make_unique<UIKit::View>(MakeRect(0, 0, w, 30)));
+            box.AddSubview(children.back().get());
+        }
+        box.LayoutSubviews();
+    }
+    UIKit::Rect at(size_t i) const { return children[i]->GetFrame(); }
+};
+
+TEST_F(LoginViews, BoxWrapsIntoTwoRowsOnlyWhenTheContentIsTooWide)
+{
+    Box wraps(310, {100, 100, 100}, 10);
+    EXPECT_TRUE(wraps.box.isTwoRowLayout());
+    EXPECT_EQ(wraps.box.contentSize(), 320);
+    // All three fit without spacing: the first row is centred by 300 and laid out with spacing.
+    EXPECT_EQ(wraps.at(0).origin.x, 5.0F);
+    EXPECT_EQ(wraps.at(1).origin.x, 115.0F);
+    EXPECT_EQ(wraps.at(2).origin.x, 225.0F);
+    EXPECT_EQ(wraps.at(2).origin.y, 0.0F);
+
+    Box fits(330, {100, 100, 100}, 10);
+    EXPECT_FALSE(fits.box.isTwoRowLayout());
+    EXPECT_EQ(fits.at(0).origin.x, 5.0F);
+    EXPECT_EQ(fits.at(0).origin.y, 10.0F) << "shorter subviews of one row sit on the bottom edge";
+
+    Box single(200, {50}, 10);
+    EXPECT_EQ(single.box.contentSize(), 50) << "one subview adds no spacing";
+
+    Box tooWide(100, {150, 20}, 4);
+    EXPECT_TRUE(tooWide.box.isTwoRowLayout());
+    EXPECT_EQ(tooWide.box.calculateElementsInFirstRow(), 0);
+    EXPECT_EQ(tooWide.at(0).origin.y, 30.0F) << "every subview goes to the second row";
+    EXPECT_EQ(tooWide.at(1).origin.x, tooWide.at(0).origin.x + 150 + 4);
+}
+
+TEST_F(LoginViews, ErrorBubbleKeepsItsMinimumWidthAndStaysOnScreen)
+{
+    for (int idiom : {0, 1})
+    {
+        UIKit::ScreenPresenter::Default().traits.idiom = idiom;
+        bml::SErrorPopup popup;
+        popup.setText("Short");
+        popup.anchorToRect(MakeRect(4, 40, 24, 24));
+        const UIKit::Rect frame = popup.GetFrame();
+        EXPECT_EQ(frame.size.width, idiom == 0 ? 211.0F : 312.0F);
+        EXPECT_EQ(frame.origin.x, 0.0F) << "clamped at the left edge";
+        EXPECT_EQ(frame.origin.y, 62.0F);
+        EXPECT_EQ(popup.label()->GetFontSize(), idiom == 0 ? 12.0F : 18.0F);
+        popup.anchorToRect(MakeRect(300, 40, 24, 24));
+        EXPECT_EQ(popup.GetFrame().origin.x, 324.0F + (idiom == 0 ? 8.0F : 12.0F) - popup.GetFrame().size.width);
+    }
+}
+
+TEST_F(LoginViews, LinkOpensOnlyForATouchEndingOnItIncludingItsEdges)
+{
+    UIKit::View root(MakeRect(0, 0, 300, 300));
+    bml::SLinkLabel link("https://example.com/terms");
+    link.SetFrame(MakeRect(10, 10, 100, 20));
+    link.SetTextColor(UIKit::Color::White());
+    root.AddSubview(&link);
+    UIKit::TouchDownUp(root, {20, 20}, {110, 30});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://example.com/terms"}) << "the far edges count";
+    UIKit::TouchDownUp(root, {20, 20}, {200, 200});
+    EXPECT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(link.GetTextColor(), UIKit::Color::White()) << "the colour is restored";
+
+    bml::SLinkLabel empty("");
+    empty.SetFrame(MakeRect(10, 50, 100, 20));
+    root.AddSubview(&empty);
+    UIKit::Tap(root, {20, 55});
+    EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(LoginViews, PortraitLayoutOnlyForPhonesOfPortraitApplications)
+{
+    UIKit::DeviceTraits& traits = UIKit::ScreenPresenter::Default().traits;
+    struct Case
+    {
+        int idiom;
+        bool portrait;
+        const char* file;
+    };
+    for (const Case& c : {Case{0, true, "SSignInView_portrait"}, Case{0, false, "SSignInView"},
+                          Case{1, true, "SSignInView"}, Case{-1, true, "SSignInView_portrait"}})
+    {
+        traits.idiom = c.idiom;
+        traits.supportsPortrait = c.portrait;
+        EXPECT_EQ(bml::SSignInView().interfaceFile(), c.file);
+    }
+}
+
+TEST_F(LoginViews, DatePickersFillTheFieldsAndReadThemBack)
+{
+    bml::SRegisterView1 page;
+    UIKit::PickerView* months = page.monthFieldPicker;
+    page.monthTextField->SetText("   " + page.monthNames()[2]);
+    page.monthTextFieldpressed();
+    EXPECT_FALSE(months->IsHidden());
+    EXPECT_EQ(months->GetSelectedRow(), 2);
+    EXPECT_EQ(page.month(), 3);
+    EXPECT_EQ(page.monthTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button_up");
+
+    page.yearTextFieldpressed();
+    EXPECT_TRUE(page.yearFieldPicker->Pick(0));
+    page.yearTextFieldpressed();
+    EXPECT_EQ(page.yearTextField->GetText(), "   1900");
+    EXPECT_EQ(page.year(), 1900);
+    EXPECT_TRUE(page.yearFieldPicker->IsHidden());
+
+    // A pick in a hidden picker is ignored.
+    page.dayFieldPicker->Pick(5);
+    EXPECT_EQ(page.dayTextField->GetText(), "");
+
+    // A tap on the terms while a picker is open opens nothing and closes the picker.
+    bml::loginLinks().licenceAgreement = "https://example.com/eula";
+    const UIKit::Rect terms = page.eulaLabel->ConvertRectToView(page.eulaLabel->GetBounds(), &page);
+    page.handleTapGestureRecognizer({terms.origin.x + 2, terms.origin.y + 2});
+    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_TRUE(months->IsHidden());
+    EXPECT_EQ(page.monthTextField->GetBackgroundImage(), "quillondata/images/identity/sorbet_datemonthyear_button");
+    page.handleTapGestureRecognizer({terms.origin.x + 2, terms.origin.y + 2});
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://example.com/eula"});
+    bml::loginLinks() = {};
+}
+
+TEST_F(LoginViews, SignInTapShowsTheBubbleOfAVisibleErrorButton)
+{
+    bml::SSignInView view;
+    UIKit::View& root = UIKit::ScreenPresenter::Default().RootView();
+    root.AddSubview(&view);
+    view.emailErrorButton->SetHidden(false);
+    view.setEmailErrorText("Email address not found");
+    const UIKit::Rect button = view.emailErrorButton->ConvertRectToView(view.emailErrorButton->GetBounds(), &root);
+    UIKit::Tap(root, {button.origin.x + 3, button.origin.y + 3});
+    EXPECT_FALSE(view.emailErrorPopup()->IsHidden());
+    EXPECT_EQ(view.emailErrorPopup()->text(), "Email address not found");
+    UIKit::Tap(root, {view.GetFrame().origin.x + 5, view.GetFrame().origin.y + 200});
+    EXPECT_TRUE(view.emailErrorPopup()->IsHidden()) << "a tap elsewhere only hides the bubbles";
+    view.RemoveFromSuperview();
+}
+
+TEST_F(LoginViews, MessageScreensShowTheirDefaultTextsInTheirFamiliesAtTheLayoutsSize)
+{
+    bml::SPasswordResetConfirmationView reset;
+    bml::SAccountNotVerifiedView notVerified;
+    bml::SThanksForRegisteringView thanks;
+    bml::SRegistrationFailureView failure;
+    struct Case
+    {
+        UIKit::Label* label;
+        const char* text;
+        const char* font;
+        float size;
+    };
+    const Case cases[] = {
+        {reset.mainLabel, "EMAIL HAS BEEN SENT!", "OpenSans-CondensedBold", 22},
+        {reset.infoLabel, "Please check your email for password reset information.", "OpenSans", 14},
+        {notVerified.mainLabel, "YOU HAVE NOT VERIFIED YOUR ACCOUNT YET!", "OpenSans-CondensedBold", 22},
+        {notVerified.verificationEmailSent, "A verification email has been re-sent to:", "OpenSans", 14},
+        {thanks.ThanksForRegisteringLabel, "THANKS FOR REGISTERING!", "OpenSans-CondensedBold", 22},
+        {thanks.pleaseActivateLabel,
+         "Please activate your account by clicking the verification link in the email from Talmor within 48 hours.",
+         "OpenSans", 14},
+        {failure.mainLabel, "SORRY!", "OpenSans-CondensedBold", 22},
+        {failure.cannotRegisterLabel, "We could not create your account.", "OpenSans", 14},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.label->GetText(), c.text);
+        EXPECT_EQ(c.label->GetFontName(), c.font) << c.text;
+        EXPECT_EQ(c.label->GetFontSize(), c.size) << c.text;
+    }
+    EXPECT_EQ(reset.okButton->GetImage(UIKit::kControlStateHighlighted), "quillondata/images/identity/button_ok_down");
+    // Centred on the landscape phone screen (480 x 320).
+    EXPECT_EQ(reset.GetFrame().origin.x, 20.0F);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The social network's service against our graph stand-in: a login that reaches the
+// identity's external login, sharing, friend pages, application requests and opened URLs.
+
+#include "platform/social/GraphClient.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "source/talmor/social/FacebookService.h"
+#include "source/talmor/social/SocialFacade.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/GraphTestService.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* kAppId = "424242";
+
+class Graph : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        graph = std::make_unique<GraphTestService>(kAppId, "10203040506070809", "graph-token-1");
+        SocialKit::Graph() = {graph->BaseAddress(), kAppId, "3.14.0/linux", 5000};
+        bml::registerSocialServices();
+        bml::swigSocialInstance()->configure({bml::Social::Facebook});
+        ASSERT_NE(facebook(), nullptr);
+    }
+    void TearDown() override
+    {
+        bml::unregisterSocialServices();
+        SocialKit::Graph() = {};
+        graph.reset();
+        IdentityStandInTest::TearDown();
+    }
+    static bml::BaseSocialService* facebook()
+    {
+        return bml::SocialServiceManager::sharedInstance().socialServiceForName("Facebook");
+    }
+    bool login(const bml::Social::SocialNetworkParameters& parameters = {})
+    {
+        bml::swigSocialInstance()->setSocialNetworkParameters(parameters);
+        std::optional<bool> ok;
+        bml::swigSocialInstance()->login(bml::Social::Facebook, [&](bool success, const std::string&) { ok = success; });
+        return PumpUntil([&] { return ok.has_value(); }) && *ok;
+    }
+    template <class R, class Start> R ask(Start start)
+    {
+        std::optional<R> answer;
+        start([&](const R& r) { answer = r; });
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or(R{});
+    }
+
+    std::unique_ptr<GraphTestService> graph;
+};
+
+TEST_F(Graph, SocialLoginReachesTheIdentitysExternalLogin)
+{
+    service->AddSocialToken("facebook", "graph-token-1", "10203040506070809");
+    identity->login(3, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+    const auto bodies = service->Bodies("/identity/2.0/external/auth");
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(graph->Fields("/dialog/oauth").at(0).at("client_id"), kAppId);
+    EXPECT_TRUE(identity->isLoggedIn());
+}
+
+TEST_F(Graph, LoginAsksForTheBirthdayUnlessTheParameterSaysOtherwise)
+{
+    struct Case
+    {
+        bml::Social::SocialNetworkParameters parameters;
+        std::string scope;
+    };
+    const Case cases[] = {
+        {{}, "public_profile,email,user_friends,user_birthday"},
+        {{{"permission_request_birthday", "TRUE"}}, "public_profile,email,user_friends,user_birthday"},
+        {{{"permission_request_birthday", "false"}}, "public_profile,email,user_friends"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(bml::FacebookService::readPermissions(c.parameters).size(),
+                  std::count(c.scope.begin(), c.scope.end(), ',') + 1u);
+        ASSERT_TRUE(login(c.parameters));
+        EXPECT_EQ(graph->Fields("/dialog/oauth").back().at("scope"), c.scope);
+        facebook()->logout();
+    }
+    graph->RefuseLogin(true);
+    EXPECT_FALSE(login());
+    EXPECT_FALSE(facebook()->isLoggedIn());
+}
+
+TEST_F(Graph, SharingPicksTheGraphCallByKind)
+{
+    ASSERT_TRUE(login());
+    bml::Social& social = *bml::swigSocialInstance();
+    auto share = [&](const bml::Social::SharingRequest& request)
+    {
+        return ask<bml::Social::SharingResponse>([&](auto done) { social.share(request, bml::Social::Facebook, done); });
+    };
+    bml::Social::SharingRequest link;
+    link.url = "https://example.com/level/7";
+    const bml::Social::SharingResponse linked = share(link);
+    EXPECT_EQ(linked.result, bml::Social::Response::Success);
+    EXPECT_EQ(linked.sharedPostId, "10203040506070809_1");
+    EXPECT_EQ(graph->Fields("/me/feed").back(), (std::map<std::string, std::string>{{"link", link.url}}));
+    EXPECT_EQ(graph->Fields("/dialog/permissions").size(), 1u) << "publishing asked for its permission once";
+
+    bml::Social::SharingRequest score;
+    score.sharingType = bml::Social::Score;
+    score.text = "lots";
+    share(score);
+    EXPECT_EQ(graph->Fields("/me/scores").back().at("score"), "lots");
+
+    bml::Social::SharingRequest status;
+    status.text = "  Hello  \n";
+    share(status);
+    EXPECT_EQ(graph->Fields("/me/feed").back().at("message"), "Hello");
+    EXPECT_EQ(graph->Fields("/dialog/permissions").size(), 1u);
+
+    bml::Social::SharingRequest empty;
+    EXPECT_EQ(share(empty).result, bml::Social::Response::Error) << "nothing to post still answers";
+}
+
+TEST_F(Graph, FriendPagesSendTheNextPageToken)
+{
+    graph->SetFriends(501);
+    ASSERT_TRUE(login());
+    bml::Social& social = *bml::swigSocialInstance();
+    const auto first = ask<bml::Social::GetFriendsResponse>(
+        [&](auto done) { social.getFriends({bml::Social::TypeIDAndName, ""}, bml::Social::Facebook, done); });
+    ASSERT_EQ(first.friends.size(), 500u);
+    EXPECT_EQ(first.friends[0].userId, "100000000000000000");
+    EXPECT_EQ(first.friends[0].name, "Friend 0");
+    EXPECT_EQ(first.friends[0].profileImageURL, graph->BaseAddress() + "/100000000000000000/picture?type=normal");
+    ASSERT_FALSE(first.nextPage.empty());
+    const auto second = ask<bml::Social::GetFriendsResponse>(
+        [&](auto done) { social.getFriends({bml::Social::TypeIDOnly, first.nextPage}, bml::Social::Facebook, done); });
+    ASSERT_EQ(second.friends.size(), 1u) << "page 2 is not page 1 again";
+    EXPECT_EQ(second.friends[0].userId, "100000000000000500");
+    EXPECT_EQ(second.friends[0].name, "");
+    EXPECT_TRUE(second.nextPage.empty());
+}
+
+TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
+{
+    ASSERT_TRUE(login());
+    bml::Social& social = *bml::swigSocialInstance();
+    bml::Social::AppRequest request;
+    request.interactionMode = bml::Social::InteractionSuggestions;
+    request.userIds = {"1", "2"};
+    request.message = "Play with me";
+    const auto sent = ask<bml::Social::Response>([&](auto done) { social.sendAppRequest(request, bml::Social::Facebook, done); });
+    EXPECT_EQ(sent.result, bml::Social::Response::Success);
+    EXPECT_EQ(graph->Fields("/dialog/apprequests").back().at("suggestions"), "1,2");
+    struct Case
+    {
+        bool completed;
+        std::string url;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, ""}, Case{true, "fbconnect://success?error_code=4201"}})
+    {
+        graph->SetDialogResult(c.completed, c.url);
+        const auto canceled =
+            ask<bml::Social::Response>([&](auto done) { social.sendAppRequest(request, bml::Social::Facebook, done); });
+        EXPECT_EQ(canceled.result, bml::Social::Response::Canceled) << c.url;
+    }
+    bml::Social::AppInviteRequest invite;
+    const auto refused =
+        ask<bml::Social::Response>([&](auto done) { social.sendAppInviteRequest(invite, bml::Social::Facebook, done); });
+    EXPECT_EQ(refused.result, bml::Social::Response::Error);
+}
+
+TEST_F(Graph, OpenedUrlsNeedTheExactSchemeAndAWebTarget)
+{
+    struct Case
+    {
+        std::string url;
+        bool taken;
+        int sharingType;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"fb424242://bridge#target_url=https%3A%2F%2Fexample.com%2Fv", true, 1, "https%3A%2F%2Fexample.com%2Fv"},
+        {"fb424242://bridge#target_url=https://example.com/l?fb_action_types=og.likes", true, 0, "https://example.com/l"},
+        {"fb424242://bridge#target_url=https://example.com/w?fb_action_types=video.watches", true, 1,
+         "https://example.com/w"},
+        {"fb424242://bridge#target_url=javascript:alert(1)", true, -1, ""},
+        {"fb424242://bridge", true, -1, ""},
+        {"xfb4242421://bridge#target_url=https://example.com", false, -1, ""},
+        {"fb4242://bridge#target_url=https://example.com", false, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        bml::Social::AppLinkData data;
+        data.sharingType = -1;
+        EXPECT_EQ(bml::swigSocialInstance()->onOpenUrl(c.url, &data), c.taken) << c.url;
+        EXPECT_EQ(data.sharingType, c.sharingType) << c.url;
+        EXPECT_EQ(data.targetUrl, c.target) << c.url;
+    }
+    EXPECT_TRUE(bml::swigSocialInstance()->onOpenUrl("fb424242://authorize#access_token=other", nullptr));
+}
+
+TEST(FacebookCompatibility, ClientVersionsFromThreeFourteen)
+{
+    struct Case
+    {
+        const char* version;
+        bool compatible;
+    };
+    for (const Case& c : {Case{"3.14.0/ios", true}, Case{"3.14", true}, Case{"3.20.1", true}, Case{"4.0", true},
+                          Case{"3.13", false}, Case{"3.9.0", false}, Case{"", false}})
+    {
+        SocialKit::Graph().version = c.version;
+        EXPECT_EQ(bml::FacebookService::isCompatibleWithFacebookSdk(), c.compatible) << c.version;
+    }
+    SocialKit::Graph() = {};
+}
+
+} // namespace

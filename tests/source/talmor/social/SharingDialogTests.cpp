@@ -1,0 +1,196 @@
+// The sharing dialog: its layout, the service row and its log-in prompts, close and share
+// with the responses and banners, and deleting the handle at any point.
+
+#include "platform/social/Accounts.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/social/SharingView.h"
+#include "source/talmor/social/SharingViewLayout.h"
+#include "source/talmor/social/SocialSharingView.h"
+#include "tests/source/talmor/social/SocialFakes.h"
+
+namespace
+{
+class SharingDialog : public SocialTest
+{
+protected:
+    void SetUp() override
+    {
+        SocialTest::SetUp();
+        UIKit::ScreenPresenter::Default().Reset();
+        UIKit::ScreenPresenter::Default().traits.scale = 2.0F;
+        bml::clearSharingBanners();
+        alerts = std::make_shared<UIKit::HeadlessAlertPresenter>();
+        alerts->SetResponder([](const UIKit::AlertView&) { return -1; });
+        UIKit::InstallAlertPresenter(alerts);
+    }
+    void TearDown() override
+    {
+        UIKit::InstallAlertPresenter(nullptr);
+        SocialKit::SetSharingSheetAvailable("com.apple.UIKit.activity", false);
+        UIKit::ScreenPresenter::Default().Reset();
+        SocialTest::TearDown();
+    }
+
+    std::unique_ptr<bml::SocialSharingView> open(const bml::Social::SharingRequest& request = {})
+    {
+        auto view = std::make_unique<bml::SocialSharingView>(0, 0, 960, 640, request);
+        view->setCallbacks([this] { events.push_back("start"); },
+                           [this](const std::vector<bml::Social::SharingResponse>& responses)
+                           {
+                               std::string line = "result";
+                               for (const auto& r : responses)
+                                   line += " " + bml::Social::serviceToString(r.service) + ":" + std::to_string(r.result);
+                               events.push_back(line);
+                           });
+        return view;
+    }
+
+    std::shared_ptr<UIKit::HeadlessAlertPresenter> alerts;
+    std::vector<std::string> events;
+};
+
+TEST_F(SharingDialog, LayoutFollowsTheMetricsAndDoublesOnTablets)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Others, bml::Social::Facebook});
+    SocialKit::SetSharingSheetAvailable("com.apple.UIKit.activity", true);
+    for (int idiom : {0, 1})
+    {
+        UIKit::ScreenPresenter::Default().traits.idiom = idiom;
+        const float m = idiom == 0 ? 1.0F : 2.0F;
+        bml::SharingView view(UIKit::MakeRect(0, 0, 1024, 768), std::make_shared<bml::SocialSharingRequest>());
+        const float w = view.dialogView()->GetFrame().size.width;
+        const UIKit::Rect text = view.textView()->GetFrame();
+        EXPECT_EQ(text.origin.x, 160 * m);
+        EXPECT_EQ(text.origin.y, 44 * m);
+        EXPECT_EQ(text.size.width, w - 210 * m);
+        EXPECT_EQ(text.size.height, 50 * m);
+        EXPECT_EQ(view.textView()->GetFontSize(), idiom == 0 ? 12.0F : 22.0F);
+        EXPECT_EQ(view.shareToLabel()->GetFrame().origin.y, 104 * m);
+        EXPECT_EQ(view.serviceSelectionView()->GetFrame().origin.y, 124 * m);
+        EXPECT_EQ(view.serviceSelectionView()->GetFrame().size.height, 37 * m);
+        ASSERT_NE(view.shareToOtherButton(), nullptr);
+        EXPECT_EQ(view.shareToOtherButton()->GetFrame().origin.y, idiom == 0 ? 167.0F : 334.0F);
+        EXPECT_EQ(view.titleLabel()->GetText(), "Share");
+    }
+}
+
+TEST_F(SharingDialog, ServiceRowMirrorsTheLoginsAndPromptsForAccounts)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
+    fakes["Facebook"]->loggedIn = false;
+    fakes["Twitter"]->loggedIn = false;
+    bml::Social::SharingRequest request;
+    request.title = "my level";
+    auto handle = open(request);
+    bml::SharingView& view = *handle->controller()->sharingView();
+    EXPECT_EQ(view.titleLabel()->GetText(), "Share my level");
+    const auto& buttons = view.serviceSelectionView()->serviceButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->GetFrame().origin.x, 0.0F);
+    EXPECT_EQ(buttons[1]->GetFrame().origin.x, 57.0F);
+    EXPECT_EQ(buttons[1]->icon(), "quillondata/images/socialnetwork/twitter_disabled");
+    EXPECT_EQ(view.shareButton()->GetSuperview(), nullptr) << "no service logged in, no Share button";
+
+    // No account at all: the alert names the service.
+    fakes["Facebook"]->accountAvailable = false;
+    buttons[0]->SendTap();
+    ASSERT_EQ(alerts->GetShown().size(), 1u);
+    EXPECT_EQ(alerts->GetShown()[0].title, "No Facebook Account");
+    EXPECT_EQ(alerts->GetShown()[0].message, "Please sign in to your Facebook account. Go to Settings >> Facebook");
+
+    // Several accounts: the sheet, and the second account button picks element 1.
+    fakes["Twitter"]->multipleAccounts = true;
+    fakes["Twitter"]->accounts = {"@one", "@two", "@three"};
+    buttons[1]->SendTap();
+    const auto& sheet = view.serviceSelectionView()->accountSheet();
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->title, "Select an Account");
+    EXPECT_EQ(sheet->buttons, (std::vector<std::string>{"Cancel", "@one", "@two", "@three"}));
+    view.serviceSelectionView()->actionSheetClickedButtonAtIndex(2);
+    EXPECT_EQ(fakes["Twitter"]->preferred.value_or(""), "@two");
+    EXPECT_EQ(fakes["Twitter"]->loginParameters.at("permission_request_birthday"), "false");
+    EXPECT_TRUE(buttons[1]->IsSelected());
+    EXPECT_EQ(view.shareButton()->GetSuperview(), view.sharingContentView()) << "a login shows Share";
+
+    // Pressing a logged-in service logs it out and Share goes again.
+    buttons[1]->SendTap();
+    EXPECT_FALSE(buttons[1]->IsSelected());
+    EXPECT_EQ(view.shareButton()->GetSuperview(), nullptr);
+
+    // Access refused; then granted with no account offers only Cancel.
+    fakes["Twitter"]->accessGranted = false;
+    buttons[1]->SendTap();
+    EXPECT_EQ(alerts->GetShown().back().message, "Please allow this app to use Twitter. Go to Settings >> Twitter");
+    fakes["Twitter"]->accessGranted = true;
+    fakes["Twitter"]->accounts.clear();
+    buttons[1]->SendTap();
+    EXPECT_EQ(view.serviceSelectionView()->accountSheet()->buttons, std::vector<std::string>{"Cancel"});
+}
+
+TEST_F(SharingDialog, ClosingReportsEveryServiceCanceled)
+{
+    {
+        auto handle = open();
+        UIKit::ScreenPresenter::Default().RunPending(); // no responder: closed as a user would
+        EXPECT_EQ(events, std::vector<std::string>{"result"});
+    }
+    events.clear();
+    bml::swigSocialInstance()->configure({bml::Social::Twitter, bml::Social::Facebook});
+    auto handle = open();
+    EXPECT_EQ(handle->controller()->frameWidth(), 480.0F) << "device pixels over the screen's scale";
+    handle->controller()->sharingView()->cancelButton()->SendTap();
+    EXPECT_EQ(events, std::vector<std::string>{"result Twitter:0 Facebook:0"});
+}
+
+TEST_F(SharingDialog, ShareReportsPerServiceAndNamesTheFailuresInTheBanner)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
+    bml::Social::SharingRequest request;
+    request.text = "typed before";
+    auto handle = open(request);
+    bml::SharingView& view = *handle->controller()->sharingView();
+    view.textView()->Type("edited");
+    view.shareButton()->SendTap();
+    EXPECT_EQ(events, std::vector<std::string>{"start"});
+    EXPECT_TRUE(UIKit::ScreenPresenter::Default().IsNetworkActivityIndicatorVisible());
+    EXPECT_EQ(view.sharingRequest()->text.value_or(""), "edited");
+    auto posted = std::make_shared<bml::SocialSharingResult>();
+    posted->sharedPostId = "1234567890123456789";
+    fakes["Facebook"]->answer(posted);
+    fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", bml::socialerrors::kDuplicatePost));
+    EXPECT_EQ(events.back(), "result Facebook:1 Twitter:2");
+    ASSERT_EQ(bml::shownSharingBanners().size(), 1u);
+    EXPECT_EQ(bml::shownSharingBanners()[0].text, "Sharing was successful!") << "a duplicate alone is no failure";
+    EXPECT_FALSE(UIKit::ScreenPresenter::Default().IsNetworkActivityIndicatorVisible());
+
+    // Deleting the handle inside the result callback ends the dialog cleanly.
+    auto second = open(request);
+    second->setCallbacks({}, [&](const std::vector<bml::Social::SharingResponse>&) { second.reset(); });
+    second->controller()->sharingView()->shareButton()->SendTap();
+    fakes["Facebook"]->answer(nullptr, bml::socialError("Facebook", 2005));
+    fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", 2005));
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(bml::shownSharingBanners().back().text,
+              "Sorry, there was an error while sharing the video to Facebook and Twitter. Please try again!");
+    EXPECT_EQ(bml::shownSharingBanners().back().duration, 4.0F);
+
+    // Deleting it while the share is in flight drops the answer.
+    auto third = open(request);
+    third->controller()->sharingView()->shareButton()->SendTap();
+    third.reset();
+    const size_t heard = events.size();
+    fakes["Facebook"]->answer();
+    fakes["Twitter"]->answer();
+    EXPECT_EQ(events.size(), heard);
+}
+
+TEST(SharingBannerText, NamesAreJoinedAsASentence)
+{
+    EXPECT_EQ(bml::joinServiceNames({}), "");
+    EXPECT_EQ(bml::joinServiceNames({"A"}), "A");
+    EXPECT_EQ(bml::joinServiceNames({"A", "B"}), "A and B");
+    EXPECT_EQ(bml::joinServiceNames({"A", "B", "C"}), "A, B and C");
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// The social manager's configuration and request queue, the facade's routing and
+// conversions, and the game-network service.
+
+#include "Basalt/source/lang/Event.h"
+#include "platform/gamekit/ScriptedGameKit.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/social/GameCenterService.h"
+#include "source/talmor/social/SocialFacade.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+#include "tests/Basalt/source/LogRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "tests/source/talmor/social/SocialFakes.h"
+
+namespace
+{
+std::vector<std::string> describe(const std::vector<SocialServiceResponse>& responses)
+{
+    std::vector<std::string> out;
+    for (const auto& r : responses)
+        out.push_back(r.serviceName + ":" + (r.error ? std::to_string(r.error->code) : "ok"));
+    return out;
+}
+} // namespace
+
+TEST_F(SocialTest, ConfigurationCreatesEachServiceOnceAndSwitchesSharingToOthers)
+{
+    const std::vector<bml::Social::Service> off{bml::Social::Others, bml::Social::None};
+    manager().configure(&off);
+    EXPECT_FALSE(manager().isOtherEnabled());
+    const std::vector<bml::Social::Service> list{bml::Social::Facebook, bml::Social::None, bml::Social::Others,
+                                                 bml::Social::Facebook, bml::Social::KakaoTalk};
+    bml::swigSocialInstance()->configure(list);
+    EXPECT_TRUE(manager().isOtherEnabled());
+    EXPECT_EQ(manager().getServiceNames(), std::vector<std::string>{"Facebook"});
+    EXPECT_EQ(bml::swigSocialInstance()->getServiceNames(), std::vector<bml::Social::Service>{bml::Social::Facebook});
+}
+
+TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook, bml::Social::Twitter});
+    auto request = std::make_shared<bml::SocialSharingRequest>();
+    std::vector<std::vector<std::string>> done;
+    auto record = [&](const std::vector<SocialServiceResponse>& r) { done.push_back(describe(r)); };
+
+    manager().startRequest(request, {"Twitter", "Nowhere", "Facebook"}, record);
+    manager().startRequest(request, {"Facebook"}, record);
+    EXPECT_EQ(fakes["Facebook"]->waiting.size(), 1u) << "the second request waits for the first";
+    fakes["Facebook"]->answer();
+    EXPECT_TRUE(done.empty());
+    fakes["Twitter"]->answer(nullptr, bml::socialError("Twitter", 2006));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0], (std::vector<std::string>{"Nowhere:2000", "Facebook:ok", "Twitter:2006"}));
+    ASSERT_EQ(fakes["Facebook"]->waiting.size(), 1u) << "the next request starts after the handler";
+    fakes["Facebook"]->answer();
+    EXPECT_EQ(done.size(), 2u);
+
+    manager().startRequest(request, {"Nowhere", "Gone"}, record);
+    manager().startRequest(request, {}, record);
+    ASSERT_EQ(done.size(), 4u);
+    EXPECT_EQ(done[2], (std::vector<std::string>{"Nowhere:2000", "Gone:2000"}));
+    EXPECT_TRUE(done[3].empty());
+    EXPECT_EQ(manager().pendingRequests(), 0u);
+}
+
+TEST_F(SocialTest, ASilentServiceTimesOutAndReleasesTheQueue)
+{
+    bml::swigSocialInstance()->configure({bml::Social::Facebook});
+    manager().setRequestTimeout(5.0F);
+    std::vector<std::vector<std::string>> done;
+    auto request = std::make_shared<bml::SocialGetUserProfileRequest>();
+    manager().startRequest(request, {"Facebook"}, [&](const auto& r) { done.push_back(describe(r)); });
+    manager().startRequest(request, {"Nowhere"}, [&](const auto& r) { done.push_back(describe(r)); });
+    lang::event::process(4.0F);
+    EXPECT_TRUE(done.empty());
+    lang::event::process(1.5F);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0], std::vector<std::string>{"Facebook:" + std::to_string(bml::socialerrors::kTimedOut)});
+    fakes["Facebook"]->answer();
+    EXPECT_EQ(done.size(), 2u) << "a late answer is dropped";
+    manager().setRequestTimeout(60.0F);
+}
+
+TEST_F(SocialTest, FacadeAnswersUnknownServicesAtOnceAndServiceAnswersThroughThePump)
+{
+    bml::Social& social = *bml::swigSocialInstance();
+    LogRecords log;
+    std::vector<std::string> heard;
+    social.login(bml::Social::Twitter, [&](bool ok, const std::string& account)
+                 { heard.push_back(std::string(ok ? "in " : "out ") + account); });
+    social.share({}, bml::Social::Twitter,
+                 [&](const bml::Social::SharingResponse& r)
+                 {
+                     heard.push_back("share " + std::to_string(r.result) + " " + std::to_string(r.service) + " " +
+                                     std::to_string(r.socialNetworkReturnCode) + " [" + r.sharedPostId + "]");
+                 });
+    EXPECT_EQ(heard, (std::vector<std::string>{"out ", "share 2 3 -32767 []"}));
+    EXPECT_TRUE(log.contains("Service: 'Twitter' appears to be invalid or unavailable"));
+
+    social.configure({bml::Social::Facebook});
+    social.setSocialNetworkParameters({{"permission_request_birthday", "false"}});
+    heard.clear();
+    social.login(bml::Social::Facebook, [&](bool ok, const std::string& account)
+                 { heard.push_back(std::string(ok ? "in " : "out ") + account); });
+    EXPECT_TRUE(heard.empty()) << "answers come through the pump";
+    pump();
+    EXPECT_EQ(heard, std::vector<std::string>{"in fake-account"});
+    EXPECT_EQ(fakes["Facebook"]->loginParameters.at("permission_request_birthday"), "false");
+
+    bml::Social::AppRequest appRequest;
+    appRequest.userIds = {"1", "2"};
+    social.sendAppRequest(appRequest, bml::Social::Facebook,
+                          [&](const bml::Social::Response& r) { heard.push_back("app " + std::to_string(r.result)); });
+    auto canceled = std::make_shared<bml::SocialAppRequestResult>();
+    canceled->canceled = true;
+    fakes["Facebook"]->answer(canceled);
+    social.getFriends({bml::Social::TypeIDAndName, "page-2"}, bml::Social::Facebook,
+                      [&](const bml::Social::GetFriendsResponse& r) { heard.push_back(r.toString()); });
+    auto friends = std::make_shared<bml::SocialGetFriendsResult>();
+    bml::SocialUser buddy;
+    buddy.userId = "9007199254740993";
+    buddy.name = "Bud";
+    friends->friends.push_back(buddy);
+    friends->nextPage = "page-3";
+    fakes["Facebook"]->answer(friends);
+    pump();
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1], "app 0") << "a dismissed request is Canceled although no error came";
+    EXPECT_EQ(heard[2], "friends: {userId: 9007199254740993, userName: , name: Bud, profileImageURL: } . Next page: page-3");
+
+    bml::Social::AppLinkData data;
+    fakes["Facebook"]->takesUrls = true;
+    EXPECT_TRUE(social.onOpenUrl("fb123://authorize", nullptr));
+    EXPECT_EQ(fakes["Facebook"]->opened, std::vector<std::string>{"fb123://authorize"});
+    bml::Cloud::onBackground();
+    pump();
+    EXPECT_EQ(fakes["Facebook"]->activations, std::vector<bool>{false});
+}
+
+TEST(SocialValues, NamesTextsAndQueries)
+{
+    EXPECT_EQ(bml::Social::stringToService("facebook"), bml::Social::None);
+    EXPECT_EQ(bml::Social::stringToService(""), bml::Social::None);
+    EXPECT_EQ(bml::Social::stringToService("Platform"), bml::Social::Platform);
+    EXPECT_EQ(bml::Social::serviceToString(7), "");
+
+    bml::Social::User user;
+    user.userId = "1";
+    user.profileImageURL = "https://img";
+    EXPECT_EQ(user.toString(), "userId: 1, userName: , name: , profileImageURL: https://img");
+    user.customParams["k"] = "v";
+    EXPECT_EQ(user.toString(), "userId: 1, userName: , name: , profileImageURL: https://img, customParams: {\"k\":\"v\"}");
+    bml::Social::GetFriendsResponse none;
+    none.nextPage = "t";
+    EXPECT_EQ(none.toString(), "friends: . Next page: t");
+
+    const auto query = bml::SocialServiceUtils::parseURLQueryString("a=1&b&c=x%20y&a=2&d=%zz&e=1=2");
+    EXPECT_EQ(query, (std::map<std::string, std::string>{{"a", "2"}, {"c", "x y"}}));
+    EXPECT_EQ(bml::SocialServiceUtils::getImagePath("pencil"), "quillondata/images/socialnetwork/pencil");
+
+    bml::Social::SharingRequest sharing;
+    sharing.text = "hi";
+    sharing.twitterMention = "@maker";
+    sharing.weiboMention = "@dropped";
+    const auto converted = bml::SocialServiceUtils::convertSharingRequest(sharing);
+    EXPECT_FALSE(converted->title.has_value());
+    EXPECT_EQ(converted->serviceMentions, (std::map<std::string, std::string>{{"Twitter", "@maker"}}));
+}
+
+TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
+{
+    static std::shared_ptr<GameKit::ScriptedGameKit> kit;
+    kit = std::make_shared<GameKit::ScriptedGameKit>();
+    GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
+    kit->friendIDs = {"G:2", "G:3"};
+    kit->players["G:2"] = GameKit::Player{"Two", "G:2", true};
+    kit->players["G:3"] = GameKit::Player{"Three", "G:3", true};
+    bml::Social& social = *bml::swigSocialInstance();
+    social.configure({bml::Social::Platform});
+    ASSERT_EQ(manager().getServiceNames(), std::vector<std::string>{"Platform"});
+
+    std::vector<std::string> heard;
+    social.getUserProfile(bml::Social::Platform, [&](const bml::Social::GetUserProfileResponse& r)
+                          { heard.push_back(std::to_string(r.result) + " " + r.user.userId); });
+    social.share({}, bml::Social::Platform, [&](const bml::Social::SharingResponse& r)
+                 { heard.push_back("share " + std::to_string(r.result)); });
+    pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"2 ", "share 2"})) << "not signed in";
+
+    kit->refuseSignIn = false;
+    social.login(bml::Social::Platform, [&](bool ok, const std::string& id) { heard.push_back(ok ? "in " + id : "out"); });
+    pump();
+    EXPECT_EQ(heard.back(), "in G:1");
+    heard.clear();
+    for (auto type : {bml::Social::TypeIDOnly, bml::Social::TypeIDAndName})
+        social.getFriends({type, ""}, bml::Social::Platform,
+                          [&](const bml::Social::GetFriendsResponse& r)
+                          {
+                              std::string line;
+                              for (const auto& f : r.friends)
+                                  line += f.userId + "/" + f.name + " ";
+                              heard.push_back(line);
+                          });
+    for (int i = 0; i < 4; ++i)
+        pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"G:2/ G:3/ ", "G:2/Two G:3/Three "}));
+
+    // A request the service does not know, while signed in.
+    LogRecords log;
+    social.sendAppRequest({}, bml::Social::Platform, [&](const bml::Social::Response& r)
+                          { heard.push_back("app " + std::to_string(r.result)); });
+    pump();
+    EXPECT_EQ(heard.back(), "app 2");
+    EXPECT_TRUE(log.contains("GameCenterService - Unknown request type: SocialAppRequest"));
+    manager().reset();
+    kit.reset();
+}

@@ -1,0 +1,233 @@
+// The microblogging service against our REST stand-in: signed posts with 64-bit ids,
+// duplicates, friend-id pages, the profile from reverse authentication, and the log-in
+// state kept with the system accounts.
+
+#include "Basalt/source/io/File.h"
+#include "Runtime/Platform/PrefsStore.h"
+#include "platform/foundation/SyncRequest.h"
+#include "platform/objc/ObjectRuntime.h"
+#include "platform/social/MicroblogClient.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/social/SocialFacade.h"
+#include "source/talmor/social/SocialServiceManager.h"
+#include "source/talmor/social/SocialServiceUtils.h"
+#include "source/talmor/social/TwitterService.h"
+#include "tests/Basalt/source/LogRecords.h"
+#include "tests/support/CloudTestService.h"
+#include "tests/support/MicroblogTestService.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr const char* kConsumerKey = "ConsumerKey0123456789";
+constexpr const char* kConsumerSecret = "ConsumerSecret0123456789abcdefghijklmnopqr";
+
+class Microblog : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrefsStoreSetFolder(MakeTestTempDir("microblog-prefs"));
+        Foundation::SetSyncTrustedAuthorities(CloudTestService::AuthorityFile());
+        service = std::make_unique<MicroblogTestService>(kConsumerKey, kConsumerSecret);
+        SocialKit::Microblog() = {service->BaseAddress(), kConsumerKey, kConsumerSecret, 5000};
+        ObjC::UserDefaults::Standard().RemoveObjectForKey(bml::TwitterService::kKeyLoggedIn);
+        ObjC::UserDefaults::Standard().RemoveObjectForKey(bml::TwitterService::kKeyPreferredAccount);
+        MicroblogTestService::Account first{"tok-first", "sec-first", "111", "first", {}, "app-token-first"};
+        MicroblogTestService::Account second{"tok-second", "sec-second", "9223372036854775001", "second", {}, "app-token-second"};
+        for (int i = 0; i < 5001; ++i)
+            second.friendIds.push_back(std::to_string(9007199254740993ULL + static_cast<unsigned long long>(i)));
+        service->AddAccount(first);
+        service->AddAccount(second);
+        SocialKit::AccountStore::Default().SetAccounts(
+            SocialKit::kTwitterAccountType,
+            {{"1", "@first", "first", "tok-first", "sec-first"}, {"2", "@second", "second", "tok-second", "sec-second"}});
+        bml::registerSocialServices();
+        logouts = UIKit::NotificationCenter::Default().AddObserver(
+            bml::kSocialServiceDidLogoutNotification, nullptr, [this](const UIKit::Notification&) { ++loggedOut; });
+    }
+    void TearDown() override
+    {
+        UIKit::NotificationCenter::Default().RemoveObserver(logouts);
+        bml::unregisterSocialServices();
+        SocialKit::AccountStore::Default().Reset();
+        SocialKit::Microblog() = {};
+        service.reset();
+        Foundation::SetSyncTrustedAuthorities("");
+        PrefsStoreSetFolder("");
+    }
+
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            bml::Cloud::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    bml::Social& social() { return *bml::swigSocialInstance(); }
+
+    bool login()
+    {
+        social().configure({bml::Social::Twitter});
+        std::optional<std::string> account;
+        social().login(bml::Social::Twitter, [&](bool ok, const std::string& name) { account = ok ? name : "failed"; });
+        return pumpUntil([&] { return account.has_value(); }) && *account != "failed";
+    }
+
+    std::unique_ptr<MicroblogTestService> service;
+    UIKit::NotificationCenter::ObserverId logouts = 0;
+    int loggedOut = 0;
+};
+
+TEST_F(Microblog, LoginKeepsAMatchingPreferredAccountElseTakesTheFirst)
+{
+    ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");
+    ASSERT_TRUE(login());
+    auto* twitter = bml::SocialServiceManager::sharedInstance().socialServiceForName("Twitter");
+    EXPECT_EQ(twitter->preferredAccount().value_or(""), "@second");
+    EXPECT_EQ(ObjC::UserDefaults::Standard().IntegerForKey(bml::TwitterService::kKeyLoggedIn), 1);
+
+    twitter->setPreferredAccount(std::string("@gone"));
+    auto* service2 = static_cast<bml::TwitterService*>(twitter);
+    service2->updatePreferredAccount(SocialKit::AccountStore::Default().Accounts(SocialKit::kTwitterAccountType));
+    EXPECT_EQ(twitter->preferredAccount().value_or(""), "@first");
+    EXPECT_EQ(ObjC::UserDefaults::Standard().StringForKey(bml::TwitterService::kKeyPreferredAccount), "@first");
+}
+
+TEST_F(Microblog, PostsAreSignedAndAnswerTheirIdAsTextOrADuplicate)
+{
+    ASSERT_TRUE(login());
+    bml::Social::SharingRequest request;
+    request.text = "New record!";
+    request.url = "https://example.com/level/3";
+    request.twitterMention = "@maker";
+    std::vector<bml::Social::SharingResponse> answers;
+    for (int i = 0; i < 2; ++i)
+        social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(service->Statuses(), std::vector<std::string>{"New record! https://example.com/level/3 @maker"});
+    EXPECT_EQ(answers[0].result, bml::Social::Response::Success);
+    EXPECT_EQ(answers[0].sharedPostId, "1234567890123456789") << "a 64-bit id survives as text";
+    EXPECT_EQ(answers[1].result, bml::Social::Response::Error);
+    EXPECT_EQ(service->RejectedSignatures(), 0u);
+
+    // The duplicate's error code reaches the manager's responses.
+    std::vector<int> codes;
+    auto sharing = std::make_shared<bml::SocialSharingRequest>();
+    sharing->text = "New record!";
+    sharing->url = "https://example.com/level/3";
+    sharing->serviceMentions["Twitter"] = "@maker";
+    bml::SocialServiceManager::sharedInstance().startRequest(
+        sharing, {"Twitter"}, [&](const std::vector<bml::SocialServiceResponse>& r)
+        { codes.push_back(r.at(0).error ? r.at(0).error->code : 0); });
+    ASSERT_TRUE(pumpUntil([&] { return !codes.empty(); }));
+    EXPECT_EQ(codes, std::vector<int>{bml::socialerrors::kDuplicatePost});
+
+    service->SetStatus(bml::TwitterService::kStatusesUpdatePath, 403);
+    request.text = "Another";
+    answers.clear();
+    bml::SocialServiceManager::sharedInstance().startRequest(
+        bml::SocialServiceUtils::convertSharingRequest(request), {"Twitter"},
+        [&](const std::vector<bml::SocialServiceResponse>& r) { codes.push_back(r.at(0).error->code); });
+    ASSERT_TRUE(pumpUntil([&] { return codes.size() == 2; }));
+    EXPECT_EQ(codes[1], bml::socialerrors::kPublishFailed) << "403 without code 187";
+}
+
+TEST_F(Microblog, FriendPagesFollowTheNextCursor)
+{
+    ObjC::UserDefaults::Standard().SetString(bml::TwitterService::kKeyPreferredAccount, "@second");
+    ASSERT_TRUE(login());
+    std::vector<bml::Social::GetFriendsResponse> pages;
+    social().getFriends({}, bml::Social::Twitter, [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 1; }));
+    ASSERT_EQ(pages[0].friends.size(), 5000u);
+    EXPECT_EQ(pages[0].friends[0].userId, "9007199254740993") << "ids above 2^53 stay exact";
+    ASSERT_FALSE(pages[0].nextPage.empty());
+    social().getFriends({bml::Social::TypeIDOnly, pages[0].nextPage}, bml::Social::Twitter,
+                        [&](const bml::Social::GetFriendsResponse& r) { pages.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return pages.size() == 2; }));
+    ASSERT_EQ(pages[1].friends.size(), 1u) << "page 2 is not page 1 again";
+    EXPECT_EQ(pages[1].friends[0].userId, std::to_string(9007199254740993ULL + 5000));
+    EXPECT_TRUE(pages[1].nextPage.empty());
+    EXPECT_EQ(service->Cursors(), (std::vector<std::string>{"-1", pages[0].nextPage}));
+}
+
+TEST_F(Microblog, ProfileComesFromReverseAuthenticationOnceAndNoTokenIsLogged)
+{
+    ASSERT_TRUE(login());
+    LogRecords log;
+    std::vector<bml::Social::GetUserProfileResponse> profiles;
+    for (int i = 0; i < 2; ++i)
+    {
+        social().getUserProfile(bml::Social::Twitter,
+                                [&](const bml::Social::GetUserProfileResponse& r) { profiles.push_back(r); });
+        ASSERT_TRUE(pumpUntil([&] { return profiles.size() == static_cast<size_t>(i + 1); }));
+    }
+    EXPECT_EQ(service->RejectedSignatures(), 0u);
+    EXPECT_EQ(profiles[0].accessToken, "app-token-first");
+    EXPECT_EQ(profiles[0].user.userId, "111");
+    EXPECT_EQ(profiles[0].user.userName, "@first");
+    EXPECT_EQ(profiles[1].accessToken, "app-token-first");
+    EXPECT_EQ(service->Count("/oauth/request_token"), 1u) << "the second answer came from the cache";
+    EXPECT_EQ(service->Count("/oauth/access_token"), 1u);
+    for (const auto& record : log.records)
+    {
+        EXPECT_EQ(record.message.find("app-token-first"), std::string::npos) << record.message;
+        EXPECT_EQ(record.message.find(kConsumerSecret), std::string::npos) << record.message;
+    }
+}
+
+TEST_F(Microblog, RequestsNeedALoginAndThePreferredAccount)
+{
+    social().configure({bml::Social::Twitter});
+    std::vector<bml::Social::SharingResponse> answers;
+    social().share({}, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0].result, bml::Social::Response::Error);
+    EXPECT_EQ(service->Count(bml::TwitterService::kStatusesUpdatePath), 0u);
+
+    ASSERT_TRUE(login());
+    SocialKit::AccountStore::Default().SetAccounts(SocialKit::kTwitterAccountType,
+                                                   {{"2", "@second", "second", "tok-second", "sec-second"}});
+    std::optional<bml::SocialServiceResponse> refused;
+    bml::SocialServiceManager::sharedInstance().startRequest(
+        std::make_shared<bml::SocialGetUserProfileRequest>(), {"Twitter"},
+        [&](const std::vector<bml::SocialServiceResponse>& r) { refused = r.at(0); });
+    ASSERT_TRUE(pumpUntil([&] { return refused.has_value(); }));
+    ASSERT_TRUE(refused->error.has_value());
+    EXPECT_EQ(refused->error->code, bml::socialerrors::kNotLoggedIn);
+    EXPECT_EQ(refused->error->userInfo.at("Reason"), "preferredAccount is invalid");
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_FALSE(social().isLoggedIn(bml::Social::Twitter));
+    social().logout(bml::Social::Twitter);
+    EXPECT_EQ(loggedOut, 1) << "logging out while logged out posts nothing";
+}
+
+TEST_F(Microblog, ASilentServiceTimesOut)
+{
+    ASSERT_TRUE(login());
+    bml::SocialServiceManager::sharedInstance().setRequestTimeout(0.5F);
+    service->SetSilent(bml::TwitterService::kStatusesUpdatePath, 1500);
+    bml::Social::SharingRequest request;
+    request.text = "Anyone there?";
+    std::vector<bml::Social::SharingResponse> answers;
+    social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0].result, bml::Social::Response::Error);
+    bml::SocialServiceManager::sharedInstance().setRequestTimeout(60.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    bml::Cloud::update();
+    EXPECT_EQ(answers.size(), 1u) << "the late answer is dropped";
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// Our stand-in for the social network's graph service: HTTPS on 127.0.0.1 with the test
+// authority's certificate. It answers the client's login dialog for one user (a bearer
+// token), the permission dialog, "me", the feed and score posts, friend pages with an
+// "after" cursor, and the requests dialog. Graph calls need the token it handed out.
+//   POST /dialog/oauth (client_id, scope)      -> access_token=...&granted_scopes=...
+//   POST /dialog/permissions (scope)           -> granted_scopes=...
+//   GET  /me                                   -> {"id","name","username"}
+//   POST /me/feed, /me/scores                  -> {"id": "<user>_<n>"}
+//   GET  /me/friends (limit, after)            -> {"data":[...],"paging":{"cursors":{"after"}}}
+//   POST /dialog/apprequests                   -> completed=true&result_url=...
+
+#include "tests/support/HttpTestServer.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class GraphTestService
+{
+public:
+    GraphTestService(std::string appId, std::string userId, std::string token);
+
+    std::string BaseAddress() const { return m_Server.Url(""); }
+    void SetFriends(size_t count) { m_FriendCount = count; }
+    void RefuseLogin(bool refuse) { m_RefuseLogin = refuse; }
+    void RefusePublishing(bool refuse) { m_RefusePublish = refuse; }
+    // The requests dialog: dismissed, or completed with this result URL.
+    void SetDialogResult(bool completed, const std::string& resultUrl);
+
+    // Form fields (or query fields for GET) received per path, in order.
+    std::vector<std::map<std::string, std::string>> Fields(const std::string& path) const;
+    size_t Unauthorised() const;
+
+private:
+    void Handle(const HttpTestRequest& request, HttpTestResponse& response);
+
+    HttpTestServer m_Server;
+    std::string m_AppId;
+    std::string m_UserId;
+    std::string m_Token;
+    mutable std::mutex m_Mutex;
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> m_Fields;
+    size_t m_FriendCount = 3;
+    size_t m_Unauthorised = 0;
+    size_t m_Posts = 0;
+    bool m_RefuseLogin = false;
+    bool m_RefusePublish = false;
+    bool m_DialogCompleted = true;
+    std::string m_DialogResult = "fbconnect://success?request=1234";
+};
