@@ -307,6 +307,50 @@ Cubemap* CreateCubemapFromDirectionFunction(int edge, int format, CubeDirectionF
     return cubemap;
 }
 
+// The default 3D texture and the dither mask, once the device samples 3D textures.
+static void CreateVolumeTextures(BuiltinTextureState& s)
+{
+    if (!GetGraphicsCaps().has3DTexture)
+        return;
+    if (s.default3D == 0)
+        s.default3D = IDOf(CreateTexture3DFromPixelFunction(1, 1, 1, RGBA32, &DefaultVoxel));
+    if (s.dither == 0)
+    {
+        Texture3D* dither = CreateTexture3DFromPixelFunction(4, 4, 16, Alpha8, &DitherVoxel);
+        if (dither != nullptr)
+        {
+            dither->GetSettings().m_Aniso = 0;
+            dither->GetSettings().m_FilterMode = kTexFilterNearest;
+            dither->ApplySettings();
+        }
+        s.dither = IDOf(dither);
+    }
+}
+
+// The dimension table and the device's built-in slots. A texture made before the device
+// existed has no device identifier yet; the table is filled again once it is uploaded.
+static void PublishToDevice(BuiltinTextureState& s)
+{
+    auto idOf = [](int32_t instanceID) -> TextureID
+    {
+        const Texture* texture = Resolve<Texture>(instanceID);
+        return texture != nullptr ? texture->GetTextureID() : 0;
+    };
+    s.dimensionTable[kTexDim2D] = idOf(s.default2D);
+    s.dimensionTable[kTexDim3D] = idOf(s.default3D);
+    s.dimensionTable[kTexDimCUBE] = idOf(s.defaultCube);
+    s.dimensionTable[kTexDimAny] = s.dimensionTable[kTexDim2D];
+
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    InitializeBuiltinShaderParamNames();
+    const int32_t slots[kShaderTexEnvCount] = {s.white, s.black, s.red,   s.gray,  s.gray,  s.ramp,   s.ramp,
+                                               s.bump,  s.black, s.black, s.black, s.black, s.dither, s.randomRotation};
+    for (int slot = 0; slot < kShaderTexEnvCount; ++slot)
+        BindBuiltinSlot(*device, slot, Resolve<Texture>(slots[slot]));
+}
+
 void InitializeBuiltinTextures()
 {
     BuiltinTextureState& s = State();
@@ -336,36 +380,33 @@ void InitializeBuiltinTextures()
 
     Texture2D* default2D = CreateTextureFromPixelFunction(16, 16, RGBA32, &DefaultPixel, false);
     s.default2D = IDOf(default2D);
-    Texture3D* default3D =
-        caps.has3DTexture ? CreateTexture3DFromPixelFunction(1, 1, 1, RGBA32, &DefaultVoxel) : nullptr;
-    s.default3D = IDOf(default3D);
     Cubemap* defaultCube = CreateCubemapFromDirectionFunction(1, RGBA32, &DefaultCubeTexel);
     s.defaultCube = IDOf(defaultCube);
-    if (caps.has3DTexture)
+    CreateVolumeTextures(s);
+    PublishToDevice(s);
+}
+
+void UploadBuiltinTexturesToDevice()
+{
+    BuiltinTextureState& s = State();
+    if (!s.initialized)
     {
-        Texture3D* dither = CreateTexture3DFromPixelFunction(4, 4, 16, Alpha8, &DitherVoxel);
-        if (dither != nullptr)
-        {
-            dither->GetSettings().m_Aniso = 0;
-            dither->GetSettings().m_FilterMode = kTexFilterNearest;
-            dither->ApplySettings();
-        }
-        s.dither = IDOf(dither);
-    }
-
-    s.dimensionTable[kTexDim2D] = default2D != nullptr ? default2D->GetTextureID() : 0;
-    s.dimensionTable[kTexDim3D] = default3D != nullptr ? default3D->GetTextureID() : 0;
-    s.dimensionTable[kTexDimCUBE] = defaultCube != nullptr ? defaultCube->GetTextureID() : 0;
-    s.dimensionTable[kTexDimAny] = s.dimensionTable[kTexDim2D];
-
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
+        InitializeBuiltinTextures();
         return;
-    InitializeBuiltinShaderParamNames();
-    const int32_t slots[kShaderTexEnvCount] = {s.white, s.black, s.red,   s.gray,  s.gray,  s.ramp,   s.ramp,
-                                               s.bump,  s.black, s.black, s.black, s.black, s.dither, s.randomRotation};
-    for (int slot = 0; slot < kShaderTexEnvCount; ++slot)
-        BindBuiltinSlot(*device, slot, Resolve<Texture>(slots[slot]));
+    }
+    if (GetGfxDevicePtr() == nullptr)
+        return;
+    const int32_t flat[] = {s.white,    s.black,   s.red,       s.gray,     s.bump,      s.ramp,
+                            s.randomRotation, s.attenuation, s.falloff, s.default2D, s.defaultCube};
+    for (int32_t id : flat)
+        if (Texture2D* texture = Resolve<Texture2D>(id); texture != nullptr && !texture->IsUploaded())
+            texture->UploadTexture(false);
+    // Volume textures need the device's answer on 3D support, which only exists now.
+    CreateVolumeTextures(s);
+    for (int32_t id : {s.default3D, s.dither})
+        if (Texture3D* texture = Resolve<Texture3D>(id); texture != nullptr && !texture->IsUploaded())
+            texture->UploadTexture(false);
+    PublishToDevice(s);
 }
 
 void CleanupBuiltinTextures()

@@ -37,6 +37,9 @@ void CubeFaceTexelDirection(int face, int x, int y, int edge, float out[3]);
 
 // Builds everything once and binds the built-in slots; later calls do nothing.
 void InitializeBuiltinTextures();
+// Uploads the textures built before the graphics device existed (start-up makes them
+// first), adds the volume textures the device supports and binds the slots again.
+void UploadBuiltinTexturesToDevice();
 // Destroys the textures and returns the module to its start (shut-down, tests).
 void CleanupBuiltinTextures();
 

@@ -16,6 +16,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -451,6 +452,7 @@ bool InitializeEngineGraphics()
     if (services.createShaderPropertySheet != nullptr)
         services.createShaderPropertySheet();
     FinishMessageRegistry();
+    UploadBuiltinTexturesToDevice();
     InitializeBuiltinResources();
     if (services.loadBuiltinShaders != nullptr)
         services.loadBuiltinShaders();

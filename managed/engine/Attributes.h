@@ -7,6 +7,8 @@
 
 #include "managed/engine/ManagedBase.h"
 
+#include "platform/runtime/Strings.h"
+
 namespace ZozezEngine
 {
 // Components a script needs on its game object; any of the three may be null.
@@ -193,4 +195,25 @@ public:
     System::String* get_oldName() { return m_oldName; }
     ZZ_METHOD(get_oldName);
 };
+
+// A string literal as a template argument, for the former names.
+template <size_t N> struct FormerName
+{
+    char text[N];
+    constexpr FormerName(const char (&value)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = value[i];
+    }
+};
+
+template <FormerName Name> void SetFormerName(FormerlySerializedAsAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString(Name.text));
+}
 } // namespace ZozezEngine::Serialization
+
+// The field declared just before was serialized under that name in older data.
+#define ZZ_FORMERLY_SERIALIZED_AS(name_)                                                                               \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::Serialization::FormerlySerializedAsAttribute,                                     \
+                      (&::ZozezEngine::Serialization::SetFormerName<name_>))

@@ -4,6 +4,7 @@
 // the selection and sends select and deselect on changes, and raycasts a pointer through
 // every enabled raycaster with one total order of the hits. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/EventData.h"
 #include "managed/ui/UIComponent.h"
 
@@ -27,6 +28,7 @@ public:
     ZZ_PRIVATE_FIELD(ModuleList*, m_SystemInputModules);
     ZZ_PRIVATE_FIELD(BaseInputModule*, m_CurrentInputModule);
     ZZ_FIELD(ZozezEngine::GameObject*, m_FirstSelected);
+    ZZ_FORMERLY_SERIALIZED_AS("m_Selected");
     ZZ_FIELD(bool, m_sendNavigationEvents);
     ZZ_FIELD(int32_t, m_DragThreshold);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, m_CurrentSelected);

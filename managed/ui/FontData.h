@@ -2,6 +2,7 @@
 // ZozezEngine.UI.FontData: the font settings of a text; and ZozezEngine.UI.FontUpdateTracker,
 // which tells the texts of a font when its glyph texture was rebuilt. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/UINamespaces.h"
 #include "managed/ui/detail/SerializableStruct.h"
 
@@ -23,13 +24,19 @@ public:
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
 
     ZZ_FIELD(ZozezEngine::Font*, m_Font);
+
+    ZZ_FORMERLY_SERIALIZED_AS("font");
     ZZ_FIELD(int32_t, m_FontSize);
+    ZZ_FORMERLY_SERIALIZED_AS("fontSize");
     ZZ_FIELD(int32_t, m_FontStyle);
+    ZZ_FORMERLY_SERIALIZED_AS("fontStyle");
     ZZ_FIELD(bool, m_BestFit);
     ZZ_FIELD(int32_t, m_MinSize);
     ZZ_FIELD(int32_t, m_MaxSize);
     ZZ_FIELD(int32_t, m_Alignment);
+    ZZ_FORMERLY_SERIALIZED_AS("alignment");
     ZZ_FIELD(bool, m_RichText);
+    ZZ_FORMERLY_SERIALIZED_AS("richText");
     ZZ_FIELD(int32_t, m_HorizontalOverflow);
     ZZ_FIELD(int32_t, m_VerticalOverflow);
     ZZ_FIELD(float, m_LineSpacing);

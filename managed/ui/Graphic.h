@@ -63,6 +63,8 @@ public:
     ZZ_IMPLEMENTS(ICanvasElement);
 
     ZZ_FIELD(ZozezEngine::Material*, m_Material);
+
+    ZZ_FORMERLY_SERIALIZED_AS("m_Mat");
     ZZ_FIELD(ZozezEngine::Color, m_Color);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_RectTransform);
     ZZ_PRIVATE_FIELD(ZozezEngine::CanvasRenderer*, m_CanvasRender);

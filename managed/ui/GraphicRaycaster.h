@@ -30,7 +30,10 @@ public:
     using GraphicList = System::Collections::Generic::List<Graphic*>;
 
     ZZ_FIELD(bool, m_IgnoreReversedGraphics);
+
+    ZZ_FORMERLY_SERIALIZED_AS("ignoreReversedGraphics");
     ZZ_FIELD(BlockingObjects, m_BlockingObjects);
+    ZZ_FORMERLY_SERIALIZED_AS("blockingObjects");
     ZZ_FIELD(int32_t, m_BlockingMask);
     ZZ_PRIVATE_FIELD(ZozezEngine::Canvas*, m_Canvas);
     ZZ_PRIVATE_FIELD(GraphicList*, m_RaycastResults);

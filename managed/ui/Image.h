@@ -5,6 +5,7 @@
 // replaces the serialized one for drawing and hit tests. Main thread; mesh builds share the
 // class-wide scratch arrays.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/MaskableGraphic.h"
 #include "managed/ui/LayoutInterfaces.h"
 
@@ -43,6 +44,8 @@ public:
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
 
     ZZ_FIELD(ZozezEngine::Sprite*, m_Sprite);
+
+    ZZ_FORMERLY_SERIALIZED_AS("m_Frame");
     ZZ_PRIVATE_FIELD(ZozezEngine::Sprite*, m_OverrideSprite);
     ZZ_FIELD(ImageType, m_Type);
     ZZ_FIELD(bool, m_PreserveAspect);

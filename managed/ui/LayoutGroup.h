@@ -3,6 +3,7 @@
 // column or a grid of equal cells, and size providers that report their children's totals to
 // their own parent. Main thread, inside the layout stage.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/LayoutRebuild.h"
 #include "managed/ui/UIComponent.h"
 
@@ -23,6 +24,7 @@ public:
 
     ZZ_FIELD(ZozezEngine::RectOffset*, m_Padding);
     ZZ_FIELD(int32_t, m_ChildAlignment);
+    ZZ_FORMERLY_SERIALIZED_AS("m_Alignment");
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_Rect);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_TotalMinSize);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_TotalPreferredSize);

@@ -4,6 +4,7 @@
 // filters raycasts to its rect and tells the maskable graphics below when its state changes.
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/MaskableGraphic.h"
 #include "managed/ui/UIComponent.h"
 
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kColorMaskProperty = "_ColorMask";
 
     ZZ_FIELD(bool, m_ShowMaskGraphic);
+
+    ZZ_FORMERLY_SERIALIZED_AS("m_ShowGraphic");
     ZZ_PRIVATE_FIELD(ZozezEngine::Material*, m_RenderMaterial);
     ZZ_PRIVATE_FIELD(Graphic*, m_Graphic);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_RectTransform);

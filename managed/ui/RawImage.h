@@ -2,6 +2,7 @@
 // ZozezEngine.UI.RawImage: draws any texture as one quad over its rect, showing the part of
 // the texture its UV rectangle selects (which may tile or flip it). Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/MaskableGraphic.h"
 
 namespace ZozezEngine::UI
@@ -12,6 +13,7 @@ class RawImage : public MaskableGraphic
 
 public:
     ZZ_FIELD(ZozezEngine::Texture*, m_Texture);
+    ZZ_FORMERLY_SERIALIZED_AS("m_Tex");
     ZZ_FIELD(ZozezEngine::Rect, m_UVRect);
 
     void Ctor()

@@ -5,6 +5,7 @@
 // animator trigger, and finds the neighbour to navigate to (explicit or by a geometric search
 // over every enabled selectable). Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/ColorBlock.h"
 #include "managed/ui/detail/SerializableStruct.h"
 #include "managed/ui/EventDispatch.h"
@@ -54,10 +55,15 @@ struct NavigationSettings
 
 public:
     ZZ_FIELD(NavigationMode, m_Mode);
+    ZZ_FORMERLY_SERIALIZED_AS("mode");
     ZZ_FIELD(Selectable*, m_SelectOnUp);
+    ZZ_FORMERLY_SERIALIZED_AS("selectOnUp");
     ZZ_FIELD(Selectable*, m_SelectOnDown);
+    ZZ_FORMERLY_SERIALIZED_AS("selectOnDown");
     ZZ_FIELD(Selectable*, m_SelectOnLeft);
+    ZZ_FORMERLY_SERIALIZED_AS("selectOnLeft");
     ZZ_FIELD(Selectable*, m_SelectOnRight);
+    ZZ_FORMERLY_SERIALIZED_AS("selectOnRight");
 
     // Automatic, no explicit targets.
     static NavigationSettings defaultNavigation();
@@ -71,8 +77,12 @@ struct SpriteState
 
 public:
     ZZ_FIELD(ZozezEngine::Sprite*, m_HighlightedSprite);
+    ZZ_FORMERLY_SERIALIZED_AS("m_SelectedSprite");
+    ZZ_FORMERLY_SERIALIZED_AS("highlightedSprite");
     ZZ_FIELD(ZozezEngine::Sprite*, m_PressedSprite);
+    ZZ_FORMERLY_SERIALIZED_AS("pressedSprite");
     ZZ_FIELD(ZozezEngine::Sprite*, m_DisabledSprite);
+    ZZ_FORMERLY_SERIALIZED_AS("disabledSprite");
 
     bool Equals(const SpriteState& other) const;
 };
@@ -94,12 +104,20 @@ public:
     using ComponentList = System::Collections::Generic::List<ZozezEngine::Component*>;
 
     ZZ_FIELD(NavigationSettings, m_Navigation);
+
+    ZZ_FORMERLY_SERIALIZED_AS("navigation");
     ZZ_FIELD(Transition, m_Transition);
+    ZZ_FORMERLY_SERIALIZED_AS("transition");
     ZZ_FIELD(ColorBlock, m_Colors);
+    ZZ_FORMERLY_SERIALIZED_AS("colors");
     ZZ_FIELD(SpriteState, m_SpriteState);
+    ZZ_FORMERLY_SERIALIZED_AS("spriteState");
     ZZ_FIELD(AnimationTriggers*, m_AnimationTriggers);
+    ZZ_FORMERLY_SERIALIZED_AS("animationTriggers");
     ZZ_FIELD(bool, m_Interactable);
     ZZ_FIELD(Graphic*, m_TransitionGraphic);
+    ZZ_FORMERLY_SERIALIZED_AS("highlightGraphic");
+    ZZ_FORMERLY_SERIALIZED_AS("m_HighlightGraphic");
     ZZ_PRIVATE_FIELD(bool, m_GroupsAllowInteraction);
     ZZ_PRIVATE_FIELD(SelectionState, m_CurrentSelectionState);
     ZZ_PRIVATE_FIELD(ComponentList*, m_CanvasGroupCache);

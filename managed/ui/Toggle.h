@@ -4,6 +4,7 @@
 // enabled toggles register with, keeping at most one on (and, unless allowed, one at least).
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/ui/CanvasUpdateRegistry.h"
 #include "managed/ui/Selectable.h"
 
@@ -46,6 +47,7 @@ public:
     ZZ_FIELD(ToggleGroup*, m_Group);
     ZZ_PRIVATE_FIELD(ToggleValueEvent*, m_OnValueChanged);
     ZZ_FIELD(bool, m_IsOn);
+    ZZ_FORMERLY_SERIALIZED_AS("m_IsActive");
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

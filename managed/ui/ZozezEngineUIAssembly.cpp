@@ -14,6 +14,7 @@
 #include "managed/ui/GraphicRaycaster.h"
 #include "managed/ui/Image.h"
 #include "managed/ui/IndexedElementSet.h"
+#include "managed/ui/InputField.h"
 #include "managed/ui/InputModules.h"
 #include "managed/ui/LayoutElement.h"
 #include "managed/ui/LayoutGroup.h"
@@ -143,6 +144,10 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::Scrollbar>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ScrollViewPositionEvent>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ScrollRect>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::InputEndEditEvent>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::InputTextChangedEvent>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::InputValidator>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::InputField>(image);
                        s_Image = image;
                    });
     return s_Image;

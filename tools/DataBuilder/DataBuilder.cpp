@@ -51,6 +51,9 @@
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
+#include "managed/engine/Attributes.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 #include "platform/umbra/OcclusionKit.h"
 
@@ -71,6 +74,50 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Former names of a script's serialized fields (FormerlySerializedAs): by the simple name of
+// the class that declares them, for nested structures, and under "" for the fields of the
+// script's own class chain.
+using FormerNameMap = std::map<std::string, std::map<std::string, std::string>>;
+
+void CollectFormerNames(Managed::Class* klass, bool root, FormerNameMap& names, std::set<const Managed::Class*>& seen)
+{
+    for (Managed::Class* c = klass; c != nullptr; c = c->m_Parent)
+    {
+        if (!root && !seen.insert(c).second)
+            return;
+        for (const Managed::Field* field : Managed::GetFields(c))
+        {
+            if (field->IsStatic())
+                continue;
+            for (const Managed::CustomAttribute& attribute : field->m_Attributes)
+            {
+                if (attribute.m_Class != Managed::ClassOf<ZozezEngine::Serialization::FormerlySerializedAsAttribute>())
+                    continue;
+                auto* made = static_cast<ZozezEngine::Serialization::FormerlySerializedAsAttribute*>(
+                    Managed::NewObject(attribute.m_Class));
+                if (attribute.m_Init != nullptr)
+                    attribute.m_Init(made);
+                const std::string former = Managed::ToUtf8(made->get_oldName());
+                names[c->m_Name][former] = field->m_Name;
+                if (root)
+                    names[""][former] = field->m_Name;
+            }
+            Managed::Class* type = field->m_Type != nullptr ? field->m_Type->m_Class : nullptr;
+            if (type != nullptr && !type->IsEnum() && !type->IsArray() && seen.count(type) == 0)
+                CollectFormerNames(type, false, names, seen);
+        }
+    }
+}
+
+std::string FormerNameTarget(const FormerNameMap& names, const std::string& typeName, const std::string& former)
+{
+    const auto type = names.find(typeName);
+    if (type == names.end())
+        return std::string();
+    const auto entry = type->second.find(former);
+    return entry != type->second.end() ? entry->second : std::string();
+}
+
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
@@ -912,6 +959,24 @@ private:
         TakeNavMeshBake(source, pending);
         const bool packRotations = TakeClipCompression(source, pending);
         TakeOcclusionBake(source, pending);
+        // Script fields are also read under their former names.
+        FormerNameMap formerNames;
+        if (IsDerivedFrom(source.classID, kClassIDMonoBehaviour))
+            if (Managed::Class* script = static_cast<MonoBehaviour&>(object).GetClass())
+            {
+                std::set<const Managed::Class*> seen;
+                CollectFormerNames(script, true, formerNames, seen);
+            }
+        struct RenamedFieldScope
+        {
+            explicit RenamedFieldScope(const FormerNameMap& names)
+            {
+                if (!names.empty())
+                    SetRenamedFieldLookup([&names](const std::string& typeName, const std::string& former)
+                                          { return FormerNameTarget(names, typeName, former); });
+            }
+            ~RenamedFieldScope() { SetRenamedFieldLookup({}); }
+        } renamedFields(formerNames);
         bool linksPending = true;
         // A script component's fields appear in its type tree once its script is set: a
         // second pass takes the fields the first could not find.
@@ -953,9 +1018,16 @@ private:
             };
             const ByteBlockLoader loadBytes = [&](const std::string& path, std::vector<uint8_t>& bytes,
                                                   std::string& why) { return ReadSourceFileContent(path, bytes, why); };
-            for (const auto& field : pending)
+            for (auto& field : pending)
             {
                 FieldValue* child = FindFieldChild(values, field.first);
+                if (child == nullptr)
+                {
+                    const std::string current = FormerNameTarget(formerNames, "", field.first);
+                    child = current.empty() ? nullptr : FindFieldChild(values, current);
+                    if (child != nullptr)
+                        field.first = current;
+                }
                 if (child == nullptr)
                 {
                     unknown.push_back(field);

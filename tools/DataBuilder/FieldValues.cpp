@@ -14,6 +14,12 @@
 
 namespace
 {
+RenamedFieldLookup& RenamedFields()
+{
+    static RenamedFieldLookup s_Lookup;
+    return s_Lookup;
+}
+
 enum class LeafKind
 {
     Bool,
@@ -508,6 +514,11 @@ std::string FirstDifference(const FieldValue& a, const FieldValue& b, const std:
     return "";
 }
 
+void SetRenamedFieldLookup(RenamedFieldLookup lookup)
+{
+    RenamedFields() = std::move(lookup);
+}
+
 FieldValue* FindFieldChild(FieldValue& value, const std::string& name)
 {
     if (value.node == nullptr || value.node->m_IsArray != 0)
@@ -595,6 +606,11 @@ bool ApplyJsonToField(FieldValue& value, const JsonValue& json, const std::strin
         {
             const std::string childPath = (path.empty() ? "" : path + ".") + member.first;
             FieldValue* child = FindFieldChild(value, member.first);
+            if (child == nullptr && RenamedFields())
+            {
+                const std::string current = RenamedFields()(node.m_Type, member.first);
+                child = current.empty() ? nullptr : FindFieldChild(value, current);
+            }
             if (child == nullptr)
             {
                 error = "unknown field '" + childPath + "' (type '" + node.m_Type + "')";

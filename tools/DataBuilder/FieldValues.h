@@ -57,6 +57,12 @@ const TypeTree* ByteArrayNode(const TypeTree& node);
 // The child of a structure value by field name; null when there is none.
 FieldValue* FindFieldChild(FieldValue& value, const std::string& name);
 
+// The current name of the field that older data calls formerName in a structure of the type
+// ("" when none). Scripts' classes declare their fields' former names.
+using RenamedFieldLookup = std::function<std::string(const std::string& typeName, const std::string& formerName)>;
+// The lookup ApplyJsonToField takes former names through while it is set (empty: none).
+void SetRenamedFieldLookup(RenamedFieldLookup lookup);
+
 // True for the reference nodes ("PPtr<...>" with "m_FileID" and "m_PathID").
 bool IsReferenceNode(const TypeTree& node);
 // Sets a reference value to an instance identifier, as the in-memory transfers store it.

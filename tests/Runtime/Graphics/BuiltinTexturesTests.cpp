@@ -131,6 +131,32 @@ TEST(BuiltinTextures, SlotsAndDimensionTableAreBoundOnceAndSecondCallCreatesNoth
     EXPECT_EQ(GetWhiteTexture(), white);
 }
 
+// The player builds them before its device exists: they reach the device once it does.
+TEST(BuiltinTextures, TexturesMadeBeforeTheDeviceAreUploadedAndBoundOnceItExists)
+{
+    ScopedCaps caps;
+    BuiltinScope builtins;
+    EXPECT_FALSE(GetWhiteTexture()->IsUploaded());
+    EXPECT_EQ(GetDefaultTextureIDForDimension(kTexDim2D), 0u);
+    ScopedTextureDevice device;
+    UploadBuiltinTexturesToDevice();
+    for (const Texture2D* texture : {GetWhiteTexture(), GetBlackTexture(), GetGrayRampTexture()})
+    {
+        EXPECT_TRUE(texture->IsUploaded());
+        EXPECT_NE(texture->GetTextureID(), 0u);
+    }
+    const BuiltinShaderValues& values = device.Device().GetBuiltinParamValues();
+    EXPECT_EQ(values.texEnvs[0].textureID, int32_t(GetWhiteTexture()->GetTextureID()));
+    EXPECT_NE(GetDefaultTextureIDForDimension(kTexDim2D), 0u);
+    ASSERT_NE(GetDitherMaskTexture(), nullptr);
+    EXPECT_EQ(values.texEnvs[12].textureID, int32_t(GetDitherMaskTexture()->GetTextureID()));
+
+    // A second call uploads nothing again.
+    const size_t uploads = device.Device().uploads.size();
+    UploadBuiltinTexturesToDevice();
+    EXPECT_EQ(device.Device().uploads.size(), uploads);
+}
+
 TEST(BuiltinTextures, WithoutVolumeTexturesThereIsNoDitherAndNoDefault3D)
 {
     ScopedCaps caps;

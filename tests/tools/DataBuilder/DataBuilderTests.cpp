@@ -10,6 +10,7 @@
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "platform/runtime/Strings.h"
+#include "managed/ui/Toggle.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 #include "tools/LevelCompiler/LevelSource.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -342,6 +343,51 @@ TEST(DataBuilderTest, PlacesScenesAssetsAndLinksWhereThePlayerLooks)
     ASSERT_TRUE(GetPersistentManager()->InstanceIDToPathAndLocalID(behaviour->GetScript()->GetInstanceID(), path, local));
     EXPECT_EQ("sharedassets1.assets", path);
     EXPECT_EQ(nullptr, FindInFile("sharedassets0.assets", MonoScript::kClassID));
+}
+
+// Interface components take the names older data gives their fields, on the component (its
+// own and its bases' fields) and inside the structures it holds.
+TEST(DataBuilderTest, InterfaceFieldsAreReadUnderTheirFormerNames)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles sources = SmallSources();
+    sources["managers/MonoManager.json"] = R"({"objects": [{"class": "MonoManager",
+        "fields": {"m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll"]}}]})";
+    sources["assets/Toggle.json"] = R"({"objects": [{"class": "MonoScript", "id": "ToggleScript",
+        "fields": {"m_Name": "Toggle", "m_ClassName": "Toggle", "m_Namespace": "ZozezEngine.UI",
+                   "m_AssemblyName": "ZozezEngine.UI.dll"}}]})";
+    sources["scenes/Second.json"] = R"({"objects": [
+        {"class": "GameObject", "fields": {"m_Name": "Switch"},
+         "components": [{"class": "RectTransform"},
+                        {"class": "MonoBehaviour", "fields": {"m_Script": "ToggleScript", "m_IsActive": true,
+                          "colors": {"m_SelectedColor": [0, 0.5, 1, 1], "fadeDuration": 0.25},
+                          "navigation": {"mode": 2}}}]}]})";
+    const std::string source = MakeTestTempDir("data-former-names-source");
+    const std::string output = MakeTestTempDir("data-former-names") + "/Data";
+    WriteSources(source, sources);
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* behaviour = static_cast<MonoBehaviour*>(FindInFile("level0", MonoBehaviour::kClassID));
+    ASSERT_NE(nullptr, behaviour);
+    auto* toggle = Managed::As<ZozezEngine::UI::Toggle>(behaviour->GetInstance());
+    ASSERT_NE(nullptr, toggle);
+    EXPECT_TRUE(toggle->m_IsOn);
+    EXPECT_FLOAT_EQ(toggle->m_Colors.m_HighlightedColor.g, 0.5F);
+    EXPECT_FLOAT_EQ(toggle->m_Colors.m_HighlightedColor.b, 1.0F);
+    EXPECT_FLOAT_EQ(toggle->m_Colors.m_FadeDuration, 0.25F);
+    EXPECT_EQ(toggle->m_Navigation.m_Mode, ZozezEngine::UI::NavigationMode::Vertical);
+
+    // A name that is neither current nor former still fails the build.
+    sources["scenes/Second.json"] = R"({"objects": [
+        {"class": "GameObject", "fields": {"m_Name": "Switch"},
+         "components": [{"class": "RectTransform"},
+                        {"class": "MonoBehaviour", "fields": {"m_Script": "ToggleScript", "colors": {"selected": 1}}}]}]})";
+    const std::string badSource = MakeTestTempDir("data-former-names-bad-source");
+    WriteSources(badSource, sources);
+    DataBuildReport bad;
+    EXPECT_FALSE(BuildDataFolder(badSource, MakeTestTempDir("data-former-names-bad") + "/Data", bad));
+    EXPECT_NE(std::string::npos, bad.error.find("unknown field 'm_Colors.selected'")) << bad.error;
 }
 
 // The script manager keeps its scripts in its own order, whatever order the list gives;
