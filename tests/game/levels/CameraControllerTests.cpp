@@ -222,6 +222,8 @@ protected:
                              ProgressTarget::Local);
         Make(LevelNames::kGoalObject)->get_transform()->set_position(goal);
         LevelManager* level = MakeLevelManager(name);
+        level->SetPartAllowance(5, 1);
+        level->SetPartAllowance(10, 1);
         level->levelBounds = bounds;
         level->goalFrameOffset = Vector3(0.0F, 0.0F, -8.0F); // the build view's size: 8
 
