@@ -4,6 +4,8 @@
 // the script work of one build-view frame with the interface and a full tray of 20 part
 // buttons against the same 50-part building contraption's frame scripts alone.
 
+#include "bench/GameBenchSupport.h"
+
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -33,27 +35,8 @@ constexpr int kTrayButtons = 20;
 
 GameObject* s_Prefab = nullptr;
 
-void StartOnce()
+void SetUp(GameData&)
 {
-    StartDataBuilderEngineWithScripting();
-    MonoManager& manager = GetMonoManager();
-    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
-    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-    SetForwardScriptExceptions(false);
-    ResetTagsAndLayers();
-    RegisterTag(kFirstUserTag, ContraptionNames::kCameraTag);
-    RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
-    RegisterTag(kFirstUserTag + 2, ContraptionNames::kGroundTag);
-    RegisterTag(kFirstUserTag + 3, ContraptionNames::kSlideTag);
-    RegisterTag(kFirstUserTag + 4, ContraptionNames::kImpactTag);
-    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
-    RegisterLayer(8, ContraptionNames::kGroundLayer);
-    RegisterLayer(9, ContraptionNames::kCopyLayer);
-    RegisterLayer(11, ContraptionNames::kPartLayer);
-    RegisterLayer(12, ContraptionNames::kPlayLayer);
-    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
-    ZozezEngine::GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
-    ZozezEngine::Object::DontDestroyOnLoad(data);
     s_Prefab = GameObject::New("frame prefab");
     s_Prefab->AddComponent<ZozezEngine::BoxCollider>();
     auto* part = s_Prefab->AddComponent<ContraptionPart>();
@@ -64,14 +47,10 @@ void StartOnce()
 
 void Start()
 {
-    static std::once_flag once;
-    std::call_once(once, &StartOnce);
+    GameBench::Start(&SetUp);
 }
 
-double Seconds(Clock::time_point begin)
-{
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
+using GameBench::Seconds;
 
 Contraption* NewContraption()
 {

@@ -3,6 +3,8 @@
 // fit over the contraption and 50 active jointed level objects around it, bounds clamp)
 // against Contraption.Update of that contraption.
 
+#include "bench/GameBenchSupport.h"
+
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -40,67 +42,27 @@ double BenchGameClock()
     return s_GameClock;
 }
 
-void StartOnce()
+void SetUp(GameData& data)
 {
-    StartDataBuilderEngineWithScripting();
-    MonoManager& manager = GetMonoManager();
-    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
-    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-    SetForwardScriptExceptions(false);
-    // The game's tags and layers, as the data's tag manager names them.
-    ResetTagsAndLayers();
-    RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
-    RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
-    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
-    RegisterTag(kFirstUserTag + 7, GameTags::kJointedObject);
-    RegisterLayer(11, ContraptionNames::kPartLayer);
-    RegisterLayer(12, ContraptionNames::kPlayLayer);
-    PhysicsManager& physics = GetPhysicsManager();
-    for (int layer = 0; layer < 32; ++layer)
-    {
-        physics.SetLayerCollision(11, layer, false);
-        physics.SetLayerCollision(12, layer, false);
-    }
-    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
-    data->jointStrength0 = 1000.0F;
-    data->jointStrength1 = 2000.0F;
-    data->jointStrength2 = 4000.0F;
-    data->jointStrength3 = 8000.0F;
-    data->jointStrength4 = 16000.0F;
-    ZozezEngine::GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
-    ZozezEngine::Object::DontDestroyOnLoad(data);
+    data.jointStrength0 = 1000.0F;
+    data.jointStrength1 = 2000.0F;
+    data.jointStrength2 = 4000.0F;
+    data.jointStrength3 = 8000.0F;
+    data.jointStrength4 = 16000.0F;
     TimeManager::SetProcessClock(&BenchGameClock);
     GetTimeManager().ResetTime();
 }
 
 void Start()
 {
-    static std::once_flag once;
-    std::call_once(once, &StartOnce);
+    GameBench::Start(&SetUp);
 }
 
-double Seconds(Clock::time_point begin)
-{
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
+using GameBench::Seconds;
 
-// A built contraption of that many frames in rows of ten with the central part first.
 Contraption* Build(int parts)
 {
-    ZozezEngine::GameObject* root = ZozezEngine::GameObject::New("bench contraption");
-    root->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
-    auto* contraption = root->AddComponent<Contraption>();
-    for (int i = 0; i < parts; ++i)
-    {
-        ZozezEngine::GameObject* object = ZozezEngine::GameObject::New("part");
-        object->set_layer(11);
-        object->AddComponent<ZozezEngine::BoxCollider>();
-        auto* part = object->AddComponent<ContraptionPart>();
-        part->partType = i == 0 ? ContraptionPart::kTypeCentral : ContraptionPart::kTypeFrame;
-        part->connectionKind = 1;
-        contraption->PlacePart(i % 10, i / 10, part, false);
-    }
-    return contraption;
+    return GameBench::BuildFrames(parts);
 }
 
 void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)

@@ -3,6 +3,8 @@
 // same hierarchy alone; and the script work of one frame of a running 100-part contraption
 // (its own update and every part's update) against one physics step of the same scene.
 
+#include "bench/GameBenchSupport.h"
+
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -25,71 +27,25 @@ namespace
 using Clock = std::chrono::steady_clock;
 using ZozezEngine::Vector3;
 
-void StartOnce()
+void SetJointStrengths(GameData& data)
 {
-    StartDataBuilderEngineWithScripting();
-    MonoManager& manager = GetMonoManager();
-    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
-    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-    SetForwardScriptExceptions(false);
-    // The game's tags and layers, as the data's tag manager names them.
-    ResetTagsAndLayers();
-    RegisterTag(kFirstUserTag, ContraptionNames::kCameraTag);
-    RegisterTag(kFirstUserTag + 2, ContraptionNames::kGroundTag);
-    RegisterTag(kFirstUserTag + 3, ContraptionNames::kSlideTag);
-    RegisterTag(kFirstUserTag + 4, ContraptionNames::kImpactTag);
-    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
-    RegisterLayer(8, ContraptionNames::kGroundLayer);
-    RegisterLayer(9, ContraptionNames::kCopyLayer);
-    RegisterLayer(11, ContraptionNames::kPartLayer);
-    RegisterLayer(12, ContraptionNames::kPlayLayer);
-    // Part colliders collide with nothing; copies with the ground, the default layer and
-    // each other (data/managers/PhysicsManager.json).
-    PhysicsManager& physics = GetPhysicsManager();
-    for (int layer = 0; layer < 32; ++layer)
-    {
-        physics.SetLayerCollision(11, layer, false);
-        physics.SetLayerCollision(12, layer, false);
-        physics.SetLayerCollision(9, layer, layer == 0 || layer == 8 || layer == 9 || layer == 10);
-    }
-    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
-    data->jointStrength0 = 1000.0F;
-    data->jointStrength1 = 2000.0F;
-    data->jointStrength2 = 4000.0F;
-    data->jointStrength3 = 8000.0F;
-    data->jointStrength4 = 16000.0F;
-    ZozezEngine::GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
-    ZozezEngine::Object::DontDestroyOnLoad(data);
+    data.jointStrength0 = 1000.0F;
+    data.jointStrength1 = 2000.0F;
+    data.jointStrength2 = 4000.0F;
+    data.jointStrength3 = 8000.0F;
+    data.jointStrength4 = 16000.0F;
 }
 
 void Start()
 {
-    static std::once_flag once;
-    std::call_once(once, &StartOnce);
+    GameBench::Start(&SetJointStrengths);
 }
 
-double Seconds(Clock::time_point begin)
-{
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
+using GameBench::Seconds;
 
-// A built contraption of that many frames in rows of ten with the central part first.
 Contraption* Build(int parts)
 {
-    ZozezEngine::GameObject* root = ZozezEngine::GameObject::New("bench contraption");
-    root->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
-    auto* contraption = root->AddComponent<Contraption>();
-    for (int i = 0; i < parts; ++i)
-    {
-        ZozezEngine::GameObject* object = ZozezEngine::GameObject::New("part");
-        object->set_layer(11);
-        object->AddComponent<ZozezEngine::BoxCollider>();
-        auto* part = object->AddComponent<ContraptionPart>();
-        part->partType = i == 0 ? ContraptionPart::kTypeCentral : ContraptionPart::kTypeFrame;
-        part->connectionKind = 1;
-        contraption->PlacePart(i % 10, i / 10, part, false);
-    }
-    return contraption;
+    return GameBench::BuildFrames(parts);
 }
 
 void BM_RunStartAgainstInstantiate(benchmark::State& state)

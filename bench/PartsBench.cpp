@@ -2,6 +2,8 @@
 // a 100-part vehicle with 20 motor wheels and 10 propellers, all switched on, over a flat
 // ground; each iteration runs every part's physics-step script once, then one physics step.
 
+#include "bench/GameBenchSupport.h"
+
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -29,48 +31,20 @@ using Clock = std::chrono::steady_clock;
 using ZozezEngine::GameObject;
 using ZozezEngine::Vector3;
 
-void StartOnce()
+void SetUp(GameData& data)
 {
-    StartDataBuilderEngineWithScripting();
-    MonoManager& manager = GetMonoManager();
-    manager.SetAssemblyNames({kEngineAssemblyFileName, "Assembly-CSharp.dll"});
-    manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-    SetForwardScriptExceptions(false);
-    ResetTagsAndLayers();
-    RegisterTag(kFirstUserTag, ContraptionNames::kCameraTag);
-    RegisterTag(kFirstUserTag + 2, ContraptionNames::kGroundTag);
-    RegisterTag(kFirstUserTag + 3, ContraptionNames::kSlideTag);
-    RegisterTag(kFirstUserTag + 4, ContraptionNames::kImpactTag);
-    RegisterTag(kFirstUserTag + 5, ContraptionNames::kRunningPartTag);
-    RegisterLayer(8, ContraptionNames::kGroundLayer);
-    RegisterLayer(9, ContraptionNames::kCopyLayer);
-    RegisterLayer(11, ContraptionNames::kPartLayer);
-    RegisterLayer(12, ContraptionNames::kPlayLayer);
-    PhysicsManager& physics = GetPhysicsManager();
-    for (int layer = 0; layer < 32; ++layer)
-    {
-        physics.SetLayerCollision(11, layer, false);
-        physics.SetLayerCollision(12, layer, false);
-        physics.SetLayerCollision(9, layer, layer == 0 || layer == 8 || layer == 9);
-    }
-    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
-    data->jointStrength0 = 1.0e6F;
-    data->jointStrength1 = 1.0e6F;
-    data->jointStrength2 = 1.0e6F;
-    data->jointStrength3 = 1.0e6F;
-    data->jointStrength4 = 1.0e6F;
-    GameObject::New("flow")->AddComponent<GameFlow>()->gameData = data;
-    ZozezEngine::Object::DontDestroyOnLoad(data);
+    data.jointStrength0 = 1.0e6F;
+    data.jointStrength1 = 1.0e6F;
+    data.jointStrength2 = 1.0e6F;
+    data.jointStrength3 = 1.0e6F;
+    data.jointStrength4 = 1.0e6F;
     GameObject* ground = GameObject::New("ground");
     ground->set_layer(8);
     ground->get_transform()->set_position(Vector3(0.0F, -2.0F, 0.0F));
     ground->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(400.0F, 1.0F, 4.0F));
 }
 
-double Seconds(Clock::time_point begin)
-{
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
+using GameBench::Seconds;
 
 GameObject* PartObject(bool sphere)
 {
@@ -129,8 +103,7 @@ Contraption* BuildVehicle()
 
 void BM_PartScriptsAgainstPhysicsStep(benchmark::State& state)
 {
-    static std::once_flag once;
-    std::call_once(once, &StartOnce);
+    GameBench::Start(&SetUp);
     Contraption* built = BuildVehicle();
     Contraption* running = built->Clone();
     built->SetHierarchyActive(false);

@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace cloudwire
+{
+std::map<std::string, std::string> Form(const std::string& body);
+std::string Decode(const std::string& text);
+} // namespace cloudwire
+
 namespace
 {
 
@@ -19,40 +25,6 @@ void Reply(HttpTestResponse& response, int status, const std::string& text)
     response.reason = status == 200 ? "OK" : "Error";
     response.headers.emplace_back("Content-Type", "application/json");
     response.SetText(text);
-}
-
-std::string CommercePercentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '%' && i + 2 < text.size())
-        {
-            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += text[i] == '+' ? ' ' : text[i];
-    }
-    return out;
-}
-
-std::map<std::string, std::string> CommerceForm(const std::string& body)
-{
-    std::map<std::string, std::string> fields;
-    size_t start = 0;
-    while (!body.empty() && start <= body.size())
-    {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        if (equals != std::string::npos)
-            fields[CommercePercentDecode(pair.substr(0, equals))] = CommercePercentDecode(pair.substr(equals + 1));
-        start = end + 1;
-    }
-    return fields;
 }
 
 std::string QueryValue(const std::string& target, const std::string& name)
@@ -69,8 +41,8 @@ std::string QueryValue(const std::string& target, const std::string& name)
             end = query.size();
         const std::string pair = query.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (CommercePercentDecode(pair.substr(0, equals)) == name)
-            return equals == std::string::npos ? "" : CommercePercentDecode(pair.substr(equals + 1));
+        if (cloudwire::Decode(pair.substr(0, equals)) == name)
+            return equals == std::string::npos ? "" : cloudwire::Decode(pair.substr(equals + 1));
         start = end + 1;
     }
     return "";
@@ -190,7 +162,7 @@ bool CloudTestService::HandleRewards(const std::string& wallet, const HttpTestRe
         std::string code = QueryValue(request.target, "code");
         if (redeem)
         {
-            const auto form = CommerceForm(std::string(request.body.begin(), request.body.end()));
+            const auto form = cloudwire::Form(std::string(request.body.begin(), request.body.end()));
             code = form.count("code") != 0 ? form.at("code") : "";
         }
         auto found = m_Codes.find(code);
@@ -316,7 +288,7 @@ bool CloudTestService::HandleAssetFile(const HttpTestRequest& request, HttpTestR
     const std::string prefix = "/assetfiles/";
     if (request.path.rfind(prefix, 0) != 0)
         return false;
-    const std::string name = CommercePercentDecode(request.path.substr(prefix.size()));
+    const std::string name = cloudwire::Decode(request.path.substr(prefix.size()));
     auto found = m_AssetFiles.find(name);
     if (found == m_AssetFiles.end())
     {
@@ -347,7 +319,7 @@ bool CloudTestService::HandleAssets(const HttpTestRequest& request, HttpTestResp
                 end = query.size();
             const std::string pair = query.substr(start, end - start);
             if (pair.rfind("name=", 0) == 0)
-                names.push_back(CommercePercentDecode(pair.substr(5)));
+                names.push_back(cloudwire::Decode(pair.substr(5)));
             start = end + 1;
         }
     }
@@ -433,7 +405,7 @@ bool CloudTestService::HandleStorage(const std::string& account, const HttpTestR
     }
     if (path == "/storage/1.0/state")
     {
-        const auto form = CommerceForm(std::string(request.body.begin(), request.body.end()));
+        const auto form = cloudwire::Form(std::string(request.body.begin(), request.body.end()));
         m_StorageWrites.push_back(form);
         auto field = [&form](const char* name) { return form.count(name) != 0 ? form.at(name) : std::string(); };
         auto found = states.find(field("key"));
