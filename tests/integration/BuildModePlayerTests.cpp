@@ -48,30 +48,6 @@ const Rgb kGreen = Cell(1);
 const Rgb kBlue = Cell(2);
 const Rgb kYellow = Cell(3);
 
-std::string ViewPoint(float x, float y)
-{
-    std::ostringstream text;
-    text << 512.0F + x * kPixelsPerUnit << " " << 384.0F - y * kPixelsPerUnit;
-    return text.str();
-}
-
-std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
-{
-    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
-    return std::string(R"({"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
-           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
-std::string Widget(const char* target, const char* component, const char* method)
-{
-    return Script("WidgetStateScript", std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" +
-                                           component + R"(", "methodName": ")" + method +
-                                           R"json(", "parameters": []},
-       "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
-       "feedback": false, "pressedScale": 1, "repeatWhileHeld": false, "activateOnPress": false,
-       "noDefaultSound": true, "activateOnRelease": true, "activationSuppressed": false)json");
-}
-
 // A sprite object at a local position; extra components after its sprite quad.
 std::string Sprite(const std::string& name, const std::string& id, float x, float y, float z, const char* sprite,
                    float scale, int layer, const std::string& extra, const std::string& children = "")
@@ -93,7 +69,7 @@ std::string Sprite(const std::string& name, const std::string& id, float x, floa
 std::string Arrow(const char* name, float x, float y, const char* method)
 {
     return Sprite(name, name, x, y, 0.0F, "blue", 1.2F, 5,
-                  R"(, {"class": "BoxCollider"}, )" + Widget("TestBuildUi", "BuildModeUi", method));
+                  R"(, {"class": "BoxCollider"}, )" + WidgetComponent("TestBuildUi", "BuildModeUi", method, false));
 }
 
 std::string Part(const char* id, int type, const char* sprite)
@@ -117,35 +93,35 @@ std::string Assets()
     assets += "\n  " + Part("TestFrame", 5, "green") + ",\n  " + Part("TestPilot", 10, "yellow") + ",\n  ";
     // The tray's button: a blue sprite with the count label's child kept off screen.
     assets += Sprite("TrayButton", "TestTrayButton", 0.0F, -500.0F, 0.0F, "blue", 2.0F, 5,
-                     R"(, {"class": "BoxCollider"}, )" + Script("DragButtonScript", ""),
+                     R"(, {"class": "BoxCollider"}, )" + ScriptComponent("DragButtonScript", ""),
                      R"({"class": "GameObject", "fields": {"m_Name": "Count", "m_IsActive": true},
        "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -100, 0]}}, )" +
-                         Script("PartCountLabelScript", "") + "]}") +
+                         ScriptComponent("PartCountLabelScript", "") + "]}") +
               ",\n  ";
     assets += R"({"class": "GameObject", "id": "TestItemTemplate", "fields": {"m_Name": "ItemTemplate", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-              Script("SpriteQuadScript", R"("spriteName": "blue", "scaleX": 1, "scaleY": 1, "pixelWidth": 32,
+              ScriptComponent("SpriteQuadScript", R"("spriteName": "blue", "scaleX": 1, "scaleY": 1, "pixelWidth": 32,
        "pixelHeight": 32, "offsetX": 0, "offsetY": 0, "fitCollider": false)") +
               "]},\n  ";
     // The interface: arrows, the play button with its off look, the tray.
     const std::string play =
         Sprite("PlayButton", "TestPlay", 6.0F, -1.0F, 0.0F, "green", 1.2F, 5,
-               R"(, {"class": "BoxCollider"}, )" + Widget("TestBuildUi", "BuildModeUi", "OnPlayPressed"),
+               R"(, {"class": "BoxCollider"}, )" + WidgetComponent("TestBuildUi", "BuildModeUi", "OnPlayPressed", false),
                Sprite("Disabled", "TestPlayOff", 0.0F, 0.0F, -0.1F, "red", 1.0F, 0, ""));
     const std::string tray = R"({"class": "GameObject", "fields": {"m_Name": "PartTray", "m_IsActive": true},
      "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -8, 0]}}, )" +
-                             Script("PartTrayScript", R"("unlockedButtonPrefab": "TestTrayButton",
+                             ScriptComponent("PartTrayScript", R"("unlockedButtonPrefab": "TestTrayButton",
        "lockedButtonPrefab": "TestTrayButton")") +
                              R"(],
      "children": [{"class": "GameObject", "fields": {"m_Name": "Tray", "m_IsActive": true},
        "components": [{"class": "Transform"}, )" +
-                             Script("ScrollingButtonTrayScript",
+                             ScriptComponent("ScrollingButtonTrayScript",
                                     R"("itemTemplate": "TestItemTemplate", "spacing": [4, 3], "rowsWanted": 1,
          "columns": 10, "itemScale": 1, "fitToScreen": true, "margin": 0)") +
                              "]}]}";
     assets += R"({"class": "GameObject", "id": "TestBuildUi", "fields": {"m_Name": "BuildModeUi", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-              Script("BuildModeUiScript", "") + R"(],
+              ScriptComponent("BuildModeUiScript", "") + R"(],
    "children": [)" +
               Arrow("ShiftLeft", -3.0F, 0.5F, "ShiftLeft") + ",\n" + Arrow("ShiftRight", 3.0F, 0.5F, "ShiftRight") +
               ",\n" + Arrow("ShiftUp", 0.0F, 3.0F, "ShiftUp") + ",\n" + Arrow("ShiftDown", 0.0F, -2.0F, "ShiftDown") +
@@ -177,26 +153,26 @@ std::string BuildScene(const std::vector<int>& reportFrames)
            ",\n  " + Camera("Interface Camera", 20001, 3, 1) + R"(,
   {"class": "GameObject", "fields": {"m_Name": "Game", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("GameFlowScript", R"("gameData": "TestGameData")") + ", " + Script("GameProgressScript", "") + R"(]},
+           ScriptComponent("GameFlowScript", R"("gameData": "TestGameData")") + ", " + ScriptComponent("GameProgressScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Settings", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("SettingsStoreScript", "") + R"(]},
+           ScriptComponent("SettingsStoreScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Services", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("SpriteAtlasScript", "") + ", " + Script("InputLockScript", R"("mode": 1)") + ", " +
-           Script("SharedEventsScript", "") + R"(]},
+           ScriptComponent("SpriteAtlasScript", "") + ", " + ScriptComponent("InputLockScript", R"("mode": 1)") + ", " +
+           ScriptComponent("SharedEventsScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Start", "m_IsActive": true},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 2, 0]}}, )" +
-           Script("StartPointScript", "") + R"(]},
+           ScriptComponent("StartPointScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Level", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("LevelSetupScript", "", "TestSetup") + ", " +
-           Script("LevelManagerScript", R"("levelSetup": "TestSetup", "gridRows": [7, 7], "introDuration": 0.01,
+           ScriptComponent("LevelSetupScript", "", "TestSetup") + ", " +
+           ScriptComponent("LevelManagerScript", R"("levelSetup": "TestSetup", "gridRows": [7, 7], "introDuration": 0.01,
        "introTransitionTime": 0.01, "partAllowances": [{"partType": 5, "count": 2}, {"partType": 10, "count": 1}])") +
            R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Check", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("BuildModeCheckScript", "\"reportFrames\": [" + frames + "]") + R"(]},
+           ScriptComponent("BuildModeCheckScript", "\"reportFrames\": [" + frames + "]") + R"(]},
   {"class": "RenderSettings"}
 ]})";
 }
@@ -208,7 +184,7 @@ constexpr int kStep = 40;
 std::string Touch(int frame, const char* phase, float x, float y)
 {
     std::ostringstream line;
-    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y) << "\n";
+    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, kPixelsPerUnit) << "\n";
     return line.str();
 }
 

@@ -22,17 +22,10 @@ std::string Rect(const char* anchor, float x, float y, float w, float h, const c
            R"(], "m_Pivot": )" + pivot + "}}";
 }
 
-std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
-{
-    return std::string(R"({"class": "MonoBehaviour")") + (id != nullptr ? std::string(R"(, "id": ")") + id + "\"" : "") +
-           R"(, "fields": {"m_Enabled": true, "m_Script": ")" + script + "\"" + (fields.empty() ? "" : ", " + fields) +
-           "}}";
-}
-
 // An image without a sprite (the engine's white texture), tinted.
 std::string ImageOf(const char* color)
 {
-    return Script("ImageScript", std::string(R"("m_Color": )") + color);
+    return ScriptComponent("ImageScript", std::string(R"("m_Color": )") + color);
 }
 
 std::string Object(const char* name, const std::vector<std::string>& components,
@@ -56,7 +49,7 @@ std::string Object(const char* name, const std::vector<std::string>& components,
 
 std::string Element(float preferredHeight)
 {
-    return Script("LayoutElementScript", R"("m_ExcludeFromLayout": false, "m_MinimumWidth": -1, "m_MinimumHeight": -1,
+    return ScriptComponent("LayoutElementScript", R"("m_ExcludeFromLayout": false, "m_MinimumWidth": -1, "m_MinimumHeight": -1,
        "m_PreferredWidth": -1, "m_PreferredHeight": )" +
                                              std::to_string(preferredHeight) +
                                              R"(, "m_FlexibleWidth": -1, "m_FlexibleHeight": -1)");
@@ -79,54 +72,54 @@ std::string Scene(const SceneOptions& options)
 {
     const std::string toggleGroup = options.interactive ? R"(, "m_Group": "Group")" : "";
     std::vector<std::string> columnChildren = {
-        Object("Button", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 0, 0, 1]"), Script("ButtonScript", ""),
+        Object("Button", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 0, 0, 1]"), ScriptComponent("ButtonScript", ""),
                           Element(40)}),
         Object("Toggle", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[0, 1, 0, 1]"),
-                          Script("ToggleScript", R"("m_IsOn": true)" + toggleGroup), Element(40)}),
+                          ScriptComponent("ToggleScript", R"("m_IsOn": true)" + toggleGroup), Element(40)}),
         // The handle moves inside an area inset by 10 on both sides (same colour as the bar).
         Object("Slider",
                {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[0, 0, 1, 1]"),
-                Script("SliderScript", R"("m_HandleRect": "SliderHandle", "m_MinValue": 0, "m_MaxValue": 10, "m_Value": 4)"),
+                ScriptComponent("SliderScript", R"("m_HandleRect": "SliderHandle", "m_MinValue": 0, "m_MaxValue": 10, "m_Value": 4)"),
                 Element(20)},
                {Object("Handle Area", {Rect("[0, 0]", 0, 0, -20, 0, kCentre, nullptr, "[1, 1]")},
                        {Object("Slider Handle", {Rect(kCentre, 0, 0, 20, 0, kCentre, "SliderHandle"), kRenderer,
                                           ImageOf("[0, 0, 1, 1]")})})}),
         Object("Text", {Rect(kCentre, 0, 0, 10, 10), kRenderer,
-                        Script("TextScript", R"("m_Color": [1, 1, 1, 1], )" + FontData(4, true) + R"(,
+                        ScriptComponent("TextScript", R"("m_Color": [1, 1, 1, 1], )" + FontData(4, true) + R"(,
        "m_Text": "\u2588\u2588")"),
                         Element(50)})};
     std::vector<std::string> columnComponents = {
         Rect(kCentre, 0, 0, 300, 400),
-        Script("VerticalLayoutScript", R"("m_ChildAlignment": 0, "m_Spacing": 10, "m_ChildForceExpandWidth": true,
+        ScriptComponent("VerticalLayoutScript", R"("m_ChildAlignment": 0, "m_Spacing": 10, "m_ChildForceExpandWidth": true,
        "m_ChildForceExpandHeight": false)")};
     std::vector<std::string> canvasComponents = {
         R"({"class": "RectTransform"})", R"({"class": "Canvas", "fields": {"m_Enabled": true, "m_RenderMode": 0}})",
-        Script("ScalerScript", R"("m_ScaleMode": 1, "m_ReferencePixelsPerUnit": 100, "m_ScaleFactor": 1,
+        ScriptComponent("ScalerScript", R"("m_ScaleMode": 1, "m_ReferencePixelsPerUnit": 100, "m_ScaleFactor": 1,
        "m_ReferenceResolution": [640, 480], "m_ScreenMatchMode": 0, "m_WidthHeightBlend": 0, "m_PhysicalUnit": 3,
        "m_FallbackScreenDpi": 96, "m_DefaultSpriteDpi": 96, "m_DynamicPixelsPerUnit": 1)")};
     if (options.interactive)
     {
-        columnComponents.push_back(Script("ToggleGroupScript", R"("m_AllowSwitchOff": false)", "Group"));
+        columnComponents.push_back(ScriptComponent("ToggleGroupScript", R"("m_AllowSwitchOff": false)", "Group"));
         columnChildren.push_back(Object("Toggle B", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 1, 0, 1]"),
-                                                     Script("ToggleScript", R"("m_IsOn": false)" + toggleGroup),
+                                                     ScriptComponent("ToggleScript", R"("m_IsOn": false)" + toggleGroup),
                                                      Element(40)}));
         columnChildren.push_back(Object(
             "Input",
             {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[0.9, 0.9, 0.9, 1]"),
-             Script("InputFieldScript", R"("m_TextDisplay": "InputLabel", "m_ContentType": 2, "m_InputKind": 0,
+             ScriptComponent("InputFieldScript", R"("m_TextDisplay": "InputLabel", "m_ContentType": 2, "m_InputKind": 0,
        "m_KeyboardKind": 4, "m_LineMode": 0, "m_CharFilter": 1, "m_MaxLength": 4)"),
              Element(40)},
             {Object("Input Text",
                     {Rect("[0, 0]", 0, 0, -20, 0, kCentre, nullptr, "[1, 1]"), kRenderer,
-                     Script("TextScript", R"("m_Color": [0, 0, 0, 1], )" + FontData(3, false) + R"(, "m_Text": "")",
+                     ScriptComponent("TextScript", R"("m_Color": [0, 0, 0, 1], )" + FontData(3, false) + R"(, "m_Text": "")",
                             "InputLabel")})}));
-        canvasComponents.push_back(Script("RaycasterScript", ""));
+        canvasComponents.push_back(ScriptComponent("RaycasterScript", ""));
     }
     const std::string column = Object("Column", columnComponents, columnChildren);
     const std::string scroll = Object(
         "Scroll View",
         {Rect(kCentre, -230, 0, 100, 100),
-         Script("ScrollRectScript", R"("m_Content": "ContentRect", "m_Horizontal": false, "m_Vertical": true,
+         ScriptComponent("ScrollRectScript", R"("m_Content": "ContentRect", "m_Horizontal": false, "m_Vertical": true,
        "m_MovementType": 1, "m_Elasticity": 0.1, "m_Inertia": true, "m_DecelerationRate": 0.135,
        "m_ScrollSensitivity": 1, "m_VerticalScrollbar": "Bar")")},
         {Object("Content", {Rect("[0.5, 1]", 0, 0, 100, 300, "[0.5, 1]", "ContentRect"), kRenderer,
@@ -134,16 +127,16 @@ std::string Scene(const SceneOptions& options)
     const std::string bar = Object(
         "Scrollbar",
         {Rect(kCentre, -170, 0, 20, 100), kRenderer, ImageOf("[0.5, 0.5, 0.5, 1]"),
-         Script("ScrollbarScript", R"("m_HandleRect": "HandleRect", "m_Direction": 2, "m_Value": 0, "m_Size": 0.2,
+         ScriptComponent("ScrollbarScript", R"("m_HandleRect": "HandleRect", "m_Direction": 2, "m_Value": 0, "m_Size": 0.2,
        "m_NumberOfSteps": 0)",
                 "Bar")},
         {Object("Handle", {Rect("[0, 0]", 0, 0, 0, 0, kCentre, "HandleRect"), kRenderer, ImageOf("[0, 1, 1, 1]")})});
     std::string extra;
     if (options.interactive)
         extra = "," +
-                Object("EventSystem", {R"({"class": "Transform"})", Script("EventSystemScript", ""),
-                                       Script("TouchModuleScript", "")}) +
-                "," + Object("Driver", {R"({"class": "Transform"})", Script("DriverScript", "")});
+                Object("EventSystem", {R"({"class": "Transform"})", ScriptComponent("EventSystemScript", ""),
+                                       ScriptComponent("TouchModuleScript", "")}) +
+                "," + Object("Driver", {R"({"class": "Transform"})", ScriptComponent("DriverScript", "")});
     return std::string(R"({"objects": [
   {"class": "GameObject", "fields": {"m_Name": "Camera", "m_IsActive": true},
    "components": [

@@ -87,16 +87,9 @@ std::string Drawable(const char* name, float x, float y, float scale, const std:
            scripts + "]},";
 }
 
-std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
-{
-    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
-    return std::string(R"(     {"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
-           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
 std::string Quad(const char* script, const char* sprite)
 {
-    return Script(script, std::string(R"("spriteName": ")") + sprite +
+    return ScriptComponent(script, std::string(R"("spriteName": ")") + sprite +
                               R"(", "scaleX": 1, "scaleY": 1, "offsetX": 0, "offsetY": 0, "fitCollider": false)");
 }
 
@@ -110,30 +103,30 @@ std::string Scene()
                                     "orthographic": true, "orthographic size": 10}}]},
   {"class": "GameObject", "fields": {"m_Name": "Atlas", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                        Script("SpriteAtlasScript", "") + R"(]},
+                        ScriptComponent("SpriteAtlasScript", "") + R"(]},
   )";
     scene += Drawable("Red quad", -8.0F, 5.0F, 3.0F, Quad("SpriteQuadScript", "red"));
     scene += Drawable("Panel", 2.0F, 5.0F, 2.0F,
                       Quad("MeshlessSpriteQuadScript", "panel") + ",\n" +
-                          Script("TiledSpritePanelScript", R"("columns": 5, "rows": 3)"));
+                          ScriptComponent("TiledSpritePanelScript", R"("columns": 5, "rows": 3)"));
     scene += Drawable("Anchored", 0.0F, -5.0F, 2.0F,
                       Quad("SpriteQuadScript", "yellow") + ",\n" +
-                          Script("ScreenEdgeAnchorScript", R"("edge": 1, "edgeOffset": -100)"));
+                          ScriptComponent("ScreenEdgeAnchorScript", R"("edge": 1, "edgeOffset": -100)"));
     scene += Drawable("Cells", -8.0F, -5.0F, 1.0F,
-                      Script("TextureCellQuadScript", R"("scale": 1, "meshWidth": 96, "meshHeight": 96, "cellX": 1,
+                      ScriptComponent("TextureCellQuadScript", R"("scale": 1, "meshWidth": 96, "meshHeight": 96, "cellX": 1,
        "cellY": 1, "cellWidth": 1, "cellHeight": 1, "gridSize": 4, "inset": 0, "fitCollider": false)"));
     scene += Drawable("Animated", 2.5F, -5.0F, 3.0F,
                       Quad("SpriteQuadScript", "red") + ",\n" +
-                          Script("SpriteAnimatorScript", R"("clips": [{"name": "glow", "loop": false,
+                          ScriptComponent("SpriteAnimatorScript", R"("clips": [{"name": "glow", "loop": false,
          "frames": [{"spriteId": "green", "duration": 100}]}], "followers": [], "playOnStart": true,
        "startClip": "glow", "debugKeys": false)"));
     // The text comes before its font so that its reference is read ahead of the font.
     scene += Drawable("Text", -3.0F, 0.0F, 2.0F,
-                      Script("SpriteTextScript", R"("font": "TextFont", "text": "01", "verticalAlign": 1,
+                      ScriptComponent("SpriteTextScript", R"("font": "TextFont", "text": "01", "verticalAlign": 1,
        "horizontalAlign": 1, "glyphAlign": 1, "letterSpacing": 0)"),
                       nullptr);
     scene += Drawable("Font", 0.0F, 0.0F, 1.0F,
-                      Script("SpriteFontScript", R"("glyphs": [
+                      ScriptComponent("SpriteFontScript", R"("glyphs": [
          {"characters": "0", "spriteId": "digit0", "widthFactor": 1, "heightFactor": 1},
          {"characters": "1", "spriteId": "digit1", "widthFactor": 1, "heightFactor": 1}])",
                              "TextFont"));

@@ -69,31 +69,6 @@ std::vector<Box> LevelPage(int page)
     return boxes;
 }
 
-std::string ViewPoint(float x, float y)
-{
-    std::ostringstream text;
-    text << 512.0F + x * kPixelsPerUnit << " " << 384.0F - y * kPixelsPerUnit;
-    return text.str();
-}
-
-std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
-{
-    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
-    return std::string(R"({"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
-           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
-}
-
-// A widget whose action calls method on the component of that class on target.
-std::string Widget(const char* target, const char* component, const char* method)
-{
-    return Script("WidgetStateScript", std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" +
-                                           component + R"(", "methodName": ")" + method +
-                                           R"json(", "parameters": []},
-       "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
-       "feedback": false, "pressedScale": 1, "repeatWhileHeld": false, "activateOnPress": false,
-       "noDefaultSound": true, "activateOnRelease": true, "activationSuppressed": false)json");
-}
-
 // A sprite button on the interface layer at a local position.
 std::string Button(const std::string& name, const std::string& id, float x, float y, const char* sprite,
                    const std::string& widget)
@@ -143,19 +118,19 @@ std::string BootScene()
            levels + R"(], "thresholds": [)" + thresholds + R"(]}]}},
   {"class": "GameObject", "fields": {"m_Name": "Game", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("GameFlowScript", R"("gameData": "MenuGameData")") + ", " + Script("LoadingScreenScript", "") + ", " +
-           Script("GameProgressScript", "") + R"(]},
+           ScriptComponent("GameFlowScript", R"("gameData": "MenuGameData")") + ", " + ScriptComponent("LoadingScreenScript", "") + ", " +
+           ScriptComponent("GameProgressScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Settings", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("SettingsStoreScript", "") + R"(]},
+           ScriptComponent("SettingsStoreScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Services", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("SpriteAtlasScript", "") + ", " + Script("InputLockScript", R"("mode": 1)") + ", " +
-           Script("SharedEventsScript", "") + R"(]},
+           ScriptComponent("SpriteAtlasScript", "") + ", " + ScriptComponent("InputLockScript", R"("mode": 1)") + ", " +
+           ScriptComponent("SharedEventsScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Check", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           Script("ScreenFlowCheckScript", R"("pageKey": "G0_page", "openLevels": true)") + ", " +
-           Script("BootLoaderScript", "") + R"(]},
+           ScriptComponent("ScreenFlowCheckScript", R"("pageKey": "G0_page", "openLevels": true)") + ", " +
+           ScriptComponent("BootLoaderScript", "") + R"(]},
   {"class": "RenderSettings"}
 ]})";
 }
@@ -165,12 +140,12 @@ std::string TitleScene()
 {
     return SceneOf(R"({"class": "GameObject", "id": "Menu", "fields": {"m_Name": "Menu", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                   Script("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options")") + R"(]},
+                   ScriptComponent("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options")") + R"(]},
   {"class": "GameObject", "id": "Options", "fields": {"m_Name": "Options", "m_IsActive": false},
    "components": [{"class": "Transform"}]},
   {"class": "GameObject", "id": "MainPanel", "fields": {"m_Name": "MainPanel", "m_IsActive": true},
    "components": [{"class": "Transform"}],
-   "children": [)" + Button("Play", "PlayButton", 0.0F, -4.0F, "green", Widget("Menu", "MainMenu", "OnPlay")) +
+   "children": [)" + Button("Play", "PlayButton", 0.0F, -4.0F, "green", WidgetComponent("Menu", "MainMenu", "OnPlay", false)) +
                    "]}");
 }
 
@@ -179,8 +154,8 @@ std::string GroupScene()
 {
     return SceneOf(R"({"class": "GameObject", "id": "Groups", "fields": {"m_Name": "EpisodeSelection", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                   Script("EpisodeSelectionScript", R"("buttonPrefab": "GroupPrefab", "spacing": 4)") + R"(]},
-  )" + Button("GroupButton", "GroupPrefab", 100.0F, 0.0F, "blue", Widget("Groups", "EpisodeSelection", "OpenGroup")));
+                   ScriptComponent("EpisodeSelectionScript", R"("buttonPrefab": "GroupPrefab", "spacing": 4)") + R"(]},
+  )" + Button("GroupButton", "GroupPrefab", 100.0F, 0.0F, "blue", WidgetComponent("Groups", "EpisodeSelection", "OpenGroup", false)));
 }
 
 // The group's level selection, its button prefabs kept off screen.
@@ -189,16 +164,16 @@ std::string LevelScene()
     return SceneOf(
         R"({"class": "GameObject", "id": "Selection", "fields": {"m_Name": "LevelSelection", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-        Script("LevelSelectScreenScript", R"("groupIndex": 0, "normalLevelPrefab": "NormalLevel",
+        ScriptComponent("LevelSelectScreenScript", R"("groupIndex": 0, "normalLevelPrefab": "NormalLevel",
        "specialLevelPrefab": "SpecialLevel", "pageContainer": "ContainerGrid")") +
         R"(],
    "children": [{"class": "GameObject", "id": "Container", "fields": {"m_Name": "Container", "m_IsActive": true},
      "components": [{"class": "Transform"}, )" +
-        Script("ItemGridScript", R"("columns": 5)", "ContainerGrid") + R"(]}]},
-  )" + Button("NormalLevel", "NormalLevel", 100.0F, 0.0F, "green", Widget("Selection", "LevelSelectScreen", "OnEmpty")) +
+        ScriptComponent("ItemGridScript", R"("columns": 5)", "ContainerGrid") + R"(]}]},
+  )" + Button("NormalLevel", "NormalLevel", 100.0F, 0.0F, "green", WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)) +
         ",\n  " +
         Button("SpecialLevel", "SpecialLevel", 100.0F, 0.0F, "yellow",
-               Widget("Selection", "LevelSelectScreen", "OnEmpty")));
+               WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)));
 }
 
 std::string ScriptAssets()
@@ -223,7 +198,7 @@ std::string ScriptAssets()
 std::string TouchLine(int frame, const char* phase, float x, float y)
 {
     std::ostringstream line;
-    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y) << "\n";
+    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, kPixelsPerUnit) << "\n";
     return line.str();
 }
 

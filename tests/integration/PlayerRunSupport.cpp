@@ -120,3 +120,31 @@ std::string CopyDataSources(const char* tag)
     fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return sources;
 }
+
+std::string ScriptComponent(const char* script, const std::string& fields, const char* id)
+{
+    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
+    return std::string(R"({"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
+           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
+}
+
+std::string WidgetComponent(const char* target, const char* component, const char* method, bool feedback)
+{
+    return ScriptComponent(
+        "WidgetStateScript",
+        std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" + component +
+            R"(", "methodName": ")" + method + R"json(", "parameters": []},
+       "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
+       "feedback": )json" +
+            (feedback ? R"(true, "pressedScale": 1.2, "noDefaultSound": false)"
+                      : R"(false, "pressedScale": 1, "noDefaultSound": true)") +
+            R"(, "repeatWhileHeld": false, "activateOnPress": false, "activateOnRelease": true,
+       "activationSuppressed": false)");
+}
+
+std::string ViewPoint(float x, float y, float pixelsPerUnit)
+{
+    std::ostringstream text;
+    text << 512.0F + x * pixelsPerUnit << " " << 384.0F - y * pixelsPerUnit;
+    return text.str();
+}

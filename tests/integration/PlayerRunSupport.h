@@ -53,3 +53,15 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool LoadPNGFile(const std::string& path, Image& image);
 // The repository's data sources copied into a new temporary folder; its path.
 std::string CopyDataSources(const char* tag);
+
+// Scene text of a MonoBehaviour component running the script with these fields (JSON
+// members, may be empty), with an id when one is given.
+std::string ScriptComponent(const char* script, const std::string& fields, const char* id = nullptr);
+
+// Scene text of a widget whose action calls method on the component of that class on
+// target when released; with feedback it grows when pressed and plays its sound.
+std::string WidgetComponent(const char* target, const char* component, const char* method, bool feedback);
+
+// The view point (top-left, pixels) of a world point on a 1024 x 768 view centred on the
+// origin at pixelsPerUnit, as touch scripts write it.
+std::string ViewPoint(float x, float y, float pixelsPerUnit);

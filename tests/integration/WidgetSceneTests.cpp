@@ -61,27 +61,12 @@ std::vector<Box> ExpectedBoxes(float scroll, int pressedItem)
     return boxes;
 }
 
-// View point (top-left, pixels) of a world point.
-std::string ViewPoint(float x, float y)
-{
-    std::ostringstream text;
-    text << 512.0F + x * kPixelsPerUnit << " " << 384.0F - y * kPixelsPerUnit;
-    return text.str();
-}
-
 std::string Quad(const char* sprite, float scale, bool fitCollider)
 {
     return std::string(R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SpriteQuadScript",
        "spriteName": ")") +
            sprite + R"(", "scaleX": )" + std::to_string(scale) + R"(, "scaleY": )" + std::to_string(scale) +
            R"(, "offsetX": 0, "offsetY": 0, "fitCollider": )" + (fitCollider ? "true" : "false") + "}}";
-}
-
-std::string Script(const char* script, const std::string& fields, const char* id = nullptr)
-{
-    const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();
-    return std::string(R"({"class": "MonoBehaviour", )") + named + R"("fields": {"m_Enabled": true, "m_Script": ")" +
-           script + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
 }
 
 // A sprite drawn at a local position, touchable on the interface layer when scripts is set.
@@ -98,17 +83,6 @@ std::string Sprite(const std::string& name, float x, float y, float z, const cha
      {"class": "MeshRenderer", "fields": {"m_Materials": [")" +
            SpriteAtlasFixture::kMaterialId + R"("]}},)" + (touchable ? R"({"class": "BoxCollider"},)" : "") +
            Quad(sprite, scale, touchable) + (touchable ? ",\n     " + scripts : "") + "]}";
-}
-
-// A widget whose action calls method on the component of that class on target.
-std::string Widget(const char* target, const char* component, const char* method)
-{
-    return Script("WidgetStateScript", std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" +
-                                           component + R"(", "methodName": ")" + method +
-                                           R"json(", "parameters": []},
-       "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
-       "feedback": true, "pressedScale": 1.2, "repeatWhileHeld": false, "activateOnPress": false,
-       "noDefaultSound": false, "activateOnRelease": true, "activationSuppressed": false)json");
 }
 
 std::string Arrow(const char* name, float x)
@@ -131,7 +105,7 @@ std::string Scene()
     {
         items += std::string(i > 0 ? ",\n" : "") +
                  Sprite("Item" + std::to_string(i), 0.0F, 0.0F, 0.0F, kItemSprites[i], 2.0F,
-                        Script("DragButtonScript", R"("tag": )" + std::to_string(i) + R"(, "ghostScale": 1,
+                        ScriptComponent("DragButtonScript", R"("tag": )" + std::to_string(i) + R"(, "ghostScale": 1,
        "componentName": "", "methodName": "", "pulseOnPress": true)"));
     }
     std::string scene = R"({"objects": [
@@ -142,25 +116,25 @@ std::string Scene()
                                     "orthographic": true, "orthographic size": 10}}]},
   {"class": "GameObject", "fields": {"m_Name": "Services", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                        Script("SpriteAtlasScript", "") + ", " + Script("InputLockScript", R"("mode": 1)") + ", " +
-                        Script("SharedEventsScript", "") + R"(]},
+                        ScriptComponent("SpriteAtlasScript", "") + ", " + ScriptComponent("InputLockScript", R"("mode": 1)") + ", " +
+                        ScriptComponent("SharedEventsScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Log", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                        Script("WidgetCheckScript", R"("tray": "TrayScript", "panel": "PanelScript")") + R"(]},
-  )" + Sprite("Play", -8.0F, 6.0F, 0.0F, "green", 3.0F, Widget("Log", "WidgetCheck", "Play")) +
+                        ScriptComponent("WidgetCheckScript", R"("tray": "TrayScript", "panel": "PanelScript")") + R"(]},
+  )" + Sprite("Play", -8.0F, 6.0F, 0.0F, "green", 3.0F, WidgetComponent("Log", "WidgetCheck", "Play", true)) +
                         ",\n  " +
-                        Sprite("Open", 8.0F, 6.0F, 0.0F, "blue", 3.0F, Widget("Panel", "ModalPanel", "Show")) +
+                        Sprite("Open", 8.0F, 6.0F, 0.0F, "blue", 3.0F, WidgetComponent("Panel", "ModalPanel", "Show", true)) +
                         R"(,
   {"class": "GameObject", "fields": {"m_Name": "Panel", "m_IsActive": false},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 1, -1]}}, )" +
-                        Script("ModalPanelScript", "", "PanelScript") + R"(],
+                        ScriptComponent("ModalPanelScript", "", "PanelScript") + R"(],
    "children": [)" + Sprite("PanelBack", 0.0F, 0.0F, 0.0F, "panel", 2.0F, "") +
                         ",\n    " +
-                        Sprite("Confirm", 0.0F, 0.0F, -1.0F, "yellow", 2.0F, Widget("Log", "WidgetCheck", "Confirm")) +
+                        Sprite("Confirm", 0.0F, 0.0F, -1.0F, "yellow", 2.0F, WidgetComponent("Log", "WidgetCheck", "Confirm", true)) +
                         R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Tray", "m_IsActive": true},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -6, 0]}}, )" +
-                        Script("ScrollingButtonTrayScript", R"("leftArrow": "LeftArrow", "rightArrow": "RightArrow",
+                        ScriptComponent("ScrollingButtonTrayScript", R"("leftArrow": "LeftArrow", "rightArrow": "RightArrow",
        "content": "Content", "itemTemplate": "Item0", "columns": 6, "spacing": [6, 6], "previewCount": 20,
        "rowsWanted": 1, "fitToScreen": true, "margin": 0, "itemScale": 1)",
                                "TrayScript") +
@@ -196,7 +170,7 @@ std::string ScriptAssets()
 std::string TouchLine(int frame, const char* phase, float x, float y)
 {
     std::ostringstream line;
-    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y) << "\n";
+    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, kPixelsPerUnit) << "\n";
     return line.str();
 }
 
