@@ -29,7 +29,7 @@ TEST(OAuth1, BaseStringMatchesTheRfc5849Example)
 
 TEST(OAuth1, SignatureMatchesThePublishedHmacSha1Example)
 {
-    // The photos example of the OAuth Core 1.0 specification (appendix A.5).
+    // The photos example of OAuth Core 1.0 (appendix A.5).
     const OAuthCredentials credentials{"dpf43f3p2l4k3l03", "kd94hf93k423kf44", "nnch734d00sl2jdk", "pfkkdhi9sl3r4s00"};
     OAuthParameters parameters = OAuth1::ProtocolParameters(credentials, "kllo9940pd9333jh", "1191242096");
     const std::string url = "http://photos.example.net/photos?file=vacation.jpg&size=original";
