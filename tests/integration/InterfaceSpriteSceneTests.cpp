@@ -83,14 +83,15 @@ std::string Drawable(const char* name, float x, float y, float scale, const std:
            std::to_string(x) + ", " + std::to_string(y) + R"(, 0], "m_LocalScale": [)" + std::to_string(scale) + ", " +
            std::to_string(scale) + R"(, 1]}},
      {"class": "MeshFilter"},
-     )" + renderer + ",\n" +
-           scripts + "]},";
+     )" + renderer +
+           ",\n" + scripts + "]},";
 }
 
 std::string Quad(const char* script, const char* sprite)
 {
-    return ScriptComponent(script, std::string(R"("spriteName": ")") + sprite +
-                              R"(", "scaleX": 1, "scaleY": 1, "offsetX": 0, "offsetY": 0, "fitCollider": false)");
+    return ScriptComponent(script,
+                           std::string(R"("spriteName": ")") + sprite +
+                               R"(", "scaleX": 1, "scaleY": 1, "offsetX": 0, "offsetY": 0, "fitCollider": false)");
 }
 
 std::string Scene()
@@ -112,8 +113,9 @@ std::string Scene()
     scene += Drawable("Anchored", 0.0F, -5.0F, 2.0F,
                       Quad("SpriteQuadScript", "yellow") + ",\n" +
                           ScriptComponent("ScreenEdgeAnchorScript", R"("edge": 1, "edgeOffset": -100)"));
-    scene += Drawable("Cells", -8.0F, -5.0F, 1.0F,
-                      ScriptComponent("TextureCellQuadScript", R"("scale": 1, "meshWidth": 96, "meshHeight": 96, "cellX": 1,
+    scene +=
+        Drawable("Cells", -8.0F, -5.0F, 1.0F,
+                 ScriptComponent("TextureCellQuadScript", R"("scale": 1, "meshWidth": 96, "meshHeight": 96, "cellX": 1,
        "cellY": 1, "cellWidth": 1, "cellHeight": 1, "gridSize": 4, "inset": 0, "fitCollider": false)"));
     scene += Drawable("Animated", 2.5F, -5.0F, 3.0F,
                       Quad("SpriteQuadScript", "red") + ",\n" +
@@ -129,7 +131,7 @@ std::string Scene()
                       ScriptComponent("SpriteFontScript", R"("glyphs": [
          {"characters": "0", "spriteId": "digit0", "widthFactor": 1, "heightFactor": 1},
          {"characters": "1", "spriteId": "digit1", "widthFactor": 1, "heightFactor": 1}])",
-                             "TextFont"));
+                                      "TextFont"));
     scene += R"(
   {"class": "RenderSettings"}
 ]})";
@@ -138,19 +140,8 @@ std::string Scene()
 
 std::string ScriptAssets()
 {
-    std::string assets = R"({"objects": [)";
-    const char* names[] = {"SpriteQuad",      "MeshlessSpriteQuad", "TiledSpritePanel", "ScreenEdgeAnchor",
-                           "TextureCellQuad", "SpriteAnimator",     "SpriteText",       "SpriteFont"};
-    bool first = true;
-    for (const char* name : names)
-    {
-        assets += std::string(first ? "" : ",") + R"(
-  {"class": "MonoScript", "id": ")" +
-                  name + R"(Script", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
-                  R"(", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}})";
-        first = false;
-    }
-    return assets + "\n]}";
+    return GameScriptAssets({"SpriteQuad", "MeshlessSpriteQuad", "TiledSpritePanel", "ScreenEdgeAnchor",
+                             "TextureCellQuad", "SpriteAnimator", "SpriteText", "SpriteFont"});
 }
 
 std::string BuildInterfaceData()
@@ -160,8 +151,9 @@ std::string BuildInterfaceData()
     WriteFile(sources + "/assets/InterfaceScripts.json", ScriptAssets());
     WriteFile(sources + "/managers/ResourceManager.json",
               std::string(R"({"objects": [{"class": "ResourceManager", "fields": {"m_Container": [
-  )") + SpriteAtlasFixture::ResourceEntries(InterfaceLayout::kSpriteTablePath, InterfaceLayout::kUvTablePath,
-                                            InterfaceLayout::kAtlasPrefabPath) +
+  )") +
+                  SpriteAtlasFixture::ResourceEntries(InterfaceLayout::kSpriteTablePath, InterfaceLayout::kUvTablePath,
+                                                      InterfaceLayout::kAtlasPrefabPath) +
                   "]}}]}");
     WriteFile(sources + "/scenes/Main.json", Scene());
     const std::string data = MakeTestTempDir("interface-sprite-data") + "/Data";
@@ -183,9 +175,9 @@ TEST_P(InterfaceSpriteSceneTest, TheScreenshotMatchesTheComputedLayout)
     const std::string size = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     const std::string save = MakeTestTempDir(("interface-sprite-save-" + size).c_str());
     const std::string shots = MakeTestTempDir(("interface-sprite-shots-" + size).c_str());
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -screensize " + size + " -datafolder '" + data +
-                                                             "' -savefolder '" + save + "' -frames 4 -screenshot '" +
-                                                             shots + "' -screenshot-frames 3");
+    const ProgramRun run =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -screensize " + size + " -datafolder '" + data + "' -savefolder '" +
+                                          save + "' -frames 4 -screenshot '" + shots + "' -screenshot-frames 3");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
@@ -237,6 +229,8 @@ TEST_P(InterfaceSpriteSceneTest, TheScreenshotMatchesTheComputedLayout)
 
 INSTANTIATE_TEST_SUITE_P(Screens, InterfaceSpriteSceneTest,
                          testing::Values(std::make_pair(1024, 768), std::make_pair(1136, 640)),
-                         [](const testing::TestParamInfo<std::pair<int, int>>& info)
-                         { return "Screen" + std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return "Screen" + std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 } // namespace

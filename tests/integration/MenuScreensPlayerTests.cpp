@@ -84,7 +84,8 @@ std::string Button(const std::string& name, const std::string& id, float x, floa
      {"class": "BoxCollider"},
      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SpriteQuadScript", "spriteName": ")" +
            sprite + R"(", "scaleX": 3, "scaleY": 3, "offsetX": 0, "offsetY": 0, "fitCollider": true}},
-     )" + widget + "]}";
+     )" + widget +
+           "]}";
 }
 
 std::string Camera()
@@ -118,8 +119,8 @@ std::string BootScene()
            levels + R"(], "thresholds": [)" + thresholds + R"(]}]}},
   {"class": "GameObject", "fields": {"m_Name": "Game", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           ScriptComponent("GameFlowScript", R"("gameData": "MenuGameData")") + ", " + ScriptComponent("LoadingScreenScript", "") + ", " +
-           ScriptComponent("GameProgressScript", "") + R"(]},
+           ScriptComponent("GameFlowScript", R"("gameData": "MenuGameData")") + ", " +
+           ScriptComponent("LoadingScreenScript", "") + ", " + ScriptComponent("GameProgressScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Settings", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
            ScriptComponent("SettingsStoreScript", "") + R"(]},
@@ -138,24 +139,29 @@ std::string BootScene()
 // The title: Play on the main panel; the options panel is a copy made at start.
 std::string TitleScene()
 {
-    return SceneOf(R"({"class": "GameObject", "id": "Menu", "fields": {"m_Name": "Menu", "m_IsActive": true},
+    return SceneOf(
+        R"({"class": "GameObject", "id": "Menu", "fields": {"m_Name": "Menu", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                   ScriptComponent("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options")") + R"(]},
+        ScriptComponent("MainMenuScript", R"("mainPanel": "MainPanel", "optionsPanel": "Options")") + R"(]},
   {"class": "GameObject", "id": "Options", "fields": {"m_Name": "Options", "m_IsActive": false},
    "components": [{"class": "Transform"}]},
   {"class": "GameObject", "id": "MainPanel", "fields": {"m_Name": "MainPanel", "m_IsActive": true},
    "components": [{"class": "Transform"}],
-   "children": [)" + Button("Play", "PlayButton", 0.0F, -4.0F, "green", WidgetComponent("Menu", "MainMenu", "OnPlay", false)) +
-                   "]}");
+   "children": [)" +
+        Button("Play", "PlayButton", 0.0F, -4.0F, "green", WidgetComponent("Menu", "MainMenu", "OnPlay", false)) +
+        "]}");
 }
 
 // The group selection: one button per group, made from the prefab kept off screen.
 std::string GroupScene()
 {
-    return SceneOf(R"({"class": "GameObject", "id": "Groups", "fields": {"m_Name": "EpisodeSelection", "m_IsActive": true},
+    return SceneOf(
+        R"({"class": "GameObject", "id": "Groups", "fields": {"m_Name": "EpisodeSelection", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                   ScriptComponent("EpisodeSelectionScript", R"("buttonPrefab": "GroupPrefab", "spacing": 4)") + R"(]},
-  )" + Button("GroupButton", "GroupPrefab", 100.0F, 0.0F, "blue", WidgetComponent("Groups", "EpisodeSelection", "OpenGroup", false)));
+        ScriptComponent("EpisodeSelectionScript", R"("buttonPrefab": "GroupPrefab", "spacing": 4)") + R"(]},
+  )" +
+        Button("GroupButton", "GroupPrefab", 100.0F, 0.0F, "blue",
+               WidgetComponent("Groups", "EpisodeSelection", "OpenGroup", false)));
 }
 
 // The group's level selection, its button prefabs kept off screen.
@@ -170,7 +176,9 @@ std::string LevelScene()
    "children": [{"class": "GameObject", "id": "Container", "fields": {"m_Name": "Container", "m_IsActive": true},
      "components": [{"class": "Transform"}, )" +
         ScriptComponent("ItemGridScript", R"("columns": 5)", "ContainerGrid") + R"(]}]},
-  )" + Button("NormalLevel", "NormalLevel", 100.0F, 0.0F, "green", WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)) +
+  )" +
+        Button("NormalLevel", "NormalLevel", 100.0F, 0.0F, "green",
+               WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)) +
         ",\n  " +
         Button("SpecialLevel", "SpecialLevel", 100.0F, 0.0F, "yellow",
                WidgetComponent("Selection", "LevelSelectScreen", "OnEmpty", false)));
@@ -178,28 +186,15 @@ std::string LevelScene()
 
 std::string ScriptAssets()
 {
-    std::string assets = R"({"objects": [)";
     // The game's own script assets (data/assets/scripts) name the flow's scripts and the
     // group selection.
-    const char* names[] = {"SpriteQuad", "WidgetState", "InputLock",  "SharedEvents",     "ItemGrid",
-                           "ScreenFlowCheck", "BootLoader", "MainMenu", "LevelSelectScreen"};
-    bool first = true;
-    for (const char* name : names)
-    {
-        assets += std::string(first ? "" : ",") + R"(
-  {"class": "MonoScript", "id": ")" +
-                  name + R"(Script", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
-                  R"(", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}})";
-        first = false;
-    }
-    return assets + "\n]}";
+    return GameScriptAssets({"SpriteQuad", "WidgetState", "InputLock", "SharedEvents", "ItemGrid", "ScreenFlowCheck",
+                             "BootLoader", "MainMenu", "LevelSelectScreen"});
 }
 
 std::string TouchLine(int frame, const char* phase, float x, float y)
 {
-    std::ostringstream line;
-    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, kPixelsPerUnit) << "\n";
-    return line.str();
+    return ::TouchLine(frame, phase, x, y, kPixelsPerUnit);
 }
 
 // Frames of the run. Scenes load on the loading thread while batch mode runs frames as fast
@@ -290,8 +285,8 @@ TEST(MenuScreensPlayerTest, ATouchScriptGoesFromTheTitleThroughBothSelectionsInt
     const std::string script = MakeTestTempDir("menu-screens-script") + "/touches.txt";
     WriteFile(script, TouchScript());
     const ProgramRun run = RunProgram(
-        ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                               "' -frames " + std::to_string(kLastFrame) + " -screenshot '" + shots + "' -screenshot-frames " +
+        ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames " +
+                               std::to_string(kLastFrame) + " -screenshot '" + shots + "' -screenshot-frames " +
                                std::to_string(kTitleShot) + "," + std::to_string(kGroupShot) + "," +
                                std::to_string(kLevelShot) + " -touchscript '" + script + "'");
     ASSERT_EQ(0, run.status) << run.output;

@@ -130,15 +130,14 @@ std::string ScriptComponent(const char* script, const std::string& fields, const
 
 std::string WidgetComponent(const char* target, const char* component, const char* method, bool feedback)
 {
-    return ScriptComponent(
-        "WidgetStateScript",
-        std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" + component +
-            R"(", "methodName": ")" + method + R"json(", "parameters": []},
+    return ScriptComponent("WidgetStateScript",
+                           std::string(R"("action": {"target": ")") + target + R"(", "componentName": ")" + component +
+                               R"(", "methodName": ")" + method + R"json(", "parameters": []},
        "targetCall": {"typeRef": {"typeReference": {"typeName": "(none)"}, "parameters": []}},
        "feedback": )json" +
-            (feedback ? R"(true, "pressedScale": 1.2, "noDefaultSound": false)"
-                      : R"(false, "pressedScale": 1, "noDefaultSound": true)") +
-            R"(, "repeatWhileHeld": false, "activateOnPress": false, "activateOnRelease": true,
+                               (feedback ? R"(true, "pressedScale": 1.2, "noDefaultSound": false)"
+                                         : R"(false, "pressedScale": 1, "noDefaultSound": true)") +
+                               R"(, "repeatWhileHeld": false, "activateOnPress": false, "activateOnRelease": true,
        "activationSuppressed": false)");
 }
 
@@ -147,4 +146,26 @@ std::string ViewPoint(float x, float y, float pixelsPerUnit)
     std::ostringstream text;
     text << 512.0F + x * pixelsPerUnit << " " << 384.0F - y * pixelsPerUnit;
     return text.str();
+}
+
+std::string GameScriptAssets(std::initializer_list<const char*> names)
+{
+    std::string assets = R"({"objects": [)";
+    bool first = true;
+    for (const char* name : names)
+    {
+        assets += std::string(first ? "" : ",") + R"(
+  {"class": "MonoScript", "id": ")" +
+                  name + R"(Script", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
+                  R"(", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}})";
+        first = false;
+    }
+    return assets + "\n]}";
+}
+
+std::string TouchLine(int frame, const char* phase, float x, float y, float pixelsPerUnit)
+{
+    std::ostringstream line;
+    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, pixelsPerUnit) << "\n";
+    return line.str();
 }

@@ -6,6 +6,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,3 +66,10 @@ std::string WidgetComponent(const char* target, const char* component, const cha
 // The view point (top-left, pixels) of a world point on a 1024 x 768 view centred on the
 // origin at pixelsPerUnit, as touch scripts write it.
 std::string ViewPoint(float x, float y, float pixelsPerUnit);
+
+// A data asset file naming the game's scripts: one MonoScript "<name>Script" per name, of
+// class <name> in the game's assembly.
+std::string GameScriptAssets(std::initializer_list<const char*> names);
+
+// A touch script's line moving finger 1 in that phase to a world point (see ViewPoint).
+std::string TouchLine(int frame, const char* phase, float x, float y, float pixelsPerUnit);

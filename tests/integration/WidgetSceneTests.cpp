@@ -108,7 +108,8 @@ std::string Scene()
                         ScriptComponent("DragButtonScript", R"("tag": )" + std::to_string(i) + R"(, "ghostScale": 1,
        "componentName": "", "methodName": "", "pulseOnPress": true)"));
     }
-    std::string scene = R"({"objects": [
+    std::string scene =
+        R"({"objects": [
   {"class": "GameObject", "fields": {"m_Name": "Interface Camera", "m_Tag": 20001, "m_IsActive": true},
    "components": [
      {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
@@ -116,35 +117,35 @@ std::string Scene()
                                     "orthographic": true, "orthographic size": 10}}]},
   {"class": "GameObject", "fields": {"m_Name": "Services", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                        ScriptComponent("SpriteAtlasScript", "") + ", " + ScriptComponent("InputLockScript", R"("mode": 1)") + ", " +
-                        ScriptComponent("SharedEventsScript", "") + R"(]},
+        ScriptComponent("SpriteAtlasScript", "") + ", " + ScriptComponent("InputLockScript", R"("mode": 1)") + ", " +
+        ScriptComponent("SharedEventsScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Log", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-                        ScriptComponent("WidgetCheckScript", R"("tray": "TrayScript", "panel": "PanelScript")") + R"(]},
+        ScriptComponent("WidgetCheckScript", R"("tray": "TrayScript", "panel": "PanelScript")") + R"(]},
   )" + Sprite("Play", -8.0F, 6.0F, 0.0F, "green", 3.0F, WidgetComponent("Log", "WidgetCheck", "Play", true)) +
-                        ",\n  " +
-                        Sprite("Open", 8.0F, 6.0F, 0.0F, "blue", 3.0F, WidgetComponent("Panel", "ModalPanel", "Show", true)) +
-                        R"(,
+        ",\n  " + Sprite("Open", 8.0F, 6.0F, 0.0F, "blue", 3.0F, WidgetComponent("Panel", "ModalPanel", "Show", true)) +
+        R"(,
   {"class": "GameObject", "fields": {"m_Name": "Panel", "m_IsActive": false},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 1, -1]}}, )" +
-                        ScriptComponent("ModalPanelScript", "", "PanelScript") + R"(],
-   "children": [)" + Sprite("PanelBack", 0.0F, 0.0F, 0.0F, "panel", 2.0F, "") +
-                        ",\n    " +
-                        Sprite("Confirm", 0.0F, 0.0F, -1.0F, "yellow", 2.0F, WidgetComponent("Log", "WidgetCheck", "Confirm", true)) +
-                        R"(]},
+        ScriptComponent("ModalPanelScript", "", "PanelScript") + R"(],
+   "children": [)" +
+        Sprite("PanelBack", 0.0F, 0.0F, 0.0F, "panel", 2.0F, "") + ",\n    " +
+        Sprite("Confirm", 0.0F, 0.0F, -1.0F, "yellow", 2.0F, WidgetComponent("Log", "WidgetCheck", "Confirm", true)) +
+        R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Tray", "m_IsActive": true},
    "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -6, 0]}}, )" +
-                        ScriptComponent("ScrollingButtonTrayScript", R"("leftArrow": "LeftArrow", "rightArrow": "RightArrow",
+        ScriptComponent("ScrollingButtonTrayScript", R"("leftArrow": "LeftArrow", "rightArrow": "RightArrow",
        "content": "Content", "itemTemplate": "Item0", "columns": 6, "spacing": [6, 6], "previewCount": 20,
        "rowsWanted": 1, "fitToScreen": true, "margin": 0, "itemScale": 1)",
-                               "TrayScript") +
-                        R"(],
-   "children": [)" + Arrow("LeftArrow", -12.0F) +
-                        ",\n    " + Arrow("RightArrow", 12.0F) + R"(,
+                        "TrayScript") +
+        R"(],
+   "children": [)" +
+        Arrow("LeftArrow", -12.0F) + ",\n    " + Arrow("RightArrow", 12.0F) + R"(,
      {"class": "GameObject", "fields": {"m_Name": "Content", "m_IsActive": true},
       "components": [{"class": "Transform"}],
-      "children": [)" + items +
-                        R"(]}]},
+      "children": [)" +
+        items +
+        R"(]}]},
   {"class": "RenderSettings"}
 ]})";
     return scene;
@@ -152,26 +153,13 @@ std::string Scene()
 
 std::string ScriptAssets()
 {
-    std::string assets = R"({"objects": [)";
-    const char* names[] = {"SpriteQuad", "MeshlessSpriteQuad", "WidgetState",  "DragButton", "ScrollingButtonTray",
-                           "ModalPanel", "InputLock",          "SharedEvents", "WidgetCheck"};
-    bool first = true;
-    for (const char* name : names)
-    {
-        assets += std::string(first ? "" : ",") + R"(
-  {"class": "MonoScript", "id": ")" +
-                  name + R"(Script", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
-                  R"(", "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}})";
-        first = false;
-    }
-    return assets + "\n]}";
+    return GameScriptAssets({"SpriteQuad", "MeshlessSpriteQuad", "WidgetState", "DragButton", "ScrollingButtonTray",
+                             "ModalPanel", "InputLock", "SharedEvents", "WidgetCheck"});
 }
 
 std::string TouchLine(int frame, const char* phase, float x, float y)
 {
-    std::ostringstream line;
-    line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, kPixelsPerUnit) << "\n";
-    return line.str();
+    return ::TouchLine(frame, phase, x, y, kPixelsPerUnit);
 }
 
 std::string TouchScript()
