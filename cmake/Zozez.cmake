@@ -153,3 +153,36 @@ void RegisterAllClasses()
   target_link_libraries(zz_register_all_classes PUBLIC ${libraries})
 endfunction()
 
+
+# zz_add_proto_library(NAME n PROTOS a.proto ...)
+# Compiles .proto files with Debian's protoc at build time into the build tree
+# (generated/<dir>/a.pb.h) and makes a static library on protobuf-lite. The
+# files must say `option optimize_for = LITE_RUNTIME;`. Generated code is built
+# without our warning flags; include it as "<dir>/a.pb.h".
+function(zz_add_proto_library)
+  cmake_parse_arguments(A "" "NAME" "PROTOS" ${ARGN})
+  find_program(ZZ_PROTOC protoc REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ZZ_PROTOBUF_LITE REQUIRED IMPORTED_TARGET protobuf-lite)
+  file(RELATIVE_PATH rel "${ZZ_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(out_dir "${ZZ_GENERATED_DIR}/${rel}")
+  file(MAKE_DIRECTORY "${out_dir}")
+  set(sources "")
+  foreach(proto ${A_PROTOS})
+    get_filename_component(base "${proto}" NAME_WE)
+    set(src "${out_dir}/${base}.pb.cc")
+    set(hdr "${out_dir}/${base}.pb.h")
+    add_custom_command(
+      OUTPUT "${src}" "${hdr}"
+      COMMAND "${ZZ_PROTOC}" "--proto_path=${CMAKE_CURRENT_SOURCE_DIR}"
+              "--cpp_out=${out_dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${proto}"
+      DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${proto}"
+      COMMENT "protoc ${rel}/${proto}"
+      VERBATIM)
+    list(APPEND sources "${src}")
+  endforeach()
+  add_library(${A_NAME} STATIC ${sources})
+  set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD OFF)
+  target_include_directories(${A_NAME} PUBLIC "${ZZ_GENERATED_DIR}")
+  target_link_libraries(${A_NAME} PUBLIC PkgConfig::ZZ_PROTOBUF_LITE)
+endfunction()
