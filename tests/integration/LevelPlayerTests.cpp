@@ -121,12 +121,14 @@ TEST(LevelPlayerTest, TheFlowLoadsACompiledLevelThatBuildsAndReachesTheBuildingS
 }
 
 // A level of one ground piece on a white fill texture tinted by the piece's colour, seen by
-// an orthographic level camera: the fill covers the outline, the background the rest. (Its
-// green edge strip is not checked: a level's edge strip does not show yet.)
-TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillColourWhereItsOutlineLies)
+// an orthographic level camera: the fill covers the outline, the background the rest, and the
+// green edge strip lies over the fill below the curve (at its full width mid-way: the strip
+// narrows to nothing at end nodes on the piece's boundary).
+TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillWhereItsOutlineLiesAndItsEdgeStripOverIt)
 {
     constexpr Rgb kBackground{51, 102, 153};
     constexpr Rgb kTint{200, 60, 40};
+    constexpr Rgb kEdge{0, 255, 0};
     constexpr float kOrthographicSize = 5.0F;
     const std::string sources = WriteSources("level-player-terrain-sources", "Plot",
                                              "Assets/Resources/Levels/Plot.prefab", 0);
@@ -145,7 +147,7 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillColourWhereItsOutlineLies)
           "colour": [200, 60, 40, 255], "texture": "PlotFill",
           "edges": [{"texture": "PlotEdge", "scale": [1, 0.5], "width": 0.5}],
           "outline": [[-3, -3], [-3, 1], [3, 1], [3, -3]],
-          "edge": [{"point": [-3, 1]}, {"point": [3, 1]}],
+          "edge": [{"point": [-3, 1]}, {"point": [0, 1]}, {"point": [3, 1]}],
           "controlImage": true, "collider": false}}]})");
     const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
     std::string scene = ReadWhole(levelScene);
@@ -196,6 +198,8 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillColourWhereItsOutlineLies)
     };
     const Probe probes[] = {
         {0.0F, -1.5F, kTint, "the fill: white texture by the piece's colour"},
+        {0.0F, 0.9F, kEdge, "the edge strip just below the curve, over the fill"},
+        {0.0F, 0.3F, kTint, "the fill below the strip's inner line"},
         {-2.5F, -2.5F, kTint, "the fill near a corner"},
         {0.0F, 3.0F, kBackground, "above the piece"},
         {4.0F, -1.0F, kBackground, "beside the piece"},
