@@ -6,10 +6,12 @@
 #include "tests/game/levels/LevelTestSupport.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Rendering/Camera.h"
 #include "game/levels/DescriptionLoader.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -213,6 +215,36 @@ TEST_F(DescriptionLoaderTest, UnconsumedLinesAreLoggedAndSkippedWithTheirBlock)
     EXPECT_EQ(8, m_Probe->count) << "the description goes on after the skipped block";
     EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
     EXPECT_TRUE(log.Contains("description line 5")) << log.Text();
+}
+
+// A particle system takes its start lifetime and speed from the first module and its
+// emission rate from the second; everything else in the modules, and the third module, is
+// read past without effect, and the description goes on after them.
+TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
+{
+    auto* managed = m_Target->AddComponent<ZozezEngine::ParticleSystem>();
+    ::ParticleSystem& system = *ScriptingObjectToNative<::ParticleSystem>(reinterpret_cast<ScriptingObjectPtr>(managed));
+    const float startSize = system.m_StartSize.scalar;
+    LogCapture log;
+    Apply("GameObject Target\n"
+          "\tComponent ParticleSystem\n"
+          "\t\tfloat lengthInSec = 9\n"
+          "\t\tGeneric InitialModule\n"
+          "\t\t\tGeneric startLifetime\n\t\t\t\tfloat scalar = 2.5\n"
+          "\t\t\tGeneric startSize\n\t\t\t\tfloat scalar = 7\n"
+          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 0.75\n"
+          "\t\tGeneric ShapeModule\n"
+          "\t\t\tGeneric startSpeed\n\t\t\t\tfloat scalar = 99\n"
+          "\t\tGeneric EmissionModule\n"
+          "\t\t\tGeneric startLifetime\n\t\t\t\tfloat scalar = 99\n"
+          "\t\t\tGeneric rate\n\t\t\t\tfloat scalar = 12\n"
+          "\tComponent LevelProbe\n\t\tint count = 4\n");
+    EXPECT_FLOAT_EQ(2.5F, system.m_StartLifetime.scalar);
+    EXPECT_FLOAT_EQ(0.75F, system.m_StartSpeed.scalar) << "the shape module's start speed has no effect";
+    EXPECT_FLOAT_EQ(12.0F, system.m_Emission.rate.scalar);
+    EXPECT_FLOAT_EQ(startSize, system.m_StartSize.scalar) << "other settings are not taken from data";
+    EXPECT_EQ(4, m_Probe->count) << "the next component is read";
+    EXPECT_EQ(0, log.Count("line not consumed")) << log.Text();
 }
 
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
