@@ -98,7 +98,7 @@ constexpr Rgb kSand{200, 180, 120};
 constexpr Rgb kStone{120, 120, 130};
 constexpr Rgb kGrass{30, 230, 30};
 
-std::string Assets()
+std::string Assets(int grassMode)
 {
     return std::string(R"({"objects": [
   {"class": "MonoScript", "id": "TerrainScript", "fields": {"m_Name": "Terrain", "m_ClassName": "Terrain",
@@ -116,7 +116,7 @@ std::string Assets()
                         "m_AlphaTextures": ["Control"], "m_AlphamapResolution": 4, "m_BaseMapResolution": 64},
     "m_DetailDatabase": {"m_PatchCount": 8, "m_PatchSamples": 4, "m_Patches": )" +
            DetailPatches() + R"(,
-      "m_DetailPrototypes": [{"prototypeTexture": "Grass", "renderMode": 2, "minWidth": 0.5, "maxWidth": 0.8,
+      "m_DetailPrototypes": [{"prototypeTexture": "Grass", "renderMode": )" + std::to_string(grassMode) + R"(, "minWidth": 0.5, "maxWidth": 0.8,
                               "minHeight": 0.8, "maxHeight": 1.2, "healthyColor": [0.26, 0.98, 0.16, 1],
                               "dryColor": [0.8, 0.74, 0.1, 1]}]}}}
 ]})";
@@ -143,12 +143,13 @@ std::string Scene(float pixelError)
 ]})";
 }
 
-// Builds the data for one pixel error and returns the player's second frame.
-bool RenderTerrain(float pixelError, const char* tag, Image& frame, std::string& why)
+// Builds the data for one pixel error and grass render mode (0 billboards, 2 waving meshes)
+// and returns the player's second frame.
+bool RenderTerrain(float pixelError, const char* tag, Image& frame, std::string& why, int grassMode = 0)
 {
     const std::string sources = CopyDataSources((std::string("terrain-scene-sources-") + tag).c_str());
     WriteFile(sources + "/scenes/Main.json", Scene(pixelError));
-    WriteFile(sources + "/assets/Terrain.json", Assets());
+    WriteFile(sources + "/assets/Terrain.json", Assets(grassMode));
     WriteFile(sources + "/terrain/Hills.png", HeightmapPNG());
     WriteFile(sources + "/terrain/Control.png", ControlPNG());
     const std::string data = MakeTestTempDir((std::string("terrain-scene-data-") + tag).c_str()) + "/Data";
@@ -236,14 +237,22 @@ TEST(TerrainSceneTest, LevelOfDetailMatchesTheFullResolutionFrameWithoutCracks)
     EXPECT_NEAR(left[3], kRed.b * 0.9615, 8) << Describe(left);
     const uint8_t* right = frame.GetRowPtr(height / 8) + (width * 4 / 5) * 4;
     EXPECT_GT(right[3], right[1] + 30) << Describe(right);
-    int grassLeft = 0, grassRight = 0;
-    for (int y = 0; y < height / 2; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const uint8_t* p = frame.GetRowPtr(y) + x * 4;
-            if (p[2] > p[1] + 40 && p[2] > p[3] + 40)
-                ++(x < width / 4 ? grassLeft : grassRight);
-        }
-    EXPECT_EQ(grassLeft, 0);
-    EXPECT_GT(grassRight, width * height / 200) << "grass on the right";
+    // Grass as camera-facing billboards here, and as waving meshes in a frame of its own.
+    const auto expectGrassOnTheRight = [width, height](const Image& picture, const char* what)
+    {
+        int grassLeft = 0, grassRight = 0;
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint8_t* p = picture.GetRowPtr(y) + x * 4;
+                if (p[2] > p[1] + 40 && p[2] > p[3] + 40)
+                    ++(x < width / 4 ? grassLeft : grassRight);
+            }
+        EXPECT_EQ(grassLeft, 0) << what;
+        EXPECT_GT(grassRight, width * height / 200) << what << " on the right";
+    };
+    expectGrassOnTheRight(frame, "billboard grass");
+    Image meshes;
+    ASSERT_TRUE(RenderTerrain(5.0F, "mesh-grass", meshes, why, 2)) << why;
+    expectGrassOnTheRight(meshes, "mesh grass");
 }

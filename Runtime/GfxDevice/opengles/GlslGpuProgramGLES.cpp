@@ -408,9 +408,12 @@ bool BindStandardAttributes(const std::string& vertexSource, ChannelAssigns* cha
     }
     if (CountOccurrences(vertexSource, "TANGENT") >= 2)
     {
+        // The first free input, or the one an earlier call gave the tangent: binding twice
+        // (before a cache lookup and again before compiling) must not move it.
         for (int input = 7; input <= 11; ++input)
         {
-            if (channels != nullptr && (channels->targetMask & (1u << input)) != 0)
+            if (channels != nullptr && (channels->targetMask & (1u << input)) != 0 &&
+                channels->GetSourceForTarget(input) != kShaderChannelTangent)
                 continue;
             const int location = input - 2;
             if (location >= limit)

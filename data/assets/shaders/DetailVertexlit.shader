@@ -4,6 +4,11 @@ Shader "Hidden/TerrainEngine/Details/Vertexlit" {
   Properties {
     _MainTex ("Base (RGB) Alpha (A)", 2D) = "white" {}
     _Cutoff ("Alpha cutoff", Float) = 0.375
+    _CameraPosition ("Camera position, 1 / detail distance squared", Vector) = (0, 0, 0, 0)
+    _CameraRight ("Camera right", Vector) = (1, 0, 0, 0)
+    _CameraUp ("Camera up", Vector) = (0, 1, 0, 0)
+    _WaveAndDistance ("Wave phase, speed, amount, distance squared", Vector) = (0, 0, 0, 0)
+    _WavingTint ("Waving tint", Color) = (1, 1, 1, 1)
   }
   SubShader {
     Tags { "Queue" = "AlphaTest" "IgnoreProjector" = "True" "RenderType" = "Grass" }
