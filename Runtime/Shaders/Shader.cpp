@@ -121,7 +121,10 @@ bool Shader::SetScript(const std::string& text)
 
 void Shader::ParseIfNeeded()
 {
-    if (!m_NeedsParsing)
+    // A shader read but not yet awoken (another shader of the same file names it while
+    // building) has text but no name yet: it is parsed now.
+    const bool readNotParsed = m_ShaderName.empty() && !m_Script.empty() && m_RuntimeShader == g_DefaultRuntimeShader;
+    if (!m_NeedsParsing && !readNotParsed)
         return;
     const std::string savedName = ShaderLang::GetCurrentShaderName();
     Parse(m_Script);

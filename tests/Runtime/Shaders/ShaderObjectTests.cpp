@@ -141,6 +141,26 @@ TEST_F(ShaderObjectTest, ScriptMapperFindsByNameAliasAndSkipsHiddenDuplicates)
     EXPECT_TRUE(none.empty());
 }
 
+// Loading a file wakes its shaders one by one: a shader whose dependency was read but has
+// not woken yet still finds it, by parsing it there and then.
+TEST_F(ShaderObjectTest, ABakedDependencyReadButNotYetAwokenIsFound)
+{
+    Shader* base = MakeShader("Shader \"Base\" { SubShader { Pass { } } }");
+    Shader* user = MakeShader("Shader \"User\" { Dependency \"BaseMapShader\" = \"Base\" SubShader { Pass { } } }");
+    Shader* readBase = Make<Shader>();
+    ReadObjectBytes(*readBase, WriteObjectBytes(*base));
+    Shader* readUser = Make<Shader>();
+    ReadObjectBytes(*readUser, WriteObjectBytes(*user));
+    readUser->GetDependencies().assign(1, PPtr<Shader>(readBase));
+    ASSERT_TRUE(readUser->IsBaked());
+
+    LogCapture log;
+    readUser->AwakeFromLoad(kAwakeLoadedFromDisk);
+    EXPECT_FALSE(log.Contains("not found")) << log.Text();
+    EXPECT_STREQ(readBase->GetName(), "Base");
+    EXPECT_EQ(ShaderLang::FindShaderByName("Base", readUser->GetDependencies(), true), readBase);
+}
+
 TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShader)
 {
     Shader* shader = MakeShader(kColorShader);
