@@ -40,11 +40,12 @@ constexpr const char* kTriggerTagB = "TriggerIgnored";
 // its marker child is switched off once the box was found.
 constexpr const char* kMarkedBoxMaterialPrefix = "MarkedBox";
 constexpr const char* kBoxMarkerChild = "Marker";
-// A part box's name in progress: its parent's name when that contains the marker text,
-// its own when the parent is the group; otherwise the box takes no part in the level.
-constexpr const char* kPartBoxMarker = "PartBox";
+// A part box's name in progress: its parent's name when that contains the marker text
+// (a holder per box, "PartBox_<n>"), its own when the parent is the group; otherwise the box
+// takes no part in the level. A group name never contains its marker.
+constexpr const char* kPartBoxMarker = "PartBox_";
 constexpr const char* kPartBoxGroup = "PartBoxes";
-constexpr const char* kCurrencyBoxMarker = "CurrencyBox";
+constexpr const char* kCurrencyBoxMarker = "CurrencyBox_";
 constexpr const char* kCurrencyBoxGroup = "CurrencyBoxes";
 // The progress key of a part type's hint offer: the prefix and the part type's name.
 constexpr const char* kPartHintPrefix = "PartHint_";
