@@ -19,7 +19,7 @@
 #include <vector>
 
 // Hears the level objects' events in order: "item", "picked", "pressed <id>", "released <id>",
-// "pickup" (a part box's class-wide notice) and "box" (its own).
+// "pickup" (a part box's class-wide notice), "box" (its own) and "event <code>" (game events).
 class ObjectEventRecorder : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(ObjectEventRecorder, ZozezEngine::MonoBehaviour);
@@ -37,6 +37,8 @@ public:
     ZZ_METHOD(OnPickup);
     void OnBox(PartBox* box) { heard.push_back(box != nullptr ? "box" : "box none"); }
     ZZ_METHOD(OnBox);
+    void OnGameCode(GameEvent e) { heard.push_back("event " + std::to_string(e.code)); }
+    ZZ_METHOD(OnGameCode);
     std::vector<std::string> heard;
 };
 
@@ -145,6 +147,7 @@ protected:
         Hear<CollectiblePickedEvent>("OnPicked");
         Hear<SwitchPressedEvent>("OnPressed");
         Hear<SwitchReleasedEvent>("OnReleased");
+        Hear<GameEvent>("OnGameCode");
         return m_Events;
     }
 
