@@ -82,9 +82,11 @@ void InflatingTarget::CheckContact(ZozezEngine::Transform* t)
             return;
         LevelManager* level = GameBehaviour::get_LevelManager();
         Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
+        // The camera target is a goal part still expected once the main part reached the goal
+        // (the camera follows the main part until then). Without one the contact cannot be
+        // measured: the target stays armed.
         ContraptionPart* focus = ZozezEngine::IsAlive(running) ? running->get_FocusPart() : nullptr;
-        // Without a camera target part the contact cannot be measured: the target stays armed.
-        if (!ZozezEngine::IsAlive(focus))
+        if (!ZozezEngine::IsAlive(focus) || focus == running->get_CentralPart())
             return;
         if ((t->get_position() - focus->get_transform()->get_position()).get_magnitude() > kReach)
             return;
