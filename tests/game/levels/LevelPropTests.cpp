@@ -264,6 +264,94 @@ TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
     }
 }
 
+TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBreaksByContact)
+{
+    const auto hit = [](Vector3 velocity, std::initializer_list<Vector3> normals)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_RelativeVelocity = velocity;
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(normals.size()));
+        int32_t i = 0;
+        for (const Vector3& normal : normals)
+            (*collision->m_Contacts)[i++].m_Normal = normal;
+        return collision;
+    };
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<Vector3> normals;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"normals pointing away give no impact", {Vector3(0.0F, 1.0F, 0.0F)}, false},
+        {"a glancing contact", {Vector3(1.0F, 0.0F, 0.0F)}, false},
+        {"the largest contact counts", {Vector3(0.0F, 1.0F, 0.0F), Vector3(0.0F, -1.0F, 0.0F)}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 5.0F, false);
+        breakable->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), c.normals));
+        EXPECT_EQ(c.breaks, breakable->get_IsBroken());
+    }
+
+    BreakableObject* byContact = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 0.5F, false);
+    byContact->breaksOnKindA = true;
+    byContact->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), {Vector3(0.0F, -1.0F, 0.0F)}));
+    EXPECT_FALSE(byContact->get_IsBroken()) << "objects that break by contact ignore impacts";
+    byContact->OnTriggerEnter(Make("plain")->AddComponent<ZozezEngine::BoxCollider>());
+    EXPECT_FALSE(byContact->get_IsBroken());
+    GameObject* breaker = Make("breaker");
+    breaker->AddComponent<ObjectBreaker>();
+    byContact->OnTriggerEnter(breaker->AddComponent<ZozezEngine::BoxCollider>());
+    EXPECT_TRUE(byContact->get_IsBroken()) << "touched by a breaker, with impact 1 above its threshold";
+}
+
+TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromTheirSources)
+{
+    GameObject* object = Make("copied breakable");
+    object->SetActive(false);
+    object->AddComponent<ZozezEngine::Rigidbody>();
+    object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.7F);
+    const auto child = [&](const char* name)
+    {
+        GameObject* made = GameObject::New(name);
+        made->get_transform()->set_parent(object->get_transform());
+        return made;
+    };
+    child("box")->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
+    child("mesh")->AddComponent<ZozezEngine::MeshCollider>();
+    child("sensor")->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* breakable = object->AddComponent<BreakableObject>();
+    breakable->makesColliderCopies = true;
+    object->SetActive(true);
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->hasLayerObjects = true;
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    breakable->RefreshColliderCopies();
+    BreakableObject::TransformList* copies = breakable->get_ColliderCopies();
+    ASSERT_NE(nullptr, copies);
+    ASSERT_EQ(3, copies->Count()) << "the trigger gets none";
+    for (int32_t i = 0; i < copies->Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* copy = copies->Get(i)->get_gameObject();
+        EXPECT_EQ(std::string(LevelNames::kBreakableCopyPrefix) + std::to_string(i), Managed::ToUtf8(copy->get_name()));
+        EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_layer());
+        ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
+        copies->Get(i)->GetComponents(ZozezEngine::TypeOf<ZozezEngine::Collider>(), colliders);
+        EXPECT_EQ(i == 2 ? 0 : 1, colliders->Count()) << "one working copy each, none for the mesh";
+    }
+    auto* sphere = copies->Get(0)->GetComponent<ZozezEngine::SphereCollider>();
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_FLOAT_EQ(0.7F, sphere->get_radius());
+    auto* box = copies->Get(1)->GetComponent<ZozezEngine::BoxCollider>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(Vector3(2.0F, 1.0F, 1.0F), box->get_size());
+}
+
 class HideableTest : public LevelObjectTest
 {
 protected:
