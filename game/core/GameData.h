@@ -240,6 +240,8 @@ public:
     // The level camera's clips of zooming into building and out to the overview.
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomInClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
+    // The level objects' clips and effects (a LevelSoundSet, which lives above this library).
+    ZZ_FIELD(ZozezEngine::ScriptableObject*, levelSounds);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

@@ -122,6 +122,12 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, buildReturns);
     ZZ_PRIVATE_FIELD(bool, initialized);
     ZZ_FIELD(LevelBounds*, levelBounds);
+    // The subject a part box's hint offer opens at; the hint display empties it.
+    ZZ_FIELD(ZozezEngine::Object*, hintSubjectSlot);
+    // The level has objects whose collider copies follow the run (breakables refresh theirs).
+    ZZ_FIELD(bool, hasLayerObjects);
+    bool get_HasLayerObjects() { return hasLayerObjects; }
+    ZZ_METHOD(get_HasLayerObjects);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -31,4 +31,42 @@ constexpr const char* kBuilderReferencesField = "references";
 constexpr const char* kBuilderDataField = "levelData";
 constexpr const char* kReferenceBundleField = "bundleName";
 constexpr const char* kReferencePathField = "assetPath";
+
+// ---- Level objects ----
+// A trigger whose object carries kTriggerTagA ignores colliders tagged kTriggerTagB.
+constexpr const char* kTriggerTagA = "ShieldedTrigger";
+constexpr const char* kTriggerTagB = "TriggerIgnored";
+// A box shows the marked found material when its material's name starts with this prefix;
+// its marker child is switched off once the box was found.
+constexpr const char* kMarkedBoxMaterialPrefix = "MarkedBox";
+constexpr const char* kBoxMarkerChild = "Marker";
+// A part box's name in progress: its parent's name when that contains the marker text
+// (a holder per box, "PartBox_<n>"), its own when the parent is the group; otherwise the box
+// takes no part in the level. A group name never contains its marker.
+constexpr const char* kPartBoxMarker = "PartBox_";
+constexpr const char* kPartBoxGroup = "PartBoxes";
+constexpr const char* kCurrencyBoxMarker = "CurrencyBox_";
+constexpr const char* kCurrencyBoxGroup = "CurrencyBoxes";
+// The progress key of a part type's hint offer: the prefix and the part type's name.
+constexpr const char* kPartHintPrefix = "PartHint_";
+// The part visual of a part box: its holder ("PartVisual_<type>") and the visual itself.
+constexpr const char* kPartVisualHolderFormat = "PartVisual_%d";
+constexpr const char* kPartVisualName = "PartVisual";
+// The configuration section and key of a box's currency reward.
+constexpr const char* kRewardSection = "BoxRewards";
+constexpr const char* kRewardKey = "box_reward";
+// Analytics source texts of the two rewarding boxes.
+constexpr const char* kPartBoxSource = "part_box";
+constexpr const char* kCurrencyBoxSource = "currency_box";
+// The resources path of the pickup effect prefab.
+constexpr const char* kPickupEffectResource = "Effects/PickupEffect";
+// Objects on this layer press switches; the inflating target seeks the same text as a tag.
+constexpr const char* kPresserLayer = "Presser";
+constexpr const char* kInflaterTag = kPresserLayer;
+// Objects with this tag (the blower's body) press switches too.
+constexpr const char* kBlowerBodyTag = "BlowerBody";
+constexpr const char* kSwitchVisualChild = "SwitchVisual";
+// Breakable objects: the layer of joint-held ones and the name prefix of collider copies.
+constexpr const char* kBreakableJointLayer = "BreakableJoint";
+constexpr const char* kBreakableCopyPrefix = "BreakableCopy";
 } // namespace LevelNames

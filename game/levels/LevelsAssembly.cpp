@@ -6,6 +6,7 @@
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 
 void RegisterLevelClasses(Managed::Image* image)
@@ -23,4 +24,5 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<JointedLevelObject>(image);
     Managed::RegisterClass<DragSample>(image);
     Managed::RegisterClass<CameraController>(image);
+    RegisterLevelObjectClasses(image);
 }

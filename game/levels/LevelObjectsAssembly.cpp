@@ -1,0 +1,42 @@
+#include "game/levels/LevelObjectsAssembly.h"
+
+#include "game/levels/BreakableObject.h"
+#include "game/levels/HideableObject.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelGoal.h"
+#include "game/levels/LevelObjectEvents.h"
+#include "game/levels/LevelSoundSet.h"
+#include "game/levels/LevelSwitch.h"
+#include "game/levels/PartBoxes.h"
+#include "game/levels/PickupEffects.h"
+
+void RegisterLevelObjectClasses(Managed::Image* image)
+{
+    Managed::RegisterClass<ItemCollectedSignal>(image);
+    Managed::RegisterClass<SwitchPressedEvent>(image);
+    Managed::RegisterClass<SwitchReleasedEvent>(image);
+    Managed::RegisterClass<LevelSoundSet>(image);
+    Managed::RegisterClass<LevelTriggerBase>(image);
+    Managed::RegisterClass<LevelGoal>(image);
+    Managed::RegisterClass<PartGoal>(image);
+    Managed::RegisterClass<PartTypeTrigger>(image);
+    Managed::RegisterClass<PartBox>(image);
+    Managed::RegisterClass<PickupNotice>(image);
+    Managed::RegisterClass<PartBoxHandler>(image);
+    Managed::RegisterClass<CurrencyBoxNotice>(image);
+    Managed::RegisterClass<CollectiblePickup>(image);
+    Managed::RegisterClass<CurrencyBox>(image);
+    Managed::RegisterClass<CollectibleSpawnPoint>(image);
+    Managed::RegisterClass<LevelCollectible>(image);
+    Managed::RegisterClass<CollectiblePickedEvent>(image);
+    Managed::RegisterClass<LevelAnalytics>(image);
+    Managed::RegisterClass<PickupEffectSpawner>(image);
+    Managed::RegisterClass<PickupPopup>(image);
+    Managed::RegisterClass<ObjectBreaker>(image);
+    Managed::RegisterClass<HingeSettings>(image);
+    Managed::RegisterClass<BreakableObject>(image);
+    Managed::RegisterClass<PartStrikeBreaker>(image);
+    Managed::RegisterClass<LevelSwitch>(image);
+    Managed::RegisterClass<HideableObject>(image);
+    Managed::RegisterClass<InflatingTarget>(image);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// LevelSoundSet: the level objects' clips and effect prefabs, the sub-asset the game data
+// names (GameData.levelSounds). Every entry may be missing: the object then stays silent
+// or shows no effect. Main thread.
+
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/ScriptableObject.h"
+
+class LevelSoundSet : public ZozezEngine::ScriptableObject
+{
+    ZZ_CLASS(LevelSoundSet, ZozezEngine::ScriptableObject);
+
+public:
+    using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
+
+    ZZ_FIELD(ZozezEngine::AudioClip*, boxCollected);
+    ZZ_FIELD(ZozezEngine::AudioClip*, collectibleCollected);
+    ZZ_FIELD(ZozezEngine::AudioClip*, hideablePickup);
+    ZZ_FIELD(ZozezEngine::AudioSource*, switchPressed);
+    ZZ_FIELD(ZozezEngine::AudioSource*, switchReleased);
+    ZZ_FIELD(ZozezEngine::AudioClip*, burstStart);
+    ZZ_FIELD(SourceArray*, currencyArrival);
+    // The inflating target's burst.
+    ZZ_FIELD(ZozezEngine::GameObject*, burstEffect);
+
+    // The game data's level sounds, or null when there is no game data or it names none.
+    static LevelSoundSet* Get();
+};

@@ -1,0 +1,438 @@
+// The level props: the switch's presses, delayed releases and releases by the level state,
+// the breakable object's chain, parking and restore with its joints, the part-strike
+// breaker, the hideable pickup and the inflating target.
+
+#include "tests/game/levels/LevelObjectTestFixture.h"
+
+#include "game/levels/BreakableObject.h"
+#include "game/levels/HideableObject.h"
+#include "game/levels/LevelSwitch.h"
+#include "managed/engine/Renderer.h"
+#include "platform/runtime/ManagedException.h"
+
+#include <algorithm>
+
+namespace LevelObjectTests
+{
+using ZozezEngine::GameObject;
+
+namespace
+{
+int Count(const std::vector<std::string>& heard, const std::string& what)
+{
+    return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+}
+} // namespace
+
+class LevelSwitchTest : public LevelObjectTest
+{
+protected:
+    LevelSwitch* MakeSwitch(int32_t identifier)
+    {
+        GameObject* object = Make("switch");
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        GameObject* visual = GameObject::New(LevelNames::kSwitchVisualChild);
+        visual->get_transform()->set_parent(object->get_transform());
+        auto* level = object->AddComponent<LevelSwitch>();
+        level->switchIdentifier = identifier;
+        RunGameFrame(0.02);
+        return level;
+    }
+
+    ZozezEngine::Collider* Presser()
+    {
+        GameObject* object = Make("presser");
+        object->set_layer(kPresserLayerIndex);
+        return object->AddComponent<ZozezEngine::BoxCollider>();
+    }
+
+    ZozezEngine::Collider* BlowerBody()
+    {
+        GameObject* object = Make("blower body");
+        object->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
+        return object->AddComponent<ZozezEngine::BoxCollider>();
+    }
+};
+
+TEST_F(LevelSwitchTest, APresserPressesAndLeavingReleasesAfterTheDelayUnlessItComesBack)
+{
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(7);
+    ZozezEngine::Collider* presser = Presser();
+    ZozezEngine::Collider* stranger = Make("stranger")->AddComponent<ZozezEngine::BoxCollider>();
+
+    floorSwitch->OnTriggerEnter(stranger);
+    EXPECT_TRUE(events->heard.empty()) << "other objects do not press";
+    floorSwitch->OnTriggerEnter(presser);
+    EXPECT_EQ(std::vector<std::string>({"pressed 7"}), events->heard);
+    EXPECT_FALSE(floorSwitch->switchVisual->get_activeSelf()) << "the visual hides while pressed";
+
+    floorSwitch->OnTriggerExit(presser);
+    RunGameFrame(0.05);
+    floorSwitch->OnTriggerEnter(presser);
+    Frames(5, 0.1);
+    EXPECT_EQ(0, Count(events->heard, "released 7")) << "back within the delay";
+
+    floorSwitch->OnTriggerExit(presser);
+    RunGameFrame(0.05);
+    EXPECT_EQ(0, Count(events->heard, "released 7"));
+    Frames(2, 0.05);
+    EXPECT_EQ(1, Count(events->heard, "released 7")) << "0.1 s after leaving";
+    EXPECT_TRUE(floorSwitch->switchVisual->get_activeSelf());
+
+    floorSwitch->releaseDelay = 2.0F;
+    floorSwitch->OnTriggerStay(presser);
+    floorSwitch->OnTriggerExit(presser);
+    Frames(19, 0.1);
+    EXPECT_EQ(1, Count(events->heard, "released 7"));
+    Frames(2, 0.1);
+    EXPECT_EQ(2, Count(events->heard, "released 7")) << "after its own delay of 2 s";
+}
+
+TEST_F(LevelSwitchTest, AOneShotSwitchStaysPressedUntilTheBlowerBodyLeaves)
+{
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(3);
+    floorSwitch->oneShot = true;
+    ZozezEngine::Collider* presser = Presser();
+    floorSwitch->OnTriggerEnter(presser);
+    floorSwitch->OnTriggerExit(presser);
+    floorSwitch->OnTriggerEnter(presser);
+    floorSwitch->OnTriggerStay(presser);
+    Frames(5, 0.1);
+    EXPECT_EQ(std::vector<std::string>({"pressed 3"}), events->heard);
+
+    floorSwitch->OnTriggerExit(BlowerBody());
+    Frames(2, 0.1);
+    EXPECT_EQ(std::vector<std::string>({"pressed 3", "released 3"}), events->heard);
+}
+
+TEST_F(LevelSwitchTest, StartingARunFromBuildingOrLeavingARunReleasesIt)
+{
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(5);
+    struct Step
+    {
+        int32_t from;
+        int32_t to;
+        bool releases;
+    };
+    const Step steps[] = {{1, 6, true}, {2, 6, false}, {6, 1, true}, {9, 14, true}, {6, 8, false}, {4, 1, false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(step.from) + " -> " + std::to_string(step.to));
+        floorSwitch->OnTriggerEnter(Presser());
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(step.from, 0));
+        events->heard.clear();
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(step.to, step.from));
+        EXPECT_EQ(step.releases ? 1 : 0, Count(events->heard, "released 5"));
+        EXPECT_EQ(!step.releases, floorSwitch->get_IsPressed());
+    }
+}
+
+class BreakableTest : public LevelObjectTest
+{
+protected:
+    // Set up before its first enable, as the level's data would.
+    BreakableObject* MakeBreakable(Vector3 at, float threshold, bool chain, bool jointMode = false)
+    {
+        GameObject* object = Make("breakable");
+        object->SetActive(false);
+        object->get_transform()->set_position(at);
+        object->AddComponent<ZozezEngine::BoxCollider>();
+        object->AddComponent<ZozezEngine::Rigidbody>();
+        auto* breakable = object->AddComponent<BreakableObject>();
+        breakable->breakThreshold = threshold;
+        breakable->chainReaction = chain;
+        breakable->breaksByJoint = jointMode;
+        object->SetActive(true);
+        return breakable;
+    }
+
+    static bool Parked(BreakableObject* breakable)
+    {
+        return breakable->get_transform()->get_position() == Vector3(0.0F, -1000.0F, 0.0F);
+    }
+};
+
+TEST_F(BreakableTest, AChainBreaksEveryMemberWithinTwoUnitsOnceAndEnds)
+{
+    BreakableObject* first = MakeBreakable(Vector3(0.0F, 20.0F, 0.0F), 1.0F, true);
+    BreakableObject* second = MakeBreakable(Vector3(1.5F, 20.0F, 0.0F), 1.0F, true);
+    BreakableObject* third = MakeBreakable(Vector3(3.0F, 20.0F, 0.0F), 1.0F, false);
+    // Joint mode without its joint: it breaks when asked, and its own chain ends.
+    BreakableObject* jointless = MakeBreakable(Vector3(0.0F, 21.5F, 0.0F), 1.0F, true, true);
+    BreakableObject* far = MakeBreakable(Vector3(10.0F, 20.0F, 0.0F), 1.0F, true);
+    BreakableObject* sturdy = MakeBreakable(Vector3(-1.0F, 20.0F, 0.0F), 100.0F, false);
+    RunGameFrame(0.02);
+    // Its first enable gave it a joint one physics step later; the joint snaps.
+    ASSERT_NE(nullptr, jointless->GetComponent<ZozezEngine::FixedJoint>());
+    ZozezEngine::Object::DestroyImmediate(jointless->GetComponent<ZozezEngine::FixedJoint>());
+
+    first->Break(5.0F);
+    for (BreakableObject* broken : {first, second, third, jointless})
+    {
+        EXPECT_TRUE(broken->get_IsBroken());
+        EXPECT_TRUE(Parked(broken));
+        EXPECT_TRUE(broken->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic());
+    }
+    EXPECT_FALSE(far->get_IsBroken()) << "beyond two units of every member";
+    EXPECT_FALSE(sturdy->get_IsBroken()) << "the impact is below its threshold";
+
+    jointless->get_transform()->set_position(Vector3(0.0F, 30.0F, 0.0F));
+    jointless->Break(5.0F);
+    EXPECT_FALSE(Parked(jointless)) << "a broken object ignores further breaks, in joint mode too";
+
+    BreakableObject* unbreakable = MakeBreakable(Vector3(20.0F, 20.0F, 0.0F), 0.0F, false);
+    unbreakable->breakThreshold = std::numeric_limits<float>::infinity();
+    unbreakable->Break(1e30F);
+    EXPECT_FALSE(unbreakable->get_IsBroken()) << "the default threshold never breaks by impact";
+}
+
+TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepLater)
+{
+    GameObject* anchor = Make("anchor");
+    anchor->get_transform()->set_position(Vector3(5.0F, 6.0F, 0.0F));
+    auto* anchorBody = anchor->AddComponent<ZozezEngine::Rigidbody>();
+    anchorBody->set_isKinematic(true);
+    GameObject* object = Make("hanging breakable");
+    object->SetActive(false);
+    object->get_transform()->set_position(Vector3(5.0F, 5.0F, 0.0F));
+    object->AddComponent<ZozezEngine::BoxCollider>();
+    object->AddComponent<ZozezEngine::Rigidbody>();
+    object->AddComponent<ZozezEngine::FixedJoint>()->set_connectedBody(anchorBody);
+    auto* hinge = object->AddComponent<ZozezEngine::HingeJoint>();
+    hinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+    hinge->set_useMotor(true);
+    auto* breakable = object->AddComponent<BreakableObject>();
+    breakable->breaksByJoint = true;
+    breakable->breakThreshold = 50.0F;
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_EQ(kBreakableJointLayerIndex, object->get_layer());
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::FixedJoint>());
+    ZozezEngine::Object::DestroyImmediate(hinge);
+    breakable->Break(0.0F);
+    ASSERT_TRUE(breakable->get_IsBroken()) << "its joint snapped";
+    ASSERT_TRUE(Parked(breakable));
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EXPECT_FALSE(breakable->get_IsBroken());
+    EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), object->get_transform()->get_position()) << "the pose at once";
+    EXPECT_TRUE(object->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic()) << "startKinematic";
+    EXPECT_EQ(nullptr, object->GetComponent<ZozezEngine::FixedJoint>()) << "the joints wait a physics step";
+    RunGameFrame(0.02);
+    auto* fixed = object->GetComponent<ZozezEngine::FixedJoint>();
+    ASSERT_NE(nullptr, fixed);
+    EXPECT_FLOAT_EQ(50.0F, fixed->get_breakForce());
+    auto* restored = object->GetComponent<ZozezEngine::HingeJoint>();
+    ASSERT_NE(nullptr, restored);
+    EXPECT_TRUE(restored->get_useMotor());
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 1.0F), restored->get_axis());
+}
+
+TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
+{
+    GameObject* prop = Make("prop");
+    prop->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(4.0F, 1.0F, 4.0F));
+    prop->AddComponent<ZozezEngine::Rigidbody>();
+    auto* breakable = prop->AddComponent<BreakableObject>();
+    prop->AddComponent<PartStrikeBreaker>();
+
+    struct Case
+    {
+        int32_t partType;
+        bool sendsBelow;
+    };
+    for (const Case& c : {Case{5, false}, Case{45, true}})
+    {
+        SCOPED_TRACE(c.partType);
+        prop->get_transform()->set_position(Vector3(0.0F, 0.0F, 0.0F));
+        GameObject* striker = Make("striker");
+        striker->get_transform()->set_position(Vector3(0.0F, 1.5F, 0.0F));
+        striker->AddComponent<ZozezEngine::BoxCollider>();
+        striker->AddComponent<ZozezEngine::Rigidbody>();
+        striker->AddComponent<ContraptionPart>()->partType = c.partType;
+        for (int i = 0; i < 60 && prop->get_transform()->get_position().y > -10.0F; ++i)
+            RunGameFrame(0.02);
+        EXPECT_EQ(c.sendsBelow, prop->get_transform()->get_position().y < -999.0F);
+        EXPECT_FALSE(breakable->get_IsBroken());
+        ZozezEngine::Object::DestroyImmediate(striker);
+    }
+}
+
+TEST_F(BreakableTest, AHitBreaksByItsLargestImpactAlongAContactNormalUnlessItBreaksByContact)
+{
+    const auto hit = [](Vector3 velocity, std::initializer_list<Vector3> normals)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_RelativeVelocity = velocity;
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(normals.size()));
+        int32_t i = 0;
+        for (const Vector3& normal : normals)
+            (*collision->m_Contacts)[i++].m_Normal = normal;
+        return collision;
+    };
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<Vector3> normals;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"normals pointing away give no impact", {Vector3(0.0F, 1.0F, 0.0F)}, false},
+        {"a glancing contact", {Vector3(1.0F, 0.0F, 0.0F)}, false},
+        {"the largest contact counts", {Vector3(0.0F, 1.0F, 0.0F), Vector3(0.0F, -1.0F, 0.0F)}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BreakableObject* breakable = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 5.0F, false);
+        breakable->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), c.normals));
+        EXPECT_EQ(c.breaks, breakable->get_IsBroken());
+    }
+
+    BreakableObject* byContact = MakeBreakable(Vector3(0.0F, 40.0F, 0.0F), 0.5F, false);
+    byContact->breaksOnKindA = true;
+    byContact->OnCollisionEnter(hit(Vector3(0.0F, -6.0F, 0.0F), {Vector3(0.0F, -1.0F, 0.0F)}));
+    EXPECT_FALSE(byContact->get_IsBroken()) << "objects that break by contact ignore impacts";
+    byContact->OnTriggerEnter(Make("plain")->AddComponent<ZozezEngine::BoxCollider>());
+    EXPECT_FALSE(byContact->get_IsBroken());
+    GameObject* breaker = Make("breaker");
+    breaker->AddComponent<ObjectBreaker>();
+    byContact->OnTriggerEnter(breaker->AddComponent<ZozezEngine::BoxCollider>());
+    EXPECT_TRUE(byContact->get_IsBroken()) << "touched by a breaker, with impact 1 above its threshold";
+}
+
+TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromTheirSources)
+{
+    GameObject* object = Make("copied breakable");
+    object->SetActive(false);
+    object->AddComponent<ZozezEngine::Rigidbody>();
+    object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.7F);
+    const auto child = [&](const char* name)
+    {
+        GameObject* made = GameObject::New(name);
+        made->get_transform()->set_parent(object->get_transform());
+        return made;
+    };
+    child("box")->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
+    child("mesh")->AddComponent<ZozezEngine::MeshCollider>();
+    child("sensor")->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* breakable = object->AddComponent<BreakableObject>();
+    breakable->makesColliderCopies = true;
+    object->SetActive(true);
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->hasLayerObjects = true;
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    breakable->RefreshColliderCopies();
+    BreakableObject::TransformList* copies = breakable->get_ColliderCopies();
+    ASSERT_NE(nullptr, copies);
+    ASSERT_EQ(3, copies->Count()) << "the trigger gets none";
+    for (int32_t i = 0; i < copies->Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* copy = copies->Get(i)->get_gameObject();
+        EXPECT_EQ(std::string(LevelNames::kBreakableCopyPrefix) + std::to_string(i), Managed::ToUtf8(copy->get_name()));
+        EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_layer());
+        ZozezEngine::Component::ComponentList* colliders = ZozezEngine::Component::ComponentList::New();
+        copies->Get(i)->GetComponents(ZozezEngine::TypeOf<ZozezEngine::Collider>(), colliders);
+        EXPECT_EQ(i == 2 ? 0 : 1, colliders->Count()) << "one working copy each, none for the mesh";
+    }
+    auto* sphere = copies->Get(0)->GetComponent<ZozezEngine::SphereCollider>();
+    ASSERT_NE(nullptr, sphere);
+    EXPECT_FLOAT_EQ(0.7F, sphere->get_radius());
+    auto* box = copies->Get(1)->GetComponent<ZozezEngine::BoxCollider>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(Vector3(2.0F, 1.0F, 1.0F), box->get_size());
+}
+
+class HideableTest : public LevelObjectTest
+{
+protected:
+    HideableObject* MakeHideable()
+    {
+        GameObject* object = Make("hideable");
+        object->AddComponent<ZozezEngine::MeshRenderer>();
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        object->AddComponent<ZozezEngine::Rigidbody>();
+        GameObject* child = GameObject::New("hideable child");
+        child->AddComponent<ZozezEngine::MeshRenderer>();
+        child->get_transform()->set_parent(object->get_transform());
+        return object->AddComponent<HideableObject>();
+    }
+};
+
+TEST_F(HideableTest, AContactCollectsAndHidesItOnceButNotAfterCompletion)
+{
+    ObjectEventRecorder* events = Events();
+    GameObject* effect = Make("hideable effect");
+    effect->AddComponent<SpawnCounter>();
+    SpawnCounter::count = 0;
+    HideableObject* hideable = MakeHideable();
+    hideable->pickupEffect = effect;
+    ZozezEngine::Collider* anything = Make("anything")->AddComponent<ZozezEngine::BoxCollider>();
+
+    hideable->OnTriggerEnter(anything);
+    hideable->OnTriggerEnter(anything);
+    EXPECT_TRUE(hideable->get_IsCollected());
+    EXPECT_TRUE(hideable->get_IsHidden());
+    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
+    EXPECT_EQ(1, SpawnCounter::count);
+    EXPECT_FALSE(hideable->GetComponent<ZozezEngine::Renderer>()->get_enabled());
+    EXPECT_FALSE(hideable->get_transform()->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(hideable->GetComponent<ZozezEngine::Collider>()->get_enabled());
+    EXPECT_TRUE(hideable->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic());
+
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->gameState = 8;
+    HideableObject* late = MakeHideable();
+    late->OnTriggerEnter(anything);
+    EXPECT_FALSE(late->get_IsCollected()) << "the level is completed";
+}
+
+TEST_F(LevelObjectTest, ATaggedPartNearTheCameraTargetInflatesTheTargetWhichBurstsOnce)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {2, 0, 36}, {-2, 0, 5}}, true);
+    Contraption* running = level->get_ContraptionRunning();
+    ContraptionPart* frame = running->FindPartOfType(5);
+    ContraptionPart* goalPart = running->FindPartOfType(36);
+    GameObject* sensorChild = GameObject::New("frame sensor");
+    sensorChild->get_transform()->set_parent(frame->get_transform());
+    frame->get_gameObject()->set_tag(Managed::NewString(LevelNames::kInflaterTag));
+    GameObject* targetObject = Make("target");
+    targetObject->AddComponent<ZozezEngine::MeshRenderer>();
+    auto* target = targetObject->AddComponent<InflatingTarget>();
+    const int32_t id = targetObject->GetInstanceID();
+
+    target->CheckContact(sensorChild->get_transform());
+    EXPECT_FALSE(target->triggered) << "no camera target part before the main part reached the goal";
+    level->RegisterPartAtGoal(10);
+    ASSERT_EQ(goalPart, running->get_FocusPart());
+    frame->get_transform()->set_position(goalPart->get_transform()->get_position() + Vector3(2.5F, 0.0F, 0.0F));
+    target->CheckContact(sensorChild->get_transform());
+    EXPECT_FALSE(target->triggered) << "too far from the camera target";
+
+    ContraptionPart* balloon = Part(2);
+    balloon->get_gameObject()->set_tag(Managed::NewString(LevelNames::kInflaterTag));
+    balloon->get_transform()->set_position(goalPart->get_transform()->get_position());
+    target->CheckContact(balloon->get_transform());
+    EXPECT_FALSE(target->triggered) << "parts of types 1 to 3 never trigger it";
+
+    frame->get_transform()->set_position(goalPart->get_transform()->get_position() + Vector3(1.5F, 0.0F, 0.0F));
+    const int32_t events = level->eventCount;
+    target->CheckContact(sensorChild->get_transform());
+    target->CheckContact(sensorChild->get_transform());
+    EXPECT_TRUE(target->triggered) << "the tag is found above the touching transform";
+    for (int i = 0; i < 200 && ::Object::IDToPointer(id) != nullptr; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "removed after its burst";
+    EXPECT_EQ(events + 1, level->eventCount) << "one level event";
+    EXPECT_EQ(34, target->get_SwellSteps()) << "speeds 1.0, 0.97, ... 0.01";
+}
+} // namespace LevelObjectTests

@@ -1,0 +1,218 @@
+// The contact rules of the level-object bases and the goals on a running contraption: which
+// touching parts reach the part sought or collect a box, the tag exception, the goal test
+// with a second required part, and the one-way goal flags.
+
+#include "tests/game/levels/LevelObjectTestFixture.h"
+
+#include "game/levels/LevelGoal.h"
+#include "platform/runtime/ManagedException.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Renderer.h"
+
+#include <algorithm>
+
+namespace LevelObjectTests
+{
+namespace
+{
+// Parts that are not neighbours on the grid form groups of their own.
+ContraptionPart* PartOfType(LevelManager* level, int32_t type)
+{
+    return level->get_ContraptionRunning()->FindPartOfType(type);
+}
+
+void PlaceFrom(ContraptionPart* anchor, ContraptionPart* part, float dx)
+{
+    part->get_transform()->set_position(anchor->get_transform()->get_position() + Vector3(dx, 0.0F, 0.0F));
+}
+} // namespace
+
+TEST_F(LevelObjectTest, ABoxIsCollectedByTheMainGroupANearGroupOrALoosePartOfType45)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {2, 0, 5}, {-2, 0, 45}});
+    ContraptionPart* main = PartOfType(level, 10);
+    ContraptionPart* frame = PartOfType(level, 5);
+    ContraptionPart* loose = PartOfType(level, 45);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, loose);
+    level->get_ContraptionRunning()->UpdateConnectedGroups();
+    ASSERT_NE(main->get_GroupIndex(), frame->get_GroupIndex()) << "the frame is not joined to the main part";
+
+    struct Case
+    {
+        const char* what;
+        ContraptionPart* touching;
+        float distance; // from the main part
+        bool collects;
+    };
+    const Case cases[] = {
+        {"the main part itself", main, 0.0F, true},
+        {"a detached group 2.4 units away", frame, 2.4F, true},
+        {"a detached group 2.6 units away", frame, 2.6F, false},
+        {"a loose part of type 45 far away", loose, 10.0F, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.touching != main)
+            PlaceFrom(main, c.touching, c.distance);
+        auto* box = Make("box")->AddComponent<PartBox>();
+        box->OnTriggerEnter(ColliderOf(c.touching));
+        EXPECT_EQ(c.collects, box->collected);
+        EXPECT_EQ(c.collects, box->get_IsHidden());
+    }
+
+    auto* box = Make("box at completion")->AddComponent<PartBox>();
+    level->gameState = 8;
+    box->OnTriggerEnter(ColliderOf(main));
+    EXPECT_FALSE(box->collected) << "nothing is collected once the level is completed";
+}
+
+TEST_F(LevelObjectTest, ATriggerSeeksTheMainPartThenItsGoalPartAndIgnoresTheTaggedPair)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {0, 1, 36}, {2, 0, 5}}, true);
+    ContraptionPart* main = PartOfType(level, 10);
+    ContraptionPart* goalPart = PartOfType(level, 36);
+    ContraptionPart* frame = PartOfType(level, 5);
+    ASSERT_NE(nullptr, goalPart);
+    level->get_ContraptionRunning()->UpdateConnectedGroups();
+    ASSERT_EQ(main->get_GroupIndex(), goalPart->get_GroupIndex()) << "the goal part sits on the main part";
+
+    auto* plain = Make("trigger")->AddComponent<ReachRecorder>();
+    plain->OnTriggerEnter(ColliderOf(main));
+    EXPECT_EQ(std::vector<int32_t>({10}), plain->reached) << "without a goal part type: the main part once";
+
+    auto* seeking = Make("trigger 36")->AddComponent<ReachRecorder>();
+    seeking->goalPartType = 36;
+    seeking->OnTriggerEnter(ColliderOf(goalPart));
+    EXPECT_EQ(std::vector<int32_t>({10, 36}), seeking->reached) << "the main part first, then part 36";
+
+    PlaceFrom(main, frame, 20.0F);
+    auto* far = Make("trigger far")->AddComponent<ReachRecorder>();
+    far->goalPartType = 36;
+    far->OnTriggerEnter(ColliderOf(frame));
+    EXPECT_TRUE(far->reached.empty()) << "a far group reaches nothing";
+
+    auto* shielded = Make("shielded")->AddComponent<ReachRecorder>();
+    shielded->get_gameObject()->set_tag(Managed::NewString(LevelNames::kTriggerTagA));
+    System::String* runningTag = main->get_gameObject()->get_tag();
+    main->get_gameObject()->set_tag(Managed::NewString(LevelNames::kTriggerTagB));
+    shielded->OnTriggerEnter(ColliderOf(main));
+    EXPECT_TRUE(shielded->reached.empty()) << "the tagged pair is ignored";
+    main->get_gameObject()->set_tag(runningTag);
+    shielded->OnTriggerEnter(ColliderOf(main));
+    EXPECT_EQ(std::vector<int32_t>({10}), shielded->reached);
+
+    PlaceFrom(main, frame, 0.0F);
+    level->SetGameState(1);
+    auto* building = Make("trigger while building")->AddComponent<ReachRecorder>();
+    building->OnTriggerEnter(ColliderOf(frame));
+    EXPECT_TRUE(building->reached.empty()) << "no running contraption, no reaction";
+}
+
+class GoalTest : public LevelObjectTest
+{
+protected:
+    template <class T> T* MakeGoal(int32_t goalPartType)
+    {
+        ZozezEngine::GameObject* object = Make("goal");
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        T* goal = object->template AddComponent<T>();
+        LevelGoal* base = goal;
+        base->goalPartType = goalPartType;
+        base->flagObject = Make("flag");
+        base->flagObject->AddComponent<ZozezEngine::Animation>();
+        base->goalParticles = Make("goal particles")->AddComponent<ZozezEngine::ParticleSystem>();
+        base->goalParticles->Play();
+        return goal;
+    }
+};
+
+TEST_F(GoalTest, TheMainPartRegistersAndPart36InTheSameRunCompletesTheLevelOnce)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {2, 0, 36}}, true);
+    ContraptionPart* main = PartOfType(level, 10);
+    ContraptionPart* goalPart = PartOfType(level, 36);
+    auto* goal = MakeGoal<LevelGoal>(36);
+    StateRecorder* states = Listen();
+    ObjectEventRecorder* events = Events();
+
+    PlaceFrom(main, goalPart, 30.0F);
+    goal->OnTriggerEnter(ColliderOf(main));
+    EXPECT_EQ(6, level->get_GameState()) << "the main part alone does not complete a level asking for part 36";
+    EXPECT_FALSE(goal->get_Reached());
+    EXPECT_TRUE(goal->goalParticles->get_isPlaying());
+    EXPECT_EQ(goalPart, level->get_ContraptionRunning()->get_FocusPart()) << "the camera turns to part 36";
+
+    goal->OnTriggerEnter(ColliderOf(goalPart));
+    EXPECT_EQ(8, level->get_GameState());
+    EXPECT_TRUE(goal->get_Reached());
+    EXPECT_TRUE(goal->get_Finished());
+    EXPECT_FALSE(goal->goalParticles->get_isPlaying());
+    EXPECT_FALSE(goal->GetComponent<ZozezEngine::Collider>()->get_enabled());
+    goal->OnTriggerEnter(ColliderOf(goalPart));
+    goal->OnTriggerEnter(ColliderOf(main));
+    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard) << "one signal";
+    int completions = 0;
+    for (const auto& heard : states->heard)
+        completions += heard.first == 8 ? 1 : 0;
+    EXPECT_EQ(1, completions);
+}
+
+TEST_F(GoalTest, APartGoalRegistersItsPartOnceAndNeverCompletes)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}, {2, 0, 36}}, true);
+    ContraptionPart* goalPart = PartOfType(level, 36);
+    auto* goal = MakeGoal<PartGoal>(36);
+    ObjectEventRecorder* events = Events();
+
+    goal->OnTriggerEnter(ColliderOf(goalPart));
+    EXPECT_TRUE(goal->get_Reached());
+    EXPECT_TRUE(level->partsAtGoal->ContainsKey(36));
+    EXPECT_FALSE(level->partsAtGoal->ContainsKey(10)) << "the main part is not sought";
+    EXPECT_FALSE(goal->goalParticles->get_isPlaying());
+    goal->goalParticles->Play();
+    goal->OnTriggerEnter(ColliderOf(goalPart));
+    EXPECT_TRUE(goal->goalParticles->get_isPlaying()) << "a second arrival does nothing";
+    EXPECT_EQ(6, level->get_GameState());
+    EXPECT_TRUE(events->heard.empty()) << "no signal from a part goal";
+}
+
+TEST_F(GoalTest, AGoalWithoutItsFlagRegistersThePartButStaysArmed)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    auto* goal = MakeGoal<LevelGoal>(0);
+    goal->flagObject = nullptr;
+    EXPECT_THROW(goal->OnTriggerEnter(ColliderOf(PartOfType(level, 10))), Managed::ManagedException)
+        << "the level data's fault surfaces as the runtime's null-reference failure";
+    EXPECT_TRUE(level->get_GoalReached()) << "registered before the failure";
+    EXPECT_FALSE(goal->get_Reached());
+    EXPECT_NE(8, level->get_GameState());
+}
+
+TEST_F(GoalTest, TheFlagScrollsAndWrapsAndTheMarkerBobsAroundItsStart)
+{
+    auto* goal = MakeGoal<LevelGoal>(0);
+    goal->flagObject->AddComponent<ZozezEngine::MeshRenderer>();
+    goal->bobObject = Make("marker");
+    goal->bobObject->get_transform()->set_position(Vector3(3.0F, 2.0F, 0.0F));
+    RunGameFrame(0.1);
+    ASSERT_NE(nullptr, goal->flagMaterial);
+    float lowest = 10.0F;
+    float highest = -10.0F;
+    for (int i = 0; i < 50; ++i)
+    {
+        RunGameFrame(0.1);
+        const float y = goal->bobObject->get_transform()->get_position().y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        const float offset = goal->flagMaterial->get_mainTextureOffset().y;
+        EXPECT_LE(offset, 0.0F);
+        EXPECT_GE(offset, -1.0F);
+    }
+    EXPECT_NEAR(1.75F, lowest, 0.02F);
+    EXPECT_NEAR(2.25F, highest, 0.02F);
+}
+} // namespace LevelObjectTests

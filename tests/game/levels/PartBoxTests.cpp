@@ -1,0 +1,303 @@
+// The collectable boxes: the reward paid once per box and level (doubled by the boost,
+// withheld under text option A or without a configured reward), the part grant and hint
+// offer of a first opening, the naming rule, the found look on return to building, the
+// level collectible's events, the analytics reports and the pickup effects.
+
+#include "tests/game/levels/LevelObjectTestFixture.h"
+
+#include "game/levels/LevelAnalytics.h"
+#include "game/levels/PickupEffects.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/Services.h"
+#include "managed/engine/Renderer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace LevelObjectTests
+{
+class PartBoxTest : public LevelObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelObjectTest::SetUp();
+        // Delayed spawns of earlier tests run on the shared host.
+        CoroutineHost::get_Instance()->StopAllCoroutines();
+        GameObject* effect = Make("pickup effect");
+        effect->AddComponent<SpawnCounter>();
+        SpawnCounter::count = 0;
+        PickupEffectSpawner::effectPrefab = effect;
+        m_Config = Configure("{\"BoxRewards\": {\"box_reward\": \"5\"}}");
+    }
+    void TearDown() override
+    {
+        PickupEffectSpawner::effectPrefab = nullptr;
+        CoroutineHost::get_Instance()->StopAllCoroutines();
+        LevelObjectTest::TearDown();
+    }
+
+    using GameObject = ZozezEngine::GameObject;
+
+    // A box of the kind under a parent of that name, started by one frame.
+    template <class T> T* MakeBox(const std::string& name, const char* parentName)
+    {
+        GameObject* parent = Make(parentName);
+        GameObject* object = Make(name.c_str());
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        object->AddComponent<ZozezEngine::MeshRenderer>();
+        object->get_transform()->set_parent(parent->get_transform());
+        object->get_transform()->set_position(Vector3(1.0F, 2.0F, 0.0F));
+        T* box = object->template AddComponent<T>();
+        RunGameFrame(0.02);
+        return box;
+    }
+
+    System::String* Level() { return m_Flow->get_CurrentLevelName(); }
+    static System::String* Text(const std::string& text) { return Managed::NewString(text.c_str()); }
+
+    ConfigData* m_Config = nullptr;
+};
+
+TEST_F(PartBoxTest, ACurrencyBoxPaysItsRewardOnceDoubledByTheBoostWithOneEffectASecond)
+{
+    Make("boost")->AddComponent<Cooldown>()->Begin(1000.0F);
+    const std::string name = UniqueName();
+    auto* box = MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup);
+    const int32_t before = GameProgress::GetCurrency();
+    box->Collect();
+    EXPECT_EQ(before + 10, GameProgress::GetCurrency());
+    EXPECT_EQ(2, GameProgress::GetBoxState(Level(), Text(name)));
+    EXPECT_EQ(1, SpawnCounter::count) << "the first effect at once";
+    for (int i = 0; i < 85; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(9, SpawnCounter::count) << "one a second";
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(10, SpawnCounter::count) << "the last nine seconds later";
+
+    auto* again = MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup);
+    again->Collect();
+    EXPECT_EQ(before + 10, GameProgress::GetCurrency()) << "once per box and level";
+}
+
+TEST_F(PartBoxTest, WithoutARewardOrUnderTextOptionAABoxRecordsTheFindAndPaysLater)
+{
+    struct Case
+    {
+        const char* what;
+        const char* config;
+        bool optionA;
+        int32_t state;
+        int32_t paid;
+    };
+    const Case cases[] = {
+        {"no reward section", "{}", false, 1, 0},
+        {"a reward of 0", "{\"BoxRewards\": {\"box_reward\": \"0\"}}", false, 1, 0},
+        {"text option A", "{\"BoxRewards\": {\"box_reward\": \"5\"}}", true, 1, 0},
+        {"the reward", "{\"BoxRewards\": {\"box_reward\": \"5\"}}", false, 2, 5},
+    };
+    GameSettings* settings = GameSettings::get_Instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Config->ParseJson(Managed::NewString(c.config));
+        settings->settings->textOptionA = c.optionA ? Text(GameSettings::kTextOptionAValue) : nullptr;
+        const std::string name = UniqueName();
+        const int32_t before = GameProgress::GetCurrency();
+        MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup)->Collect();
+        EXPECT_EQ(c.state, GameProgress::GetBoxState(Level(), Text(name)));
+        EXPECT_EQ(before + c.paid, GameProgress::GetCurrency());
+        if (c.state != 1)
+            continue;
+        // A later visit with the reward and without the option pays and moves to 2.
+        m_Config->ParseJson(Managed::NewString("{\"BoxRewards\": {\"box_reward\": \"5\"}}"));
+        settings->settings->textOptionA = nullptr;
+        MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup)->Collect();
+        EXPECT_EQ(2, GameProgress::GetBoxState(Level(), Text(name)));
+        EXPECT_EQ(before + 5, GameProgress::GetCurrency());
+    }
+}
+
+TEST_F(PartBoxTest, TheBoxNameInProgressFollowsItsParent)
+{
+    struct Case
+    {
+        std::string parent;
+        bool ownName;
+        bool hidden;
+    };
+    const std::string holder = std::string(LevelNames::kPartBoxMarker) + "7";
+    const Case cases[] = {
+        {holder, false, false},
+        {LevelNames::kPartBoxGroup, true, false},
+        {"Scenery", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.parent);
+        const std::string name = UniqueName();
+        auto* box = MakeBox<CollectiblePickup>(name, c.parent.c_str());
+        const std::string expected = c.hidden ? "" : (c.ownName ? name : c.parent);
+        EXPECT_EQ(expected, Managed::ToUtf8(box->progressName));
+        EXPECT_EQ(c.hidden, box->get_IsHidden());
+    }
+}
+
+TEST_F(PartBoxTest, AFirstOpeningGrantsThePartRaisesItsEventsAndArmsTheHintOnce)
+{
+    ObjectEventRecorder* events = Events();
+    const std::string name = UniqueName();
+    auto* box = MakeBox<CollectiblePickup>(name, LevelNames::kPartBoxGroup);
+    box->partType = 5;
+    box->partAmount = 3;
+    box->hintSubject = Make("hint subject");
+    box->add_Collected(RecorderDelegate<PartBoxHandler>("OnBox", 1));
+    CollectiblePickup::add_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    LevelManager* level = MakeLevelManager(UniqueName());
+    GameProgress::SetBool(box->get_HintKey(), false, ProgressTarget::Local);
+    const int32_t before = GameProgress::GetLevelPartCountA(Level(), 5);
+
+    box->Collect();
+    CollectiblePickup::remove_AnyCollected(RecorderDelegate<PickupNotice>("OnPickup", 0));
+    EXPECT_EQ(before + 3, GameProgress::GetLevelPartCountA(Level(), 5));
+    EXPECT_TRUE(GameProgress::IsCollected(Level(), Text(name)));
+    EXPECT_EQ(std::vector<std::string>({"item", "pickup", "box"}), events->heard);
+    EXPECT_TRUE(box->hintPending);
+
+    events->heard.clear();
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(box->hintSubject, level->hintSubjectSlot);
+    EXPECT_EQ(std::vector<std::string>({"event 1", "event 26"}), events->heard);
+    EXPECT_TRUE(GameProgress::GetBool(box->get_HintKey(), false, ProgressTarget::Local, nullptr));
+    events->heard.clear();
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(std::vector<std::string>({"event 1"}), events->heard) << "offered once";
+
+    // Found in an earlier visit: no grant, no reward, no hint, but the events.
+    auto* again = MakeBox<CollectiblePickup>(name, LevelNames::kPartBoxGroup);
+    again->partType = 5;
+    again->partAmount = 3;
+    again->hintSubject = box->hintSubject;
+    EXPECT_TRUE(again->foundBefore);
+    const int32_t currency = GameProgress::GetCurrency();
+    events->heard.clear();
+    again->Collect();
+    EXPECT_EQ(before + 3, GameProgress::GetLevelPartCountA(Level(), 5));
+    EXPECT_EQ(currency, GameProgress::GetCurrency());
+    EXPECT_FALSE(again->hintPending);
+    EXPECT_EQ(std::vector<std::string>({"item"}), events->heard);
+}
+
+TEST_F(PartBoxTest, BackInBuildingAFoundBoxShowsAgainAndAnUnplacedOneStaysHidden)
+{
+    const std::string name = UniqueName();
+    auto* found = MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup);
+    auto* stray = MakeBox<CurrencyBox>(UniqueName(), "Scenery");
+    found->Collect();
+    ASSERT_TRUE(found->get_IsHidden());
+    ASSERT_TRUE(stray->get_IsHidden());
+    found->get_transform()->set_position(Vector3(9.0F, 9.0F, 0.0F));
+    found->ResetPosition();
+    EXPECT_EQ(Vector3(9.0F, 9.0F, 0.0F), found->get_transform()->get_position()) << "collected boxes stay put";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_FALSE(found->get_IsHidden());
+    EXPECT_FALSE(found->collected);
+    EXPECT_TRUE(found->GetComponent<ZozezEngine::Renderer>()->get_enabled());
+    EXPECT_TRUE(stray->get_IsHidden());
+    found->ResetPosition();
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 0.0F), found->get_transform()->get_position());
+}
+
+TEST_F(PartBoxTest, ALevelCollectibleSignalsThenAnnouncesItsPickupOnce)
+{
+    ObjectEventRecorder* events = Events();
+    GameObject* visual = Make("collectible visual");
+    visual->get_transform()->set_localPosition(Vector3(0.0F, 0.5F, 0.0F));
+    GameObject* object = Make("collectible");
+    object->get_transform()->set_position(Vector3(3.0F, 1.0F, 0.0F));
+    object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    auto* collectible = object->AddComponent<LevelCollectible>();
+    collectible->visualPrefab = visual;
+    collectible->SpawnVisual();
+    ASSERT_EQ(1, object->get_transform()->get_childCount());
+    EXPECT_EQ(Vector3(3.0F, 1.5F, 0.0F), object->get_transform()->GetChild(0)->get_position());
+    collectible->SpawnVisual();
+    EXPECT_EQ(1, object->get_transform()->get_childCount()) << "no visual over existing children";
+
+    collectible->Collect();
+    collectible->Collect();
+    EXPECT_EQ(std::vector<std::string>({"item", "picked"}), events->heard);
+}
+
+TEST_F(PartBoxTest, ACurrencyPickupLogsItsEventThenOneCountersEventOnlyWithAnalyticsOn)
+{
+    const std::string folder = MakeTestTempDir("level-analytics");
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    GameSettings* settings = GameSettings::get_Instance();
+    const auto logLines = [&](const std::string& file)
+    {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+
+    settings->settings->analyticsEnabled = false;
+    logger->logPath = Text(folder + "/off.jsonl");
+    MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup)->Collect();
+    EXPECT_TRUE(logLines(folder + "/off.jsonl").empty());
+
+    settings->settings->analyticsEnabled = true;
+    logger->logPath = Text(folder + "/on.jsonl");
+    MakeBox<CurrencyBox>(UniqueName(), LevelNames::kCurrencyBoxGroup)->Collect();
+    const std::vector<std::string> lines = logLines(folder + "/on.jsonl");
+    ASSERT_EQ(2U, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kResourceEvent));
+    EXPECT_NE(std::string::npos, lines[0].find("\"amount\":\"5\"")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(LevelNames::kCurrencyBoxSource));
+    EXPECT_NE(std::string::npos, lines[0].find("\"level\":\"none\"")) << "outside a level: " << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("\"boost\":\"off\""));
+    EXPECT_NE(std::string::npos, lines[1].find(LevelAnalytics::kCountersEvent));
+    EXPECT_NE(std::string::npos,
+              lines[1].find("\"currency_total\":\"" + std::to_string(GameProgress::GetCurrency()) + "\""))
+        << lines[1];
+    settings->settings->analyticsEnabled = false;
+}
+
+TEST_F(PartBoxTest, PickupEffectsSpawnAtOnceOrLaterAndAPopupRisesFourUnitsInTwoSeconds)
+{
+    PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.01F);
+    EXPECT_EQ(1, SpawnCounter::count) << "0.01 s or less is at once";
+    PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.5F);
+    EXPECT_EQ(1, SpawnCounter::count);
+    RunGameFrame(0.3);
+    EXPECT_EQ(1, SpawnCounter::count);
+    RunGameFrame(0.3);
+    EXPECT_EQ(2, SpawnCounter::count);
+
+    PickupEffectSpawner::effectPrefab = nullptr;
+    PickupEffectSpawner::Spawn(0.0F, 0.0F, 0.0F, 0.0F);
+    EXPECT_EQ(2, SpawnCounter::count) << "without a prefab nothing spawns";
+
+    GameObject* popupObject = Make("popup");
+    auto* popup = popupObject->AddComponent<PickupPopup>();
+    const int32_t id = popupObject->GetInstanceID();
+    float lastY = 0.0F;
+    int frames = 0;
+    for (; frames < 30 && ::Object::IDToPointer(id) != nullptr; ++frames)
+    {
+        if (popup->timeLeft > 0.6F)
+        {
+            EXPECT_FLOAT_EQ(1.0F, popup->get_transform()->get_localScale().x) << "full size until the last half second";
+        }
+        lastY = popup->get_transform()->get_position().y;
+        RunGameFrame(0.1);
+    }
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id));
+    EXPECT_EQ(20, frames) << "gone in the frame that ends its two seconds";
+    EXPECT_NEAR(3.8F, lastY, 0.01F) << "two units a second: 3.8 units before that last frame";
+}
+} // namespace LevelObjectTests
