@@ -156,25 +156,33 @@ std::string parseMessageId(const std::string& text)
 
 std::string parseActorId(const std::string& text) { return parseMessageId(text); }
 
+std::vector<std::string> splitObjects(const std::string& text)
+{
+    std::vector<std::string> objects;
+    size_t position = 0;
+    for (;;)
+    {
+        while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
+            ++position;
+        if (position == text.size())
+            return objects;
+        if (text[position] != '{')
+            throw Exception(kMalformed, -2);
+        const size_t end = valueEnd(text, position);
+        if (end == std::string::npos)
+            throw Exception(kMalformed, -2);
+        objects.push_back(text.substr(position, end - position));
+        position = end;
+    }
+}
+
 std::vector<std::string> parseMessageIds(const std::string& text)
 {
     return guarded([&] {
         std::vector<std::string> ids;
-        size_t position = 0;
-        for (;;)
-        {
-            while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
-                ++position;
-            if (position == text.size())
-                return ids;
-            if (text[position] != '{')
-                throw Exception(kMalformed, -2);
-            const size_t end = valueEnd(text, position);
-            if (end == std::string::npos)
-                throw Exception(kMalformed, -2);
-            ids.push_back(parseText(text.substr(position, end - position)).getString("id"));
-            position = end;
-        }
+        for (const std::string& object : splitObjects(text))
+            ids.push_back(parseText(object).getString("id"));
+        return ids;
     });
 }
 

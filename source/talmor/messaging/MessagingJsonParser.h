@@ -16,7 +16,10 @@ std::vector<Message> parseMessages(const std::string& text);
 Message parseMessage(const std::string& text);
 Message parseReply(const std::string& text);
 std::string parseMessageId(const std::string& text);
-// Ids of a text of JSON objects written one after another (white space between them).
+// The texts of JSON objects written one after another (white space between them is
+// dropped); bml::Exception code -2 for anything else between them or an unended object.
+std::vector<std::string> splitObjects(const std::string& text);
+// Ids of a text of JSON objects written one after another.
 std::vector<std::string> parseMessageIds(const std::string& text);
 std::string parseActorId(const std::string& text);
 messaging::ActorInfo parseActorInfo(const std::string& text);
