@@ -3,6 +3,7 @@
 // from 410 answers and refused when they could bend a header; short answers reported.
 
 #include "source/talmor/messaging/Messaging.h"
+#include "source/talmor/messaging/Mailbox.h"
 
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/LocalStorage.h"
@@ -216,6 +217,90 @@ TEST_F(MessagingTest, ShortAnswersAndServiceRefusalsAreReported)
     EXPECT_TRUE(events.empty());
     EXPECT_THROW(Messaging(identity.get(), ""), bml::Exception);
     EXPECT_THROW(Messaging(nullptr, "messaging"), bml::Exception);
+}
+
+TEST_F(MessagingTest, TheMailboxSyncsFullyOnceThenReadsWhatIsNew)
+{
+    const Messaging::ActorHandle own("u");
+    std::vector<bml::Message> old{bml::Message("{\"n\":\"old1\"}"), bml::Message("{\"n\":\"old2\"}")};
+    messaging->tell(own, &old, [this](std::vector<bml::Message>&) { events.push_back("told"); }, Err("tell"));
+    messaging->fetch(own, "unread", Messaging::FetchForward, 0, Fetched("read"), Err("read"));
+    bml::Message fresh("{\"n\":\"new1\"}");
+    messaging->tell(own, &fresh, [this](bml::Message&) { events.push_back("told"); }, Err("tell"));
+    ASSERT_TRUE(Events(3));
+    events.clear();
+
+    bml::Mailbox mailbox(identity.get());
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Unsynced);
+    mailbox.setStateChangedCallback([this](bml::Mailbox::StateType s) { events.push_back("state " + std::to_string(s)); });
+    mailbox.setNewMessagesCallback([this](const std::vector<bml::Message>& batch) {
+        std::string text = "new";
+        for (const bml::Message& m : batch)
+            text += " " + m.getContent();
+        events.push_back(text);
+    });
+    auto contents = [&] {
+        std::string text;
+        for (const bml::Message& m : mailbox.getMessages())
+            text += m.getContent() + ";";
+        return text;
+    };
+    mailbox.startMonitoring();
+    mailbox.startMonitoring();
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == bml::Mailbox::Synced; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"state 1", "new {\"n\":\"new1\"}", "state 2"}));
+    EXPECT_EQ(contents(), "{\"n\":\"old1\"};{\"n\":\"old2\"};{\"n\":\"new1\"};");
+    mailbox.stopMonitoring();
+
+    events.clear();
+    bool sent = false;
+    mailbox.send("", "{\"n\":\"new2\"}", [&] { sent = true; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return sent; }));
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[1], "new {\"n\":\"new2\"}");
+    EXPECT_THROW(mailbox.send("", "", {}, {}), bml::Exception);
+
+    // Erasing: an empty id is refused inside the call; a known one leaves list and server.
+    std::vector<std::string> erased;
+    mailbox.erase("", {}, [&](bml::Mailbox::ErrorCode code) { erased.push_back("error " + std::to_string(code)); });
+    EXPECT_EQ(erased, (std::vector<std::string>{"error 1"}));
+    const std::string first = mailbox.getMessages().front().getId();
+    mailbox.erase(first, [&] { erased.push_back("ok"); }, {});
+    ASSERT_TRUE(PumpUntil([&] { return erased.size() == 2; }));
+    EXPECT_EQ(contents(), "{\"n\":\"old2\"};{\"n\":\"new1\"};{\"n\":\"new2\"};");
+    EXPECT_EQ(messages->Messages("u-" + aliceId), 3u);
+}
+
+TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
+{
+    bml::Mailbox mailbox(identity.get());
+    std::vector<int> states;
+    mailbox.setStateChangedCallback([&](bml::Mailbox::StateType s) { states.push_back(s); });
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/messaging/1.0/actor/u/message", failing);
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0}));
+    const size_t unreadReads = service->Count("/messaging/1.0/actor/u/message/unread");
+    service->SetSwitch("/messaging/1.0/actor/u/message", CloudEndpointSwitch());
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 4; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 2}));
+    // Phase 2 again, from the same (empty) cursor; phase 1 is not repeated.
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/u/message/unread"), unreadReads);
+
+    CloudEndpointSwitch forbidden;
+    forbidden.status = 403;
+    service->SetSwitch("/messaging/1.0/actor/u/message", forbidden);
+    std::vector<int> codes;
+    mailbox.erase("m1", {}, [&](bml::Mailbox::ErrorCode code) { codes.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
+    EXPECT_EQ(codes[0], bml::Mailbox::MailboxErrorForbidden);
+    EXPECT_EQ(bml::Mailbox::mapError(-1), bml::Mailbox::MailboxErrorOther);
+    EXPECT_EQ(bml::Mailbox::mapError(0), bml::Mailbox::MailboxErrorInvalidRequest);
 }
 
 } // namespace
