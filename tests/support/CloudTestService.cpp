@@ -183,6 +183,12 @@ CloudTestService::CloudTestService(uint16_t port)
     m_Server.RoutePrefix("/", [this](const HttpTestRequest& q, HttpTestResponse& r) { HandleSdk(q, r); });
 }
 
+void CloudTestService::AddServiceHandler(ServiceHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ServiceHandlers.push_back(std::move(handler));
+}
+
 void CloudTestService::SetDeviceClient(const std::string& clientId, const std::string& secret)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -297,7 +303,7 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
         HandleSessionLogin(request, response);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Mutex);
     const std::string token = request.Header("X-Access-Token");
     auto live = m_LiveTokens.find(token);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -308,6 +314,17 @@ void CloudTestService::HandleSdk(const HttpTestRequest& request, HttpTestRespons
         response.reason = "Unauthorized";
         response.SetText("unknown or stale token");
         return;
+    }
+    if (!m_ServiceHandlers.empty())
+    {
+        const std::vector<ServiceHandler> handlers = m_ServiceHandlers;
+        auto owner = m_AccountTokens.find(token);
+        const std::string accountId = owner == m_AccountTokens.end() ? std::string() : owner->second;
+        lock.unlock();
+        for (const ServiceHandler& handler : handlers)
+            if (handler(request, response, accountId))
+                return;
+        lock.lock();
     }
     const int64_t serverTime = now + m_TimeOffset;
     if (request.path == "/identity/2.0/time")

@@ -208,6 +208,13 @@ public:
     static const std::string& AuthorityFile();
     HttpTestServer& Server() { return m_Server; }
 
+    // Further services of other stand-ins, asked in order after the token check with the
+    // caller's account id ("" for a device token) and without the stand-in's lock; a
+    // handler returns true when it answered.
+    using ServiceHandler =
+        std::function<bool(const HttpTestRequest&, HttpTestResponse&, const std::string& accountId)>;
+    void AddServiceHandler(ServiceHandler handler);
+
 private:
     void Handle(const std::string& kind, const HttpTestRequest& request, HttpTestResponse& response);
     void HandleSdk(const HttpTestRequest& request, HttpTestResponse& response);
@@ -297,4 +304,5 @@ private:
     std::map<std::string, size_t> m_AssetDownloads;
     size_t m_AcceptedReceipts = 0;
     size_t m_NextId = 1;
+    std::vector<ServiceHandler> m_ServiceHandlers;
 };

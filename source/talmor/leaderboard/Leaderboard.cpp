@@ -1,0 +1,389 @@
+#include "source/talmor/leaderboard/Leaderboard.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/core/LocalStorage.h"
+#include "source/talmor/core/TaskDispatcher.h"
+#include "source/talmor/friends/Friends.h"
+#include "source/talmor/identity/Identity.h"
+#include "source/talmor/leaderboard/LeaderboardRecords.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace bml
+{
+
+namespace
+{
+
+std::mutex g_IvMutex;
+std::vector<unsigned char> g_Iv(std::begin(kDefaultScoresIv), std::end(kDefaultScoresIv));
+
+Leaderboard::ErrorCode queryError(int code)
+{
+    switch (code)
+    {
+    case -1:
+        return Leaderboard::NetworkError;
+    case 400:
+        return Leaderboard::InvalidRequest;
+    case 404:
+        return Leaderboard::NotFound;
+    default:
+        return Leaderboard::OtherError;
+    }
+}
+
+} // namespace
+
+class Leaderboard::Impl
+{
+public:
+    explicit Impl(Identity* identity);
+    ~Impl();
+
+    std::string currentAccount() const;
+    // Loads the state of the signed-in account when it is not the one loaded (saving the
+    // other's first), so a queue is only ever sent with its own account's token.
+    void followAccount();
+    void load();
+    void save();
+    void submitAllScores();
+    void post(const std::function<void()>& callback) { postCallback(this, callback); }
+    void postError(const ErrorCallback& onError, ErrorCode code)
+    {
+        if (onError)
+            post([onError, code] { onError(code); });
+    }
+    template <class Job> void enqueue(Job job)
+    {
+        dispatcher->enqueue([this, job] {
+            followAccount();
+            job();
+        });
+    }
+    // A query: its status, its text; bml::Exception for failures.
+    net::HttpResponse get(const LeaderboardRequest& request);
+    void deliverResults(const LeaderboardRequest& request, bool viaPost, bool read, const std::string& level,
+                        const ResultsCallback& onSuccess, const ErrorCallback& onError, bool* answered);
+
+    leaderboard::Queue scoresToSend;
+    leaderboard::Cache cachedScores;
+    lang::Ptr<TaskDispatcher> dispatcher;
+    Identity* identity;
+    std::atomic<bool> noCache{false};
+    std::vector<lang::Ptr<lang::event::Link>> links;
+    std::string loadedAccount;
+};
+
+Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true, true)), identity(identity)
+{
+    if (identity == nullptr || identity->getIdentityLevel2() == nullptr)
+        throw Exception("Leaderboard::Leaderboard: Invalid 'identity' argument.", -1);
+    loadedAccount = currentAccount();
+    load();
+    links.push_back(lang::event::listen(friends::onSocialNetworkConnected, [this](User::SocialNetwork) {
+        noCache = true;
+    }));
+}
+
+Leaderboard::Impl::~Impl()
+{
+    dispatcher = nullptr;
+    try
+    {
+        save();
+    }
+    catch (const std::exception& e)
+    {
+        lang::log::log("Leaderboard", __FILE__, __func__, __LINE__, 2, "State not saved: %s", e.what());
+    }
+    links.clear();
+}
+
+std::string Leaderboard::Impl::currentAccount() const
+{
+    return identity->getIdentityLevel2()->getUserProfileCopy().getAccountId();
+}
+
+void Leaderboard::Impl::followAccount()
+{
+    const std::string account = currentAccount();
+    if (account == loadedAccount)
+        return;
+    save();
+    scoresToSend.clear();
+    cachedScores.clear();
+    loadedAccount = account;
+    load();
+}
+
+void Leaderboard::Impl::load()
+{
+    try
+    {
+        LocalStorage storage(storageName(loadedAccount));
+        util::JSON state;
+        state.parse(storage.getContent());
+        leaderboard::stateFromJson(state, scoresToSend, cachedScores);
+    }
+    catch (const std::exception&)
+    {
+        scoresToSend.clear();
+        cachedScores.clear();
+    }
+}
+
+void Leaderboard::Impl::save()
+{
+    LocalStorage storage(storageName(loadedAccount));
+    storage.setContent(leaderboard::stateToJson(scoresToSend, cachedScores).toString());
+    storage.save();
+}
+
+void Leaderboard::Impl::submitAllScores()
+{
+    if (scoresToSend.empty())
+        return;
+    const std::string plaintext = leaderboard::submissionPlaintext(scoresToSend);
+    const std::string token = identity->getIdentityBase()->getAccessToken();
+    LeaderboardRequest request("score");
+    request.setBody(ScoresBody(plaintext, token));
+    try
+    {
+        HttpCloudClient client;
+        client.post(identity->getIdentityBase(), request, 0, 0);
+    }
+    catch (const Exception& e)
+    {
+        // A refused token (401, 403) says nothing about the scores: they stay queued.
+        const int code = e.getCode();
+        const bool refused = code >= 400 && code <= 499 && code != 401 && code != 403;
+        const ErrorCode error = refused ? InvalidRequest : NetworkError;
+        for (leaderboard::ScoreToSend& entry : scoresToSend)
+        {
+            if (!entry.onError)
+                continue;
+            postError(entry.onError, error);
+            entry.onError = nullptr;
+            entry.onSuccess = nullptr;
+        }
+        if (refused)
+            scoresToSend.clear();
+        save();
+        return;
+    }
+    for (const leaderboard::ScoreToSend& entry : scoresToSend)
+        if (entry.onSuccess)
+            post(entry.onSuccess);
+    scoresToSend.clear();
+    save();
+}
+
+net::HttpResponse Leaderboard::Impl::get(const LeaderboardRequest& request)
+{
+    HttpCloudClient client;
+    return client.get(identity->getIdentityBase(), request, 0);
+}
+
+void Leaderboard::Impl::deliverResults(const LeaderboardRequest& request, bool viaPost, bool read,
+                                       const std::string& level, const ResultsCallback& onSuccess,
+                                       const ErrorCallback& onError, bool* answered)
+{
+    try
+    {
+        HttpCloudClient client;
+        const net::HttpResponse response =
+            viaPost ? client.post(identity->getIdentityBase(), request, 0, 0) : get(request);
+        if (answered != nullptr)
+            *answered = true;
+        if (response.code != 200)
+        {
+            postError(onError, OtherError);
+            return;
+        }
+        if (!read)
+            return;
+        const std::vector<Result> results = leaderboard::parseResults(response.body, level);
+        if (onSuccess)
+            post([onSuccess, results] { onSuccess(results); });
+    }
+    catch (const Exception& e)
+    {
+        postError(onError, queryError(e.getCode()));
+    }
+}
+
+Leaderboard::Leaderboard(Identity* identity) : m_Impl(new Impl(identity)) {}
+
+Leaderboard::~Leaderboard() { delete m_Impl; }
+
+void Leaderboard::submitScore(const Score& score, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    impl->enqueue([impl, score, onSuccess, onError] {
+        if (score.getLevel().empty() || score.getPoints() < 0)
+        {
+            impl->postError(onError, InvalidRequest);
+            return;
+        }
+        impl->scoresToSend.push_back({score, onSuccess, onError});
+        impl->submitAllScores();
+    });
+}
+
+void Leaderboard::submitScores(const std::vector<Score>& scores, const SuccessCallback& onSuccess,
+                               const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (scores.empty())
+    {
+        impl->postError(onError, InvalidRequest);
+        return;
+    }
+    impl->enqueue([impl, scores, onSuccess, onError] {
+        for (const Score& score : scores)
+            impl->scoresToSend.push_back({score, {}, {}});
+        impl->scoresToSend.back().onSuccess = onSuccess;
+        impl->scoresToSend.back().onError = onError;
+        impl->submitAllScores();
+    });
+}
+
+void Leaderboard::fetchScore(const std::string& level, const ResultCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    impl->enqueue([impl, level, onSuccess, onError] {
+        impl->submitAllScores();
+        if (level.empty())
+        {
+            impl->postError(onError, InvalidRequest);
+            return;
+        }
+        const std::string key = "level-" + level;
+        const std::string segment = "level-" + percentEncode(level);
+        ErrorCode failure = OtherError;
+        try
+        {
+            const net::HttpResponse response = impl->get(LeaderboardRequest(segment));
+            if (response.code == 200)
+            {
+                bool found = false;
+                const Result result = leaderboard::parseResult(response.body, level, &found);
+                if (!found)
+                {
+                    // An answer without any result: nothing to cache, nothing to show.
+                    impl->postError(onError, NotFound);
+                    return;
+                }
+                impl->cachedScores[key] = result;
+                impl->save();
+                if (onSuccess)
+                    impl->post([onSuccess, result] { onSuccess(result); });
+                return;
+            }
+        }
+        catch (const Exception& e)
+        {
+            failure = queryError(e.getCode());
+        }
+        if (failure == NotFound || failure == InvalidRequest)
+        {
+            impl->postError(onError, failure);
+            return;
+        }
+        auto cached = impl->cachedScores.find(key);
+        if (cached != impl->cachedScores.end())
+        {
+            const Result copy = cached->second;
+            if (onSuccess)
+                impl->post([onSuccess, copy] { onSuccess(copy); });
+            return;
+        }
+        impl->postError(onError, failure);
+    });
+}
+
+void Leaderboard::fetchScores(const std::vector<std::string>& accountIds, const std::string& level,
+                              const ResultsCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    impl->enqueue([impl, accountIds, level, onSuccess, onError] {
+        impl->submitAllScores();
+        if (level.empty())
+        {
+            impl->postError(onError, InvalidRequest);
+            return;
+        }
+        util::JSON::Array ids;
+        for (const std::string& id : accountIds)
+            ids.emplace_back(id);
+        util::JSON body;
+        body["type"] = "friends";
+        body["query"]["ids"] = ids;
+        if (accountIds.empty() && impl->noCache)
+            body["query"]["noCache"] = true;
+        LeaderboardRequest request("level-" + percentEncode(level) + "/query");
+        request.setBody(JsonBody(body));
+        request.addHeader("Content-type: application/json");
+        bool answered = false;
+        impl->deliverResults(request, true, true, level, onSuccess, onError, &answered);
+        if (answered)
+            impl->noCache = false;
+    });
+}
+
+void Leaderboard::matchmake(const std::string& level, int32_t offset, uint32_t amount,
+                            const ResultsCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    impl->enqueue([impl, level, offset, amount, onSuccess, onError] {
+        impl->submitAllScores();
+        if (level.empty() || amount == 0)
+        {
+            impl->postError(onError, InvalidRequest);
+            return;
+        }
+        LeaderboardRequest request("level-" + percentEncode(level) + "/match");
+        request.addParameter({"amount", std::to_string(amount)});
+        if (offset != 0)
+            request.addParameter({"offset", std::to_string(offset)});
+        impl->deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
+    });
+}
+
+void Leaderboard::fetchTopScores(const std::string& level, uint32_t amount, const ResultsCallback& onSuccess,
+                                 const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    impl->enqueue([impl, level, amount, onSuccess, onError] {
+        impl->submitAllScores();
+        if (level.empty() || amount == 0)
+        {
+            impl->postError(onError, InvalidRequest);
+            return;
+        }
+        LeaderboardRequest request("level-" + percentEncode(level) + "/query/top");
+        request.addParameter({"amount", std::to_string(amount)});
+        impl->deliverResults(request, false, static_cast<bool>(onSuccess), level, onSuccess, onError, nullptr);
+    });
+}
+
+void Leaderboard::setScoresInitVector(const std::vector<unsigned char>& iv)
+{
+    std::lock_guard<std::mutex> lock(g_IvMutex);
+    g_Iv = iv;
+}
+
+std::vector<unsigned char> Leaderboard::getScoresInitVector()
+{
+    std::lock_guard<std::mutex> lock(g_IvMutex);
+    return g_Iv;
+}
+
+} // namespace bml

@@ -1,0 +1,66 @@
+#pragma once
+// The leaderboard's texts: submission items, the enciphered scores body, the readers of the
+// service's answers and the stored state. The scores key is the first 16 bytes of the SHA-1
+// of the access token; the service derives the same.
+
+#include "source/talmor/core/Request.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/leaderboard/Leaderboard.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+// Our default of the fixed initialisation vector; the stand-in service reads it too.
+constexpr unsigned char kDefaultScoresIv[16] = {0x51, 0x75, 0x69, 0x6C, 0x6C, 0x6F, 0x6E, 0x2D,
+                                                0x73, 0x63, 0x6F, 0x72, 0x65, 0x73, 0x21, 0x07};
+
+class LeaderboardRequest : public ServiceRequest
+{
+public:
+    explicit LeaderboardRequest(const std::string& path) : ServiceRequest("leaderboard", "1.0", path) {}
+};
+
+class ScoresBody : public Body
+{
+public:
+    ScoresBody(const std::string& plaintext, const std::string& accessToken)
+        : m_Plaintext(plaintext), m_AccessToken(accessToken)
+    {
+    }
+    std::set<std::string> getHeaders() const override;
+    std::string getContent() const override;
+
+private:
+    const std::string& m_Plaintext;
+    const std::string& m_AccessToken;
+};
+
+namespace leaderboard
+{
+
+struct ScoreToSend
+{
+    Leaderboard::Score score;
+    Leaderboard::SuccessCallback onSuccess;
+    Leaderboard::ErrorCallback onError;
+};
+using Queue = std::vector<ScoreToSend>;
+using Cache = std::map<std::string, Leaderboard::Result>;
+
+std::vector<unsigned char> scoresKey(const std::string& accessToken);
+util::JSON scoreToSubmitJson(const Leaderboard::Score& score);
+// The items of all queued scores back to back.
+std::string submissionPlaintext(const Queue& queue);
+// bml::Exception code -2 for an unreadable answer.
+std::vector<Leaderboard::Result> parseResults(const std::string& text, const std::string& level);
+Leaderboard::Result parseResult(const std::string& text, const std::string& level, bool* found);
+Leaderboard::Result resultFromJson(const util::JSON& element, const std::string& level);
+util::JSON stateToJson(const Queue& queue, const Cache& cache);
+void stateFromJson(const util::JSON& state, Queue& queue, Cache& cache);
+
+} // namespace leaderboard
+} // namespace bml

@@ -1,0 +1,598 @@
+#include "source/talmor/messaging/Messaging.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityLevel2.h"
+#include "source/talmor/core/LocalStorage.h"
+#include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/TaskDispatcher.h"
+#include "source/talmor/identity/Identity.h"
+#include "source/talmor/messaging/MessagingJsonParser.h"
+
+namespace bml
+{
+
+namespace
+{
+
+constexpr int kMaxRuns = 11;
+constexpr uint32_t kRetryPauseMs = 1000;
+constexpr const char* kIndexNode = "_index";
+
+Messaging::ErrorCode mapCode(int code)
+{
+    switch (code)
+    {
+    case 205:
+        return Messaging::ErrorReset;
+    case 400:
+        return Messaging::ErrorInvalidArgument;
+    case 403:
+        return Messaging::ErrorForbidden;
+    case -1:
+        return Messaging::ErrorNotConnected;
+    default:
+        return Messaging::ErrorRequestFailed;
+    }
+}
+
+// A node key goes into a header line: anything that could end or bend the line is refused.
+bool usableNode(const std::string& node)
+{
+    if (node.empty())
+        return false;
+    for (unsigned char c : node)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string Messaging::nodeEntryKey(const ActorHandle& actor)
+{
+    // The type's length first: "u" + "12" and "u1" + "2" are different actors.
+    return std::to_string(actor.getType().size()) + ":" + actor.getType() + actor.getId();
+}
+
+class Messaging::Impl
+{
+public:
+    Impl(Identity* identity, const std::string& serviceName)
+        : serviceName(serviceName), identity(identity), dispatcher(new TaskDispatcher(true, true))
+    {
+        if (identity == nullptr)
+            throw Exception("Messaging::Messaging: Invalid 'identity' argument.", -1);
+        if (serviceName.empty())
+            throw Exception("Messaging::Messaging: Invalid 'serviceName' argument.", -1);
+        session = identity->getIdentityBase();
+        callbackLink = lang::event::listen(callbackEvent, [](const std::function<void()>& function) { function(); });
+    }
+    ~Impl()
+    {
+        callbackLink = nullptr;
+        dispatcher->clearQueue();
+        dispatcher = nullptr;
+    }
+
+    void post(const std::function<void()>& function) { lang::event::post(callbackEvent, function); }
+    void postError(const ErrorCallback& onError, ErrorCode code)
+    {
+        if (onError)
+            post([onError, code] { onError(code); });
+    }
+    template <class Job> void enqueue(Job job) { dispatcher->enqueue(job); }
+
+    std::string actorPath(const ActorHandle& actor) const
+    {
+        std::string path = "actor/" + percentEncode(actor.getType());
+        if (!actor.getId().empty())
+            path += "-" + percentEncode(actor.getId());
+        return path;
+    }
+    std::string messagePath(const ActorHandle& actor) const { return actorPath(actor) + "/message"; }
+    std::string nodeStorageName() const
+    {
+        return Messaging::nodeStorageName(identity->getIdentityLevel2()->getUserProfileCopy().getAccountId());
+    }
+    std::string nodeKeyHeader(const ActorHandle& actor) const;
+    void storeNode(const ActorHandle& actor, const std::string& node) const;
+    void handleGone(const ActorHandle& actor, const Exception& e) const;
+    void request(const std::function<void()>& work, const ActorHandle& actor, const ErrorCallback& onError);
+    ServiceRequest makeRequest(const std::string& path) const { return ServiceRequest(serviceName, "1.0", path); }
+
+    lang::event::Event<void(const std::function<void()>&)> callbackEvent;
+    std::string serviceName;
+    Identity* identity;
+    IdentityBase* session = nullptr;
+    lang::Ptr<TaskDispatcher> dispatcher;
+    lang::Ptr<lang::event::Link> callbackLink;
+};
+
+std::string Messaging::Impl::nodeKeyHeader(const ActorHandle& actor) const
+{
+    try
+    {
+        util::JSON document;
+        {
+            LocalStorage storage(nodeStorageName());
+            document.parse(storage.getContent());
+        }
+        const std::string& node = document.getObject("nodes").at(nodeEntryKey(actor)).getString();
+        if (usableNode(node))
+            return "Node-Key: " + node;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return std::string("Node-Key: ") + kIndexNode;
+}
+
+void Messaging::Impl::storeNode(const ActorHandle& actor, const std::string& node) const
+{
+    try
+    {
+        LocalStorage storage(nodeStorageName());
+        util::JSON document;
+        document.parse(storage.getContent());
+        if (document.hasObject("nodes"))
+            document.getObject("nodes")[nodeEntryKey(actor)] = util::JSON(node);
+        else
+            document["nodes"] = util::JSON::Members{{nodeEntryKey(actor), util::JSON(node)}};
+        storage.setContent(document.toString());
+        storage.save();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void Messaging::Impl::handleGone(const ActorHandle& actor, const Exception& e) const
+{
+    if (e.getCode() != 410)
+        throw e;
+    std::string node;
+    try
+    {
+        util::JSON answer;
+        answer.parse(e.what());
+        node = answer.getString("node");
+    }
+    catch (const util::JSON::JSONException& error)
+    {
+        throw Exception(error.what(), -2);
+    }
+    if (!usableNode(node))
+        throw Exception("Messaging: unusable node key", -2);
+    storeNode(actor, node);
+}
+
+void Messaging::Impl::request(const std::function<void()>& work, const ActorHandle& actor,
+                              const ErrorCallback& onError)
+{
+    try
+    {
+        for (int attempt = 0; attempt < kMaxRuns; ++attempt)
+        {
+            if (attempt >= 2)
+                lang::Thread::sleep(kRetryPauseMs);
+            try
+            {
+                work();
+                return;
+            }
+            catch (const Exception& e)
+            {
+                handleGone(actor, e);
+            }
+        }
+        postError(onError, ErrorRequestFailed);
+    }
+    catch (const Exception& e)
+    {
+        postError(onError, mapCode(e.getCode()));
+    }
+}
+
+Messaging::Messaging(Identity* identity, const std::string& serviceName) : m_Impl(new Impl(identity, serviceName)) {}
+
+Messaging::~Messaging() { delete m_Impl; }
+
+std::string Messaging::getServiceName() const { return m_Impl->serviceName; }
+
+void Messaging::createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
+                            const ActorCallback& onSuccess, const ErrorCallback& onError)
+{
+    createActor(type, permissions, metadata, 0, 0, onSuccess, onError);
+}
+
+void Messaging::createActor(const std::string& type, const ActorPermissions& permissions, const std::string& metadata,
+                            long ttl, long timeToWrite, const ActorCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (type.empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, type, permissions, metadata, ttl, timeToWrite, onSuccess, onError] {
+        const ActorHandle actor(type);
+        impl->request(
+            [impl, actor, permissions, metadata, ttl, timeToWrite, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(JsonBody(MessagingJsonParser::writeCreateActor(
+                    permissions, metadata, static_cast<int32_t>(ttl), static_cast<int32_t>(timeToWrite))));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 201)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (!onSuccess)
+                    return;
+                ActorHandle created(actor.getType(), MessagingJsonParser::parseActorId(answer.body));
+                impl->post([onSuccess, created] { onSuccess(created); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::deleteActor(const ActorHandle& actor, const ActorCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || actor.getId().empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, onSuccess, onError] {
+        impl->request(
+            [impl, actor, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
+                request.addHeader(impl->nodeKeyHeader(actor));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.del(impl->session, request, 0);
+                if (answer.code != 205)
+                    impl->postError(onError, ErrorRequestFailed);
+                else if (onSuccess)
+                    impl->post([onSuccess, actor] { onSuccess(actor); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::queryActor(const ActorHandle& actor, const InfoCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, onSuccess, onError] {
+        impl->request(
+            [impl, actor, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->actorPath(actor));
+                request.addHeader(impl->nodeKeyHeader(actor));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.get(impl->session, request, 0);
+                if (answer.code != 200)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (!onSuccess)
+                    return;
+                const ActorInfo info = MessagingJsonParser::parseActorInfo(answer.body);
+                impl->post([onSuccess, info] { onSuccess(info); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::modifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions,
+                                       const std::string& cursor, const DoneCallback& onSuccess,
+                                       const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, permissions, cursor, onSuccess, onError] {
+        impl->request(
+            [impl, actor, permissions, cursor, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->actorPath(actor) + "/modify");
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(JsonBody(MessagingJsonParser::writeModifyPermissions(permissions, cursor)));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 200)
+                    impl->postError(onError, ErrorRequestFailed);
+                else if (onSuccess)
+                    impl->post(onSuccess);
+            },
+            actor, onError);
+    });
+}
+
+namespace
+{
+
+std::string joinedContents(const std::vector<Message>& messages)
+{
+    std::string text;
+    for (const Message& message : messages)
+        text += message.getContent();
+    return text;
+}
+
+} // namespace
+
+void Messaging::tell(const ActorHandle& actor, Message* message, const MessageCallback& onSuccess,
+                     const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || message == nullptr)
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, message, onSuccess, onError] {
+        impl->request(
+            [impl, actor, message, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->messagePath(actor));
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(PlainBody(message->getContent()));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 202)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (!onSuccess)
+                    return;
+                message->setId(MessagingJsonParser::parseMessageId(answer.body));
+                impl->post([onSuccess, message] { onSuccess(*message); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::tell(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSuccess,
+                     const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || messages == nullptr || messages->empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, messages, onSuccess, onError] {
+        impl->request(
+            [impl, actor, messages, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->messagePath(actor));
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(messaging::MultiJsonBody(joinedContents(*messages)));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 202)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (!onSuccess)
+                    return;
+                const std::vector<std::string> ids = MessagingJsonParser::parseMessageIds(answer.body);
+                // A short answer leaves messages without ids: a failure, reported so the caller
+                // can let go of them.
+                if (ids.size() < messages->size())
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                for (size_t i = 0; i < messages->size(); ++i)
+                    (*messages)[i].setId(ids[i]);
+                impl->post([onSuccess, messages] { onSuccess(*messages); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::ask(const ActorHandle& actor, Message* message, const MessageCallback& onSent,
+                    const ReplyCallback& onReply, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || message == nullptr)
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, message, onSent, onReply, onError] {
+        impl->request(
+            [impl, actor, message, onSent, onReply, onError] {
+                ServiceRequest request = impl->makeRequest(impl->messagePath(actor));
+                request.addParameter({"wait", "true"});
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(PlainBody(message->getContent()));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 200)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (onSent)
+                {
+                    message->setId(MessagingJsonParser::parseMessageId(answer.body));
+                    impl->post([onSent, message] { onSent(*message); });
+                }
+                if (onReply)
+                {
+                    const Message reply = MessagingJsonParser::parseReply(answer.body);
+                    impl->post([onReply, reply] { onReply(reply); });
+                }
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, const MessagesCallback& onSent,
+                    const RepliesCallback& onReply, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || messages == nullptr || messages->empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, messages, onSent, onReply, onError] {
+        impl->request(
+            [impl, actor, messages, onSent, onReply, onError] {
+                ServiceRequest request = impl->makeRequest(impl->messagePath(actor));
+                request.addParameter({"wait", "true"});
+                request.addHeader(impl->nodeKeyHeader(actor));
+                request.setBody(messaging::MultiJsonBody(joinedContents(*messages)));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+                if (answer.code != 200)
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                if (!onSent && !onReply)
+                    return;
+                const std::vector<std::string> objects = MessagingJsonParser::splitObjects(answer.body);
+                if (objects.size() != messages->size())
+                {
+                    impl->postError(onError, ErrorRequestFailed);
+                    return;
+                }
+                std::vector<std::string> ids;
+                std::vector<Message> replies;
+                replies.reserve(objects.size());
+                for (const std::string& object : objects)
+                {
+                    ids.push_back(MessagingJsonParser::parseMessageId(object));
+                    replies.push_back(MessagingJsonParser::parseReply(object));
+                }
+                for (size_t i = 0; i < ids.size(); ++i)
+                    (*messages)[i].setId(ids[i]);
+                if (onSent)
+                    impl->post([onSent, messages] { onSent(*messages); });
+                if (onReply)
+                    impl->post([onReply, replies] { onReply(replies); });
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, unsigned amount,
+                      const FetchCallback& onSuccess, const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, cursor, direction, amount, onSuccess, onError] {
+        impl->request(
+            [impl, actor, cursor, direction, amount, onSuccess, onError] {
+                std::string path = impl->messagePath(actor);
+                if (!cursor.empty())
+                    path += "/" + percentEncode(cursor);
+                ServiceRequest request = impl->makeRequest(path);
+                if (amount != 0)
+                    request.addParameter({"amount", std::to_string(amount)});
+                if (direction == FetchBackward)
+                    request.addParameter({"backwards", "true"});
+                request.addHeader(impl->nodeKeyHeader(actor));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.get(impl->session, request, 0);
+                if (answer.code == 200)
+                {
+                    if (!onSuccess)
+                        return;
+                    const std::vector<Message> messages = MessagingJsonParser::parseMessages(answer.body);
+                    impl->post([onSuccess, messages] { onSuccess(messages); });
+                }
+                else if (answer.code == 204)
+                {
+                    if (onSuccess)
+                        impl->post([onSuccess] { onSuccess({}); });
+                }
+                else
+                    impl->postError(onError, answer.code == 205 ? ErrorReset : ErrorRequestFailed);
+            },
+            actor, onError);
+    });
+}
+
+void Messaging::fetchMany(const std::vector<FetchRequest>& requests, const FetchManyCallback& onSuccess,
+                          const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (requests.empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, requests, onSuccess, onError] {
+        try
+        {
+            ServiceRequest request = impl->makeRequest("batch/message");
+            request.setBody(JsonBody(MessagingJsonParser::writeFetchMany(requests)));
+            HttpCloudClient client;
+            const net::HttpResponse answer = client.post(impl->session, request, 0, 0);
+            if (answer.code != 200)
+            {
+                impl->postError(onError, ErrorRequestFailed);
+                return;
+            }
+            if (!onSuccess)
+                return;
+            const std::vector<FetchResponse> responses = MessagingJsonParser::parseFetchMany(answer.body);
+            impl->post([onSuccess, responses] { onSuccess(responses); });
+        }
+        catch (const Exception& e)
+        {
+            impl->postError(onError, mapCode(e.getCode()));
+        }
+    });
+}
+
+void Messaging::deleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onSuccess,
+                              const ErrorCallback& onError)
+{
+    Impl* impl = m_Impl;
+    if (actor.getType().empty() || messageId.empty())
+    {
+        impl->postError(onError, ErrorInvalidArgument);
+        return;
+    }
+    impl->enqueue([impl, actor, messageId, onSuccess, onError] {
+        impl->request(
+            [impl, actor, messageId, onSuccess, onError] {
+                ServiceRequest request = impl->makeRequest(impl->messagePath(actor));
+                request.addParameter({"id", messageId});
+                request.addHeader(impl->nodeKeyHeader(actor));
+                HttpCloudClient client;
+                const net::HttpResponse answer = client.del(impl->session, request, 0);
+                if (answer.code != 200)
+                    impl->postError(onError, ErrorRequestFailed);
+                else if (onSuccess)
+                    impl->post(onSuccess);
+            },
+            actor, onError);
+    });
+}
+
+} // namespace bml

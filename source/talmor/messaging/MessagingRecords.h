@@ -1,0 +1,129 @@
+#pragma once
+// The records of the messaging service: actor handles, permissions, actor information, fetch
+// requests and responses, and the body of several messages. Values; copies share nothing.
+
+#include "source/talmor/core/Request.h"
+#include "source/talmor/messaging/Message.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bml::messaging
+{
+
+class ActorHandle
+{
+public:
+    ActorHandle() = default;
+    ActorHandle(const std::string& type, const std::string& id = "") : m_Type(type), m_Id(id) {}
+    const std::string& getType() const { return m_Type; }
+    const std::string& getId() const { return m_Id; }
+    void setId(const std::string& id) { m_Id = id; }
+    // The type alone for an empty id, else type "-" id.
+    std::string toActorId() const { return m_Id.empty() ? m_Type : m_Type + "-" + m_Id; }
+
+private:
+    std::string m_Type;
+    std::string m_Id;
+};
+
+enum PermissionType : int
+{
+    PermissionNone = 0,
+    PermissionRead = 1,
+    PermissionWrite = 2,
+    PermissionReadWrite = 3,
+};
+
+class ActorPermissions
+{
+public:
+    // Keeps an existing entry; throws bml::Exception for an empty account id or a value
+    // outside 0 to 3, leaving the map unchanged.
+    void setPermission(const std::string& accountId, int permission);
+    void removePermission(const std::string& accountId);
+    const std::map<std::string, PermissionType>& getPermissions() const { return m_Permissions; }
+
+private:
+    std::map<std::string, PermissionType> m_Permissions;
+};
+
+class ActorInfo
+{
+public:
+    ActorInfo() = default;
+    ActorInfo(const std::string& ownerAccountId, const std::map<std::string, std::string>& relations,
+              const std::map<std::string, std::string>& properties, const ActorPermissions& permissions,
+              const std::string& metadata, int32_t entitySize)
+        : m_OwnerAccountId(ownerAccountId), m_Relations(relations), m_Properties(properties),
+          m_Permissions(permissions), m_Metadata(metadata), m_EntitySize(entitySize)
+    {
+    }
+    const std::string& getOwnerAccountId() const { return m_OwnerAccountId; }
+    const std::map<std::string, std::string>& getRelations() const { return m_Relations; }
+    const std::map<std::string, std::string>& getProperties() const { return m_Properties; }
+    const ActorPermissions& getPermissions() const { return m_Permissions; }
+    const std::string& getMetadata() const { return m_Metadata; }
+    int32_t getEntitySize() const { return m_EntitySize; }
+
+private:
+    std::string m_OwnerAccountId;
+    std::map<std::string, std::string> m_Relations;
+    std::map<std::string, std::string> m_Properties;
+    ActorPermissions m_Permissions;
+    std::string m_Metadata;
+    int32_t m_EntitySize = 0;
+};
+
+enum FetchDirection : int
+{
+    FetchForward = 0,
+    FetchBackward = 1,
+};
+
+struct FetchRequest
+{
+    FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, unsigned amount)
+        : actor(actor), cursor(cursor), direction(direction), amount(amount)
+    {
+    }
+    const ActorHandle& getActor() const { return actor; }
+    const std::string& getCursor() const { return cursor; }
+    FetchDirection getDirection() const { return direction; }
+    unsigned getAmount() const { return amount; }
+
+    ActorHandle actor;
+    std::string cursor;
+    FetchDirection direction;
+    unsigned amount;
+};
+
+struct FetchResponse
+{
+    FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorCode)
+        : actor(actor), messages(messages), errorCode(errorCode)
+    {
+    }
+    const ActorHandle& getActor() const { return actor; }
+    const std::vector<Message>& getMessages() const { return messages; }
+    const std::string& getErrorCode() const { return errorCode; }
+
+    ActorHandle actor;
+    std::vector<Message> messages;
+    std::string errorCode;
+};
+
+// Several messages' contents joined without a separator.
+class MultiJsonBody : public Body
+{
+public:
+    explicit MultiJsonBody(const std::string& text) : m_Text(text) {}
+    std::set<std::string> getHeaders() const override { return {"Content-type: application/json"}; }
+    std::string getContent() const override { return m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+} // namespace bml::messaging

@@ -1,0 +1,400 @@
+// Flow sessions against the stand-in flow service and routers: two accounts joining one
+// flow, data in any chunking, joins and leaves, switchovers (only to hosts we know), the
+// keep-alive and handshake limits, and what each service failure reports.
+
+#include "source/talmor/flow/Flow.h"
+
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/FlowTestRouter.h"
+#include "tests/support/FlowTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// What one flow reported, in order, as text.
+struct Record
+{
+    std::vector<std::string> events;
+    void Attach(bml::Flow& flow)
+    {
+        flow.setConnectionStateCallback([this](bml::Flow::ConnectionStateType state) {
+            events.push_back("state " + std::to_string(state));
+        });
+        flow.setDataCallback([this](const std::vector<unsigned char>& data) {
+            events.push_back("data " + std::string(data.begin(), data.end()));
+        });
+        flow.setParticipantCallback([this](const bml::Flow::Participant& participant) {
+            events.push_back("participant " + participant.accountId + " " + std::to_string(participant.state));
+        });
+    }
+    bml::Flow::ResponseCallback Done()
+    {
+        return [this](const bml::Flow::Response& response) {
+            events.push_back("done " + std::to_string(response.status) + " " + response.message);
+        };
+    }
+    bool Has(const std::string& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    // The last event that starts with the prefix ("" when none).
+    std::string Last(const std::string& prefix) const
+    {
+        for (auto event = events.rbegin(); event != events.rend(); ++event)
+            if (event->rfind(prefix, 0) == 0)
+                return *event;
+        return "";
+    }
+    size_t Count(const std::string& prefix) const
+    {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& event) {
+            return event.rfind(prefix, 0) == 0;
+        }));
+    }
+};
+
+std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+class FlowTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        flows = std::make_unique<FlowTestService>(*service, router);
+        CloudAccount bob;
+        bob.nickName = "Bob";
+        bobId = service->AddAccount(bob);
+        // The local account must be told apart by id: a nick name equal to another
+        // account's id must not hide that account.
+        CloudAccount alice;
+        alice.nickName = bobId;
+        aliceId = service->AddAccount(alice);
+        StoreRefreshToken(aliceId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+    }
+    void TearDown() override
+    {
+        aliceFlow.reset();
+        bobFlow.reset();
+        PumpFor(50);
+        bobIdentity.reset();
+        bml::Flow::setSwitchoverHosts({});
+        IdentityStandInTest::TearDown();
+    }
+    void LoginBob()
+    {
+        StoreRefreshToken(bobId);
+        bobIdentity = MakeIdentity();
+        outcomes.clear();
+        bobIdentity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+    }
+    // Alice creates a flow of both and Bob joins it; both end connected.
+    void ConnectBoth()
+    {
+        LoginBob();
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        bobFlow = std::make_unique<bml::Flow>(bobIdentity.get());
+        alice.Attach(*aliceFlow);
+        bob.Attach(*bobFlow);
+        aliceFlow->create({aliceId, bobId}, 30, [this](const bml::Flow::Response& response, const std::string& id) {
+            alice.events.push_back("created " + std::to_string(response.status) + " " + id);
+            flowId = id;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return alice.Count("created") == 1; }));
+        ASSERT_EQ(alice.Last("created"), "created 0 " + flowId);
+        bobFlow->join(flowId, bob.Done());
+        ASSERT_TRUE(PumpUntil([&] { return bob.Has("done 0 ") && alice.Has("participant " + bobId + " 2"); }));
+        ASSERT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
+        ASSERT_EQ(bobFlow->getConnectionState(), bml::Flow::Connected);
+    }
+    // Seconds until the condition held (or -1 after limit seconds).
+    static double SecondsUntil(const std::function<bool()>& done, int limit)
+    {
+        const auto start = Clock::now();
+        while (!done())
+        {
+            if (Clock::now() - start > std::chrono::seconds(limit))
+                return -1;
+            bml::Cloud::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    FlowTestRouter router;
+    std::unique_ptr<FlowTestService> flows;
+    std::string aliceId;
+    std::string bobId;
+    std::string flowId;
+    std::unique_ptr<bml::Identity> bobIdentity;
+    std::unique_ptr<bml::Flow> aliceFlow;
+    std::unique_ptr<bml::Flow> bobFlow;
+    Record alice;
+    Record bob;
+};
+
+TEST_F(FlowTest, TwoAccountsShareAFlowInAnyChunkingAndSeeEachOtherComeAndGo)
+{
+    // Every router write arrives in pieces of 3 bytes; handshake answers and join notices
+    // arrive merged in one write.
+    router.SetPieceSize(3);
+    ConnectBoth();
+    EXPECT_EQ(flows->CreatedTtls(), (std::vector<int64_t>{30000}));
+    EXPECT_EQ(alice.events.front(), "state 1");
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 2") && bob.Has("participant " + aliceId + " 2"); }));
+    ASSERT_EQ(aliceFlow->getParticipants().size(), 1u);
+    EXPECT_EQ(aliceFlow->getParticipants()[0].accountId, bobId);
+    EXPECT_EQ(aliceFlow->getFlowId(), flowId);
+
+    aliceFlow->send(Bytes("hello"));
+    aliceFlow->send(Bytes("again"));
+    router.SetPieceSize(0);
+    bobFlow->setRecipients({"nobody", aliceId});
+    bobFlow->send(Bytes("back"));
+    ASSERT_TRUE(PumpUntil([&] { return bob.Count("data") == 2 && alice.Count("data") == 1; }));
+    EXPECT_EQ(bob.Count("data hello"), 1u);
+    EXPECT_LT(std::find(bob.events.begin(), bob.events.end(), "data hello"),
+              std::find(bob.events.begin(), bob.events.end(), "data again"));
+    EXPECT_TRUE(alice.Has("data back"));
+    const auto frames = router.Received(flowId, 1);
+    ASSERT_GE(frames.size(), 1u);
+    auto chosen = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == 2; });
+    ASSERT_NE(chosen, frames.end());
+    EXPECT_EQ(chosen->second, (std::vector<uint8_t>{0x08, 0x00}));
+
+    bobFlow.reset();
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("participant " + bobId + " 3"); }));
+    EXPECT_EQ(aliceFlow->getParticipants()[0].state, 3);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
+}
+
+TEST_F(FlowTest, ASwitchoverMovesTheSessionQuietlyAndHeldDataFollows)
+{
+    ConnectBoth();
+    PumpFor(50);
+    const size_t second = router.AddEndpoint();
+    const size_t statesBefore = alice.Count("state") + bob.Count("state");
+    router.SwitchOver(0, router.Address(second));
+    ASSERT_TRUE(PumpUntil([&] { return router.Acknowledgements() == 2; }));
+    // Sent while the move is under way: held until the new handshake is accepted, so the
+    // new router takes it from a member.
+    aliceFlow->send(Bytes("during"));
+    ASSERT_TRUE(PumpUntil([&] { return router.Connections(second) == 2 && router.Handshakes() == 4; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto frames = router.Received(flowId, 0);
+        return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
+            return f.first == 1 && f.second == std::vector<uint8_t>{'d', 'u', 'r', 'i', 'n', 'g'};
+        });
+    }));
+    EXPECT_EQ(router.Connections(0), 0u);
+    bobFlow->send(Bytes("after"));
+    aliceFlow->send(Bytes("again"));
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("data after") && bob.Has("data again"); }));
+    EXPECT_EQ(alice.Count("state") + bob.Count("state"), statesBefore);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
+    // Moving is no leaving.
+    EXPECT_FALSE(alice.Has("participant " + bobId + " 3"));
+}
+
+TEST_F(FlowTest, ASwitchoverGoesOnlyToAUsableAddressOfAKnownHost)
+{
+    struct Case
+    {
+        std::string address;
+        std::vector<std::string> setting;
+        bool moves;
+    };
+    const std::string id = flows->AddFlow({aliceId});
+    const size_t second = router.AddEndpoint();
+    const std::string port = std::to_string(router.Port(second));
+    const std::vector<Case> cases{
+        {"127.0.0.1:0", {}, false},
+        {"127.0.0.1", {}, false},
+        {":" + port, {}, false},
+        {"localhost:" + port, {}, false},
+        {"localhost:" + port, {"localhost"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.address);
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        alice = Record();
+        alice.Attach(*aliceFlow);
+        aliceFlow->join(id, alice.Done());
+        ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+        bml::Flow::setSwitchoverHosts(c.setting);
+        const size_t acknowledged = router.Acknowledgements();
+        const size_t handshakes = router.Handshakes();
+        router.SwitchOver(0, c.address);
+        if (c.moves)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return router.Connections(second) == 1 && router.Handshakes() == handshakes + 1; }));
+            ASSERT_TRUE(PumpUntil([&] { return aliceFlow->getConnectionState() == bml::Flow::Connected; }));
+            EXPECT_FALSE(alice.Has("state 3"));
+        }
+        else
+        {
+            ASSERT_TRUE(PumpUntil([&] { return alice.Has("state 3"); }));
+            EXPECT_EQ(router.Acknowledgements(), acknowledged);
+        }
+        bml::Flow::setSwitchoverHosts({});
+    }
+}
+
+TEST_F(FlowTest, ASilentRouterEndsTheSessionByKeepAlive)
+{
+    ConnectBoth();
+    const size_t pings = router.Pings();
+    router.SetAnswerPings(false);
+    const double waited = SecondsUntil([&] { return alice.Has("state 3") && bob.Has("state 3"); }, 15);
+    // The last answer came up to one ping interval before the switch.
+    EXPECT_GE(waited, 4.0);
+    EXPECT_LE(waited, 12.5);
+    // One ping at once, then one every 5 seconds.
+    EXPECT_GE(router.Pings(), pings + 2);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+}
+
+TEST_F(FlowTest, HandshakeRefusalsAndSilenceEndTheAttempt)
+{
+    struct Case
+    {
+        int code;
+        std::string done;
+        double atLeast;
+    };
+    const std::vector<Case> cases{
+        {3, "done 5 The server handshake failed: (3) refused by the stand-in", 0},
+        {1, "done 7 The server handshake failed: (1) refused by the stand-in", 0},
+        {-1, "done 6 Response to handshake was never received.", 4.5},
+    };
+    const std::string id = flows->AddFlow({aliceId});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        router.SetHandshakeCode(c.code);
+        Record record;
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        record.Attach(*aliceFlow);
+        const auto start = Clock::now();
+        aliceFlow->join(id, record.Done());
+        ASSERT_GE(SecondsUntil([&] { return record.Count("done") == 1; }, 10), 0);
+        EXPECT_EQ(record.events[1], c.done);
+        EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), c.atLeast);
+        // The attempt is over 5 to 6 seconds after the connect, either way.
+        ASSERT_GE(SecondsUntil([&] { return record.Has("state 3"); }, 10), 0);
+        EXPECT_EQ(record.events, (std::vector<std::string>{"state 1", c.done, "state 3"}));
+        aliceFlow->join(id, record.Done());
+        ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 2; }));
+        EXPECT_EQ(record.Last("done").rfind("done 3 Failed to join flow with ID: " + id +
+                                                 ". This instance has already been used in a connection attempt",
+                                             0),
+                  0u);
+    }
+}
+
+TEST_F(FlowTest, UnreadableOrOversizedHandshakeAnswersAreRefusals)
+{
+    const std::string id = flows->AddFlow({aliceId});
+    struct Case
+    {
+        std::vector<uint8_t> answer;
+        std::string done;
+    };
+    const std::vector<Case> cases{
+        // code 7: not a valid code, so not an acceptance.
+        {{1, 4, 0, 0, 0, 0, 0, 4, 0x08, 0x07, 0x10, 0x00}, "done 7 The server handshake failed: unreadable answer"},
+        // A frame announcing 2 MiB.
+        {{1, 4, 0, 0, 0, 0x20, 0, 0}, "done 6 The router sent a frame over the size limit."},
+    };
+    for (const Case& c : cases)
+    {
+        router.SetHandshakeAnswer(c.answer);
+        Record record;
+        aliceFlow = std::make_unique<bml::Flow>(identity.get());
+        record.Attach(*aliceFlow);
+        aliceFlow->join(id, record.Done());
+        ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 1; }));
+        EXPECT_TRUE(record.Has(c.done)) << record.events[1];
+        EXPECT_NE(aliceFlow->getConnectionState(), bml::Flow::Connected);
+    }
+}
+
+TEST_F(FlowTest, ServiceFailuresReportTheirStatusAndKeepOrSpendTheInstance)
+{
+    Record record;
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    record.Attach(*aliceFlow);
+
+    aliceFlow->join("", record.Done());
+    EXPECT_TRUE(record.events.empty()); // posted, never called inside join
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 1; }));
+    EXPECT_EQ(record.Last("done"), "done 1 Attempt to join flow without specifying a flow Id.");
+
+    // Ids are one path segment, whatever they hold.
+    aliceFlow->join("odd/id #1", record.Done());
+    aliceFlow->join("other", record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 3; }));
+    EXPECT_TRUE(record.Has("done 2 Failed to join flow with ID: other. This instance is currently connecting or "
+                           "already connected to a flow."));
+    EXPECT_EQ(record.Last("done"), "done 1 no such flow");
+    EXPECT_EQ(flows->LookedUp(), (std::vector<std::string>{"odd/id #1"}));
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::NotConnected);
+
+    const std::string id = flows->AddFlow({aliceId});
+    CloudEndpointSwitch broken;
+    broken.badJson = true;
+    service->SetSwitch("/flowrouter/1.0/flow/" + id, broken);
+    aliceFlow->join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 4; }));
+    EXPECT_EQ(record.Last("done").rfind("done 7 fetchFlowInfo: An error occurred while parsing the JSON: {not json", 0),
+              0u);
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/flowrouter/1.0/flow/" + id, failing);
+    aliceFlow->join(id, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 5; }));
+    EXPECT_EQ(record.Last("done"), "done 7 forced");
+    service->SetSwitch("/flowrouter/1.0/flow/" + id, CloudEndpointSwitch());
+
+    // Not a participant: the session lookup is forbidden and the instance is spent.
+    const std::string foreign = flows->AddFlow({bobId});
+    aliceFlow->join(foreign, record.Done());
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 6; }));
+    EXPECT_EQ(record.Last("done"), "done 4 not a participant of this flow");
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
+    aliceFlow->create({aliceId}, 5, [&](const bml::Flow::Response& response, const std::string& created) {
+        record.events.push_back("created " + std::to_string(response.status) + " [" + created + "]");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return record.Count("created") == 1; }));
+    EXPECT_EQ(record.Last("created").rfind("created 3 []", 0), 0u);
+}
+
+TEST_F(FlowTest, ACallbackMayDestroyItsOwnFlow)
+{
+    ConnectBoth();
+    // Bob's flow goes away inside the participant callback, which runs inside frame handling.
+    bobFlow->setParticipantCallback([this](const bml::Flow::Participant&) { bobFlow.reset(); });
+    aliceFlow.reset();
+    ASSERT_TRUE(PumpUntil([&] { return bobFlow == nullptr; }));
+    PumpFor(200);
+    EXPECT_THROW(bml::Flow(nullptr), bml::Exception);
+}
+
+} // namespace

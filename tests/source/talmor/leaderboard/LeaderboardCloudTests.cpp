@@ -1,0 +1,229 @@
+// The leaderboard against the stand-in service: scores submitted enciphered and queried back,
+// a queue that waits offline and goes out after a restart, refusals that empty it and token
+// refusals that do not, the own result's cache, and the friends query's cache flag.
+
+#include "source/talmor/leaderboard/Leaderboard.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/friends/Friends.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/LeaderboardTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using bml::Leaderboard;
+
+Leaderboard::Score Points(const std::string& level, int64_t points)
+{
+    Leaderboard::Score score(level);
+    score.setPoints(points);
+    return score;
+}
+
+class LeaderboardTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        scores = std::make_unique<LeaderboardTestService>(*service);
+        CloudAccount alice;
+        alice.nickName = "Alice";
+        aliceId = service->AddAccount(alice);
+        StoreRefreshToken(aliceId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        board = std::make_unique<Leaderboard>(identity.get());
+    }
+    void TearDown() override
+    {
+        board.reset();
+        PumpFor(20);
+        IdentityStandInTest::TearDown();
+    }
+    Leaderboard::SuccessCallback Ok(const std::string& tag)
+    {
+        return [this, tag] { events.push_back(tag + " ok"); };
+    }
+    Leaderboard::ErrorCallback Err(const std::string& tag)
+    {
+        return [this, tag](Leaderboard::ErrorCode code) { events.push_back(tag + " error " + std::to_string(code)); };
+    }
+    Leaderboard::ResultsCallback List(const std::string& tag)
+    {
+        return [this, tag](const std::vector<Leaderboard::Result>& results) {
+            std::string text = tag;
+            for (const auto& r : results)
+                text += " " + r.getScore().getAccountId() + ":" + std::to_string(r.getScore().getPoints()) + "#" +
+                        std::to_string(r.getRank());
+            events.push_back(text);
+        };
+    }
+    bool Events(size_t count)
+    {
+        return PumpUntil([&] { return events.size() >= count; });
+    }
+    void Fail(int status)
+    {
+        CloudEndpointSwitch failing;
+        failing.status = status;
+        service->SetSwitch("/leaderboard/1.0/score", failing);
+    }
+
+    std::unique_ptr<LeaderboardTestService> scores;
+    std::unique_ptr<Leaderboard> board;
+    std::string aliceId;
+    std::vector<std::string> events;
+};
+
+TEST_F(LeaderboardTest, ScoresAreSubmittedAndQueriedBack)
+{
+    scores->Put("7", "rival-1", 900);
+    scores->Put("7", "rival-2", 100);
+    Leaderboard::Score score = Points("7", 500);
+    score.setProperty("points", "100000");
+    score.setProperty("car", "red");
+    board->submitScore(score, Ok("submit"), Err("submit"));
+    board->submitScore(Points("", 5), Ok("nolevel"), Err("nolevel"));
+    board->submitScore(Points("7", -1), Ok("nopoints"), Err("nopoints"));
+    board->submitScores({}, Ok("empty"), Err("empty"));
+    ASSERT_TRUE(Events(4));
+    EXPECT_EQ(events, (std::vector<std::string>{"empty error 1", "submit ok", "nolevel error 1", "nopoints error 1"}));
+    ASSERT_EQ(scores->Submissions().size(), 1u);
+    EXPECT_EQ(scores->Submissions()[0], aliceId + " {\"level\":\"7\",\"score\":{\"car\":\"red\",\"points\":500}}");
+
+    events.clear();
+    board->fetchScore("7", [this](const Leaderboard::Result& r) {
+        events.push_back("own " + std::to_string(r.getScore().getPoints()) + "#" + std::to_string(r.getRank()) + " " +
+                         r.getScore().getLevel());
+    }, Err("own"));
+    board->fetchTopScores("7", 2, List("top"), Err("top"));
+    board->fetchScores({"rival-2", "nobody", aliceId}, "7", List("friends"), Err("friends"));
+    board->matchmake("7", 0, 2, List("match"), Err("match"));
+    board->matchmake("7", -1, 1, List("above"), Err("above"));
+    board->fetchTopScores("7", 0, List("zero"), Err("zero"));
+    ASSERT_TRUE(Events(6));
+    EXPECT_EQ(events, (std::vector<std::string>{"own 500#2 7", "top rival-1:900#1 " + aliceId + ":500#2",
+                                                "friends rival-2:100#3 " + aliceId + ":500#2",
+                                                "match " + aliceId + ":500#2 rival-2:100#3", "above rival-1:900#1",
+                                                "zero error 1"}));
+    const std::vector<std::string> queries = scores->Queries();
+    EXPECT_NE(std::find(queries.begin(), queries.end(), "/leaderboard/1.0/level-7/match?amount=2"), queries.end());
+    EXPECT_NE(std::find(queries.begin(), queries.end(), "/leaderboard/1.0/level-7/match?amount=1&offset=-1"),
+              queries.end());
+}
+
+TEST_F(LeaderboardTest, AnOfflineQueueIsKeptAndSentAfterARestart)
+{
+    Fail(500);
+    board->submitScore(Points("1", 10), Ok("a"), Err("a"));
+    board->submitScore(Points("2", 20), Ok("b"), {});
+    ASSERT_TRUE(Events(1));
+    PumpFor(100);
+    EXPECT_EQ(events, (std::vector<std::string>{"a error 2"}));
+    board.reset();
+    service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+
+    board = std::make_unique<Leaderboard>(identity.get());
+    board->fetchTopScores("1", 5, List("top"), Err("top"));
+    ASSERT_TRUE(Events(2));
+    // One request with both; only the entry whose error was never reported says so.
+    EXPECT_EQ(events[1], "top " + aliceId + ":10#1");
+    EXPECT_EQ(scores->Submissions().size(), 2u);
+    EXPECT_EQ(scores->SubmitRequests(), 1u);
+}
+
+TEST_F(LeaderboardTest, RefusedSubmissionsEmptyTheQueueButRefusedTokensDoNot)
+{
+    struct Case
+    {
+        int status;
+        std::string error;
+        bool kept;
+    };
+    const std::vector<Case> cases{{422, "error 1", false}, {500, "error 2", true}, {403, "error 2", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        events.clear();
+        Fail(c.status);
+        board->submitScore(Points("5", c.status), Ok("s"), Err("s"));
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events[0], "s " + c.error);
+        service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+        const size_t before = scores->Submissions().size();
+        board->fetchTopScores("5", 1, List("top"), Err("top"));
+        ASSERT_TRUE(Events(2));
+        EXPECT_EQ(scores->Submissions().size(), before + (c.kept ? 1u : 0u));
+    }
+}
+
+TEST_F(LeaderboardTest, TheOwnResultIsCachedAcrossRestartsAndUsedOnlyWhenTheServiceFails)
+{
+    scores->Put("8", aliceId, 77);
+    auto own = [this](const Leaderboard::Result& r) { events.push_back("own " + std::to_string(r.getScore().getPoints())); };
+    board->fetchScore("8", own, Err("own"));
+    ASSERT_TRUE(Events(1));
+    board = std::make_unique<Leaderboard>(identity.get());
+
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/leaderboard/1.0/level-8", failing);
+    service->SetSwitch("/leaderboard/1.0/level-9", failing);
+    board->fetchScore("8", own, Err("own"));
+    board->fetchScore("9", own, Err("own"));
+    ASSERT_TRUE(Events(3));
+    failing.status = 404;
+    service->SetSwitch("/leaderboard/1.0/level-8", failing);
+    board->fetchScore("8", own, Err("own"));
+    ASSERT_TRUE(Events(4));
+    EXPECT_EQ(events, (std::vector<std::string>{"own 77", "own 77", "own error 3", "own error 0"}));
+}
+
+TEST_F(LeaderboardTest, AConnectedNetworkBypassesTheFriendsCacheOnce)
+{
+    lang::event::post(bml::friends::onSocialNetworkConnected, bml::User::Facebook);
+    PumpFor(20);
+    board->fetchScores({}, "1", List("a"), Err("a"));
+    board->fetchScores({}, "1", List("b"), Err("b"));
+    ASSERT_TRUE(Events(2));
+    const std::vector<std::string> bodies = scores->QueryBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], "{\"query\":{\"ids\":[],\"noCache\":true},\"type\":\"friends\"}");
+    EXPECT_EQ(bodies[1], "{\"query\":{\"ids\":[]},\"type\":\"friends\"}");
+}
+
+TEST_F(LeaderboardTest, AQueueStaysWithItsAccount)
+{
+    Fail(500);
+    board->submitScore(Points("1", 10), Ok("a"), Err("a"));
+    ASSERT_TRUE(Events(1));
+    service->SetSwitch("/leaderboard/1.0/score", CloudEndpointSwitch());
+
+    // Another account signs in on the same identity: its jobs never carry the first one's scores.
+    CloudAccount bob;
+    bob.nickName = "Bob";
+    const std::string bobId = service->AddAccount(bob);
+    identity->logout();
+    StoreRefreshToken(bobId);
+    outcomes.clear();
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    ASSERT_EQ(outcomes[0], "ok");
+    board->submitScore(Points("1", 3), Ok("bob"), Err("bob"));
+    ASSERT_TRUE(Events(2));
+    const std::vector<std::string> sent = scores->Submissions();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(bobId + " ", 0), 0u);
+    EXPECT_NE(sent[0].find("\"points\":3"), std::string::npos);
+    EXPECT_THROW(Leaderboard(nullptr), bml::Exception);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The online matchmaker against the stand-in lobbies: two accounts matched into one flow
+// that they then join, the refusals of calls in progress or with bad time-outs, cancelling,
+// the service's failures, and destruction during a join.
+
+#include "source/talmor/matchmaking/OnlineMatchmaker.h"
+#include "source/talmor/matchmaking/OfflineMatchmaker.h"
+
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/flow/Flow.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/FlowTestRouter.h"
+#include "tests/support/FlowTestService.h"
+#include "tests/support/MatchmakingTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Matchmaker = bml::OnlineMatchmaker;
+
+std::string Join(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ",") + part;
+    return text;
+}
+
+class MatchmakerTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        flows = std::make_unique<FlowTestService>(*service, router);
+        lobbies = std::make_unique<MatchmakingTestService>(*service, *flows);
+        CloudAccount alice;
+        alice.nickName = "Alice";
+        aliceId = service->AddAccount(alice);
+        CloudAccount bob;
+        bob.nickName = "Bob";
+        bobId = service->AddAccount(bob);
+        StoreRefreshToken(aliceId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        matchmaker = std::make_unique<Matchmaker>(identity.get());
+    }
+    void TearDown() override
+    {
+        matchmaker.reset();
+        bobMatchmaker.reset();
+        PumpFor(50);
+        bobIdentity.reset();
+        IdentityStandInTest::TearDown();
+    }
+    void LoginBob()
+    {
+        StoreRefreshToken(bobId);
+        bobIdentity = MakeIdentity();
+        outcomes.clear();
+        bobIdentity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        bobMatchmaker = std::make_unique<Matchmaker>(bobIdentity.get());
+    }
+    Matchmaker::JoinCallback Joined(const std::string& who)
+    {
+        return [this, who](const Matchmaker::Response& r, const std::vector<std::string>& ids, const std::string& flow) {
+            events.push_back(who + " join " + std::to_string(r.status) + " " + r.message + " [" + Join(ids) + "] [" +
+                             flow + "]");
+            flowIds[who] = flow;
+        };
+    }
+    Matchmaker::LeaveCallback Left(const std::string& who)
+    {
+        return [this, who](const Matchmaker::Response& r) {
+            events.push_back(who + " leave " + std::to_string(r.status) + " " + r.message);
+        };
+    }
+    size_t Count(const std::string& prefix) const
+    {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& e) {
+            return e.rfind(prefix, 0) == 0;
+        }));
+    }
+
+    FlowTestRouter router;
+    std::unique_ptr<FlowTestService> flows;
+    std::unique_ptr<MatchmakingTestService> lobbies;
+    std::string aliceId;
+    std::string bobId;
+    std::unique_ptr<bml::Identity> bobIdentity;
+    std::unique_ptr<Matchmaker> matchmaker;
+    std::unique_ptr<Matchmaker> bobMatchmaker;
+    std::vector<std::string> events;
+    std::map<std::string, std::string> flowIds;
+};
+
+TEST_F(MatchmakerTest, TwoMatchedAccountsJoinTheirFlowAndExchangeData)
+{
+    lobbies->AddLobby("red room");
+    LoginBob();
+    matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+        events.push_back("lobbies " + std::to_string(r.status) + " " + r.message + " [" + Join(names) + "]");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Count("lobbies") == 1; }));
+    EXPECT_EQ(events.back(), "lobbies 0 ok [red room]");
+
+    matchmaker->joinLobby("red room", 10, Joined("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return lobbies->Waiting("red room") == 1; }));
+    bobMatchmaker->joinLobby("red room", 10, Joined("bob"));
+    ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1 && Count("bob join") == 1; }));
+    const std::string flowId = flowIds["alice"];
+    ASSERT_FALSE(flowId.empty());
+    EXPECT_EQ(flowIds["bob"], flowId);
+    EXPECT_TRUE(std::find(events.begin(), events.end(),
+                          "alice join 0 ok [" + aliceId + "," + bobId + "] [" + flowId + "]") != events.end());
+    EXPECT_EQ(lobbies->Named(), (std::vector<std::string>{"red room", "red room"}));
+    EXPECT_EQ(lobbies->Timeouts(), (std::vector<int64_t>{10000, 10000}));
+
+    bml::Flow aliceFlow(identity.get());
+    bml::Flow bobFlow(bobIdentity.get());
+    std::vector<std::string> received;
+    bobFlow.setDataCallback(
+        [&](const std::vector<unsigned char>& data) { received.emplace_back(data.begin(), data.end()); });
+    int connected = 0;
+    aliceFlow.join(flowId, [&](const bml::Flow::Response& r) { connected += r.status == 0; });
+    bobFlow.join(flowId, [&](const bml::Flow::Response& r) { connected += r.status == 0; });
+    ASSERT_TRUE(PumpUntil([&] { return connected == 2; }));
+    // Bob's join notice may still be on its way: send once both know each other.
+    PumpFor(50);
+    aliceFlow.send({'g', 'o'});
+    ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0], "go");
+}
+
+TEST_F(MatchmakerTest, CallsInProgressAndBadTimeoutsAreRefusedWithoutDisturbingTheJoin)
+{
+    lobbies->AddLobby("blue");
+    matchmaker->joinLobby("blue", 2, Joined("first"));
+    matchmaker->joinLobby("blue", 2, Joined("second"));
+    matchmaker->joinLobby("blue", 31, Joined("long"));
+    matchmaker->joinLobby("blue", -1, Joined("negative"));
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[0], "second join 6 This instance has already joined or is currently joining a lobby [] []");
+    EXPECT_EQ(events[1], "long join 5 Timeout value 31 is not valid. The maximum allowed timeout is 30 seconds. [] []");
+    EXPECT_EQ(events[2], "negative join 5 Timeout value -1 is not valid. The maximum allowed timeout is 30 seconds. [] []");
+
+    // A leave may run beside the join; a second leave at the same time is refused.
+    matchmaker->leaveLobby("blue", Left("leave"));
+    matchmaker->leaveLobby("blue", Left("again"));
+    ASSERT_TRUE(PumpUntil([&] { return Count("first") == 1 && Count("leave") == 1 && Count("again") == 1; }));
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "again leave 6 This instance is already leaving a lobby") !=
+                events.end());
+}
+
+TEST_F(MatchmakerTest, ALeaveCancelsTheJoinAndServiceFailuresHaveTheirTexts)
+{
+    lobbies->AddLobby("green");
+    matchmaker->joinLobby("green", 20, Joined("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return lobbies->Waiting("green") == 1; }));
+    matchmaker->leaveLobby("green", Left("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return Count("alice join") == 1 && Count("alice leave") == 1; }));
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "alice join 1 The request was canceled [] []") != events.end());
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "alice leave 0 ok") != events.end());
+
+    events.clear();
+    matchmaker->joinLobby("nowhere", 0, Joined("alice"));
+    matchmaker->leaveLobby("green", Left("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "alice join 2 The lobby name was invalid [] []") != events.end());
+    EXPECT_TRUE(std::find(events.begin(), events.end(),
+                          "alice leave 2 The player was not in the lobby or the lobby doesn't exist") != events.end());
+
+    events.clear();
+    matchmaker->joinLobby("green", 0, Joined("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(events[0], "alice join 3 There were no other players to match with in the lobby [] []");
+
+    CloudEndpointSwitch broken;
+    broken.status = 500;
+    service->SetSwitch("/matchmaking/1.0/lobby/red/cancel", broken);
+    service->SetSwitch("/matchmaking/1.0/lobby", broken);
+    events.clear();
+    matchmaker->leaveLobby("red", Left("alice"));
+    matchmaker->fetchLobbies([this](const Matchmaker::Response& r, const std::vector<std::string>& names) {
+        events.push_back("lobbies " + std::to_string(r.status) + " " + r.message + " " + std::to_string(names.size()));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_TRUE(std::find(events.begin(), events.end(),
+                          "alice leave 7 An error occurred while invoking url with method 'lobby/red/cancel'. Error "
+                          "message was: 'forced'. HTTP Response code was: 500") != events.end());
+    EXPECT_TRUE(std::find(events.begin(), events.end(),
+                          "lobbies 7 An unexpected error occurred while retrieving the lobbies. 0") != events.end());
+}
+
+TEST_F(MatchmakerTest, DestroyingDuringAJoinCancelsItAndNothingArrivesAfterwards)
+{
+    lobbies->AddLobby("red");
+    matchmaker->joinLobby("red", 20, Joined("alice"));
+    ASSERT_TRUE(PumpUntil([&] { return lobbies->Waiting("red") == 1; }));
+    matchmaker.reset();
+    ASSERT_TRUE(PumpUntil([&] { return lobbies->Waiting("red") == 0; }));
+    PumpFor(200);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(lobbies->Named(), (std::vector<std::string>{"red", "red"}));
+    EXPECT_THROW(Matchmaker(nullptr), bml::Exception);
+}
+
+} // namespace
+
+namespace
+{
+
+using Offline = bml::OfflineMatchmaker;
+
+TEST_F(MatchmakerTest, OfflineMatchesFindAccountsByTheirAttributes)
+{
+    lobbies->SetAttributes(bobId, "{\"car\":\"red\",\"level\":3}");
+    lobbies->SetAttributes("carol", "{\"car\":\"blue\",\"level\":3}");
+    Offline offline(identity.get());
+    offline.setAttributes({{"car", bml::Variant(std::string("red"))}, {"level", bml::Variant(int64_t(3))}},
+                          [this](Offline::ResultCode code) { events.push_back("set " + std::to_string(code)); });
+    offline.setAttributes({}, [this](Offline::ResultCode code) { events.push_back("empty " + std::to_string(code)); });
+    EXPECT_TRUE(events.empty());
+    offline.getAttributes([this](Offline::ResultCode code, const bml::VariantMap& attributes) {
+        events.push_back("get " + std::to_string(code) + " " + attributes.at("car").getString() + " " +
+                         std::to_string(attributes.at("level").getInt64()));
+    });
+    auto matched = [this](const std::string& tag) {
+        return [this, tag](Offline::ResultCode code, const std::vector<std::string>& ids) {
+            events.push_back(tag + " " + std::to_string(code) + " [" + Join(ids) + "]");
+        };
+    };
+    offline.matchUsers("same car", {{"car", bml::Variant(std::string("red"))}}, matched("red"));
+    offline.matchUsers("same level", {{"level", bml::Variant(int64_t(3))}}, matched("none"), -5);
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 5; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"empty 0", "set 0", "get 0 red 3", "red 0 [" + bobId + "]",
+                                                "none 0 []"}));
+    EXPECT_EQ(lobbies->MatchBodies()[1], "{\"amount\":0,\"arguments\":{\"level\":3}}");
+    EXPECT_EQ(lobbies->Named(), (std::vector<std::string>{"same car", "same level"}));
+
+    // Failures are reported, an unreadable match answer included.
+    events.clear();
+    CloudEndpointSwitch missing;
+    missing.status = 404;
+    service->SetSwitch("/matchmaking/1.0/attributes", missing);
+    CloudEndpointSwitch garbled;
+    garbled.badJson = true;
+    service->SetSwitch("/matchmaking/1.0/match/odd", garbled);
+    offline.setAttributes({{"x", bml::Variant(true)}}, [this](Offline::ResultCode code) {
+        events.push_back("set " + std::to_string(code));
+    });
+    offline.matchUsers("odd", {}, matched("odd"));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"set 2", "odd 2 []"}));
+}
+
+TEST_F(MatchmakerTest, ADestroyedOfflineMatchmakerDeliversNothing)
+{
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 300;
+    service->SetSwitch("/matchmaking/1.0/attributes", slow);
+    {
+        Offline offline(identity.get());
+        offline.getAttributes([this](Offline::ResultCode, const bml::VariantMap&) { events.push_back("get"); });
+        offline.getAttributes([this](Offline::ResultCode, const bml::VariantMap&) { events.push_back("queued"); });
+        PumpFor(50);
+    }
+    PumpFor(600);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(service->Count("/matchmaking/1.0/attributes"), 1u);
+    EXPECT_THROW(Offline(nullptr), bml::Exception);
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// The messaging service against the stand-in: actors created, queried, changed and deleted;
+// messages told, asked, fetched (unread, backwards, in batches) and deleted; node keys learnt
+// from 410 answers and refused when they could bend a header; short answers reported.
+
+#include "source/talmor/messaging/Messaging.h"
+#include "source/talmor/messaging/Mailbox.h"
+
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/LocalStorage.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/MessagingTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using bml::Messaging;
+
+class MessagingTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        messages = std::make_unique<MessagingTestService>(*service);
+        CloudAccount alice;
+        alice.nickName = "Alice";
+        aliceId = service->AddAccount(alice);
+        StoreRefreshToken(aliceId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+        messaging = std::make_unique<Messaging>(identity.get(), "messaging");
+    }
+    void TearDown() override
+    {
+        messaging.reset();
+        IdentityStandInTest::TearDown();
+    }
+    Messaging::ErrorCallback Err(const std::string& tag)
+    {
+        return [this, tag](Messaging::ErrorCode code) { events.push_back(tag + " error " + std::to_string(code)); };
+    }
+    Messaging::FetchCallback Fetched(const std::string& tag)
+    {
+        return [this, tag](const std::vector<bml::Message>& list) {
+            std::string text = tag;
+            for (const bml::Message& m : list)
+                text += " " + m.getContent();
+            events.push_back(text);
+            last = list;
+        };
+    }
+    bool Events(size_t count) { return PumpUntil([&] { return events.size() >= count; }); }
+
+    std::unique_ptr<MessagingTestService> messages;
+    std::unique_ptr<Messaging> messaging;
+    std::string aliceId;
+    std::vector<std::string> events;
+    std::vector<bml::Message> last;
+};
+
+TEST_F(MessagingTest, ActorsAreCreatedQueriedChangedAndDeleted)
+{
+    Messaging::ActorPermissions permissions;
+    permissions.setPermission("bob", bml::messaging::PermissionReadWrite);
+    Messaging::ActorHandle created;
+    messaging->createActor("", permissions, "", {}, Err("empty"));
+    messaging->createActor("g", permissions, "meta", [&](const Messaging::ActorHandle& h) {
+        created = h;
+        events.push_back("created");
+    }, Err("create"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events[0], "empty error 1");
+    ASSERT_EQ(created.getType(), "g");
+    ASSERT_FALSE(created.getId().empty());
+
+    auto query = [&](const std::string& tag) {
+        messaging->queryActor(created, [this, tag](const Messaging::ActorInfo& info) {
+            events.push_back(tag + " " + info.getOwnerAccountId() + " " + info.getMetadata() + " " +
+                             std::to_string(info.getPermissions().getPermissions().at("bob")));
+        }, Err(tag));
+    };
+    query("before");
+    Messaging::ActorPermissions readOnly;
+    readOnly.setPermission("bob", bml::messaging::PermissionRead);
+    messaging->modifyActorPermissions(created, readOnly, "", [this] { events.push_back("modified"); }, Err("modify"));
+    query("after");
+    messaging->deleteActor(created, [this](const Messaging::ActorHandle& h) { events.push_back("deleted " + h.getType()); },
+                           Err("delete"));
+    messaging->deleteActor(Messaging::ActorHandle("u"), {}, Err("noid"));
+    ASSERT_TRUE(Events(7));
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 2, events.end()),
+              (std::vector<std::string>{"noid error 1", "before " + aliceId + " meta 3", "modified",
+                                        "after " + aliceId + " meta 1", "deleted g"}));
+    EXPECT_FALSE(messages->HasActor("g-" + created.getId()));
+    // The node is learnt once (410 on the first contact) and used from then on.
+    const auto keys = messages->NodeKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "_index"), 1);
+    EXPECT_EQ(keys.size(), 5u);
+}
+
+TEST_F(MessagingTest, MessagesAreToldAskedFetchedAndDeleted)
+{
+    const Messaging::ActorHandle own("u");
+    bml::Message one("hello");
+    std::vector<bml::Message> two{bml::Message("{\"a\":1}"), bml::Message("{\"b\":2}")};
+    bml::Message question("hi");
+    messaging->tell(own, &one, [this](bml::Message& m) { events.push_back("told " + m.getId()); }, Err("tell"));
+    messaging->tell(own, &two, [this](std::vector<bml::Message>& ms) {
+        events.push_back("told2 " + ms[0].getId() + " " + ms[1].getId());
+    }, Err("tell2"));
+    messaging->ask(own, &question, [this](bml::Message& m) { events.push_back("sent " + m.getId()); },
+                   [this](const bml::Message& reply) { events.push_back("reply " + reply.getContent()); }, Err("ask"));
+    messaging->tell(own, static_cast<bml::Message*>(nullptr), {}, Err("null"));
+    ASSERT_TRUE(Events(5));
+    EXPECT_EQ(events[0], "null error 1");
+    EXPECT_FALSE(one.getId().empty());
+    EXPECT_NE(two[0].getId(), two[1].getId());
+    EXPECT_EQ(events.back(), "reply echo hi");
+
+    events.clear();
+    messaging->fetch(own, "unread", Messaging::FetchForward, 0, Fetched("unread"), Err("unread"));
+    messaging->fetch(own, "unread", Messaging::FetchForward, 0, Fetched("again"), Err("again"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"unread hello {\"a\":1} {\"b\":2} hi", "again"}));
+
+    events.clear();
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("all"), Err("all"));
+    ASSERT_TRUE(Events(1));
+    const std::string fourth = last.at(3).getCursor();
+    messaging->fetch(own, fourth, Messaging::FetchBackward, 2, Fetched("older"), Err("older"));
+    messaging->deleteMessage(own, one.getId(), [this] { events.push_back("deleted"); }, Err("delete"));
+    messaging->deleteMessage(own, "", {}, Err("noid"));
+    messaging->fetchMany({Messaging::FetchRequest(Messaging::ActorHandle("u", aliceId), "", Messaging::FetchBackward, 1),
+                          Messaging::FetchRequest(Messaging::ActorHandle("g", "none"), "", Messaging::FetchForward, 0)},
+                         [this](const std::vector<Messaging::FetchResponse>& batch) {
+                             std::string text = "batch";
+                             for (const auto& r : batch)
+                                 text += " " + r.getActor().getType() + ":" + r.getErrorCode() + ":" +
+                                         std::to_string(r.getMessages().size());
+                             events.push_back(text);
+                         }, Err("batch"));
+    ASSERT_TRUE(Events(5));
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()),
+              (std::vector<std::string>{"noid error 1", "older {\"a\":1} {\"b\":2}", "deleted",
+                                        "batch g:ACTOR_NOT_FOUND:0 u::1"}));
+    EXPECT_EQ(messages->Messages("u-" + aliceId), 3u);
+}
+
+TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHeader)
+{
+    const Messaging::ActorHandle own("u");
+    bml::Message first("one");
+    messaging->tell(own, &first, [this](bml::Message&) { events.push_back("told"); }, Err("tell"));
+    ASSERT_TRUE(Events(1));
+    messages->MoveActor("u-" + aliceId);
+    bml::Message second("two");
+    messaging->tell(own, &second, [this](bml::Message&) { events.push_back("moved"); }, Err("moved"));
+    ASSERT_TRUE(Events(2));
+    EXPECT_EQ(events[1], "moved");
+    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")), "1:u12");
+    EXPECT_NE(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")),
+              bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u1", "2")));
+    {
+        bml::LocalStorage storage(Messaging::nodeStorageName(aliceId));
+        EXPECT_NE(storage.getContent().find("\"1:u\""), std::string::npos) << storage.getContent();
+    }
+
+    messages->MoveActor("u-" + aliceId);
+    messages->SetGoneAnswer("{\"node\":\"n\\r\\nX-Evil: 1\"}");
+    bml::Message third("three");
+    messaging->tell(own, &third, [this](bml::Message&) { events.push_back("bent"); }, Err("bent"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events[2], "bent error 3");
+    for (const std::string& key : messages->NodeKeys())
+        EXPECT_EQ(key.find("Evil"), std::string::npos);
+}
+
+TEST_F(MessagingTest, ShortAnswersAndServiceRefusalsAreReported)
+{
+    const Messaging::ActorHandle own("u");
+    messages->SetShortIdAnswers(true);
+    std::vector<bml::Message> three{bml::Message("{\"a\":1}"), bml::Message("{\"b\":2}"), bml::Message("{\"c\":3}")};
+    messaging->tell(own, &three, [this](std::vector<bml::Message>&) { events.push_back("told"); }, Err("short"));
+    ASSERT_TRUE(Events(1));
+    EXPECT_EQ(events[0], "short error 3");
+
+    struct Case
+    {
+        int status;
+        std::string expected;
+    };
+    for (const Case& c : {Case{403, "error 2"}, Case{400, "error 1"}, Case{404, "error 3"}, Case{205, "error 0"}})
+    {
+        CloudEndpointSwitch forced;
+        forced.status = c.status;
+        service->SetSwitch("/messaging/1.0/actor/u/message", forced);
+        events.clear();
+        messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("fetch"), Err("fetch"));
+        ASSERT_TRUE(Events(1));
+        EXPECT_EQ(events[0], "fetch " + c.expected) << c.status;
+    }
+    service->SetSwitch("/messaging/1.0/actor/u/message", CloudEndpointSwitch());
+
+    // Results not yet delivered are dropped with the service.
+    events.clear();
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("late"), Err("late"));
+    PumpFor(300);
+    events.clear();
+    messaging->fetch(own, "", Messaging::FetchForward, 0, Fetched("dropped"), Err("dropped"));
+    messaging.reset();
+    PumpFor(200);
+    EXPECT_TRUE(events.empty());
+    EXPECT_THROW(Messaging(identity.get(), ""), bml::Exception);
+    EXPECT_THROW(Messaging(nullptr, "messaging"), bml::Exception);
+}
+
+TEST_F(MessagingTest, TheMailboxSyncsFullyOnceThenReadsWhatIsNew)
+{
+    const Messaging::ActorHandle own("u");
+    std::vector<bml::Message> old{bml::Message("{\"n\":\"old1\"}"), bml::Message("{\"n\":\"old2\"}")};
+    messaging->tell(own, &old, [this](std::vector<bml::Message>&) { events.push_back("told"); }, Err("tell"));
+    messaging->fetch(own, "unread", Messaging::FetchForward, 0, Fetched("read"), Err("read"));
+    bml::Message fresh("{\"n\":\"new1\"}");
+    messaging->tell(own, &fresh, [this](bml::Message&) { events.push_back("told"); }, Err("tell"));
+    ASSERT_TRUE(Events(3));
+    events.clear();
+
+    bml::Mailbox mailbox(identity.get());
+    EXPECT_EQ(mailbox.getState(), bml::Mailbox::Unsynced);
+    mailbox.setStateChangedCallback([this](bml::Mailbox::StateType s) { events.push_back("state " + std::to_string(s)); });
+    mailbox.setNewMessagesCallback([this](const std::vector<bml::Message>& batch) {
+        std::string text = "new";
+        for (const bml::Message& m : batch)
+            text += " " + m.getContent();
+        events.push_back(text);
+    });
+    auto contents = [&] {
+        std::string text;
+        for (const bml::Message& m : mailbox.getMessages())
+            text += m.getContent() + ";";
+        return text;
+    };
+    mailbox.startMonitoring();
+    mailbox.startMonitoring();
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == bml::Mailbox::Synced; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"state 1", "new {\"n\":\"new1\"}", "state 2"}));
+    EXPECT_EQ(contents(), "{\"n\":\"old1\"};{\"n\":\"old2\"};{\"n\":\"new1\"};");
+    mailbox.stopMonitoring();
+
+    events.clear();
+    bool sent = false;
+    mailbox.send("", "{\"n\":\"new2\"}", [&] { sent = true; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return sent; }));
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[1], "new {\"n\":\"new2\"}");
+    EXPECT_THROW(mailbox.send("", "", {}, {}), bml::Exception);
+
+    // Erasing: an empty id is refused inside the call; a known one leaves list and server.
+    std::vector<std::string> erased;
+    mailbox.erase("", {}, [&](bml::Mailbox::ErrorCode code) { erased.push_back("error " + std::to_string(code)); });
+    EXPECT_EQ(erased, (std::vector<std::string>{"error 1"}));
+    const std::string first = mailbox.getMessages().front().getId();
+    mailbox.erase(first, [&] { erased.push_back("ok"); }, {});
+    ASSERT_TRUE(PumpUntil([&] { return erased.size() == 2; }));
+    EXPECT_EQ(contents(), "{\"n\":\"old2\"};{\"n\":\"new1\"};{\"n\":\"new2\"};");
+    EXPECT_EQ(messages->Messages("u-" + aliceId), 3u);
+}
+
+TEST_F(MessagingTest, AFailedMailboxStepIsRepeatedAlone)
+{
+    bml::Mailbox mailbox(identity.get());
+    std::vector<int> states;
+    mailbox.setStateChangedCallback([&](bml::Mailbox::StateType s) { states.push_back(s); });
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/messaging/1.0/actor/u/message", failing);
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0}));
+    const size_t unreadReads = service->Count("/messaging/1.0/actor/u/message/unread");
+    service->SetSwitch("/messaging/1.0/actor/u/message", CloudEndpointSwitch());
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return states.size() == 4; }));
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 2}));
+    // Phase 2 again, from the same (empty) cursor; phase 1 is not repeated.
+    EXPECT_EQ(service->Count("/messaging/1.0/actor/u/message/unread"), unreadReads);
+
+    CloudEndpointSwitch forbidden;
+    forbidden.status = 403;
+    service->SetSwitch("/messaging/1.0/actor/u/message", forbidden);
+    std::vector<int> codes;
+    mailbox.erase("m1", {}, [&](bml::Mailbox::ErrorCode code) { codes.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return codes.size() == 1; }));
+    EXPECT_EQ(codes[0], bml::Mailbox::MailboxErrorForbidden);
+    EXPECT_EQ(bml::Mailbox::mapError(-1), bml::Mailbox::MailboxErrorOther);
+    EXPECT_EQ(bml::Mailbox::mapError(0), bml::Mailbox::MailboxErrorInvalidRequest);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// Push registration against the stand-in (the form in order, failures with their code and
+// text, outcomes withdrawn with the object), the standard-time UTC offset, and the readers
+// of remote-notification payloads.
+
+#include "source/talmor/notifications/Notifications.h"
+
+#include "source/talmor/core/Exception.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "Basalt/source/lang/Log.h"
+#include "tests/support/PushTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+// Records the framework's log lines while in scope (a listener registers itself).
+struct LogLines : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override { messages.push_back(record.message); }
+    bool Contains(const std::string& text) const
+    {
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    }
+    std::vector<std::string> messages;
+};
+
+class NotificationsTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        push = std::make_unique<PushTestService>(*service);
+        CloudAccount alice;
+        alice.nickName = "Alice";
+        aliceId = service->AddAccount(alice);
+        StoreRefreshToken(aliceId);
+        identity->login(0, Success(), Failure());
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes[0], "ok");
+    }
+    bml::Notifications::SuccessCallback Ok() { return [this] { events.push_back("ok"); }; }
+    bml::Notifications::ErrorCallback Err()
+    {
+        return [this](int code, const std::string& message) {
+            events.push_back("error " + std::to_string(code) + " " + message);
+        };
+    }
+
+    std::unique_ptr<PushTestService> push;
+    std::string aliceId;
+    std::vector<std::string> events;
+};
+
+TEST_F(NotificationsTest, RegisterAndUnregisterWithTheService)
+{
+    bml::Notifications notifications(identity.get(), "tok/en+1");
+    notifications.registerDevice(Ok(), {});
+    PumpFor(100);
+    EXPECT_TRUE(push->Registration(aliceId).empty());
+    EXPECT_TRUE(events.empty());
+
+    notifications.registerDevice(Ok(), Err());
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(events[0], "ok");
+    EXPECT_EQ(push->Registration(aliceId),
+              "messageToken=tok%2Fen%2B1&utcOffset=" + bml::currentUtcOffset() + "&serviceIds=channel");
+
+    notifications.unregisterDevice(Ok(), Err());
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2; }));
+    EXPECT_TRUE(push->Registration(aliceId).empty());
+
+    CloudEndpointSwitch failing;
+    failing.status = 500;
+    service->SetSwitch("/push/1.0/register", failing);
+    notifications.registerDevice(Ok(), Err());
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[2], "error 500 forced");
+}
+
+TEST_F(NotificationsTest, OutcomesOfADestroyedObjectAreWithdrawn)
+{
+    CloudEndpointSwitch slow;
+    slow.delayMilliseconds = 200;
+    service->SetSwitch("/push/1.0/register", slow);
+    {
+        bml::Notifications notifications(identity.get(), "t");
+        notifications.registerDevice(Ok(), Err());
+    }
+    PumpFor(500);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(push->Registration(aliceId).empty());
+    EXPECT_THROW(bml::Notifications(nullptr, "t"), bml::Exception);
+}
+
+TEST(UtcOffset, IsTheStandardOffsetAllYear)
+{
+    struct Case
+    {
+        const char* zone;
+        const char* offset;
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved == nullptr ? "" : saved;
+    for (const Case& c : {Case{"UTC", "0"}, Case{"EST5", "-18000"}, Case{"CET-1CEST,M1.1.0,M12.31.0/23", "3600"},
+                          Case{"<+0530>-5:30", "19800"}})
+    {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(bml::currentUtcOffset(), c.offset) << c.zone;
+    }
+    if (saved == nullptr)
+        ::unsetenv("TZ");
+    else
+        ::setenv("TZ", before.c_str(), 1);
+    ::tzset();
+}
+
+TEST(RemoteNotification, PayloadsAreReadOrLoggedAsUnreadable)
+{
+    struct Case
+    {
+        std::string payload;
+        std::string id;
+        std::string content;
+        bool logged;
+    };
+    const std::vector<Case> cases{
+        {"{\"service\":{\"id\":\"abc\",\"content\":\"hi\"},\"x\":1}", "abc", "hi", false},
+        {"{\"service\":\"abc\"}", "", "", false},
+        {"{\"id\":\"abc\"}", "", "", false},
+        {"{\"service\":{\"id\":\"a\",\"content\":5}}", "a", "", true},
+        {"not json", "", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.payload);
+        LogLines capture;
+        const bml::Notifications::ServiceInfo info = bml::Notifications::serviceInfoFromRemoteNotification(c.payload);
+        EXPECT_EQ(info.id, c.id);
+        EXPECT_EQ(info.content, c.content);
+        EXPECT_EQ(capture.Contains("Can't parse the JSON layload of a remote notification"), c.logged);
+    }
+    EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification("{\"service\":{\"id\":\"abc\"}}"), "abc");
+    EXPECT_EQ(bml::Notifications::serviceIdFromRemoteNotification(""), "");
+    const bml::Notifications::ServiceInfo empty = bml::Notifications::serviceInfoFromRemoteNotification("");
+    EXPECT_TRUE(empty.id.empty() && empty.content.empty());
+}
+
+} // namespace
