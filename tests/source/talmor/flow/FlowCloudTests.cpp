@@ -336,6 +336,36 @@ TEST_F(FlowTest, UnreadableOrOversizedHandshakeAnswersAreRefusals)
     }
 }
 
+TEST_F(FlowTest, FramesOutOfPlaceAreDroppedAndADestroyedFlowReportsNothing)
+{
+    const std::string id = flows->AddFlow({aliceId});
+    // Data before the handshake answer, then the acceptance, then a join of index 1 in a
+    // flow of one participant, all in one write.
+    std::vector<uint8_t> answer{1, 1, 0, 0, 0, 0, 0, 2, 'h', 'i'};
+    const std::vector<uint8_t> accepted{1, 4, 0, 0, 0, 0, 0, 4, 0x08, 0x00, 0x10, 0x00};
+    const std::vector<uint8_t> joined{1, 7, 0, 0, 0, 0, 0, 2, 0x08, 0x01};
+    answer.insert(answer.end(), accepted.begin(), accepted.end());
+    answer.insert(answer.end(), joined.begin(), joined.end());
+    router.SetHandshakeAnswer(answer);
+    aliceFlow = std::make_unique<bml::Flow>(identity.get());
+    alice.Attach(*aliceFlow);
+    aliceFlow->join(id, alice.Done());
+    ASSERT_TRUE(PumpUntil([&] { return alice.Has("done 0 "); }));
+    PumpFor(100);
+    EXPECT_EQ(alice.Count("data"), 0u);
+    EXPECT_EQ(alice.Count("participant"), 0u);
+    EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
+
+    // The state change posted by join never arrives once the flow is gone.
+    Record late;
+    auto doomed = std::make_unique<bml::Flow>(identity.get());
+    late.Attach(*doomed);
+    doomed->join(id, late.Done());
+    doomed.reset();
+    PumpFor(300);
+    EXPECT_TRUE(late.events.empty());
+}
+
 TEST_F(FlowTest, ServiceFailuresReportTheirStatusAndKeepOrSpendTheInstance)
 {
     Record record;
