@@ -116,9 +116,13 @@ TEST_F(Microblog, PostsAreSignedAndAnswerTheirIdAsTextOrADuplicate)
         social().share(request, bml::Social::Twitter, [&](const bml::Social::SharingResponse& r) { answers.push_back(r); });
     ASSERT_TRUE(pumpUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(service->Statuses(), std::vector<std::string>{"New record! https://example.com/level/3 @maker"});
-    EXPECT_EQ(answers[0].result, bml::Social::Response::Success);
-    EXPECT_EQ(answers[0].sharedPostId, "1234567890123456789") << "a 64-bit id survives as text";
-    EXPECT_EQ(answers[1].result, bml::Social::Response::Error);
+    // The two requests run at once: either may answer first.
+    const bool firstWon = answers[0].result == bml::Social::Response::Success;
+    const bml::Social::SharingResponse& posted = answers[firstWon ? 0 : 1];
+    const bml::Social::SharingResponse& duplicate = answers[firstWon ? 1 : 0];
+    EXPECT_EQ(posted.result, bml::Social::Response::Success);
+    EXPECT_EQ(posted.sharedPostId, "1234567890123456789") << "a 64-bit id survives as text";
+    EXPECT_EQ(duplicate.result, bml::Social::Response::Error);
     EXPECT_EQ(service->RejectedSignatures(), 0u);
 
     // The duplicate's error code reaches the manager's responses.
