@@ -6,6 +6,9 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelNames.h"
 #include "managed/engine/Application.h"
@@ -50,11 +53,23 @@ void LevelManager::Ctor()
     introTransitionTime = 5.0F;
     introDuration = 5.0F;
     partsAtGoal = GoalSet::New();
+    demoContraptions = AssetList::New();
     ZozezEngine::MonoBehaviour::Ctor();
+}
+
+void LevelManager::Awake()
+{
+    if (ZozezEngine::IsAlive(demoContraption))
+        demoContraptions->Add(demoContraption);
 }
 
 void LevelManager::Start()
 {
+    if (!BuildModeUi::get_ApplicationServicesReady())
+    {
+        WaitForServices();
+        return;
+    }
     if (LevelDataBuilder::get_IsBuilding())
         return;
     Initialize();
@@ -143,8 +158,20 @@ void LevelManager::SetGameState(int32_t state)
     case 16:
         GameTime::set_IsPaused(true);
         break;
+    case 12:
+        StartDemo(demoContraption);
+        break;
     case 14:
         GameTime::set_IsPaused(false);
+        break;
+    case 19:
+        if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
+            StartDemo(demoContraptions->Get(demoIndex));
+        else
+            ZozezEngine::Debug::LogError(Managed::NewString(
+                ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));
+        if (AchievementManager::get_IsInstantiated())
+            AchievementManager::get_Instance()->ReportProgress(Managed::NewString(LevelNames::kDemoAchievement), 100.0);
         break;
     default:
         break;
@@ -152,6 +179,37 @@ void LevelManager::SetGameState(int32_t state)
     gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+}
+
+void LevelManager::StartDemo(ZozezEngine::TextAsset* asset)
+{
+    if (LoadRequest::get_IsInstantiated())
+        LoadRequest::get_Instance()->set_Mode(0);
+    if (ZozezEngine::IsAlive(buildUi))
+        buildUi->ClearContraption();
+    demoDataset = ZozezEngine::IsAlive(asset) ? LevelDataLoader::LoadContraptionDatasetAsset(asset) : nullptr;
+    if (demoDataset != nullptr)
+        MoveMainPartUnitLast(demoDataset);
+    demoTimer = 0.0F;
+    demoTrailTimer = 0.0F;
+    demoUnitIndex = 0;
+    demoPhase = 0;
+}
+
+void LevelManager::MoveMainPartUnitLast(ContraptionDataset* dataset)
+{
+    auto* units = dataset->Units;
+    const int32_t last = units->Count() - 1;
+    for (int32_t i = 0; i <= last; ++i)
+    {
+        if (units->Get(i)->partType == ContraptionPart::kTypeCentral)
+        {
+            ContraptionDatasetUnit* unit = units->Get(i);
+            units->set_Item(i, units->Get(last));
+            units->set_Item(last, unit);
+            return;
+        }
+    }
 }
 
 void LevelManager::OnPreviewFinished()
@@ -344,6 +402,17 @@ int32_t LevelManager::CountProtoParts(int32_t partType)
         if (ZozezEngine::IsAlive(part) && part->partType == partType)
             ++count;
     return count;
+}
+
+bool LevelManager::IsBeyondFirstLevel()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!ZozezEngine::IsAlive(flow))
+        return false;
+    const int32_t group = flow->get_CurrentGroupIndex();
+    if (group == 0 && flow->get_LevelIndex() == 0)
+        return false;
+    return group != -1 && !customMode;
 }
 
 int32_t LevelManager::HighestBit(int32_t mask)

@@ -17,6 +17,11 @@ constexpr const char* kGoalObject = "Goal";
 // prefix followed by the level name.
 constexpr const char* kBestScoreSuffix = "_score";
 constexpr const char* kSlotSelectionPrefix = "contraption_slot_";
+// The layer whose colliders the level looks for once built: level objects on it refresh
+// their collider copies when a run starts (the contraption's surface layer).
+constexpr const char* kWatchedLayer = "Surface";
+// The achievement reported when a further demonstration starts.
+constexpr const char* kDemoAchievement = "demonstration_watched";
 
 // A level of the data build: its prefab is stored under the resources path
 // kLevelPrefabFolder + name (a level record's path is "Assets/Resources/Levels/<name>.prefab"),
