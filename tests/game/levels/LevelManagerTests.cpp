@@ -14,8 +14,6 @@
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Delegate.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace LevelManagerTests
 {
@@ -601,20 +599,17 @@ TEST_F(LevelManagerTest, APartCountsAsAttachedWhenLinkedToTheMainPartOrWithinTwo
 TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
 {
     const std::string name = UniqueName();
-    auto asset = [&](const char* label, ContraptionDataset* design)
+    auto asset = [](ContraptionDataset* design)
     {
-        System::String* stem = Managed::NewString((name + label).c_str());
-        LevelDataLoader::ExportContraptionDataset(stem, design, false, 0);
-        std::ifstream file(Managed::ToUtf8(LevelDataLoader::GetExportPath(stem, false, 0)));
-        std::stringstream text;
-        text << file.rdbuf();
+        System::ByteArray* xml = LevelDataLoader::ToXml(design);
+        const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
         auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         native->Reset();
-        native->SetScriptText(text.str());
+        native->SetScriptText(text);
         return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
     };
-    ZozezEngine::TextAsset* first = asset("_demo_a", Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}}));
-    ZozezEngine::TextAsset* second = asset("_demo_b", Design({{2, 0, 5}, {2, 1, 10}}));
+    ZozezEngine::TextAsset* first = asset(Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}}));
+    ZozezEngine::TextAsset* second = asset(Design({{2, 0, 5}, {2, 1, 10}}));
 
     ZozezEngine::GameObject* holder = Make("demonstrating level");
     holder->SetActive(false);
