@@ -8,6 +8,7 @@
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/Dictionary.h"
@@ -240,6 +241,11 @@ public:
     // The level camera's clips of zooming into building and out to the overview.
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomInClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
+    // The results panel's backgrounds: a level that needs goal part 36, one that needs goal
+    // part 42, any other level.
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground36);
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground42);
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

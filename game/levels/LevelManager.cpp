@@ -5,7 +5,10 @@
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/LevelDataLoader.h"
 #include "game/services/AchievementManager.h"
@@ -54,6 +57,7 @@ void LevelManager::Ctor()
     introDuration = 5.0F;
     partsAtGoal = GoalSet::New();
     demoContraptions = AssetList::New();
+    loggedMissing = NameSet::New();
     ZozezEngine::MonoBehaviour::Ctor();
 }
 
@@ -77,6 +81,10 @@ void LevelManager::Start()
 
 void LevelManager::LogMissing(const char* object)
 {
+    System::String* key = Managed::NewString(object);
+    if (loggedMissing->ContainsKey(key))
+        return;
+    loggedMissing->set_Item(key, true);
     ZozezEngine::Debug::LogError(Managed::NewString(
         ("Level " + Managed::ToUtf8(LevelName()) + ": missing required object: " + object).c_str()));
 }
@@ -135,6 +143,7 @@ void LevelManager::SetGameState(int32_t state)
         SetBuildUiMode(false, true);
         break;
     case 4:
+        ShowGoalPanel();
         SetBuildUiMode(false, true);
         if (ZozezEngine::IsAlive(contraptionProto))
             overviewFocus = contraptionProto->get_transform()->get_position();
@@ -345,14 +354,56 @@ void LevelManager::CompleteLevel()
     CompletionSequence();
 }
 
+template <class T> T* LevelManager::FindHudPanel(const char* path)
+{
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    if (!ZozezEngine::IsAlive(root))
+    {
+        LogMissing(LevelNames::kHudRoot);
+        return nullptr;
+    }
+    ZozezEngine::Transform* at = root->get_transform();
+    if (path != nullptr)
+        at = at->Find(Managed::NewString(path));
+    T* panel = ZozezEngine::IsAlive(at) ? at->GetComponent<T>() : nullptr;
+    if (!ZozezEngine::IsAlive(panel))
+    {
+        LogMissing(path != nullptr ? path : LevelNames::kHudRoot);
+        return nullptr;
+    }
+    return panel;
+}
+
+void LevelManager::ShowGoalPanel()
+{
+    GoalPanel* panel = FindHudPanel<GoalPanel>(LevelNames::kGoalPanelPath);
+    GameData* data = GameBehaviour::get_GameData();
+    if (panel == nullptr || !ZozezEngine::IsAlive(data))
+        return;
+    const int32_t goalPart = get_NeedsGoalPart36()   ? kGoalPartA
+                             : get_NeedsGoalPart42() ? kGoalPartB
+                                                     : ContraptionPart::kTypeCentral;
+    panel->set_Icon(BuildModeUi::MakePartIcon(data->GetPart(goalPart)));
+}
+
 void LevelManager::CompletionSequence()
 {
-    ZozezEngine::GameObject* hud = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
-    if (!ZozezEngine::IsAlive(hud))
-        LogMissing(LevelNames::kHudRoot);
+    if (HudScreen* screen = FindHudPanel<HudScreen>(nullptr))
+        screen->SetControlledActive(false);
     SetGameState(8);
     if (ZozezEngine::IsAlive(contraptionRunning))
         contraptionRunning->TurnOffAll();
+    GameData* data = GameBehaviour::get_GameData();
+    ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
+    if (results != nullptr && ZozezEngine::IsAlive(data))
+    {
+        if (!customMode && GetPartAllowance(kGoalPartA) > 0)
+            results->set_Background(data->resultsBackground36);
+        else if (!customMode && GetPartAllowance(kGoalPartB) > 0)
+            results->set_Background(data->resultsBackground42);
+        else
+            results->set_Background(data->resultsBackground);
+    }
     if (scoreInputA == 0)
         ZozezEngine::Debug::LogError(Managed::NewString(
             ("Level " + Managed::ToUtf8(LevelName()) + ": scoreInputA is 0; the score uses scoreInputB").c_str()));

@@ -131,9 +131,14 @@ public:
     ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
     ZZ_PRIVATE_FIELD(int32_t, buildReturns);
     ZZ_PRIVATE_FIELD(bool, initialized);
+    // Required objects found missing and logged.
+    using NameSet = System::Collections::Generic::Dictionary<System::String*, bool>;
+    ZZ_PRIVATE_FIELD(NameSet*, loggedMissing);
     ZZ_FIELD(LevelBounds*, levelBounds);
     // The level was paused at start-up because the cloud services were logging in.
     ZZ_PRIVATE_FIELD(bool, pausedForServices);
+    // The services wait is running: it starts the level, no one else.
+    ZZ_PRIVATE_FIELD(bool, waitingForServices);
     // Set by the layer watch: a watched collider lies on the watched layer.
     ZZ_PRIVATE_FIELD(bool, hasLayerObjects);
     // Demonstrations: the first one and the list of all (the first included by Awake).
@@ -191,7 +196,8 @@ public:
 
     // ---- Start-up and contraption slots (LevelManagerSetup.cpp) ----
     // Once per level: the grid, the building contraption with its preset or saved parts,
-    // then state 2. A missing level set-up is logged and the level stays in state 0.
+    // then state 2. A missing level set-up is logged and the level stays in state 0. While
+    // the services wait runs, only the wait starts the level.
     void Initialize();
     ZZ_METHOD(Initialize);
     bool get_IsInitialized() { return initialized; }
@@ -401,6 +407,11 @@ private:
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
     void CompletionSequence();
+    // A panel component at the path under the level interface's root (the root itself for
+    // null); a missing one is logged.
+    template <class T> T* FindHudPanel(const char* path);
+    // State 4: the goal panel shows the part that must reach the goal.
+    void ShowGoalPanel();
     ZozezEngine::GameObject* InstantiateContraption();
     void InstantiateHud();
     BuildModeUi* InstantiateBuildUi();

@@ -31,6 +31,7 @@ void LevelManager::WaitForServices()
 {
     if (ZozezEngine::IsAlive(levelSetup) && ZozezEngine::IsAlive(levelSetup->waitPrefab))
         ZozezEngine::Object::Instantiate(levelSetup->waitPrefab);
+    waitingForServices = true;
     StartCoroutine(ServicesWait());
 }
 
@@ -43,6 +44,7 @@ Managed::Enumerator LevelManager::ServicesWait()
         const bool finished = BundleCache::ready;
         if ((CloudServices::get_IsReady() && finished) || !working)
         {
+            waitingForServices = false;
             Initialize();
             co_return;
         }

@@ -91,7 +91,9 @@ ContraptionDataset* LevelManager::LoadSlotDataset(int32_t slot)
 
 void LevelManager::Initialize()
 {
-    if (initialized)
+    // A level built from data is started by its builder; while the services are awaited
+    // the wait starts it.
+    if (initialized || waitingForServices)
         return;
     if (!ZozezEngine::IsAlive(levelSetup))
     {

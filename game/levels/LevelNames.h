@@ -11,6 +11,8 @@ constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
 constexpr const char* kHudRoot = "LevelHud";
 constexpr const char* kResultsPanelPath = "ResultsPanel";
+// The goal panel under the interface's root.
+constexpr const char* kGoalPanelPath = "GoalPanel";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
 // Progress keys: the level name followed by the best-score suffix; the slot-selection

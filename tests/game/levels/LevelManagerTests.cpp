@@ -7,12 +7,17 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Shader.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
+#include "game/hud/LevelPanels.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Shader.h"
 #include "platform/runtime/Delegate.h"
+#include "tests/support/LogCapture.h"
 
 
 namespace LevelManagerTests
@@ -431,6 +436,7 @@ TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnc
             continue;
         }
         RunGameFrame();
+        level->Initialize(); // as the level data builder does once it has built the level
         RunGameFrame();
         EXPECT_EQ(0, level->get_GameState()) << "still waiting";
         CloudServices::s_State = CloudServices::kStateOnline;
@@ -687,6 +693,96 @@ TEST_F(LevelManagerTest, OnlyTheFirstLevelOfTheFirstGroupIsNotBeyondTheFirstLeve
         m_Flow->levelIndex = row.levelIndex;
         level->customMode = row.custom;
         EXPECT_EQ(row.beyond, level->IsBeyondFirstLevel()) << row.group << ", " << row.levelIndex;
+    }
+}
+
+namespace
+{
+// A plain material on a fixed-function shader (the headless player has no GLSL device).
+ZozezEngine::Material* MakeMaterial()
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+    return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+}
+} // namespace
+
+TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBackground)
+{
+    {
+        // Without the interface's panels the level logs each missing one once and completes.
+        LevelManager* bare = MakeLevel(1, 1);
+        LogCapture log;
+        bare->CompleteLevel();
+        EXPECT_EQ(8, bare->get_GameState());
+        bare->CompleteLevel();
+        bare->SetGameState(4);
+        EXPECT_EQ(4, bare->get_GameState());
+        EXPECT_EQ(1, log.Count(std::string("missing required object: ") + LevelNames::kHudRoot));
+    }
+
+    // Goal-part prefabs told apart by their scale, which their icons copy.
+    for (int32_t type : {36, 42})
+    {
+        ContraptionPart* part = Part(type);
+        const float scale = static_cast<float>(type) / 10.0F;
+        part->get_transform()->set_localScale(Vector3(scale, scale, scale));
+        m_Data->partPrefabs->Add(part->get_gameObject());
+    }
+    m_Data->resultsBackground36 = MakeMaterial();
+    m_Data->resultsBackground42 = MakeMaterial();
+    m_Data->resultsBackground = MakeMaterial();
+
+    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* controls = Make("controls");
+    controls->get_transform()->set_parent(root->get_transform());
+    root->AddComponent<HudScreen>()->controlled = controls;
+    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
+    goal->get_transform()->set_parent(root->get_transform());
+    auto* goalPanel = goal->AddComponent<GoalPanel>();
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(root->get_transform());
+    auto* resultsPanel = results->AddComponent<ResultsPanel>();
+    auto* renderer = results->AddComponent<ZozezEngine::MeshRenderer>();
+
+    struct Row
+    {
+        std::vector<int32_t> allowed;
+        bool custom;
+        float iconScale;
+        ZozezEngine::Material* background;
+    };
+    const Row rows[] = {
+        {{36, 42}, false, 3.6F, m_Data->resultsBackground36},
+        {{42}, false, 4.2F, m_Data->resultsBackground42},
+        {{}, false, 1.0F, m_Data->resultsBackground},
+        {{36}, true, 1.0F, m_Data->resultsBackground},
+    };
+    ZozezEngine::GameObject* previousIcon = nullptr;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        LevelManager* level = MakeLevel(1, 1);
+        level->customMode = row.custom;
+        for (int32_t type : row.allowed)
+            level->SetPartAllowance(type, 1);
+        controls->SetActive(true);
+
+        level->SetGameState(4);
+        ZozezEngine::GameObject* icon = goalPanel->get_Icon();
+        ASSERT_NE(nullptr, icon);
+        EXPECT_EQ(goal->get_transform(), icon->get_transform()->get_parent());
+        EXPECT_NEAR(row.iconScale, icon->get_transform()->get_localScale().x, 1e-5F);
+        RunGameFrame();
+        EXPECT_FALSE(ZozezEngine::IsAlive(previousIcon)) << "the earlier icon is gone";
+        previousIcon = icon;
+
+        level->CompleteLevel();
+        EXPECT_EQ(8, level->get_GameState());
+        EXPECT_FALSE(controls->get_activeSelf()) << "the controls hide for the results";
+        EXPECT_EQ(row.background, resultsPanel->get_Background());
+        EXPECT_EQ(row.background, renderer->get_sharedMaterial());
     }
 }
 } // namespace LevelManagerTests
