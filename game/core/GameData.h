@@ -8,6 +8,7 @@
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/Dictionary.h"
@@ -242,6 +243,11 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
     // The level objects' clips and effects (a LevelSoundSet, which lives above this library).
     ZZ_FIELD(ZozezEngine::ScriptableObject*, levelSounds);
+    // The results panel's backgrounds: a level that needs goal part 36, one that needs goal
+    // part 42, any other level.
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground36);
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground42);
+    ZZ_FIELD(ZozezEngine::Material*, resultsBackground);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

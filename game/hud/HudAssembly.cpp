@@ -7,6 +7,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/InputReceiver.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/PriceTagWidget.h"
 #include "game/hud/RevealEffect.h"
@@ -38,6 +39,9 @@ void RegisterHudClasses(Managed::Image* image)
     Managed::RegisterClass<ConfirmTest>(image);
     Managed::RegisterClass<ConfirmPanel>(image);
     Managed::RegisterClass<ClosingAnimation>(image);
+    Managed::RegisterClass<HudScreen>(image);
+    Managed::RegisterClass<GoalPanel>(image);
+    Managed::RegisterClass<ResultsPanel>(image);
     Managed::RegisterClass<RevealEffect>(image);
     Managed::RegisterClass<DialogWidget>(image);
     Managed::RegisterClass<PopupDialog>(image);

@@ -5,7 +5,13 @@
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/LevelPanels.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelNames.h"
 #include "managed/engine/Application.h"
@@ -50,11 +56,24 @@ void LevelManager::Ctor()
     introTransitionTime = 5.0F;
     introDuration = 5.0F;
     partsAtGoal = GoalSet::New();
+    demoContraptions = AssetList::New();
+    loggedMissing = NameSet::New();
     ZozezEngine::MonoBehaviour::Ctor();
+}
+
+void LevelManager::Awake()
+{
+    if (ZozezEngine::IsAlive(demoContraption))
+        demoContraptions->Add(demoContraption);
 }
 
 void LevelManager::Start()
 {
+    if (!BuildModeUi::get_ApplicationServicesReady())
+    {
+        WaitForServices();
+        return;
+    }
     if (LevelDataBuilder::get_IsBuilding())
         return;
     Initialize();
@@ -62,6 +81,10 @@ void LevelManager::Start()
 
 void LevelManager::LogMissing(const char* object)
 {
+    System::String* key = Managed::NewString(object);
+    if (loggedMissing->ContainsKey(key))
+        return;
+    loggedMissing->set_Item(key, true);
     ZozezEngine::Debug::LogError(Managed::NewString(
         ("Level " + Managed::ToUtf8(LevelName()) + ": missing required object: " + object).c_str()));
 }
@@ -120,6 +143,7 @@ void LevelManager::SetGameState(int32_t state)
         SetBuildUiMode(false, true);
         break;
     case 4:
+        ShowGoalPanel();
         SetBuildUiMode(false, true);
         if (ZozezEngine::IsAlive(contraptionProto))
             overviewFocus = contraptionProto->get_transform()->get_position();
@@ -143,8 +167,20 @@ void LevelManager::SetGameState(int32_t state)
     case 16:
         GameTime::set_IsPaused(true);
         break;
+    case 12:
+        StartDemo(demoContraption);
+        break;
     case 14:
         GameTime::set_IsPaused(false);
+        break;
+    case 19:
+        if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
+            StartDemo(demoContraptions->Get(demoIndex));
+        else
+            ZozezEngine::Debug::LogError(Managed::NewString(
+                ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));
+        if (AchievementManager::get_IsInstantiated())
+            AchievementManager::get_Instance()->ReportProgress(Managed::NewString(LevelNames::kDemoAchievement), 100.0);
         break;
     default:
         break;
@@ -152,6 +188,37 @@ void LevelManager::SetGameState(int32_t state)
     gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+}
+
+void LevelManager::StartDemo(ZozezEngine::TextAsset* asset)
+{
+    if (LoadRequest::get_IsInstantiated())
+        LoadRequest::get_Instance()->set_Mode(0);
+    if (ZozezEngine::IsAlive(buildUi))
+        buildUi->ClearContraption();
+    demoDataset = ZozezEngine::IsAlive(asset) ? LevelDataLoader::LoadContraptionDatasetAsset(asset) : nullptr;
+    if (demoDataset != nullptr)
+        MoveMainPartUnitLast(demoDataset);
+    demoTimer = 0.0F;
+    demoTrailTimer = 0.0F;
+    demoUnitIndex = 0;
+    demoPhase = 0;
+}
+
+void LevelManager::MoveMainPartUnitLast(ContraptionDataset* dataset)
+{
+    auto* units = dataset->Units;
+    const int32_t last = units->Count() - 1;
+    for (int32_t i = 0; i <= last; ++i)
+    {
+        if (units->Get(i)->partType == ContraptionPart::kTypeCentral)
+        {
+            ContraptionDatasetUnit* unit = units->Get(i);
+            units->set_Item(i, units->Get(last));
+            units->set_Item(last, unit);
+            return;
+        }
+    }
 }
 
 void LevelManager::OnPreviewFinished()
@@ -287,14 +354,56 @@ void LevelManager::CompleteLevel()
     CompletionSequence();
 }
 
+template <class T> T* LevelManager::FindHudPanel(const char* path)
+{
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    if (!ZozezEngine::IsAlive(root))
+    {
+        LogMissing(LevelNames::kHudRoot);
+        return nullptr;
+    }
+    ZozezEngine::Transform* at = root->get_transform();
+    if (path != nullptr)
+        at = at->Find(Managed::NewString(path));
+    T* panel = ZozezEngine::IsAlive(at) ? at->GetComponent<T>() : nullptr;
+    if (!ZozezEngine::IsAlive(panel))
+    {
+        LogMissing(path != nullptr ? path : LevelNames::kHudRoot);
+        return nullptr;
+    }
+    return panel;
+}
+
+void LevelManager::ShowGoalPanel()
+{
+    GoalPanel* panel = FindHudPanel<GoalPanel>(LevelNames::kGoalPanelPath);
+    GameData* data = GameBehaviour::get_GameData();
+    if (panel == nullptr || !ZozezEngine::IsAlive(data))
+        return;
+    const int32_t goalPart = get_NeedsGoalPart36()   ? kGoalPartA
+                             : get_NeedsGoalPart42() ? kGoalPartB
+                                                     : ContraptionPart::kTypeCentral;
+    panel->set_Icon(BuildModeUi::MakePartIcon(data->GetPart(goalPart)));
+}
+
 void LevelManager::CompletionSequence()
 {
-    ZozezEngine::GameObject* hud = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
-    if (!ZozezEngine::IsAlive(hud))
-        LogMissing(LevelNames::kHudRoot);
+    if (HudScreen* screen = FindHudPanel<HudScreen>(nullptr))
+        screen->SetControlledActive(false);
     SetGameState(8);
     if (ZozezEngine::IsAlive(contraptionRunning))
         contraptionRunning->TurnOffAll();
+    GameData* data = GameBehaviour::get_GameData();
+    ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
+    if (results != nullptr && ZozezEngine::IsAlive(data))
+    {
+        if (!customMode && GetPartAllowance(kGoalPartA) > 0)
+            results->set_Background(data->resultsBackground36);
+        else if (!customMode && GetPartAllowance(kGoalPartB) > 0)
+            results->set_Background(data->resultsBackground42);
+        else
+            results->set_Background(data->resultsBackground);
+    }
     if (scoreInputA == 0)
         ZozezEngine::Debug::LogError(Managed::NewString(
             ("Level " + Managed::ToUtf8(LevelName()) + ": scoreInputA is 0; the score uses scoreInputB").c_str()));
@@ -344,6 +453,17 @@ int32_t LevelManager::CountProtoParts(int32_t partType)
         if (ZozezEngine::IsAlive(part) && part->partType == partType)
             ++count;
     return count;
+}
+
+bool LevelManager::IsBeyondFirstLevel()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!ZozezEngine::IsAlive(flow))
+        return false;
+    const int32_t group = flow->get_CurrentGroupIndex();
+    if (group == 0 && flow->get_LevelIndex() == 0)
+        return false;
+    return group != -1 && !customMode;
 }
 
 int32_t LevelManager::HighestBit(int32_t mask)

@@ -12,6 +12,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/Vector3.h"
 #include "platform/runtime/Dictionary.h"
+#include "platform/runtime/Enumerator.h"
 #include "platform/runtime/List.h"
 
 // The level's two prefabs: the one shown while the services are awaited and the level's own.
@@ -58,6 +59,12 @@ public:
     static constexpr float kDefaultBoundsSize = 200.0F;
     // The progress key of a level's saved contraption is the level name and this suffix.
     static constexpr const char* kSaveKeySuffix = "_contraption";
+    // The cloud services' state a level pauses in at start-up: logging in.
+    static constexpr int32_t kServicesBlockingState = 1;
+    // Cells of the build area are tested with spheres of this radius; the area stands this
+    // high over the ground found below the running main part.
+    static constexpr float kFreeCellRadius = 0.55F;
+    static constexpr float kBuildAreaLift = 1.1F;
 
     // Read by the parts' neighbour rule: powered and lift parts need a supporting neighbour.
     ZZ_FIELD(bool, partRulesEnabled);
@@ -89,6 +96,9 @@ public:
 
     using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
     ZZ_FIELD(LevelSetup*, levelSetup);
+    // The level interface: instantiated once at start-up as hud, over the main camera.
+    ZZ_FIELD(ZozezEngine::GameObject*, hudPrefab);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, hud);
     // The camera's views of the start point and the goal: x, y an offset from the object,
     // |z| the orthographic size (the start view's halved).
     ZZ_FIELD(ZozezEngine::Vector3, startFrameOffset);
@@ -121,17 +131,44 @@ public:
     ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
     ZZ_PRIVATE_FIELD(int32_t, buildReturns);
     ZZ_PRIVATE_FIELD(bool, initialized);
+    // Required objects found missing and logged.
+    using NameSet = System::Collections::Generic::Dictionary<System::String*, bool>;
+    ZZ_PRIVATE_FIELD(NameSet*, loggedMissing);
     ZZ_FIELD(LevelBounds*, levelBounds);
     // The subject a part box's hint offer opens at; the hint display empties it.
     ZZ_FIELD(ZozezEngine::Object*, hintSubjectSlot);
-    // The level has objects whose collider copies follow the run (breakables refresh theirs).
+    // The level has objects whose collider copies follow the run (breakables refresh theirs);
+    // set by the layer watch when a watched collider lies on the watched layer.
     ZZ_FIELD(bool, hasLayerObjects);
     bool get_HasLayerObjects() { return hasLayerObjects; }
     ZZ_METHOD(get_HasLayerObjects);
+    // The level was paused at start-up because the cloud services were logging in.
+    ZZ_PRIVATE_FIELD(bool, pausedForServices);
+    // The services wait is running: it starts the level, no one else.
+    ZZ_PRIVATE_FIELD(bool, waitingForServices);
+    // Demonstrations: the first one and the list of all (the first included by Awake).
+    using AssetList = System::Collections::Generic::List<ZozezEngine::TextAsset*>;
+    ZZ_FIELD(ZozezEngine::TextAsset*, demoContraption);
+    ZZ_FIELD(AssetList*, demoContraptions);
+    ZZ_FIELD(int32_t, demoIndex);
+    ZZ_PRIVATE_FIELD(bool, hasDemo);
+    ZZ_PRIVATE_FIELD(ContraptionDataset*, demoDataset);
+    ZZ_PRIVATE_FIELD(float, demoTimer);
+    ZZ_PRIVATE_FIELD(float, demoTrailTimer);
+    ZZ_PRIVATE_FIELD(int32_t, demoUnitIndex);
+    ZZ_PRIVATE_FIELD(int32_t, demoPhase);
+
+    // When set, the next start-up clears it instead of pausing for the cloud services.
+    ZZ_STATIC_FIELD(bool, skipServicesPause);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-    // Starts the level unless the level data is still being built (the builder starts it).
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    // Waits for the cloud services when the interface says they are not ready; otherwise
+    // starts the level unless the level data is still being built (the builder starts it).
     void Start();
     ZZ_METHOD(Start);
     void Update();
@@ -164,7 +201,8 @@ public:
 
     // ---- Start-up and contraption slots (LevelManagerSetup.cpp) ----
     // Once per level: the grid, the building contraption with its preset or saved parts,
-    // then state 2. A missing level set-up is logged and the level stays in state 0.
+    // then state 2. A missing level set-up is logged and the level stays in state 0. While
+    // the services wait runs, only the wait starts the level.
     void Initialize();
     ZZ_METHOD(Initialize);
     bool get_IsInitialized() { return initialized; }
@@ -217,6 +255,17 @@ public:
     ZZ_METHOD(CountProtoParts);
     int32_t CountPartsOfType(int32_t partType) { return CountProtoParts(partType); }
     ZZ_METHOD(CountPartsOfType);
+    // Whether the building contraption has a part of the type, and how many.
+    bool ProtoHasPartType(int32_t partType) { return CountProtoParts(partType) > 0; }
+    ZZ_METHOD(ProtoHasPartType);
+    int32_t ProtoPartTypeCount(int32_t partType) { return CountProtoParts(partType); }
+    ZZ_METHOD(ProtoPartTypeCount);
+    // False on the first level of the first group; else true for a level of a group outside
+    // custom mode.
+    bool IsBeyondFirstLevel();
+    ZZ_METHOD(IsBeyondFirstLevel);
+    ZozezEngine::GameObject* get_Hud() { return hud; }
+    ZZ_METHOD(get_Hud);
     void IncrementEventCount() { ++eventCount; }
     ZZ_METHOD(IncrementEventCount);
 
@@ -303,7 +352,56 @@ public:
     System::String* GetContraptionSaveName() { return GetContraptionFileName(contraptionSlot); }
     ZZ_METHOD(GetContraptionSaveName);
 
+    // ---- Waiting for the services, the layer watch (LevelManagerRoutines.cpp) ----
+    // Shows the set-up's wait prefab and starts the level once the services and the bundle
+    // cache are ready, or at once when no bundle work runs.
+    void WaitForServices();
+    ZZ_METHOD(WaitForServices);
+    Managed::Enumerator ServicesWait();
+    ZZ_METHOD(ServicesWait);
+    // Time resumes when the blocking state ends (flag false) while the level waits for it.
+    void OnServicesStateChanged(int32_t state, bool flag);
+    ZZ_METHOD(OnServicesStateChanged);
+    // The services' login and offline events end their logging-in state.
+    void OnServicesLoggedIn();
+    ZZ_METHOD(OnServicesLoggedIn);
+    void OnServicesWentOffline(System::String* reason);
+    ZZ_METHOD(OnServicesWentOffline);
+    bool get_PausedForServices() { return pausedForServices; }
+    ZZ_METHOD(get_PausedForServices);
+    // Once the level data is built: does any collider lie on the watched layer?
+    void WatchLayerObjects();
+    ZZ_METHOD(WatchLayerObjects);
+    Managed::Enumerator LayerWatch();
+    ZZ_METHOD(LayerWatch);
+    // Sends game event 9 one frame later.
+    static Managed::Enumerator DelayedEvent();
+    ZZ_METHOD(DelayedEvent);
+
+    // ---- Moving the build area to where the run ended (LevelManagerBuildArea.cpp) ----
+    // Puts the interface and the building contraption over the ground below the running
+    // main part, at the column with the most free cells (column 0 gets one extra point;
+    // ties keep the earlier column).
+    void MoveBuildAreaToRunning();
+    ZZ_METHOD(MoveBuildAreaToRunning);
+    // The free cells of the grid placed with column c at (x, h, z); a cell is free when a
+    // sphere of 0.55 at it touches nothing of the layer mask.
+    int32_t CountFreeCells(int32_t column, float x, float h, float z, int32_t layerMask);
+
+    // ---- Demonstrations (states 12 and 19) ----
+    // Clears the building contraption and loads the design to show, main part last.
+    void StartDemo(ZozezEngine::TextAsset* asset);
+    ZZ_METHOD(StartDemo);
+    // Swaps the first main-part unit with the last one.
+    static void MoveMainPartUnitLast(ContraptionDataset* dataset);
+    ZZ_METHOD(MoveMainPartUnitLast);
+    ContraptionDataset* get_DemoDataset() { return demoDataset; }
+    bool get_HasDemo() { return hasDemo; }
+    ZZ_METHOD(get_HasDemo);
+
 private:
+    // Start-up: pause while the services log in, unless the skip flag was set.
+    void PauseForServices();
     System::String* LevelName();
     // Logs a missing required object once per level and object.
     void LogMissing(const char* object);
@@ -312,7 +410,13 @@ private:
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
     void CompletionSequence();
+    // A panel component at the path under the level interface's root (the root itself for
+    // null); a missing one is logged.
+    template <class T> T* FindHudPanel(const char* path);
+    // State 4: the goal panel shows the part that must reach the goal.
+    void ShowGoalPanel();
     ZozezEngine::GameObject* InstantiateContraption();
+    void InstantiateHud();
     BuildModeUi* InstantiateBuildUi();
     ContraptionDataset* LoadSlotDataset(int32_t slot);
 };

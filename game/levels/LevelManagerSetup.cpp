@@ -4,11 +4,14 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
+#include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/GameTime.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
@@ -49,6 +52,22 @@ BuildModeUi* LevelManager::InstantiateBuildUi()
     return buildUi;
 }
 
+void LevelManager::InstantiateHud()
+{
+    // Over the main camera, keeping the prefab's own depth.
+    ZozezEngine::Vector3 at = hudPrefab->get_transform()->get_position();
+    ZozezEngine::GameObject* camera =
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kMainCamera));
+    if (ZozezEngine::IsAlive(camera))
+    {
+        const ZozezEngine::Vector3 view = camera->get_transform()->get_position();
+        at.x = view.x;
+        at.y = view.y;
+    }
+    hud = ZozezEngine::Object::Instantiate(hudPrefab, at, hudPrefab->get_transform()->get_rotation());
+    hud->set_name(hudPrefab->get_name());
+}
+
 System::String* LevelManager::GetSlotSelectionKey()
 {
     return Managed::NewString((std::string(LevelNames::kSlotSelectionPrefix) + Managed::ToUtf8(LevelName())).c_str());
@@ -72,7 +91,9 @@ ContraptionDataset* LevelManager::LoadSlotDataset(int32_t slot)
 
 void LevelManager::Initialize()
 {
-    if (initialized)
+    // A level built from data is started by its builder; while the services are awaited
+    // the wait starts it.
+    if (initialized || waitingForServices)
         return;
     if (!ZozezEngine::IsAlive(levelSetup))
     {
@@ -82,6 +103,8 @@ void LevelManager::Initialize()
     initialized = true;
     if (ZozezEngine::IsAlive(levelSetup->levelPrefab))
         ZozezEngine::Object::Instantiate(levelSetup->levelPrefab);
+    if (ZozezEngine::IsAlive(hudPrefab))
+        InstantiateHud();
     startPoint = Managed::As<StartPoint>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<StartPoint>()));
     useBonusAllowances = true;
     SetUpGrid();
@@ -112,6 +135,13 @@ void LevelManager::Initialize()
     buildUi->RaiseAllCounts();
     buildUi->UpdateShiftArrows();
     SetGameState(2);
+    if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
+        get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
+    PauseForServices();
+    hasDemo = ZozezEngine::IsAlive(demoContraption);
+    if (pausedForServices)
+        GameTime::set_IsPaused(true);
+    WatchLayerObjects();
 }
 
 ContraptionPart* LevelManager::PlaceUnit(ContraptionDatasetUnit* unit, ZozezEngine::GameObject* prefab)

@@ -11,12 +11,19 @@ constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
 constexpr const char* kHudRoot = "LevelHud";
 constexpr const char* kResultsPanelPath = "ResultsPanel";
+// The goal panel under the interface's root.
+constexpr const char* kGoalPanelPath = "GoalPanel";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
 // Progress keys: the level name followed by the best-score suffix; the slot-selection
 // prefix followed by the level name.
 constexpr const char* kBestScoreSuffix = "_score";
 constexpr const char* kSlotSelectionPrefix = "contraption_slot_";
+// The layer whose colliders the level looks for once built: level objects on it refresh
+// their collider copies when a run starts (the contraption's surface layer).
+constexpr const char* kWatchedLayer = "Surface";
+// The achievement reported when a further demonstration starts.
+constexpr const char* kDemoAchievement = "demonstration_watched";
 
 // A level of the data build: its prefab is stored under the resources path
 // kLevelPrefabFolder + name (a level record's path is "Assets/Resources/Levels/<name>.prefab"),

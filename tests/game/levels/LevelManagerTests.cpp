@@ -4,6 +4,22 @@
 
 #include "tests/game/levels/LevelTestFixture.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Shader.h"
+#include "game/cloud/CloudServices.h"
+#include "game/core/BundleCache.h"
+#include "game/hud/LevelPanels.h"
+#include "game/levels/LevelDataBuilder.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Shader.h"
+#include "platform/runtime/Delegate.h"
+#include "tests/support/LogCapture.h"
+
+
 namespace LevelManagerTests
 {
 TEST_F(LevelManagerTest, EveryStateRunsItsEntryStoresItsValueAndReportsTheChange)
@@ -362,5 +378,411 @@ TEST_F(LevelManagerTest, WithoutTheInterfacePrefabALevelLogsAndStaysInStateZero)
     RunGameFrame();
     EXPECT_EQ(0, level->get_GameState());
     EXPECT_FALSE(level->get_IsInitialized());
+}
+
+// The cloud services exist (without their awake) in the state a row gives, and the bundle
+// cache is in a given state; both are forgotten afterwards.
+class LevelServicesTest : public LevelManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelManagerTest::SetUp();
+        ZozezEngine::GameObject* holder = Make("cloud services");
+        holder->SetActive(false);
+        CloudServices::instance = holder->AddComponent<CloudServices>();
+    }
+    void TearDown() override
+    {
+        CloudServices::instance = nullptr;
+        CloudServices::Reset();
+        BundleCache::Reset();
+        BuildModeUi::applicationServicesReady = false;
+        LevelManager::skipServicesPause = false;
+        LevelManagerTest::TearDown();
+    }
+};
+
+TEST_F(LevelServicesTest, TheLevelStartsOnceTheServicesAndBundlesAreReadyOrAtOnceWithoutBundleWork)
+{
+    struct Row
+    {
+        int32_t services;
+        bool bundlesStarted;
+        bool bundlesReady;
+        bool atOnce;
+    };
+    const Row rows[] = {
+        {CloudServices::kStateLoggingIn, false, false, true}, {CloudServices::kStateOnline, true, true, true},
+        {CloudServices::kStateOffline, true, true, true},    {CloudServices::kStateOnline, true, false, false},
+        {CloudServices::kStateLoggingIn, true, true, false},
+    };
+    RunGameFrame(); // the game flow's start asks the cache once
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        CloudServices::s_State = row.services;
+        BundleCache::started = row.bundlesStarted;
+        BundleCache::ready = row.bundlesReady;
+        const std::string wait = "wait " + std::to_string(&row - rows);
+        LevelManager* level = MakeLevelManager(UniqueName());
+        level->levelSetup->waitPrefab = Make(wait.c_str());
+        RunGameFrame();
+        EXPECT_NE(nullptr, ZozezEngine::GameObject::Find(Managed::NewString((wait + "(Clone)").c_str())))
+            << "the wait prefab is shown";
+        if (row.atOnce)
+        {
+            EXPECT_EQ(2, level->get_GameState());
+            continue;
+        }
+        RunGameFrame();
+        level->Initialize(); // as the level data builder does once it has built the level
+        RunGameFrame();
+        EXPECT_EQ(0, level->get_GameState()) << "still waiting";
+        CloudServices::s_State = CloudServices::kStateOnline;
+        BundleCache::ready = true;
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState()) << "the frame after both are ready";
+    }
+}
+
+TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
+{
+    BuildModeUi::applicationServicesReady = true;
+    struct Row
+    {
+        int32_t services;
+        bool skip;
+        bool paused;
+        bool answerOffline;
+    };
+    const Row rows[] = {
+        {CloudServices::kStateLoggingIn, false, true, false},
+        {CloudServices::kStateLoggingIn, false, true, true},
+        {CloudServices::kStateLoggingIn, true, false, false},
+        {CloudServices::kStateOnline, false, false, false},
+        {CloudServices::kStateNotStarted, false, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        CloudServices::s_State = row.services;
+        LevelManager::skipServicesPause = row.skip;
+        GameTime::set_IsPaused(false);
+        LevelManager* level = MakeLevelManager(UniqueName());
+        RunGameFrame();
+        ASSERT_EQ(2, level->get_GameState());
+        EXPECT_FALSE(LevelManager::skipServicesPause) << "a start-up uses the skip flag up";
+        EXPECT_EQ(row.paused, level->get_PausedForServices());
+        EXPECT_EQ(row.paused, GameTime::get_IsPaused());
+        if (!row.paused)
+            continue;
+        level->OnServicesStateChanged(CloudServices::kStateLoggingIn, true);
+        level->OnServicesStateChanged(CloudServices::kStateOnline, false);
+        EXPECT_TRUE(GameTime::get_IsPaused()) << "neither the end of the blocking state";
+        if (row.answerOffline)
+        {
+            void* args[] = {Managed::NewString("no address")};
+            Managed::InvokeDelegate(CloudServices::s_WentOffline, args);
+        }
+        else
+        {
+            Managed::InvokeDelegate(CloudServices::s_LoggedIn, nullptr);
+        }
+        EXPECT_FALSE(GameTime::get_IsPaused());
+        EXPECT_FALSE(level->get_PausedForServices());
+        EXPECT_EQ(nullptr, CloudServices::s_LoggedIn) << "the handlers are removed";
+        EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
+    }
+}
+
+TEST_F(LevelManagerTest, TheLayerWatchWaitsForTheLevelDataThenLooksForCollidersOnItsLayer)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    ZozezEngine::GameObject* plain = Make("plain collider");
+    plain->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::GameObject* bare = Make("surface without collider");
+    bare->set_layer(ContraptionTests::kSurfaceLayer);
+    RunGameFrame();
+    EXPECT_FALSE(level->get_HasLayerObjects()) << "no collider on the layer";
+
+    ZozezEngine::GameObject* surface = Make("surface");
+    surface->set_layer(ContraptionTests::kSurfaceLayer);
+    surface->AddComponent<ZozezEngine::BoxCollider>();
+    LevelDataBuilder::building = true;
+    level->WatchLayerObjects();
+    RunGameFrame();
+    RunGameFrame();
+    const bool whileBuilding = level->get_HasLayerObjects();
+    LevelDataBuilder::building = false;
+    EXPECT_FALSE(whileBuilding) << "the watch waits while the level data is built";
+    RunGameFrame();
+    EXPECT_TRUE(level->get_HasLayerObjects());
+}
+
+TEST_F(LevelManagerTest, TheBuildAreaMovesOverTheGroundToTheColumnWithMostFreeCells)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -0.5F, 0.0F), Vector3(200.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    // Grid of 4 rows x 5 columns: columns -2 .. 2, and each tests the cells 3 beside it.
+    struct Row
+    {
+        float mainX;
+        std::vector<int32_t> blocked; // columns of the world (beside mainX) blocked in every row
+        float column;
+        float height;
+    };
+    const Row rows[] = {
+        // Columns -1 and 0 both see 28 free cells: column 0's extra point decides.
+        {10.0F, {-5, 4}, 0.0F, 1.1F},
+        // Columns 1 and 2 both see 28, column 0 sees 24 + 1: the earlier column keeps it.
+        {40.0F, {-3}, 1.0F, 1.1F},
+        // No ground below: the area stays at the main part's height, column 0 by its point.
+        {500.0F, {}, 0.0F, 3.0F},
+    };
+    for (const Row& row : rows)
+        for (int32_t x : row.blocked)
+        {
+            ZozezEngine::GameObject* post = Make("post");
+            post->set_layer(ContraptionTests::kGroundLayer);
+            post->get_transform()->set_position(Vector3(row.mainX + static_cast<float>(x), 2.6F, 0.0F));
+            post->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.2F, 5.0F, 1.0F));
+        }
+
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->SetPartAllowance(10, 1);
+    RunGameFrame();
+    level->FinishIntro();
+    const float xb = level->get_ContraptionProto()->FindPartOfType10()->get_transform()->get_localPosition().x;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mainX);
+        level->SetGameState(6);
+        RunGameFrame();
+        ContraptionPart* main = level->get_ContraptionRunning()->FindPartOfType10();
+        main->get_transform()->set_position(Vector3(row.mainX, 3.0F, 0.0F));
+        level->MoveBuildAreaToRunning();
+        const Vector3 expected(row.mainX - xb + row.column, row.height, 0.0F);
+        EXPECT_LT((level->get_ContraptionProto()->get_transform()->get_position() - expected).get_magnitude(), 1e-3F)
+            << "expected column " << row.column;
+        EXPECT_LT((level->get_BuildUi()->get_transform()->get_position() - expected).get_magnitude(), 1e-3F);
+        level->SetGameState(1);
+    }
+}
+
+TEST_F(LevelManagerTest, APartCountsAsAttachedWhenLinkedToTheMainPartOrWithinTwoAndAHalfUnitsOfItsGroup)
+{
+    const std::string name = UniqueName();
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->SetPartAllowance(10, 1);
+    RunGameFrame();
+    level->FinishIntro();
+    EXPECT_FALSE(level->IsPartTypeAttached(5)) << "no run";
+    level->SetGameState(6);
+    Contraption* running = level->get_ContraptionRunning();
+    ContraptionPart* main = running->FindPartOfType10();
+    ContraptionPart* frame = running->FindPartOfType(5);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(level->IsPartTypeAttached(5)) << "jointed to the main part";
+    EXPECT_FALSE(level->IsPartTypeAttached(42)) << "no part of the type";
+
+    frame->set_GroupIndex(main->get_GroupIndex() + 100); // broken off
+    const Vector3 at = main->get_transform()->get_position();
+    const std::pair<float, bool> cases[] = {{10.0F, false}, {2.6F, false}, {2.5F, true}, {2.4F, true}, {0.5F, true}};
+    for (const auto& [distance, attached] : cases)
+    {
+        frame->get_transform()->set_position(at + Vector3(0.0F, distance, 0.0F));
+        EXPECT_EQ(attached, level->IsPartTypeAttached(5)) << distance;
+    }
+}
+
+TEST_F(LevelManagerTest, DemonstrationStatesLoadTheirDesignWithTheMainPartLast)
+{
+    const std::string name = UniqueName();
+    auto asset = [](ContraptionDataset* design)
+    {
+        System::ByteArray* xml = LevelDataLoader::ToXml(design);
+        const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
+        auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        native->Reset();
+        native->SetScriptText(text);
+        return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
+    };
+    ZozezEngine::TextAsset* first = asset(Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}}));
+    ZozezEngine::TextAsset* second = asset(Design({{2, 0, 5}, {2, 1, 10}}));
+
+    ZozezEngine::GameObject* holder = Make("demonstrating level");
+    holder->SetActive(false);
+    auto* early = holder->AddComponent<LevelManager>();
+    early->demoContraption = first;
+    holder->SetActive(true);
+    ASSERT_EQ(1, early->demoContraptions->Count()) << "awake lists the first demonstration";
+    EXPECT_EQ(first, early->demoContraptions->Get(0));
+    ZozezEngine::Object::DestroyImmediate(holder);
+
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 2);
+    level->SetPartAllowance(10, 1);
+    level->demoContraption = first;
+    level->demoContraptions->Add(first);
+    level->demoContraptions->Add(second);
+    RunGameFrame();
+    level->FinishIntro();
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->PlacePrefabAt(m_Data->GetPart(5), 0, 0);
+    ASSERT_EQ(1, level->get_ContraptionProto()->get_Parts()->Count());
+
+    level->SetGameState(12);
+    EXPECT_EQ(12, level->get_GameState());
+    EXPECT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count()) << "the player's parts are cleared";
+    ContraptionDataset* shown = level->get_DemoDataset();
+    ASSERT_NE(nullptr, shown);
+    ASSERT_EQ(3, shown->Units->Count());
+    EXPECT_EQ(10, shown->Units->Get(2)->partType) << "the main part comes last";
+    EXPECT_EQ(1, shown->Units->Get(0)->x) << "the last unit took its place";
+
+    level->SetGameState(1);
+    level->demoIndex = 1;
+    level->SetGameState(19);
+    EXPECT_EQ(19, level->get_GameState());
+    ASSERT_NE(nullptr, level->get_DemoDataset());
+    EXPECT_EQ(2, level->get_DemoDataset()->Units->Get(0)->x);
+    EXPECT_EQ(10, level->get_DemoDataset()->Units->Get(1)->partType) << "already last";
+}
+
+TEST_F(LevelManagerTest, StartUpPutsTheLevelInterfaceOverTheMainCameraAndGivesTheLevelASoundSource)
+{
+    ZozezEngine::GameObject* camera = Make("main camera");
+    camera->set_tag(Managed::NewString(GameTags::kMainCamera));
+    camera->get_transform()->set_position(Vector3(3.0F, 5.0F, -10.0F));
+    ZozezEngine::GameObject* prefab = Make("level interface");
+    prefab->get_transform()->set_position(Vector3(100.0F, 100.0F, 7.0F));
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->hudPrefab = prefab;
+    EXPECT_EQ(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
+    RunGameFrame();
+    ZozezEngine::GameObject* hud = level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    EXPECT_NE(prefab, hud);
+    EXPECT_EQ("level interface", Managed::ToUtf8(hud->get_name()));
+    EXPECT_EQ(Vector3(3.0F, 5.0F, 7.0F), hud->get_transform()->get_position());
+    EXPECT_NE(nullptr, level->GetComponent<ZozezEngine::AudioSource>());
+}
+
+TEST_F(LevelManagerTest, OnlyTheFirstLevelOfTheFirstGroupIsNotBeyondTheFirstLevel)
+{
+    struct Row
+    {
+        int32_t group;
+        int32_t levelIndex;
+        bool custom;
+        bool beyond;
+    };
+    const Row rows[] = {{0, 0, false, false}, {0, 0, true, false}, {0, 1, false, true},  {2, 0, false, true},
+                        {2, 3, true, false},  {-1, 0, false, false}, {-1, 4, false, false}};
+    LevelManager* level = MakeLevel(1, 1);
+    for (const Row& row : rows)
+    {
+        m_Flow->groupIndex = row.group;
+        m_Flow->levelIndex = row.levelIndex;
+        level->customMode = row.custom;
+        EXPECT_EQ(row.beyond, level->IsBeyondFirstLevel()) << row.group << ", " << row.levelIndex;
+    }
+}
+
+namespace
+{
+// A plain material on a fixed-function shader (the headless player has no GLSL device).
+ZozezEngine::Material* MakeMaterial()
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+    return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+}
+} // namespace
+
+TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBackground)
+{
+    {
+        // Without the interface's panels the level logs each missing one once and completes.
+        LevelManager* bare = MakeLevel(1, 1);
+        LogCapture log;
+        bare->CompleteLevel();
+        EXPECT_EQ(8, bare->get_GameState());
+        bare->CompleteLevel();
+        bare->SetGameState(4);
+        EXPECT_EQ(4, bare->get_GameState());
+        EXPECT_EQ(1, log.Count(std::string("missing required object: ") + LevelNames::kHudRoot));
+    }
+
+    // Goal-part prefabs told apart by their scale, which their icons copy.
+    for (int32_t type : {36, 42})
+    {
+        ContraptionPart* part = Part(type);
+        const float scale = static_cast<float>(type) / 10.0F;
+        part->get_transform()->set_localScale(Vector3(scale, scale, scale));
+        m_Data->partPrefabs->Add(part->get_gameObject());
+    }
+    m_Data->resultsBackground36 = MakeMaterial();
+    m_Data->resultsBackground42 = MakeMaterial();
+    m_Data->resultsBackground = MakeMaterial();
+
+    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* controls = Make("controls");
+    controls->get_transform()->set_parent(root->get_transform());
+    root->AddComponent<HudScreen>()->controlled = controls;
+    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
+    goal->get_transform()->set_parent(root->get_transform());
+    auto* goalPanel = goal->AddComponent<GoalPanel>();
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(root->get_transform());
+    auto* resultsPanel = results->AddComponent<ResultsPanel>();
+    auto* renderer = results->AddComponent<ZozezEngine::MeshRenderer>();
+
+    struct Row
+    {
+        std::vector<int32_t> allowed;
+        bool custom;
+        float iconScale;
+        ZozezEngine::Material* background;
+    };
+    const Row rows[] = {
+        {{36, 42}, false, 3.6F, m_Data->resultsBackground36},
+        {{42}, false, 4.2F, m_Data->resultsBackground42},
+        {{}, false, 1.0F, m_Data->resultsBackground},
+        {{36}, true, 1.0F, m_Data->resultsBackground},
+    };
+    ZozezEngine::GameObject* previousIcon = nullptr;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        LevelManager* level = MakeLevel(1, 1);
+        level->customMode = row.custom;
+        for (int32_t type : row.allowed)
+            level->SetPartAllowance(type, 1);
+        controls->SetActive(true);
+
+        level->SetGameState(4);
+        ZozezEngine::GameObject* icon = goalPanel->get_Icon();
+        ASSERT_NE(nullptr, icon);
+        EXPECT_EQ(goal->get_transform(), icon->get_transform()->get_parent());
+        EXPECT_NEAR(row.iconScale, icon->get_transform()->get_localScale().x, 1e-5F);
+        RunGameFrame();
+        EXPECT_FALSE(ZozezEngine::IsAlive(previousIcon)) << "the earlier icon is gone";
+        previousIcon = icon;
+
+        level->CompleteLevel();
+        EXPECT_EQ(8, level->get_GameState());
+        EXPECT_FALSE(controls->get_activeSelf()) << "the controls hide for the results";
+        EXPECT_EQ(row.background, resultsPanel->get_Background());
+        EXPECT_EQ(row.background, renderer->get_sharedMaterial());
+    }
 }
 } // namespace LevelManagerTests
