@@ -2,8 +2,10 @@
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Thread.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -99,4 +101,20 @@ std::vector<std::string> AnalyticsStandInTest::EventNames(const bml::analytics::
         for (const auto& event : log.events())
             names.push_back(event.name());
     return names;
+}
+
+std::string AnalyticsStandInTest::DecodeRaw(const std::string& bytes)
+{
+    const std::string path = MakeTestTempDir("analytics-raw") + "/input.gz";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FILE* process = popen(("( gunzip -c | " ZZ_PROTOC_PATH " --decode_raw ) < '" + path + "'").c_str(), "r");
+    if (process == nullptr)
+        return "popen failed";
+    std::string out;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, process)) > 0)
+        out.append(buffer, count);
+    pclose(process);
+    return out;
 }

@@ -45,6 +45,8 @@ protected:
     void WriteFile(const bml::analytics::StoredLogs& logs) const;
     static bml::analytics::StoredLogs DecodeUpload(const std::string& body);
     static std::vector<std::string> EventNames(const bml::analytics::StoredLogs& logs);
+    // What "gunzip -c | protoc --decode_raw" prints for the bytes.
+    static std::string DecodeRaw(const std::string& bytes);
 
     lang::Ptr<bml::TalmorDeviceIdentity> device;
     std::unique_ptr<CollectorTestService> collector;

@@ -126,6 +126,9 @@ TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNe
     const auto body = DecodeUpload(upload.body);
     EXPECT_EQ(body.logs(0).accesstoken(), upload.token);
     EXPECT_EQ(EventNames(body), std::vector<std::string>({"event0", "event1"}));
+    const std::string raw = DecodeRaw(upload.body);
+    EXPECT_NE(raw.find("1: \"" + upload.token + "\""), std::string::npos) << raw;
+    EXPECT_NE(raw.find("1: \"event1\""), std::string::npos) << raw;
 
     // Kept after the 500, named by identity, with no token anywhere in the file.
     const auto stored = StoredFile();
@@ -134,6 +137,9 @@ TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNe
     const std::string plain = stored.SerializeAsString();
     for (const std::string& token : issued)
         EXPECT_EQ(plain.find(token), std::string::npos);
+    const std::string fileRaw = DecodeRaw(FileBytes());
+    EXPECT_NE(fileRaw.find("1: \"" + stored.logs(0).accesstoken() + "\""), std::string::npos) << fileRaw;
+    EXPECT_EQ(fileRaw.find(upload.token), std::string::npos);
 }
 
 TEST_F(EventDispatcherTest, FileAfterEachAnswer)
