@@ -29,6 +29,14 @@ struct LogState
 
 LogState* g_LogState = nullptr;
 std::set<analytics::Listener*>* g_AnalyticsListeners = nullptr;
+
+// Events are logged from any thread while listeners come and go on the owner's thread.
+// Delivery holds the lock, so a listener being removed is never called afterwards.
+std::recursive_mutex& analyticsMutex()
+{
+    static std::recursive_mutex* mutex = new std::recursive_mutex;
+    return *mutex;
+}
 } // namespace
 
 namespace log
@@ -118,6 +126,7 @@ namespace analytics
 {
 void addListener(Listener* listener)
 {
+    std::lock_guard<std::recursive_mutex> lock(analyticsMutex());
     if (g_AnalyticsListeners == nullptr)
         g_AnalyticsListeners = new std::set<Listener*>;
     g_AnalyticsListeners->insert(listener);
@@ -125,6 +134,7 @@ void addListener(Listener* listener)
 
 void removeListener(Listener* listener)
 {
+    std::lock_guard<std::recursive_mutex> lock(analyticsMutex());
     if (g_AnalyticsListeners == nullptr)
         return;
     g_AnalyticsListeners->erase(listener);
@@ -137,6 +147,7 @@ void removeListener(Listener* listener)
 
 void log(const std::string& name, const std::map<std::string, std::string>& parameters)
 {
+    std::lock_guard<std::recursive_mutex> lock(analyticsMutex());
     if (g_AnalyticsListeners == nullptr)
         return;
     static std::once_flag once;
@@ -146,8 +157,11 @@ void log(const std::string& name, const std::map<std::string, std::string>& para
     record.time = static_cast<int64_t>(monotonicTimeMillis()) + offset;
     record.name = name;
     record.parameters = parameters;
-    for (Listener* listener : *g_AnalyticsListeners)
-        listener->receive(record);
+    // A snapshot: a listener may add or remove listeners while it receives.
+    const std::set<Listener*> listeners = *g_AnalyticsListeners;
+    for (Listener* listener : listeners)
+        if (g_AnalyticsListeners != nullptr && g_AnalyticsListeners->count(listener) != 0)
+            listener->receive(record);
 }
 } // namespace analytics
 } // namespace lang

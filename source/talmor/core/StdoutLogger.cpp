@@ -1,7 +1,5 @@
 #include "source/talmor/core/StdoutLogger.h"
 
-#include "source/talmor/core/BasaltLogger.h"
-
 #include <cstdio>
 
 namespace framework
@@ -17,9 +15,20 @@ StdoutLogger::~StdoutLogger()
     lang::log::removeListener(this);
 }
 
+std::string StdoutLogger::format(const lang::log::Record& record)
+{
+    // The prefix and suffix around each record are empty.
+    if (record.file == nullptr)
+        return record.message;
+    const std::string level = lang::log::getLevelName(record.level);
+    if (record.tag.empty())
+        return "[" + level + "]: " + record.message + "\n";
+    return "[" + level + "] (" + record.tag + "): " + record.message + "\n";
+}
+
 void StdoutLogger::onLog(const lang::log::Record& record)
 {
-    const std::string line = bml::formatLogLine(record);
+    const std::string line = format(record);
     std::lock_guard<std::mutex> lock(m_Mutex);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

@@ -1,11 +1,13 @@
 #pragma once
-// framework::StdoutLogger: prints every log record of the process to standard output, one
-// line each, in the SDK log listener's forms. Registers itself while it lives; any thread
-// may log through it.
+// framework::StdoutLogger: prints every log record of the process to standard output:
+// "[LEVEL] (tag): message" or "[LEVEL]: message" with a line end, or a record without a
+// source file as its bare message. Registers itself while it lives; any thread may log
+// through it.
 
 #include "Basalt/source/lang/Log.h"
 
 #include <mutex>
+#include <string>
 
 namespace framework
 {
@@ -16,6 +18,8 @@ public:
     StdoutLogger();
     ~StdoutLogger() override;
     void onLog(const lang::log::Record& record) override;
+    // The text printed for one record.
+    static std::string format(const lang::log::Record& record);
 
 private:
     std::mutex m_Mutex;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -75,5 +78,63 @@ TEST(AnalyticsTest, ListenersGetACopyOfTheParameters)
     ASSERT_EQ(1u, events.records.size());
     EXPECT_EQ("level_done", events.records[0].name);
     EXPECT_EQ("3", events.records[0].parameters.at("level"));
+}
+
+TEST(AnalyticsTest, RemovedListenersHearNothingWhileOtherThreadsLog)
+{
+    struct Counting : lang::analytics::Listener
+    {
+        void receive(const lang::analytics::Record&) override
+        {
+            if (removed)
+                ++late;
+        }
+        std::atomic<bool> removed{false};
+        std::atomic<int> late{0};
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int i = 0; i < 4; ++i)
+        loggers.emplace_back([&stop] {
+            while (!stop)
+                lang::analytics::log("tick", {{"k", "v"}});
+        });
+    int late = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        auto listener = std::make_unique<Counting>();
+        lang::analytics::addListener(listener.get());
+        std::this_thread::yield();
+        lang::analytics::removeListener(listener.get());
+        listener->removed = true;
+        std::this_thread::yield();
+        late += listener->late;
+    }
+    stop = true;
+    for (std::thread& thread : loggers)
+        thread.join();
+    EXPECT_EQ(late, 0);
+}
+
+TEST(AnalyticsTest, ListenerMayRemoveItselfWhileReceiving)
+{
+    struct Once : lang::analytics::Listener
+    {
+        void receive(const lang::analytics::Record& record) override
+        {
+            names.push_back(record.name);
+            lang::analytics::removeListener(this);
+        }
+        std::vector<std::string> names;
+    };
+    Once once;
+    Events events;
+    lang::analytics::addListener(&once);
+    lang::analytics::addListener(&events);
+    lang::analytics::log("first", {});
+    lang::analytics::log("second", {});
+    lang::analytics::removeListener(&events);
+    EXPECT_EQ(once.names, std::vector<std::string>({"first"}));
+    EXPECT_EQ(events.records.size(), 2u);
 }
 } // namespace

@@ -1,0 +1,41 @@
+// Writes the seed corpus of the VAST fuzz target: inline and wrapper documents with CDATA
+// texts, a refused entity declaration and a damaged document.
+// Usage: make_vast_document_seeds <output folder>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+void Save(const std::string& folder, const char* name, const std::string& bytes)
+{
+    std::ofstream file(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make_vast_document_seeds <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::filesystem::create_directories(folder);
+    Save(folder, "inline",
+         "<VAST version=\"2.0\"><Ad><InLine><Impression><![CDATA[https://t/i]]></Impression><Creatives><Creative>"
+         "<Linear><TrackingEvents><Tracking event=\"start\">https://t/s</Tracking></TrackingEvents><VideoClicks>"
+         "<ClickThrough>https://c</ClickThrough></VideoClicks><MediaFiles><MediaFile type=\"video/mp4\" "
+         "delivery=\"progressive\"><![CDATA[https://m/a.mp4]]></MediaFile></MediaFiles></Linear></Creative>"
+         "</Creatives></InLine></Ad></VAST>");
+    Save(folder, "wrapper",
+         "<VAST><Ad><Wrapper><VASTAdTagURI><![CDATA[https://next/v.xml]]></VASTAdTagURI><Error>https://e</Error>"
+         "</Wrapper></Ad></VAST>");
+    Save(folder, "entities", "<!DOCTYPE VAST [<!ENTITY a \"x\">]><VAST><Ad><InLine><Impression>&a;</Impression>"
+                             "</InLine></Ad></VAST>");
+    Save(folder, "damaged", "<VAST><Ad><InLine><Impression>https://t/i</Impression><Error>");
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Names and texts of the ads module, in one place.
+
+namespace bml
+{
+namespace ads
+{
+namespace names
+{
+constexpr const char* kService = "ads";
+constexpr const char* kVersion = "1.0";
+constexpr const char* kSdkVersion = "2.4.1";
+constexpr const char* kPathAd = "ad";
+constexpr const char* kPathTrackImage = "track/image";
+constexpr const char* kPathTrackLink = "track/link";
+constexpr const char* kPathTrackVideo = "track/video";
+constexpr const char* kPathTrackDownload = "track/download";
+constexpr const char* kPathGameList = "gameList";
+constexpr const char* kUserAgentPrefix = "User-Agent: ";
+
+constexpr const char* kTagAd = "Ads/Ad";
+constexpr const char* kTagConfig = "Ads/Config";
+constexpr const char* kTagConversion = "Ads/ConversionTracker";
+constexpr const char* kTagInstall = "Ads/InstallTracker";
+constexpr const char* kTagSender = "Ads/DefaultTrackingEventSender";
+
+// Registry: the "ads" object and its members.
+constexpr const char* kRegistryAds = "ads";
+constexpr const char* kConversionTracked = "conversionTracked";
+constexpr const char* kInstallTracker = "installTracker";
+
+// Advertising parameters.
+constexpr const char* kAdvertisingId = "advertisingId";
+constexpr const char* kAdvertisingTracking = "advertisingTracking";
+constexpr const char* kBundleId = "bundleId";
+constexpr const char* kPpi = "ppi";
+
+constexpr const char* kNetworkCellular = "cellular";
+constexpr const char* kNetworkWifi = "wifi";
+constexpr const char* kNetworkNone = "none";
+} // namespace names
+} // namespace ads
+} // namespace bml

@@ -1,0 +1,89 @@
+#include "source/talmor/ads/AdsUtils.h"
+
+#include "platform/foundation/URL.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
+
+#include <atomic>
+
+namespace bml
+{
+namespace ads
+{
+
+UIKit::ViewController* AdsUtils::getRootViewController()
+{
+    UIKit::Application* application = UIKit::Application::Shared();
+    if (application == nullptr)
+        return nullptr;
+    UIKit::Window* window = application->GetKeyWindow();
+    if (window == nullptr && !application->GetWindows().empty())
+        window = application->GetWindows().front();
+    return window != nullptr ? window->GetRootViewController() : nullptr;
+}
+
+UIKit::ViewController* AdsUtils::getCurrentViewController()
+{
+    return getRootViewController();
+}
+
+bool AdsUtils::interfaceIdiomIsIpad()
+{
+    // -1: not asked yet. Desktop hosts are no tablets.
+    static std::atomic<int> idiom{-1};
+    if (idiom.load() < 0)
+        idiom.store(0);
+    return idiom.load() == 1;
+}
+
+bool AdsUtils::isSimulator()
+{
+    return false;
+}
+
+std::string AdsUtils::pathToImage(const std::string& name)
+{
+    return "quillondata/images/ads/" + name;
+}
+
+std::optional<AdsUtils::Url> AdsUtils::stringToURL(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    if (!text->empty() && (*text)[0] == '/')
+        return Url{"file://" + *text, true, false};
+    for (unsigned char c : *text)
+        if (c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+            c == '{' || c == '|' || c == '}')
+            return std::nullopt;
+    Foundation::URLParts parts;
+    const bool absolute = Foundation::ParseURL(*text, parts);
+    return Url{*text, false, !absolute};
+}
+
+std::optional<std::map<std::string, std::string>> AdsUtils::parseArgsFromURL(const std::optional<std::string>& url)
+{
+    if (!url)
+        return std::nullopt;
+    const size_t question = url->find('?');
+    if (question == std::string::npos || question + 1 >= url->size())
+        return std::nullopt;
+    const std::string query = url->substr(question + 1);
+    std::map<std::string, std::string> arguments;
+    size_t start = 0;
+    while (start <= query.size())
+    {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        const std::string piece = query.substr(start, end - start);
+        const size_t equals = piece.find('=');
+        if (equals != std::string::npos)
+            arguments[piece.substr(0, equals)] = piece.substr(equals + 1);
+        start = end + 1;
+    }
+    return arguments;
+}
+
+} // namespace ads
+} // namespace bml

@@ -1,0 +1,136 @@
+#include "source/talmor/analytics/Analytics.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/analytics/SessionManager.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/identity/Identity.h"
+
+#include <string>
+
+namespace bml
+{
+
+class Analytics::Impl : public analytics::SessionManager
+{
+public:
+    Impl(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock)
+        : analytics::SessionManager(identity, clock),
+          m_Clock(clock ? std::move(clock) : std::make_shared<analytics::DispatcherClock>())
+    {
+    }
+
+    void begin()
+    {
+        start();
+        startNewSession();
+        Analytics::log("App Comes Foreground");
+        backgroundLink = lang::event::listen(Cloud::backgroundEvent, [this] { onBackground(); });
+        foregroundLink = lang::event::listen(Cloud::foregroundEvent, [this] { onForeground(); });
+    }
+
+    void end()
+    {
+        foregroundLink = nullptr;
+        backgroundLink = nullptr;
+    }
+
+    // The stored number plus one; a missing or non-numeric value keeps the current number.
+    // The new number is stored at once, so a run that never reaches the background does not
+    // hand its number out again.
+    void startNewSession()
+    {
+        {
+            util::RegistryAccessor registry;
+            util::JSON& root = util::RegistryAccessor::getRoot();
+            if (root.hasKey(kSessionKey) && root.get(kSessionKey).isNumber())
+                sessionId = static_cast<int32_t>(root.get(kSessionKey).getInt64() + 1);
+        }
+        Analytics::log("session_started", {{"session_id", std::to_string(sessionId)}});
+        persistSessionId();
+    }
+
+    void persistSessionId()
+    {
+        util::RegistryAccessor registry;
+        util::JSON& root = util::RegistryAccessor::getRoot();
+        if (!root.isObject() && !root.isNull())
+            return;
+        root[kSessionKey] = static_cast<int64_t>(sessionId);
+    }
+
+    void onBackground()
+    {
+        persistSessionId();
+        Analytics::log("App Goes Background");
+        stop();
+        backgroundDeadline = m_Clock->monotonicMillis() + kSessionGapMs;
+        backgrounded = true;
+    }
+
+    void onForeground()
+    {
+        if (!backgrounded)
+            return;
+        start();
+        Analytics::log("App Comes Foreground");
+        if (m_Clock->monotonicMillis() < backgroundDeadline)
+            return;
+        backgrounded = false;
+        startNewSession();
+    }
+
+    int32_t sessionId = 0;
+    int64_t backgroundDeadline = 0;
+    bool backgrounded = false;
+    lang::Ptr<lang::event::Link> backgroundLink;
+    lang::Ptr<lang::event::Link> foregroundLink;
+
+private:
+    std::shared_ptr<analytics::DispatcherClock> m_Clock;
+};
+
+Analytics::Analytics(Identity* identity) : Analytics(identity != nullptr ? identity->getImpl() : nullptr, nullptr) {}
+
+Analytics::Analytics(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock)
+    : m_Impl(new Impl(identity, std::move(clock)))
+{
+    try
+    {
+        m_Impl->begin();
+    }
+    catch (...)
+    {
+        m_Impl->end();
+        delete m_Impl;
+        throw;
+    }
+}
+
+Analytics::~Analytics()
+{
+    m_Impl->end();
+    delete m_Impl;
+}
+
+void Analytics::log(const std::string& name, const std::map<std::string, std::string>& parameters)
+{
+    lang::analytics::log(name, parameters);
+}
+
+void Analytics::log(const std::string& name)
+{
+    lang::analytics::log(name, {});
+}
+
+int32_t Analytics::getSessionId() const
+{
+    return m_Impl->sessionId;
+}
+
+analytics::SessionManager& Analytics::getSessionManager()
+{
+    return *m_Impl;
+}
+
+} // namespace bml

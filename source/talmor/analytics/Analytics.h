@@ -1,0 +1,51 @@
+#pragma once
+// bml::Analytics: numbers the application's sessions, logs the events that mark them and
+// collects every analytics event of the process into the event log that is uploaded to the
+// events collector. A session ends after 10 s or more in the background. Construct,
+// destroy and receive the application's foreground and background reports on one thread;
+// log from any thread.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class Identity;
+class IdentityBase;
+
+namespace analytics
+{
+class DispatcherClock;
+class SessionManager;
+} // namespace analytics
+
+class Analytics
+{
+public:
+    // The identity is not owned and must outlive the service.
+    explicit Analytics(Identity* identity);
+    // For an identity implementation directly; clock null: the system's.
+    Analytics(IdentityBase* identity, std::shared_ptr<analytics::DispatcherClock> clock);
+    virtual ~Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+
+    static void log(const std::string& name, const std::map<std::string, std::string>& parameters);
+    static void log(const std::string& name);
+
+    int32_t getSessionId() const;
+    analytics::SessionManager& getSessionManager();
+
+    static constexpr const char* kSessionKey = "Analytics::Impl.session_id";
+    static constexpr int64_t kSessionGapMs = 10000;
+
+    class Impl;
+
+private:
+    Impl* m_Impl;
+};
+
+} // namespace bml

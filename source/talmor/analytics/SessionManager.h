@@ -1,0 +1,68 @@
+#pragma once
+// bml::analytics::SessionManager owns the queue, the dispatcher and the listener that takes
+// the framework's analytics events into the queue; start and stop register the listener and
+// switch the dispatcher between uploading and saving. Owner's thread only.
+
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "source/talmor/analytics/EventDispatcher.h"
+#include "source/talmor/analytics/EventQueue.h"
+
+#include <memory>
+
+namespace bml
+{
+
+class IdentityBase;
+
+namespace analytics
+{
+
+class SessionManager;
+
+class AnalyticsLogListener : public lang::analytics::Listener
+{
+public:
+    AnalyticsLogListener(SessionManager* manager, EventQueue* queue) : m_Manager(manager), m_Queue(queue) {}
+
+    // Any thread: the event with the defaults' parameters it lacks, into the queue.
+    void onEvent(const lang::analytics::Event& event);
+    void setDefaults(const lang::analytics::Event& defaults);
+    void receive(const lang::analytics::Record& record) override { onEvent(record); }
+
+private:
+    lang::Mutex m_Mutex;
+    lang::analytics::Event m_Defaults;
+    SessionManager* m_Manager;
+    EventQueue* m_Queue;
+};
+
+class SessionManager
+{
+public:
+    static constexpr int32_t kNotifyEvery = 30;
+    static constexpr int32_t kUploadIntervalMs = 60000;
+    static constexpr uint32_t kMaxStoredBytes = 5000000;
+
+    explicit SessionManager(IdentityBase* identity, std::shared_ptr<DispatcherClock> clock = nullptr);
+    virtual ~SessionManager();
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_Running; }
+    EventDispatcher& getDispatcher() { return *m_Dispatcher; }
+    AnalyticsLogListener& getListener() { return *m_Listener; }
+
+private:
+    lang::Ptr<EventQueue> m_Queue;
+    lang::Ptr<EventDispatcher> m_Dispatcher;
+    std::unique_ptr<AnalyticsLogListener> m_Listener;
+    bool m_Running = false;
+};
+
+// The platform identifiers that may leave the device: never the hardware address, and the
+// advertising identifier only while advertising tracking is allowed.
+std::map<std::string, std::string> shareablePlatformIds();
+
+} // namespace analytics
+} // namespace bml

@@ -1,0 +1,64 @@
+#include "source/talmor/apptrack/AppTrack.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/apptrack/AppTrackSdk.h"
+#include "source/talmor/identity/Identity.h"
+
+namespace bml
+{
+
+AppTrack::AppTrack(Identity* identity, const Params& params)
+    : AppTrack(
+          [identity](const std::string& key) {
+              return identity != nullptr ? identity->getConfigurationValue(key) : std::string();
+          },
+          params)
+{
+}
+
+AppTrack::AppTrack(const ConfigurationLookup& configuration, const Params& params) : m_Sdk(new AppTrackSdk)
+{
+    const std::string enabled = configuration ? configuration(params.name + apptrack::kEnabledSuffix) : std::string();
+    if (enabled == "false")
+    {
+        lang::log::log(apptrack::kTag, "source/talmor/apptrack/AppTrack", __func__, __LINE__,
+                       lang::log::LEVEL_ERROR, "Ignoring %s SDK as configured by session configuration",
+                       params.name.c_str());
+        return;
+    }
+    m_Sdk->load(params.name, params.appId, params.publisherId, params.debugMode);
+}
+
+AppTrack::~AppTrack() = default;
+
+void AppTrack::event(Event kind)
+{
+    auto found = m_Tokens.find(kind);
+    if (found != m_Tokens.end())
+        m_Sdk->event(found->second);
+}
+
+void AppTrack::customEvent(const std::string& token)
+{
+    m_Sdk->event(token);
+}
+
+void AppTrack::sale(const std::string& amount, const std::string& currency)
+{
+    m_Sdk->sale(amount, currency);
+}
+
+void AppTrack::setEventTokens(const EventTokens& tokens)
+{
+    m_Tokens = tokens;
+    auto purchase = m_Tokens.find(Purchase);
+    if (purchase != m_Tokens.end())
+        m_Sdk->setSaleEventName(purchase->second);
+}
+
+bool AppTrack::isLoaded() const
+{
+    return m_Sdk->isLoaded();
+}
+
+} // namespace bml

@@ -1,0 +1,58 @@
+#pragma once
+// bml::AppTrack: one tracking client chosen by name. Unless the session configuration says
+// "<name>Enabled" = "false" it loads the client's adapter ("<name>Sdk"), maps the game's
+// event kinds to the client's tokens and forwards events and sales; with a token for the
+// purchase event (0) it also reports every store purchase. Without an adapter every call
+// does nothing. Main thread only.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+
+class Identity;
+class AppTrackSdk;
+
+class AppTrack
+{
+public:
+    struct Params
+    {
+        std::string name;
+        std::string publisherId;
+        std::string appId;
+        bool debugMode = false;
+    };
+
+    // 0 is the purchase event; the game defines the others.
+    enum Event : int
+    {
+        Purchase = 0,
+    };
+    using EventTokens = std::map<Event, std::string>;
+    // The session configuration's value under a key; "" when absent.
+    using ConfigurationLookup = std::function<std::string(const std::string& key)>;
+
+    AppTrack(Identity* identity, const Params& params);
+    AppTrack(const ConfigurationLookup& configuration, const Params& params);
+    ~AppTrack();
+    AppTrack(const AppTrack&) = delete;
+    AppTrack& operator=(const AppTrack&) = delete;
+
+    void event(Event kind);
+    void customEvent(const std::string& token);
+    void sale(const std::string& amount, const std::string& currency);
+    void setEventTokens(const EventTokens& tokens);
+    bool isLoaded() const;
+
+private:
+    lang::Ptr<AppTrackSdk> m_Sdk;
+    EventTokens m_Tokens;
+};
+
+} // namespace bml

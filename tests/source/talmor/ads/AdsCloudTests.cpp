@@ -1,0 +1,495 @@
+// Ad requests against the stand-in ads service: the request fields and their order, the ad
+// map, pass-back, failures, tracking calls with vouchers, the installed-apps list, the
+// conversion ping, renderer content through the cache and third-party tracking URLs.
+
+#include "source/talmor/ads/AdRequester.h"
+#include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/ads/Config.h"
+#include "source/talmor/ads/InstallTracker.h"
+#include "source/talmor/ads/RendererView.h"
+#include "source/talmor/ads/TrackingEventSender.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+struct RecordingLog : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(record.tag + ": " + record.message);
+    }
+    size_t Count(const std::string& fragment)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t count = 0;
+        for (const std::string& line : lines)
+            count += line.find(fragment) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        lang::event::process(0.0f);
+        if (done())
+            return true;
+        lang::Thread::sleep(5);
+    }
+    return false;
+}
+
+class AdsCloudTest : public CloudStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        CloudStandInTest::SetUp();
+        savedCache = io::getCachePath();
+        io::setCachePath(MakeTestTempDir("ads-cache"));
+        bml::ads::platform::Sources sources;
+        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
+        sources.networkType = [] { return std::string("wifi"); };
+        sources.userAgent = [] { return std::string("TestAgent/1.0"); };
+        bml::ads::platform::setSources(sources);
+        bml::ads::AdRequester::resetUserAgentHeader();
+        bml::ads::Config::resetShared();
+        bml::ads::ConversionTracker::reset();
+        opener = std::make_shared<ScriptedURLOpener>();
+        previousOpener = UIKit::InstallURLOpener(opener);
+        ads = std::make_unique<AdsTestService>(*service);
+        device = MakeDevice();
+    }
+    void TearDown() override
+    {
+        requester = nullptr;
+        config.reset();
+        bml::ads::Config::resetShared();
+        bml::ads::ConversionTracker::reset();
+        UIKit::InstallURLOpener(previousOpener);
+        bml::ads::platform::setSources({});
+        bml::ads::AdRequester::resetUserAgentHeader();
+        device = nullptr;
+        ads.reset();
+        io::setCachePath(savedCache);
+        CloudStandInTest::TearDown();
+    }
+    void MakeRequester(const std::string& placement = "banner")
+    {
+        if (!config)
+            config = std::make_unique<bml::ads::Config>(device.get());
+        requester = lang::Ptr<bml::ads::AdRequester>(new bml::ads::AdRequester(placement, config.get()));
+        links.push_back(lang::event::listen(requester->stateChanged, [this](const std::string&,
+                                                                            bml::ads::AdRequester::State state,
+                                                                            const bml::ads::StringMap& ad) {
+            states.push_back(state);
+            lastAd = ad;
+        }));
+        links.push_back(lang::event::listen(requester->trackingDone, [this](const std::string&, const std::string& path,
+                                                                            bool ok, const std::string& voucher) {
+            tracked.push_back(path + (ok ? " ok " : " failed ") + voucher);
+        }));
+    }
+    void WaitForTracker()
+    {
+        lang::Ptr<bml::ads::InstallTracker> tracker = bml::ads::Config::getInstallTracker();
+        ASSERT_TRUE(Pump([&] { return !tracker->isFetching(); }));
+    }
+    static void StoreGameList(const std::string& json)
+    {
+        util::RegistryAccessor registry;
+        util::JSON list;
+        list.parse(json);
+        util::RegistryAccessor::getRoot()["ads"]["installTracker"] = list;
+    }
+
+    std::string savedCache;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+    std::unique_ptr<AdsTestService> ads;
+    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<bml::ads::Config> config;
+    lang::Ptr<bml::ads::AdRequester> requester;
+    std::vector<lang::Ptr<lang::event::Link>> links;
+    std::vector<bml::ads::AdRequester::State> states;
+    bml::ads::StringMap lastAd;
+    std::vector<std::string> tracked;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(AdsCloudTest, FetchSendsTheFieldsInOrderAndFlattensTheAd)
+{
+    MakeRequester();
+    config->setContextParameters({{"level", "3"}});
+    ads->SetAnswer("ad", 200,
+                   R"({"type":"ad","adId":"a1","priority":3,"rewardable":true,"trackingLinks":{"click":["https://x"]},)"
+                   R"("category":"direct-ad"})");
+    requester->fetch(320, 50, false, false);
+    ASSERT_TRUE(Pump([&] { return states.size() == 2; }));
+    EXPECT_EQ(states, std::vector<bml::ads::AdRequester::State>({bml::ads::AdRequester::Loading,
+                                                                 bml::ads::AdRequester::Loaded}));
+    EXPECT_EQ(lastAd.at("adId"), "a1");
+    EXPECT_EQ(lastAd.at("priority"), "3");
+    EXPECT_EQ(lastAd.at("rewardable"), "true");
+    EXPECT_EQ(lastAd.at("trackingLinks"), R"({"click":["https:\/\/x"]})"); // the framework's writer
+
+    const auto calls = ads->Calls("ad");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Names(), Names({"did", "mn", "sw", "sh", "nt", "sdk", "ia", "cs", "si", "ctx", "vw", "vh"}));
+    EXPECT_EQ(calls[0].Field("nt"), "wifi");
+    EXPECT_EQ(calls[0].Field("sdk"), "2.4.1");
+    EXPECT_EQ(calls[0].Field("cs"), R"({"bundleId":"com.example.game","level":"3","ppi":"160"})");
+    EXPECT_EQ(calls[0].Field("si"), "1");
+    EXPECT_EQ(calls[0].Field("vw"), "320");
+    EXPECT_EQ(calls[0].userAgent, "TestAgent/1.0");
+    EXPECT_EQ(calls[0].Field("did").size(), 40u);
+
+    // The direct ad moved the sequence index; the session adds "sd" before it.
+    config->startSession();
+    requester->fetch(0, 50, false, false);
+    ASSERT_TRUE(Pump([&] { return ads->Calls("ad").size() == 2 && states.size() >= 4; }));
+    const AdsCall second = ads->Calls("ad")[1];
+    EXPECT_EQ(second.Names(), Names({"did", "mn", "sw", "sh", "nt", "sdk", "ia", "cs", "sd", "si", "ctx"}));
+    EXPECT_EQ(second.Field("sd"), "0");
+    EXPECT_EQ(second.Field("si"), "2");
+}
+
+TEST_F(AdsCloudTest, ContextParametersBeforeAndAfterTheAdvertisingMerge)
+{
+    config = std::make_unique<bml::ads::Config>(device.get());
+    auto cs = [&](const std::string& placement) {
+        for (const auto& [name, value] : config->getRequestParameters(placement))
+            if (name == "cs")
+                return value;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(cs("p"), "<none>");
+    config->setContextParameters({{"a", "1"}});
+    config->setContextParameters({{"a", "2"}, {"b", "3"}});
+    config->setContextParameters({});
+    EXPECT_EQ(cs("p"), R"({"a":"1","b":"3"})");
+    config->mergeAdvertisingParameters();
+    EXPECT_EQ(cs("p"), R"({"a":"1","b":"3","bundleId":"com.example.game","ppi":"160"})");
+    config->setContextParameters({{"c", "4"}, {"ppi", "999"}});
+    EXPECT_EQ(cs("p"), R"({"bundleId":"com.example.game","c":"4","ppi":"160"})");
+
+    config->setPlacementParameters("p", {{"c", "mine"}, {"d", "5"}});
+    EXPECT_EQ(cs("p"), R"({"bundleId":"com.example.game","c":"mine","d":"5","ppi":"160"})");
+    EXPECT_EQ(cs("q"), R"({"bundleId":"com.example.game","c":"4","ppi":"160"})");
+    config->setPlacementParameters("p", {});
+    EXPECT_EQ(cs("p"), cs("q"));
+    EXPECT_THROW(bml::ads::Config(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
+}
+
+TEST_F(AdsCloudTest, PassbackIsSentWithTheNextPassbackFetchAndKeptAfterwards)
+{
+    MakeRequester();
+    ads->SetAnswer("ad", 200, R"({"type":"ad","passback":"pb-1"})");
+    requester->fetch(0, 0, false, false);
+    ASSERT_TRUE(Pump([&] { return states.size() == 2; }));
+    EXPECT_FALSE(ads->Calls("ad")[0].Has("pi"));
+    EXPECT_FALSE(ads->Calls("ad")[0].Has("ps"));
+
+    ads->SetAnswer("ad", 200, R"({"type":"ad"})");
+    requester->fetch(0, 0, true, true);
+    ASSERT_TRUE(Pump([&] { return states.size() >= 4; }));
+    requester->fetch(0, 0, false, false);
+    ASSERT_TRUE(Pump([&] { return states.size() >= 6; }));
+    const auto calls = ads->Calls("ad");
+    EXPECT_EQ(calls[1].Field("pi"), "pb-1");
+    EXPECT_EQ(calls[1].Field("ps"), "true");
+    EXPECT_EQ(calls[2].Field("pi"), "pb-1");
+    EXPECT_EQ(calls[2].Field("ps"), "false");
+}
+
+TEST_F(AdsCloudTest, AnswersWithoutAnAdFail)
+{
+    struct Case
+    {
+        int status;
+        const char* body;
+        bool emptyMap;
+    };
+    MakeRequester();
+    RecordingLog log;
+    for (const Case& c : {Case{200, R"({"nextAvailableSeconds":30})", false}, Case{200, "[1,2]", true},
+                          Case{200, "not json", true}, Case{500, "oops", true}})
+    {
+        SCOPED_TRACE(c.body);
+        states.clear();
+        lastAd.clear();
+        ads->SetAnswer("ad", c.status, c.body);
+        requester->fetch(0, 0, false, false);
+        ASSERT_TRUE(Pump([&] { return states.size() == 2; }));
+        EXPECT_EQ(states.back(), bml::ads::AdRequester::Failed);
+        EXPECT_EQ(lastAd.empty(), c.emptyMap);
+    }
+    EXPECT_EQ(lastAd.size(), 0u);
+    EXPECT_EQ(log.Count("Ads/Ad: banner failed: "), 3u);
+}
+
+TEST_F(AdsCloudTest, TrackingCallsCarryTheirFieldsAndVouchers)
+{
+    MakeRequester();
+    requester->setTrackingParameters({{"ppi", "1"}, {"width", "7"}, {"extra", "e"}});
+    ads->SetAnswer("track/image", 200, "OK");
+    ads->SetAnswer("track/video", 200, R"({"voucher":{"id":"v-9"}})");
+    ads->SetAnswer("track/link", 200, R"({"voucher":"plain"})");
+    requester->trackImage("a1");
+    requester->trackVideo("a1", 0);
+    requester->trackVideo("a1", -1);
+    requester->trackLink("l1", 40);
+    requester->trackLink("");
+    ASSERT_TRUE(Pump([&] { return tracked.size() == 4; }));
+    EXPECT_EQ(tracked, Names({"track/image ok ", "track/video ok v-9", "track/video ok v-9", "track/link ok "}));
+
+    const auto image = ads->Calls("track/image").at(0);
+    EXPECT_EQ(image.Names(), Names({"ctx", "did", "adId", "cs", "sdk"}));
+    EXPECT_EQ(image.Field("cs"), R"({"bundleId":"com.example.game","extra":"e","height":"0","ppi":"160","width":"0"})");
+    const auto videos = ads->Calls("track/video");
+    ASSERT_EQ(videos.size(), 2u);
+    EXPECT_EQ(videos[0].Names(), Names({"ctx", "did", "adId", "percentComplete", "cs", "sdk"}));
+    EXPECT_EQ(videos[0].Field("percentComplete"), "0");
+    EXPECT_FALSE(videos[1].Has("percentComplete"));
+    EXPECT_EQ(ads->Calls("track/link").size(), 1u);
+    EXPECT_EQ(ads->Calls("track/link")[0].Field("linkId"), "l1");
+
+    ads->SetAnswer("track/image", 503, "busy");
+    requester->trackImage("a2");
+    ASSERT_TRUE(Pump([&] { return tracked.size() == 5; }));
+    EXPECT_EQ(tracked.back(), "track/image failed ");
+}
+
+TEST_F(AdsCloudTest, AFetchWhileOneIsUnderWayDoesNothing)
+{
+    MakeRequester();
+    ads->SetAnswer("ad", 200, R"({"type":"ad"})");
+    ads->SetDelay("ad", 400);
+    std::thread first([&] { requester->fetch(0, 0, false, false); });
+    while (requester->getState() != bml::ads::AdRequester::Loading)
+        lang::Thread::sleep(1);
+    requester->fetch(0, 0, false, false);
+    first.join();
+    ASSERT_TRUE(Pump([&] { return states.size() == 2; }));
+    lang::event::process(0.0f);
+    EXPECT_EQ(states.size(), 2u);
+    EXPECT_EQ(ads->Calls("ad").size(), 1u);
+}
+
+TEST_F(AdsCloudTest, InstalledAppsFollowTheLauncherAndTheStoredList)
+{
+    opener->schemes = {"alpha", "gamma"};
+    ads->SetAnswer("gameList", 200,
+                   R"({"gameCount":3,"ttl":1,"game_0":{"name":"Alpha","scheme":"alpha"},)"
+                   R"("game_1":{"name":"Beta","scheme":"beta"},"game_2":{"name":"Gamma","scheme":"gamma"}})");
+    MakeRequester();
+    WaitForTracker();
+    EXPECT_EQ(bml::ads::Config::getInstallTracker()->getInstalledApps(), "Alpha,Gamma");
+    ASSERT_TRUE(Pump([&] { return config->getRequestParameters("banner")[6].second == "Alpha,Gamma"; }));
+    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+    EXPECT_EQ(ads->Calls("gameList")[0].Names(), Names({"did"}));
+
+    // A fresh stored list needs no fetch; a server-chosen scheme the launcher does not open
+    // answers false.
+    config.reset();
+    bml::ads::Config::resetShared();
+    StoreGameList(R"({"gameCount":1,"ttl":1,"ts":)" + std::to_string(std::time(nullptr) - 1000) +
+                  R"(,"game_0":{"name":"Probe","scheme":"probe"}})");
+    config = std::make_unique<bml::ads::Config>(device.get());
+    EXPECT_FALSE(bml::ads::Config::getInstallTracker()->isFetching());
+    EXPECT_EQ(bml::ads::Config::getInstallTracker()->getInstalledApps(), "");
+    EXPECT_EQ(ads->Calls("gameList").size(), 1u);
+}
+
+TEST_F(AdsCloudTest, StaleOrUnreadableListsAreFetchedAgain)
+{
+    struct Case
+    {
+        std::string stored;
+        const char* warning;
+    };
+    const std::string old = std::to_string(std::time(nullptr) - 7300);
+    ads->SetAnswer("gameList", 200, R"({"gameCount":0,"ttl":1})");
+    RecordingLog log;
+    for (const Case& c : {Case{R"({"gameCount":0,"ttl":2,"ts":)" + old + "}", nullptr},
+                          Case{R"({"gameCount":0,"ts":5})", "Failed to read tracked apps"},
+                          // A time-to-live that overflows 32 bits still counts as fresh for long.
+                          Case{R"({"gameCount":0,"ttl":3000000,"ts":)" + old + "}", "fresh"}})
+    {
+        SCOPED_TRACE(c.stored);
+        config.reset();
+        bml::ads::Config::resetShared();
+        StoreGameList(c.stored);
+        const size_t before = ads->Calls("gameList").size();
+        config = std::make_unique<bml::ads::Config>(device.get());
+        WaitForTracker();
+        const bool fresh = c.warning != nullptr && std::string(c.warning) == "fresh";
+        EXPECT_EQ(ads->Calls("gameList").size(), before + (fresh ? 0u : 1u));
+        if (c.warning != nullptr && !fresh)
+        {
+            EXPECT_GE(log.Count(c.warning), 1u);
+        }
+    }
+}
+
+TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFailure)
+{
+    RecordingLog log;
+    ads->SetAnswer("track/download", 500, "down");
+    bml::ads::ConversionTracker::track(device.get());
+    bml::ads::ConversionTracker::track(device.get()); // running: nothing more
+    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 0; }));
+    EXPECT_EQ(log.Count("Ads/ConversionTracker: Failed: "), 1u);
+
+    ads->SetAnswer("track/download", 200, "OK");
+    bml::ads::ConversionTracker::track(device.get());
+    ASSERT_TRUE(Pump([] { return bml::ads::ConversionTracker::getState() == 2; }));
+    const auto calls = ads->Calls("track/download");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].Names(), Names({"did", "cs"}));
+    EXPECT_EQ(calls[1].Field("cs"), R"({"bundleId":"com.example.game","ppi":"160"})");
+
+    // A later process finds the registry key and sends nothing.
+    bml::ads::ConversionTracker::reset();
+    bml::ads::ConversionTracker::track(device.get());
+    EXPECT_EQ(bml::ads::ConversionTracker::getState(), 2);
+    EXPECT_EQ(ads->Calls("track/download").size(), 2u);
+    bml::ads::ConversionTracker::reset();
+    EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
+}
+
+TEST_F(AdsCloudTest, AdvertisingIdentifierIsSentOnlyWhileTrackingIsAllowed)
+{
+    for (bool allowed : {false, true})
+    {
+        bml::ads::platform::Sources sources;
+        sources.advertisingIdentifier = [] { return std::string("AAAA-BBBB"); };
+        sources.advertisingTrackingEnabled = [allowed] { return allowed; };
+        bml::ads::platform::setSources(sources);
+        bml::ads::Config::resetShared();
+        const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
+        EXPECT_EQ(parameters.count("advertisingId"), allowed ? 1u : 0u);
+        EXPECT_EQ(parameters.count("advertisingTracking"), allowed ? 1u : 0u);
+        EXPECT_EQ(parameters.at("ppi"), "160");
+    }
+}
+
+struct RecordingViewListener : bml::ads::ViewListener
+{
+    void onStateChanged(bml::ads::View*, bml::ads::AdState state) override { states.push_back(state); }
+    void onResize(bml::ads::View*, int, int) override {}
+    void onLinkClicked(bml::ads::View*, const std::string&) override {}
+    void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
+    void onImpression(bml::ads::View*, const std::string&) override {}
+    void onVideoProgress(bml::ads::View*, int, const std::string&) override {}
+    void onTrackingLink(bml::ads::View*, const std::string&) override {}
+    void onOpenUrl(bml::ads::View*, const std::string&, bool) override {}
+    std::vector<bml::ads::AdState> states;
+};
+
+TEST_F(AdsCloudTest, RendererViewFetchesThroughItsCacheAndHandsOverTheBytes)
+{
+    MakeRequester(); // sets the user-agent line the cache sends
+    std::vector<std::string> agents;
+    service->Server().Route("/content/banner.JPEG", [&](const HttpTestRequest& request, HttpTestResponse& response) {
+        agents.push_back(request.Header("User-Agent"));
+        response.SetText("jpeg-bytes");
+    });
+    service->Server().Route("/content/empty.png", [](const HttpTestRequest&, HttpTestResponse& response) {
+        response.SetText("");
+    });
+    struct Case
+    {
+        std::string path;
+        bool accept;
+        std::vector<bml::ads::AdState> states;
+        std::string mime;
+    };
+    for (const Case& c : {Case{"/content/banner.JPEG", true, {bml::ads::Ready}, "image/jpg"},
+                          Case{"/content/banner.JPEG", false, {}, "image/jpg"},
+                          Case{"/content/empty.png", true, {bml::ads::Unavailable}, ""},
+                          Case{"/content/missing.png", true, {bml::ads::Unavailable}, ""}})
+    {
+        SCOPED_TRACE(c.path);
+        RecordingViewListener listener;
+        std::vector<std::string> rendered;
+        bool finished = false;
+        lang::Ptr<bml::ads::RendererView> view(new bml::ads::RendererView(
+            &listener,
+            [&](const std::string& placement, const std::string& mime, const std::vector<unsigned char>& data) {
+                rendered.push_back(placement + " " + mime + " " + std::string(data.begin(), data.end()));
+                finished = true;
+                return c.accept;
+            },
+            "renderer-test"));
+        view->load({{"type", "ad"}, {"content", service->Server().Url(c.path)}});
+        EXPECT_TRUE(view->isLoading());
+        ASSERT_TRUE(Pump([&] { return finished || !listener.states.empty(); }));
+        EXPECT_EQ(listener.states, c.states);
+        EXPECT_FALSE(view->isLoading());
+        EXPECT_EQ(view->isReady(), c.accept && !c.mime.empty());
+        EXPECT_FALSE(view->show());
+        if (!c.mime.empty())
+        {
+            EXPECT_EQ(rendered, Names({"renderer-test " + c.mime + " jpeg-bytes"}));
+        }
+        else
+        {
+            EXPECT_TRUE(rendered.empty());
+        }
+    }
+    ASSERT_FALSE(agents.empty());
+    EXPECT_EQ(agents[0], "TestAgent/1.0");
+}
+
+TEST_F(AdsCloudTest, ThirdPartyTrackingFailuresAreLoggedOnceAndTheNextUrlStillGoes)
+{
+    MakeRequester();
+    RecordingLog log;
+    std::atomic<int> hits{0};
+    service->Server().Route("/pixel/missing", [](const HttpTestRequest&, HttpTestResponse& response) {
+        response.status = 404;
+        response.reason = "Not Found";
+        response.SetText("gone");
+    });
+    service->Server().Route("/pixel/ok", [&](const HttpTestRequest&, HttpTestResponse& response) {
+        ++hits;
+        response.SetText("");
+    });
+    {
+        lang::Ptr<bml::ads::DefaultTrackingEventSender> sender(new bml::ads::DefaultTrackingEventSender);
+        sender->track3rdParty(service->Server().Url("/pixel/missing"));
+        sender->track3rdParty(service->Server().Url("/pixel/ok"));
+    } // the sender waits for its queue
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(log.Count("Ads/DefaultTrackingEventSender: Failed to send 3rd party tracking event: 404 Not Found. URI: " +
+                        service->Server().Url("/pixel/missing")),
+              1u);
+}
+
+} // namespace

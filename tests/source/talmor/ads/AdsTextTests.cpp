@@ -1,0 +1,112 @@
+// The ads module's small readers: whole-number texts, URL queries and texts, MIME types of
+// cached files, which ads a renderer view takes, and the network type from routes.
+
+#include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/AdsUtils.h"
+#include "source/talmor/ads/RendererView.h"
+
+#include "platform/uikit/Application.h"
+#include "platform/uikit/ApplicationDelegate.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(AdsTextTest, ToIntTakesOnlyWholeNumbers)
+{
+    const std::pair<const char*, int> cases[] = {{"12", 12},   {"12px", 0}, {"", 0},     {" 7", 7},
+                                                 {"-3", -3},   {"+4", 4},   {"1.5", 0},  {"99999999999", 0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(bml::ads::toInt(text), value) << text;
+    EXPECT_TRUE(bml::ads::startsWith("talmor://x", "talmor://"));
+    EXPECT_FALSE(bml::ads::startsWith("tal", "talmor://"));
+}
+
+TEST(AdsTextTest, QueryArgumentsAreSplitButNotDecoded)
+{
+    using Map = std::map<std::string, std::string>;
+    EXPECT_EQ(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?x=1&y=&z")), Map({{"x", "1"}, {"y", ""}}));
+    EXPECT_EQ(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?b=1=2")), Map({{"b", "1=2"}}));
+    EXPECT_EQ(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?k=1&k=%20#frag")), Map({{"k", "%20#frag"}}));
+    EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b?")));
+    EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::string("a://b")));
+    EXPECT_FALSE(bml::ads::AdsUtils::parseArgsFromURL(std::nullopt));
+}
+
+TEST(AdsTextTest, TextsBecomeFileAbsoluteOrRelativeUrls)
+{
+    auto file = bml::ads::AdsUtils::stringToURL(std::string("/data/ad.png"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->isFile);
+    EXPECT_EQ(file->text, "file:///data/ad.png");
+    auto relative = bml::ads::AdsUtils::stringToURL(std::string("ad.png"));
+    ASSERT_TRUE(relative);
+    EXPECT_TRUE(relative->isRelative);
+    auto absolute = bml::ads::AdsUtils::stringToURL(std::string("https://example.com/x?y=1"));
+    ASSERT_TRUE(absolute);
+    EXPECT_FALSE(absolute->isRelative);
+    EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::string("has space")));
+    EXPECT_FALSE(bml::ads::AdsUtils::stringToURL(std::nullopt));
+}
+
+TEST(AdsTextTest, MimeTypeFollowsTheExtensionWithinTheLastFiveCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/c/ab.png", "image/png"},     {"/c/ab.JPEG", "image/jpg"},
+        {"/c/ab.jpg", "image/jpg"},     {"/c/ab.json", "application/json"},
+        {"/c/ab", "application/octet-stream"}, {"/c/a.b/longname", "application/octet-stream"},
+        {"", "application/octet-stream"}};
+    for (const auto& [path, mime] : cases)
+        EXPECT_EQ(bml::ads::RendererView::mimeTypeOf(path), mime) << path;
+}
+
+TEST(AdsTextTest, RendererViewTakesOnlyImageAndRichMediaBanners)
+{
+    using Ad = bml::ads::AdMap;
+    EXPECT_TRUE(bml::ads::RendererView::canShow(Ad{{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"}}));
+    EXPECT_TRUE(
+        bml::ads::RendererView::canShow(Ad{{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}}));
+    EXPECT_FALSE(bml::ads::RendererView::canShow(Ad{{"type", "ad"}, {"adType", "banner"}, {"contentType", "video"}}));
+    EXPECT_FALSE(
+        bml::ads::RendererView::canShow(Ad{{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "image"}}));
+    EXPECT_FALSE(bml::ads::RendererView::canShow(Ad{{"adType", "banner"}, {"contentType", "image"}}));
+}
+
+TEST(AdsTextTest, NetworkTypeComesFromTheDefaultRoute)
+{
+    const std::string header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header), "none");
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n"),
+              "none");
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n"),
+              "wifi");
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "wwan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t0\n"),
+              "cellular");
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(header + "eth0\t00000000\t0101A8C0\t0002\t0\t0\t600\t0\n"),
+              "none"); // a default route that is down
+    EXPECT_EQ(bml::ads::platform::networkTypeFromRoutes(""), "none");
+}
+
+TEST(AdsScreenTest, PixelsFollowTheInterfaceOrientationOnPortraitBounds)
+{
+    struct Quiet : UIKit::ApplicationDelegate
+    {
+    } delegate;
+    UIKit::Application::Destroy();
+    UIKit::Application* application = UIKit::Application::Create(
+        UIKit::HostOptions{.kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f,
+                           .screenScale = 2.0f},
+        &delegate);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(bml::ads::platform::getScreenWidthPixels(), 640);
+    EXPECT_EQ(bml::ads::platform::getScreenHeightPixels(), 960);
+    application->SetStatusBarOrientation(UIKit::kOrientationLandscapeRight);
+    EXPECT_EQ(bml::ads::platform::getScreenWidthPixels(), 960);
+    EXPECT_EQ(bml::ads::platform::getScreenHeightPixels(), 640);
+    UIKit::Application::Destroy();
+    EXPECT_EQ(bml::ads::platform::getScreenWidthPixels(), 0);
+}
+
+} // namespace

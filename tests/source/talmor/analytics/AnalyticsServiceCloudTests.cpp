@@ -1,0 +1,171 @@
+// The analytics service: session numbers across background stays and program runs, the
+// events that mark them, what is collected while in the background, default parameters and
+// the platform identifiers that may leave the device.
+
+#include "source/talmor/analytics/Analytics.h"
+#include "source/talmor/analytics/SessionManager.h"
+
+#include "Basalt/source/util/RegistryAccessor.h"
+#include "source/talmor/core/Cloud.h"
+#include "tests/source/talmor/analytics/AnalyticsStandIn.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class AnalyticsServiceTest : public AnalyticsStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsStandInTest::SetUp();
+        // Passes that upload (after a quick return to the foreground) keep everything in the
+        // file, where the tests read what was collected.
+        collector->QueueStatuses(std::vector<int>(100, 503));
+    }
+    std::unique_ptr<bml::Analytics> Start()
+    {
+        return std::make_unique<bml::Analytics>(device.get(), clock);
+    }
+    // Ends the service (its thread saves the queue) and lists what the file holds, with the
+    // session numbers as "session_started=<n>".
+    std::vector<std::string> Collected(std::unique_ptr<bml::Analytics>& analytics)
+    {
+        analytics.reset();
+        std::vector<std::string> names;
+        const bml::analytics::StoredLogs stored = StoredFile();
+        for (const auto& log : stored.logs())
+            for (const auto& event : log.events())
+            {
+                std::string text = event.name();
+                for (const auto& parameter : event.parameters())
+                    if (parameter.key() == "session_id")
+                        text += "=" + parameter.value();
+                names.push_back(text);
+            }
+        WriteFile(bml::analytics::StoredLogs());
+        return names;
+    }
+    static util::JSON StoredSession()
+    {
+        util::RegistryAccessor registry;
+        return util::RegistryAccessor::getRoot().get(bml::Analytics::kSessionKey);
+    }
+};
+
+TEST_F(AnalyticsServiceTest, FirstRunStartsSessionZeroAndStoresIt)
+{
+    auto analytics = Start();
+    EXPECT_EQ(analytics->getSessionId(), 0);
+    EXPECT_EQ(StoredSession().getInt64(), 0);
+    const auto names = Collected(analytics);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "session_started=0");
+    EXPECT_EQ(names.back(), "App Comes Foreground");
+}
+
+TEST_F(AnalyticsServiceTest, ShortBackgroundStayKeepsTheSessionLongOneStartsTheNext)
+{
+    auto analytics = Start();
+    lang::event::call(bml::Cloud::backgroundEvent);
+    clock->Advance(9999);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    EXPECT_EQ(analytics->getSessionId(), 0);
+
+    lang::event::call(bml::Cloud::backgroundEvent);
+    clock->Advance(10000);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    EXPECT_EQ(analytics->getSessionId(), 1);
+    EXPECT_EQ(StoredSession().getInt64(), 1);
+
+    std::vector<std::string> names = Collected(analytics);
+    std::erase(names, "PlatformIDs");
+    EXPECT_EQ(names, std::vector<std::string>({"session_started=0", "App Comes Foreground", "App Goes Background",
+                                               "App Comes Foreground", "App Goes Background",
+                                               "App Comes Foreground", "session_started=1"}));
+}
+
+TEST_F(AnalyticsServiceTest, ForegroundWithoutBackgroundDoesNothing)
+{
+    auto analytics = Start();
+    lang::event::call(bml::Cloud::foregroundEvent);
+    std::vector<std::string> names = Collected(analytics);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "App Comes Foreground"), 1);
+}
+
+TEST_F(AnalyticsServiceTest, NextRunContinuesEvenWithoutABackgroundStay)
+{
+    Start().reset();
+    auto second = Start();
+    EXPECT_EQ(second->getSessionId(), 1);
+    second.reset();
+    auto third = Start();
+    EXPECT_EQ(third->getSessionId(), 2);
+}
+
+TEST_F(AnalyticsServiceTest, NonNumericStoredNumberCountsAsMissing)
+{
+    {
+        util::RegistryAccessor registry;
+        util::RegistryAccessor::getRoot()[bml::Analytics::kSessionKey] = "seven";
+    }
+    std::unique_ptr<bml::Analytics> analytics;
+    ASSERT_NO_THROW(analytics = Start());
+    EXPECT_EQ(analytics->getSessionId(), 0);
+    EXPECT_EQ(StoredSession().getInt64(), 0);
+}
+
+TEST_F(AnalyticsServiceTest, EventsLoggedInTheBackgroundAreNotCollected)
+{
+    auto analytics = Start();
+    lang::event::call(bml::Cloud::backgroundEvent);
+    bml::Analytics::log("while away");
+    clock->Advance(100);
+    lang::event::call(bml::Cloud::foregroundEvent);
+    bml::Analytics::log("back", {{"level", "3"}});
+    const auto names = Collected(analytics);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "while away"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "back"), 1);
+}
+
+TEST_F(AnalyticsServiceTest, CallerParametersWinOverDefaults)
+{
+    auto analytics = Start();
+    lang::analytics::Event defaults;
+    defaults.parameters = {{"level", "default"}, {"build", "9"}};
+    analytics->getSessionManager().getListener().setDefaults(defaults);
+    bml::Analytics::log("played", {{"level", "3"}});
+    analytics.reset();
+    const auto stored = StoredFile();
+    ASSERT_EQ(stored.logs_size(), 1);
+    bool found = false;
+    for (const auto& event : stored.logs(0).events())
+    {
+        if (event.name() != "played")
+            continue;
+        found = true;
+        ASSERT_EQ(event.parameters_size(), 2);
+        EXPECT_EQ(event.parameters(0).key(), "build");
+        EXPECT_EQ(event.parameters(0).value(), "9");
+        EXPECT_EQ(event.parameters(1).value(), "3");
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(AnalyticsServiceTest, PlatformIdsNeverCarryTheHardwareAddress)
+{
+    auto analytics = Start();
+    analytics.reset();
+    std::vector<std::string> keys;
+    const bml::analytics::StoredLogs stored = StoredFile();
+    ASSERT_EQ(stored.logs_size(), 1);
+    for (const auto& event : stored.logs(0).events())
+        if (event.name() == "PlatformIDs")
+            for (const auto& parameter : event.parameters())
+                keys.push_back(parameter.key());
+    // The fixture's host has both a hardware address and a machine identifier.
+    EXPECT_EQ(keys, std::vector<std::string>({"IOS_IDFV"}));
+}
+
+} // namespace

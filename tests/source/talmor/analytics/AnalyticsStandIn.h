@@ -1,0 +1,54 @@
+#pragma once
+// Fixture for the analytics tests against the cloud stand-in: a dispatcher clock the test
+// advances, the collector, and readers of "bml_analog.pb".
+
+#include "Basalt/source/lang/Signal.h"
+#include "source/talmor/analytics/EventDispatcher.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/CollectorTestService.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Monotonic time stands still until Advance; waits end at their fake deadline or when the
+// signal is set.
+class FakeDispatcherClock : public bml::analytics::DispatcherClock
+{
+public:
+    int64_t monotonicMillis() override;
+    void wait(lang::Signal& wakeUp, int32_t milliseconds) override;
+
+    void Advance(int64_t milliseconds);
+    // Until the worker has begun its count-th wait (so every pass before it is done).
+    bool WaitForWaits(size_t count, int timeoutMs = 15000);
+    std::vector<int32_t> Waits();
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int64_t m_Now = 1000000;
+    std::vector<int32_t> m_Waits;
+};
+
+class AnalyticsStandInTest : public CloudStandInTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The stored file's bytes ("" when absent) and its logs.
+    std::string FileBytes() const;
+    bml::analytics::StoredLogs StoredFile() const;
+    void WriteFile(const bml::analytics::StoredLogs& logs) const;
+    static bml::analytics::StoredLogs DecodeUpload(const std::string& body);
+    static std::vector<std::string> EventNames(const bml::analytics::StoredLogs& logs);
+    // What "gunzip -c | protoc --decode_raw" prints for the bytes.
+    static std::string DecodeRaw(const std::string& bytes);
+
+    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<CollectorTestService> collector;
+    std::shared_ptr<FakeDispatcherClock> clock;
+};

@@ -1,0 +1,373 @@
+// The dispatcher against the stand-in collector under a fake clock: pass timing, what is
+// uploaded and what stays in the file after each answer, identities and tokens, the clock
+// offset, trimming and the last save at destruction.
+
+#include "source/talmor/analytics/EventDispatcher.h"
+
+#include "Basalt/source/io/File.h"
+#include "source/talmor/core/Exception.h"
+
+#include "tests/source/talmor/analytics/AnalyticsStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <random>
+
+namespace
+{
+
+class EventDispatcherTest : public AnalyticsStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsStandInTest::SetUp();
+        queue = lang::Ptr<bml::analytics::EventQueue>(new bml::analytics::EventQueue(30));
+    }
+    void TearDown() override
+    {
+        dispatcher = nullptr;
+        queue = nullptr;
+        AnalyticsStandInTest::TearDown();
+    }
+    void Make(uint32_t maxBytes = 5000000, bml::IdentityBase* identity = nullptr)
+    {
+        dispatcher = lang::Ptr<bml::analytics::EventDispatcher>(new bml::analytics::EventDispatcher(
+            identity != nullptr ? identity : device.get(), queue.get(), 60000, maxBytes, clock));
+    }
+    void Push(int count, const std::string& prefix = "event")
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            lang::analytics::Event event;
+            event.name = prefix + std::to_string(pushed++);
+            event.time = 1445000000000;
+            queue->push(event);
+        }
+    }
+    bml::analytics::StoredLogs OtherIdentityLog(const std::string& key, const std::string& name)
+    {
+        bml::analytics::StoredLogs logs;
+        auto* log = logs.add_logs();
+        log->set_accesstoken(key);
+        auto* event = log->add_events();
+        event->set_name(name);
+        event->set_time("2015-10-13T14:05:09.007+0000");
+        return logs;
+    }
+
+    lang::Ptr<bml::analytics::EventQueue> queue;
+    lang::Ptr<bml::analytics::EventDispatcher> dispatcher;
+    int pushed = 0;
+};
+
+TEST_F(EventDispatcherTest, WaitsTenSecondsInTheFirstMinuteThenTheInterval)
+{
+    Make();
+    Push(3);
+    dispatcher->start();
+    ASSERT_TRUE(clock->WaitForWaits(1));
+    clock->Advance(9999);
+    lang::Thread::sleep(50);
+    EXPECT_EQ(clock->Waits().size(), 1u);
+    EXPECT_TRUE(collector->Uploads().empty());
+
+    clock->Advance(1);
+    ASSERT_TRUE(clock->WaitForWaits(2));
+    ASSERT_EQ(collector->Delivered().size(), 1u);
+    for (int i = 2; i <= 6; ++i)
+    {
+        clock->Advance(10000);
+        ASSERT_TRUE(clock->WaitForWaits(static_cast<size_t>(i + 1)));
+    }
+    EXPECT_EQ(clock->Waits(), std::vector<int32_t>({10000, 10000, 10000, 10000, 10000, 10000, 60000}));
+
+    // After a stop and a start the wait stays at the interval.
+    dispatcher->stop();
+    ASSERT_TRUE(clock->WaitForWaits(8));
+    dispatcher->start();
+    clock->Advance(60000);
+    ASSERT_TRUE(clock->WaitForWaits(9));
+    EXPECT_EQ(clock->Waits().back(), 60000);
+}
+
+TEST_F(EventDispatcherTest, ThirtyPushedEventsWakeThePassEarly)
+{
+    Make();
+    dispatcher->start();
+    ASSERT_TRUE(clock->WaitForWaits(1));
+    Push(29);
+    lang::Thread::sleep(100);
+    EXPECT_TRUE(collector->Uploads().empty());
+    Push(1);
+    ASSERT_TRUE(clock->WaitForWaits(2));
+    ASSERT_EQ(collector->Delivered().size(), 1u);
+    const auto upload = DecodeUpload(collector->Delivered()[0].body);
+    EXPECT_EQ(EventNames(upload).size(), 30u);
+}
+
+TEST_F(EventDispatcherTest, UploadCarriesGzipProtobufAndTheLiveTokenButTheFileNever)
+{
+    Make();
+    collector->QueueStatuses({500});
+    Push(2);
+    dispatcher->processPendingEvents(0.8, 0);
+    ASSERT_EQ(collector->Uploads().size(), 1u);
+    const CollectorUpload upload = collector->Uploads()[0];
+    EXPECT_EQ(upload.contentType, "application/protobuf");
+    EXPECT_EQ(upload.contentEncoding, "gzip");
+    const std::vector<std::string> issued = service->IssuedTokens();
+    ASSERT_FALSE(issued.empty());
+    EXPECT_NE(std::find(issued.begin(), issued.end(), upload.token), issued.end());
+    const auto body = DecodeUpload(upload.body);
+    EXPECT_EQ(body.logs(0).accesstoken(), upload.token);
+    EXPECT_EQ(EventNames(body), std::vector<std::string>({"event0", "event1"}));
+    const std::string raw = DecodeRaw(upload.body);
+    EXPECT_NE(raw.find("1: \"" + upload.token + "\""), std::string::npos) << raw;
+    EXPECT_NE(raw.find("1: \"event1\""), std::string::npos) << raw;
+
+    // Kept after the 500, named by identity, with no token anywhere in the file.
+    const auto stored = StoredFile();
+    ASSERT_EQ(stored.logs_size(), 1);
+    EXPECT_FALSE(stored.logs(0).accesstoken().empty());
+    const std::string plain = stored.SerializeAsString();
+    for (const std::string& token : issued)
+        EXPECT_EQ(plain.find(token), std::string::npos);
+    const std::string fileRaw = DecodeRaw(FileBytes());
+    EXPECT_NE(fileRaw.find("1: \"" + stored.logs(0).accesstoken() + "\""), std::string::npos) << fileRaw;
+    EXPECT_EQ(fileRaw.find(upload.token), std::string::npos);
+}
+
+TEST_F(EventDispatcherTest, FileAfterEachAnswer)
+{
+    struct Case
+    {
+        int status;
+        int storedLogs;
+    };
+    for (const Case& c : {Case{200, 0}, Case{400, 0}, Case{500, 1}, Case{503, 1}})
+    {
+        SCOPED_TRACE(c.status);
+        Make();
+        collector->QueueStatuses({c.status});
+        Push(1);
+        dispatcher->processPendingEvents(0.8, 0);
+        EXPECT_EQ(StoredFile().logs_size(), c.storedLogs);
+        if (c.storedLogs == 0)
+        {
+            EXPECT_EQ(FileBytes(), ""); // emptied, not removed
+        }
+        dispatcher = nullptr;
+        WriteFile(bml::analytics::StoredLogs());
+    }
+}
+
+TEST_F(EventDispatcherTest, StoredLogsGoFirstUnlessTheQueueIsNearlyFull)
+{
+    Make();
+    collector->QueueStatuses({500});
+    Push(1, "old");
+    dispatcher->processPendingEvents(0.8, 0);
+    ASSERT_EQ(StoredFile().logs_size(), 1);
+
+    Push(800, "new");
+    dispatcher->processPendingEvents(0.8, 0);
+    ASSERT_EQ(collector->Delivered().size(), 1u);
+    EXPECT_EQ(EventNames(DecodeUpload(collector->Delivered()[0].body)), std::vector<std::string>({"old0"}));
+    EXPECT_EQ(queue->size(), 800u);
+
+    Push(1, "new");
+    dispatcher->processPendingEvents(0.8, 0);
+    EXPECT_EQ(queue->size(), 0u);
+    EXPECT_EQ(EventNames(DecodeUpload(collector->Delivered()[1].body)).size(), 801u);
+}
+
+TEST_F(EventDispatcherTest, DeliveredLogsLeaveTheFileBeforeTheNextUpload)
+{
+    // Two logs of this identity in the file: after the first is delivered the file no longer
+    // holds it, so a pass cut short cannot send it again.
+    Make();
+    Push(1, "mine");
+    collector->QueueStatuses({500});
+    dispatcher->processPendingEvents(0.8, 0);
+    auto logs = StoredFile();
+    ASSERT_EQ(logs.logs_size(), 1);
+    *logs.add_logs() = logs.logs(0);
+    logs.mutable_logs(1)->mutable_events(0)->set_name("mine-second");
+    WriteFile(logs);
+
+    std::vector<std::string> fileDuringSecond;
+    collector->SetBeforeAnswer([&](size_t index) {
+        if (index == 2)
+            fileDuringSecond = EventNames(StoredFile());
+    });
+    collector->QueueStatuses({200, 500});
+    dispatcher->processPendingEvents(0.8, 0);
+    collector->SetBeforeAnswer(nullptr);
+    EXPECT_EQ(fileDuringSecond, std::vector<std::string>({"mine-second"}));
+    EXPECT_EQ(EventNames(StoredFile()), std::vector<std::string>({"mine-second"}));
+}
+
+TEST_F(EventDispatcherTest, LogsOfAnotherIdentityAreKeptAndNeverSent)
+{
+    WriteFile(OtherIdentityLog("someone-else", "theirs"));
+    Make();
+    Push(1, "mine");
+    dispatcher->processPendingEvents(0.9, 0); // the stored log goes first: nothing of ours drains
+    EXPECT_TRUE(collector->Uploads().empty());
+    Push(900, "mine");
+    dispatcher->processPendingEvents(0.8, 0);
+    ASSERT_EQ(collector->Delivered().size(), 1u);
+    const auto names = EventNames(DecodeUpload(collector->Delivered()[0].body));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "theirs"), 0);
+    EXPECT_EQ(EventNames(StoredFile()), std::vector<std::string>({"theirs"}));
+}
+
+TEST_F(EventDispatcherTest, WithoutATokenEventsAreStoredUnderNoIdentityAndKept)
+{
+    lang::Ptr<bml::TalmorDeviceIdentity> refused = MakeDevice("not-the-secret");
+    Make(5000000, refused.get());
+    Push(2);
+    dispatcher->processPendingEvents(0.8, 0);
+    EXPECT_TRUE(collector->Uploads().empty());
+    const auto stored = StoredFile();
+    ASSERT_EQ(stored.logs_size(), 1);
+    EXPECT_EQ(stored.logs(0).accesstoken(), "");
+    EXPECT_EQ(stored.logs(0).events_size(), 2);
+
+    // The next identity that has a token adopts the log.
+    dispatcher = nullptr;
+    Make();
+    dispatcher->processPendingEvents(0.8, 0);
+    EXPECT_EQ(collector->Delivered().size(), 1u);
+    EXPECT_EQ(StoredFile().logs_size(), 0);
+}
+
+TEST_F(EventDispatcherTest, ClockOffsetCountsOnlyBeyondAnHour)
+{
+    for (int64_t offset : {int64_t(3600), int64_t(3601), int64_t(-7200)})
+    {
+        SCOPED_TRACE(offset);
+        service->SetTimeOffset(offset);
+        Make();
+        collector->QueueStatuses({500});
+        Push(1);
+        dispatcher->processPendingEvents(0.8, 0);
+        ASSERT_TRUE(dispatcher->isClockOffsetKnown());
+        const int32_t expected = offset == 3600 ? 0 : static_cast<int32_t>(offset);
+        // The test's wall clock may tick between the two reads.
+        EXPECT_NEAR(dispatcher->getClockOffset(), expected, 1);
+        dispatcher = nullptr;
+        WriteFile(bml::analytics::StoredLogs());
+    }
+}
+
+TEST_F(EventDispatcherTest, UnknownServerTimeIsAskedAgainAtTheNextDrain)
+{
+    Make();
+    int asked = 0;
+    dispatcher->setServerTimeSource([&]() -> int64_t {
+        ++asked;
+        if (asked == 1)
+            throw bml::Exception("offline", -1);
+        return asked == 2 ? 0 : static_cast<int64_t>(std::time(nullptr)) + 5000;
+    });
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        Push(1);
+        dispatcher->processPendingEvents(0.8, 0);
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_NEAR(dispatcher->getClockOffset(), 5000, 1);
+}
+
+TEST_F(EventDispatcherTest, OversizedFileIsTrimmedBelowTheLimitKeepingTheNewest)
+{
+    Make(20000);
+    collector->QueueStatuses(std::vector<int>(10, 500));
+    std::mt19937 random(7);
+    for (int i = 0; i < 600; ++i)
+    {
+        lang::analytics::Event event;
+        event.name = "e" + std::to_string(i);
+        event.time = 1445000000000 + i;
+        std::string noise(60, ' ');
+        for (char& c : noise)
+            c = static_cast<char>('a' + random() % 26);
+        event.parameters["noise"] = noise;
+        queue->push(event);
+    }
+    dispatcher->processPendingEvents(0.8, 0);
+    const std::string bytes = FileBytes();
+    EXPECT_LE(bytes.size(), 20000u);
+    EXPECT_GT(bytes.size(), 10000u);
+    const auto names = EventNames(StoredFile());
+    ASSERT_FALSE(names.empty());
+    EXPECT_LT(names.size(), 600u);
+    EXPECT_EQ(names.back(), "e599");
+}
+
+TEST_F(EventDispatcherTest, DestructionSavesTheQueuedEvents)
+{
+    Make();
+    dispatcher->start();
+    ASSERT_TRUE(clock->WaitForWaits(1));
+    Push(5);
+    dispatcher = nullptr;
+    EXPECT_TRUE(collector->Uploads().empty());
+    EXPECT_EQ(EventNames(StoredFile()).size(), 5u);
+}
+
+TEST_F(EventDispatcherTest, StopSavesWithoutUploading)
+{
+    Make();
+    dispatcher->start();
+    ASSERT_TRUE(clock->WaitForWaits(1));
+    Push(4);
+    dispatcher->stop();
+    ASSERT_TRUE(clock->WaitForWaits(2));
+    EXPECT_TRUE(collector->Uploads().empty());
+    EXPECT_EQ(EventNames(StoredFile()).size(), 4u);
+}
+
+TEST_F(EventDispatcherTest, AFailedSaveIsLoggedAndItsEventsGoWithTheNextSave)
+{
+    struct RecordingLog : lang::log::Listener
+    {
+        void onLog(const lang::log::Record& record) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.push_back(record.message);
+        }
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    } log;
+    // A folder where the temporary file would go makes every write fail.
+    const std::string blocker = io::getAppDataPath() + "/" + bml::analytics::logfile::kFileName + ".tmp";
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    Make();
+    dispatcher->start();
+    ASSERT_TRUE(clock->WaitForWaits(1));
+    Push(3);
+    dispatcher->stop();
+    ASSERT_TRUE(clock->WaitForWaits(2));
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        ASSERT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                [](const std::string& line) { return line.rfind("Failed to save events: ", 0) == 0; }),
+                  1);
+    }
+
+    ASSERT_EQ(rmdir(blocker.c_str()), 0);
+    dispatcher->start();
+    Push(2);
+    dispatcher->stop();
+    ASSERT_TRUE(clock->WaitForWaits(3));
+    EXPECT_EQ(EventNames(StoredFile()), std::vector<std::string>({"event0", "event1", "event2", "event3", "event4"}));
+}
+
+} // namespace

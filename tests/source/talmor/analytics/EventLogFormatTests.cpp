@@ -1,0 +1,184 @@
+// The event log's bytes: gzip protobuf round trips that outside tools can read, damaged and
+// empty files, fields we do not know, the time text and trimming to a byte budget.
+
+#include "source/talmor/analytics/EventDispatcher.h"
+#include "source/talmor/analytics/EventLogFormat.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using bml::analytics::StoredLogs;
+
+lang::analytics::Event MakeEvent(const std::string& name, int64_t time,
+                                 const std::map<std::string, std::string>& parameters = {})
+{
+    lang::analytics::Event event;
+    event.name = name;
+    event.time = time;
+    event.parameters = parameters;
+    return event;
+}
+
+// Runs a shell pipeline over the bytes and returns its standard output.
+std::string Pipe(const std::string& bytes, const std::string& command)
+{
+    const std::string path = MakeTestTempDir("analytics-pipe") + "/input.bin";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FILE* process = popen(("( " + command + " ) < '" + path + "'").c_str(), "r");
+    if (process == nullptr)
+        return "popen failed";
+    std::string out;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, process)) > 0)
+        out.append(buffer, count);
+    pclose(process);
+    return out;
+}
+
+class UtcZone : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        saved = zone != nullptr ? zone : "";
+        hadZone = zone != nullptr;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (hadZone)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    std::string saved;
+    bool hadZone = false;
+};
+
+using EventLogFormatTest = UtcZone;
+
+TEST_F(EventLogFormatTest, RoundTripsAndOutsideToolsReadTheBytes)
+{
+    StoredLogs logs;
+    auto* log = logs.add_logs();
+    log->set_accesstoken("");
+    bml::analytics::toEventMessage(MakeEvent("session_started", 1000, {{"b", "2"}, {"a", "1"}}), 0,
+                                   *log->add_events());
+    bml::analytics::toEventMessage(MakeEvent("App Goes Background", 7), 0, *log->add_events());
+
+    const std::string bytes = bml::analytics::serializeCompressed(logs);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+
+    StoredLogs back;
+    ASSERT_TRUE(bml::analytics::parseCompressed(bytes, back));
+    ASSERT_EQ(back.logs_size(), 1);
+    const auto& first = back.logs(0).events(0);
+    EXPECT_EQ(first.name(), "session_started");
+    EXPECT_EQ(first.time(), "1970-01-01T00:00:01.000+0000");
+    ASSERT_EQ(first.parameters_size(), 2);
+    EXPECT_EQ(first.parameters(0).key(), "a"); // sorted by key, whatever the order given
+    EXPECT_EQ(first.parameters(1).key(), "b");
+    EXPECT_EQ(back.logs(0).events(1).time(), "1970-01-01T00:00:00.007+0000");
+    EXPECT_EQ(back.logs(0).events(1).parameters_size(), 0);
+
+    const std::string decoded = Pipe(bytes, "gunzip -c | " ZZ_PROTOC_PATH " --decode_raw");
+    EXPECT_NE(decoded.find("1 {"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("1: \"session_started\""), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("2: \"1970-01-01T00:00:01.000+0000\""), std::string::npos) << decoded;
+    // The empty token is still written, as a field of length zero.
+    EXPECT_NE(decoded.find("1: \"\""), std::string::npos) << decoded;
+}
+
+TEST_F(EventLogFormatTest, EmptyFileAndEmptyStreamBothReadAsNoLogs)
+{
+    const std::string stream = bml::analytics::serializeCompressed(StoredLogs());
+    EXPECT_FALSE(stream.empty());
+    for (const std::string& bytes : {std::string(), stream})
+    {
+        StoredLogs logs;
+        logs.add_logs()->set_accesstoken("stale");
+        EXPECT_TRUE(bml::analytics::parseCompressed(bytes, logs));
+        EXPECT_EQ(logs.logs_size(), 0);
+    }
+}
+
+TEST_F(EventLogFormatTest, DamagedDataKeepsTheLogsReadBeforeTheDamage)
+{
+    StoredLogs logs;
+    for (int i = 0; i < 50; ++i)
+    {
+        auto* log = logs.add_logs();
+        log->set_accesstoken("key" + std::to_string(i));
+        bml::analytics::toEventMessage(MakeEvent("e" + std::to_string(i), i * 1000), 0, *log->add_events());
+    }
+    std::string bytes = bml::analytics::serializeCompressed(logs);
+    bytes.resize(bytes.size() * 2 / 3);
+    StoredLogs back;
+    EXPECT_FALSE(bml::analytics::parseCompressed(bytes, back));
+    EXPECT_GT(back.logs_size(), 0);
+    EXPECT_LT(back.logs_size(), 50);
+    EXPECT_EQ(back.logs(0).accesstoken(), "key0");
+}
+
+TEST_F(EventLogFormatTest, UnknownFieldsSurviveALoadAndStore)
+{
+    // StoredLogs { logs { 1: "k" } 9: "extra" } by hand.
+    const std::string plain = std::string("\x0a\x03\x0a\x01k", 5) + std::string("\x4a\x05" "extra", 7);
+    StoredLogs logs;
+    ASSERT_TRUE(logs.ParseFromString(plain));
+    const std::string again = bml::analytics::serializeCompressed(logs);
+    StoredLogs back;
+    ASSERT_TRUE(bml::analytics::parseCompressed(again, back));
+    EXPECT_EQ(back.SerializeAsString(), plain);
+}
+
+TEST_F(EventLogFormatTest, TimeTextCarriesTheClockOffsetAndMilliseconds)
+{
+    bml::analytics::Event message;
+    bml::analytics::toEventMessage(MakeEvent("x", 86400000 + 45), 3601, message);
+    EXPECT_EQ(message.time(), "1970-01-02T01:00:01.045+0000");
+}
+
+TEST(EventLogTrimTest, DropsOldestLogsThenOldestEventsAndStaysJustAboveTheTarget)
+{
+    StoredLogs logs;
+    for (int l = 0; l < 4; ++l)
+    {
+        auto* log = logs.add_logs();
+        log->set_accesstoken("identity-" + std::to_string(l));
+        for (int e = 0; e < 100; ++e)
+            bml::analytics::toEventMessage(MakeEvent("event-" + std::to_string(l) + "-" + std::to_string(e),
+                                                     int64_t(e) * 1000, {{"k", std::string(40, 'v')}}),
+                                           0, *log->add_events());
+    }
+    const double total = static_cast<double>(logs.ByteSizeLong());
+    bml::analytics::EventDispatcher::trimLogs(logs, 0.3);
+
+    // Sizes are counted without each element's tag and length bytes, so the result lands
+    // within a few bytes per removed element of the target.
+    const double after = static_cast<double>(logs.ByteSizeLong());
+    EXPECT_NEAR(after, 0.3 * total, 400.0);
+    ASSERT_EQ(logs.logs_size(), 2);
+    EXPECT_EQ(logs.logs(0).accesstoken(), "identity-2");
+    EXPECT_LT(logs.logs(0).events_size(), 100);
+    EXPECT_EQ(logs.logs(0).events(logs.logs(0).events_size() - 1).name(), "event-2-99");
+    EXPECT_EQ(logs.logs(1).events_size(), 100); // the newest log is whole
+}
+
+} // namespace

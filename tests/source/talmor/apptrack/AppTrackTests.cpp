@@ -1,0 +1,168 @@
+// App tracking with a recording tracker registered by name: the configuration switch,
+// absent adapters, event tokens, sales and store purchases reported to every tracker that
+// has a sale event name.
+
+#include "source/talmor/apptrack/AppTrack.h"
+#include "source/talmor/apptrack/AppTrackSdk.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class RecordingTracker : public bml::AppTrackSdkInterface
+{
+public:
+    explicit RecordingTracker(std::string label) : m_Label(std::move(label)) {}
+    void load(const std::string& key, const std::string& publisher, bool debug) override
+    {
+        Calls().push_back(m_Label + " load " + key + " " + publisher + (debug ? " debug" : ""));
+    }
+    void event(const std::string& token) override { Calls().push_back(m_Label + " event " + token); }
+    void sale(const std::optional<std::string>& name, const std::string& amount, const std::string& currency) override
+    {
+        Calls().push_back(m_Label + " sale " + name.value_or("<nil>") + " " + amount + " " + currency);
+    }
+    void saleWithReceipt(const std::optional<std::string>& name, const std::string& amount, const std::string& currency,
+                         const std::vector<uint8_t>& receipt, const std::string& transaction) override
+    {
+        Calls().push_back(m_Label + " receipt " + name.value_or("<nil>") + " " + amount + " " + currency + " " +
+                          std::string(receipt.begin(), receipt.end()) + " " + transaction);
+    }
+
+private:
+    std::string m_Label;
+};
+
+struct RecordingLog : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override { lines.push_back(record.tag + ": " + record.message); }
+    std::vector<std::string> lines;
+};
+
+class AppTrackTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Calls().clear();
+        ObjC::RegisterClass("RecorderSdk", [] { return std::make_shared<RecordingTracker>("rec"); });
+        ObjC::RegisterClass("OtherSdk", [] { return std::make_shared<RecordingTracker>("other"); });
+    }
+    void TearDown() override
+    {
+        ObjC::UnregisterClass("RecorderSdk");
+        ObjC::UnregisterClass("OtherSdk");
+    }
+    static bml::AppTrack::ConfigurationLookup Config(std::map<std::string, std::string> values)
+    {
+        return [values](const std::string& key) {
+            auto found = values.find(key);
+            return found != values.end() ? found->second : std::string();
+        };
+    }
+    static bml::AppTrack::Params Params(const std::string& name)
+    {
+        return bml::AppTrack::Params{.name = name, .publisherId = "pub", .appId = "app-key", .debugMode = true};
+    }
+};
+
+TEST_F(AppTrackTest, OnlyTheExactFalseSwitchesTheClientOff)
+{
+    struct Case
+    {
+        std::map<std::string, std::string> config;
+        bool loaded;
+    };
+    for (const Case& c : {Case{{{"RecorderEnabled", "false"}}, false}, Case{{{"RecorderEnabled", "False"}}, true},
+                          Case{{{"RecorderEnabled", "0"}}, true}, Case{{}, true}})
+    {
+        Calls().clear();
+        RecordingLog log;
+        bml::AppTrack tracker(Config(c.config), Params("Recorder"));
+        EXPECT_EQ(tracker.isLoaded(), c.loaded);
+        if (c.loaded)
+        {
+            EXPECT_EQ(Calls(), std::vector<std::string>({"rec load app-key pub debug"}));
+            EXPECT_TRUE(log.lines.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(Calls().empty());
+            EXPECT_EQ(log.lines,
+                      std::vector<std::string>({"AppTrack: Ignoring Recorder SDK as configured by session configuration"}));
+        }
+    }
+}
+
+TEST_F(AppTrackTest, UnknownClientLeavesTheTrackerInert)
+{
+    bml::AppTrack tracker(Config({}), Params("Missing"));
+    EXPECT_FALSE(tracker.isLoaded());
+    tracker.customEvent("x");
+    tracker.sale("1.99", "USD");
+    tracker.setEventTokens({{bml::AppTrack::Purchase, "buy"}});
+    lang::event::post(bml::storeSaleEvent, std::string("1.99"), std::string("USD"), 1, std::vector<uint8_t>{'r'},
+                      std::string("t1"));
+    lang::event::process(0.0f);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(AppTrackTest, EventsNeedATokenAndSalesUseThePurchaseToken)
+{
+    bml::AppTrack tracker(Config({}), Params("Recorder"));
+    Calls().clear();
+    const auto level = static_cast<bml::AppTrack::Event>(4);
+    tracker.event(level);
+    tracker.sale("1.99", "USD");
+    tracker.setEventTokens({{level, "lvl4"}});
+    tracker.event(level);
+    tracker.setEventTokens({{bml::AppTrack::Purchase, "buy"}});
+    tracker.event(level); // the new map replaced the old one
+    tracker.customEvent("custom");
+    tracker.sale("2.50", "EUR");
+    EXPECT_EQ(Calls(), std::vector<std::string>({"rec sale <nil> 1.99 USD", "rec event lvl4", "rec event custom",
+                                                 "rec sale buy 2.50 EUR"}));
+}
+
+TEST_F(AppTrackTest, StorePurchasesReachEveryTrackerWithASaleNameWhileItLives)
+{
+    auto first = std::make_unique<bml::AppTrack>(Config({}), Params("Recorder"));
+    auto second = std::make_unique<bml::AppTrack>(Config({}), Params("Other"));
+    bml::AppTrack silent(Config({}), Params("Recorder"));
+    first->setEventTokens({{bml::AppTrack::Purchase, "buy1"}});
+    second->setEventTokens({{bml::AppTrack::Purchase, "buy2"}});
+    Calls().clear();
+
+    lang::event::post(bml::storeSaleEvent, std::string("0.990000"), std::string("USD"), 1,
+                      std::vector<uint8_t>{'r', 'c'}, std::string("t-1"));
+    lang::event::process(0.0f);
+    std::vector<std::string> calls = Calls();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, std::vector<std::string>({"other receipt buy2 0.990000 USD rc t-1",
+                                               "rec receipt buy1 0.990000 USD rc t-1"}));
+
+    Calls().clear();
+    second.reset();
+    lang::event::post(bml::storeSaleEvent, std::string("1.0"), std::string("USD"), 1, std::vector<uint8_t>{},
+                      std::string("t-2"));
+    lang::event::process(0.0f);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"rec receipt buy1 1.0 USD  t-2"}));
+}
+
+} // namespace

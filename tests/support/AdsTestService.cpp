@@ -1,0 +1,119 @@
+#include "tests/support/AdsTestService.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+std::string DecodeFormPart(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '+')
+            out += ' ';
+        else if (text[i] == '%' && i + 2 < text.size())
+        {
+            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+} // namespace
+
+std::string AdsCall::Field(const std::string& name) const
+{
+    for (const auto& [key, value] : fields)
+        if (key == name)
+            return value;
+    return std::string();
+}
+
+bool AdsCall::Has(const std::string& name) const
+{
+    for (const auto& field : fields)
+        if (field.first == name)
+            return true;
+    return false;
+}
+
+std::vector<std::string> AdsCall::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& field : fields)
+        names.push_back(field.first);
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> AdsTestService::DecodeForm(const std::string& body)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t start = 0;
+    while (start < body.size())
+    {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string piece = body.substr(start, end - start);
+        const size_t equals = piece.find('=');
+        if (equals == std::string::npos)
+            pairs.emplace_back(DecodeFormPart(piece), "");
+        else
+            pairs.emplace_back(DecodeFormPart(piece.substr(0, equals)), DecodeFormPart(piece.substr(equals + 1)));
+        start = end + 1;
+    }
+    return pairs;
+}
+
+AdsTestService::AdsTestService(CloudTestService& cloud)
+{
+    cloud.Server().RoutePrefix(kPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
+        const std::string path = request.path.substr(std::string(kPrefix).size());
+        int delay = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            auto found = m_Delays.find(path);
+            delay = found != m_Delays.end() ? found->second : 0;
+        }
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        AdsCall call;
+        call.path = path;
+        call.fields = DecodeForm(std::string(request.body.begin(), request.body.end()));
+        call.userAgent = request.Header("User-Agent");
+        call.token = request.Header("X-Access-Token");
+        m_Calls.push_back(call);
+        auto answer = m_Answers.find(call.path);
+        const int status = answer != m_Answers.end() ? answer->second.first : 200;
+        response.status = status;
+        response.reason = status / 100 == 2 ? "OK" : "Failed";
+        response.SetText(answer != m_Answers.end() ? answer->second.second : "OK");
+    });
+}
+
+void AdsTestService::SetAnswer(const std::string& path, int status, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Answers[path] = {status, body};
+}
+
+void AdsTestService::SetDelay(const std::string& path, int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Delays[path] = milliseconds;
+}
+
+std::vector<AdsCall> AdsTestService::Calls(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<AdsCall> calls;
+    for (const AdsCall& call : m_Calls)
+        if (path.empty() || call.path == path)
+            calls.push_back(call);
+    return calls;
+}
