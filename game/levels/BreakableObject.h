@@ -9,8 +9,8 @@
 // duplicates on the collider-copy layer with the copy material. PartStrikeBreaker sends a
 // prop below when a part of type 45 hits it, without marking it broken. Main thread.
 
-#include "game/core/GameBehaviour.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/Joint.h"

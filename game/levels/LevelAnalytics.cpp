@@ -95,9 +95,9 @@ void LevelAnalytics::LogCounters()
 {
     if (!Enabled())
         return;
-    const int32_t values[7] = {GameProgress::GetCurrency(),        GameProgress::GetTrackedCountE(),
-                               GameProgress::GetTrackedCountC(),   GameProgress::GetTrackedCountD(),
-                               GameProgress::GetTrackedCountB(),   GameProgress::GetTrackedCountA(),
+    const int32_t values[7] = {GameProgress::GetCurrency(),      GameProgress::GetTrackedCountE(),
+                               GameProgress::GetTrackedCountC(), GameProgress::GetTrackedCountD(),
+                               GameProgress::GetTrackedCountB(), GameProgress::GetTrackedCountA(),
                                GameProgress::GetItemTotal()};
     Parameters* parameters = Parameters::New(10);
     for (int i = 0; i < 7; ++i)

@@ -33,7 +33,7 @@ public:
     static constexpr const char* kBoostOn = "on";
     static constexpr const char* kBoostOff = "off";
     // Currency, items E, C, D, B and A, and the item total, in that order.
-    static constexpr const char* kCounterKeys[7] = {"currency_total", "items_e", "items_c", "items_d",
+    static constexpr const char* kCounterKeys[7] = {"currency_total", "items_e", "items_c",    "items_d",
                                                     "items_b",        "items_a", "items_total"};
     // Every number is written through this pattern.
     static constexpr const char* kNumberFormat = "%d";

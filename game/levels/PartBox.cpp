@@ -90,7 +90,8 @@ void PartBox::RefreshFoundState()
         return;
     if (Managed::GetStringLength(progressName) > 0)
     {
-        System::String* level = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
+        System::String* level =
+            GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
         foundBefore = GameProgress::IsBoxFound(level, progressName);
     }
     if (foundBefore)

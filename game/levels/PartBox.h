@@ -7,8 +7,8 @@
 // Subclasses override SetHidden, get_IsSpent, Collect, OnCollected, OnGameEvent and
 // get_ProgressName by managed name. Main thread.
 
-#include "game/core/GameBehaviour.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Collider.h"

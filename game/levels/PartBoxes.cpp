@@ -4,12 +4,12 @@
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/HudDelegates.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/PickupEffects.h"
-#include "game/hud/HudDelegates.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
@@ -181,7 +181,8 @@ void CollectiblePickup::OnCollected()
         GameProgress::AddLevelPartCount(level, partType, partAmount, true);
         if (ZozezEngine::IsAlive(partVisual))
         {
-            visualHolder->get_transform()->set_position(get_transform()->get_position() - Vector3::get_forward() * 2.0F);
+            visualHolder->get_transform()->set_position(get_transform()->get_position() -
+                                                        Vector3::get_forward() * 2.0F);
             auto* renderer = partVisual->GetComponent<ZozezEngine::Renderer>();
             if (ZozezEngine::IsAlive(renderer))
                 renderer->set_enabled(true);

@@ -174,8 +174,8 @@ private:
     {
         EventDispatcher<T>::Subscribe(EventDispatcher<T>::MakeHandler(m_Events, method));
         // Run in the tear-down while the recorder still lives.
-        m_Unsubscribe.push_back([this, method]
-                                { EventDispatcher<T>::Unsubscribe(EventDispatcher<T>::MakeHandler(m_Events, method)); });
+        m_Unsubscribe.push_back(
+            [this, method] { EventDispatcher<T>::Unsubscribe(EventDispatcher<T>::MakeHandler(m_Events, method)); });
     }
 };
 } // namespace LevelObjectTests

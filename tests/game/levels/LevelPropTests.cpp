@@ -89,6 +89,21 @@ TEST_F(LevelSwitchTest, APresserPressesAndLeavingReleasesAfterTheDelayUnlessItCo
     EXPECT_EQ(2, Count(events->heard, "released 7")) << "after its own delay of 2 s";
 }
 
+TEST_F(LevelSwitchTest, APartOnThePresserLayerFallingThroughPressesAndReleasesIt)
+{
+    ObjectEventRecorder* events = Events();
+    LevelSwitch* floorSwitch = MakeSwitch(11);
+    floorSwitch->GetComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 0.5F, 2.0F));
+    ContraptionPart* part = Part(5);
+    part->get_gameObject()->set_layer(kPresserLayerIndex);
+    part->get_transform()->set_position(Vector3(0.0F, 2.0F, 0.0F));
+    part->get_gameObject()->AddComponent<ZozezEngine::Rigidbody>();
+    for (int i = 0; i < 100 && Count(events->heard, "released 11") == 0; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(std::vector<std::string>({"pressed 11", "released 11"}), events->heard);
+    EXPECT_LT(part->get_transform()->get_position().y, -0.5F) << "released once it had left";
+}
+
 TEST_F(LevelSwitchTest, AOneShotSwitchStaysPressedUntilTheBlowerBodyLeaves)
 {
     ObjectEventRecorder* events = Events();

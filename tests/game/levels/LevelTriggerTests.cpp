@@ -5,10 +5,10 @@
 #include "tests/game/levels/LevelObjectTestFixture.h"
 
 #include "game/levels/LevelGoal.h"
-#include "platform/runtime/ManagedException.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
 

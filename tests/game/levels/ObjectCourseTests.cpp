@@ -5,9 +5,9 @@
 
 #include "tests/game/levels/LevelObjectTestFixture.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelGoal.h"
 #include "game/levels/PickupEffects.h"
