@@ -2,7 +2,9 @@
 // LevelManager: the controller of one level scene: the level state machine, the start-up
 // (LevelManagerSetup.cpp: the building contraption with its preset or saved parts, the
 // contraption slots), the building grid, the part allowances, the goal test, the run timer
-// and the completion with its score. Main thread.
+// and the completion with its score and panels; the waits for the cloud services and the
+// layer watch (LevelManagerRoutines.cpp); moving the build area to the run
+// (LevelManagerBuildArea.cpp). Main thread.
 
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/contraption/Contraption.h"
