@@ -3,7 +3,7 @@
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/Strings.h"
 
-#include <expat.h>
+#include "platform/foundation/XmlParser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,112 +27,90 @@ template <class N> N* MakeNode(XmlNodeType type, String* name)
     return node;
 }
 
-// What the expat callbacks share. The nodes are reachable from the document being built,
-// which the parsing frame holds, so the native stack of open elements needs no roots.
-struct ParseState
+// Builds the tree from the shared XML reader's calls. The nodes are reachable from the
+// document being built, which the parsing frame holds, so the native stack of open elements
+// needs no roots.
+class TreeBuilder : public Foundation::XmlParserDelegate
 {
-    XML_Parser parser = nullptr;
-    XmlDocument* building = nullptr;
-    std::vector<XmlNode*> open;
-    std::string text;
-    std::string error;
-    bool failed = false;
-};
+public:
+    TreeBuilder(Foundation::XmlParser& parser, XmlDocument* building) : m_Parser(parser), m_Building(building) {}
 
-void Fail(ParseState& state, const char* message)
-{
-    if (!state.failed)
+    void DidStartElement(const std::string& name, const Foundation::XmlAttributes& attributes) override
     {
-        state.failed = true;
-        state.error = message;
-        XML_StopParser(state.parser, XML_FALSE);
-    }
-}
-
-void AppendChild(XmlNode* parent, XmlNode* child)
-{
-    child->m_Parent = parent;
-    parent->m_Children->Add(child);
-}
-
-void FlushText(ParseState& state)
-{
-    if (state.text.empty())
-        return;
-    const bool white = state.text.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (!white && !state.open.empty())
-    {
-        XmlText* node = MakeNode<XmlText>(XmlNodeType::Text, Managed::NewString("#text"));
-        node->m_Value = Managed::NewString(state.text.data(), state.text.size());
-        AppendChild(state.open.back(), node);
-    }
-    state.text.clear();
-}
-
-// Callbacks run inside expat's C frames: nothing may unwind through them.
-template <class Body> void Guarded(void* data, Body&& body)
-{
-    auto& state = *static_cast<ParseState*>(data);
-    if (state.failed)
-        return;
-    try
-    {
-        body(state);
-    }
-    catch (...)
-    {
-        Fail(state, "Out of memory while reading the document.");
-    }
-}
-
-void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
-{
-    Guarded(data,
-            [&](ParseState& state)
+        Guarded(
+            [&]
             {
-                FlushText(state);
-                XmlElement* element = MakeNode<XmlElement>(XmlNodeType::Element, Managed::NewString(name));
+                FlushText();
+                XmlElement* element = MakeNode<XmlElement>(XmlNodeType::Element, Managed::NewString(name.c_str()));
                 XmlAttributeCollection* collection = Managed::New<XmlAttributeCollection>();
                 collection->m_Attributes = AttributeList::New();
                 element->m_Attributes = collection;
-                for (int i = 0; attributes[i] != nullptr; i += 2)
+                for (const auto& [attributeName, value] : attributes)
                 {
                     XmlAttribute* attribute =
-                        MakeNode<XmlAttribute>(XmlNodeType::Attribute, Managed::NewString(attributes[i]));
-                    attribute->m_Value = Managed::NewString(attributes[i + 1]);
+                        MakeNode<XmlAttribute>(XmlNodeType::Attribute, Managed::NewString(attributeName.c_str()));
+                    attribute->m_Value = Managed::NewString(value.c_str());
                     attribute->m_Parent = element;
                     collection->m_Attributes->Add(attribute);
                 }
-                AppendChild(state.open.empty() ? state.building : state.open.back(), element);
-                state.open.push_back(element);
+                AppendChild(m_Open.empty() ? m_Building : m_Open.back(), element);
+                m_Open.push_back(element);
             });
-}
+    }
 
-void OnEnd(void* data, const XML_Char*)
-{
-    Guarded(data,
-            [&](ParseState& state)
+    void DidEndElement(const std::string&) override
+    {
+        Guarded(
+            [&]
             {
-                FlushText(state);
-                state.open.pop_back();
+                FlushText();
+                m_Open.pop_back();
             });
-}
+    }
 
-void OnText(void* data, const XML_Char* text, int length)
-{
-    Guarded(data, [&](ParseState& state) { state.text.append(text, static_cast<size_t>(length)); });
-}
+    void FoundCharacters(const std::string& text) override
+    {
+        Guarded([&] { m_Text += text; });
+    }
 
-void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
-{
-    Fail(*static_cast<ParseState*>(data), kDoctypeRefused);
-}
+private:
+    template <class Body> void Guarded(Body&& body)
+    {
+        try
+        {
+            body();
+        }
+        catch (...)
+        {
+            m_Parser.Abort("Out of memory while reading the document.");
+        }
+    }
 
-void OnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                         const XML_Char*, const XML_Char*)
-{
-    Fail(*static_cast<ParseState*>(data), kDoctypeRefused);
-}
+    static void AppendChild(XmlNode* parent, XmlNode* child)
+    {
+        child->m_Parent = parent;
+        parent->m_Children->Add(child);
+    }
+
+    void FlushText()
+    {
+        if (m_Text.empty())
+            return;
+        const bool white = m_Text.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!white && !m_Open.empty())
+        {
+            XmlText* node = MakeNode<XmlText>(XmlNodeType::Text, Managed::NewString("#text"));
+            node->m_Value = Managed::NewString(m_Text.data(), m_Text.size());
+            AppendChild(m_Open.back(), node);
+        }
+        m_Text.clear();
+    }
+
+    Foundation::XmlParser& m_Parser;
+    XmlDocument* m_Building;
+    std::vector<XmlNode*> m_Open;
+    std::string m_Text;
+};
 
 // Depth first with a stack of its own: a user-edited file may nest deeper than the C++
 // stack allows. The nodes stay reachable from the tree while they are on it.
@@ -270,38 +248,20 @@ void XmlDocument::LoadXml(String* xml)
 
 void XmlDocument::LoadBytes(const uint8_t* bytes, size_t count, const char* forcedEncoding)
 {
-    ParseState state;
-    state.building = XmlDocument::New();
-    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(forcedEncoding),
-                                                                         &XML_ParserFree);
-    if (parser == nullptr)
-        Managed::RaiseStandard(Managed::StandardException::OutOfMemory);
-    state.parser = parser.get();
-    XML_SetUserData(state.parser, &state);
-    XML_SetElementHandler(state.parser, &OnStart, &OnEnd);
-    XML_SetCharacterDataHandler(state.parser, &OnText);
-    XML_SetStartDoctypeDeclHandler(state.parser, &OnDoctype);
-    XML_SetEntityDeclHandler(state.parser, &OnEntityDeclaration);
-    XML_SetParamEntityParsing(state.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-
-    // expat takes int lengths: feed large inputs in pieces.
-    constexpr size_t kPiece = 1u << 30;
-    XML_Status status = XML_STATUS_OK;
-    size_t offset = 0;
-    do
+    XmlDocument* building = XmlDocument::New();
+    Foundation::XmlParser parser(bytes, count, forcedEncoding);
+    TreeBuilder builder(parser, building);
+    parser.SetDelegate(&builder);
+    if (!parser.Parse())
     {
-        const size_t piece = std::min(kPiece, count - offset);
-        const bool last = offset + piece == count;
-        status = XML_Parse(state.parser, reinterpret_cast<const char*>(bytes) + offset, static_cast<int>(piece),
-                           last ? XML_TRUE : XML_FALSE);
-        offset += piece;
-    } while (status == XML_STATUS_OK && offset < count);
-
-    if (status != XML_STATUS_OK || state.failed)
-    {
-        const long line = static_cast<long>(XML_GetCurrentLineNumber(state.parser));
-        const long position = static_cast<long>(XML_GetCurrentColumnNumber(state.parser)) + 1;
-        std::string message = state.failed ? state.error : XML_ErrorString(XML_GetErrorCode(state.parser));
+        if (parser.GetErrorKind() == Foundation::XmlParser::ErrorKind::Aborted &&
+            parser.ErrorMessage() == "Out of memory")
+            Managed::RaiseStandard(Managed::StandardException::OutOfMemory);
+        const long line = parser.ErrorLine();
+        const long position = parser.ErrorPosition();
+        std::string message = parser.GetErrorKind() == Foundation::XmlParser::ErrorKind::Refused
+                                  ? std::string(kDoctypeRefused)
+                                  : parser.ErrorMessage();
         message += " Line " + std::to_string(line) + ", position " + std::to_string(position) + ".";
         auto* exception = static_cast<XmlException*>(Managed::NewObject(Managed::ClassOf<XmlException>()));
         if (exception == nullptr)
@@ -312,7 +272,7 @@ void XmlDocument::LoadBytes(const uint8_t* bytes, size_t count, const char* forc
         Managed::Raise(exception);
     }
     // Only a complete parse replaces the content.
-    m_Children = state.building->m_Children;
+    m_Children = building->m_Children;
     for (XmlNode* child : *m_Children)
         child->m_Parent = this;
 }

@@ -37,7 +37,7 @@ bool VastParser::isVideoTypeSupported(const std::string& mimeType)
     return mimeType == "video/mp4" || mimeType == "video/m4v" || mimeType == "video/quicktime";
 }
 
-void VastParser::DidStartElement(const std::string& name, const std::map<std::string, std::string>& attributes)
+void VastParser::DidStartElement(const std::string& name, const Foundation::XmlAttributes& attributes)
 {
     if (!m_IsWrapper && name == "Wrapper")
         m_IsWrapper = true;
@@ -61,24 +61,23 @@ void VastParser::DidStartElement(const std::string& name, const std::map<std::st
         }
         else if (name == "MediaFile" && !m_IsWrapper)
         {
-            auto type = attributes.find("type");
-            if (type != attributes.end() && isVideoTypeSupported(type->second))
+            const std::string* type = Foundation::FindXmlAttribute(attributes, "type");
+            if (type != nullptr && isVideoTypeSupported(*type))
             {
-                m_Result.emplace("type", type->second);
+                m_Result.emplace("type", *type);
                 // A file without a delivery attribute records an empty delivery.
-                auto delivery = attributes.find("delivery");
-                m_Result.emplace("delivery", delivery != attributes.end() ? delivery->second : std::string());
+                const std::string* delivery = Foundation::FindXmlAttribute(attributes, "delivery");
+                m_Result.emplace("delivery", delivery != nullptr ? *delivery : std::string());
                 hasKey = true;
                 key = "MediaFile";
             }
         }
         else if (name == "Tracking")
         {
-            auto event = attributes.find("event");
-            if (event != attributes.end())
+            if (const std::string* event = Foundation::FindXmlAttribute(attributes, "event"))
             {
                 hasKey = true;
-                key = event->second;
+                key = *event;
             }
         }
     }

@@ -27,7 +27,7 @@ public:
     static bool isVideoTypeSupported(const std::string& mimeType);
 
 private:
-    void DidStartElement(const std::string& name, const std::map<std::string, std::string>& attributes) override;
+    void DidStartElement(const std::string& name, const Foundation::XmlAttributes& attributes) override;
     void FoundCharacters(const std::string& text) override;
     void DidEndElement(const std::string& name) override;
     void ParseErrorOccurred(const std::string& message, int line) override;
