@@ -431,15 +431,19 @@ TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTh
     EXPECT_LE(size, 20.0F);
 }
 
-// The saved car of frames, an engine held in a link and two motor wheels, on the slope: the
-// engine's control switches it on and a touch switches the wheels; their drive ramps up over
-// a second, never past their top speed, and the car climbs. The saved car on free wheels,
+// A car of frames, an engine held in a link, two motor wheels and a drag part under the
+// link, on the slope: the engine's control switches it on and a touch switches the wheels;
+// their drive ramps up over a second, never past their top speed, and the car climbs, its
+// engine kept in place by the link's weld and its drag part scraping the ground. The saved car on free wheels,
 // left alone, rolls back down, each wheel's rolling loop following its speed.
 TEST(LevelPlayerTest, ADrivenCarClimbsTheSlopeAFreeCarRollsBackDown)
 {
-    const RunPlan plan{"0:16 0:27", "0 25 60 200", "10 16 27 7"};
+    const RunPlan plan{"0:16 0:27", "0 25 60 200", "10 16 27 7 40"};
     const std::string driven = WriteSources("level-player-climb-sources", "Climb", LevelPath("Climb"), 200, plan);
-    WriteSlopeLevel(driven, "Climb", "MotorCarRecord");
+    // The saved motor car with a drag part under its engine's link, on the ground.
+    WriteRecord(driven, "DragCar",
+                {{0, 0, 27}, {2, 0, 27}, {0, 1, 5}, {1, 1, 39}, {1, 1, 16}, {2, 1, 5}, {1, 2, 10}, {1, 0, 40}});
+    WriteSlopeLevel(driven, "Climb", "DragCarRecord");
     const ProgramRun climb = BuildAndRunSources("level-player-climb", driven);
     const std::string free = WriteSources("level-player-roll-sources", "Roll", LevelPath("Roll"), 200, plan);
     WriteSlopeLevel(free, "Roll", "CarRecord");
@@ -479,6 +483,19 @@ TEST(LevelPlayerTest, ADrivenCarClimbsTheSlopeAFreeCarRollsBackDown)
     ASSERT_EQ(1u, upEnd.size()) << upText;
     EXPECT_GT(Value(upEnd[0], "x") - Value(upStart[0], "x"), 10.0F) << "up the slope" << upText;
     EXPECT_GT(Value(upEnd[0], "y") - Value(upStart[0], "y"), 2.0F) << upText;
+    // The link welded the engine it holds: it keeps its place under the central part.
+    const std::vector<PartState> engineEnd = PartsAt(up, 200, 16);
+    ASSERT_EQ(1u, engineEnd.size()) << upText;
+    EXPECT_NEAR(0.0F, Value(engineEnd[0], "x") - Value(upEnd[0], "x"), 0.3F) << upText;
+    EXPECT_NEAR(-1.0F, Value(engineEnd[0], "y") - Value(upEnd[0], "y"), 0.3F) << upText;
+    // The drag part scrapes along the ground once the car moves.
+    for (const Sample& sample : {Sample{0, 0.0F, 0.0F}, Sample{25, 0.5F, 1.0F}, Sample{200, 0.5F, 1.0F}})
+    {
+        const std::vector<PartState> drag = PartsAt(up, sample.step, 40);
+        ASSERT_EQ(1u, drag.size()) << sample.step << "\n" << upText;
+        EXPECT_GE(Value(drag[0], "scrape"), sample.lowest) << sample.step;
+        EXPECT_LE(Value(drag[0], "scrape"), sample.highest) << sample.step;
+    }
 
     const std::vector<std::string> down = CheckLines(roll.output);
     const std::string downText = Joined(down);
@@ -610,5 +627,7 @@ TEST(LevelPlayerTest, PartFamiliesOnAFieldPushFlyHangStrutPunchAndFlap)
     EXPECT_EQ("True", Text(one(155, 29), "stroking"));
     EXPECT_EQ("False", Text(one(170, 29), "stroking"));
     EXPECT_GT(Value(one(170, 29), "y") - Value(one(145, 29), "y"), 1.0F);
+    if (HasFailure())
+        std::printf("%s", text.c_str());
 }
 } // namespace
