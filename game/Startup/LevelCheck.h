@@ -9,7 +9,8 @@
 // build view (logging its tour), then starts a run as the run button does. m_Presses
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run
 // starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
-// logs its position and its family's state, with the contraption's joint count. After
+// logs its position, velocity and family's state, with the contraption's joint count (in
+// that frame's LateUpdate, once the parts' Update refreshed what they show). After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.
