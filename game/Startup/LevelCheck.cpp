@@ -1,8 +1,16 @@
 #include "game/Startup/LevelCheck.h"
 
 #include "game/Startup/GameLog.h"
+#include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
+#include "game/core/parts/PoweredPart.h"
+#include "game/core/parts/PoweredWheelPart.h"
+#include "game/core/parts/PropellerPart.h"
+#include "game/core/parts/ShakingPart.h"
+#include "game/core/parts/SpringLinkParts.h"
+#include "game/core/parts/WheelPart.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/CameraController.h"
@@ -15,12 +23,15 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +67,93 @@ CameraController* FindLevelCamera()
         ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<CameraController>()));
 }
 
+// The whole numbers of a space-separated list; "a:b" entries give both, in order.
+std::vector<int32_t> Numbers(System::String* text)
+{
+    std::vector<int32_t> numbers;
+    if (text == nullptr)
+        return numbers;
+    std::string list = Managed::ToUtf8(text);
+    for (char& c : list)
+        if (c == ':')
+            c = ' ';
+    std::istringstream stream(list);
+    for (int32_t value = 0; stream >> value;)
+        numbers.push_back(value);
+    return numbers;
+}
+
+bool Listed(const std::vector<int32_t>& numbers, int32_t value)
+{
+    for (int32_t number : numbers)
+        if (number == value)
+            return true;
+    return false;
+}
+
+std::string Volume(ZozezEngine::AudioSource* source)
+{
+    return ZozezEngine::IsAlive(source) ? Number(source->get_volume()) : std::string("none");
+}
+
+// What a part's family shows of its state, after its position.
+std::string FamilyState(ContraptionPart* part)
+{
+    if (auto* wheel = Managed::As<MotorWheelPart>(part))
+        return " drive " + Number(wheel->drive) + " speed " + Number(wheel->speed) + " max " + Number(wheel->maxSpeed) +
+               " motor " + Truth(wheel->motorOn);
+    if (auto* wheel = Managed::As<PoweredWheelPart>(part))
+        return " drive " + Number(wheel->drive) + " speed " + Number(wheel->speed) + " max " + Number(wheel->maxSpeed) +
+               " motor " + Truth(wheel->motorOn);
+    if (auto* wheel = Managed::As<WheelPart>(part))
+        return " speed " + Number(wheel->speed) + " loop " + Volume(wheel->get_RollSound());
+    if (auto* thruster = Managed::As<ThrusterPart>(part))
+        return " firing " + Truth(thruster->firing);
+    if (auto* propeller = Managed::As<PropellerPart>(part))
+        return " blade " + Number(propeller->bladeSpeed) + " target " + Number(propeller->targetSpeed) + " on " +
+               Truth(propeller->propellerOn);
+    if (auto* engine = Managed::As<ShakingPart>(part))
+        return " engine " + Truth(engine->engineOn);
+    if (auto* flap = Managed::As<FlapPart>(part))
+        return " stroking " + Truth(flap->stroking) + " open " + Truth(flap->open);
+    if (auto* flip = Managed::As<SwitchPart>(part))
+        return " switch " + Truth(flip->switchState) + " onvisual " +
+               Truth(ZozezEngine::IsAlive(flip->onVisual) && flip->onVisual->get_activeSelf());
+    if (auto* drag = Managed::As<DragPart>(part))
+        return " scrape " + Volume(drag->get_DragSound());
+    if (auto* spring = Managed::As<SpringLinkPart>(part))
+    {
+        int32_t attached = 0;
+        part->get_Contraption()->get_AttachCounters()->ForEach(
+            [&](int32_t, Managed::Array<int32_t>* counts)
+            {
+                if (counts != nullptr)
+                    for (int32_t count : *counts)
+                        attached += count;
+            });
+        return " unlinked " + Truth(spring->unlinked) + " attached " + std::to_string(attached);
+    }
+    if (auto* strut = Managed::As<StrutPart>(part))
+    {
+        ZozezEngine::Rigidbody* end = strut->get_EndBody();
+        if (!ZozezEngine::IsAlive(end))
+            return " end none";
+        const ZozezEngine::Vector3 at = end->get_position() - part->get_transform()->get_position();
+        return " endx " + Number(at.x) + " endy " + Number(at.y);
+    }
+    if (auto* punch = Managed::As<DrivenJointPart>(part))
+    {
+        ZozezEngine::GameObject* head = punch->get_Head();
+        std::string text = " punch " + std::to_string(punch->punchState) + " head " +
+                           Truth(ZozezEngine::IsAlive(head) && head->get_activeSelf());
+        if (ZozezEngine::IsAlive(head))
+            text += " reach " +
+                    Number((head->get_transform()->get_position() - part->get_transform()->get_position()).get_magnitude());
+        return text;
+    }
+    return "";
+}
+
 std::string Waypoint(CameraWaypoint* w)
 {
     return Number(w->x) + " " + Number(w->y) + " size " + Number(w->size);
@@ -66,6 +164,7 @@ void LevelCheck::Start()
 {
     DontDestroyOnLoad(get_gameObject());
     m_LoggedState = -1;
+    m_ReportStep = -1;
     LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
     GameFlow* flow = GameFlow::get_Instance();
@@ -161,7 +260,23 @@ void LevelCheck::WatchCamera()
 
 void LevelCheck::FixedUpdate()
 {
-    if (!m_Running || m_Done || ++m_RunStep < m_RunSteps)
+    if (!m_Running || m_Done || m_Finishing)
+        return;
+    ++m_RunStep;
+    StepPlan();
+    m_Finishing = m_RunStep >= m_RunSteps;
+}
+
+// Reports come after every script's Update, where parts refresh what they show (a wheel's
+// speed).
+void LevelCheck::LateUpdate()
+{
+    if (!m_Running || m_Done)
+        return;
+    if (m_ReportStep >= 0)
+        ReportParts();
+    m_ReportStep = -1;
+    if (!m_Finishing)
         return;
     m_Done = true;
     ReportRun();
@@ -187,20 +302,60 @@ void LevelCheck::StartRun()
     int32_t switches = 0;
     for (ContraptionPart* part : *running->get_Parts())
     {
-        if (Managed::IsInstance<MotorWheelPart>(part))
-        {
-            part->Activate();
-            ++wheels;
-        }
-        if (Managed::IsInstance<SwitchPart>(part))
-        {
-            part->Activate();
-            ++switches;
-        }
+        wheels += Managed::IsInstance<MotorWheelPart>(part) ? 1 : 0;
+        switches += Managed::IsInstance<SwitchPart>(part) ? 1 : 0;
     }
     GameLog(kLevelCheckPrefix + std::string("run parts ") + std::to_string(running->get_Parts()->Count()) +
             " motor wheels " + std::to_string(wheels) + " switches " + std::to_string(switches) + " joints " +
             std::to_string(running->get_Joints()->Count()));
+    StepPlan();
+}
+
+void LevelCheck::StepPlan()
+{
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
+    if (!ZozezEngine::IsAlive(running))
+        return;
+    const std::vector<int32_t> presses = Numbers(m_Presses);
+    for (size_t i = 0; i + 1 < presses.size(); i += 2)
+    {
+        if (presses[i] != m_RunStep)
+            continue;
+        // Activation may add parts (a sprung link's copies): walk a copy of the list.
+        std::vector<ContraptionPart*> parts(running->get_Parts()->begin(), running->get_Parts()->end());
+        for (ContraptionPart* part : parts)
+            if (ZozezEngine::IsAlive(part) && part->partType == presses[i + 1])
+                part->Activate();
+    }
+    if (Listed(Numbers(m_ReportSteps), m_RunStep))
+        m_ReportStep = m_RunStep;
+}
+
+void LevelCheck::ReportParts()
+{
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    Contraption* running = level->get_ContraptionRunning();
+    const std::vector<int32_t> types = Numbers(m_ReportTypes);
+    const std::string step = "step " + std::to_string(m_ReportStep);
+    GameLog(kLevelCheckPrefix + step + " joints " + std::to_string(running->get_Joints()->Count()) + " time " +
+            Number(ZozezEngine::Time::get_time()));
+    int32_t index = 0;
+    for (ContraptionPart* part : *running->get_Parts())
+    {
+        ++index;
+        if (!ZozezEngine::IsAlive(part) || !Listed(types, part->partType))
+            continue;
+        const ZozezEngine::Vector3 at = part->get_transform()->get_position();
+        ZozezEngine::Rigidbody* body = part->get_Body();
+        const ZozezEngine::Vector3 velocity =
+            ZozezEngine::IsAlive(body) ? body->get_velocity() : ZozezEngine::Vector3::get_zero();
+        GameLog(kLevelCheckPrefix + step + " part " + std::to_string(part->partType) + " " + std::to_string(index) +
+                " x " + Number(at.x) + " y " + Number(at.y) + " vx " + Number(velocity.x) + " vy " +
+                Number(velocity.y) + FamilyState(part));
+    }
 }
 
 void LevelCheck::ReportRun()

@@ -6,10 +6,14 @@
 // camera when the scene has none, ends the intro's transition; in the building state it logs
 // the built level (the flow's level, the building flag, instance poses, the ground piece, the
 // building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
-// build view (logging its tour), then starts a run as the run button does,
-// switches the running contraption's motor wheels and switches on, and after that many
-// steps logs how far the central part went, the wheels' drive and the switches' state,
-// and how the camera followed (inside the bounds in every frame, its lead), and quits. m_RunSteps counts physics steps. Main thread.
+// build view (logging its tour), then starts a run as the run button does. m_Presses
+// lists "step:type" activations ("0:27" activates every part of type 27 as the run
+// starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
+// logs its position, velocity and family's state, with the contraption's joint count (in
+// that frame's LateUpdate, once the parts' Update refreshed what they show). After
+// m_RunSteps steps it logs how far the central part went, the wheels' drive and the
+// switches' state, and how the camera followed (inside the bounds in every frame, its
+// lead), and quits. Steps are physics steps. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
@@ -22,11 +26,18 @@ public:
     ZZ_FIELD(System::String*, m_Level);
     ZZ_FIELD(System::String*, m_LevelPath);
     ZZ_FIELD(int32_t, m_RunSteps);
+    ZZ_FIELD(System::String*, m_Presses);
+    ZZ_FIELD(System::String*, m_ReportSteps);
+    ZZ_FIELD(System::String*, m_ReportTypes);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
     ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
     ZZ_PRIVATE_FIELD(bool, m_Running);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_RunStart);
     ZZ_PRIVATE_FIELD(bool, m_Done);
+    // The run step whose part report is due in this frame's LateUpdate, or -1.
+    ZZ_PRIVATE_FIELD(int32_t, m_ReportStep);
+    // The last step ran: report the run in this frame's LateUpdate and quit.
+    ZZ_PRIVATE_FIELD(bool, m_Finishing);
     ZZ_PRIVATE_FIELD(bool, m_SceneSeen);
     ZZ_PRIVATE_FIELD(bool, m_Reported);
     ZZ_PRIVATE_FIELD(int32_t, m_SettleFrames);
@@ -41,6 +52,8 @@ public:
     ZZ_METHOD(Update);
     void FixedUpdate();
     ZZ_METHOD(FixedUpdate);
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
 
 private:
     void ReportBuiltLevel();
@@ -49,4 +62,7 @@ private:
     void WatchCamera();
     void StartRun();
     void ReportRun();
+    // Runs the presses and reports due at the current run step.
+    void StepPlan();
+    void ReportParts();
 };

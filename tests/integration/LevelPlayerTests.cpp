@@ -2,8 +2,12 @@
 // and its data; the start scene's game flow loads the shared level scene, whose spawner
 // instantiates the selected level's prefab; its builder builds the level and the level
 // manager starts, reaching the building state. A check script logs the states and the
-// built level, and drives a preset car. A terrain piece of known colours is drawn through
-// surfaceless EGL and compared with where its outline lies.
+// built level, and runs the preset build as the run button does, pressing parts on a plan
+// and logging their state at chosen steps. Test-only levels and saved builds written into
+// the copied sources put the part families through their paths: a car climbing a slope a
+// free car rolls down, thrusters, a propeller, a sprung link, a strut, the punch and a flap.
+// A terrain piece of known colours is drawn through surfaceless EGL and compared with where
+// its outline lies.
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -13,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +45,18 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The check script's run plan: activations as "step:type", the steps and part types to report.
+struct RunPlan
+{
+    std::string presses;
+    std::string reportSteps;
+    std::string reportTypes;
+};
+
 // The repository's data with the start and level scenes built and the check script, set to
-// the level, on its own object in the start scene.
-std::string WriteSources(const std::string& tag, const std::string& level, const std::string& path, int runSteps)
+// the level and the run plan, on its own object in the start scene.
+std::string WriteSources(const std::string& tag, const std::string& level, const std::string& path, int runSteps,
+                         const RunPlan& plan = {})
 {
     const std::string sources = MakeTestTempDir(tag.c_str());
     fs::remove_all(sources);
@@ -56,9 +71,11 @@ std::string WriteSources(const std::string& tag, const std::string& level, const
     if (at != std::string::npos)
         scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
              "components": [{"class": "Transform"},
+               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
                 "m_Level": ")" + level + R"(", "m_LevelPath": ")" + path + R"(", "m_RunSteps": )" +
-                         std::to_string(runSteps) + R"(}}]},
+                         std::to_string(runSteps) + R"(, "m_Presses": ")" + plan.presses + R"(", "m_ReportSteps": ")" +
+                         plan.reportSteps + R"(", "m_ReportTypes": ")" + plan.reportTypes + R"("}}]},
             )");
     WriteSourceFile(start, scene);
     return sources;
@@ -92,16 +109,127 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-ProgramRun BuildAndRun(const std::string& tag, const std::string& level, int runSteps = 0)
+// Builds the sources and runs the player on them.
+ProgramRun BuildAndRunSources(const std::string& tag, const std::string& sources)
 {
-    const std::string path = "Assets/Resources/Levels/" + level + ".prefab";
     const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
-    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM,
-                                        "'" + WriteSources(tag + "-sources", level, path, runSteps) + "' '" + data + "'");
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     if (build.status != 0)
         return build;
     return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 3000");
 }
+
+std::string LevelPath(const std::string& level)
+{
+    return "Assets/Resources/Levels/" + level + ".prefab";
+}
+
+ProgramRun BuildAndRun(const std::string& tag, const std::string& level, int runSteps = 0, const RunPlan& plan = {})
+{
+    return BuildAndRunSources(tag, WriteSources(tag + "-sources", level, LevelPath(level), runSteps, plan));
+}
+
+// A part's state logged at a run step: its key/value pairs ("x", "y", the family's own).
+using PartState = std::map<std::string, std::string>;
+
+// The states of the parts of a type logged at a step, in the contraption's part order.
+std::vector<PartState> PartsAt(const std::vector<std::string>& lines, int step, int type)
+{
+    std::vector<PartState> states;
+    const std::string prefix = "step " + std::to_string(step) + " part " + std::to_string(type) + " ";
+    for (const std::string& line : lines)
+    {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::istringstream stream(line.substr(prefix.size()));
+        std::string index;
+        stream >> index;
+        PartState state;
+        for (std::string key, value; stream >> key >> value;)
+            state[key] = value;
+        states.push_back(state);
+    }
+    return states;
+}
+
+// The contraption's joint count logged at a step, or -1.
+int JointsAt(const std::vector<std::string>& lines, int step)
+{
+    const std::string prefix = "step " + std::to_string(step) + " joints ";
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0)
+            return std::atoi(line.c_str() + prefix.size());
+    return -1;
+}
+
+float Value(const PartState& state, const std::string& key)
+{
+    const auto found = state.find(key);
+    return found == state.end() ? std::nanf("") : std::strtof(found->second.c_str(), nullptr);
+}
+
+std::string Text(const PartState& state, const std::string& key)
+{
+    const auto found = state.find(key);
+    return found == state.end() ? std::string("missing") : found->second;
+}
+
+// A saved build of the given units ("x y type" each) as a text asset of the sources.
+void WriteRecord(const std::string& sources, const std::string& name, const std::vector<std::array<int, 3>>& units)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ContraptionDataset>\n  <ContraptionDatasetList>\n";
+    for (const auto& unit : units)
+        xml += "    <ContraptionDatasetUnit x=\"" + std::to_string(unit[0]) + "\" y=\"" + std::to_string(unit[1]) +
+               "\" partType=\"" + std::to_string(unit[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
+    xml += "  </ContraptionDatasetList>\n</ContraptionDataset>\n";
+    WriteSourceFile(fs::path(sources) / ("assets/contraptions/" + name + ".xml"), xml);
+    WriteSourceFile(fs::path(sources) / ("assets/contraptions/" + name + ".json"),
+                    R"({"objects": [{"class": "TextAsset", "id": ")" + name + R"(Record", "fields": {"m_Name": ")" + name +
+                        R"(", "m_Script": {"file": "assets/contraptions/)" + name + R"(.xml"}}}]})");
+}
+
+// A level of a flat field 20 cells wide and 4 high to build on, and the saved build placed
+// at its start point.
+void WriteFieldLevel(const std::string& sources, const std::string& level, const std::string& record)
+{
+    WriteSourceFile(fs::path(sources) / ("levels/" + level + ".json"), R"({"name": ")" + level + R"(",
+        "prefabs": ["LevelManagerPrefab", "GroundPrefab", "StartPointPrefab", "GoalPrefab"],
+        "assets": ["GroundDefaultFill", "GroundDefaultEdge", ")" + record + R"("],
+        "nodes": [
+          {"name": "Level Manager", "prefab": "LevelManagerPrefab", "description": [{"component": "LevelManager",
+            "members": {"levelName": ")" + level + R"(", "gridRows": [1048575, 1048575, 1048575, 1048575],
+                        "presetContraption": ")" + record + R"(", "introTransitionTime": 1}}]},
+          {"name": "Start", "prefab": "StartPointPrefab", "position": [0, 0.6, 0]},
+          {"name": "Goal", "prefab": "GoalPrefab", "position": [40, 1, 0]},
+          {"name": "Field", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
+            "colour": [110, 110, 110, 255], "texture": "GroundDefaultFill",
+            "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
+            "outline": [[-40, -5], [-40, 0], [60, 0], [60, -5]],
+            "edge": [{"point": [-40, 0]}, {"point": [-39, 0]}, {"point": [59, 0]}, {"point": [60, 0]}],
+            "controlImage": true, "collider": true}}]})");
+}
+
+// A level of one ground piece rising to the right at 0.2 along its whole length, the start
+// point on it, and the saved build the level manager places there.
+void WriteSlopeLevel(const std::string& sources, const std::string& level, const std::string& record)
+{
+    WriteSourceFile(fs::path(sources) / ("levels/" + level + ".json"), R"({"name": ")" + level + R"(",
+        "prefabs": ["LevelManagerPrefab", "GroundPrefab", "StartPointPrefab", "GoalPrefab"],
+        "assets": ["GroundDefaultFill", "GroundDefaultEdge", ")" + record + R"("],
+        "nodes": [
+          {"name": "Level Manager", "prefab": "LevelManagerPrefab", "description": [{"component": "LevelManager",
+            "members": {"levelName": ")" + level + R"(", "gridRows": [7, 7, 7], "presetContraption": ")" + record + R"(",
+                        "introTransitionTime": 1}}]},
+          {"name": "Start", "prefab": "StartPointPrefab", "position": [-10, -3.2, 0]},
+          {"name": "Goal", "prefab": "GoalPrefab", "position": [25, 4, 0]},
+          {"name": "Slope", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
+            "colour": [110, 110, 110, 255], "texture": "GroundDefaultFill",
+            "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
+            "outline": [[-30, -20], [-30, -8], [30, 4], [30, -20]],
+            "edge": [{"point": [-30, -8]}, {"point": [-29, -7.8]}, {"point": [29, 3.8]}, {"point": [30, 4]}],
+            "controlImage": true, "collider": true}}]})");
+}
+
 
 TEST(LevelPlayerTest, TheFlowLoadsACompiledLevelThatBuildsAndReachesTheBuildingState)
 {
@@ -227,7 +355,7 @@ TEST(LevelPlayerTest, ALevelWithoutAPrefabBuildsNothingAndSaysSo)
 // car drives backwards along the flat road at full drive, the switch showing its on visual.
 TEST(LevelPlayerTest, APresetCarDrivesAlongTheRoadBackwardsOnceItsSwitchIsOn)
 {
-    const ProgramRun run = BuildAndRun("level-player-drive", "TestDrive", 150);
+    const ProgramRun run = BuildAndRun("level-player-drive", "TestDrive", 150, {"0:27 0:37", "", ""});
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> lines = CheckLines(run.output);
     const std::string text = Joined(lines);
@@ -263,7 +391,7 @@ TEST(LevelPlayerTest, APresetCarDrivesAlongTheRoadBackwardsOnceItsSwitchIsOn)
 // with it, rests on the build view and follows the run without leaving the bounds.
 TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTheRun)
 {
-    const ProgramRun run = BuildAndRun("level-player-camera", "TestDrive", 150);
+    const ProgramRun run = BuildAndRun("level-player-camera", "TestDrive", 150, {"0:27 0:37", "", ""});
     ASSERT_EQ(0, run.status) << run.output;
     const std::string text = Joined(CheckLines(run.output));
     EXPECT_NE(std::string::npos, text.find("manager state 2\nmanager state 3\nmanager state 1\n")) << text;
@@ -301,5 +429,205 @@ TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTh
     EXPECT_LT(std::fabs(dy), 8.0F);
     EXPECT_GE(size, 2.0F);
     EXPECT_LE(size, 20.0F);
+}
+
+// A car of frames, an engine held in a link, two motor wheels and a drag part under the
+// link, on the slope: the engine's control switches it on and a touch switches the wheels;
+// their drive ramps up over a second, never past their top speed, and the car climbs, its
+// engine kept in place by the link's weld and its drag part scraping the ground. The saved car on free wheels,
+// left alone, rolls back down, each wheel's rolling loop following its speed.
+TEST(LevelPlayerTest, ADrivenCarClimbsTheSlopeAFreeCarRollsBackDown)
+{
+    const RunPlan plan{"0:16 0:27", "0 25 60 200", "10 16 27 7 40"};
+    const std::string driven = WriteSources("level-player-climb-sources", "Climb", LevelPath("Climb"), 200, plan);
+    // The saved motor car with a drag part under its engine's link, on the ground.
+    WriteRecord(driven, "DragCar",
+                {{0, 0, 27}, {2, 0, 27}, {0, 1, 5}, {1, 1, 39}, {1, 1, 16}, {2, 1, 5}, {1, 2, 10}, {1, 0, 40}});
+    WriteSlopeLevel(driven, "Climb", "DragCarRecord");
+    const ProgramRun climb = BuildAndRunSources("level-player-climb", driven);
+    const std::string free = WriteSources("level-player-roll-sources", "Roll", LevelPath("Roll"), 200, plan);
+    WriteSlopeLevel(free, "Roll", "CarRecord");
+    const ProgramRun roll = BuildAndRunSources("level-player-roll", free);
+    ASSERT_EQ(0, climb.status) << climb.output;
+    ASSERT_EQ(0, roll.status) << roll.output;
+
+    const std::vector<std::string> up = CheckLines(climb.output);
+    const std::string upText = Joined(up);
+    const std::vector<PartState> engine = PartsAt(up, 0, 16);
+    ASSERT_EQ(1u, engine.size()) << upText;
+    EXPECT_EQ("True", Text(engine[0], "engine")) << "the engine's control switched it on";
+    struct Sample
+    {
+        int step;
+        float lowest, highest;
+    };
+    // Drive ramps linearly over a second from the touch: a quarter of it at step 25, full from 60.
+    for (const Sample& sample : {Sample{0, 0.0F, 0.0F}, Sample{25, 0.3F, 0.9F}, Sample{60, 1.0F, 1.0F},
+                                 Sample{200, 1.0F, 1.0F}})
+    {
+        const std::vector<PartState> wheels = PartsAt(up, sample.step, 27);
+        ASSERT_EQ(2u, wheels.size()) << sample.step << "\n" << upText;
+        for (const PartState& wheel : wheels)
+        {
+            SCOPED_TRACE(sample.step);
+            EXPECT_EQ("True", Text(wheel, "motor"));
+            EXPECT_GE(Value(wheel, "drive"), sample.lowest);
+            EXPECT_LE(Value(wheel, "drive"), sample.highest);
+            EXPECT_GT(Value(wheel, "max"), 0.0F) << "the engine's power gives a top speed";
+            EXPECT_LE(Value(wheel, "speed"), Value(wheel, "max"));
+        }
+    }
+    const std::vector<PartState> upStart = PartsAt(up, 0, 10);
+    const std::vector<PartState> upEnd = PartsAt(up, 200, 10);
+    ASSERT_EQ(1u, upStart.size()) << upText;
+    ASSERT_EQ(1u, upEnd.size()) << upText;
+    EXPECT_GT(Value(upEnd[0], "x") - Value(upStart[0], "x"), 10.0F) << "up the slope" << upText;
+    EXPECT_GT(Value(upEnd[0], "y") - Value(upStart[0], "y"), 2.0F) << upText;
+    // The link welded the engine it holds: it keeps its place under the central part.
+    const std::vector<PartState> engineEnd = PartsAt(up, 200, 16);
+    ASSERT_EQ(1u, engineEnd.size()) << upText;
+    EXPECT_NEAR(0.0F, Value(engineEnd[0], "x") - Value(upEnd[0], "x"), 0.3F) << upText;
+    EXPECT_NEAR(-1.0F, Value(engineEnd[0], "y") - Value(upEnd[0], "y"), 0.3F) << upText;
+    // The drag part scrapes along the ground once the car moves.
+    for (const Sample& sample : {Sample{0, 0.0F, 0.0F}, Sample{25, 0.5F, 1.0F}, Sample{200, 0.5F, 1.0F}})
+    {
+        const std::vector<PartState> drag = PartsAt(up, sample.step, 40);
+        ASSERT_EQ(1u, drag.size()) << sample.step << "\n" << upText;
+        EXPECT_GE(Value(drag[0], "scrape"), sample.lowest) << sample.step;
+        EXPECT_LE(Value(drag[0], "scrape"), sample.highest) << sample.step;
+    }
+
+    const std::vector<std::string> down = CheckLines(roll.output);
+    const std::string downText = Joined(down);
+    const std::vector<PartState> downStart = PartsAt(down, 0, 10);
+    const std::vector<PartState> downEnd = PartsAt(down, 200, 10);
+    ASSERT_EQ(1u, downStart.size()) << downText;
+    ASSERT_EQ(1u, downEnd.size()) << downText;
+    EXPECT_LT(Value(downEnd[0], "x") - Value(downStart[0], "x"), -3.0F) << "back down the slope" << downText;
+    EXPECT_LT(Value(downEnd[0], "y") - Value(downStart[0], "y"), -0.5F) << downText;
+    float earlier = 0.0F;
+    for (const int step : {60, 200})
+    {
+        const std::vector<PartState> wheels = PartsAt(down, step, 7);
+        ASSERT_EQ(2u, wheels.size()) << step << "\n" << downText;
+        for (const PartState& wheel : wheels)
+        {
+            SCOPED_TRACE(step);
+            const float speed = std::fabs(Value(wheel, "speed"));
+            ASSERT_GT(speed, 1.0F) << "rolling";
+            EXPECT_NEAR((speed - 1.0F) * 0.2F, Value(wheel, "loop"), 0.01F) << "the loop follows the speed";
+            EXPECT_GT(Value(wheel, "loop"), earlier) << "louder as it speeds up";
+        }
+        earlier = Value(wheels[0], "loop");
+    }
+}
+
+// One saved build of separate groups on a flat field, each pressed on its own schedule: a
+// thruster on a frame and one alone, a propeller with an engine, a sprung link hanging
+// from the central part, a strut over a frame, a punch with a frame in front and a flap.
+TEST(LevelPlayerTest, PartFamiliesOnAFieldPushFlyHangStrutPunchAndFlap)
+{
+    // Propeller 4 at 0; thrusters 33 at 10, 20 (too soon) and 80; punch 41 at 10; sprung
+    // link (9 once running) at 50 and 70; flap 29 at 150.
+    const RunPlan plan{"0:4 10:33 10:41 20:33 50:9 70:9 80:33 150:29",
+                       "0 5 20 30 45 60 70 90 100 120 145 155 170 200", "4 9 10 28 29 33 41"};
+    const std::string sources = WriteSources("level-player-field-sources", "Field", LevelPath("Field"), 200, plan);
+    WriteRecord(sources, "Families",
+                {{-9, 0, 5}, {-9, 1, 29}, {-7, 0, 18}, {-7, 1, 33}, {-5, 0, 33}, {-3, 0, 18}, {-3, 1, 18},
+                 {-3, 2, 18}, {-2, 2, 10}, {-2, 1, 11}, {-1, 0, 18}, {-1, 1, 18}, {-1, 2, 18}, {1, 0, 5},
+                 {1, 1, 28}, {3, 0, 18}, {3, 1, 41}, {4, 1, 5}, {9, 0, 5}, {9, 1, 4}, {10, 0, 39}, {10, 0, 16}});
+    WriteFieldLevel(sources, "Field", "FamiliesRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-field", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto one = [&](int step, int type, size_t index = 0)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, type);
+        EXPECT_GT(states.size(), index) << "step " << step << " type " << type << "\n" << text;
+        return states.size() > index ? states[index] : PartState{};
+    };
+
+    // Thrusters: the grouped one (first) fires a shot per accepted press, lifting its group
+    // while it pushes; the press 0.2 s after the first is refused, so the first shot (1.1 s)
+    // is over by step 70, where a second one would still run; the lone one never fires.
+    struct Shot
+    {
+        int step;
+        const char* firing;
+    };
+    // The grouped thruster stands at x -7, the lone one at -5.
+    const auto thruster = [&](int step, bool lone)
+    {
+        for (const PartState& state : PartsAt(lines, step, 33))
+            if ((Value(state, "x") > -6.0F) == lone)
+                return state;
+        ADD_FAILURE() << "no thruster at step " << step << "\n" << text;
+        return PartState{};
+    };
+    for (const Shot& shot : {Shot{5, "False"}, Shot{20, "True"}, Shot{30, "True"}, Shot{70, "False"},
+                             Shot{90, "True"}, Shot{100, "True"}})
+    {
+        SCOPED_TRACE(shot.step);
+        EXPECT_EQ(shot.firing, Text(thruster(shot.step, false), "firing"));
+        EXPECT_EQ("False", Text(thruster(shot.step, true), "firing")) << "alone in its group";
+        EXPECT_LT(Value(thruster(shot.step, true), "y"), 0.6F) << "never lifted";
+    }
+    EXPECT_GT(Value(thruster(30, false), "vy"), 0.3F) << "the first push lifts its group";
+    EXPECT_GT(Value(thruster(100, false), "vy"), 0.3F) << "and so does the second";
+
+    // The propeller spins at its target at once and drives its group along its facing.
+    EXPECT_EQ("True", Text(one(0, 4), "on"));
+    EXPECT_GT(Value(one(5, 4), "target"), 0.0F);
+    EXPECT_FLOAT_EQ(Value(one(5, 4), "target"), Value(one(5, 4), "blade"));
+    EXPECT_GT(Value(one(200, 4), "x") - Value(one(0, 4), "x"), 10.0F);
+
+    // The sprung link hangs about one below the central part on its spring until pressed;
+    // it then falls and its attach counter drops once, not again on the second press.
+    for (const int step : {0, 30, 45})
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ("False", Text(one(step, 9), "unlinked"));
+        EXPECT_EQ("1", Text(one(step, 9), "attached"));
+    }
+    const float hang = Value(one(45, 10), "y") - Value(one(45, 9), "y");
+    EXPECT_GT(hang, 0.5F);
+    EXPECT_LT(hang, 1.6F);
+    for (const int step : {60, 90, 200})
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ("True", Text(one(step, 9), "unlinked"));
+        EXPECT_EQ("0", Text(one(step, 9), "attached"));
+    }
+    EXPECT_LT(Value(one(90, 9), "y"), 0.5F) << "fell to the ground";
+
+    // The strut's end stays below it on the leg's spring.
+    for (const int step : {0, 30, 100, 200})
+    {
+        SCOPED_TRACE(step);
+        EXPECT_NEAR(0.0F, Value(one(step, 28), "endx"), 0.3F);
+        EXPECT_GT(Value(one(step, 28), "endy"), -1.6F);
+        EXPECT_LT(Value(one(step, 28), "endy"), -0.3F);
+    }
+
+    // The punch cuts the front frame's weld, drives its head out about 2.5 and returns.
+    EXPECT_EQ("False", Text(one(5, 41), "head"));
+    EXPECT_LT(JointsAt(lines, 20), JointsAt(lines, 5)) << text;
+    EXPECT_EQ("True", Text(one(20, 41), "head"));
+    float reach = 0.0F;
+    for (const int step : {20, 30, 45})
+        reach = std::max(reach, Value(one(step, 41), "reach"));
+    EXPECT_GT(reach, 2.0F);
+    EXPECT_LT(reach, 5.5F);
+    EXPECT_EQ("0", Text(one(120, 41), "punch")) << "back after its hold";
+    EXPECT_EQ("False", Text(one(120, 41), "head"));
+
+    // The flap beats one quarter-second stroke on its press, lifting its group.
+    EXPECT_EQ("False", Text(one(145, 29), "stroking"));
+    EXPECT_EQ("True", Text(one(155, 29), "stroking"));
+    EXPECT_EQ("False", Text(one(170, 29), "stroking"));
+    EXPECT_GT(Value(one(170, 29), "y") - Value(one(145, 29), "y"), 1.0F);
+    if (HasFailure())
+        std::printf("%s", text.c_str());
 }
 } // namespace

@@ -466,13 +466,14 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             m_CPUVertices.resize(vertexBytes);
         *outVertices = m_CPUVertices.data();
     }
-    if (mapping && (indexBytes >= kClientMemoryLimit || (indexBytes > 0 && orphan)))
+    // Callers without indices (line strips) pass no index pointer.
+    if (outIndices != nullptr && mapping && (indexBytes >= kClientMemoryLimit || (indexBytes > 0 && orphan)))
     {
         m_ChunkIndexBuffer = GetDataBufferPool().AcquireBuffer(int(indexBytes), kDataBufferDynamicIndex);
         *outIndices = static_cast<uint16_t*>(m_ChunkIndexBuffer->Map(0, int(indexBytes), kChunkMapAccess));
         m_IndicesMapped = true;
     }
-    else
+    else if (outIndices != nullptr)
     {
         if (m_CPUIndices.size() * 2 < indexBytes)
             m_CPUIndices.resize(indexBytes / 2);

@@ -170,6 +170,40 @@ TEST_F(VBOGLES30Test, SmallChunksStayInClientMemoryAndLargeOnesAreMapped)
     }
 }
 
+// Line strips ask for vertices only and pass no index pointer.
+TEST_F(VBOGLES30Test, AStripChunkWithoutAnIndexPointerIsDrawn)
+{
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    for (const bool mapping : {true, false})
+    {
+        SCOPED_TRACE(mapping);
+        GetGraphicsCapsGLES30().mapBuffersForWriting = mapping;
+        const float black[4] = {0, 0, 0, 1};
+        Device().Clear(kClearColor, black, 1.0f, 0);
+        void* vertices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, kDrawTriangleStrip, &vertices, nullptr));
+        ASSERT_NE(nullptr, vertices);
+        const float corners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+        uint8_t* out = static_cast<uint8_t*>(vertices);
+        for (int v = 0; v < 4; ++v)
+        {
+            std::memcpy(out + v * 16, corners[v], 12);
+            const uint8_t green[4] = {0, 255, 0, 255};
+            std::memcpy(out + v * 16 + 12, green, 4);
+        }
+        dynamic.ReleaseChunk(4, 0);
+        dynamic.DrawChunk(channels);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        const uint8_t* p = m_Gles.Pixel(pixels, 8, 8);
+        EXPECT_TRUE(p[1] > 250 && p[0] < 5) << int(p[0]) << "," << int(p[1]);
+    }
+}
+
 TEST_F(VBOGLES30Test, QuadChunksUseTheSharedQuadIndexBufferGrownOnDemand)
 {
     DynamicVBO& dynamic = Device().GetDynamicVBO();
