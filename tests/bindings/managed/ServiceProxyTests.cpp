@@ -7,9 +7,12 @@
 
 #include "bindings/BmlDirectors.h"
 #include "bindings/BmlEntryPoints.h"
+#include "source/talmor/core/DeviceIdentity.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -126,6 +129,28 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 1);
     EXPECT_EQ(TimeReceiver::s_Calls.size(), 2u);
     BmlPINVOKE::ServiceTime_release(self);
+    EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
+{
+    // Nothing listens on port 1: the request fails and its error comes back in an update.
+    lang::Ptr<bml::TalmorDeviceIdentity> identity(
+        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
+    Listener listener;
+    auto* service = new SwigDirector_ServiceTime(identity.get(), listener.Weak());
+    ServiceTime* wrapper = ServiceTime::Wrap(static_cast<bml::ServiceTime*>(service), false);
+    TimeReceiver::s_Calls.clear();
+    wrapper->Get(Make<ServiceTime_TimeCallback>("OnTime", 1), Make<ServiceTime_ErrorCallback>("OnError", 2));
+    for (int i = 0; i < 500 && TimeReceiver::s_Calls.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Cloud::Update();
+    }
+    ASSERT_EQ(TimeReceiver::s_Calls.size(), 1u);
+    EXPECT_EQ(TimeReceiver::s_Calls[0].rfind("error ", 0), 0u) << TimeReceiver::s_Calls[0];
+    wrapper->Dispose();
+    BmlPINVOKE::ServiceTime_release(static_cast<bml::ServiceTime*>(service));
     EXPECT_EQ(listener.Released().size(), 1u);
 }
 
