@@ -12,6 +12,7 @@ void BmlModule::EnsureInitialized()
                    {
                        SWIGExceptionHelper::Register();
                        SWIGStringHelper::Register();
+                       ReadConstants();
                    });
 }
 
@@ -38,6 +39,19 @@ void RegisterBindingClasses(Managed::Image* image)
     RegisterBindingRuntime(image);
     RegisterBmlProxies(image);
     Managed::RegisterClass<BmlModule>(image);
+}
+
+Managed::Image* RegisterBmlAssembly()
+{
+    static Managed::Image* s_Image = nullptr;
+    static std::once_flag once;
+    std::call_once(once,
+                   []()
+                   {
+                       s_Image = Managed::CreateImage("Bml.dll");
+                       RegisterBindingClasses(s_Image);
+                   });
+    return s_Image;
 }
 
 } // namespace Bml

@@ -19,9 +19,15 @@ public:
     static void Initialize(System::String* publisherName, System::String* productName);
     static Version* get_sdkVersion();
     static Version* get_frameworkVersion();
+    // The SDK's module constants: a property per text (read from the native side at each
+    // access) and RETURN_CODE_UNDEFINED, read once by the set-up.
+    ZZ_BML_MODULE_CONSTANTS
 };
 
 // Registers the binding's classes (runtime, proxies, module) into the image. Start-up, main thread.
 void RegisterBindingClasses(Managed::Image* image);
+// The binding's assembly "Bml.dll" with its classes registered; made on the first call.
+// Start-up, main thread.
+Managed::Image* RegisterBmlAssembly();
 
 } // namespace Bml

@@ -1,5 +1,6 @@
 #include "platform/runtime/ClassLibrary.h"
 
+#include "platform/runtime/AsyncCall.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Cryptography.h"
 #include "platform/runtime/Encoding.h"
@@ -49,6 +50,7 @@ void RegisterClassLibrary()
                        RegisterClass<Reflection::MethodBase>(core);
                        RegisterClass<Reflection::MethodInfo>(core);
                        RegisterClass<Reflection::ConstructorInfo>(core);
+                       RegisterClass<Runtime::Remoting::Messaging::AsyncResult>(core);
 
                        RegisterEnum<Globalization::NumberStyles>(
                            core, {{"None", 0}, {"AllowLeadingWhite", 1}, {"AllowTrailingWhite", 2},

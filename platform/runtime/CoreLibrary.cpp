@@ -114,11 +114,13 @@ struct GenericDefinitionInfo
     const char* nameSpace;
     const char* name;
     int arity;
+    bool valueType;
 };
 
 constexpr GenericDefinitionInfo kGenericDefinitions[] = {
-    {"System.Collections.Generic", "List`1", 1},
-    {"System.Collections.Generic", "Dictionary`2", 2},
+    {"System.Collections.Generic", "List`1", 1, false},
+    {"System.Collections.Generic", "Dictionary`2", 2, false},
+    {"System.Collections.Generic", "KeyValuePair`2", 2, true},
 };
 Class* s_GenericDefinitions[std::size(kGenericDefinitions)];
 std::once_flag s_GenericDefinitionsOnce;
@@ -130,8 +132,9 @@ void CreateGenericDefinitions()
         ClassDesc desc;
         desc.name = kGenericDefinitions[i].name;
         desc.nameSpace = kGenericDefinitions[i].nameSpace;
-        desc.parent = ClassOf<System::Object>();
-        desc.size = sizeof(System::Object);
+        desc.parent = kGenericDefinitions[i].valueType ? ClassOf<System::ValueType>() : ClassOf<System::Object>();
+        desc.kind = kGenericDefinitions[i].valueType ? ClassKind::ValueType : ClassKind::Reference;
+        desc.size = kGenericDefinitions[i].valueType ? 0 : sizeof(System::Object);
         desc.isGenericDefinition = true;
         s_GenericDefinitions[i] = CreateClass(desc);
     }
@@ -183,6 +186,7 @@ Class* CreateGenericInstance(const char* definitionNamespace, const char* defini
     desc.name = definition->m_Name.c_str();
     desc.nameSpace = definition->m_Namespace.c_str();
     desc.parent = definition->m_Parent;
+    desc.kind = definition->m_Kind;
     desc.code = ElementType::GenericInst;
     desc.size = size;
     desc.genericDefinition = definition;

@@ -51,6 +51,10 @@ class Klass:
         self.native = native
         self.nulltext = attrs.get("nulltext", native + " const & type is null")
         self.director = "director" in attrs
+        # The proxy this one derives from: the native object converts to the base's type.
+        self.base = attrs.get("base")
+        # A binding service object: the managed wrapper raises its use count.
+        self.service = "service" in attrs
         self.members = []
         self.line = line
 
@@ -66,11 +70,28 @@ class Container:
         self.line = line
 
 
+class Constant:
+    def __init__(self, kind, name, expr, line):
+        self.kind = kind
+        self.name = name
+        self.expr = expr
+        self.line = line
+
+
+class DelegateRow:
+    def __init__(self, name, params, line):
+        self.name = name
+        self.params = params
+        self.line = line
+
+
 class Description:
     def __init__(self):
         self.includes = []
         self.classes = []
         self.containers = []
+        self.constants = []
+        self.delegates = []
 
     def klass(self, name):
         for k in self.classes:
@@ -87,7 +108,7 @@ GENERIC = {"ptr", "ref", "copy", "handle", "fnptr"}
 
 
 def parse_type(text, where):
-    m = re.fullmatch(r"(\w+)(?:<([\w:]+)>)?", text)
+    m = re.fullmatch(r"(\w+)(?:<([\w:.]+)>)?", text)
     if not m:
         raise DescriptionError(f"{where}: bad type '{text}'")
     kind, arg = m.group(1), m.group(2)
@@ -166,6 +187,16 @@ def parse(path):
                     raise DescriptionError(f"{where}: bad class row")
                 current = Klass(m.group(1), m.group(2), parse_attrs(m.group(3)), where)
                 desc.classes.append(current)
+            elif text.startswith("constant "):
+                m = re.fullmatch(r"constant\s+(\w+)\s+(\w+)\s*=\s*(.+)", text)
+                if not m or m.group(1) not in ("string", "int"):
+                    raise DescriptionError(f"{where}: constant rows are 'constant <string|int> <NAME> = <expr>'")
+                desc.constants.append(Constant(m.group(1), m.group(2), m.group(3), where))
+            elif text.startswith("delegate "):
+                m = re.fullmatch(r"delegate\s+(\w+)\((.*)\)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: delegate rows are 'delegate <Name>(<params>)'")
+                desc.delegates.append(DelegateRow(m.group(1), parse_params(m.group(2), where), where))
             elif text.startswith("vector ") or text.startswith("map "):
                 words = text.split()
                 desc.containers.append(Container(words[0], words[1], words[2:], where))
@@ -215,14 +246,18 @@ def check(desc):
         hooks = {h.name for h in k.hooks()}
         if hooks and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
+        if k.base is not None and not isinstance(desc.klass(k.base), Klass):
+            raise DescriptionError(f"{k.line}: {k.name} derives from unknown class {k.base}")
         for i, h in enumerate(k.hooks()):
             h.slot = i
         for m in k.members:
             for p in m.params:
                 if p.kind in ("ptr", "ref") and desc.klass(p.arg) is None:
                     raise DescriptionError(f"{m.line}: unknown class {p.arg}")
-                if p.kind == "handle" and p.arg not in hooks:
-                    raise DescriptionError(f"{m.line}: {k.name} has no hook {p.arg}")
+                if p.kind == "handle":
+                    owner, hook = handle_target(desc, k, p)
+                    if owner is None or hook is None:
+                        raise DescriptionError(f"{m.line}: {k.name} has no hook {p.arg}")
     for c in desc.containers:
         if c.kind == "vector":
             if len(c.args) != 2 or c.args[0] not in ("record", "enum", "text", "byte"):
@@ -232,6 +267,16 @@ def check(desc):
         else:
             if len(c.args) < 2 or c.args[0] not in ("text", "enum") or c.args[1] not in ("text", "int", "record"):
                 raise DescriptionError(f"{c.line}: map rows are 'map <Name> <key kind> <value kind> [<record>]'")
+
+
+def handle_target(desc, klass, p):
+    """The class whose hook a callback handle binds, and the hook: handle<hook> names one of the
+    class's own hooks, handle<Service.hook> one of the service object that contains it."""
+    owner_name, _, hook_name = p.arg.rpartition(".")
+    owner = desc.klass(owner_name) if owner_name else klass
+    if not isinstance(owner, Klass):
+        return None, None
+    return owner, hook_of(owner, hook_name)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -431,12 +476,15 @@ class NativeWriter:
         elif p.kind == "fnptr":
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
         elif p.kind == "handle":
-            hook = hook_of(klass, p.arg)
+            owner, hook = handle_target(self.desc, klass, p)
             types = ", ".join(HOOK_NATIVE_PARAM[h.kind] for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
             typed = ", ".join(f"{HOOK_NATIVE_PARAM[h.kind]} a{i}" for i, h in enumerate(hook.params))
-            lines.append(f"std::function<void({types})> {p.name} = [self, {p.name}_handle]({typed}) "
-                         f"{{ self->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+            # The object is always part of the service object whose hook the callback binds.
+            target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
+            call = "self" if owner is klass else "target"
+            lines.append(f"std::function<void({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
+                         f"{{ {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
         else:
             lines.append(f"const auto {p.name} = {raw};")
 
@@ -485,6 +533,16 @@ class NativeWriter:
                 self.write_field(k, m)
             elif m.kind == "hook":
                 self.write_hook(k, m)
+        if k.base is not None:
+            base = self.desc.klass(k.base)
+            self.entry("void*", f"CSharp_{k.name}_SWIGUpcast", ["void* jself"],
+                       f"    return jself != nullptr ? static_cast<{base.native}*>(static_cast<{k.native}*>(jself)) : nullptr;\n")
+        if k.service:
+            # A null object (a disposed wrapper) does nothing rather than crash.
+            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
+                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
+                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->retain();\n    return jself;\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
@@ -492,6 +550,11 @@ class NativeWriter:
             body = (f"    auto* director = self != nullptr ? dynamic_cast<SwigDirector_{k.name}*>(static_cast<{k.native}*>(self)) : nullptr;\n"
                     f"    if (director != nullptr)\n        director->swig_connect_director({casts});\n")
             self.entry("void", f"CSharp_{k.name}_director_connect", params, body)
+
+    def write_constant(self, c):
+        result = native_result_type(c.kind)
+        self.entry(result, f"CSharp_{c.name}_get", [],
+                   self.guarded(result, [self.result_statement(c.kind, None, c.expr)]))
 
     def argument_lines(self, k, m, count, zero, lines):
         """Checks and converts the given arguments, then supplies the defaults of the others."""
@@ -803,6 +866,8 @@ def emit_native(desc, out):
             w.write_map(c)
     for k in desc.classes:
         w.write_class(k)
+    for c in desc.constants:
+        w.write_constant(c)
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
               "#pragma once", "", "#include <cstdint>", "", 'extern "C"', "{"]
     header += w.decls
@@ -901,10 +966,16 @@ class ManagedWriter:
 
     # Proxy classes -----------------------------------------------------------------------------
 
-    def proxy_common(self, name, director_slots=0):
-        d = [f"class {name} : public System::Object", "{", f"    ZZ_CLASS({name}, System::Object);",
-             "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
-             "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
+    def proxy_common(self, name, director_slots=0, base=None):
+        if base is not None:
+            # A derived proxy keeps its own, unconverted address; the base's fields hold the
+            # address converted to the base and the ownership flag.
+            d = [f"class {name} : public {base}", "{", f"    ZZ_CLASS({name}, {base});", "", "public:",
+                 "    ZZ_FIELD(void*, swigCPtr);"]
+        else:
+            d = [f"class {name} : public System::Object", "{", f"    ZZ_CLASS({name}, System::Object);",
+                 "    ZZ_IMPLEMENTS(System::IDisposable);", "", "public:",
+                 "    ZZ_FIELD(void*, swigCPtr);", "    ZZ_FIELD(bool, swigCMemOwn);"]
         for i in range(director_slots):
             d.append(f"    ZZ_FIELD(System::Delegate*, swigDelegate{i});")
         d += [f"    // The internal constructor: a proxy over cPtr, owning it when cMemoryOwn.",
@@ -914,9 +985,14 @@ class ManagedWriter:
               "    static void ZzFinalize(System::Object* self);"]
         return d
 
-    def proxy_common_defs(self, name, delete_entry, director=None):
+    def proxy_common_defs(self, name, delete_entry, director=None, klass=None):
+        base = klass.base if klass is not None else None
         connect = ""
         disconnect = ""
+        setup = "    self->swigCPtr = cPtr;\n    self->swigCMemOwn = cMemoryOwn;\n"
+        if base is not None:
+            setup = (f"    self->{base}::swigCPtr = BmlPINVOKE::{name}_SWIGUpcast(cPtr);\n"
+                     f"    self->swigCMemOwn = cMemoryOwn;\n    self->swigCPtr = cPtr;\n")
         if director is not None:
             connect = ("    if (cPtr != nullptr)\n    {\n        Bml::detail::DirectorWrapperAdded(cPtr);\n"
                        "        self->SwigDirectorConnect();\n    }\n")
@@ -927,13 +1003,19 @@ class ManagedWriter:
         if delete_entry:
             delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
                       f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
+        retain = ""
+        if klass is not None and klass.service:
+            retain = "    if (cPtr != nullptr)\n        self->Retain();\n"
+        tail = "    Managed::SuppressFinalize(this);\n"
+        if base is not None:
+            tail += f"    {base}::Dispose();\n"
         return (f"{name}* {name}::Wrap(void* cPtr, bool cMemoryOwn)\n{{\n"
                 f"    {name}* self = Managed::New<{name}>();\n"
-                f"    self->swigCPtr = cPtr;\n    self->swigCMemOwn = cMemoryOwn;\n{connect}    return self;\n}}\n\n"
+                f"{setup}{connect}{retain}    return self;\n}}\n\n"
                 f"void* {name}::getCPtr({name}* obj)\n{{\n    return obj != nullptr ? obj->swigCPtr : nullptr;\n}}\n\n"
                 f"void {name}::Dispose()\n{{\n    Managed::MonitorScope lock(this);\n"
                 f"    if (swigCPtr != nullptr)\n    {{\n{disconnect}{delete}        swigCPtr = nullptr;\n    }}\n"
-                f"    Managed::SuppressFinalize(this);\n}}\n\n"
+                f"{tail}}}\n\n"
                 f"void {name}::ZzFinalize(System::Object* self)\n{{\n"
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
@@ -978,9 +1060,13 @@ class ManagedWriter:
 
     def write_class(self, k):
         hooks = k.hooks()
-        d = self.proxy_common(k.name, len(hooks))
+        d = self.proxy_common(k.name, len(hooks), k.base)
         delete = f"CSharp_delete_{k.name}" if any(m.kind == "delete" for m in k.members) else None
-        defs = [self.proxy_common_defs(k.name, delete, k if k.director else None)]
+        defs = [self.proxy_common_defs(k.name, delete, k if k.director else None, k)]
+        if k.service:
+            # Each wrapper counts as one user of the service; nothing managed releases it.
+            d.append("    void Retain();")
+            defs.append(f"void {k.name}::Retain()\n{{\n    BmlPINVOKE::{k.name}_retain(swigCPtr);\n}}\n")
         for m in k.members:
             if m.kind == "new":
                 variants = overloads(m)
@@ -1053,14 +1139,111 @@ class ManagedWriter:
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
                                f"        Managed::NativeCallable<void({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")
-                self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}"))
-                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director"))
+                self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
+                                       [self.delegate_param(p.kind, p.arg) for p in h.params]))
+                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director",
+                                       [("int64_t", "value", None)] +
+                                       [self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg)
+                                        for p in h.params]))
             connect.append(f"    BmlPINVOKE::{k.name}_director_connect(swigCPtr, {', '.join(pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
         self.decl.append("\n".join(d))
         self.defs.append("\n".join(defs))
         self.registrations.append(k.name)
+
+    # Delegate types ------------------------------------------------------------------------------
+
+    def delegate_param(self, kind, arg):
+        """(managed type, how it crosses, managed class name) of one delegate parameter."""
+        if kind == "string":
+            return ("System::String*", "text", None)
+        if kind in ("ptr", "ref", "copy"):
+            return (f"{arg}*", "proxy", arg)
+        if kind == "bool":
+            return ("bool", "bool", None)
+        if kind == "long32":
+            return ("int64_t", "value", None)
+        return (managed_type(self.desc, kind, arg), "value", None)
+
+    def delegate_type(self, name, what, params):
+        typed = [f"{t} a{i}" for i, (t, _, _) in enumerate(params)]
+        plain = ", ".join(typed)
+        lead = plain + ", " if typed else ""
+        decl = (f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
+                f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n"
+                f"    static {name}* New(System::Object* target, const Managed::Method* method);\n"
+                f"    void Invoke({plain});\n"
+                "    // The native form: calls function, a native function of this signature.\n"
+                f"    static void InvokeNative(void* function{', ' if typed else ''}{plain});\n"
+                f"    Managed::AsyncResult* BeginInvoke({lead}System::Delegate* callback, System::Object* state);\n"
+                "    void EndInvoke(Managed::AsyncResult* result);\n"
+                "    static System::Object* InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args);\n"
+                "};\n")
+        pointers = [f"a{i}" if how in ("text", "proxy") else f"&a{i}" for i, (_, how, _) in enumerate(params)]
+        defs = [f"{name}* {name}::New(System::Object* target, const Managed::Method* method)\n{{\n"
+                f"    return static_cast<{name}*>(Managed::CreateDelegate(Managed::ClassOf<{name}>(), target, method));\n}}\n",
+                f"void {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
+                "    Managed::InvokeDelegate(this, args);\n}\n"]
+        proxy = next((cls for _, how, cls in params if how == "proxy"), None)
+        if proxy is not None:
+            unused = "".join(f"    static_cast<void>(a{i});\n" for i in range(len(params)))
+            message = cpp_string(f"Cannot marshal type 'Bml.{proxy.replace('_', '/')}'.")
+            body = (f"    static_cast<void>(function);\n{unused}"
+                    f"    Managed::RaiseStandard(Managed::StandardException::NotSupported, {message});\n")
+        else:
+            texts, args, types = [], [], []
+            for i, (t, how, _) in enumerate(params):
+                if how == "text":
+                    texts.append(f"    const Bml::detail::NativeText a{i}_text(a{i});\n")
+                    args.append(f"a{i}_text.Get()")
+                    types.append("const char*")
+                elif how == "bool":
+                    args.append(f"a{i} ? 1u : 0u")
+                    types.append("uint32_t")
+                else:
+                    args.append(f"a{i}")
+                    types.append(t)
+            body = ("".join(texts) + f"    reinterpret_cast<void (*)({', '.join(types)})>(function)({', '.join(args)});\n")
+        defs.append(f"void {name}::InvokeNative(void* function{', ' if typed else ''}{plain})\n{{\n{body}}}\n")
+        boxes, unboxes = [], []
+        for i, (t, how, cls) in enumerate(params):
+            if how in ("text", "proxy"):
+                boxes.append(f"    (*args)[{i}] = a{i};\n")
+                target = "System::String" if how == "text" else cls
+                unboxes.append(f"Managed::Cast<{target}>((*args)[{i}])")
+            else:
+                boxes.append(f"    (*args)[{i}] = Managed::BoxValue<{t}>(a{i});\n")
+                unboxes.append(f"Managed::UnboxValue<{t}>((*args)[{i}])")
+        defs.append(f"Managed::AsyncResult* {name}::BeginInvoke({lead}System::Delegate* callback, System::Object* state)\n{{\n"
+                    f"    auto* args = Managed::Array<System::Object*>::New({len(params)});\n" + "".join(boxes) +
+                    f"    return Managed::BeginInvokeDelegate(this, args, &{name}::InvokePacked, callback, state);\n}}\n")
+        defs.append(f"void {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                    "    Managed::EndInvokeDelegate(this, result);\n}\n")
+        defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                    f"    static_cast<void>(args);\n"
+                    f"    static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n    return nullptr;\n}}\n")
+        return decl, "\n".join(defs)
+
+    # Module constants -----------------------------------------------------------------------
+
+    def constants(self):
+        """Members of Bml.BmlModule: a property per text constant, a field per number."""
+        decl, defs, reads = [], [], []
+        for c in self.desc.constants:
+            if c.kind == "string":
+                decl.append(f"    static System::String* get_{c.name}();")
+                decl.append(f"    ZZ_METHOD(get_{c.name});")
+                defs.append(f"System::String* BmlModule::get_{c.name}()\n{{\n    EnsureInitialized();\n"
+                            f"    return BmlPINVOKE::{c.name}_get();\n}}\n")
+            else:
+                decl.append(f"    ZZ_STATIC_FIELD(int32_t, {c.name});")
+                reads.append(f"    {c.name} = BmlPINVOKE::{c.name}_get();")
+        decl.append("    static void ReadConstants();")
+        defs.append("void BmlModule::ReadConstants()\n{\n" + "\n".join(reads) + "\n}\n")
+        macro = "// The module constants of Bml.BmlModule, declared inside the class.\n#define ZZ_BML_MODULE_CONSTANTS \\\n"
+        macro += " \\\n".join(decl) + "\n"
+        return macro, "\n".join(defs)
 
     def write_vector(self, c):
         n = c.name
@@ -1242,15 +1425,68 @@ class ManagedWriter:
                f"    auto* values = {vlist}::New();\n    auto* keys = get_Keys();\n"
                "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n        values->Add(get_Item(keys->Get(i)));\n"
                "    return values;")
+        pair = f"System::Collections::Generic::KeyValuePair<{kt}, {vt}>"
+        method("bool get_IsReadOnly()", "    return false;")
+        method(f"void Add({pair} item)", "    Add(item.m_Key, item.m_Value);")
+        # Texts compare by content, numbers by value, record proxies by identity (a fresh view
+        # never equals the pair's proxy). A missing key raises the indexer's failure.
+        if value_kind == "text":
+            same = "Managed::StringEquals(get_Item(item.m_Key), item.m_Value)"
+        else:
+            same = "get_Item(item.m_Key) == item.m_Value"
+        method(f"bool Contains({pair} item)", f"    return {same};")
+        method(f"bool Remove({pair} item)", "    return Contains(item) ? Remove(item.m_Key) : false;")
+        array = f"Managed::Array<{pair}>*"
+        method(f"void CopyTo({array} array)", "    CopyTo(array, 0);")
+        method(f"void CopyTo({array} array, int32_t arrayIndex)",
+               "    if (array == nullptr)\n        Bml::detail::RaiseArgumentNull(\"array\");\n"
+               "    if (arrayIndex < 0)\n        Bml::detail::RaiseArgumentOutOfRange(\"arrayIndex\", Bml::detail::kBelowZero);\n"
+               "    if (int64_t{arrayIndex} + get_Count() > array->Length())\n"
+               "        Managed::RaiseStandard(Managed::StandardException::Argument, Bml::detail::kTooManyElements);\n"
+               "    auto* keys = get_Keys();\n"
+               "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n"
+               f"        (*array)[arrayIndex + i] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
+        d.append(f"    {n}Enumerator* GetEnumerator();")
+        defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
+        # The enumerator walks a key snapshot and reads each value live; it notices changes
+        # by the entry count only, like the list enumerators.
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+              "public:", f"    ZZ_FIELD({n}*, m_Collection);", f"    ZZ_FIELD({keylist}*, m_Keys);",
+              "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
+              "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {pair} get_Current();",
+              "    void Reset();", "    void Dispose();", "};\n"]
+        edefs = [
+            f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
+            "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
+            f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"
+            "    self->m_Keys = collection->get_Keys();\n"
+            "    self->m_CurrentIndex = -1;\n    self->m_CountAtStart = collection->get_Count();\n    return self;\n}\n",
+            f"bool {n}Enumerator::MoveNext()\n{{\n    const int32_t size = m_Collection->get_Count();\n"
+            "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart && m_CurrentIndex + 1 < m_Keys->get_Count())\n    {\n"
+            "        m_CurrentIndex += 1;\n        auto key = m_Keys->Get(m_CurrentIndex);\n"
+            f"        m_Current = Managed::BoxValue({pair}::Make(key, m_Collection->get_Item(key)));\n"
+            "        return true;\n    }\n    m_Current = nullptr;\n    return false;\n}\n",
+            f"{pair} {n}Enumerator::get_Current()\n{{\n    if (m_CurrentIndex == -1)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kEnumerationNotStarted);\n"
+            "    if (m_Current == nullptr)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n"
+            f"    return Managed::UnboxValue<{pair}>(m_Current);\n}}\n",
+            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n"
+            "    if (m_Collection->get_Count() != m_CountAtStart)\n"
+            "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n}\n",
+            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n}}\n"]
         self.decl.append("\n".join(d))
-        self.defs.append("\n".join(defs))
-        self.registrations.append(n)
+        self.decl.append("\n".join(ed))
+        self.defs.append("\n".join(defs + edefs))
+        self.registrations += [n, f"{n}Enumerator"]
 
 
 def emit_managed(desc, native, out):
     w = ManagedWriter(desc, native)
-    w.delegates = []
+    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params])
+                   for d in desc.delegates]
     for k in desc.classes:
         w.write_class(k)
     for c in desc.containers:
@@ -1259,25 +1495,29 @@ def emit_managed(desc, native, out):
         else:
             w.write_map(c)
     names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
-            [f"{c.name}Enumerator" for c in desc.containers if c.kind == "vector"]
+            [f"{c.name}Enumerator" for c in desc.containers]
     stub_decl, stub_defs = w.stubs()
-    delegate_decl = "\n".join(f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
-                              f"    ZZ_CLASS({name}, System::MulticastDelegate);\n}};\n" for name, what in w.delegates)
+    delegates = [w.delegate_type(name, what, params) for name, what, params in w.delegates]
+    delegate_decl = "\n".join(decl for decl, _ in delegates)
+    constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
-              "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/Managed.h"',
-              "", "#include <cstdint>", "", "namespace Bml", "{", ""]
+              "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
+              '#include "platform/runtime/Managed.h"', "", "#include <cstdint>", "", "namespace Bml", "{", ""]
     header += [f"class {n};" for n in names]
-    header += ["", delegate_decl, stub_decl]
+    header += ["", constant_decl, delegate_decl, stub_decl]
     header += w.decl
     header += ["// Registers the proxies and delegate types into the binding's image.",
                "void RegisterBmlProxies(Managed::Image* image);", "", "} // namespace Bml", ""]
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
     source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-              '#include "platform/runtime/NativeCallable.h"', "", "#include <atomic>", "", "namespace Bml", "{", ""]
+              '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"', "",
+              "#include <atomic>", "", "namespace Bml", "{", ""]
     source.append(stub_defs)
     source += w.defs
-    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _ in w.delegates]
+    source += [defs for _, defs in delegates]
+    source.append(constant_defs)
+    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
     source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
     source += ["} // namespace Bml", ""]

@@ -16,6 +16,8 @@
 
 namespace bml
 {
+// A social network's return code before the network gave one.
+constexpr int32_t RETURN_CODE_UNDEFINED = -32767;
 
 class Social
 {
@@ -82,7 +84,7 @@ public:
         };
         Result result = Canceled;
         Service service = None;
-        int32_t socialNetworkReturnCode = -32767;
+        int32_t socialNetworkReturnCode = RETURN_CODE_UNDEFINED;
         std::string socialNetworkMessage;
 
         virtual ~Response() = default;

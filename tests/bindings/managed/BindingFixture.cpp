@@ -18,8 +18,7 @@ void EnsureBindingRuntime()
                        const char* argv[] = {""};
                        Managed::SetCommandLine(1, argv);
                        ASSERT_NE(Managed::Initialize("AOT Root Domain"), nullptr);
-                       s_Image = Managed::CreateImage("Bml.dll");
-                       Bml::RegisterBindingClasses(s_Image);
+                       s_Image = Bml::RegisterBmlAssembly();
                        Bml::BmlModule::EnsureInitialized();
                    });
 }

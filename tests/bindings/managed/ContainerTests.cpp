@@ -6,7 +6,10 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/BmlEntryPoints.h"
+#include "source/talmor/core/Social.h"
 #include "source/talmor/core/User.h"
+#include "source/talmor/payment/Payment.h"
+#include "source/talmor/storage/Assets.h"
 
 #include <functional>
 #include <string>
@@ -269,6 +272,158 @@ TEST_F(Containers, KeyWalkStopsAtTheEndOfTheMap)
     BmlPINVOKE::IntDict_destroy_iterator(IntDict::getCPtr(map), walk);
     BmlPINVOKE::IntDict_destroy_iterator(IntDict::getCPtr(map), nullptr);
     BmlPINVOKE::delete_IntDict(nullptr);
+}
+
+TEST_F(Containers, MapPairsCompareTheirValuesAndCopyInKeyOrder)
+{
+    using Pair = System::Collections::Generic::KeyValuePair<System::String*, int32_t>;
+    IntDict* map = IntDict::New();
+    map->Add(Pair::Make(S("b"), 2));
+    map->Add(S("a"), 1);
+    EXPECT_FALSE(map->get_IsReadOnly());
+    EXPECT_TRUE(map->Contains(Pair::Make(S("a"), 1)));
+    EXPECT_FALSE(map->Contains(Pair::Make(S("a"), 5)));
+    EXPECT_FALSE(map->Remove(Pair::Make(S("a"), 5)));
+    EXPECT_EQ(Failure([&] { map->Contains(Pair::Make(S("zz"), 1)); }), "ArgumentOutOfRangeException key not found");
+    EXPECT_EQ(Failure([&] { map->Remove(Pair::Make(S("zz"), 1)); }), "ArgumentOutOfRangeException key not found");
+
+    auto* pairs = Managed::Array<Pair>::New(3);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no array", [&] { map->CopyTo(nullptr); }, "ArgumentNullException array"},
+        {"negative index", [&] { map->CopyTo(pairs, -1); }, "ArgumentOutOfRangeException arrayIndex"},
+        {"too short from the index", [&] { map->CopyTo(pairs, 2); }, "ArgumentException <none>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(c.call), c.expected) << c.what;
+    EXPECT_EQ((*pairs)[0].m_Key, nullptr);
+    map->CopyTo(pairs, 1);
+    EXPECT_EQ((*pairs)[0].m_Key, nullptr);
+    EXPECT_EQ(Managed::ToUtf8((*pairs)[1].m_Key), "a");
+    EXPECT_EQ((*pairs)[1].m_Value, 1);
+    EXPECT_EQ(Managed::ToUtf8((*pairs)[2].m_Key), "b");
+    EXPECT_EQ((*pairs)[2].m_Value, 2);
+    EXPECT_TRUE(map->Remove(Pair::Make(S("a"), 1)));
+    EXPECT_EQ(map->get_Count(), 1);
+
+    // Texts compare by content; record values by proxy, so a fresh view never matches.
+    using TextPair = System::Collections::Generic::KeyValuePair<System::String*, System::String*>;
+    StringDict* texts = StringDict::New();
+    texts->set_Item(S("k"), S("v"));
+    EXPECT_TRUE(texts->Contains(TextPair::Make(S("k"), S("v"))));
+    EXPECT_TRUE(texts->Remove(TextPair::Make(S("k"), S("v"))));
+    using VariantPair = System::Collections::Generic::KeyValuePair<System::String*, Variant*>;
+    VariantDict* variants = VariantDict::New();
+    variants->Add(S("x"), Variant::New());
+    EXPECT_FALSE(variants->Contains(VariantPair::Make(S("x"), variants->get_Item(S("x")))));
+    EXPECT_FALSE(variants->Remove(VariantPair::Make(S("x"), variants->get_Item(S("x")))));
+    EXPECT_EQ(variants->get_Count(), 1);
+}
+
+TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)
+{
+    IntDict* map = IntDict::New();
+    map->Add(S("a"), 1);
+    map->Add(S("b"), 2);
+    IntDictEnumerator* walk = map->GetEnumerator();
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })),
+              "System.InvalidOperationException: Enumeration has not started. Call MoveNext.");
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(Managed::ToUtf8(walk->get_Current().m_Key), "a");
+    map->set_Item(S("b"), 20);
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current().m_Value, 20);
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { walk->get_Current(); }))->m_Name, "InvalidOperationException");
+
+    IntDictEnumerator* grown = map->GetEnumerator();
+    map->Add(S("c"), 3);
+    EXPECT_FALSE(grown->MoveNext());
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { grown->Reset(); }))->m_Name, "InvalidOperationException");
+
+    // Same count, other keys: the walk reaches the removed key and fails on it.
+    IntDictEnumerator* swapped = map->GetEnumerator();
+    map->Remove(S("a"));
+    map->Add(S("d"), 4);
+    EXPECT_EQ(Failure([&] { swapped->MoveNext(); }), "ArgumentOutOfRangeException key not found");
+    EXPECT_FALSE(IntDict::New()->GetEnumerator()->MoveNext());
+}
+
+TEST_F(Containers, EveryContainerNamesItsOwnTypesInNullTexts)
+{
+    struct Case
+    {
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[] { UserSocialNetworkProfiles::New()->Add(nullptr); }, "bml::User::SocialNetworkProfile const & type is null"},
+        {[] { UserSocialNetworkProfiles::New()->AddRange(nullptr); },
+         "std::vector< bml::User::SocialNetworkProfile > const & type is null"},
+        {[] { UserAvatarAssets::New()->Insert(0, nullptr); }, "bml::User::AvatarAsset const & type is null"},
+        {[] { UserAvatarAssets::New()->AddRange(nullptr); }, "std::vector< bml::User::AvatarAsset > const & type is null"},
+        {[] { SocialUsers::Repeat(nullptr, 1); }, "bml::Social::User const & type is null"},
+        {[] { SocialUsers::New()->InsertRange(0, nullptr); }, "std::vector< bml::Social::User > const & type is null"},
+        {[] { SocialSharingResponses::New()->Add(nullptr); }, "bml::Social::SharingResponse const & type is null"},
+        {[] { SocialServices::New()->SetRange(0, nullptr); }, "std::vector< bml::Social::Service > const & type is null"},
+        {[] { PaymentBalances::New()->Add(nullptr); }, "bml::Payment::Balance const & type is null"},
+        {[] { PaymentVouchers::New()->AddRange(nullptr); }, "std::vector< bml::Payment::Voucher > const & type is null"},
+        {[] { PaymentProducts::New()->Add(nullptr); }, "bml::Payment::Product const & type is null"},
+        {[] { VariantDict::New()->Add(S("key"), nullptr); },
+         "std::map< std::string,bml::Variant >::mapped_type const & type is null"},
+        {[] { VariantDict::New(static_cast<VariantDict*>(nullptr)); },
+         "std::map< std::string,bml::Variant,std::less< std::string > > const & type is null"},
+        {[] { AssetsInfoDict::New()->set_Item(S("key"), nullptr); },
+         "std::map< std::string,bml::Assets::Info >::mapped_type const & type is null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(Raised(c.call)), std::string("System.ArgumentNullException: ") + c.expected);
+}
+
+TEST_F(Containers, BorrowedListsViewTheSdksRecords)
+{
+    std::vector<bml::Payment::Balance> balances{bml::Payment::Balance("EUR", 2.5f), bml::Payment::Balance("GEM", 7.0f)};
+    PaymentBalances* view = PaymentBalances::Wrap(&balances, false);
+    EXPECT_EQ(Managed::ToUtf8(view->get_Item(1)->GetCurrency()), "GEM");
+    Payment_Balance* copy = view->getitemcopy(0);
+    view->Dispose();
+    ASSERT_EQ(balances.size(), 2u);
+    EXPECT_FLOAT_EQ(copy->GetAmount(), 2.5f);
+    copy->Dispose();
+
+    // Elements of a derived record class reach their base part at its own address.
+    std::vector<bml::Social::SharingResponse> responses(1);
+    responses[0].socialNetworkMessage = "posted";
+    responses[0].sharedPostId = "p-9";
+    Social_SharingResponse* response = SocialSharingResponses::Wrap(&responses, false)->get_Item(0);
+    EXPECT_EQ(Managed::ToUtf8(response->get_socialNetworkMessage()), "posted");
+    EXPECT_EQ(Managed::ToUtf8(response->get_sharedPostId()), "p-9");
+
+    SocialServices* services = SocialServices::New();
+    services->Add(bml::Social::KakaoTalk);
+    EXPECT_EQ(services->get_Item(0), bml::Social::KakaoTalk);
+}
+
+TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
+{
+    AssetsInfoDict* infos = AssetsInfoDict::New();
+    Assets_Info* info = Assets_Info::New();
+    info->set_hash(S("abc"));
+    infos->Add(S("level-1"), info);
+    info->set_hash(S("changed after the copy"));
+    Assets_Info* stored = infos->get_Item(S("level-1"));
+    EXPECT_FALSE(stored->swigCMemOwn);
+    EXPECT_EQ(Managed::ToUtf8(stored->get_hash()), "abc");
+    stored->set_size(42);
+    auto& native = *static_cast<std::map<std::string, bml::Assets::Info>*>(AssetsInfoDict::getCPtr(infos));
+    EXPECT_EQ(native["level-1"].size, 42);
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { infos->Add(S("level-1"), info); }))->m_Name,
+              "ArgumentOutOfRangeException");
 }
 
 } // namespace

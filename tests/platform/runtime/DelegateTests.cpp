@@ -1,7 +1,9 @@
 // Multicast delegates: call order, combination and removal of call lists, exceptions
-// stopping a list, and delegate creation rules.
+// stopping a list, delegate creation rules, and asynchronous calls on the worker pool.
 
 #include "tests/platform/runtime/RuntimeTestClasses.h"
+
+#include "platform/runtime/AsyncCall.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +33,24 @@ public:
     ZZ_METHOD(RecordStatic);
 };
 
+// Keeps no shared state, so calls may run on any number of pool threads at once.
+class Doubler : public System::Object
+{
+    ZZ_CLASS(Doubler, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, m_Offset);
+    int32_t Twice(int32_t value) { return value * 2 + m_Offset; }
+    ZZ_METHOD(Twice);
+};
+
+System::Object* InvokeWithBoxedInt(System::Delegate* d, Array<System::Object*>* args)
+{
+    int32_t value = UnboxValue<int32_t>((*args)[0]);
+    void* pointers[] = {&value};
+    return InvokeDelegate(d, pointers);
+}
+
 class DelegateTest : public RuntimeFixture
 {
 protected:
@@ -38,6 +58,7 @@ protected:
     {
         RuntimeFixture::SetUpTestSuite();
         RegisterClass<Recorder>(TestImage());
+        RegisterClass<Doubler>(TestImage());
     }
 
     void SetUp() override { Recorder::s_Log.clear(); }
@@ -129,5 +150,30 @@ TEST_F(DelegateTest, CreationChecksClassAndTarget)
                   })),
               "System.ArgumentException: Delegates must be of the same type.");
 }
+TEST_F(DelegateTest, QueuedAsynchronousCallsKeepTheirDelegatesAndArgumentsAlive)
+{
+    constexpr int32_t kCalls = 40;
+    auto* results = Array<AsyncResult*>::New(kCalls);
+    for (int32_t i = 0; i < kCalls; ++i)
+    {
+        // The doubler and the boxed argument are reachable only through the call.
+        Doubler* doubler = New<Doubler>();
+        doubler->m_Offset = i;
+        System::Delegate* d =
+            CreateDelegate(ClassOf<IntHandler>(), doubler, FindMethod(ClassOf<Doubler>(), "Twice", 1, 0));
+        auto* args = Array<System::Object*>::New(1);
+        (*args)[0] = BoxValue<int32_t>(i);
+        (*results)[i] = BeginInvokeDelegate(d, args, &InvokeWithBoxedInt, nullptr, nullptr);
+        if (i % 8 == 0)
+            Collect();
+    }
+    Collect();
+    for (int32_t i = 0; i < kCalls; ++i)
+    {
+        AsyncResult* result = (*results)[i];
+        EXPECT_EQ(UnboxValue<int32_t>(EndInvokeDelegate(result->get_AsyncDelegate(), result)), i * 3);
+    }
+}
+
 } // namespace
 } // namespace RuntimeTest

@@ -56,6 +56,10 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
         {"twice", "class A native=a::A\nclass A native=a::B\n", "Test.bindings:2: A is described twice"},
         {"member outside a class", "  delete\n", "Test.bindings:1: member outside a class"},
         {"bad container", "vector V list std::string\n", "Test.bindings:1: vector rows are"},
+        {"handle to another class's missing hook", "class A native=a::A director\n  method void f(handle<A.g> c)\n",
+         "Test.bindings:2: A has no hook A.g"},
+        {"base that is not described", "class A native=a::A base=Z\n", "Test.bindings:1: A derives from unknown class Z"},
+        {"constant of another kind", "constant float PI = 3\n", "Test.bindings:1: constant rows are"},
     };
     for (const Case& c : cases)
     {
@@ -104,6 +108,36 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     EXPECT_NE(tests.find("Probe_CSharp_A_k__SWIG_1(const char* arg_a)"), std::string::npos);
     EXPECT_NE(tests.find("ProbeText(std::string(\"a-0\")), ProbeText(2)"), std::string::npos);
     EXPECT_EQ(tests.find("A_fOverloadsPassTheDeclaredDefaults"), std::string::npos);
+}
+
+TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
+{
+    const Generated generated = Generate("constant string NAME = \"n\"\n"
+                                         "constant int CODE = -7\n"
+                                         "class R native=a::R\n"
+                                         "  delete\n"
+                                         "delegate RCallback(ref<R> record)\n"
+                                         "class T native=a::T\n"
+                                         "  method void get(handle<S.done> callback)\n"
+                                         "class S native=a::S director service base=T\n"
+                                         "  hook done(int code) as Done callback=DoneCallback\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
+    for (const char* declaration : {"char* CSharp_NAME_get();", "int32_t CSharp_CODE_get();",
+                                    "void* CSharp_S_SWIGUpcast(void* jself);", "void* CSharp_S_retain(void* jself);",
+                                    "void CSharp_S_release(void* jself);"})
+        EXPECT_NE(header.find(declaration), std::string::npos) << declaration;
+    EXPECT_EQ(header.find("CSharp_T_retain"), std::string::npos) << "only service rows are use-counted";
+
+    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    EXPECT_NE(source.find("[target = static_cast<a::S*>(self), callback_handle](int a0) { target->done("),
+              std::string::npos)
+        << "a callback of the object binds the hook of the service containing it";
+
+    const std::string proxies = Read(generated.folder + "/out/BmlProxies.cpp");
+    EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
+    EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
+    EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// bml::ServiceTime: the server-time module as a binding service object. bml::Time is not
+// polymorphic, so the service part comes first and the time part follows it at a fixed
+// offset. The two hooks carry the results of bml::Time::get; here they do nothing, the
+// director forwards them to managed code. Main thread, like the service base.
+
+#include "bindings/native/Service.h"
+#include "source/talmor/core/NetworkTime.h"
+
+#include <memory>
+#include <string>
+
+namespace bml
+{
+class ServiceTime : public Time, public Service
+{
+public:
+    ServiceTime(IdentityBase* identity, const std::weak_ptr<ServiceListener>& listener)
+        : Time(identity), Service("ServiceTime", listener)
+    {
+    }
+
+    // The handle identifies the managed delegate; it is never dereferenced.
+    virtual void callErrorCallback(void* handle, int code, const std::string& message)
+    {
+        static_cast<void>(handle);
+        static_cast<void>(code);
+        static_cast<void>(message);
+    }
+    virtual void callTimeCallback(void* handle, long seconds)
+    {
+        static_cast<void>(handle);
+        static_cast<void>(seconds);
+    }
+};
+
+} // namespace bml

@@ -1,0 +1,162 @@
+// The members every callback delegate type has: Invoke runs combined delegates in order, the
+// native form converts texts and booleans (and refuses proxy parameters with "Cannot marshal
+// type"), and BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "platform/runtime/AsyncCall.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Bml;
+
+namespace BindingTest
+{
+namespace
+{
+class Calls : public System::Object
+{
+    ZZ_CLASS(Calls, System::Object);
+
+public:
+    static inline std::mutex s_Mutex;
+    static inline std::vector<std::string> s_Log;
+    static inline std::thread::id s_Thread;
+    static inline std::atomic<int> s_Completions{0};
+    static inline std::atomic<bool> s_StateSeen{false};
+
+    static void Note(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Log.push_back(line);
+        s_Thread = std::this_thread::get_id();
+    }
+    static void First(bool value) { Note(std::string("first ") + (value ? "true" : "false")); }
+    ZZ_METHOD(First);
+    static void Second(bool value) { Note(std::string("second ") + (value ? "true" : "false")); }
+    ZZ_METHOD(Second);
+    static void Refuse(bool) { Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "refused"); }
+    ZZ_METHOD(Refuse);
+    static void Done(Managed::AsyncResult* result)
+    {
+        s_StateSeen = result != nullptr && result->get_IsCompleted() &&
+                      Managed::ToUtf8(static_cast<System::String*>(result->get_AsyncState())) == "state";
+        s_Completions += 1;
+    }
+    ZZ_METHOD(Done);
+};
+
+// void (IAsyncResult result)
+struct AsyncCallback : System::MulticastDelegate
+{
+    ZZ_CLASS(AsyncCallback, System::MulticastDelegate);
+};
+
+std::vector<std::string> s_NativeCalls;
+void NativeFlag(uint32_t value)
+{
+    s_NativeCalls.push_back("flag " + std::to_string(value));
+}
+void NativeError(int32_t code, const char* message)
+{
+    s_NativeCalls.push_back("error " + std::to_string(code) + " " + (message != nullptr ? message : "<null>"));
+}
+
+class Delegates : public BindingFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BindingFixture::SetUpTestSuite();
+        static std::once_flag once;
+        std::call_once(once,
+                       []
+                       {
+                           Managed::RegisterClass<Calls>(TestImage());
+                           Managed::RegisterClass<AsyncCallback>(TestImage());
+                       });
+    }
+    void SetUp() override
+    {
+        std::lock_guard<std::mutex> lock(Calls::s_Mutex);
+        Calls::s_Log.clear();
+    }
+
+    static const Managed::Method* Method(const char* name)
+    {
+        return Managed::FindMethod(Managed::ClassOf<Calls>(), name, 1, 0);
+    }
+    static TestDevice_ResultCallback* Callback(const char* name)
+    {
+        return TestDevice_ResultCallback::New(nullptr, Method(name));
+    }
+    static std::vector<std::string> Log()
+    {
+        std::lock_guard<std::mutex> lock(Calls::s_Mutex);
+        return Calls::s_Log;
+    }
+};
+
+TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
+{
+    auto* both = static_cast<TestDevice_ResultCallback*>(Managed::CombineDelegates(Callback("First"), Callback("Second")));
+    both->Invoke(true);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"first true", "second true"}));
+}
+
+TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
+{
+    s_NativeCalls.clear();
+    TestDevice_ResultCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), true);
+    ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 3, S("lost é"));
+    ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 4, nullptr);
+    EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>"}));
+
+    EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), ByteList::New()); })),
+              "System.NotSupportedException: Cannot marshal type 'Bml.ByteList'.");
+}
+
+TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)
+{
+    Calls::s_Completions = 0;
+    Calls::s_StateSeen = false;
+    TestDevice_ResultCallback* callback = Callback("First");
+    auto* done = Managed::CreateDelegate(Managed::ClassOf<AsyncCallback>(), nullptr, Method("Done"));
+    Managed::AsyncResult* result = callback->BeginInvoke(false, done, S("state"));
+    Managed::Collect();
+    callback->EndInvoke(result);
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_EQ(Log(), std::vector<std::string>{"first false"});
+    {
+        std::lock_guard<std::mutex> lock(Calls::s_Mutex);
+        EXPECT_NE(Calls::s_Thread, std::this_thread::get_id());
+    }
+    for (int i = 0; i < 500 && Calls::s_Completions.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(Calls::s_Completions.load(), 1);
+    EXPECT_TRUE(Calls::s_StateSeen.load());
+
+    auto kind = [](System::Object* raised) { return Describe(raised); };
+    EXPECT_EQ(kind(Raised([&] { callback->EndInvoke(result); })),
+              "System.InvalidOperationException: EndInvoke can only be called once for each asynchronous operation.");
+    Managed::AsyncResult* other = callback->BeginInvoke(true, nullptr, nullptr);
+    EXPECT_EQ(kind(Raised([&] { Callback("First")->EndInvoke(other); })),
+              "System.InvalidOperationException: The IAsyncResult object provided does not match this delegate.");
+    callback->EndInvoke(other);
+    EXPECT_EQ(kind(Raised([&] { callback->EndInvoke(nullptr); })).rfind("System.ArgumentNullException", 0), 0u);
+}
+
+TEST_F(Delegates, EndInvokeRaisesWhatTheCallThrew)
+{
+    TestDevice_ResultCallback* refusing = Callback("Refuse");
+    Managed::AsyncResult* result = refusing->BeginInvoke(true, nullptr, nullptr);
+    EXPECT_EQ(Describe(Raised([&] { refusing->EndInvoke(result); })), "System.InvalidOperationException: refused");
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,204 @@
+// Service objects and derived proxies: a wrapper retains its service and sees the service's
+// module part through the base conversion, release hands a service back to its listener,
+// hooks reach managed delegates through the service's director, and the module's constants
+// come from the native side.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/BmlDirectors.h"
+#include "bindings/BmlEntryPoints.h"
+#include "source/talmor/core/DeviceIdentity.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Bml;
+
+namespace BindingTest
+{
+namespace
+{
+class TimeReceiver : public System::Object
+{
+    ZZ_CLASS(TimeReceiver, System::Object);
+
+public:
+    static inline std::vector<std::string> s_Calls;
+    static void OnError(int32_t code, System::String* message)
+    {
+        s_Calls.push_back("error " + std::to_string(code) + " " + Managed::ToUtf8(message));
+    }
+    ZZ_METHOD(OnError);
+    static void OnTime(int64_t seconds) { s_Calls.push_back("time " + std::to_string(seconds)); }
+    ZZ_METHOD(OnTime);
+};
+
+// Stands in for the service manager: deletes a service when its last user lets it go.
+class Listener : public bml::ServiceListener
+{
+public:
+    Listener() : m_Self(this, bml::null_deleter()) {}
+    void onServiceReleased(bml::Service* service) override
+    {
+        m_Released.push_back(service);
+        delete service;
+    }
+    std::weak_ptr<bml::ServiceListener> Weak() const { return m_Self; }
+    const std::vector<bml::Service*>& Released() const { return m_Released; }
+
+private:
+    std::shared_ptr<bml::ServiceListener> m_Self;
+    std::vector<bml::Service*> m_Released;
+};
+
+class Services : public BindingFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BindingFixture::SetUpTestSuite();
+        static std::once_flag once;
+        std::call_once(once, [] { Managed::RegisterClass<TimeReceiver>(TestImage()); });
+    }
+
+    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    {
+        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<TimeReceiver>(), method, arguments, 0));
+    }
+};
+
+TEST_F(Services, WrapperRetainsTheServiceAndHoldsItsModulePart)
+{
+    Listener listener;
+    auto* service = new SwigDirector_ServiceTime(nullptr, listener.Weak());
+    bml::ServiceTime* self = service;
+    bml::Time* timePart = service;
+    ASSERT_NE(static_cast<void*>(timePart), static_cast<void*>(self)) << "the time part should follow the service part";
+
+    ServiceTime* first = ServiceTime::Wrap(self, false);
+    ServiceTime* second = ServiceTime::Wrap(self, false);
+    EXPECT_EQ(self->getUseCount(), 2);
+    EXPECT_EQ(ServiceTime::getCPtr(first), self);
+    EXPECT_EQ(Time::getCPtr(first), timePart);
+    EXPECT_EQ(BmlPINVOKE::ServiceTime_SWIGUpcast(self), timePart);
+    EXPECT_EQ(BmlPINVOKE::ServiceTime_SWIGUpcast(nullptr), nullptr);
+
+    // A wrapper never owns its service: disposing both leaves it alive and counted.
+    first->Dispose();
+    second->Dispose();
+    EXPECT_EQ(ServiceTime::getCPtr(first), nullptr);
+    EXPECT_EQ(Time::getCPtr(first), nullptr);
+    EXPECT_TRUE(listener.Released().empty());
+    EXPECT_EQ(BmlPINVOKE::ServiceTime_retain(self), self);
+    EXPECT_EQ(self->getUseCount(), 3);
+
+    BmlPINVOKE::ServiceTime_release(nullptr);
+    for (int i = 0; i < 2; ++i)
+        BmlPINVOKE::ServiceTime_release(self);
+    EXPECT_TRUE(listener.Released().empty());
+    BmlPINVOKE::ServiceTime_release(self);
+    EXPECT_EQ(listener.Released(), std::vector<bml::Service*>{self});
+}
+
+TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
+{
+    Listener listener;
+    auto* service = new SwigDirector_ServiceTime(nullptr, listener.Weak());
+    bml::ServiceTime* self = service;
+    ServiceTime* wrapper = ServiceTime::Wrap(self, false);
+    System::Delegate* onError = Make<ServiceTime_ErrorCallback>("OnError", 2);
+    System::Delegate* onTime = Make<ServiceTime_TimeCallback>("OnTime", 1);
+    TimeReceiver::s_Calls.clear();
+
+    BmlPINVOKE::ServiceTime_callErrorCallback(self, Bml::detail::NewCallbackHandle(onError), 7, S("late"));
+    // The platform's long keeps its low 32 bits.
+    BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 0x100000005);
+    // The class's own hook does nothing.
+    BmlPINVOKE::ServiceTime_callTimeCallbackSwigExplicitServiceTime(self, Bml::detail::NewCallbackHandle(onTime), 9);
+    EXPECT_EQ(TimeReceiver::s_Calls, (std::vector<std::string>{"error 7 late", "time 5"}));
+    BmlPINVOKE::ServiceTime_callErrorCallback(self, 0, 1, nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
+
+    // Once its last wrapper is gone the director calls nothing.
+    wrapper->Dispose();
+    BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 1);
+    EXPECT_EQ(TimeReceiver::s_Calls.size(), 2u);
+    BmlPINVOKE::ServiceTime_release(self);
+    EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
+{
+    // Nothing listens on port 1: the request fails and its error comes back in an update.
+    lang::Ptr<bml::TalmorDeviceIdentity> identity(
+        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
+    Listener listener;
+    auto* service = new SwigDirector_ServiceTime(identity.get(), listener.Weak());
+    ServiceTime* wrapper = ServiceTime::Wrap(static_cast<bml::ServiceTime*>(service), false);
+    TimeReceiver::s_Calls.clear();
+    wrapper->Get(Make<ServiceTime_TimeCallback>("OnTime", 1), Make<ServiceTime_ErrorCallback>("OnError", 2));
+    for (int i = 0; i < 500 && TimeReceiver::s_Calls.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Cloud::Update();
+    }
+    ASSERT_EQ(TimeReceiver::s_Calls.size(), 1u);
+    EXPECT_EQ(TimeReceiver::s_Calls[0].rfind("error ", 0), 0u) << TimeReceiver::s_Calls[0];
+    wrapper->Dispose();
+    BmlPINVOKE::ServiceTime_release(static_cast<bml::ServiceTime*>(service));
+    EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+TEST_F(Services, DerivedRecordReachesItsBasePartThroughTheConversion)
+{
+    Social_SharingResponse* response = Social_SharingResponse::New();
+    response->set_sharedPostId(S("post-1"));
+    response->set_socialNetworkMessage(S("shared"));
+    auto* native = static_cast<bml::Social::SharingResponse*>(Social_SharingResponse::getCPtr(response));
+    EXPECT_EQ(native->sharedPostId, "post-1");
+    EXPECT_EQ(native->socialNetworkMessage, "shared");
+    EXPECT_EQ(Social_Response::getCPtr(response), static_cast<bml::Social::Response*>(native));
+    EXPECT_EQ(response->get_socialNetworkReturnCode(), BmlModule::RETURN_CODE_UNDEFINED);
+    response->Dispose();
+    response->Dispose();
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { response->get_socialNetworkMessage(); }))->m_Name,
+              "NullReferenceException");
+}
+
+TEST_F(Services, ModuleConstantsAreReadFromTheNativeSide)
+{
+    const std::pair<System::String* (*)(), const char*> cases[] = {
+        {&BmlModule::get_SERVICE_FACEBOOK, "Facebook"}, {&BmlModule::get_SERVICE_WEIBO, "Weibo"},
+        {&BmlModule::get_SERVICE_TWITTER, "Twitter"},   {&BmlModule::get_SERVICE_OTHERS, "Others"},
+        {&BmlModule::get_SERVICE_PLATFORM, "Platform"}, {&BmlModule::get_SERVICE_KAKAOTALK, "KakaoTalk"},
+        {&BmlModule::get_DEFAULT_GROUP_ID, "reelstv"},
+    };
+    for (const auto& [getter, expected] : cases)
+    {
+        System::String* first = getter();
+        System::String* second = getter();
+        EXPECT_NE(first, second) << expected;
+        EXPECT_EQ(Managed::ToUtf8(first), expected);
+        EXPECT_EQ(Managed::ToUtf8(second), expected);
+    }
+    EXPECT_EQ(BmlModule::RETURN_CODE_UNDEFINED, -32767);
+    EXPECT_EQ(BmlModule::RETURN_CODE_UNDEFINED, bml::Social::Response().socialNetworkReturnCode);
+}
+
+TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
+{
+    Managed::Image* image = RegisterBmlAssembly();
+    EXPECT_EQ(RegisterBmlAssembly(), image);
+    EXPECT_EQ(Managed::OpenAssembly("Bml.dll"), image);
+    EXPECT_EQ(Managed::FindClass(image, "Bml", "BmlModule"), Managed::ClassOf<BmlModule>());
+    EXPECT_EQ(Managed::FindClass(image, "Bml", "ServiceTime"), Managed::ClassOf<ServiceTime>());
+    EXPECT_EQ(Managed::ClassOf<ServiceTime>()->m_Parent, Managed::ClassOf<Time>());
+}
+
+} // namespace
+} // namespace BindingTest
