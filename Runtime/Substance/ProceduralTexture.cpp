@@ -78,7 +78,8 @@ void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     UpdateFormat();
-    if (GetUploadState() == 0)
+    // Tools load without a device; the placeholder goes up once there is one.
+    if (GetUploadState() == 0 && IsGfxDevice())
         UploadPlaceholder();
 }
 
