@@ -771,3 +771,9 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
             m_SavedProperties.colors.emplace(PropertyNameToID(name.name.c_str()), ColorRGBAf(c.r, c.g, c.b, c.a));
     }
 }
+
+// Derived materials (the procedural material) transfer the material part through these.
+template void Material::Transfer(StreamedBinaryWrite&);
+template void Material::Transfer(StreamedBinaryRead&);
+template void Material::Transfer(RemapPPtrTransfer&);
+template void Material::Transfer(TypeTreeGenerator&);

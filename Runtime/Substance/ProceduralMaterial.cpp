@@ -1,6 +1,9 @@
 #include "Runtime/Substance/ProceduralMaterial.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
@@ -9,9 +12,25 @@
 #include <algorithm>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralMaterial, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
 
 namespace
 {
+struct SerializedHash128
+{
+    uint8_t bytes[16] = {};
+    static const char* GetTypeString() { return "Hash128"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
+                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
+                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+            transfer.Transfer(bytes[i], kNames[i]);
+    }
+};
+
 bool IsSizeOrSeed(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
@@ -42,7 +61,10 @@ ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const 
     Object::AllocateInstanceID(material);
     material->Reset();
     material->m_Package = package;
+    material->m_SubstancePackage = package;
     material->m_PrototypeName = prototype.empty() ? std::string(material->GetName()) : prototype;
+    for (ProceduralTexture* texture : textures)
+        material->m_Textures.emplace_back(texture);
     material->m_TextureObjects = std::move(textures);
     material->m_Inputs = std::move(inputs);
     if (material->m_TextureObjects.empty() || package == nullptr ||
@@ -61,6 +83,8 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     Object::AllocateInstanceID(clone);
     clone->Reset();
     clone->m_Package = m_Package;
+    clone->m_SubstancePackage = m_SubstancePackage;
+    clone->m_Textures = m_Textures;
     clone->m_PrototypeName = m_PrototypeName;
     clone->m_Width = m_Width;
     clone->m_Height = m_Height;
@@ -82,6 +106,7 @@ void ProceduralMaterial::CloneTexturesForInstance()
     m_Flags &= ~kFlagCloneTextures;
     for (ProceduralTexture*& texture : m_TextureObjects)
         texture = texture != nullptr ? ProceduralTexture::Clone(*texture, this) : nullptr;
+    m_Textures.assign(m_TextureObjects.begin(), m_TextureObjects.end());
     if (std::find(m_TextureObjects.begin(), m_TextureObjects.end(), nullptr) != m_TextureObjects.end())
         m_Flags |= kFlagBroken;
     for (SubstanceInput& input : m_Inputs)
@@ -89,6 +114,104 @@ void ProceduralMaterial::CloneTexturesForInstance()
     if (m_LoadingBehavior == 0 || m_LoadingBehavior == 5)
         m_Flags |= kFlagQueuedForLinking;
     GetProceduralGenerationQueue()->QueueForLinking(this);
+}
+
+template <class TransferFunction> void ProceduralMaterial::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_GenerateMipmaps, "m_GenerateMipmaps");
+    transfer.Align();
+    transfer.Transfer(m_Textures, "m_Textures");
+    transfer.Transfer(m_Flags, "m_Flags");
+    if constexpr (TransferFunction::kIsReading)
+        m_Flags &= ~(0x1u | kFlagInputChangedDeferred);
+    else
+        m_Flags &= ~kFlagInputChangedDeferred;
+    transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
+    transfer.Transfer(m_SubstancePackage, "m_SubstancePackage");
+    {
+        std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
+        transfer.Transfer(m_Inputs, "m_Inputs");
+        if constexpr (TransferFunction::kIsReading)
+            for (SubstanceInput& input : m_Inputs)
+                input.flags = (input.flags & ~(kSubstanceInputChanged | kSubstanceInputMustSend)) |
+                              kSubstanceInputMustSend;
+    }
+    transfer.Transfer(m_PrototypeName, "m_PrototypeName");
+    transfer.Align();
+    if (m_PrototypeName.empty())
+        m_PrototypeName = GetName();
+    transfer.Transfer(m_AnimationUpdateRate, "m_AnimationUpdateRate");
+    SerializedHash128 hash;
+    std::copy(std::begin(m_Hash), std::end(m_Hash), hash.bytes);
+    transfer.Transfer(hash, "m_Hash");
+    if constexpr (TransferFunction::kIsReading)
+        std::copy(std::begin(hash.bytes), std::end(hash.bytes), m_Hash);
+}
+
+void ProceduralMaterial::ResolveReferences()
+{
+    if (m_Textures.empty())
+    {
+        m_Flags |= kFlagBroken;
+        return;
+    }
+    m_Package = m_SubstancePackage;
+    if (m_Package == nullptr)
+    {
+        m_SubstancePackage = nullptr;
+        if (m_LoadingBehavior != 3)
+        {
+            m_Flags |= kFlagBroken;
+            return;
+        }
+    }
+    m_TextureObjects.assign(m_Textures.size(), nullptr);
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = m_Textures[i];
+        if (texture == nullptr)
+        {
+            m_Flags |= kFlagBroken;
+            return;
+        }
+        m_TextureObjects[i] = texture;
+        if (texture->m_Material == nullptr)
+            texture->m_Material = this;
+    }
+}
+
+void ProceduralMaterial::ResolveAlphaSources()
+{
+    for (ProceduralTexture* texture : m_TextureObjects)
+    {
+        if (texture == nullptr || texture->m_AlphaSource == 0 || (texture->m_AlphaSourceUID >> 32) != 0)
+            continue;
+        for (ProceduralTexture* source : m_TextureObjects)
+            if (source != nullptr && source->m_Type == texture->m_AlphaSource)
+            {
+                texture->m_AlphaSourceUID = (texture->m_AlphaSourceUID & 0xffffffffull) |
+                                            (static_cast<uint64_t>(source->GetPackageOutput()) << 32);
+                break;
+            }
+    }
+}
+
+void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    ProceduralGenerationQueue* queue = GetProceduralGenerationQueue();
+    if ((mode & 2) == 0)
+    {
+        ResolveReferences();
+        ResolveAlphaSources();
+        if (queue != nullptr && m_LoadingBehavior != 0 && m_LoadingBehavior != 5)
+            queue->RequestGeneration(this);
+    }
+    if (queue != nullptr)
+        queue->RegisterAnimated(this);
 }
 
 void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceValue& value)

@@ -2,10 +2,11 @@
 // ProceduralMaterial (class 185): a material whose textures are outputs of a procedural
 // graph in a package. Generation is asynchronous: the material queues itself and its
 // changed input values with the generation queue, is linked by PackSubstances, and its
-// results are uploaded into its textures at the next queue step. Not in the class
-// registry; made from code. Main thread, except ApplyInputValue (also the worker).
+// results are uploaded into its textures at the next queue step. Made from code or loaded
+// from data. Main thread, except ApplyInputValue (also the worker).
 
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 #include "Runtime/Substance/SubstanceInput.h"
 
 #include <string>
@@ -33,6 +34,14 @@ public:
     explicit ProceduralMaterial(MemoryLabel label);
     ~ProceduralMaterial() override;
 
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    ZZ_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    // Resolves the package and the output textures; a missing one breaks the material.
+    void ResolveReferences();
+    // Output textures whose alpha comes from another output learn that output's identifier.
+    void ResolveAlphaSources();
+
     // Made from code, entered into the registry; needs the generation queue.
     static ProceduralMaterial* Create(SubstanceArchive* package, const std::string& prototype,
                                       std::vector<ProceduralTexture*> textures, std::vector<SubstanceInput> inputs);
@@ -56,13 +65,17 @@ public:
     // m_Height as log2; clamped to 1..4096.
     void GetOutputSize(int& width, int& height) const;
 
+    PPtr<SubstanceArchive> m_SubstancePackage;
     SubstanceArchive* m_Package = nullptr;
     SubstanceHandleRecord* m_Handle = nullptr;
     std::string m_PrototypeName;
     int32_t m_Width = 9;
     int32_t m_Height = 9;
+    bool m_GenerateMipmaps = true;
+    std::vector<PPtr<ProceduralTexture>> m_Textures;
     std::vector<ProceduralTexture*> m_TextureObjects;
     std::vector<SubstanceInput> m_Inputs;
+    uint8_t m_Hash[16] = {};
     int32_t m_AnimationUpdateRate = 42;
     float m_AnimationTime = 0.0f;
     uint32_t m_Flags = 0;

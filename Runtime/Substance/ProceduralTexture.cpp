@@ -1,6 +1,8 @@
 #include "Runtime/Substance/ProceduralTexture.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralTexture, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
 
 namespace
 {
@@ -17,6 +20,68 @@ constexpr uint32_t kBindToMaterial = 0x4;
 constexpr int32_t kFormatRGBA32 = 4;
 constexpr int32_t kFormatARGB32 = 5;
 } // namespace
+
+namespace
+{
+struct SerializedTextureParameters
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t mipLevels = 0;
+    int32_t textureFormat = 0;
+    static const char* GetTypeString() { return "TextureParameters"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(mipLevels, "mipLevels");
+        transfer.Transfer(textureFormat, "textureFormat");
+    }
+};
+} // namespace
+
+template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (!TransferFunction::kIsReading)
+        if (m_Material != nullptr)
+            m_SubstanceMaterial = m_Material;
+    transfer.Transfer(m_SubstanceMaterial, "m_SubstanceMaterial");
+    transfer.Transfer(m_SubstanceTextureUID, "m_SubstanceTextureUID");
+    transfer.Transfer(m_Type, "Type");
+    transfer.Transfer(m_AlphaSource, "AlphaSource");
+    transfer.Transfer(m_AlphaSourceUID, "m_AlphaSourceUID");
+    transfer.Transfer(m_AlphaSourceIsGrayscale, "AlphaSourceIsGrayscale");
+    transfer.Align();
+    transfer.Transfer(m_Mipmaps, "m_Mipmaps");
+    transfer.Transfer(m_Format, "Format");
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_BakedData, "m_BakedData");
+    transfer.Align();
+    SerializedTextureParameters parameters{m_BakedWidth, m_BakedHeight, m_BakedMipLevels, m_BakedFormat};
+    transfer.Transfer(parameters, "m_BakedParameters");
+    transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_BakedWidth = parameters.width;
+        m_BakedHeight = parameters.height;
+        m_BakedMipLevels = parameters.mipLevels;
+        m_BakedFormat = parameters.textureFormat;
+        // Only the formats the generator writes are kept; others show as RGBA32.
+        if (static_cast<uint32_t>(m_Format) > 3)
+            m_Format = 0;
+    }
+}
+
+void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateFormat();
+    // Tools load without a device; the placeholder goes up once there is one.
+    if (GetUploadState() == 0 && IsGfxDevice())
+        UploadPlaceholder();
+}
 
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // ProceduralTexture (class 186): one output of a procedural material, a 2D texture whose
 // pixels come from a generated result (or, until one exists, a one-pixel placeholder).
-// Not in the class registry; made from code. Main thread.
+// Made from code or loaded from data. Main thread.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +27,10 @@ class ProceduralTexture : public Texture
 public:
     explicit ProceduralTexture(MemoryLabel label) : Texture(label) {}
     ~ProceduralTexture() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    ZZ_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // A texture for output `packageOutput` of the graph, entered into the registry.
     static ProceduralTexture* Create(uint32_t packageOutput, int32_t format);
@@ -58,6 +64,7 @@ public:
     const std::vector<uint8_t>& GetReadablePixels() const { return m_BakedData; }
 
     ProceduralMaterial* m_Material = nullptr;
+    PPtr<ProceduralMaterial> m_SubstanceMaterial;
     uint64_t m_SubstanceTextureUID = 0;
     uint32_t m_SourceOutputUID = 0;
     int32_t m_Type = 0;
@@ -80,4 +87,8 @@ private:
     int32_t m_UploadMipCount = 0;
     int32_t m_UploadFormat = 60;
     std::vector<uint8_t> m_BakedData;
+    int32_t m_BakedWidth = 0;
+    int32_t m_BakedHeight = 0;
+    int32_t m_BakedMipLevels = 0;
+    int32_t m_BakedFormat = 0;
 };

@@ -1,9 +1,21 @@
 #include "Runtime/Substance/SubstanceArchive.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(SubstanceArchive, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
+
+template <class TransferFunction> void SubstanceArchive::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AssemblyData, "m_AssemblyData");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+        m_LinkedData.clear();
+}
 
 SubstanceArchive* SubstanceArchive::Create(std::vector<uint8_t> assembly)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // SubstanceArchive (class 184): a package holding the assembly bytes of procedural graphs
 // and, per prototype name, linked binaries that clones of the same graph share. Not in
-// the class registry; made from code. Main thread, except during a pack (one at a time).
+// Made from code or loaded from data (its name and assembly bytes; linked binaries are not
+// saved). Main thread, except during a pack (one at a time).
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <map>
 #include <set>
@@ -15,6 +17,9 @@ class SubstanceArchive : public NamedObject
     ZZ_OBJECT_CLASS_WITH_ID("SubstanceArchive", 184, NamedObject)
 public:
     explicit SubstanceArchive(MemoryLabel label) : NamedObject(label) {}
+
+    ZZ_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // A package with the given assembly bytes, entered into the object registry.
     static SubstanceArchive* Create(std::vector<uint8_t> assembly);

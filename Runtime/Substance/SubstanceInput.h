@@ -19,12 +19,30 @@ struct SubstanceValue
 {
     float scalar[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     PPtr<Texture2D> texture;
+
+    static const char* GetTypeString() { return "SubstanceValue"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(scalar[0], "scalar[0]");
+        transfer.Transfer(scalar[1], "scalar[1]");
+        transfer.Transfer(scalar[2], "scalar[2]");
+        transfer.Transfer(scalar[3], "scalar[3]");
+        transfer.Transfer(texture, "texture");
+    }
 };
 
 struct SubstanceEnumItem
 {
     int32_t value = 0;
     std::string text;
+
+    static const char* GetTypeString() { return "SubstanceEnumItem"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+        transfer.Transfer(text, "text");
+        transfer.Align();
+    }
 };
 
 // SubstanceInput::flags bits.
@@ -56,6 +74,30 @@ struct SubstanceInput
     std::vector<SubstanceEnumItem> enumValues;
     uint32_t flags = kSubstanceInputMustSend;
     std::set<uint32_t> alteredTexturesUID;
+
+    static const char* GetTypeString() { return "SubstanceInput"; }
+    // linkedIdentifier is runtime state and not saved.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Align();
+        transfer.Transfer(label, "label");
+        transfer.Align();
+        transfer.Transfer(group, "group");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(internalType, "internalType");
+        transfer.Transfer(internalIndex, "internalIndex");
+        transfer.Transfer(internalIdentifier, "internalIdentifier");
+        transfer.Transfer(componentLabels, "componentLabels");
+        transfer.Transfer(minimum, "minimum");
+        transfer.Transfer(maximum, "maximum");
+        transfer.Transfer(step, "step");
+        transfer.Transfer(flags, "flags");
+        transfer.Transfer(alteredTexturesUID, "alteredTexturesUID");
+        transfer.Transfer(enumValues, "enumValues");
+    }
 };
 
 // Scalars of an internal type that take part in clamping, comparing and copying (0: none).

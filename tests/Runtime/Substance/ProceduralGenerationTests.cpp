@@ -1,12 +1,16 @@
 // Procedural materials end to end: linking a package's graph, generating on the worker,
 // uploading at the queue's step, changing inputs, sharing a link, refusing bad packages.
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/LoadingHooks.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
@@ -19,9 +23,13 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "platform/substance/SubstanceAssembly.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 using namespace substance;
 
@@ -328,4 +336,179 @@ TEST_F(ProceduralGenerationTest, RendererInstanceClonesItsTexturesAndRebindsThem
     EXPECT_EQ(cloned, clone->GetTexture(mainTex)) << "the instance shows its own texture";
     EXPECT_EQ(flat, source->GetTexture(mainTex));
     EXPECT_TRUE(archive->HasLinkedData("tiles")) << "the instance's link is kept for other instances";
+}
+
+namespace
+{
+template <class T> T* MakeEmpty()
+{
+    auto* object = new T(kMemSubstance);
+    Object::AllocateInstanceID(object);
+    return object;
+}
+
+// The names of the top-level fields, in order.
+std::vector<std::string> TopLevelNames(Object& object)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : DescribeTypeTreeNodes(object))
+        if (line.rfind(' ', 0) != 0)
+            names.push_back(line.substr(0, line.find(':')));
+    return names;
+}
+} // namespace
+
+// A package, its textures and a material written and read back as a level would hold them,
+// then awoken: the loaded material links and generates the same pixels as the source.
+TEST_F(ProceduralGenerationTest, MaterialLoadedFromDataGeneratesLikeTheSource)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_Hash[0] = 7;
+    source->m_Hash[15] = 9;
+    source->m_LoadingBehavior = 2;
+    source->m_TextureObjects[1]->m_Type = 4;
+
+    SubstanceArchive* loadedArchive = Keep(MakeEmpty<SubstanceArchive>());
+    ReadObjectBytes(*loadedArchive, WriteObjectBytes(*archive));
+    EXPECT_EQ(archive->GetAssembly(), loadedArchive->GetAssembly());
+
+    std::vector<ProceduralTexture*> loadedTextures;
+    for (ProceduralTexture* texture : source->m_TextureObjects)
+    {
+        ProceduralTexture* loaded = Keep(MakeEmpty<ProceduralTexture>());
+        ReadObjectBytes(*loaded, WriteObjectBytes(*texture));
+        EXPECT_EQ(texture->m_SubstanceTextureUID, loaded->m_SubstanceTextureUID);
+        EXPECT_EQ(texture->m_Format, loaded->m_Format);
+        EXPECT_EQ(texture->m_Type, loaded->m_Type);
+        EXPECT_EQ(source->GetInstanceID(), loaded->m_SubstanceMaterial.GetInstanceID());
+        loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+        loadedTextures.push_back(loaded);
+    }
+
+    ProceduralMaterial* loaded = Keep(MakeEmpty<ProceduralMaterial>());
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
+    EXPECT_EQ(bytes.size(), ReadObjectBytes(*loaded, bytes));
+    EXPECT_EQ("tiles", loaded->m_PrototypeName);
+    EXPECT_EQ(2, loaded->m_LoadingBehavior);
+    EXPECT_EQ(7, loaded->m_Hash[0]);
+    EXPECT_EQ(9, loaded->m_Hash[15]);
+    ASSERT_EQ(4u, loaded->m_Inputs.size());
+    EXPECT_EQ(3.0f, loaded->FindInput("$outputsize")->value.scalar[0]);
+    ASSERT_EQ(2u, loaded->m_Textures.size());
+    EXPECT_EQ(archive->GetInstanceID(), loaded->m_SubstancePackage.GetInstanceID());
+    for (const SubstanceInput& input : loaded->m_Inputs)
+        EXPECT_EQ(kSubstanceInputMustSend, input.flags & (kSubstanceInputMustSend | kSubstanceInputChanged));
+
+    // The file's references, remapped to the loaded objects.
+    loaded->m_SubstancePackage = loadedArchive;
+    loaded->m_Textures = {loadedTextures[0], loadedTextures[1]};
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    queue.AdvanceGeneration();
+    loaded->m_LoadGeneration = queue.GetGeneration();
+    loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+    float fraction = 0.0f;
+    SubstanceLoadProgress progress{.progress = &fraction, .scale = 1.0f};
+    queue.WaitForLoadGeneration(&progress);
+    ASSERT_EQ(0u, loaded->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(loaded, loadedTextures[0]->m_Material);
+    EXPECT_FLOAT_EQ(1.0f, fraction);
+    EXPECT_EQ(8, loadedTextures[0]->GetDataWidth());
+    EXPECT_EQ(4, loadedTextures[0]->GetDataHeight());
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*loadedTextures[0], 5, 3));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), PixelAt(*loadedTextures[1], 4, 0));
+
+    loaded->SetInputValue("tint", Colour(0, 1, 0));
+    loaded->RequestRegeneration();
+    queue.WaitForLoadGeneration(nullptr);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*loadedTextures[0], 1, 1));
+}
+
+TEST_F(ProceduralGenerationTest, SavedLayoutsKeepTheirFieldOrder)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+
+    std::vector<std::string> names = TopLevelNames(*material);
+    auto width = std::find(names.begin(), names.end(), "m_Width");
+    ASSERT_NE(names.end(), width);
+    EXPECT_EQ((std::vector<std::string>{"m_Width", "m_Height", "m_GenerateMipmaps", "m_Textures", "m_Flags",
+                                        "m_LoadingBehavior", "m_SubstancePackage", "m_Inputs", "m_PrototypeName",
+                                        "m_AnimationUpdateRate", "m_Hash"}),
+              std::vector<std::string>(width, names.end()));
+
+    names = TopLevelNames(*material->m_TextureObjects[0]);
+    auto first = std::find(names.begin(), names.end(), "m_SubstanceMaterial");
+    ASSERT_NE(names.end(), first);
+    EXPECT_EQ((std::vector<std::string>{"m_SubstanceMaterial", "m_SubstanceTextureUID", "Type", "AlphaSource",
+                                        "m_AlphaSourceUID", "AlphaSourceIsGrayscale", "m_Mipmaps", "Format",
+                                        "m_TextureSettings", "m_BakedData", "m_BakedParameters", "m_LightmapFormat",
+                                        "m_ColorSpace"}),
+              std::vector<std::string>(first, names.end()));
+}
+
+TEST_F(ProceduralGenerationTest, InputRecordsSurviveARoundTrip)
+{
+    SubstanceInput input = MakeInput("pattern", 42, 1, {2});
+    input.label = "Pattern";
+    input.group = "Looks";
+    input.type = kSubstanceInputTypeEnumeration;
+    input.componentLabels = {"x"};
+    input.minimum = 0.0f;
+    input.maximum = 3.0f;
+    input.step = 1.0f;
+    input.flags = kSubstanceInputClamp;
+    input.alteredTexturesUID = {13, 10};
+    input.enumValues = {{0, "bricks"}, {2, "tiles"}};
+    input.linkedIdentifier = 99; // runtime only
+
+    SubstanceInput loaded;
+    const std::vector<uint8_t> bytes = WriteValueBytes(input);
+    EXPECT_EQ(bytes.size(), ReadValueBytes(loaded, bytes));
+    EXPECT_EQ(input.name, loaded.name);
+    EXPECT_EQ(input.label, loaded.label);
+    EXPECT_EQ(input.group, loaded.group);
+    EXPECT_EQ(input.type, loaded.type);
+    EXPECT_EQ(2.0f, loaded.value.scalar[0]);
+    EXPECT_EQ(42u, loaded.internalIdentifier);
+    EXPECT_EQ(input.componentLabels, loaded.componentLabels);
+    EXPECT_EQ(3.0f, loaded.maximum);
+    EXPECT_EQ(input.flags, loaded.flags);
+    EXPECT_EQ(input.alteredTexturesUID, loaded.alteredTexturesUID);
+    ASSERT_EQ(2u, loaded.enumValues.size());
+    EXPECT_EQ("tiles", loaded.enumValues[1].text);
+    EXPECT_EQ(0u, loaded.linkedIdentifier);
+}
+
+// Data without textures, with a package or a texture that is not there: the material is
+// broken and never linked.
+TEST_F(ProceduralGenerationTest, MaterialDataWithMissingReferencesBreaksTheMaterial)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*source);
+
+    struct Case
+    {
+        const char* what;
+        bool empty;
+        void (*damage)(ProceduralMaterial&);
+    };
+    const Case cases[] = {
+        {"no data", true, [](ProceduralMaterial&) {}},
+        {"no package", false, [](ProceduralMaterial& m) { m.m_SubstancePackage = nullptr; }},
+        {"unknown texture", false, [](ProceduralMaterial& m) { m.m_Textures[1].SetInstanceID(0x7ffffff0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProceduralMaterial* loaded = Keep(MakeEmpty<ProceduralMaterial>());
+        if (!c.empty)
+            ReadObjectBytes(*loaded, bytes);
+        c.damage(*loaded);
+        loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_NE(0u, loaded->m_Flags & ProceduralMaterial::kFlagBroken);
+        GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+        EXPECT_EQ(nullptr, loaded->GetHandleRecord());
+    }
 }
