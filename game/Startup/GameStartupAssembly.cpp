@@ -1,6 +1,7 @@
 #include "game/Startup/GameStartupAssembly.h"
 
 #include "game/Startup/AnimationCheck.h"
+#include "game/Startup/AnimatorCheck.h"
 #include "game/Startup/BuildModeCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/ConfigCheck.h"
@@ -42,6 +43,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<FrameLogger>(image);
                        Managed::RegisterClass<SoundCheck>(image);
                        Managed::RegisterClass<AnimationCheck>(image);
+                       Managed::RegisterClass<AnimatorCheck>(image);
                        Managed::RegisterClass<CipherFileCheck>(image);
                        Managed::RegisterClass<SaveDataCheck>(image);
                        Managed::RegisterClass<ProgressCheck>(image);

@@ -1,0 +1,310 @@
+// Animators in the real player: the test writes clips (muscle clips of dense samples bound
+// to children's positions), controllers and rigs whose roots hold the animators, builds the
+// Data folder with zozez-data and runs the headless player. The children's AnimationCheck
+// logs their transforms after the frame's animation, so every logged position must be the
+// layers' result at that time.
+#include "Runtime/Utilities/CRC32.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 50;
+// The animator advances by every frame's step, the first frame's nominal step at game time 0
+// included, so its state time runs this far ahead of the game time.
+constexpr double kFirstFrameStep = 0.02;
+// Entries of a muscle clip's index array.
+constexpr int kMuscleIndexCount = 134;
+
+std::string Hash(const char* text)
+{
+    return std::to_string(ComputeCRC32(text, std::strlen(text)));
+}
+
+// A one-second clip of dense samples (start row, end row) bound to the positions of the
+// named children, three curves each.
+std::string Clip(const char* name, const std::vector<const char*>& children, const std::vector<float>& start,
+                 const std::vector<float>& end, bool loop, const std::vector<float>& constants = {},
+                 const std::string& extra = "")
+{
+    std::string samples, deltas, bindings, constant;
+    for (float v : start)
+        samples += (samples.empty() ? "" : ", ") + std::to_string(v);
+    for (size_t i = 0; i < end.size(); ++i)
+    {
+        samples += ", " + std::to_string(end[i]);
+        deltas += std::string(i == 0 ? "" : ", ") + "{\"m_Start\": " + std::to_string(start[i]) +
+                  ", \"m_Stop\": " + std::to_string(end[i]) + "}";
+    }
+    for (float v : constants)
+    {
+        constant += (constant.empty() ? "" : ", ") + std::to_string(v);
+        deltas += ", {\"m_Start\": " + std::to_string(v) + ", \"m_Stop\": " + std::to_string(v) + "}";
+    }
+    for (const char* child : children)
+        bindings += std::string(bindings.empty() ? "" : ", ") + "{\"path\": " + Hash(child) +
+                    ", \"attribute\": 1, \"classID\": 4}";
+    return std::string(R"( {"class": "AnimationClip", "id": ")") + name + R"(",
+  "fields": {"m_Name": ")" + name + R"(", "m_AnimationType": 2, "m_MuscleClipSize": 1,
+   "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": )" + (loop ? "true" : "false") + R"(,
+     "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 2, "m_CurveCount": )" + std::to_string(start.size()) +
+           R"(, "m_SampleRate": 1, "m_SampleArray": [)" + samples + R"(]},
+                         "m_ConstantClip": {"data": [)" + constant + R"(]}}},
+     "m_ValueArrayDelta": [)" + deltas + "]" + extra + R"(},
+   "m_ClipBindingConstant": {"genericBindings": [)" + bindings + R"(]}}},
+)";
+}
+
+// A looping state playing clip-table entry `entry`, with its transitions.
+std::string State(int entry, const std::string& transitions = "")
+{
+    return R"({"data": {"m_NameID": )" + std::to_string(11 + entry) + R"(, "m_Speed": 1, "m_Loop": true,
+    "m_BlendTreeConstantIndexArray": [0],
+    "m_LeafInfoArray": [{"m_IDArray": [1], "m_IndexOffset": )" +
+           std::to_string(entry) + R"(}],
+    "m_TransitionConstantArray": [)" + transitions + R"(],
+    "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": 1, "m_Duration": 1}}]}}]}})";
+}
+
+// A state machine of one looping state playing clip-table entry `entry`.
+std::string Machine(int entry)
+{
+    return R"({"data": {"m_MotionSetCount": 1, "m_StateConstantArray": [)" + State(entry) + "]}}";
+}
+
+// An immediate transition to `destination` when the trigger `name` is set.
+std::string OnTrigger(const char* name, int destination)
+{
+    return R"({"data": {"m_DestinationState": )" + std::to_string(destination) +
+           R"(, "m_Atomic": true, "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" +
+           Hash(name) + "}}]}}";
+}
+
+const char* const kIdentity = R"({"t": {"x": 0, "y": 0, "z": 0, "w": 0}, "q": {"x": 0, "y": 0, "z": 0, "w": 1},
+ "s": {"x": 1, "y": 1, "z": 1, "w": 1}})";
+
+// Walk moves Bone along x; Lift, on an additive layer at half weight, raises it; Hold, on a
+// layer masked to Tail, would pin both children but reaches only Tail.
+std::string Assets()
+{
+    return R"({"objects": [
+ {"class": "MonoScript", "id": "AnimationCheck",
+  "fields": {"m_Name": "AnimationCheck", "m_ClassName": "AnimationCheck", "m_Namespace": "",
+             "m_AssemblyName": "Assembly-CSharp.dll"}},
+)" + Clip("Walk", {"Bone"}, {0, 1, 0}, {10, 1, 0}, true) +
+           Clip("Lift", {"Bone"}, {0, 0, 0}, {0, 2, 0}, true) +
+           Clip("Hold", {"Bone", "Tail"}, {20, 0, 0, 5, 0, 0}, {20, 0, 0, 5, 0, 0}, true) +
+           R"( {"class": "AnimatorController", "id": "Moves", "fields": {"m_Name": "Moves",
+  "m_AnimationClips": ["Walk", "Lift", "Hold"],
+  "m_Controller": {
+  "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_StateMachineIndex": 0}},
+                   {"data": {"m_DefaultWeight": 0.5, "m_StateMachineIndex": 1, "(int&)m_LayerBlendingMode": 1}},
+                   {"data": {"m_DefaultWeight": 1, "m_StateMachineIndex": 2,
+                             "m_SkeletonMask": {"data": {"m_Data": [{"m_PathHash": )" +
+           Hash("Tail") + R"(, "m_Weight": 1}]}}}}],
+  "m_StateMachineArray": [)" +
+           Machine(0) + ", " + Machine(1) + ", " + Machine(2) + R"(]}}}
+]})";
+}
+
+const char* const kScene = R"({"objects": [
+ {"class": "GameObject", "fields": {"m_Name": "Rig", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animator", "fields": {"m_Controller": "Moves"}}],
+  "children": [
+   {"class": "GameObject", "fields": {"m_Name": "Bone", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]},
+   {"class": "GameObject", "fields": {"m_Name": "Tail", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]}]},
+ {"class": "RenderSettings"}
+]})";
+
+
+// Stride moves the avatar's root-motion bone "Hips" and its motion curves forward by a metre a
+// second; Sweep, Rest and Back move "Lever" and are the states of a machine that leaves Sweep
+// for Back on the trigger "Stop" (checked first) and for Rest on "Go".
+std::string MotionAssets()
+{
+    std::string indices = "3, 4, 5, 6, 7, 8, 9";
+    for (int i = 7; i < kMuscleIndexCount; ++i)
+        indices += ", -1";
+    const std::string skeleton = R"({"data": {"m_Node": [{"m_ParentId": -1, "m_AxesId": -1}, {"m_ParentId": 0, "m_AxesId": -1}],
+                                "m_ID": [0, )" + Hash("Hips") + "]}}";
+    const std::string pose = std::string(R"({"data": {"m_X": [)") + kIdentity + ", " + kIdentity + "]}}";
+    return R"({"objects": [
+ {"class": "MonoScript", "id": "AnimationCheck",
+  "fields": {"m_Name": "AnimationCheck", "m_ClassName": "AnimationCheck", "m_Namespace": "",
+             "m_AssemblyName": "Assembly-CSharp.dll"}},
+ {"class": "MonoScript", "id": "AnimatorCheck",
+  "fields": {"m_Name": "AnimatorCheck", "m_ClassName": "AnimatorCheck", "m_Namespace": "",
+             "m_AssemblyName": "Assembly-CSharp.dll"}},
+)" + Clip("Stride", {"Hips"}, {0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 1}, false, {0, 0, 0, 1},
+                   R"(, "m_IndexArray": [)" + indices + "]") +
+           Clip("Sweep", {"Lever"}, {0, 0, 0}, {10, 0, 0}, true) + Clip("Rest", {"Lever"}, {100, 0, 0}, {100, 0, 0}, true) +
+           Clip("Back", {"Lever"}, {-100, 0, 0}, {-100, 0, 0}, true) +
+           R"( {"class": "Avatar", "id": "Strider", "fields": {"m_Name": "Strider", "m_Avatar": {
+  "m_AvatarSkeleton": )" + skeleton + R"(, "m_AvatarSkeletonPose": )" + pose + R"(, "m_DefaultPose": )" + pose + R"(,
+  "m_SkeletonNameIDArray": [0, )" + Hash("Hips") + R"(], "m_RootMotionBoneIndex": 1,
+  "m_RootMotionSkeleton": )" + skeleton + R"(, "m_RootMotionSkeletonPose": )" + pose + R"(,
+  "m_RootMotionSkeletonIndexArray": [0, 1]}}},
+ {"class": "AnimatorController", "id": "Strides", "fields": {"m_Name": "Strides", "m_AnimationClips": ["Stride"],
+  "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1}}], "m_StateMachineArray": [)" +
+           Machine(0) + R"(]}}},
+ {"class": "AnimatorController", "id": "Switches", "fields": {"m_Name": "Switches",
+  "m_AnimationClips": ["Sweep", "Rest", "Back"],
+  "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1}}],
+   "m_StateMachineArray": [{"data": {"m_MotionSetCount": 1, "m_StateConstantArray": [)" +
+           State(0, OnTrigger("Stop", 2) + ", " + OnTrigger("Go", 1)) + ", " + State(1) + ", " + State(2) + R"(]}}],
+   "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Hash("Go") + R"(, "m_Type": 9, "m_Index": 0},
+                                          {"m_ID": )" + Hash("Stop") + R"(, "m_Type": 9, "m_Index": 1}]}},
+   "m_DefaultValues": {"data": {"m_BoolValues": [false, false]}}}}}
+]})";
+}
+
+// Walker moves by the root motion; Guided has the same animator but its AnimatorCheck takes
+// the motion over; Switch's AnimatorCheck pulls the triggers at 0.3 s.
+const char* const kMotionScene = R"({"objects": [
+ {"class": "GameObject", "fields": {"m_Name": "Walker", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animator", "fields": {"m_Avatar": "Strider", "m_Controller": "Strides", "m_ApplyRootMotion": true}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}],
+  "children": [{"class": "GameObject", "fields": {"m_Name": "Hips", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]}]},
+ {"class": "GameObject", "fields": {"m_Name": "Guided", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animator", "fields": {"m_Avatar": "Strider", "m_Controller": "Strides", "m_ApplyRootMotion": true}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimatorCheck", "m_Step": 0.5}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}],
+  "children": [{"class": "GameObject", "id": "GuidedHips", "fields": {"m_Name": "Hips", "m_IsActive": true},
+    "components": [{"class": "Transform"}]}]},
+ {"class": "GameObject", "fields": {"m_Name": "Switch", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animator", "fields": {"m_Controller": "Switches"}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimatorCheck", "m_TriggerTime": 0.3}}],
+  "children": [{"class": "GameObject", "fields": {"m_Name": "Lever", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]}]},
+ {"class": "RenderSettings"}
+]})";
+
+struct Sample
+{
+    double time, x, y, z;
+};
+
+// Builds the sources' Data folder and runs the headless player over it for `frames` frames.
+ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const std::string& assets, int frames)
+{
+    const std::string sources = CopyDataSources((name + "-sources").c_str());
+    WriteFile(sources + "/scenes/Main.json", scene);
+    WriteFile(sources + "/assets/Rig.json", assets);
+    const std::string data = MakeTestTempDir((name + "-data").c_str()) + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    if (build.status != 0)
+        return build;
+    const std::string out = MakeTestTempDir((name + "-run").c_str());
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(frames) + " -datafolder '" + data +
+                                             "' -savefolder '" + out + "/save'");
+}
+
+std::vector<Sample> Samples(const std::string& output, const std::string& name)
+{
+    std::vector<Sample> samples;
+    std::istringstream lines(output);
+    std::string line;
+    const std::string prefix = "AnimationCheck: " + name + " at ";
+    while (std::getline(lines, line))
+    {
+        Sample s{};
+        if (line.compare(0, prefix.size(), prefix) == 0 &&
+            std::sscanf(line.c_str() + prefix.size(), "%lf position %lf %lf %lf", &s.time, &s.x, &s.y, &s.z) == 4)
+            samples.push_back(s);
+    }
+    return samples;
+}
+} // namespace
+
+TEST(PlayerAnimatorTest, AGenericRigFromTheDataPlaysItsBaseAdditiveAndMaskedLayersIntoItsChildren)
+{
+    const ProgramRun run = BuildAndRun("player-animator", kScene, Assets(), kFrames);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::vector<Sample> samples = Samples(run.output, "Bone");
+    ASSERT_EQ(samples.size(), size_t(kFrames)) << run.output;
+    ASSERT_GT(samples.back().time, 1.2) << "the run must cover a loop";
+    // Near a loop's end the wrapped x jumps; skip the frames within rounding of it.
+    for (const Sample& got : samples)
+    {
+        const double t = got.time + kFirstFrameStep;
+        const double u = t - std::floor(t);
+        if (u > 1.0 - 1e-4 || u < 1e-4)
+            continue;
+        EXPECT_NEAR(got.x, 10.0 * u, 1e-3) << "at " << got.time << "\n" << run.output;
+        EXPECT_NEAR(got.y, 1.0 + u, 1e-3) << "at " << got.time;
+        EXPECT_NEAR(got.z, 0.0, 1e-4) << "at " << got.time;
+    }
+    const std::vector<Sample> tail = Samples(run.output, "Tail");
+    ASSERT_EQ(tail.size(), size_t(kFrames));
+    for (const Sample& got : tail)
+    {
+        EXPECT_NEAR(got.x, 5.0, 1e-4) << "at " << got.time;
+        EXPECT_NEAR(got.y, 0.0, 1e-4) << "at " << got.time;
+    }
+}
+
+TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptTriggersDriveTransitions)
+{
+    constexpr int kMotionFrames = 25; // within the one-second stride
+    const ProgramRun run = BuildAndRun("player-animator-motion", kMotionScene, MotionAssets(), kMotionFrames);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::vector<Sample> walker = Samples(run.output, "Walker");
+    const std::vector<Sample> hips = Samples(run.output, "Hips");
+    ASSERT_EQ(walker.size(), size_t(kMotionFrames)) << run.output;
+    ASSERT_EQ(hips.size(), walker.size());
+    for (size_t i = 0; i < walker.size(); ++i)
+    {
+        EXPECT_NEAR(walker[i].z, walker[i].time + kFirstFrameStep, 1e-3) << "at " << walker[i].time << "\n" << run.output;
+        EXPECT_NEAR(walker[i].x, 0.0, 1e-4) << "at " << walker[i].time;
+        EXPECT_NEAR(hips[i].z, 0.0, 1e-3) << "the motion is taken out of the bone at " << hips[i].time;
+    }
+
+    // One OnAnimatorMove a frame moves Guided instead of the root motion.
+    const std::vector<Sample> guided = Samples(run.output, "Guided");
+    ASSERT_EQ(guided.size(), size_t(kMotionFrames));
+    for (size_t i = 0; i < guided.size(); ++i)
+    {
+        EXPECT_NEAR(guided[i].x, 0.5 * double(i + 1), 1e-4) << "at " << guided[i].time;
+        EXPECT_NEAR(guided[i].z, 0.0, 1e-4) << "at " << guided[i].time;
+    }
+
+    double triggered = -1.0;
+    long long hash = 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (std::sscanf(line.c_str(), "AnimatorCheck: Switch triggered at %lf hash %lld", &triggered, &hash) == 2)
+            break;
+    ASSERT_GE(triggered, 0.3) << run.output;
+    EXPECT_EQ(std::to_string(uint32_t(int32_t(hash))), Hash("Go")) << "a script's hash is the controller's";
+    const std::vector<Sample> lever = Samples(run.output, "Lever");
+    ASSERT_EQ(lever.size(), size_t(kMotionFrames));
+    for (const Sample& got : lever)
+    {
+        // The trigger set in a frame's update moves the state on in that frame; the reset
+        // "Stop" never does.
+        const double want = got.time < triggered ? 10.0 * (got.time + kFirstFrameStep) : 100.0;
+        EXPECT_NEAR(got.x, want, 1e-3) << "at " << got.time;
+    }
+}
