@@ -2,32 +2,19 @@
 // own writer, an empty file, zlib framing and a cut-off stream.
 // Usage: make_analytics_log_seeds <output folder>
 
+#include "fuzz/SeedFolder.h"
 #include "platform/foundation/Gzip.h"
 #include "source/talmor/analytics/EventLogFormat.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace
-{
-void Save(const std::string& folder, const char* name, const std::string& bytes)
-{
-    std::ofstream file(folder + "/" + name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-} // namespace
+using SeedFolder::Save;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: make_analytics_log_seeds <output folder>\n");
+    const std::string folder = SeedFolder::FromArguments(argc, argv, "make_analytics_log_seeds");
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
-    std::filesystem::create_directories(folder);
     bml::analytics::StoredLogs logs;
     for (int l = 0; l < 3; ++l)
     {

@@ -3,30 +3,17 @@
 // Usage: make_basalt_json_seeds <output folder>
 
 #include "Basalt/source/util/JSON.h"
+#include "fuzz/SeedFolder.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace
-{
-void Save(const std::string& folder, const char* name, const std::string& bytes)
-{
-    std::ofstream file(folder + "/" + name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-} // namespace
+using SeedFolder::Save;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: make_basalt_json_seeds <output folder>\n");
+    const std::string folder = SeedFolder::FromArguments(argc, argv, "make_basalt_json_seeds");
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
-    std::filesystem::create_directories(folder);
     util::JSON value;
     value["name"] = "caf\xC3\xA9 \"quoted\" a/b";
     value["count"] = 9007199254740993LL;

@@ -2,29 +2,17 @@
 // texts, a refused entity declaration and a damaged document.
 // Usage: make_vast_document_seeds <output folder>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "fuzz/SeedFolder.h"
+
 #include <string>
 
-namespace
-{
-void Save(const std::string& folder, const char* name, const std::string& bytes)
-{
-    std::ofstream file(folder + "/" + name, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-} // namespace
+using SeedFolder::Save;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: make_vast_document_seeds <output folder>\n");
+    const std::string folder = SeedFolder::FromArguments(argc, argv, "make_vast_document_seeds");
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
-    std::filesystem::create_directories(folder);
     Save(folder, "inline",
          "<VAST version=\"2.0\"><Ad><InLine><Impression><![CDATA[https://t/i]]></Impression><Creatives><Creative>"
          "<Linear><TrackingEvents><Tracking event=\"start\">https://t/s</Tracking></TrackingEvents><VideoClicks>"

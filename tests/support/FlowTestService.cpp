@@ -25,6 +25,33 @@ FlowTestService::FlowTestService(CloudTestService& cloud, FlowTestRouter& router
                                    const std::string& accountId) { return Handle(request, response, accountId); });
 }
 
+std::vector<std::string> FlowTestService::SplitObjects(const std::string& text)
+{
+    std::vector<std::string> objects;
+    int depth = 0;
+    bool inString = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' && depth++ == 0)
+            start = i;
+        else if (c == '}' && --depth == 0)
+            objects.push_back(text.substr(start, i - start + 1));
+    }
+    return objects;
+}
+
 std::string FlowTestService::DecodeSegment(const std::string& segment)
 {
     std::string out;

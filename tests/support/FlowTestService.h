@@ -30,6 +30,8 @@ public:
     std::vector<std::string> LookedUp() const;
 
     static std::string DecodeSegment(const std::string& segment);
+    // The objects of a text of JSON objects written back to back.
+    static std::vector<std::string> SplitObjects(const std::string& text);
 
 private:
     bool Handle(const HttpTestRequest& request, HttpTestResponse& response, const std::string& accountId);

@@ -42,34 +42,6 @@ std::string Base64UrlDecode(const std::string& text, bool* ok)
     return out;
 }
 
-// The objects of a text of JSON objects written back to back.
-std::vector<std::string> SplitObjects(const std::string& text)
-{
-    std::vector<std::string> objects;
-    int depth = 0;
-    bool inString = false;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' && depth++ == 0)
-            start = i;
-        else if (c == '}' && --depth == 0)
-            objects.push_back(text.substr(start, i - start + 1));
-    }
-    return objects;
-}
-
 void ScoreAnswer(HttpTestResponse& response, int status, const std::string& text)
 {
     response.status = status;
@@ -208,7 +180,7 @@ bool LeaderboardTestService::Handle(const HttpTestRequest& request, HttpTestResp
         ++m_SubmitRequests;
         bool ok = false;
         const std::string plain = Decipher(body, request.Header("X-Access-Token"), &ok);
-        const std::vector<std::string> items = ok ? SplitObjects(plain) : std::vector<std::string>();
+        const std::vector<std::string> items = ok ? FlowTestService::SplitObjects(plain) : std::vector<std::string>();
         if (!ok || items.empty() || request.Header("EM") != "1")
         {
             ScoreAnswer(response, 400, "unreadable submission");

@@ -30,34 +30,6 @@ std::string QueryValue(const std::string& target, const std::string& name)
     return FlowTestService::DecodeSegment(query.substr(begin, query.find('&', begin) - begin));
 }
 
-// Objects written back to back.
-std::vector<std::string> Objects(const std::string& text)
-{
-    std::vector<std::string> objects;
-    int depth = 0;
-    bool inString = false;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' && depth++ == 0)
-            start = i;
-        else if (c == '}' && --depth == 0)
-            objects.push_back(text.substr(start, i - start + 1));
-    }
-    return objects;
-}
-
 } // namespace
 
 MessagingTestService::MessagingTestService(CloudTestService& cloud)
@@ -300,7 +272,7 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
     if (request.Header("Content-type").rfind("text/plain", 0) == 0)
         contents.push_back(body);
     else
-        contents = Objects(body);
+        contents = FlowTestService::SplitObjects(body);
     const bool wait = QueryValue(request.target, "wait") == "true";
     std::string answer;
     for (size_t i = 0; i < contents.size(); ++i)

@@ -79,3 +79,15 @@ bml::Identity::FailureCallback IdentityStandInTest::Failure()
     return [this](int code, const std::string& message)
     { outcomes.push_back("fail " + std::to_string(code) + " " + message); };
 }
+
+void IdentityStandInTest::LogInNewAccount(const char* nickName, std::string& accountId)
+{
+    CloudAccount account;
+    account.nickName = nickName;
+    accountId = service->AddAccount(account);
+    StoreRefreshToken(accountId);
+    const size_t before = outcomes.size();
+    identity->login(0, Success(), Failure());
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() > before; }));
+    ASSERT_EQ(outcomes[before], "ok");
+}

@@ -25,6 +25,8 @@ protected:
     static void PumpFor(int milliseconds);
     // The account's refresh token, stored where the identity looks for it.
     void StoreRefreshToken(const std::string& accountId);
+    // A new stand-in account of that nick name, logged in through its refresh token.
+    void LogInNewAccount(const char* nickName, std::string& accountId);
 
     // Callbacks of logins: "ok", or "fail <code> <message>", in order.
     std::vector<std::string> outcomes;

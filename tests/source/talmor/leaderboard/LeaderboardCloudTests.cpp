@@ -33,13 +33,7 @@ protected:
     {
         IdentityStandInTest::SetUp();
         scores = std::make_unique<LeaderboardTestService>(*service);
-        CloudAccount alice;
-        alice.nickName = "Alice";
-        aliceId = service->AddAccount(alice);
-        StoreRefreshToken(aliceId);
-        identity->login(0, Success(), Failure());
-        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-        ASSERT_EQ(outcomes[0], "ok");
+        ASSERT_NO_FATAL_FAILURE(LogInNewAccount("Alice", aliceId));
         board = std::make_unique<Leaderboard>(identity.get());
     }
     void TearDown() override

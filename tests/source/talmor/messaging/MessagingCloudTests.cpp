@@ -26,13 +26,7 @@ protected:
     {
         IdentityStandInTest::SetUp();
         messages = std::make_unique<MessagingTestService>(*service);
-        CloudAccount alice;
-        alice.nickName = "Alice";
-        aliceId = service->AddAccount(alice);
-        StoreRefreshToken(aliceId);
-        identity->login(0, Success(), Failure());
-        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-        ASSERT_EQ(outcomes[0], "ok");
+        ASSERT_NO_FATAL_FAILURE(LogInNewAccount("Alice", aliceId));
         messaging = std::make_unique<Messaging>(identity.get(), "messaging");
     }
     void TearDown() override

@@ -34,13 +34,7 @@ protected:
     {
         IdentityStandInTest::SetUp();
         push = std::make_unique<PushTestService>(*service);
-        CloudAccount alice;
-        alice.nickName = "Alice";
-        aliceId = service->AddAccount(alice);
-        StoreRefreshToken(aliceId);
-        identity->login(0, Success(), Failure());
-        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
-        ASSERT_EQ(outcomes[0], "ok");
+        ASSERT_NO_FATAL_FAILURE(LogInNewAccount("Alice", aliceId));
     }
     bml::Notifications::SuccessCallback Ok() { return [this] { events.push_back("ok"); }; }
     bml::Notifications::ErrorCallback Err()
