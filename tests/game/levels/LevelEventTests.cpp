@@ -73,7 +73,7 @@ TEST_F(LevelEventTest, IgnoredCodesChangeNothing)
     EXPECT_EQ(0, level->get_BuildReturns());
 }
 
-TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartAndRestartMakesAFreshRun)
+TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRunAndClearEmpties)
 {
     LevelManager* level = StartedLevel();
     Contraption* proto = level->get_ContraptionProto();
@@ -91,6 +91,10 @@ TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartAndRestartMakesAFres
     EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), proto->get_transform()->get_position());
     EXPECT_EQ(nullptr, level->get_ContraptionRunning());
     EXPECT_EQ(1, level->get_BuildReturns());
+    ASSERT_EQ(1, proto->get_Parts()->Count());
+    Send(7);
+    EXPECT_EQ(0, proto->get_Parts()->Count()) << "clear empties the design";
+    EXPECT_EQ(1, level->get_GameState());
 }
 
 TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)
