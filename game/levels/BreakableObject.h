@@ -12,6 +12,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/Joint.h"
 #include "managed/engine/ParticleSystem.h"

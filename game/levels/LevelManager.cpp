@@ -58,6 +58,7 @@ void LevelManager::Ctor()
     partsAtGoal = GoalSet::New();
     demoContraptions = AssetList::New();
     loggedMissing = NameSet::New();
+    firstDemoPending = true;
     ZozezEngine::MonoBehaviour::Ctor();
 }
 
@@ -126,6 +127,8 @@ void LevelManager::SetGameState(int32_t state)
         {
             DestroyRunningContraption();
             ++buildReturns;
+            if (!customMode)
+                ArmReturnPrompts();
         }
         ShowProto(true, true);
         SetBuildUiMode(true, true);
@@ -255,6 +258,8 @@ void LevelManager::StartRun()
     if (ZozezEngine::IsAlive(main))
         runStartPosition = main->get_transform()->get_position();
     SetBuildUiMode(false, false);
+    // A restart enters from a run, with the design hidden: clone it visible.
+    contraptionProto->SetHierarchyActive(true);
     contraptionRunning = contraptionProto->Clone();
     contraptionProto->SetHierarchyActive(false);
     contraptionRunning->CreateDataset();
@@ -266,6 +271,13 @@ void LevelManager::Update()
     const float delta = ZozezEngine::Time::get_deltaTime();
     switch (gameState)
     {
+    case 1:
+        if (hintPromptPending)
+        {
+            hintPromptPending = false;
+            EventDispatcher<GameEvent>::Send(GameEvent(26));
+        }
+        break;
     case 2:
         introTimer += delta * introSpeed;
         if (ZozezEngine::Input::get_touchCount() > 0 || introTimer > introDuration ||

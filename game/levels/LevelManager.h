@@ -7,6 +7,7 @@
 // (LevelManagerBuildArea.cpp). Main thread.
 
 #include "game/buildmode/BuildModeUi.h"
+#include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelBounds.h"
 #include "managed/engine/GameObject.h"
@@ -401,6 +402,42 @@ public:
     bool get_HasDemo() { return hasDemo; }
     ZZ_METHOD(get_HasDemo);
 
+    // ---- Game events, keys and prompts (LevelManagerEvents.cpp) ----
+    // Demonstrations are unlocked for every level (a progress bool).
+    static constexpr const char* kDemosUnlockedKey = "demonstrations_unlocked";
+    // A level's demonstration was seen: the level name and this suffix.
+    static constexpr const char* kDemoSeenSuffix = "_demo_seen";
+    // The hint prompt: the global count and the per-level key prefix.
+    static constexpr const char* kHintPromptCountKey = "hint_prompt_count";
+    static constexpr const char* kHintPromptLevelPrefix = "hint_prompt_";
+    static constexpr int32_t kKeyEscape = 27;
+    static constexpr int32_t kKeyReturn = 13;
+    ZZ_FIELD(bool, specialLevel);
+    ZZ_PRIVATE_FIELD(bool, hintOffered);
+    ZZ_PRIVATE_FIELD(bool, hintPromptPending);
+    ZZ_PRIVATE_FIELD(bool, firstDemoPending);
+    ZZ_PRIVATE_FIELD(bool, fastDemo);
+    ZZ_PRIVATE_FIELD(bool, hintAfterCamera);
+    ZZ_PRIVATE_FIELD(bool, demoAfterCamera);
+    ZZ_PRIVATE_FIELD(System::Object*, keyHandler);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    // Turns a game event code into state changes; unknown codes are ignored.
+    void OnGameEvent(GameEvent e);
+    ZZ_METHOD(OnGameEvent);
+    void HandleGameEvent(int32_t code);
+    // Escape acts per state; the other keys only in debug builds.
+    void OnKeyPressed(int32_t key);
+    ZZ_METHOD(OnKeyPressed);
+    bool get_HintOffered() { return hintOffered; }
+    bool get_HintPromptPending() { return hintPromptPending; }
+    bool get_FastDemo() { return fastDemo; }
+    bool get_HintAfterCamera() { return hintAfterCamera; }
+    bool get_DemoAfterCamera() { return demoAfterCamera; }
+    int32_t get_StateBeforeHint() { return stateBeforeHint; }
+
 private:
     // Start-up: pause while the services log in, unless the skip flag was set.
     void PauseForServices();
@@ -421,4 +458,7 @@ private:
     void InstantiateHud();
     BuildModeUi* InstantiateBuildUi();
     ContraptionDataset* LoadSlotDataset(int32_t slot);
+    // Arms the prompts on a return to building.
+    void ArmReturnPrompts();
+    System::String* LevelKey(const char* prefix, const char* suffix);
 };

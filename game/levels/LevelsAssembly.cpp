@@ -5,6 +5,7 @@
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
@@ -24,5 +25,10 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<JointedLevelObject>(image);
     Managed::RegisterClass<DragSample>(image);
     Managed::RegisterClass<CameraController>(image);
+    Managed::RegisterClass<JointBreakHandler>(image);
+    Managed::RegisterClass<SignalHandler>(image);
+    Managed::RegisterClass<JointBreakEvent>(image);
+    Managed::RegisterClass<GameStateAnnouncer>(image);
+    Managed::RegisterClass<OneShotSignal>(image);
     RegisterLevelObjectClasses(image);
 }

@@ -13,6 +13,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
@@ -41,6 +42,31 @@ public:
     std::vector<std::pair<int32_t, int32_t>> heard;
 };
 
+// Receives the level relays: joint breaks, one-shot signals and game states.
+class RelayProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(RelayProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnBreak(JointBreakEvent* source) { breaks.push_back(source); }
+    ZZ_METHOD(OnBreak);
+    void OnSignal()
+    {
+        ++signals;
+        if (unsubscribeOnSignal)
+            OneShotSignal::remove_Raised(static_cast<SignalHandler*>(self));
+    }
+    ZZ_METHOD(OnSignal);
+    void OnGameState(GameStateEvent e) { states.push_back(e.requestedState); }
+    ZZ_METHOD(OnGameState);
+
+    std::vector<JointBreakEvent*> breaks;
+    std::vector<int32_t> states;
+    int32_t signals = 0;
+    bool unsubscribeOnSignal = false;
+    System::Delegate* self = nullptr;
+};
+
 namespace LevelManagerTests
 {
 using ZozezEngine::Vector3;
@@ -65,7 +91,12 @@ class LevelManagerTest : public ContraptionTest
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<StateRecorder>(image); });
+        StartGameTestPlayer(
+            [](Managed::Image* image)
+            {
+                Managed::RegisterClass<StateRecorder>(image);
+                Managed::RegisterClass<RelayProbe>(image);
+            });
         ContraptionTest::SetUp();
         static bool tagged = false;
         if (!tagged)
@@ -150,7 +181,8 @@ protected:
     StateRecorder* Listen()
     {
         m_Recorder = Make("recorder")->AddComponent<StateRecorder>();
-        EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        EventDispatcher<LevelStateEvent>::Subscribe(
+            EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
         return m_Recorder;
     }
 

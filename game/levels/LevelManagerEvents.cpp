@@ -1,0 +1,208 @@
+// The level's reaction to game events and keys, and the prompts armed on a return to
+// building.
+
+#include "game/levels/LevelManager.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/hud/SharedEvents.h"
+#include "game/savedata/DebugUtil.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+namespace
+{
+System::String* Key(const std::string& text)
+{
+    return Managed::NewString(text.c_str());
+}
+
+void SetLoadMode(int32_t mode)
+{
+    if (LoadRequest::get_IsInstantiated())
+        LoadRequest::get_Instance()->set_Mode(mode);
+}
+} // namespace
+
+void LevelManager::OnEnable()
+{
+    EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    if (keyHandler == nullptr)
+    {
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnKeyPressed", 1, 0);
+        keyHandler = Managed::CreateDelegate(Managed::ClassOf<IntCodeHandler>(), this, method);
+    }
+    SharedEvents::add_First(static_cast<IntCodeHandler*>(keyHandler));
+}
+
+void LevelManager::OnDisable()
+{
+    EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
+}
+
+System::String* LevelManager::LevelKey(const char* prefix, const char* suffix)
+{
+    return Key(std::string(prefix) + Managed::ToUtf8(LevelName()) + suffix);
+}
+
+void LevelManager::OnGameEvent(GameEvent e)
+{
+    HandleGameEvent(e.code);
+}
+
+void LevelManager::HandleGameEvent(int32_t code)
+{
+    const int32_t state = gameState;
+    switch (code)
+    {
+    case 1:
+        if (ZozezEngine::IsAlive(buildUi))
+            buildUi->get_transform()->set_position(get_StartPosition());
+        if (ZozezEngine::IsAlive(contraptionProto))
+            contraptionProto->get_transform()->set_position(get_StartPosition());
+        SetGameState(1);
+        break;
+    case 2:
+        SetGameState(state == 1 ? 6 : 7);
+        break;
+    case 6:
+        SetGameState(state == 6 ? 5 : 4);
+        break;
+    case 7:
+        if (ZozezEngine::IsAlive(buildUi))
+            buildUi->ClearContraption();
+        break;
+    case 8:
+        SetGameState(state == 6 ? 9 : 10);
+        break;
+    case 9:
+        if (GameProgress::GetBool(Key(kDemosUnlockedKey), false, ProgressTarget::Local, nullptr))
+        {
+            if (demoContraptions->Count() == 1)
+                GameProgress::SetBool(LevelKey("", kDemoSeenSuffix), true, ProgressTarget::Local);
+            SetGameState(12);
+        }
+        else
+        {
+            SetLoadMode(1);
+        }
+        break;
+    case 13:
+        SetGameState(state == 5 ? 7 : 1);
+        break;
+    case 14:
+        SetGameState(state == 9 ? 7 : 1);
+        break;
+    case 15:
+        DestroyRunningContraption();
+        SetGameState(6);
+        break;
+    case 20:
+    case 29:
+        SetGameState(1);
+        break;
+    case 21:
+        MoveBuildAreaToRunning();
+        SetGameState(1);
+        break;
+    case 26:
+        stateBeforeHint = state;
+        SetGameState(13);
+        hintOffered = true;
+        break;
+    case 27:
+        SetGameState(levelCompleted ? 8 : stateBeforeHint);
+        break;
+    case 28:
+        SetGameState(16);
+        break;
+    case 30:
+        SetGameState(1);
+        SetLoadMode(0);
+        hintAfterCamera = true;
+        break;
+    case 38:
+        demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;
+        SetGameState(19);
+        if (firstDemoPending)
+            firstDemoPending = false;
+        else
+            fastDemo = true;
+        break;
+    case 39:
+        SetGameState(1);
+        if (IsBeyondFirstLevel() && demoContraptions->Count() > 0)
+        {
+            SetLoadMode(0);
+            demoAfterCamera = true;
+        }
+        else
+        {
+            SetLoadMode(1);
+        }
+        break;
+    case 40:
+    case 41:
+    case 42:
+        SwitchContraptionSlot(code - 40);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelManager::OnKeyPressed(int32_t key)
+{
+    if (key == kKeyEscape)
+    {
+        switch (gameState)
+        {
+        case 1:
+        case 6:
+            EventDispatcher<GameEvent>::Send(GameEvent(8));
+            return;
+        case 4:
+            SetGameState(1);
+            return;
+        case 9:
+        case 10:
+            EventDispatcher<GameEvent>::Send(GameEvent(14));
+            return;
+        case 13:
+            EventDispatcher<GameEvent>::Send(GameEvent(27));
+            return;
+        default:
+            break;
+        }
+    }
+    if (!DebugUtil::IsDebugBuild())
+        return;
+    if (key == kKeyReturn)
+    {
+        if (gameState == 6 || gameState == 3)
+            EventDispatcher<GameEvent>::Send(GameEvent(1));
+        else if (gameState == 1)
+            EventDispatcher<GameEvent>::Send(GameEvent(2));
+    }
+}
+
+void LevelManager::ArmReturnPrompts()
+{
+    if (buildReturns != 3 || hintOffered)
+        return;
+    System::String* countKey = Key(kHintPromptCountKey);
+    const int32_t n = GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr);
+    System::String* levelKey = LevelKey(kHintPromptLevelPrefix, "");
+    if (n < 3 && !GameProgress::IsNameMarkedB(LevelName()) &&
+        GameProgress::GetInt(levelKey, 0, ProgressTarget::Local, nullptr) == 0)
+    {
+        hintPromptPending = true;
+        GameProgress::SetInt(countKey, n + 1, ProgressTarget::Local);
+        GameProgress::SetInt(levelKey, 1, ProgressTarget::Local);
+    }
+}

@@ -1,0 +1,273 @@
+// Game events and keys reaching a started level: the state each code leads to from each
+// state, ignored codes, Escape per state, the hint offer and its return, demonstrations,
+// and the hint prompt armed on returns to building.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+namespace LevelManagerTests
+{
+namespace
+{
+class LevelEventTest : public LevelManagerTest
+{
+protected:
+    // A started level in state 1 with a saved one-part design.
+    LevelManager* StartedLevel()
+    {
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        m_Name = UniqueName();
+        LevelDataLoader::SaveContraptionDataset(Managed::NewString(m_Name.c_str()), Design({{0, 0, 10}}));
+        GameProgress::SetInt(Managed::NewString((m_Name + LevelManager::kSaveKeySuffix).c_str()), 1,
+                             ProgressTarget::Local);
+        LevelManager* level = MakeLevelManager(m_Name);
+        level->SetPartAllowance(10, 1);
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        level->FinishIntro();
+        return level;
+    }
+
+    static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
+
+    std::string m_Name;
+};
+
+TEST_F(LevelEventTest, EachCodeLeadsFromEachStateToItsState)
+{
+    struct Row
+    {
+        int32_t code;
+        int32_t from;
+        int32_t to;
+    };
+    const Row rows[] = {
+        {1, 6, 1},  {1, 9, 1},  {2, 1, 6},   {2, 10, 6}, {2, 9, 6},  {6, 6, 5},   {6, 1, 4},
+        {8, 1, 10}, {8, 6, 9},  {13, 5, 6},  {13, 4, 1}, {14, 9, 6}, {14, 10, 1}, {15, 6, 6},
+        {20, 4, 1}, {29, 4, 1}, {28, 1, 16}, {30, 4, 1}, {21, 6, 1}, {40, 4, 1},  {26, 6, 13},
+    };
+    LevelManager* level = StartedLevel();
+    StateRecorder* recorder = Listen();
+    for (const Row& row : rows)
+    {
+        level->SetGameState(1);
+        level->SetGameState(row.from);
+        recorder->heard.clear();
+        Send(row.code);
+        EXPECT_EQ(row.to, level->get_GameState()) << "code " << row.code << " from " << row.from;
+        ASSERT_FALSE(recorder->heard.empty()) << "code " << row.code << " from " << row.from;
+        EXPECT_EQ(row.from, recorder->heard.front().second) << "code " << row.code;
+    }
+}
+
+TEST_F(LevelEventTest, IgnoredCodesChangeNothing)
+{
+    LevelManager* level = StartedLevel();
+    StateRecorder* recorder = Listen();
+    for (int32_t code : {0, 5, 16, 17, 18, 22, 23, 24, 25, 31, 32, 43, 45, 60, -1})
+    {
+        Send(code);
+        EXPECT_EQ(1, level->get_GameState()) << "code " << code;
+        EXPECT_EQ(0, level->get_ContraptionSlot()) << "code " << code;
+    }
+    EXPECT_TRUE(recorder->heard.empty());
+    EXPECT_EQ(0, level->get_BuildReturns());
+}
+
+TEST_F(LevelEventTest, BackToBuildingPutsTheDesignAtTheStartRestartMakesAFreshRunAndClearEmpties)
+{
+    LevelManager* level = StartedLevel();
+    Contraption* proto = level->get_ContraptionProto();
+    Send(2);
+    ASSERT_EQ(6, level->get_GameState());
+    Contraption* first = level->get_ContraptionRunning();
+    ASSERT_NE(nullptr, first);
+    Send(15);
+    RunGameFrame();
+    EXPECT_FALSE(ZozezEngine::IsAlive(first)) << "restart destroys the running contraption";
+    EXPECT_NE(nullptr, level->get_ContraptionRunning());
+    proto->get_transform()->set_position(Vector3(9.0F, 9.0F, 0.0F));
+    Send(1);
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), proto->get_transform()->get_position());
+    EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+    EXPECT_EQ(1, level->get_BuildReturns());
+    ASSERT_EQ(1, proto->get_Parts()->Count());
+    Send(7);
+    EXPECT_EQ(0, proto->get_Parts()->Count()) << "clear empties the design";
+    EXPECT_EQ(1, level->get_GameState());
+}
+
+TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)
+{
+    LevelManager* level = StartedLevel();
+    level->SetGameState(4);
+    Send(26);
+    EXPECT_EQ(13, level->get_GameState());
+    EXPECT_EQ(4, level->get_StateBeforeHint());
+    EXPECT_TRUE(level->get_HintOffered());
+    Send(27);
+    EXPECT_EQ(4, level->get_GameState());
+}
+
+TEST_F(LevelEventTest, EscapeActsPerState)
+{
+    struct Row
+    {
+        int32_t from;
+        int32_t to;
+    };
+    // 13 returns to the state before the hint offer (1 here); 5 and 16 ignore Escape.
+    const Row rows[] = {{1, 10}, {6, 9}, {4, 1}, {9, 6}, {10, 1}, {13, 1}, {5, 5}, {16, 16}};
+    LevelManager* level = StartedLevel();
+    for (const Row& row : rows)
+    {
+        level->SetGameState(1);
+        if (row.from == 13)
+            Send(26);
+        else
+            level->SetGameState(row.from);
+        level->OnKeyPressed(LevelManager::kKeyEscape);
+        EXPECT_EQ(row.to, level->get_GameState()) << "Escape in " << row.from;
+    }
+}
+
+TEST_F(LevelEventTest, NextDemonstrationWrapsAndOnlyTheFirstRunsAtNormalSpeed)
+{
+    LevelManager* level = StartedLevel();
+    for (int i = 0; i < 3; ++i)
+        level->demoContraptions->Add(nullptr);
+    level->demoIndex = 1;
+    Send(38);
+    EXPECT_EQ(2, level->demoIndex);
+    EXPECT_EQ(19, level->get_GameState());
+    EXPECT_FALSE(level->get_FastDemo());
+    Send(38);
+    EXPECT_EQ(0, level->demoIndex) << "wraps at the count";
+    EXPECT_TRUE(level->get_FastDemo());
+}
+
+TEST_F(LevelEventTest, ADemonstrationRequestNeedsTheUnlockAndMarksASingleDemonstrationSeen)
+{
+    LevelManager* level = StartedLevel();
+    level->demoContraptions->Add(nullptr);
+    Send(9);
+    EXPECT_EQ(1, level->get_GameState()) << "locked";
+    GameProgress::SetBool(Managed::NewString(LevelManager::kDemosUnlockedKey), true, ProgressTarget::Local);
+    Send(9);
+    EXPECT_EQ(12, level->get_GameState());
+    EXPECT_TRUE(GameProgress::GetBool(Managed::NewString((m_Name + LevelManager::kDemoSeenSuffix).c_str()), false,
+                                      ProgressTarget::Local, nullptr));
+}
+
+TEST_F(LevelEventTest, TheHintPromptArmsOnTheThirdReturnOnlyAndRaisesTheHintOffer)
+{
+    LevelManager* level = StartedLevel();
+    System::String* countKey = Managed::NewString(LevelManager::kHintPromptCountKey);
+    GameProgress::SetInt(countKey, 1, ProgressTarget::Local);
+    for (int32_t ret = 1; ret <= 4; ++ret)
+    {
+        level->SetGameState(6);
+        level->SetGameState(1);
+        EXPECT_EQ(ret == 3, level->get_HintPromptPending()) << "return " << ret;
+        RunGameFrame();
+        EXPECT_EQ(ret == 3 ? 13 : 1, level->get_GameState()) << "return " << ret;
+        if (ret == 3)
+            Send(27);
+    }
+    EXPECT_EQ(2, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr)) << "counted once";
+}
+
+TEST_F(LevelEventTest, TheHintPromptStopsOnceTheGlobalCountIsThree)
+{
+    GameProgress::SetInt(Managed::NewString(LevelManager::kHintPromptCountKey), 3, ProgressTarget::Local);
+    LevelManager* level = StartedLevel();
+    for (int32_t ret = 1; ret <= 3; ++ret)
+    {
+        level->SetGameState(6);
+        level->SetGameState(1);
+    }
+    EXPECT_FALSE(level->get_HintPromptPending());
+    EXPECT_EQ(3, level->get_BuildReturns());
+}
+} // namespace
+} // namespace LevelManagerTests
+
+namespace LevelManagerTests
+{
+namespace
+{
+using RelayTest = LevelManagerTest;
+
+TEST_F(RelayTest, AJointBreakReachesTheHandlerWithItsComponentAndNoHandlerIsQuiet)
+{
+    RelayProbe* probe = Make("probe")->AddComponent<RelayProbe>();
+    ZozezEngine::GameObject* quiet = Make("no handler");
+    quiet->AddComponent<JointBreakEvent>();
+    float force = 12.0F;
+    quiet->SendMessage(Managed::NewString("OnJointBreak"), Managed::Box(Managed::ClassOf<float>(), &force));
+    EXPECT_TRUE(probe->breaks.empty());
+
+    ZozezEngine::GameObject* jointed = Make("jointed");
+    auto* relay = jointed->AddComponent<JointBreakEvent>();
+    const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<RelayProbe>(), "OnBreak", 1, 0);
+    relay->handler =
+        static_cast<JointBreakHandler*>(Managed::CreateDelegate(Managed::ClassOf<JointBreakHandler>(), probe, method));
+    jointed->SendMessage(Managed::NewString("OnJointBreak"), Managed::Box(Managed::ClassOf<float>(), &force));
+    ASSERT_EQ(1U, probe->breaks.size());
+    EXPECT_EQ(relay, probe->breaks[0]);
+}
+
+TEST_F(RelayTest, TheAnnouncerSendsTheFlowStateOnceAndGoes)
+{
+    RelayProbe* probe = Make("probe")->AddComponent<RelayProbe>();
+    auto* handler = EventDispatcher<GameStateEvent>::MakeHandler(probe, "OnGameState");
+    EventDispatcher<GameStateEvent>::Subscribe(handler);
+    GameFlow* flow = Make("flow")->AddComponent<GameFlow>();
+    const int32_t state = flow->get_GameState();
+    ZozezEngine::GameObject* announcer = Make("announcer");
+    const int32_t id = announcer->GetInstanceID();
+    announcer->AddComponent<GameStateAnnouncer>();
+    RunGameFrame();
+    RunGameFrame();
+    EventDispatcher<GameStateEvent>::Unsubscribe(handler);
+    EXPECT_EQ(std::vector<int32_t>{state}, probe->states);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id));
+}
+
+TEST_F(RelayTest, TheSignalRunsItsSubscribersInOrderOnceAndAnUnsubscribeDoesNotCutTheCall)
+{
+    auto* first = Make("first")->AddComponent<RelayProbe>();
+    auto* second = Make("second")->AddComponent<RelayProbe>();
+    auto makeHandler = [](RelayProbe* target, const char* name)
+    {
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<RelayProbe>(), name, 0, 0);
+        return static_cast<SignalHandler*>(Managed::CreateDelegate(Managed::ClassOf<SignalHandler>(), target, method));
+    };
+    // Without subscribers the event still holds its empty handler.
+    ASSERT_NE(nullptr, OneShotSignal::get_Raised());
+    Make("lonely signal")->AddComponent<OneShotSignal>();
+    RunGameFrame();
+
+    SignalHandler* a = makeHandler(first, "OnSignal");
+    SignalHandler* b = makeHandler(second, "OnSignal");
+    first->self = a;
+    first->unsubscribeOnSignal = true;
+    OneShotSignal::add_Raised(a);
+    OneShotSignal::add_Raised(b);
+    ZozezEngine::GameObject* signal = Make("signal");
+    const int32_t id = signal->GetInstanceID();
+    signal->AddComponent<OneShotSignal>();
+    RunGameFrame();
+    RunGameFrame();
+    EXPECT_EQ(1, first->signals);
+    EXPECT_EQ(1, second->signals) << "the later subscriber still ran after the first left";
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id));
+
+    Make("signal again")->AddComponent<OneShotSignal>();
+    RunGameFrame();
+    EXPECT_EQ(1, first->signals) << "unsubscribed";
+    EXPECT_EQ(2, second->signals) << "subscribers stay across instances";
+    OneShotSignal::remove_Raised(b);
+}
+} // namespace
+} // namespace LevelManagerTests
