@@ -9,7 +9,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Time/TimeManager.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
@@ -35,27 +34,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 using ZozezEngine::Vector3;
 
-double s_GameClock = 100.0;
-
-double BenchGameClock()
-{
-    return s_GameClock;
-}
-
-void SetUp(GameData& data)
-{
-    data.jointStrength0 = 1000.0F;
-    data.jointStrength1 = 2000.0F;
-    data.jointStrength2 = 4000.0F;
-    data.jointStrength3 = 8000.0F;
-    data.jointStrength4 = 16000.0F;
-    TimeManager::SetProcessClock(&BenchGameClock);
-    GetTimeManager().ResetTime();
-}
-
 void Start()
 {
-    GameBench::Start(&SetUp);
+    GameBench::Start(&GameBench::SetJointStrengthsAndSteppedClock);
 }
 
 using GameBench::Seconds;
@@ -100,8 +81,7 @@ void BM_CameraFrameAgainstContraptionFrame(benchmark::State& state)
     double contraptionSeconds = 0.0;
     for (auto _ : state)
     {
-        s_GameClock += 1.0 / 60.0;
-        GetTimeManager().Update();
+        GameBench::AdvanceGameClock(1.0 / 60.0);
         Clock::time_point begin = Clock::now();
         camera->Update();
         cameraSeconds += Seconds(begin);

@@ -27,18 +27,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 using ZozezEngine::Vector3;
 
-void SetJointStrengths(GameData& data)
-{
-    data.jointStrength0 = 1000.0F;
-    data.jointStrength1 = 2000.0F;
-    data.jointStrength2 = 4000.0F;
-    data.jointStrength3 = 8000.0F;
-    data.jointStrength4 = 16000.0F;
-}
-
 void Start()
 {
-    GameBench::Start(&SetJointStrengths);
+    GameBench::Start(&GameBench::SetJointStrengths);
 }
 
 using GameBench::Seconds;

@@ -4,6 +4,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "game/core/GameData.h"
 #include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionNames.h"
@@ -86,5 +88,36 @@ Contraption* BuildFrames(int parts)
         contraption->PlacePart(i % 10, i / 10, part, false);
     }
     return contraption;
+}
+namespace
+{
+double s_GameClock = 100.0;
+
+double SteppedGameClock()
+{
+    return s_GameClock;
+}
+} // namespace
+
+void SetJointStrengths(GameData& data)
+{
+    data.jointStrength0 = 1000.0F;
+    data.jointStrength1 = 2000.0F;
+    data.jointStrength2 = 4000.0F;
+    data.jointStrength3 = 8000.0F;
+    data.jointStrength4 = 16000.0F;
+}
+
+void SetJointStrengthsAndSteppedClock(GameData& data)
+{
+    SetJointStrengths(data);
+    TimeManager::SetProcessClock(&SteppedGameClock);
+    GetTimeManager().ResetTime();
+}
+
+void AdvanceGameClock(double seconds)
+{
+    s_GameClock += seconds;
+    GetTimeManager().Update();
 }
 } // namespace GameBench

@@ -16,6 +16,13 @@ void Start(void (*setUp)(GameData& data) = nullptr);
 
 double Seconds(Clock::time_point begin);
 
+// The joint strengths the game data gives by breaking kind (1,000 doubling to 16,000).
+void SetJointStrengths(GameData& data);
+// The same, with the time manager on a game clock the benchmark advances itself.
+void SetJointStrengthsAndSteppedClock(GameData& data);
+// Moves that clock on and lets the time manager read it.
+void AdvanceGameClock(double seconds);
+
 // A built contraption of that many frames in rows of ten with the central part first.
 Contraption* BuildFrames(int parts);
 } // namespace GameBench

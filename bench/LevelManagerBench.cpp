@@ -6,7 +6,6 @@
 #include "bench/GameBenchSupport.h"
 
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Time/TimeManager.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameFlow.h"
@@ -22,24 +21,6 @@ namespace
 using GameBench::Clock;
 using GameBench::Seconds;
 
-double s_GameClock = 100.0;
-
-double BenchGameClock()
-{
-    return s_GameClock;
-}
-
-void SetUp(GameData& data)
-{
-    data.jointStrength0 = 1000.0F;
-    data.jointStrength1 = 2000.0F;
-    data.jointStrength2 = 4000.0F;
-    data.jointStrength3 = 8000.0F;
-    data.jointStrength4 = 16000.0F;
-    TimeManager::SetProcessClock(&BenchGameClock);
-    GetTimeManager().ResetTime();
-}
-
 // The scene's own frame: the contraption's scripts and a physics step.
 void SceneFrame(Contraption* contraption)
 {
@@ -51,7 +32,7 @@ void SceneFrame(Contraption* contraption)
 
 void BM_LevelFrameAgainstSceneFrame(benchmark::State& state)
 {
-    GameBench::Start(&SetUp);
+    GameBench::Start(&GameBench::SetJointStrengthsAndSteppedClock);
     const int32_t levelState = static_cast<int32_t>(state.range(0));
     Contraption* built = GameBench::BuildFrames(100);
     Contraption* running = nullptr;
@@ -79,8 +60,7 @@ void BM_LevelFrameAgainstSceneFrame(benchmark::State& state)
     double sceneSeconds = 0.0;
     for (auto _ : state)
     {
-        s_GameClock += 1.0 / 50.0;
-        GetTimeManager().Update();
+        GameBench::AdvanceGameClock(1.0 / 50.0);
         Clock::time_point begin = Clock::now();
         SceneFrame(active);
         sceneSeconds += Seconds(begin);
