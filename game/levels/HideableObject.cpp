@@ -3,6 +3,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/hud/SoundManager.h"
+#include "game/levels/LevelGoal.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelObjectEvents.h"
@@ -53,16 +54,7 @@ void HideableObject::Hide()
 
 void HideableObject::HideDescendants(ZozezEngine::Transform* t)
 {
-    const int32_t count = t->get_childCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ZozezEngine::Transform* child = t->GetChild(i);
-        auto* renderer = child->GetComponent<ZozezEngine::Renderer>();
-        if (ZozezEngine::IsAlive(renderer))
-            renderer->set_enabled(false);
-        child->get_gameObject()->SetActive(false);
-        HideDescendants(child);
-    }
+    LevelGoal::HideDescendants(t);
 }
 
 void InflatingTarget::OnTriggerEnter(ZozezEngine::Collider* collider)
