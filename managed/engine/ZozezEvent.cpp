@@ -99,15 +99,25 @@ struct ExecutingScope
 };
 } // namespace
 
+void PersistentCall::Ctor()
+{
+    m_Arguments = Managed::New<ArgumentCache>();
+    m_CallState = ZozezEventCallState::RuntimeOnly;
+}
+
 PersistentCall* PersistentCall::New(ZozezEngine::Object* target, const char* methodName, PersistentListenerMode mode)
 {
     auto* call = Managed::New<PersistentCall>();
+    call->Ctor();
     call->m_Target = target;
     call->m_MethodName = Managed::NewString(methodName);
     call->m_Mode = mode;
-    call->m_Arguments = Managed::New<ArgumentCache>();
-    call->m_CallState = ZozezEventCallState::RuntimeOnly;
     return call;
+}
+
+void PersistentCallGroup::Ctor()
+{
+    m_Calls = CallList::New();
 }
 
 bool PersistentCall::IsValid()
@@ -163,22 +173,32 @@ ZozezEvent* ZozezEvent::New(Managed::Class* argumentClass)
 
 ZozezEvent* ZozezEvent::New(Managed::Class* const* argumentClasses, int count)
 {
+    auto* event = Managed::New<ZozezEvent>();
+    event->Init(argumentClasses, count);
+    return event;
+}
+
+void ZozezEvent::Ctor()
+{
+    Init(nullptr, 0);
+}
+
+void ZozezEvent::Init(Managed::Class* const* argumentClasses, int count)
+{
     if (count < 0 || count > kMaxArguments)
         Managed::RaiseStandard(Managed::StandardException::Argument, kTooManyArguments);
-    auto* event = Managed::New<ZozezEvent>();
-    for (int i = 0; i < count; ++i)
-        event->m_ArgumentClasses[i] = argumentClasses[i];
-    event->m_ArgumentCount = count;
-    event->m_InvokeArray = Managed::Array<System::Object*>::New(count);
-    event->m_CallsDirty = true;
-    event->m_Calls = Managed::New<InvokableCallList>();
-    event->m_Calls->m_PersistentCalls = InvokableCallList::Calls::New();
-    event->m_Calls->m_RuntimeCalls = InvokableCallList::Calls::New();
-    event->m_Calls->m_ExecutingCalls = InvokableCallList::Calls::New();
-    event->m_PersistentCalls = Managed::New<PersistentCallGroup>();
-    event->m_PersistentCalls->m_Calls = PersistentCallGroup::CallList::New();
-    event->m_TypeName = Managed::NewString(Managed::GetClassFullName(Managed::GetObjectClass(event)).c_str());
-    return event;
+    for (int i = 0; i < kMaxArguments; ++i)
+        m_ArgumentClasses[i] = i < count ? argumentClasses[i] : nullptr;
+    m_ArgumentCount = count;
+    m_InvokeArray = Managed::Array<System::Object*>::New(count);
+    m_CallsDirty = true;
+    m_Calls = Managed::New<InvokableCallList>();
+    m_Calls->m_PersistentCalls = InvokableCallList::Calls::New();
+    m_Calls->m_RuntimeCalls = InvokableCallList::Calls::New();
+    m_Calls->m_ExecutingCalls = InvokableCallList::Calls::New();
+    m_PersistentCalls = Managed::New<PersistentCallGroup>();
+    m_PersistentCalls->Ctor();
+    m_TypeName = Managed::NewString(Managed::GetClassFullName(Managed::GetObjectClass(this)).c_str());
 }
 
 void ZozezEvent::AddListener(System::Delegate* listener)
@@ -239,6 +259,8 @@ InvokableCall* ZozezEvent::GetRuntimeCall(PersistentCall* call)
 {
     if (call->m_CallState == ZozezEventCallState::Off)
         return nullptr;
+    if (call->m_Arguments == nullptr)
+        call->m_Arguments = Managed::New<ArgumentCache>();
     const std::string name = Managed::ToUtf8(call->m_MethodName);
     Managed::Class* argument = nullptr;
     Managed::Class* const* arguments = &argument;

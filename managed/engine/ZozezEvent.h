@@ -6,6 +6,7 @@
 // forms with none to four arguments (the argument classes are given at construction).
 // Main thread.
 
+#include "managed/engine/Event.h"
 #include "managed/engine/Object.h"
 
 #include "platform/runtime/List.h"
@@ -59,9 +60,11 @@ class ZozezAction4 : public System::MulticastDelegate
     ZZ_CLASS_EX(ZozezAction4, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
+// The stored form (persistent calls and their arguments) is written and read with the
+// component that holds the event.
 class ArgumentCache : public System::Object
 {
-    ZZ_CLASS(ArgumentCache, System::Object);
+    ZZ_CLASS_EX(ArgumentCache, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(ZozezEngine::Object*, m_ObjectArgument);
@@ -74,7 +77,7 @@ public:
 
 class PersistentCall : public System::Object
 {
-    ZZ_CLASS(PersistentCall, System::Object);
+    ZZ_CLASS_EX(PersistentCall, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(ZozezEngine::Object*, m_Target);
@@ -83,6 +86,9 @@ public:
     ZZ_FIELD(ArgumentCache*, m_Arguments);
     ZZ_FIELD(ZozezEventCallState, m_CallState);
 
+    // Runtime only, with an empty argument cache.
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static PersistentCall* New(ZozezEngine::Object* target, const char* methodName, PersistentListenerMode mode);
     // A live target and a method name.
     bool IsValid();
@@ -90,11 +96,14 @@ public:
 
 class PersistentCallGroup : public System::Object
 {
-    ZZ_CLASS(PersistentCallGroup, System::Object);
+    ZZ_CLASS_EX(PersistentCallGroup, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     using CallList = System::Collections::Generic::List<PersistentCall*>;
     ZZ_FIELD(CallList*, m_Calls);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
 };
 
 // One listener call: a delegate, and for persistent calls with a stored argument that value.
@@ -129,14 +138,16 @@ public:
 
 class ZozezEvent : public System::Object
 {
-    ZZ_CLASS(ZozezEvent, System::Object);
+    ZZ_CLASS_EX(ZozezEvent, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
-    ZZ_FIELD(InvokableCallList*, m_Calls);
+    ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
+    ZZ_FIELD_FLAGS(InvokableCallList*, m_Calls, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(PersistentCallGroup*, m_PersistentCalls);
     ZZ_FIELD(System::String*, m_TypeName);
-    ZZ_FIELD(bool, m_CallsDirty);
-    ZZ_FIELD(Managed::Array<System::Object*>*, m_InvokeArray);
+    ZZ_FIELD_FLAGS(bool, m_CallsDirty, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(Managed::Array<System::Object*>*, m_InvokeArray,
+                   Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     static constexpr int kMaxArguments = 4;
     // The arguments' classes, in order.
     Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
@@ -146,6 +157,12 @@ public:
     static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
     // The event with count (at most four) arguments of those classes.
     static ZozezEvent* New(Managed::Class* const* argumentClasses, int count);
+    // The event without arguments, as the serializer makes one it reads into.
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    // Sets the argument classes and makes the call lists; a subclass's constructor calls it
+    // with its own arguments.
+    void Init(Managed::Class* const* argumentClasses, int count);
 
     void AddListener(System::Delegate* listener);
     // Removes every runtime listener with the delegate's target and method.

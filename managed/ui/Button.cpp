@@ -8,9 +8,14 @@
 
 namespace ZozezEngine::UI
 {
+void ButtonClickedEvent::Ctor()
+{
+    detail::InitTypedEvent(this, nullptr);
+}
+
 ButtonClickedEvent* ButtonClickedEvent::New()
 {
-    return detail::NewTypedEvent<ButtonClickedEvent>(nullptr);
+    return detail::NewTypedEvent<ButtonClickedEvent>();
 }
 
 void Button::Ctor()

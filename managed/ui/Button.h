@@ -5,6 +5,7 @@
 
 #include "managed/ui/Selectable.h"
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ZozezEvent.h"
 
 #include "platform/runtime/Enumerator.h"
@@ -14,9 +15,12 @@ namespace ZozezEngine::UI
 // The click event: a persistent event without arguments.
 class ButtonClickedEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(ButtonClickedEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(ButtonClickedEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static ButtonClickedEvent* New();
 };
 
@@ -29,6 +33,7 @@ public:
     ZZ_IMPLEMENTS(EventSystems::ISubmitHandler);
 
     ZZ_PRIVATE_FIELD(ButtonClickedEvent*, m_OnClick);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

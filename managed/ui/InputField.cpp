@@ -139,14 +139,24 @@ int32_t CharacterCount(ZozezEngine::TextGenerator* generator)
 }
 } // namespace
 
+void InputEndEditEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<System::String>());
+}
+
 InputEndEditEvent* InputEndEditEvent::New()
 {
-    return detail::NewTypedEvent<InputEndEditEvent>(Managed::ClassOf<System::String>());
+    return detail::NewTypedEvent<InputEndEditEvent>();
+}
+
+void InputTextChangedEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<System::String>());
 }
 
 InputTextChangedEvent* InputTextChangedEvent::New()
 {
-    return detail::NewTypedEvent<InputTextChangedEvent>(Managed::ClassOf<System::String>());
+    return detail::NewTypedEvent<InputTextChangedEvent>();
 }
 
 void InputField::Ctor()

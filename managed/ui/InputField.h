@@ -74,18 +74,24 @@ enum class KeyResult : int32_t
 // Raised with the text when editing ends.
 class InputEndEditEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(InputEndEditEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(InputEndEditEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static InputEndEditEvent* New();
 };
 
 // Raised with the text after every change.
 class InputTextChangedEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(InputTextChangedEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(InputTextChangedEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static InputTextChangedEvent* New();
 };
 
@@ -127,7 +133,9 @@ public:
     ZZ_FIELD(int32_t, m_MaxLength);
     ZZ_FORMERLY_SERIALIZED_AS("characterLimit");
     ZZ_PRIVATE_FIELD(InputEndEditEvent*, m_OnEndEdit);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(InputTextChangedEvent*, m_OnTextChanged);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(InputValidator*, m_ValidateInput);
     ZZ_FIELD(ZozezEngine::Color, m_HighlightColor);
     ZZ_FORMERLY_SERIALIZED_AS("selectionColor");

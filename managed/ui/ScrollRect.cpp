@@ -36,9 +36,14 @@ Vector2 Flat(const Vector3& v)
 }
 } // namespace
 
+void ScrollViewPositionEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<ZozezEngine::Vector2>());
+}
+
 ScrollViewPositionEvent* ScrollViewPositionEvent::New()
 {
-    return detail::NewTypedEvent<ScrollViewPositionEvent>(Managed::ClassOf<ZozezEngine::Vector2>());
+    return detail::NewTypedEvent<ScrollViewPositionEvent>();
 }
 
 void ScrollRect::Ctor()

@@ -10,6 +10,7 @@
 #include "managed/ui/UIComponent.h"
 
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ZozezEvent.h"
 
 namespace ZozezEngine::UI
@@ -25,9 +26,12 @@ ZZ_ENUM(BoundsMode);
 // Raised with the normalized position.
 class ScrollViewPositionEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(ScrollViewPositionEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(ScrollViewPositionEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static ScrollViewPositionEvent* New();
 };
 
@@ -54,6 +58,7 @@ public:
     ZZ_FIELD(Scrollbar*, m_HorizontalScrollbar);
     ZZ_FIELD(Scrollbar*, m_VerticalScrollbar);
     ZZ_PRIVATE_FIELD(ScrollViewPositionEvent*, m_OnValueChanged);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_PointerStartLocalCursor);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_ContentStartPosition);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ViewRect);

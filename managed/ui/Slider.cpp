@@ -77,14 +77,24 @@ bool ContainsPointer(ZozezEngine::RectTransform* rect, EventSystems::PointerEven
 }
 } // namespace
 
+void SliderValueEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<float>());
+}
+
 SliderValueEvent* SliderValueEvent::New()
 {
-    return detail::NewTypedEvent<SliderValueEvent>(Managed::ClassOf<float>());
+    return detail::NewTypedEvent<SliderValueEvent>();
+}
+
+void ScrollbarValueEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<float>());
 }
 
 ScrollbarValueEvent* ScrollbarValueEvent::New()
 {
-    return detail::NewTypedEvent<ScrollbarValueEvent>(Managed::ClassOf<float>());
+    return detail::NewTypedEvent<ScrollbarValueEvent>();
 }
 
 // --- Slider ---

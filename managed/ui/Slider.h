@@ -9,6 +9,7 @@
 #include "managed/ui/Selectable.h"
 
 #include "managed/engine/YieldInstruction.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ZozezEvent.h"
 
 #include "platform/runtime/Enumerator.h"
@@ -29,17 +30,23 @@ using ScrollbarDirection = SliderDirection;
 // Raised with the new value.
 class SliderValueEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(SliderValueEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(SliderValueEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static SliderValueEvent* New();
 };
 
 class ScrollbarValueEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(ScrollbarValueEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(ScrollbarValueEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static ScrollbarValueEvent* New();
 };
 
@@ -60,6 +67,7 @@ public:
     ZZ_FIELD(bool, m_WholeNumbers);
     ZZ_FIELD(float, m_Value);
     ZZ_PRIVATE_FIELD(SliderValueEvent*, m_OnValueChanged);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(Image*, m_FillImage);
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_FillTransform);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_FillContainerRect);
@@ -171,6 +179,7 @@ public:
     ZZ_FIELD(float, m_Size);
     ZZ_FIELD(int32_t, m_NumberOfSteps);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ContainerRect);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
     ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PointerDownRepeat);

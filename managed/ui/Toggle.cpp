@@ -21,9 +21,14 @@ std::string ToggleObjectName(ZozezEngine::Object* object)
 }
 } // namespace
 
+void ToggleValueEvent::Ctor()
+{
+    detail::InitTypedEvent(this, Managed::ClassOf<bool>());
+}
+
 ToggleValueEvent* ToggleValueEvent::New()
 {
-    return detail::NewTypedEvent<ToggleValueEvent>(Managed::ClassOf<bool>());
+    return detail::NewTypedEvent<ToggleValueEvent>();
 }
 
 void Toggle::Ctor()

@@ -24,9 +24,12 @@ ZZ_ENUM(CheckMarkTransition);
 // Raised with the toggle's new state.
 class ToggleValueEvent : public ZozezEngine::Events::ZozezEvent
 {
-    ZZ_CLASS(ToggleValueEvent, ZozezEngine::Events::ZozezEvent);
+    ZZ_CLASS_EX(ToggleValueEvent, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     static ToggleValueEvent* New();
 };
 
@@ -46,6 +49,7 @@ public:
     ZZ_FIELD(Graphic*, m_CheckMark);
     ZZ_FIELD(ToggleGroup*, m_Group);
     ZZ_PRIVATE_FIELD(ToggleValueEvent*, m_OnValueChanged);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_FIELD(bool, m_IsOn);
     ZZ_FORMERLY_SERIALIZED_AS("m_IsActive");
 

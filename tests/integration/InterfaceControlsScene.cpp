@@ -47,6 +47,12 @@ std::string Object(const char* name, const std::vector<std::string>& components,
     return text + "}";
 }
 
+// A control event field holding persistent calls (JSON objects, comma-separated).
+std::string PersistentCalls(const char* field, const std::string& calls)
+{
+    return std::string("\"") + field + R"(": {"m_PersistentCalls": {"m_Calls": [)" + calls + "]}}";
+}
+
 std::string Element(float preferredHeight)
 {
     return ScriptComponent("LayoutElementScript", R"("m_ExcludeFromLayout": false, "m_MinimumWidth": -1, "m_MinimumHeight": -1,
@@ -71,15 +77,32 @@ std::string FontData(int alignment, bool bestFit)
 std::string Scene(const SceneOptions& options)
 {
     const std::string toggleGroup = options.interactive ? R"(, "m_Group": "Group")" : "";
+    // The interactive scene's controls call the driver through persistent calls stored in data:
+    // the button without an argument, the slider with the event's value, the second toggle
+    // with a stored text (and a call switched off that never runs).
+    const std::string onClick =
+        options.interactive ? PersistentCalls("m_OnClick", R"({"m_Target": "DriverComponent",
+       "m_MethodName": "ButtonClicked", "m_Mode": 1, "m_CallState": 2})")
+                            : "";
+    const std::string onSlide =
+        options.interactive ? ", " + PersistentCalls("m_OnValueChanged", R"({"m_Target": "DriverComponent",
+       "m_MethodName": "SliderChanged", "m_Mode": 0, "m_CallState": 2})")
+                            : "";
+    const std::string onToggleB = ", " + PersistentCalls("m_OnValueChanged", R"({"m_Target": "DriverComponent",
+       "m_MethodName": "Note", "m_Mode": 5, "m_Arguments": {"m_StringArgument": "B from data"}, "m_CallState": 2},
+      {"m_Target": "DriverComponent", "m_MethodName": "Note", "m_Mode": 5, "m_Arguments": {"m_StringArgument": "off"},
+       "m_CallState": 0})");
     std::vector<std::string> columnChildren = {
-        Object("Button", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 0, 0, 1]"), ScriptComponent("ButtonScript", ""),
-                          Element(40)}),
+        Object("Button", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 0, 0, 1]"),
+                          ScriptComponent("ButtonScript", onClick), Element(40)}),
         Object("Toggle", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[0, 1, 0, 1]"),
                           ScriptComponent("ToggleScript", R"("m_IsOn": true)" + toggleGroup), Element(40)}),
         // The handle moves inside an area inset by 10 on both sides (same colour as the bar).
         Object("Slider",
                {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[0, 0, 1, 1]"),
-                ScriptComponent("SliderScript", R"("m_HandleRect": "SliderHandle", "m_MinValue": 0, "m_MaxValue": 10, "m_Value": 4)"),
+                ScriptComponent("SliderScript",
+                                R"("m_HandleRect": "SliderHandle", "m_MinValue": 0, "m_MaxValue": 10, "m_Value": 4)" +
+                                    onSlide),
                 Element(20)},
                {Object("Handle Area", {Rect("[0, 0]", 0, 0, -20, 0, kCentre, nullptr, "[1, 1]")},
                        {Object("Slider Handle", {Rect(kCentre, 0, 0, 20, 0, kCentre, "SliderHandle"), kRenderer,
@@ -101,7 +124,8 @@ std::string Scene(const SceneOptions& options)
     {
         columnComponents.push_back(ScriptComponent("ToggleGroupScript", R"("m_AllowSwitchOff": false)", "Group"));
         columnChildren.push_back(Object("Toggle B", {Rect(kCentre, 0, 0, 10, 10), kRenderer, ImageOf("[1, 1, 0, 1]"),
-                                                     ScriptComponent("ToggleScript", R"("m_IsOn": false)" + toggleGroup),
+                                                     ScriptComponent("ToggleScript",
+                                                                     R"("m_IsOn": false)" + toggleGroup + onToggleB),
                                                      Element(40)}));
         columnChildren.push_back(Object(
             "Input",
@@ -136,7 +160,9 @@ std::string Scene(const SceneOptions& options)
         extra = "," +
                 Object("EventSystem", {R"({"class": "Transform"})", ScriptComponent("EventSystemScript", ""),
                                        ScriptComponent("TouchModuleScript", "")}) +
-                "," + Object("Driver", {R"({"class": "Transform"})", ScriptComponent("DriverScript", "")});
+                "," +
+                Object("Driver",
+                       {R"({"class": "Transform"})", ScriptComponent("DriverScript", "", "DriverComponent")});
     return std::string(R"({"objects": [
   {"class": "GameObject", "fields": {"m_Name": "Camera", "m_IsActive": true},
    "components": [

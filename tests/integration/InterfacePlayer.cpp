@@ -12,7 +12,6 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/ZozezEvent.h"
-#include "managed/ui/Button.h"
 #include "managed/ui/InputField.h"
 #include "managed/ui/Slider.h"
 #include "managed/ui/Toggle.h"
@@ -40,8 +39,13 @@ public:
     void Update();
     ZZ_METHOD(Update);
 
-    static void Clicked();
-    ZZ_METHOD(Clicked);
+    // Called by persistent calls the scene's controls hold.
+    void ButtonClicked();
+    ZZ_METHOD(ButtonClicked);
+    void SliderChanged(float value);
+    ZZ_METHOD(SliderChanged);
+    void Note(System::String* text);
+    ZZ_METHOD(Note);
     static void ToggleA(bool on);
     ZZ_METHOD(ToggleA);
     static void ToggleB(bool on);
@@ -132,7 +136,6 @@ const Step kSteps[] = {
 
 void ControlsDriver::Start()
 {
-    Find("Button")->GetComponent<UI::Button>()->get_onClick()->AddListener(Listener("Clicked", 0));
     Find("Toggle")->GetComponent<UI::Toggle>()->get_onValueChanged()->AddListener(Listener("ToggleA", 1));
     Find("Toggle B")->GetComponent<UI::Toggle>()->get_onValueChanged()->AddListener(Listener("ToggleB", 1));
     auto* input = Find("Input")->GetComponent<UI::InputField>();
@@ -140,9 +143,19 @@ void ControlsDriver::Start()
     input->get_onEndEdit()->AddListener(Listener("InputEnded", 1));
 }
 
-void ControlsDriver::Clicked()
+void ControlsDriver::ButtonClicked()
 {
     Report("button clicked");
+}
+
+void ControlsDriver::SliderChanged(float value)
+{
+    Report("slider changed " + Number(value));
+}
+
+void ControlsDriver::Note(System::String* text)
+{
+    Report("note " + Managed::ToUtf8(text));
 }
 
 void ControlsDriver::ToggleA(bool on)

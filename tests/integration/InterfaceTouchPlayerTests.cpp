@@ -1,8 +1,9 @@
 // Touches on the controls scene in the real player (the driver of InterfacePlayer.cpp): one
-// tap clicks the button once, the second toggle of a group switches the first off, a drag
-// moves the slider to the finger, the scroll view springs back after a pull and coasts after a
-// flick, and the touch keyboard's text reaches the input field through its whole-number filter
-// and its limit of four characters.
+// tap clicks the button once (through the persistent call the scene's data stores), the
+// second toggle of a group switches the first off, a drag moves the slider to the finger, the
+// scroll view springs back after a pull and coasts after a flick, and the touch keyboard's
+// text reaches the input field through its whole-number filter and its limit of four
+// characters.
 
 #include "tests/integration/InterfaceControlsScene.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -55,12 +56,24 @@ TEST(InterfaceTouchPlayer, TouchesWorkTheControls)
     // The group keeps one toggle on: B on turns A off.
     EXPECT_EQ(Count(lines, "toggle B on"), 1) << run.output;
     EXPECT_EQ(Count(lines, "toggle A off"), 1) << run.output;
+    // Toggle B's stored call runs with its stored text, before the listener added by code; its
+    // call switched off never runs.
+    const auto note = std::find(lines.begin(), lines.end(), "note B from data");
+    ASSERT_NE(note, lines.end()) << run.output;
+    EXPECT_EQ(Count(lines, "note B from data"), 1) << run.output;
+    EXPECT_LT(note, std::find(lines.begin(), lines.end(), "toggle B on")) << run.output;
+    EXPECT_EQ(Count(lines, "note off"), 0) << run.output;
 
     // The handle area runs from x 180 to 460: the finger at 400 is 220 / 280 of 0..10.
     float slider = 0.0F;
     for (const std::string& line : lines)
         std::sscanf(line.c_str(), "slider value %f", &slider);
     EXPECT_NEAR(slider, 10.0F * 220.0F / 280.0F, 0.05F) << run.output;
+    // The slider's stored call gets each new value: the last is where the handle stopped.
+    float changed = -1.0F;
+    for (const std::string& line : lines)
+        std::sscanf(line.c_str(), "slider changed %f", &changed);
+    EXPECT_NEAR(changed, slider, 0.001F) << run.output;
 
     // Pulled past the top the content follows less than the finger, and springs back.
     float pulled = 0.0F, settled = 0.0F;
