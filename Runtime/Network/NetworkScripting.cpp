@@ -302,6 +302,74 @@ bool InvokeRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, BitStream& p
     return true;
 }
 
+bool WriteRPCParameters(ScriptingArrayPtr arguments, BitStream& parameters, std::string& error)
+{
+    MonoManager* mono = GetMonoManagerPtr();
+    if (mono == nullptr)
+    {
+        error = "scripts are not loaded";
+        return false;
+    }
+    const CommonScriptingClasses& common = mono->GetCommonClasses();
+    StatePacker packer(parameters, false);
+    const int32_t count = arguments != nullptr ? scripting_array_length(arguments) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr argument = scripting_array_get_ref(arguments, i);
+        ScriptingClassPtr klass = argument != nullptr ? scripting_object_get_class(argument) : nullptr;
+        if (klass == nullptr)
+        {
+            error = "argument " + std::to_string(i) + " is null";
+            return false;
+        }
+        void* value = Managed::UnboxUnchecked(static_cast<System::Object*>(argument));
+        const ElementType code = ElementType(scripting_type_get_type(scripting_class_get_type(klass)));
+        if (code == ElementType::Boolean)
+        {
+            bool flag = *static_cast<uint8_t*>(value) != 0;
+            packer.Serialize(flag);
+        }
+        else if (code == ElementType::I4)
+            packer.Serialize(*static_cast<int32_t*>(value));
+        else if (code == ElementType::R4)
+            packer.Serialize(*static_cast<float*>(value), 0.0f);
+        else if (code == ElementType::String)
+            RakNet::StringCompressor::Instance()->EncodeString(MonoStringToCpp(static_cast<ScriptingStringPtr>(argument)),
+                                                               kMaxRPCString, &parameters);
+        else if (klass == common.networkPlayer)
+            packer.Serialize(*static_cast<int32_t*>(value));
+        else if (klass == common.networkViewID)
+            packer.Serialize(*static_cast<NetworkViewID*>(value));
+        else if (klass == common.vector3)
+            packer.Serialize(*static_cast<Vector3f*>(value), 0.0f);
+        else if (klass == common.quaternion)
+            packer.Serialize(*static_cast<Quaternionf*>(value), 0.0f);
+        else if (code == ElementType::SzArray)
+        {
+            ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_class_get_type(klass));
+            const size_t size = ArrayElementSize(element, common);
+            if (size == 0)
+            {
+                error = "argument " + std::to_string(i) + " is an array of " + scripting_class_get_name(element) +
+                        ", which a call cannot carry";
+                return false;
+            }
+            ScriptingArrayPtr array = static_cast<ScriptingArrayPtr>(argument);
+            int32_t n = scripting_array_length(array);
+            packer.Serialize(n);
+            if (n > 0)
+                parameters.Write(static_cast<const char*>(scripting_array_element_ptr(array, 0, size)), size_t(n) * size);
+        }
+        else
+        {
+            error = "argument " + std::to_string(i) + " is of the type " + scripting_class_get_name(klass) +
+                    ", which a call cannot carry";
+            return false;
+        }
+    }
+    return true;
+}
+
 void InstallNetworkScriptHooks()
 {
     NetworkScriptHooks& hooks = GetNetworkScriptHooks();

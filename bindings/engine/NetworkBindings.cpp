@@ -1,12 +1,18 @@
 // Internal calls of ZozezEngine.BitStream (the state packer of the running
-// "OnSerializeNetworkView") and ZozezEngine.Network (server start, connect, disconnect,
-// debug level and groups) over the network manager. Main thread.
+// "OnSerializeNetworkView"), ZozezEngine.NetworkView (script calls, observed component,
+// synchronisation, view ID, group) and ZozezEngine.Network (server start, connect,
+// disconnect, debug level, groups, instantiation and destruction) over the network manager,
+// and ZozezEngine.Ping over the manager's ping worker. Main thread.
 
 #include "bindings/engine/BindingConventions.h"
 
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkScripting.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/Network/StatePacker.h"
+#include "platform/raknet/BitStream.h"
 #include "platform/runtime/ObjectLayout.h"
 
 namespace
@@ -122,6 +128,134 @@ void Network_CUSTOM_SetReceivingEnabled(int32_t player, int32_t group, int32_t e
 {
     Manager().SetReceivingGroupEnabled(player, group, enabled != 0);
 }
+NetworkView& ViewSelf(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeChecked<NetworkView>(self);
+}
+
+void NetworkView_CUSTOM_RPC(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mode, ScriptingArrayPtr args)
+{
+    NetworkView& view = ViewSelf(self);
+    const std::string method = MonoStringToCpp(ScriptingNullCheck(name));
+    RakNet::BitStream parameters;
+    std::string error;
+    if (!WriteRPCParameters(args, parameters, error))
+        RaiseArgumentException("The call '%s' cannot be sent: %s.", method.c_str(), error.c_str());
+    view.SendRPC(method.c_str(), parameters, mode);
+}
+
+ScriptingObjectPtr NetworkView_Get_Custom_PropObserved(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperFor(ViewSelf(self).GetObserved());
+}
+
+void NetworkView_Set_Custom_PropObserved(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    ViewSelf(self).SetObserved(ScriptingObjectToNative<Zozez::Component>(value));
+}
+
+int32_t NetworkView_Get_Custom_PropStateSynchronization(ScriptingObjectPtr self)
+{
+    return ViewSelf(self).GetStateSynchronization();
+}
+
+void NetworkView_Set_Custom_PropStateSynchronization(ScriptingObjectPtr self, int32_t value)
+{
+    ViewSelf(self).SetStateSynchronization(value);
+}
+
+void NetworkView_CUSTOM_INTERNAL_get_viewID(ScriptingObjectPtr self, NetworkViewID* value)
+{
+    *ScriptingNullCheck(value) = ViewSelf(self).GetViewID();
+}
+
+void NetworkView_CUSTOM_INTERNAL_set_viewID(ScriptingObjectPtr self, NetworkViewID* value)
+{
+    ViewSelf(self).SetViewID(*ScriptingNullCheck(value));
+}
+
+int32_t NetworkView_Get_Custom_PropGroup(ScriptingObjectPtr self)
+{
+    return ViewSelf(self).GetGroup();
+}
+
+void NetworkView_Set_Custom_PropGroup(ScriptingObjectPtr self, int32_t value)
+{
+    ViewSelf(self).SetGroup(value);
+}
+
+int32_t NetworkView_Get_Custom_PropIsMine(ScriptingObjectPtr self)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    return manager != nullptr && manager->IsViewIDMine(ViewSelf(self).GetViewID()) ? 1 : 0;
+}
+
+ScriptingObjectPtr Network_CUSTOM_INTERNAL_CALL_Instantiate(ScriptingObjectPtr prefab, const Vector3f* position,
+                                                           const Quaternionf* rotation, int32_t group)
+{
+    Object& source = ScriptingObjectToObjectChecked(prefab);
+    return ScriptingWrapperFor(Manager().Instantiate(source, *ScriptingNullCheck(position),
+                                                     *ScriptingNullCheck(rotation), group));
+}
+
+void Network_CUSTOM_INTERNAL_CALL_Destroy(const NetworkViewID* viewID)
+{
+    NetworkManager& manager = Manager();
+    // A client destroys only what it owns; the server may destroy any view.
+    if (!manager.IsServer() && !manager.IsViewIDMine(*ScriptingNullCheck(viewID)))
+    {
+        NetworkError("Couldn't destroy the object of view ID %s: it is not owned here.", viewID->ToString().c_str());
+        return;
+    }
+    manager.DestroyViewObject(*viewID);
+}
+
+void Network_CUSTOM_RemoveRPCs(int32_t player)
+{
+    Manager().RemoveRPCs(player, kUnassignedViewID, 0xFFFFFFFFu);
+}
+
+void Network_CUSTOM_INTERNAL_CALL_AllocateViewID(NetworkViewID* value)
+{
+    *ScriptingNullCheck(value) = Manager().AllocateViewID();
+}
+::Ping*& PingOf(ScriptingObjectPtr self)
+{
+    ScriptingNullCheck(self);
+    return *reinterpret_cast<::Ping**>(reinterpret_cast<uint8_t*>(self) + Managed::kNativeHandleOffset);
+}
+
+void Ping_CUSTOM_Ping(ScriptingObjectPtr self, ScriptingStringPtr address)
+{
+    ::Ping*& slot = PingOf(self);
+    NetworkManager& manager = Manager();
+    const std::string text = MonoStringToCpp(ScriptingNullCheck(address));
+    if (slot != nullptr)
+        slot->Destroy();
+    slot = new ::Ping(text);
+    manager.QueuePing(slot);
+}
+
+void Ping_CUSTOM_DestroyPing(ScriptingObjectPtr self)
+{
+    ::Ping*& slot = PingOf(self);
+    if (slot == nullptr)
+        return;
+    slot->Destroy();
+    slot = nullptr;
+}
+
+int32_t Ping_Get_Custom_PropIsDone(ScriptingObjectPtr self)
+{
+    ::Ping* ping = PingOf(self);
+    return ping != nullptr && ping->IsDone() ? 1 : 0;
+}
+
+int32_t Ping_Get_Custom_PropTime(ScriptingObjectPtr self)
+{
+    ::Ping* ping = PingOf(self);
+    return ping != nullptr ? ping->GetTime() : -1;
+}
 } // namespace
 
 #define ZZ_NETWORK_INTERNAL_CALLS(X)                                                                                   \
@@ -142,5 +276,23 @@ void Network_CUSTOM_SetReceivingEnabled(int32_t player, int32_t group, int32_t e
     X("ZozezEngine.Network::get_player", Network_Get_Custom_PropPlayer)                                                \
     X("ZozezEngine.Network::get_connectionCount", Network_Get_Custom_PropConnectionCount)                              \
     X("ZozezEngine.Network::SetSendingEnabled", Network_CUSTOM_SetSendingEnabled)                                      \
-    X("ZozezEngine.Network::SetReceivingEnabled", Network_CUSTOM_SetReceivingEnabled)
+    X("ZozezEngine.Network::SetReceivingEnabled", Network_CUSTOM_SetReceivingEnabled)                                  \
+    X("ZozezEngine.Network::INTERNAL_CALL_Instantiate", Network_CUSTOM_INTERNAL_CALL_Instantiate)                      \
+    X("ZozezEngine.Network::INTERNAL_CALL_Destroy", Network_CUSTOM_INTERNAL_CALL_Destroy)                              \
+    X("ZozezEngine.Network::RemoveRPCs", Network_CUSTOM_RemoveRPCs)                                                    \
+    X("ZozezEngine.Network::INTERNAL_CALL_AllocateViewID", Network_CUSTOM_INTERNAL_CALL_AllocateViewID)                \
+    X("ZozezEngine.NetworkView::RPC", NetworkView_CUSTOM_RPC)                                                          \
+    X("ZozezEngine.NetworkView::get_observed", NetworkView_Get_Custom_PropObserved)                                    \
+    X("ZozezEngine.NetworkView::set_observed", NetworkView_Set_Custom_PropObserved)                                    \
+    X("ZozezEngine.NetworkView::get_stateSynchronization", NetworkView_Get_Custom_PropStateSynchronization)            \
+    X("ZozezEngine.NetworkView::set_stateSynchronization", NetworkView_Set_Custom_PropStateSynchronization)            \
+    X("ZozezEngine.NetworkView::INTERNAL_get_viewID", NetworkView_CUSTOM_INTERNAL_get_viewID)                          \
+    X("ZozezEngine.NetworkView::INTERNAL_set_viewID", NetworkView_CUSTOM_INTERNAL_set_viewID)                          \
+    X("ZozezEngine.NetworkView::get_group", NetworkView_Get_Custom_PropGroup)                                          \
+    X("ZozezEngine.NetworkView::set_group", NetworkView_Set_Custom_PropGroup)                                          \
+    X("ZozezEngine.NetworkView::get_isMine", NetworkView_Get_Custom_PropIsMine)                                        \
+    X("ZozezEngine.Ping::.ctor", Ping_CUSTOM_Ping)                                                                     \
+    X("ZozezEngine.Ping::DestroyPing", Ping_CUSTOM_DestroyPing)                                                        \
+    X("ZozezEngine.Ping::get_isDone", Ping_Get_Custom_PropIsDone)                                                      \
+    X("ZozezEngine.Ping::get_time", Ping_Get_Custom_PropTime)
 ZZ_INTERNAL_CALL_AREA(Network, ZZ_NETWORK_INTERNAL_CALLS)

@@ -1,5 +1,10 @@
 #include "managed/engine/Network.h"
 
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Ping.h"
+#include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/ManagedException.h"
+
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -122,12 +127,119 @@ void Network::SetReceivingEnabled(NetworkPlayer player, int32_t group, bool enab
         player.index, group, enabled ? 1 : 0);
 }
 
+void NetworkView::RPC(System::String* name, RPCMode mode, Managed::Array<System::Object*>* args)
+{
+    using Fn = void (*)(NetworkView*, System::String*, int32_t, Managed::Array<System::Object*>*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::RPC(System.String,ZozezEngine.RPCMode,System.Object[])")(
+        this, name, int32_t(mode), args);
+}
+
+Component* NetworkView::get_observed()
+{
+    using Fn = Component* (*)(NetworkView*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_observed()")(this);
+}
+
+void NetworkView::set_observed(Component* value)
+{
+    using Fn = void (*)(NetworkView*, Component*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_observed(ZozezEngine.Component)")(this, value);
+}
+
+int32_t NetworkView::get_stateSynchronization()
+{
+    using Fn = int32_t (*)(NetworkView*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_stateSynchronization()")(this);
+}
+
+void NetworkView::set_stateSynchronization(int32_t value)
+{
+    using Fn = void (*)(NetworkView*, int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_stateSynchronization(System.Int32)")(this, value);
+}
+
+NetworkViewID NetworkView::get_viewID()
+{
+    using Fn = void (*)(NetworkView*, NetworkViewID*);
+    NetworkViewID id{};
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::INTERNAL_get_viewID(ZozezEngine.NetworkViewID&)")(this, &id);
+    return id;
+}
+
+void NetworkView::set_viewID(NetworkViewID value)
+{
+    using Fn = void (*)(NetworkView*, NetworkViewID*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::INTERNAL_set_viewID(ZozezEngine.NetworkViewID&)")(this, &value);
+}
+
+int32_t NetworkView::get_group()
+{
+    using Fn = int32_t (*)(NetworkView*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_group()")(this);
+}
+
+void NetworkView::set_group(int32_t value)
+{
+    using Fn = void (*)(NetworkView*, int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_group(System.Int32)")(this, value);
+}
+
+bool NetworkView::get_isMine()
+{
+    using Fn = int32_t (*)(NetworkView*);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_isMine()")(this) != 0;
+}
+
+ZozezEngine::Object* Network::Instantiate(ZozezEngine::Object* prefab, Vector3 position, Quaternion rotation,
+                                          int32_t group)
+{
+    using Fn = ZozezEngine::Object* (*)(ZozezEngine::Object*, Vector3*, Quaternion*, int32_t);
+    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_Instantiate(ZozezEngine.Object,"
+                              "ZozezEngine.Vector3&,ZozezEngine.Quaternion&,System.Int32)")(prefab, &position,
+                                                                                             &rotation, group);
+}
+
+void Network::Destroy(NetworkViewID viewID)
+{
+    using Fn = void (*)(NetworkViewID*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_Destroy(ZozezEngine.NetworkViewID&)")(&viewID);
+}
+
+void Network::Destroy(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        Managed::RaiseArgumentNull("gameObject");
+    NetworkView* view = gameObject->GetComponent<NetworkView>();
+    if (view == nullptr)
+    {
+        Managed::RaiseStandard(Managed::StandardException::Argument,
+                               "Couldn't destroy the game object because it has no network view attached.");
+    }
+    Destroy(view->get_viewID());
+}
+
+void Network::RemoveRPCs(NetworkPlayer player)
+{
+    using Fn = void (*)(int32_t);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::RemoveRPCs(ZozezEngine.NetworkPlayer)")(player.index);
+}
+
+NetworkViewID Network::AllocateViewID()
+{
+    using Fn = void (*)(NetworkViewID*);
+    NetworkViewID id{};
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_AllocateViewID(ZozezEngine.NetworkViewID&)")(&id);
+    return id;
+}
+
 void RegisterNetworkApiClasses(Managed::Image* image)
 {
     Managed::RegisterClass<NetworkPlayer>(image);
     Managed::RegisterClass<NetworkViewID>(image);
     Managed::RegisterClass<NetworkMessageInfo>(image);
     Managed::RegisterClass<BitStream>(image);
+    Managed::RegisterClass<NetworkView>(image);
+    Managed::RegisterClass<Ping>(image);
     Managed::RegisterClass<Network>(image);
 }
 } // namespace ZozezEngine

@@ -162,6 +162,51 @@ TEST_F(NetworkScriptTest, MismatchesAreRefusedWithTheMethodNamed)
     EXPECT_EQ(ScriptEventText(), "");
 }
 
+// A script's call arguments written by the sending side read back into the declared method.
+TEST_F(NetworkScriptTest, SentArgumentsReadBackIntoTheDeclaration)
+{
+    Managed::Array<int32_t>* list = Managed::Array<int32_t>::New(3);
+    (*list)[0] = 5;
+    (*list)[1] = 6;
+    (*list)[2] = 7;
+    Managed::Array<System::Object*>* args = Managed::Array<System::Object*>::New(7);
+    (*args)[0] = Managed::BoxValue(int32_t(12));
+    (*args)[1] = Managed::BoxValue(0.25f);
+    (*args)[2] = Managed::NewString("crate");
+    (*args)[3] = Managed::BoxValue(ZozezEngine::Vector3{1, 2, 3});
+    (*args)[4] = Managed::BoxValue(ZozezEngine::Quaternion{0, 0, 0, 1});
+    (*args)[5] = list;
+    (*args)[6] = Managed::BoxValue(true);
+    RakNet::BitStream s;
+    std::string error;
+    ASSERT_TRUE(WriteRPCParameters(reinterpret_cast<ScriptingArrayPtr>(args), s, error)) << error;
+    ASSERT_TRUE(Invoke("Hit", s));
+    EXPECT_EQ(ScriptEventText(), "0/setup/Hit 12 0.25 crate 1.0,2.0,3.0 1.0 3:5,7 1");
+
+    // Types a call cannot carry are refused, naming the argument.
+    struct Refused
+    {
+        System::Object* value;
+        const char* error;
+    };
+    Managed::Array<System::String*>* names = Managed::Array<System::String*>::New(1);
+    const Refused refused[] = {
+        {nullptr, "argument 1 is null"},
+        {Managed::BoxValue(2.5), "argument 1 is of the type Double"},
+        {names, "argument 1 is an array of String"},
+    };
+    for (const Refused& r : refused)
+    {
+        Managed::Array<System::Object*>* two = Managed::Array<System::Object*>::New(2);
+        (*two)[0] = Managed::BoxValue(int32_t(1));
+        (*two)[1] = r.value;
+        RakNet::BitStream out;
+        error.clear();
+        EXPECT_FALSE(WriteRPCParameters(reinterpret_cast<ScriptingArrayPtr>(two), out, error));
+        EXPECT_NE(error.find(r.error), std::string::npos) << error;
+    }
+}
+
 TEST_F(NetworkScriptTest, SerializeNetworkViewPacksThroughAScriptBitStream)
 {
     InstallNetworkScriptHooks();
