@@ -103,7 +103,10 @@ TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAnd
     ui->PlacePrefabAt(m_Data->GetPart(5), -1, 0);
     ui->AddUsed(ui->FindEntry(5), 1);
 
-    level->SetGameState(12);
+    // The request through the dispatcher, as the interface sends it.
+    GameProgress::SetBool(Managed::NewString(LevelManager::kDemosUnlockedKey), true, ProgressTarget::Local);
+    EventDispatcher<GameEvent>::Send(GameEvent(9));
+    ASSERT_EQ(12, level->get_GameState());
     EXPECT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
     RunGameFrame(0.01);
     const float entering = m_Pointer->get_transform()->get_position().x;
