@@ -115,6 +115,8 @@ void GameData::Ctor()
     specialLevels = ReferenceList::New();
     partTable = PartTable::New();
     partUnlockRecords = UnlockList::New();
+    collectiblePrefabs = PrefabList::New();
+    defaultCollectibleCount = 3;
     ZozezEngine::ScriptableObject::Ctor();
 }
 

@@ -5,6 +5,7 @@
 // special level references with their short names. Main thread.
 
 #include "game/core/AssetReference.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
@@ -243,6 +244,16 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomOutClip);
     // The level objects' clips and effects (a LevelSoundSet, which lives above this library).
     ZZ_FIELD(ZozezEngine::ScriptableObject*, levelSounds);
+    // A level's random collectibles (the last one is the rare one) and how many a level
+    // places when it names no count.
+    ZZ_FIELD(PrefabList*, collectiblePrefabs);
+    ZZ_FIELD(int32_t, defaultCollectibleCount);
+    // Demonstrations: the pointer's trail and the effect of a placed part; rewards: the box
+    // and the clip of a flying reward icon.
+    ZZ_FIELD(ZozezEngine::GameObject*, demoTrailEffect);
+    ZZ_FIELD(ZozezEngine::GameObject*, demoPlaceEffect);
+    ZZ_FIELD(ZozezEngine::GameObject*, rewardBoxPrefab);
+    ZZ_FIELD(ZozezEngine::AnimationClip*, rewardClip);
     // The results panel's backgrounds: a level that needs goal part 36, one that needs goal
     // part 42, any other level.
     ZZ_FIELD(ZozezEngine::Material*, resultsBackground36);

@@ -45,6 +45,11 @@ LevelBounds* LevelBounds::New(float left, float top, float width, float height)
 
 void LevelManager::Ctor()
 {
+    collectibleCount = -1;
+    collectiblePlacement = TextMap::New();
+    fastDemoStepTime = 0.03F;
+    fastDemoMoveTime = 0.2F;
+    rewardIndex = -1;
     gridRows = IntList::New();
     gridRowsAlt = IntList::New();
     partAllowances = AllowanceList::New();
@@ -130,6 +135,8 @@ void LevelManager::SetGameState(int32_t state)
             if (!customMode)
                 ArmReturnPrompts();
         }
+        ResetResettables();
+        ResetTemplates();
         ShowProto(true, true);
         SetBuildUiMode(true, true);
         break;
@@ -144,6 +151,7 @@ void LevelManager::SetGameState(int32_t state)
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
+        ResetTemplates();
         break;
     case 4:
         ShowGoalPanel();
@@ -174,7 +182,7 @@ void LevelManager::SetGameState(int32_t state)
         StartDemo(demoContraption);
         break;
     case 14:
-        GameTime::set_IsPaused(false);
+        BeginRewards();
         break;
     case 19:
         if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
@@ -193,35 +201,11 @@ void LevelManager::SetGameState(int32_t state)
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
 }
 
-void LevelManager::StartDemo(ZozezEngine::TextAsset* asset)
+void LevelManager::FinishIntro()
 {
-    if (LoadRequest::get_IsInstantiated())
-        LoadRequest::get_Instance()->set_Mode(0);
-    if (ZozezEngine::IsAlive(buildUi))
-        buildUi->ClearContraption();
-    demoDataset = ZozezEngine::IsAlive(asset) ? LevelDataLoader::LoadContraptionDatasetAsset(asset) : nullptr;
-    if (demoDataset != nullptr)
-        MoveMainPartUnitLast(demoDataset);
-    demoTimer = 0.0F;
-    demoTrailTimer = 0.0F;
-    demoUnitIndex = 0;
-    demoPhase = 0;
-}
-
-void LevelManager::MoveMainPartUnitLast(ContraptionDataset* dataset)
-{
-    auto* units = dataset->Units;
-    const int32_t last = units->Count() - 1;
-    for (int32_t i = 0; i <= last; ++i)
-    {
-        if (units->Get(i)->partType == ContraptionPart::kTypeCentral)
-        {
-            ContraptionDatasetUnit* unit = units->Get(i);
-            units->set_Item(i, units->Get(last));
-            units->set_Item(last, unit);
-            return;
-        }
-    }
+    const bool rewards = customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems() != nullptr &&
+                         buildUi->get_NewItems()->Count() > 0;
+    SetGameState(rewards ? 14 : 1);
 }
 
 void LevelManager::OnPreviewFinished()
@@ -287,6 +271,13 @@ void LevelManager::Update()
     case 3:
         introTimer += delta * introSpeed;
         introProgress = introTransitionTime > 0.0F ? introTimer / introTransitionTime : 1.0F;
+        break;
+    case 12:
+    case 19:
+        UpdateDemo();
+        break;
+    case 14:
+        UpdateRewards();
         break;
     case 6:
         if (contraptionMoved)

@@ -10,6 +10,8 @@
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelBounds.h"
+#include "game/levels/LevelTriggerBase.h"
+#include "game/levels/PartBoxes.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Resources.h"
@@ -17,6 +19,11 @@
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/List.h"
+
+namespace ZozezEngine
+{
+class Camera;
+}
 
 // The level's two prefabs: the one shown while the services are awaited and the level's own.
 class LevelSetup : public ZozezEngine::MonoBehaviour
@@ -183,8 +190,9 @@ public:
     // level state event (new, previous).
     void SetGameState(int32_t state);
     ZZ_METHOD(SetGameState);
-    // The camera's intro move ended.
-    void FinishIntro() { SetGameState(1); }
+    // The camera's intro move ended: the rewards when a custom level hands out new items,
+    // else building.
+    void FinishIntro();
     ZZ_METHOD(FinishIntro);
     void EnterInitialState() { FinishIntro(); }
     ZZ_METHOD(EnterInitialState);
@@ -401,6 +409,109 @@ public:
     ContraptionDataset* get_DemoDataset() { return demoDataset; }
     bool get_HasDemo() { return hasDemo; }
     ZZ_METHOD(get_HasDemo);
+
+    // ---- Demonstration and reward steps (LevelDemonstration.cpp) ----
+    // Seconds of the pointer's slide, the wait before placing, one unit, the icon's flight
+    // and the trail; the reward box opens for kRewardOpenTime, then each item takes
+    // kRewardItemTime and flies to its slot from kRewardFlyStart on.
+    static constexpr float kDemoSlideTime = 0.7F;
+    static constexpr float kDemoPlaceWait = 1.0F;
+    static constexpr float kDemoStepTime = 0.2F;
+    static constexpr float kDemoFlightTime = 0.2F;
+    static constexpr float kDemoTrailInterval = 0.125F;
+    static constexpr float kDemoPointerAnimation = 0.6F;
+    static constexpr float kRewardOpenTime = 0.6F;
+    static constexpr float kRewardItemTime = 1.25F;
+    static constexpr float kRewardFlyStart = 0.75F;
+    static constexpr float kRewardBoxLinger = 1.0F;
+    using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    ZZ_FIELD(float, fastDemoStepTime);
+    ZZ_FIELD(float, fastDemoMoveTime);
+    ZZ_PRIVATE_FIELD(PartEntry*, demoEntry);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, demoIcon);
+    ZZ_PRIVATE_FIELD(float, rewardTimer);
+    ZZ_PRIVATE_FIELD(int32_t, rewardIndex);
+    ZZ_PRIVATE_FIELD(PrefabList*, rewardItems);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, rewardBox);
+    // States 12 and 19: the pointer slides in, each unit flies from its slot to its cell and
+    // is placed, the pointer slides out; then state 1.
+    void UpdateDemo();
+    ZZ_METHOD(UpdateDemo);
+    // State 14: the box opens, each new item flies to its slot and joins the inventory;
+    // then state 1.
+    void UpdateRewards();
+    ZZ_METHOD(UpdateRewards);
+    // Entry of state 14: the interface's new items, timers from the start.
+    void BeginRewards();
+    // The next unit that has an inventory entry takes off (units without one are skipped
+    // with a warning); after the last one the pointer slides out.
+    void TakeNextDemoUnit(float cellSize);
+    void SpawnDemoTrail(ZozezEngine::Camera* camera, ZozezEngine::Vector3 pointer);
+    int32_t get_DemoPhase() { return demoPhase; }
+    int32_t get_DemoUnitIndex() { return demoUnitIndex; }
+    int32_t get_RewardIndex() { return rewardIndex; }
+    ZozezEngine::GameObject* get_RewardBox() { return rewardBox; }
+    void set_FastDemo(bool value) { fastDemo = value; }
+    // The point of a quadratic (three points) or cubic (four points) Bezier curve.
+    static ZozezEngine::Vector3 EvaluateCurve(const ZozezEngine::Vector3* points, int32_t count, float t);
+
+    // ---- Resettable objects and collectibles (LevelManagerResets.cpp) ----
+    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using TriggerList = System::Collections::Generic::List<LevelTriggerBase*>;
+    using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+    // Collectibles per level; below 0 the game data's default.
+    ZZ_FIELD(int32_t, collectibleCount);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, templateHolder);
+    ZZ_PRIVATE_FIELD(int32_t, templateCount);
+    ZZ_PRIVATE_FIELD(TriggerList*, liveResettables);
+    ZZ_PRIVATE_FIELD(ObjectList*, templates);
+    ZZ_PRIVATE_FIELD(ObjectList*, spawnedObjects);
+    ZZ_PRIVATE_FIELD(ObjectList*, liveCopies);
+    // Spawn point name to collectible identifier.
+    ZZ_PRIVATE_FIELD(TextMap*, collectiblePlacement);
+    ZZ_PRIVATE_FIELD(int32_t, collectedCount);
+    // The first-collectible achievement was accepted (until the application exits).
+    ZZ_STATIC_FIELD(bool, firstCollectibleReported);
+    // Start-up: plain resettables become templates, the collectibles are placed, and every
+    // numbered resettable gets its number and an inactive template (with its random choice)
+    // under the holder.
+    void SetUpResettables();
+    // Live copies and spawned objects go; every template comes back as a fresh copy.
+    void ResetTemplates();
+    ZZ_METHOD(ResetTemplates);
+    // Live numbered resettables go (never the templates); each template comes back as a
+    // fresh copy with its number and choice; every box goes back to its start.
+    void ResetResettables();
+    ZZ_METHOD(ResetResettables);
+    void RegisterSpawnedObject(ZozezEngine::GameObject* spawned);
+    ZZ_METHOD(RegisterSpawnedObject);
+    ZozezEngine::GameObject* FindResettableByIndex(int32_t number);
+    ZZ_METHOD(FindResettableByIndex);
+    int32_t get_CollectibleCount();
+    ZZ_METHOD(get_CollectibleCount);
+    // force 0: restore the stored placement or make a new one (when the setting is on);
+    // 1: a collectible at every spawn point.
+    void SpawnCollectibles(int32_t force);
+    ZZ_METHOD(SpawnCollectibles);
+    // The stored placement under the root's spawn points, all or nothing.
+    bool RestoreCollectibles(ZozezEngine::GameObject* root);
+    ZZ_METHOD(RestoreCollectibles);
+    void OnCollectiblePicked(CollectiblePickedEvent e);
+    ZZ_METHOD(OnCollectiblePicked);
+    // Predicates handed to other components.
+    bool HasAtLeastParts(int32_t count);
+    ZZ_METHOD(HasAtLeastParts);
+    bool IsBelowItemTotal(int32_t count);
+    ZZ_METHOD(IsBelowItemTotal);
+    System::String* GetCollectiblePlacementKey();
+    TextMap* get_CollectiblePlacement() { return collectiblePlacement; }
+    int32_t get_CollectedCount() { return collectedCount; }
+    int32_t get_TemplateCount() { return templateCount; }
+    ZozezEngine::Transform* get_TemplateHolder() { return templateHolder; }
+    TriggerList* get_LiveResettables() { return liveResettables; }
+    ObjectList* get_LiveCopies() { return liveCopies; }
+    // Subscribes (or removes) the collectible handler.
+    void ListenForCollectibles(bool listen);
 
     // ---- Game events, keys and prompts (LevelManagerEvents.cpp) ----
     // Demonstrations are unlocked for every level (a progress bool).

@@ -37,12 +37,14 @@ void LevelManager::OnEnable()
         keyHandler = Managed::CreateDelegate(Managed::ClassOf<IntCodeHandler>(), this, method);
     }
     SharedEvents::add_First(static_cast<IntCodeHandler*>(keyHandler));
+    ListenForCollectibles(true);
 }
 
 void LevelManager::OnDisable()
 {
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
     SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
+    ListenForCollectibles(false);
 }
 
 System::String* LevelManager::LevelKey(const char* prefix, const char* suffix)

@@ -134,6 +134,7 @@ void LevelManager::Initialize()
         PlaceSavedParts(LoadSlotDataset(contraptionSlot));
     buildUi->RaiseAllCounts();
     buildUi->UpdateShiftArrows();
+    SetUpResettables();
     SetGameState(2);
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();

@@ -24,6 +24,25 @@ constexpr const char* kSlotSelectionPrefix = "contraption_slot_";
 constexpr const char* kWatchedLayer = "Surface";
 // The achievement reported when a further demonstration starts.
 constexpr const char* kDemoAchievement = "demonstration_watched";
+// Resettable objects: the holder of the numbered resettables' templates, under the level
+// manager.
+constexpr const char* kTemplateHolder = "ResettableTemplates";
+// Collectibles: the parent of the spawn points, the progress key of the placement (the level
+// name and this suffix), the progress bool that turns them on, the analytics source of a
+// pick-up and the achievement of the first one.
+constexpr const char* kCollectibleRoot = "CollectibleSpawnPoints";
+constexpr const char* kCollectiblePlacementSuffix = "_collectibles";
+constexpr const char* kCollectiblesEnabledKey = "collectibles_enabled";
+constexpr const char* kCollectibleSource = "level_collectible";
+constexpr const char* kFirstCollectibleAchievement = "first_collectible";
+// Demonstrations: the pointer that slides in and out.
+constexpr const char* kDemoPointer = "DemoPointer";
+// Rewards: the box's holder, its opening and closing animations and the flying icon's clip
+// name (also the icon's name).
+constexpr const char* kRewardBox = "RewardBox";
+constexpr const char* kRewardBoxOpen = "RewardBoxOpen";
+constexpr const char* kRewardBoxClose = "RewardBoxClose";
+constexpr const char* kRewardIconClip = "RewardIcon";
 
 // A level of the data build: its prefab is stored under the resources path
 // kLevelPrefabFolder + name (a level record's path is "Assets/Resources/Levels/<name>.prefab"),

@@ -5,6 +5,7 @@
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelGoal.h"
 #include "game/levels/LevelObjectEvents.h"
+#include "game/levels/LevelResettables.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
 #include "game/levels/PartBoxes.h"
@@ -39,4 +40,6 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<LevelSwitch>(image);
     Managed::RegisterClass<HideableObject>(image);
     Managed::RegisterClass<InflatingTarget>(image);
+    Managed::RegisterClass<ResettableObject>(image);
+    Managed::RegisterClass<RandomChoice>(image);
 }

@@ -228,6 +228,8 @@ TEST_F(ObjectCourseTest, APresetContraptionCollectsBothBoxesAndCompletesTheLevel
     EventDispatcher<GameEvent>::Send(GameEvent(1));
     level->SetGameState(1);
     EXPECT_FALSE(coin->get_IsHidden()) << "found boxes come back with the found look";
+    // A frame in building: the first run's parts are gone before the fresh goal wakes.
+    RunGameFrame(0.02);
     level->SetGameState(6);
     for (int i = 0; i < 1500 && !coin->get_IsHidden(); ++i)
         RunGameFrame(0.02);

@@ -1,0 +1,243 @@
+// The demonstration and reward sequences with the real player: a design built part by part
+// with the main part last, the step times, empty designs and parts the inventory lacks, and
+// the reward box's timing.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "game/core/GameBehaviour.h"
+#include "managed/engine/Camera.h"
+#include "tests/support/LogCapture.h"
+
+namespace LevelManagerTests
+{
+namespace
+{
+ZozezEngine::TextAsset* Asset(ContraptionDataset* design)
+{
+    System::ByteArray* xml = LevelDataLoader::ToXml(design);
+    const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
+    auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScriptText(text);
+    return static_cast<ZozezEngine::TextAsset*>(ScriptingWrapperFor(native));
+}
+
+// A placed part: the seconds since the sequence began, its type and cell.
+struct Placement
+{
+    double at;
+    int32_t type;
+    int32_t x;
+    int32_t y;
+};
+} // namespace
+
+class LevelSequenceTest : public LevelManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelManagerTest::SetUp();
+        ZozezEngine::GameObject* camera = Make("main camera");
+        camera->set_tag(Managed::NewString(GameTags::kMainCamera));
+        camera->get_transform()->set_position(Vector3(0.0F, 2.0F, -10.0F));
+        auto* lens = camera->AddComponent<ZozezEngine::Camera>();
+        lens->set_orthographic(true);
+        lens->set_orthographicSize(8.0F);
+        GameBehaviour::mainCamera = nullptr;
+        m_Pointer = Make(LevelNames::kDemoPointer);
+    }
+
+    void TearDown() override
+    {
+        GameBehaviour::mainCamera = nullptr;
+        LevelManagerTest::TearDown();
+    }
+
+    // A level in building with parts 5 (two) and 10 (one) in its inventory.
+    LevelManager* StartLevel()
+    {
+        LevelManager* level = MakeLevelManager(UniqueName());
+        level->SetPartAllowance(5, 2);
+        level->SetPartAllowance(10, 1);
+        RunGameFrame();
+        level->FinishIntro();
+        return level;
+    }
+
+    // Frames of step seconds until the level leaves the state (or the time runs out); every
+    // part the building contraption gains is recorded.
+    std::vector<Placement> Run(LevelManager* level, int32_t state, double step, double limit, double* ended,
+                               float* pointerAtPlacing)
+    {
+        std::vector<Placement> placed;
+        Contraption* proto = level->get_ContraptionProto();
+        double time = 0.0;
+        while (level->get_GameState() == state && time < limit)
+        {
+            const int32_t before = proto->get_Parts()->Count();
+            RunGameFrame(step);
+            time += step;
+            for (int32_t i = before; i < proto->get_Parts()->Count(); ++i)
+            {
+                ContraptionPart* part = proto->get_Parts()->Get(i);
+                placed.push_back({time, part->partType, part->gridX, part->gridY});
+                *pointerAtPlacing = m_Pointer->get_transform()->get_position().x;
+            }
+        }
+        *ended = time;
+        return placed;
+    }
+
+    ZozezEngine::GameObject* m_Pointer = nullptr;
+    float m_PointerAtPlacing = 0.0F;
+};
+
+TEST_F(LevelSequenceTest, ADemonstrationBuildsItsDesignPartByPartMainPartLastAndReturnsToBuilding)
+{
+    LevelManager* level = StartLevel();
+    level->demoContraption = Asset(Design({{0, 1, 10}, {0, 0, 5}, {1, 0, 5}}));
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->PlacePrefabAt(m_Data->GetPart(5), -1, 0);
+    ui->AddUsed(ui->FindEntry(5), 1);
+
+    // The request through the dispatcher, as the interface sends it.
+    GameProgress::SetBool(Managed::NewString(LevelManager::kDemosUnlockedKey), true, ProgressTarget::Local);
+    EventDispatcher<GameEvent>::Send(GameEvent(9));
+    ASSERT_EQ(12, level->get_GameState());
+    EXPECT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
+    RunGameFrame(0.01);
+    const float entering = m_Pointer->get_transform()->get_position().x;
+    double ended = 0.0;
+    const std::vector<Placement> placed = Run(level, 12, 0.01, 10.0, &ended, &m_PointerAtPlacing);
+
+    ASSERT_EQ(3U, placed.size());
+    EXPECT_EQ(5, placed[0].type);
+    EXPECT_EQ(1, placed[0].x) << "the unit that gave the main part its place";
+    EXPECT_EQ(5, placed[1].type);
+    EXPECT_EQ(10, placed[2].type) << "the main part is placed last";
+    EXPECT_EQ(0, placed[2].x);
+    EXPECT_EQ(1, placed[2].y);
+    // The pointer slides in (0.7 s), placing starts after 1.0 s, one unit per 0.2 s.
+    EXPECT_NEAR(1.0 + 0.2, placed[0].at, 0.025);
+    EXPECT_NEAR(0.2, placed[1].at - placed[0].at, 0.015);
+    EXPECT_NEAR(0.2, placed[2].at - placed[1].at, 0.015);
+    EXPECT_NEAR(placed[2].at + 0.7, ended, 0.025) << "then the pointer slides out";
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_GT(entering, m_PointerAtPlacing) << "the pointer came in from the right";
+    EXPECT_NEAR(entering, m_Pointer->get_transform()->get_position().x, 0.2F) << "and went back out";
+    EXPECT_EQ(0, ui->GetPartCount(5)) << "the demonstration used the inventory";
+    EXPECT_EQ(0, ui->GetPartCount(10));
+    EXPECT_EQ(3, level->get_ContraptionProto()->get_Parts()->Count()) << "the player builds on from it";
+}
+
+TEST_F(LevelSequenceTest, StepTimesEmptyDesignsAndPartsWithoutAnInventoryEntry)
+{
+    struct Row
+    {
+        const char* what;
+        bool fast;
+        std::vector<std::array<int32_t, 3>> units;
+        std::vector<int32_t> types;
+        double firstAt;  // seconds until the first placement, or until the slide out begins
+        double interval; // between placements
+        bool warning;
+    };
+    const Row rows[] = {
+        {"normal", false, {{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}, {5, 5, 10}, 1.0 + 0.2, 0.2, false},
+        {"fast", true, {{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}, {5, 5, 10}, 0.2 + 0.03, 0.03, false},
+        {"empty", false, {}, {}, 1.0, 0.0, false},
+        {"unknown part", false, {{0, 0, 7}, {1, 0, 5}, {0, 1, 10}}, {5, 10}, 1.0 + 0.2, 0.2, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        LevelManager* level = StartLevel();
+        ContraptionDataset* design = ContraptionDataset::New();
+        for (const auto& u : row.units)
+            design->Units->Add(Design({u})->Units->Get(0));
+        level->demoContraption = Asset(design);
+        level->set_FastDemo(row.fast);
+        LogCapture log;
+        level->SetGameState(12);
+        double ended = 0.0;
+        double slideOut = -1.0;
+        std::vector<Placement> placed;
+        Contraption* proto = level->get_ContraptionProto();
+        for (double time = 0.0; level->get_GameState() == 12 && time < 10.0;)
+        {
+            const int32_t before = proto->get_Parts()->Count();
+            RunGameFrame(0.005);
+            time += 0.005;
+            for (int32_t i = before; i < proto->get_Parts()->Count(); ++i)
+                placed.push_back({time, proto->get_Parts()->Get(i)->partType, 0, 0});
+            if (slideOut < 0.0 && level->get_DemoPhase() == 2)
+                slideOut = time;
+            ended = time;
+        }
+        EXPECT_EQ(1, level->get_GameState());
+        ASSERT_EQ(row.types.size(), placed.size());
+        for (size_t i = 0; i < placed.size(); ++i)
+            EXPECT_EQ(row.types[i], placed[i].type) << i;
+        if (placed.empty())
+            EXPECT_NEAR(row.firstAt, slideOut, 0.02) << "straight to the slide out";
+        else
+            EXPECT_NEAR(row.firstAt, placed[0].at, 0.02);
+        for (size_t i = 1; i < placed.size(); ++i)
+        {
+            EXPECT_GE(placed[i].at - placed[i - 1].at, row.interval - 1e-6) << i;
+            EXPECT_LT(placed[i].at - placed[i - 1].at, row.interval + 0.011) << i;
+        }
+        EXPECT_NEAR(slideOut + (row.fast ? 0.2 : 0.7), ended, 0.015);
+        EXPECT_EQ(row.warning, log.Contains("is not in the inventory"));
+    }
+}
+
+TEST_F(LevelSequenceTest, TwoRewardsEndAfterTheBoxOpeningAndTwoItemTimesAndTheBoxGoesASecondLater)
+{
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->customMode = true;
+    level->SetPartAllowance(5, 1);
+    RunGameFrame();
+    BuildModeUi* ui = level->get_BuildUi();
+    ui->get_NewItems()->Add(m_Data->GetPart(5));
+    ui->get_NewItems()->Add(m_Data->GetPart(10));
+    const int32_t fiveBefore = ui->GetPartCount(5);
+    const int32_t tenBefore = ui->GetPartCount(10);
+    GameTime::set_IsPaused(true);
+    level->FinishIntro();
+    ASSERT_EQ(14, level->get_GameState()) << "a custom level with new items shows its rewards";
+    EXPECT_FALSE(GameTime::get_IsPaused());
+
+    double time = 0.0;
+    int32_t firstAdded = -1;
+    while (level->get_GameState() == 14 && time < 10.0)
+    {
+        RunGameFrame(0.01);
+        time += 0.01;
+        if (firstAdded < 0 && ui->GetPartCount(5) > fiveBefore)
+            firstAdded = static_cast<int32_t>(time * 100.0 + 0.5);
+    }
+    EXPECT_EQ(1, level->get_GameState());
+    EXPECT_NEAR(0.6 + 2 * 1.25, time, 0.045);
+    EXPECT_NEAR(60 + 125, firstAdded, 3) << "the first item joins after its 1.25 s";
+    EXPECT_EQ(fiveBefore + 1, ui->GetPartCount(5));
+    EXPECT_EQ(tenBefore + 1, ui->GetPartCount(10));
+
+    ZozezEngine::GameObject* box = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kRewardBox));
+    ASSERT_NE(nullptr, box);
+    for (int i = 0; i < 90; ++i)
+        RunGameFrame(0.01);
+    EXPECT_TRUE(ZozezEngine::IsAlive(box)) << "the box stays while it closes";
+    for (int i = 0; i < 15; ++i)
+        RunGameFrame(0.01);
+    EXPECT_FALSE(ZozezEngine::IsAlive(box)) << "destroyed 1 s after the last item";
+
+    LevelManager* plain = MakeLevelManager(UniqueName());
+    RunGameFrame();
+    plain->FinishIntro();
+    EXPECT_EQ(1, plain->get_GameState()) << "without new items straight to building";
+}
+} // namespace LevelManagerTests
