@@ -4,6 +4,7 @@
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 
+#include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/VideoView.h"
 #include "source/talmor/ads/WebViewController.h"
@@ -35,6 +36,15 @@ std::string Inline(const std::string& media, const std::string& impression)
            "<VideoClicks><ClickThrough>https://shop.example/</ClickThrough></VideoClicks><MediaFiles>"
            "<MediaFile delivery=\"progressive\" type=\"video/mp4\" width=\"640\" height=\"360\">" +
            media + "</MediaFile></MediaFiles></Linear></Creative></Creatives></InLine></Ad></VAST>";
+}
+
+// The text as a JSON string literal.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return out + "\"";
 }
 
 std::vector<std::string> Values(const bml::ads::VideoView::VastMap& map, const std::string& name)
@@ -178,6 +188,55 @@ TEST_F(VideoPlacementTest, ARewardedVideoPlaysOnTheTimelineAndEarnsItsReward)
     ASSERT_TRUE(Pump([&] { return rewards.size() == 2; }));
     EXPECT_EQ(rewards, std::vector<std::string>({"video:1:", "video:2:coins-50"}));
     EXPECT_EQ(stand->Calls("track/video").at(0).Field("percentComplete"), "100");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(VideoPlacementTest, AVastPlacementPlaysItsResolvedMediaAndOpensItsClickThrough)
+{
+    stand->ServeMedia("clip.mp4", "video/mp4", std::string(2048, 'v'));
+    stand->ServeMedia("inline.xml", "text/xml",
+                      Inline(stand->MediaUrl("clip.mp4"), "https://t.example/inline-impression"));
+    stand->SetAdFor(
+        "vast", 200,
+        std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","linkId":"l5","content":)") +
+            Quoted(Wrapper(stand->MediaUrl("inline.xml"), "https://t.example/wrapper-impression")) + "}");
+    stand->SetAdFor("loop", 200,
+                    std::string(R"({"type":"ad","adType":"interstitial","contentType":"vast","content":)") +
+                        Quoted(Wrapper(stand->MediaUrl("loop.xml"), "x")) + "}");
+    stand->ServeMedia("loop.xml", "text/xml", Wrapper(stand->MediaUrl("loop.xml"), "x"));
+    AdsLog log;
+    ads->load("loop");
+    ads->load("vast");
+    ASSERT_TRUE(Spin([&] { return ads->getState("vast") == bml::ads::Ready; }));
+    ASSERT_TRUE(Pump([&] { return log.Count("Failed to get video URI: Duplicate URIs found") == 1; }));
+    EXPECT_EQ(ads->getState("loop"), bml::ads::Unavailable);
+
+    const std::string path = impl->getContentCache()->getPath(stand->MediaUrl("clip.mp4"));
+    ASSERT_FALSE(path.empty());
+    AVFoundation::AssetDescription clip;
+    clip.playable = true;
+    clip.duration = AVFoundation::MediaTime::Make(20, 1);
+    playback->assets["file://" + path] = {clip, {}};
+    ASSERT_EQ(ads->show("vast"), 1);
+    AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+    media.BecomeReady(clip);
+    EXPECT_EQ(sender->sent, std::vector<std::string>(
+                                {"https://t.example/wrapper-impression", "https://t.example/inline-impression"}));
+
+    // The link control: click tracking, the click at its progress, the click-through opened.
+    media.currentTime = AVFoundation::MediaTime::Make(5, 1);
+    auto* view = dynamic_cast<bml::ads::VideoView*>(impl->find("vast")->view.get());
+    ASSERT_NE(view, nullptr);
+    view->getPlayer()->getController().overlay()->linkTapped();
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"https://shop.example/"}));
+    EXPECT_FALSE(view->hide()); // only while the link is being opened
+    ASSERT_TRUE(Pump([&] { return Calls("track/link") == 1; }));
+    EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "l5");
+    EXPECT_EQ(stand->Calls("track/link")[0].Field("percentComplete"), "25");
 }
 
 } // namespace
