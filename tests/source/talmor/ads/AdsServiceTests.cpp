@@ -4,6 +4,7 @@
 
 #include "tests/source/talmor/ads/AdsFixture.h"
 
+#include "source/talmor/ads/AdsSdk.h"
 #include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
 #include "source/talmor/core/Cloud.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -552,6 +555,72 @@ TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
     EXPECT_TRUE(opener->opened.empty());
     impl->browser->getController().closeTapped();
     EXPECT_FALSE(impl->browser);
+}
+
+} // namespace
+
+namespace
+{
+
+// An adapter that asks the host for a file before it is ready.
+struct CachingAdapter : bml::ads::AdsSdkInterface
+{
+    void setDelegate(bml::ads::AdsSdkInterfaceDelegate* value) override { delegate = value; }
+    void load(const std::map<std::string, std::string>& settings) override
+    {
+        delegate->onCachingRequest(settings.at("file"), "bin");
+    }
+    void poke() override {}
+    void present() override { delegate->onAdShown(); }
+    void dismiss() override {}
+    bool respondsToCachingResult() const override { return true; }
+    void setCachingResult(const std::string& path, bool success) override
+    {
+        results.push_back(success ? path : "failed");
+        delegate->onAdReady(success);
+    }
+    bml::ads::AdsSdkInterfaceDelegate* delegate = nullptr;
+    std::vector<std::string> results;
+    static CachingAdapter* last;
+};
+CachingAdapter* CachingAdapter::last = nullptr;
+
+struct CachingFactory : bml::ads::AdsSdkFactory
+{
+    std::unique_ptr<bml::ads::AdsSdkInterface> createSdk(bool) override
+    {
+        auto adapter = std::make_unique<CachingAdapter>();
+        CachingAdapter::last = adapter.get();
+        return adapter;
+    }
+};
+
+TEST_F(AdsServiceFixture, AnOutsideNetworkGetsTheFilesItAsksFor)
+{
+    ObjC::RegisterClass("CacheNetSdk", [] { return std::make_shared<CachingFactory>(); });
+    stand->ServeMedia("creative.bin", "application/octet-stream", "creative bytes");
+    auto ad = [&](const std::string& file)
+    {
+        return R"({"type":"otherSDK","adType":"interstitial","sdkConfig":[{"sdk":"CacheNet","config":{"file":")" +
+               stand->MediaUrl(file) + R"("}}]})";
+    };
+    stand->SetAdFor("net", 200, ad("creative.bin"));
+    stand->SetAdFor("gone", 200, ad("absent.bin"));
+    ads->load("net");
+    ASSERT_TRUE(Pump([&] { return ads->getState("net") == bml::ads::Ready; }));
+    ASSERT_EQ(CachingAdapter::last->results.size(), 1u);
+    const std::string path = CachingAdapter::last->results[0];
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "creative bytes");
+    EXPECT_EQ(ads->show("net"), 1);
+    EXPECT_EQ(ads->getState("net"), bml::ads::Visible);
+
+    CachingAdapter::last = nullptr;
+    ads->load("gone");
+    ASSERT_TRUE(Pump([&] { return CachingAdapter::last != nullptr && CachingAdapter::last->results.size() == 1; }));
+    EXPECT_EQ(CachingAdapter::last->results[0], "failed");
+    EXPECT_EQ(ads->getState("gone"), bml::ads::Unavailable);
+    ObjC::UnregisterClass("CacheNetSdk");
 }
 
 } // namespace
