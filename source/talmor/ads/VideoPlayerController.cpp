@@ -8,6 +8,7 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
+#include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/video/AssetPlayback.h"
@@ -53,6 +54,7 @@ VideoPlayerController::VideoPlayerController() : m_View(std::make_unique<UIKit::
 VideoPlayerController::~VideoPlayerController()
 {
     *m_Alive = false;
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
     m_LoadTimeout.stop();
     fullyStop();
     m_Overlay.reset();
@@ -147,6 +149,14 @@ bool VideoPlayerController::load(const std::string& url)
                     if (*alive)
                         playerItemDidReachEnd();
                 });
+            UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
+            center.RemoveObserversOf(this);
+            center.AddObserver(
+                UIKit::kApplicationDidBecomeActiveNotification, nullptr,
+                [this](const UIKit::Notification&) { appActivated(); }, this);
+            center.AddObserver(
+                UIKit::kApplicationWillResignActiveNotification, nullptr,
+                [this](const UIKit::Notification&) { appDeactivated(); }, this);
             onAssetLoaded(true, m_Duration, std::string());
         });
     return true;
@@ -477,9 +487,28 @@ void VideoPlayerController::destroyEndCard()
     m_EndCardIsVisible = false;
 }
 
+void VideoPlayerController::appActivated()
+{
+    if (m_LoadState == kReady && m_Visible && m_Player)
+    {
+        m_Playing = true;
+        m_Player->Play();
+    }
+}
+
+void VideoPlayerController::appDeactivated()
+{
+    m_Playing = false;
+    if (m_Player)
+        m_Player->Pause();
+    if (m_Overlay)
+        m_Overlay->onHidden();
+}
+
 void VideoPlayerController::fullyStop()
 {
     m_Playing = false;
+    UIKit::NotificationCenter::Default().RemoveObserversOf(this);
     if (m_Overlay)
         m_Overlay->onEnd();
     m_Tick.stop();

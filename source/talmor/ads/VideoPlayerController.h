@@ -86,6 +86,8 @@ public:
     void playerItemDidReachEnd();
     void playerItemFailedToPlayToEnd(const std::string& error);
     void rateChanged(float rate);
+    void appActivated();
+    void appDeactivated();
 
 private:
     void onAssetLoaded(bool loaded, double duration, const std::string& error);

@@ -9,6 +9,7 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedWebPage.h"
@@ -130,6 +131,21 @@ TEST_F(VideoPlayerTest, AVideoWatchedToTheEndSendsEveryEventInOrder)
     EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete",
                               "ended:ok:100"}));
     EXPECT_FALSE(player->isPresented());
+}
+
+TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    EXPECT_EQ(media.rate, 1.0f);
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
+    EXPECT_EQ(media.rate, 0.0f);
+    EXPECT_FALSE(player->isPlaying());
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(media.rate, 1.0f);
+    // A stall offers the skip control at once.
+    player->setMode(2, R"({"userClosable":false})");
+    player->rateChanged(0.0f);
+    EXPECT_FALSE(player->overlay()->skipButtonHidden);
 }
 
 TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
