@@ -12,6 +12,13 @@
 
 namespace Crypto
 {
+void Md5Digest(const uint8_t* data, size_t count, uint8_t out[kMd5Size])
+{
+    static const uint8_t kNothing = 0;
+    unsigned int written = 0;
+    EVP_Digest(count > 0 ? data : &kNothing, count, out, &written, EVP_md5(), nullptr);
+}
+
 void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size])
 {
     static const uint8_t kNothing = 0;

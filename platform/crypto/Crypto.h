@@ -8,10 +8,13 @@
 
 namespace Crypto
 {
+constexpr size_t kMd5Size = 16;
 constexpr size_t kSha1Size = 20;
 constexpr size_t kSha256Size = 32;
 constexpr size_t kAesBlockSize = 16;
 
+// MD5 only where a peer names things by it (test-device identifiers), never for security.
+void Md5Digest(const uint8_t* data, size_t count, uint8_t out[kMd5Size]);
 void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
 void Sha256Digest(const uint8_t* data, size_t count, uint8_t out[kSha256Size]);
 void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size]);

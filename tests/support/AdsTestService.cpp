@@ -69,8 +69,41 @@ std::vector<std::pair<std::string, std::string>> AdsTestService::DecodeForm(cons
     return pairs;
 }
 
-AdsTestService::AdsTestService(CloudTestService& cloud)
+AdsTestService::AdsTestService(CloudTestService& cloud) : m_Server(cloud.Server())
 {
+    m_Server.RoutePrefix(kMediaPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
+        const std::string name = request.path.substr(std::string(kMediaPrefix).size());
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_MediaRequests.push_back(name);
+        auto found = m_Media.find(name);
+        if (found == m_Media.end())
+        {
+            response.status = 404;
+            response.reason = "Not Found";
+            response.SetText("no such media");
+            return;
+        }
+        response.status = 200;
+        response.reason = "OK";
+        response.SetText(found->second.second);
+        response.headers.emplace_back("Content-Type", found->second.first);
+    });
+    m_Server.RoutePrefix(kNetworkPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
+        const std::string network = request.path.substr(std::string(kNetworkPrefix).size());
+        const size_t query = request.target.find('?');
+        const auto parameters =
+            DecodeForm(query == std::string::npos ? std::string() : request.target.substr(query + 1));
+        std::string zone;
+        for (const auto& [name, value] : parameters)
+            if (name == "zone")
+                zone = value;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_NetworkRequests.push_back(parameters);
+        auto found = m_NetworkAds.find(network + "|" + zone);
+        response.status = 200;
+        response.reason = "OK";
+        response.SetText(found != m_NetworkAds.end() ? found->second : R"({"available":false})");
+    });
     cloud.Server().RoutePrefix(kPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
         const std::string path = request.path.substr(std::string(kPrefix).size());
         int delay = 0;
@@ -88,11 +121,17 @@ AdsTestService::AdsTestService(CloudTestService& cloud)
         call.userAgent = request.Header("User-Agent");
         call.token = request.Header("X-Access-Token");
         m_Calls.push_back(call);
-        auto answer = m_Answers.find(call.path);
-        const int status = answer != m_Answers.end() ? answer->second.first : 200;
+        const std::pair<int, std::string>* answer = nullptr;
+        if (auto found = m_Answers.find(call.path); found != m_Answers.end())
+            answer = &found->second;
+        // "ad" answers per placement come first.
+        if (auto placement = m_AdsByPlacement.find(call.Field("ctx"));
+            call.path == "ad" && placement != m_AdsByPlacement.end())
+            answer = &placement->second;
+        const int status = answer != nullptr ? answer->first : 200;
         response.status = status;
         response.reason = status / 100 == 2 ? "OK" : "Failed";
-        response.SetText(answer != m_Answers.end() ? answer->second.second : "OK");
+        response.SetText(answer != nullptr ? answer->second : "OK");
     });
 }
 
@@ -116,4 +155,45 @@ std::vector<AdsCall> AdsTestService::Calls(const std::string& path) const
         if (path.empty() || call.path == path)
             calls.push_back(call);
     return calls;
+}
+
+void AdsTestService::SetAdFor(const std::string& placement, int status, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AdsByPlacement[placement] = {status, body};
+}
+
+void AdsTestService::ServeMedia(const std::string& name, const std::string& contentType, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Media[name] = {contentType, body};
+}
+
+std::string AdsTestService::MediaUrl(const std::string& name) const
+{
+    return m_Server.Url(std::string(kMediaPrefix) + name);
+}
+
+std::vector<std::string> AdsTestService::MediaRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MediaRequests;
+}
+
+void AdsTestService::SetNetworkAd(const std::string& network, const std::string& zone, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_NetworkAds[network + "/ad|" + zone] = body;
+}
+
+std::string AdsTestService::NetworkBase() const
+{
+    const std::string url = m_Server.Url(kNetworkPrefix);
+    return url.substr(0, url.size() - 1);
+}
+
+std::vector<std::vector<std::pair<std::string, std::string>>> AdsTestService::NetworkRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_NetworkRequests;
 }

@@ -23,6 +23,15 @@ constexpr const char* kTagConfig = "Ads/Config";
 constexpr const char* kTagConversion = "Ads/ConversionTracker";
 constexpr const char* kTagInstall = "Ads/InstallTracker";
 constexpr const char* kTagSender = "Ads/DefaultTrackingEventSender";
+constexpr const char* kTagManager = "Ads/Manager";
+constexpr const char* kTagViewFactory = "Ads/ViewFactory";
+constexpr const char* kTagWebView = "Ads/WebView";
+constexpr const char* kTagBrowser = "Ads/Browser";
+
+// Ad URLs that carry a command for the game.
+constexpr const char* kTalmorScheme = "talmor://";
+// The ads service's shared content cache.
+constexpr const char* kContentCacheName = "talmorAdsCache";
 
 // Registry: the "ads" object and its members.
 constexpr const char* kRegistryAds = "ads";

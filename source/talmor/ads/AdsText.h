@@ -11,6 +11,14 @@ namespace ads
 // The whole text as a base-10 int (leading space and a sign allowed); 0 otherwise.
 int toInt(const std::string& text);
 bool startsWith(const std::string& text, const std::string& prefix);
+// The URL's scheme in lower case; "" when the text has none.
+std::string urlScheme(const std::string& url);
+// %XX sequences decoded (others kept as they are); "+" stays.
+std::string percentDecode(const std::string& text);
+// Text safe inside an HTML attribute or element: & < > " ' as entities.
+std::string escapeHtml(const std::string& text);
+// True for http and https URLs, the only kind ads hand to the system or a browser.
+bool isWebUrl(const std::string& url);
 
 } // namespace ads
 } // namespace bml

@@ -1,0 +1,74 @@
+#pragma once
+// The Zozez Ads adapter of the outside-network bridge: video ads over the Zozez Ads client
+// of platform/adnetworks, which takes one delegate per process. SdkDelegate passes the
+// client's reports on: fetch results to every adapter (a failure not to the one showing),
+// the showing's reports to the current adapter only. Main thread only.
+
+#include "source/talmor/ads/AdsSdk.h"
+
+#include "platform/adnetworks/ZozezAds.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace bml
+{
+namespace ads
+{
+
+class ZozezAdsSdk;
+
+class SdkDelegate : public AdNetworks::ZozezAdsDelegate
+{
+public:
+    // Null until the first Zozez Ads load.
+    static SdkDelegate* shared();
+    static SdkDelegate& create();
+    // Forgets the process's delegate (tests).
+    static void reset();
+
+    void addDelegate(ZozezAdsSdk* adapter) { m_Delegates.insert(adapter); }
+    void removeDelegate(ZozezAdsSdk* adapter);
+    void setCurrentDelegate(ZozezAdsSdk* adapter) { m_Current = adapter; }
+    ZozezAdsSdk* currentDelegate() const { return m_Current; }
+
+    void onFetchCompleted() override;
+    void onFetchFailed() override;
+    void onVideoCompleted(const std::string& rewardKey, bool skipped) override;
+    void onWillShow() override;
+    void onWillHide() override;
+    void onDidHide() override;
+
+private:
+    std::set<ZozezAdsSdk*> m_Delegates;
+    ZozezAdsSdk* m_Current = nullptr;
+};
+
+class ZozezAdsSdk : public AdsSdkFactory, public AdsSdkInterface
+{
+public:
+    ~ZozezAdsSdk() override;
+    std::unique_ptr<AdsSdkInterface> createSdk(bool banner) override;
+
+    void setDelegate(AdsSdkInterfaceDelegate* delegate) override;
+    void load(const std::map<std::string, std::string>& settings) override;
+    void poke() override;
+    void present() override;
+    void dismiss() override;
+
+    AdsSdkInterfaceDelegate* delegate() const { return m_Delegate; }
+    void setAdCompleted(bool completed) { m_AdCompleted = completed; }
+    bool adCompleted() const { return m_AdCompleted; }
+
+private:
+    AdsSdkInterfaceDelegate* m_Delegate = nullptr;
+    std::string m_ZoneId;
+    bool m_AdCompleted = false;
+};
+
+void RegisterZozezAdsSdk();
+void UnregisterZozezAdsSdk();
+
+} // namespace ads
+} // namespace bml

@@ -1,0 +1,111 @@
+#pragma once
+// The Nexage client's face over the stand-in network: one manager per process, started
+// with a delegate, the mediation server, a channel and feature constants; banner views
+// and interstitials per position. Main thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AdNetworks
+{
+
+class NetworkAd;
+class NexageBannerView;
+
+// Feature constants of the client.
+constexpr const char* kNexageFeatureNoSms = "feature-sms-off";
+constexpr const char* kNexageFeatureNoTel = "feature-tel-off";
+constexpr const char* kNexageFeatureNoCalendar = "feature-calendar-off";
+constexpr const char* kNexageFeatureAutoRedirect = "feature-banner-autoredirect";
+constexpr const char* kNexageFeatureCoppa = "feature-coppa";
+
+class NexageManagerDelegate
+{
+public:
+    virtual ~NexageManagerDelegate() = default;
+    virtual void adReceived(NexageBannerView& view, const std::string& position) = 0;
+    virtual void adFailedToReceive(const std::string& position) = 0;
+};
+
+class NexageManager
+{
+public:
+    static NexageManager& SharedInstance();
+    void Start(NexageManagerDelegate* delegate, const std::string& serverUrl, const std::string& channel,
+               const std::vector<std::string>& features);
+    bool IsStarted() const { return m_Delegate != nullptr; }
+    NexageManagerDelegate* Delegate() const { return m_Delegate; }
+    const std::string& Channel() const { return m_Channel; }
+    const std::vector<std::string>& Features() const { return m_Features; }
+    void SetCurrentViewController(const void* controller) { m_Controller = controller; }
+    // Forgets the start (tests).
+    void Reset();
+
+private:
+    NexageManagerDelegate* m_Delegate = nullptr;
+    std::string m_Channel;
+    std::vector<std::string> m_Features;
+    const void* m_Controller = nullptr;
+};
+
+class NexageBannerView : public std::enable_shared_from_this<NexageBannerView>
+{
+public:
+    static std::shared_ptr<NexageBannerView> Make(const std::string& position, int refreshSeconds);
+    void SetFrameSize(int width, int height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    const std::string& Position() const { return m_Position; }
+    // Fetches the next ad; the manager's delegate hears the outcome.
+    void RollOver();
+    bool IsShown() const;
+    void Show();
+    // Takes the banner off; the callback runs when it has gone.
+    void Hide();
+
+private:
+    NexageBannerView(std::string position, int refreshSeconds)
+        : m_Position(std::move(position)), m_Refresh(refreshSeconds)
+    {
+    }
+    std::string m_Position;
+    int m_Refresh;
+    int m_Width = 320;
+    int m_Height = 50;
+    std::shared_ptr<NetworkAd> m_Ad;
+};
+
+class NexageInterstitialDelegate
+{
+public:
+    virtual ~NexageInterstitialDelegate() = default;
+    virtual void interstitialReady() = 0;
+    virtual void interstitialFailedToReceive() = 0;
+    virtual void interstitialWillBegin() = 0;
+    virtual void interstitialDidClose() = 0;
+    virtual void interstitialDisplayError() = 0;
+};
+
+class NexageInterstitial : public std::enable_shared_from_this<NexageInterstitial>
+{
+public:
+    static std::shared_ptr<NexageInterstitial> Make(const std::string& position);
+    void SetDelegate(NexageInterstitialDelegate* delegate) { m_Delegate = delegate; }
+    bool IsAdLoaded() const;
+    void GetAd();
+    void Show();
+
+private:
+    explicit NexageInterstitial(std::string position) : m_Position(std::move(position)) {}
+    std::string m_Position;
+    NexageInterstitialDelegate* m_Delegate = nullptr;
+    std::shared_ptr<NetworkAd> m_Ad;
+};
+
+} // namespace AdNetworks

@@ -1,0 +1,85 @@
+#pragma once
+// bml::Ads: the ads service. The game names placements and loads, shows, hides, refreshes
+// and tracks the ad of each; the service fetches ads from the cloud service "ads", picks a
+// view for each, decides when and how long it is on screen, and reports state, size
+// changes and rewards through the callbacks. Every operation, callback and view report
+// runs on the thread that calls the SDK and pumps lang::event; only the network jobs run
+// on the service's own worker.
+
+#include "source/talmor/ads/AdView.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+
+class Identity;
+class IdentityBase;
+
+class Ads
+{
+public:
+    using State = ads::AdState;
+
+    enum RewardResult : int
+    {
+        NotEarned = 0,
+        Pending = 1,
+        Granted = 2,
+        Denied = 3,
+    };
+
+    using StateCallback = std::function<void(const std::string& placement, State state)>;
+    using ResizeCallback = std::function<void(const std::string& placement, int width, int height)>;
+    // True when the handler took the "talmor://" command.
+    using UrlHandler = std::function<bool(const std::string& placement, const std::string& command)>;
+    using RewardCallback =
+        std::function<void(const std::string& placement, RewardResult result, const std::string& voucherId)>;
+    using Renderer = std::function<bool(const std::string& placement, const std::string& mimeType,
+                                        const std::vector<unsigned char>& data)>;
+
+    // Throws bml::Exception for a null identity. The identity is not owned.
+    explicit Ads(Identity* identity);
+    explicit Ads(IdentityBase* identity);
+    ~Ads();
+    Ads(const Ads&) = delete;
+    Ads& operator=(const Ads&) = delete;
+
+    void load(const std::string& placement);
+    void load(const std::string& placement, const Renderer& renderer);
+    void load(const std::string& placement, int x, int y, int width, int height);
+    void load(const std::string& placement, int x, int y);
+    // Fractions of the screen.
+    void load(const std::string& placement, float x, float y, float width, float height);
+    void load(const std::string& placement, float x, float y);
+    void startSession();
+    // 1 when the ad was put on screen by this call.
+    int show(const std::string& placement);
+    void hide(const std::string& placement);
+    void refresh(const std::string& placement);
+    State getState(const std::string& placement);
+    void handleClick(const std::string& placement);
+    // Type 0 impression, 1 click; other types are ignored.
+    void trackEvent(const std::string& placement, int type);
+    void trackEvent(const std::string& placement, int type, const std::string& id);
+    void setStateCallback(const StateCallback& callback);
+    void setResizeCallback(const ResizeCallback& callback);
+    void addUrlHandler(const UrlHandler& handler);
+    void setRewardCallback(const RewardCallback& callback);
+    void setContextParameters(const std::map<std::string, std::string>& parameters);
+    void setPlacementParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
+    void setTrackingParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
+
+    class Impl;
+    Impl* getImpl() const { return m_Impl.get(); }
+
+private:
+    std::unique_ptr<Impl> m_Impl;
+};
+
+} // namespace bml

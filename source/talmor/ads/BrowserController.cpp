@@ -1,0 +1,300 @@
+#include "source/talmor/ads/BrowserController.h"
+
+#include "source/talmor/ads/AdsNames.h"
+#include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/AdsUtils.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/URLOpener.h"
+#include "platform/uikit/ViewController.h"
+
+namespace bml
+{
+namespace ads
+{
+
+namespace
+{
+constexpr float kToolbarHeight = 44.0f;
+constexpr float kButtonSize = 30.0f;
+constexpr float kButtonY = 7.0f;
+constexpr float kButtonStep = 45.0f;
+// An interrupted frame load: the page changed before a frame finished.
+constexpr int kWebKitFrameLoadInterrupted = 102;
+
+const char* const kButtonTitles[] = {"ads_browser_back", "ads_browser_refresh", "ads_browser_backward",
+                                     "ads_browser_forward", "ads_browser_open_in_browser"};
+} // namespace
+
+struct BrowserController::AlertForwarder : UIKit::AlertViewDelegate
+{
+    explicit AlertForwarder(std::function<void(int)> onClick) : onClick(std::move(onClick)) {}
+    void AlertViewClickedButtonAtIndex(UIKit::AlertView&, int index) override
+    {
+        if (onClick)
+            onClick(index);
+    }
+    std::function<void(int)> onClick;
+};
+
+BrowserController::BrowserController(const std::function<void()>& onHidden) : m_OnHidden(onHidden)
+{
+    m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_Toolbar = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    m_WebView->SetScalesPageToFit(true);
+    m_WebView->SetDelegate(this);
+    for (int i = 0; i < 5; ++i)
+    {
+        m_Buttons.push_back(std::make_unique<UIKit::Button>(UIKit::Rect{}, kButtonTitles[i]));
+        m_Toolbar->AddSubview(m_Buttons.back().get());
+    }
+    m_Buttons[kClose]->SetAction([this] { closeTapped(); });
+    m_Buttons[kRefresh]->SetAction([this] { refreshTapped(); });
+    m_Buttons[kBack]->SetAction([this] { backTapped(); });
+    m_Buttons[kForward]->SetAction([this] { fwdTapped(); });
+    m_Buttons[kAction]->SetAction([this] { actionTapped(); });
+    m_View->AddSubview(m_Toolbar.get());
+    m_View->AddSubview(m_WebView.get());
+}
+
+BrowserController::~BrowserController()
+{
+    if (m_ErrorForwarder)
+        m_ErrorForwarder->onClick = nullptr;
+    if (m_ActionForwarder)
+        m_ActionForwarder->onClick = nullptr;
+    m_WebView->SetDelegate(nullptr);
+    m_View->RemoveFromSuperview();
+    for (auto& button : m_Buttons)
+        button->RemoveFromSuperview();
+    m_Toolbar->RemoveFromSuperview();
+    m_WebView->RemoveFromSuperview();
+}
+
+void BrowserController::load(const std::string& text)
+{
+    m_Url = text;
+    const std::string url = urlScheme(text).empty() ? "http://" + text : text;
+    // Only web pages open here; the owner passes nothing else.
+    if (!isWebUrl(url))
+    {
+        lang::log::log(names::kTagBrowser, "source/talmor/ads/BrowserController", "load", __LINE__,
+                       lang::log::LEVEL_ERROR, "%s", "Refused to load a page that is not http or https");
+        return;
+    }
+    m_HistoryMove = false;
+    navigate(url);
+}
+
+void BrowserController::navigate(const std::string& url)
+{
+    m_RequestedUrl = url;
+    m_WebView->LoadRequest(url);
+}
+
+void BrowserController::refreshTapped()
+{
+    m_WebView->Reload();
+}
+
+void BrowserController::backTapped()
+{
+    if (m_HistoryIndex == 0 || m_History.empty())
+        return;
+    --m_HistoryIndex;
+    m_HistoryMove = true;
+    navigate(m_History[m_HistoryIndex]);
+}
+
+void BrowserController::fwdTapped()
+{
+    if (m_HistoryIndex + 1 >= m_History.size())
+        return;
+    ++m_HistoryIndex;
+    m_HistoryMove = true;
+    navigate(m_History[m_HistoryIndex]);
+}
+
+void BrowserController::doLayout()
+{
+    const UIKit::Size size = m_View->GetBounds().size;
+    m_Toolbar->SetFrame(UIKit::Rect{{0.0f, 0.0f}, {size.width, kToolbarHeight}});
+    m_WebView->SetFrame(UIKit::Rect{{0.0f, kToolbarHeight}, {size.width, size.height - kToolbarHeight}});
+    float x = size.width - kButtonStep;
+    for (int index : {kAction, kForward, kBack, kRefresh})
+    {
+        m_Buttons[static_cast<size_t>(index)]->SetFrame(UIKit::Rect{{x, kButtonY}, {kButtonSize, kButtonSize}});
+        if (index != kRefresh)
+            x -= kButtonStep;
+    }
+    m_SpinnerFrame = UIKit::Rect{{x - 40.0f, kButtonY}, {kButtonSize, kButtonSize}};
+    m_Buttons[kClose]->SetFrame(UIKit::Rect{{15.0f, kButtonY}, {kButtonSize, kButtonSize}});
+}
+
+void BrowserController::updateToolbar()
+{
+    m_BackEnabled = !m_History.empty() && m_HistoryIndex > 0;
+    m_ForwardEnabled = m_HistoryIndex + 1 < m_History.size();
+    m_SpinnerAnimating = m_PendingLoads != 0;
+}
+
+bool BrowserController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)
+{
+    updateToolbar();
+    // Links and redirects to other schemes go nowhere: the system gets no program URLs
+    // from an ad's page.
+    if (!isWebUrl(request.url))
+        return false;
+    if (request.navigationType != UIKit::NavigationType::kBackForward)
+        m_HistoryMove = false;
+    m_RequestedUrl = request.url;
+    return true;
+}
+
+void BrowserController::WebViewDidStartLoad(UIKit::WebView&)
+{
+    ++m_PendingLoads;
+    updateToolbar();
+}
+
+void BrowserController::WebViewDidFinishLoad(UIKit::WebView&)
+{
+    if (m_PendingLoads > 0)
+        --m_PendingLoads;
+    if (!m_RequestedUrl.empty())
+    {
+        m_CurrentUrl = m_RequestedUrl;
+        if (!m_HistoryMove)
+        {
+            if (!m_History.empty())
+                m_History.resize(m_HistoryIndex + 1);
+            m_History.push_back(m_CurrentUrl);
+            m_HistoryIndex = m_History.size() - 1;
+        }
+        m_HistoryMove = false;
+    }
+    updateToolbar();
+}
+
+void BrowserController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit::WebError& error)
+{
+    if (m_PendingLoads > 0)
+        --m_PendingLoads;
+    updateToolbar();
+    if (m_ErrorView || error.code == UIKit::kWebErrorCancelled || error.code == kWebKitFrameLoadInterrupted)
+        return;
+    m_ErrorView = UIKit::AlertView::Make();
+    m_ErrorView->SetTitle("Error");
+    m_ErrorView->SetMessage(error.localizedDescription);
+    m_ErrorView->AddButtonWithTitle("OK");
+    m_ErrorForwarder = std::make_shared<AlertForwarder>([this](int) { errorClosed(); });
+    m_ErrorView->SetDelegate(m_ErrorForwarder);
+    m_ErrorView->Show();
+}
+
+void BrowserController::errorClosed()
+{
+    m_ErrorView = nullptr;
+}
+
+void BrowserController::actionTapped()
+{
+    if (!m_ActionSheet)
+    {
+        m_ActionSheet = UIKit::AlertView::Make();
+        m_ActionSheet->AddButtonWithTitle("Open in Safari");
+        m_ActionSheet->AddButtonWithTitle("Copy link");
+        if (!AdsUtils::interfaceIdiomIsIpad())
+            m_ActionSheet->SetCancelButtonIndex(m_ActionSheet->AddButtonWithTitle("Cancel"));
+        m_ActionForwarder = std::make_shared<AlertForwarder>([this](int index) { actionChosen(index); });
+        m_ActionSheet->SetDelegate(m_ActionForwarder);
+    }
+    m_ActionSheet->Show();
+}
+
+void BrowserController::actionChosen(int index)
+{
+    m_ActionSheet = nullptr;
+    // The page on screen, which may differ from the link first given.
+    std::string address = m_CurrentUrl;
+    if (address.empty())
+        address = urlScheme(m_Url).empty() ? "http://" + m_Url : m_Url;
+    if (index == 0)
+    {
+        if (isWebUrl(address))
+            if (std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener())
+                opener->OpenURL(address);
+    }
+    else if (index == 1)
+        UIKit::Pasteboard::General().SetString(address);
+}
+
+void BrowserController::present()
+{
+    UIKit::ViewController* presenter = AdsUtils::getCurrentViewController();
+    presentIn(presenter != nullptr ? presenter->GetView() : nullptr);
+}
+
+void BrowserController::presentIn(UIKit::View* parent)
+{
+    m_DismissWhenVisible = false;
+    if (m_Visible)
+        return;
+    UIKit::Size size;
+    if (parent != nullptr)
+        size = parent->GetBounds().size;
+    else if (UIKit::Application* application = UIKit::Application::Shared())
+        size = application->GetMainScreen().GetBounds().size;
+    m_View->SetFrame(UIKit::Rect{{0.0f, 0.0f}, size});
+    m_IsBeingPresentedOrDismissed = true;
+    doLayout();
+    if (parent != nullptr)
+        parent->AddSubview(m_View.get());
+    m_Visible = true;
+    viewDidAppear();
+}
+
+void BrowserController::viewDidAppear()
+{
+    m_IsBeingPresentedOrDismissed = false;
+    if (m_DismissWhenVisible)
+    {
+        m_DismissWhenVisible = false;
+        dismiss();
+    }
+}
+
+void BrowserController::dismiss()
+{
+    m_WebView->StopLoading();
+    m_SpinnerAnimating = false;
+    m_PendingLoads = 0;
+    if (m_IsBeingPresentedOrDismissed)
+    {
+        m_DismissWhenVisible = true;
+        return;
+    }
+    if (!m_Visible)
+        return;
+    m_IsBeingPresentedOrDismissed = true;
+    m_View->RemoveFromSuperview();
+    m_Visible = false;
+    viewDidDisappear();
+}
+
+void BrowserController::viewDidDisappear()
+{
+    m_IsBeingPresentedOrDismissed = false;
+    // The owner may drop its browser in the callback; this controller stays for the call.
+    std::shared_ptr<BrowserController> self = shared_from_this();
+    const std::function<void()> onHidden = m_OnHidden;
+    if (onHidden)
+        onHidden();
+}
+
+} // namespace ads
+} // namespace bml

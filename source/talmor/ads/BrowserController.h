@@ -1,0 +1,114 @@
+#pragma once
+// The embedded browser's controller over platform/webview: toolbar layout and state, the
+// navigation policy (web pages only), load errors, the action menu, presentation and
+// dismissal. Main thread only.
+
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Geometry.h"
+#include "platform/webview/WebView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit
+{
+class Button;
+class View;
+} // namespace UIKit
+
+namespace bml
+{
+namespace ads
+{
+
+class BrowserController : public std::enable_shared_from_this<BrowserController>, private UIKit::WebViewDelegate
+{
+public:
+    explicit BrowserController(const std::function<void()>& onHidden);
+    ~BrowserController() override;
+    BrowserController(const BrowserController&) = delete;
+    BrowserController& operator=(const BrowserController&) = delete;
+
+    // A text without a scheme loads as "http://" and the text.
+    void load(const std::string& text);
+    void present();
+    // Shows the browser inside the given view (null: nowhere, it only counts as shown).
+    void presentIn(UIKit::View* parent);
+    void dismiss();
+    void forgetOwner() { m_OnHidden = nullptr; }
+
+    void closeTapped() { dismiss(); }
+    void refreshTapped();
+    void backTapped();
+    void fwdTapped();
+    void actionTapped();
+
+    bool isVisible() const { return m_Visible; }
+    bool spinnerAnimating() const { return m_SpinnerAnimating; }
+    int pendingLoads() const { return m_PendingLoads; }
+    bool backEnabled() const { return m_BackEnabled; }
+    bool forwardEnabled() const { return m_ForwardEnabled; }
+    // The page on screen ("" before one finished loading).
+    const std::string& currentUrl() const { return m_CurrentUrl; }
+    UIKit::View& view() { return *m_View; }
+    UIKit::WebView& webView() { return *m_WebView; }
+    UIKit::Button& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
+    UIKit::Rect spinnerFrame() const { return m_SpinnerFrame; }
+    const std::shared_ptr<UIKit::AlertView>& errorView() const { return m_ErrorView; }
+    const std::shared_ptr<UIKit::AlertView>& actionSheet() const { return m_ActionSheet; }
+
+    enum Button : int
+    {
+        kClose = 0,
+        kRefresh = 1,
+        kBack = 2,
+        kForward = 3,
+        kAction = 4,
+    };
+
+private:
+    bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
+    void WebViewDidStartLoad(UIKit::WebView& view) override;
+    void WebViewDidFinishLoad(UIKit::WebView& view) override;
+    void WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error) override;
+
+    void doLayout();
+    void updateToolbar();
+    void navigate(const std::string& url);
+    void actionChosen(int index);
+    void errorClosed();
+    void viewDidAppear();
+    void viewDidDisappear();
+
+    struct AlertForwarder;
+
+    std::unique_ptr<UIKit::View> m_View;
+    std::unique_ptr<UIKit::View> m_Toolbar;
+    std::unique_ptr<UIKit::WebView> m_WebView;
+    std::vector<std::unique_ptr<UIKit::Button>> m_Buttons;
+    UIKit::Rect m_SpinnerFrame;
+    bool m_SpinnerAnimating = false;
+    std::shared_ptr<UIKit::AlertView> m_ActionSheet;
+    std::shared_ptr<UIKit::AlertView> m_ErrorView;
+    std::shared_ptr<AlertForwarder> m_ActionForwarder;
+    std::shared_ptr<AlertForwarder> m_ErrorForwarder;
+    std::function<void()> m_OnHidden;
+    std::string m_Url;
+    int m_PendingLoads = 0;
+    bool m_IsBeingPresentedOrDismissed = false;
+    bool m_DismissWhenVisible = false;
+    bool m_Visible = false;
+    bool m_BackEnabled = false;
+    bool m_ForwardEnabled = false;
+    // Pages loaded, for back and forward; the request being loaded.
+    std::vector<std::string> m_History;
+    size_t m_HistoryIndex = 0;
+    bool m_HistoryMove = false;
+    std::string m_RequestedUrl;
+    std::string m_CurrentUrl;
+};
+
+} // namespace ads
+} // namespace bml

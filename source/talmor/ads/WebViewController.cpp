@@ -1,0 +1,675 @@
+#include "source/talmor/ads/WebViewController.h"
+
+#include "source/talmor/ads/AdsNames.h"
+#include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/AdsUtils.h"
+#include "source/talmor/ads/PageScripts.h"
+#include "source/talmor/ads/VideoPlayerController.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
+#include "Basalt/source/util/JSON.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/ViewController.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+
+namespace bml
+{
+namespace ads
+{
+
+namespace
+{
+constexpr const char* kJsCall = "js-call:";
+// How long a tap lets the ad open a link.
+constexpr int64_t kTapValidMillis = 5000;
+
+const char* const kStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
+static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == static_cast<int>(MraidState::Hidden) + 1);
+
+float webScreenScale()
+{
+    UIKit::Application* application = UIKit::Application::Shared();
+    return application != nullptr ? application->GetMainScreen().GetScale() : 1.0f;
+}
+
+std::map<std::string, std::string> webArgumentsOf(const std::string& command)
+{
+    auto arguments = AdsUtils::parseArgsFromURL(command);
+    return arguments ? *arguments : std::map<std::string, std::string>();
+}
+
+std::string webArgument(const std::map<std::string, std::string>& arguments, const char* name)
+{
+    auto found = arguments.find(name);
+    return found != arguments.end() ? found->second : std::string();
+}
+
+// Copies the handler first: the listener may release this controller inside the call.
+template <class F, class... A> void notifyDelegate(F handler, A&&... arguments)
+{
+    if (handler)
+        handler(std::forward<A>(arguments)...);
+}
+
+std::string webFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string webFormat(const char* pattern, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+} // namespace
+
+WebViewController::WebViewController()
+{
+    mainScreenSize = []
+    {
+        UIKit::Application* application = UIKit::Application::Shared();
+        if (application == nullptr)
+            return UIKit::Size{};
+        UIKit::Size size = application->GetMainScreen().GetBounds().size;
+        if (size.width < size.height)
+            std::swap(size.width, size.height);
+        return size;
+    };
+    m_View = std::make_unique<UIKit::View>(UIKit::Rect{});
+    m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
+    m_WebView->SetDelegate(this);
+    m_View->AddSubview(m_WebView.get());
+    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { userTapped(); });
+    // Taps on the close button are the button's.
+    tap->shouldReceiveTouch = [this](UIKit::View* touched)
+    { return touched == nullptr || touched != static_cast<UIKit::View*>(m_CloseButton.get()); };
+    m_WebView->AddGestureRecognizer(tap);
+    m_CloseButtonTimer.setCallback([this] { showCloseButton(true); });
+    m_HideTimer.setCallback([this] { dismiss(true); });
+    setScrollable(false);
+}
+
+WebViewController::~WebViewController()
+{
+    *m_Alive = false;
+    m_CloseButtonTimer.stop();
+    m_HideTimer.stop();
+    if (m_SecondPart)
+    {
+        m_SecondPart->dismiss(false);
+        m_SecondPart.reset();
+    }
+    m_WebView->SetDelegate(nullptr);
+    m_View->RemoveFromSuperview();
+    if (m_CloseButton)
+        m_CloseButton->RemoveFromSuperview();
+    m_WebView->RemoveFromSuperview();
+}
+
+const char* WebViewController::stateName(MraidState state)
+{
+    return kStateNames[static_cast<int>(state)];
+}
+
+int WebViewController::closeGravityFromString(const std::string& text)
+{
+    static const std::map<std::string, int> gravities = {
+        {"top-right", kGravityTop | kGravityRight},
+        {"top-left", kGravityTop | kGravityLeft},
+        {"top-center", kGravityTop | kGravityCenterHorizontal},
+        {"center", kGravityCenterHorizontal | kGravityCenterVertical},
+        {"bottom-right", kGravityBottom | kGravityRight},
+        {"bottom-left", kGravityBottom | kGravityLeft},
+        {"bottom-center", kGravityBottom | kGravityCenterHorizontal},
+    };
+    auto found = gravities.find(text);
+    return found != gravities.end() ? found->second : kGravityTop | kGravityRight;
+}
+
+UIKit::Rect WebViewController::closeButtonFrame(int gravity, UIKit::Size bounds, bool ipad)
+{
+    const float size = ipad ? 60.0f : 50.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (gravity & kGravityCenterHorizontal)
+        x = std::trunc((bounds.width - size) * 0.5f);
+    else if (gravity & kGravityRight)
+        x = std::trunc(bounds.width - size);
+    if (gravity & kGravityCenterVertical)
+        y = std::trunc((bounds.height - size) * 0.5f);
+    else if (gravity & kGravityBottom)
+        y = std::trunc(bounds.height - size);
+    return UIKit::Rect{{x, y}, {size, size}};
+}
+
+WebViewController::IntRect WebViewController::clampToScreenBounds(IntRect rect, UIKit::Size screen)
+{
+    const int width = static_cast<int>(screen.width);
+    const int height = static_cast<int>(screen.height);
+    rect.width = rect.width < 1 ? 1 : std::min(rect.width, width);
+    rect.height = rect.height < 1 ? 1 : std::min(rect.height, height);
+    rect.x = rect.x < 0 ? 0 : std::min(rect.x, width - rect.width);
+    rect.y = rect.y < 0 ? 0 : std::min(rect.y, height - rect.height);
+    return rect;
+}
+
+void WebViewController::setFrame(int x, int y, int width, int height)
+{
+    m_FullScreen = false;
+    m_Closable = false;
+    const float k = webScreenScale();
+    m_View->SetFrame(
+        UIKit::Rect{{std::floor(static_cast<float>(x) / k), std::floor(static_cast<float>(y) / k)},
+                    {std::floor(static_cast<float>(width) / k), std::floor(static_cast<float>(height) / k)}});
+    doLayout();
+}
+
+void WebViewController::setScale(float scale)
+{
+    m_Scale = scale / webScreenScale();
+}
+
+void WebViewController::setUIProperties(const std::string& json)
+{
+    m_Animation = WebAnimation::Slide;
+    m_CloseButtonTimeoutSeconds = 0;
+    m_Closable = true;
+    m_HideTimeoutSeconds = 0;
+    if (json.empty())
+        return;
+    try
+    {
+        util::JSON properties;
+        properties.parse(json);
+        if (properties.hasKey("animation"))
+        {
+            const std::string animation = properties.getString("animation");
+            if (animation == "fade")
+                m_Animation = WebAnimation::Fade;
+            else if (animation == "fade-in")
+                m_Animation = WebAnimation::FadeIn;
+            else if (animation == "none")
+                m_Animation = WebAnimation::None;
+        }
+        if (properties.hasKey("minViewTimeSeconds"))
+            m_CloseButtonTimeoutSeconds = properties.getInt("minViewTimeSeconds");
+        if (properties.hasKey("userClosable"))
+            m_Closable = properties.getBool("userClosable");
+        if (properties.hasKey("scrollable"))
+            setScrollable(properties.getBool("scrollable"));
+        if (properties.hasKey("autoHideSeconds"))
+            m_HideTimeoutSeconds = properties.getInt("autoHideSeconds");
+    }
+    catch (const std::exception&)
+    {
+        // What was read before the bad value stays.
+    }
+}
+
+void WebViewController::setRichMediaStandard(const std::string& name)
+{
+    m_Standard = name == "mraid"    ? RichMediaStandard::Mraid
+                 : name == "talmor" ? RichMediaStandard::Talmor
+                                    : RichMediaStandard::None;
+}
+
+void WebViewController::executeJavaScript(const std::string& script, bool async)
+{
+    if (async)
+        m_WebView->EvaluateJavaScript("function QuillonAsyncExec() {" + script + "}; setTimeout(QuillonAsyncExec, 0);");
+    else
+        m_WebView->EvaluateJavaScript(script);
+}
+
+void WebViewController::injectBindings(bool onlyWhenMissing)
+{
+    if (m_Standard == RichMediaStandard::Talmor)
+        executeJavaScript(talmorBindingScript(), false);
+    else if (m_Standard == RichMediaStandard::Mraid)
+    {
+        if (onlyWhenMissing)
+            executeJavaScript(std::string("if (typeof window.mraidbridge == 'undefined') {") + mraidPageScript() + "}",
+                              false);
+        else
+            executeJavaScript(mraidPageScript(), false);
+    }
+}
+
+void WebViewController::load(const std::string& url)
+{
+    m_Loaded = false;
+    // Every page starts "loading", so a reloaded ad is told "default" and "ready" again.
+    m_Mraid.state = m_Mraid.secondPart ? m_Mraid.state : MraidState::Loading;
+    injectBindings(false);
+    std::optional<AdsUtils::Url> target = AdsUtils::stringToURL(url);
+    m_WebView->LoadRequest(target ? target->text : url);
+}
+
+void WebViewController::loadHTML(const std::string& html)
+{
+    m_Loaded = false;
+    m_Mraid.state = MraidState::Loading;
+    injectBindings(false);
+    m_WebView->LoadHTMLString(html);
+}
+
+// Layout
+
+void WebViewController::doLayout()
+{
+    m_WebView->SetFrame(m_View->GetBounds());
+    layoutCloseButton();
+    if (m_Standard == RichMediaStandard::Mraid)
+        mraidFirePositionChange();
+}
+
+void WebViewController::layoutCloseButton()
+{
+    if (!m_CloseButton)
+        return;
+    m_CloseButton->SetFrame(
+        closeButtonFrame(m_Mraid.closeGravity, m_View->GetBounds().size, AdsUtils::interfaceIdiomIsIpad()));
+}
+
+void WebViewController::showCloseButton(bool animated)
+{
+    if (!m_CloseButton)
+    {
+        m_CloseButton = std::make_unique<UIKit::Button>(UIKit::Rect{}, std::string());
+        m_CloseButton->SetAction([this] { onCloseClicked(); });
+    }
+    // A custom close draws nothing of its own but still takes taps.
+    m_CloseButton->SetHidden(false);
+    layoutCloseButton();
+    if (m_CloseButton->GetSuperview() == nullptr)
+    {
+        m_View->AddSubview(m_CloseButton.get());
+        if (animated)
+            m_CloseButton->SetAlpha(1.0f);
+    }
+}
+
+void WebViewController::removeCloseButton()
+{
+    if (!m_CloseButton)
+        return;
+    m_CloseButton->RemoveFromSuperview();
+    m_CloseButton.reset();
+}
+
+void WebViewController::userTapped()
+{
+    m_TapAt = static_cast<int64_t>(lang::monotonicTimeMillis());
+    m_HideTimer.stop();
+}
+
+bool WebViewController::takeTap()
+{
+    const int64_t now = static_cast<int64_t>(lang::monotonicTimeMillis());
+    const bool recent = m_TapAt >= 0 && now - m_TapAt <= kTapValidMillis;
+    m_TapAt = -1;
+    return recent;
+}
+
+// Presentation
+
+void WebViewController::present()
+{
+    UIKit::ViewController* presenter =
+        m_FullScreen ? AdsUtils::getCurrentViewController() : AdsUtils::getRootViewController();
+    presentIn(presenter != nullptr ? presenter->GetView() : nullptr);
+}
+
+void WebViewController::presentIn(UIKit::View* parent)
+{
+    m_DismissWhenVisible = false;
+    if (m_Visible)
+        return;
+    m_VisibilityChangeExpected = true;
+    if (m_FullScreen)
+    {
+        const UIKit::Size screen = mainScreenSize();
+        m_View->SetFrame(parent != nullptr ? parent->GetBounds() : UIKit::Rect{{0, 0}, screen});
+    }
+    auto alive = m_Alive;
+    viewWillAppear();
+    if (!*alive)
+        return;
+    if (parent != nullptr)
+        parent->AddSubview(m_View.get());
+    m_View->SetAlpha(1.0f);
+    m_Visible = true;
+    viewDidAppear();
+}
+
+void WebViewController::dismiss(bool animated)
+{
+    (void)animated;
+    if (!m_Visible)
+    {
+        if (!m_VisibilityChangeExpected)
+            notifyDelegate(m_Delegate.hidden);
+        return;
+    }
+    m_VisibilityChangeExpected = true;
+    viewWillDisappear();
+    m_View->RemoveFromSuperview();
+    m_Visible = false;
+    viewDidDisappear();
+}
+
+void WebViewController::viewWillAppear()
+{
+    doLayout();
+    if (!m_VisibilityChangeExpected)
+        return;
+    if (m_FullScreen && !m_CloseButton && !m_CloseButtonTimer.isRunning() && m_Closable)
+    {
+        if (m_CloseButtonTimeoutSeconds <= 0)
+            showCloseButton(false);
+        else
+            m_CloseButtonTimer.start(m_CloseButtonTimeoutSeconds);
+    }
+    if (m_FullScreen && m_HideTimeoutSeconds > 0)
+        m_HideTimer.start(m_HideTimeoutSeconds);
+}
+
+void WebViewController::viewDidAppear()
+{
+    if (m_DismissWhenVisible)
+    {
+        m_DismissWhenVisible = false;
+        dismiss(true);
+        return;
+    }
+    if (m_VisibilityChangeExpected)
+    {
+        m_VisibilityChangeExpected = false;
+        fireViewableChange(true);
+    }
+}
+
+void WebViewController::viewWillDisappear()
+{
+    m_CloseButtonTimer.stop();
+}
+
+void WebViewController::viewDidDisappear()
+{
+    if (!m_VisibilityChangeExpected)
+        return;
+    m_VisibilityChangeExpected = false;
+    m_HideTimer.stop();
+    fireViewableChange(false);
+    // The listener may release this controller here.
+    notifyDelegate(m_Delegate.hidden);
+}
+
+void WebViewController::onCloseClicked()
+{
+    if (m_Standard == RichMediaStandard::Mraid && m_Mraid.state == MraidState::Expanded)
+    {
+        mraidHandleClose();
+        return;
+    }
+    dismiss(true);
+}
+
+// Page bridge
+
+bool WebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)
+{
+    const std::string& url = request.url;
+    if (m_Standard != RichMediaStandard::None && startsWith(url, kJsCall))
+    {
+        const std::string command = url.substr(std::char_traits<char>::length(kJsCall));
+        if (m_Standard == RichMediaStandard::Mraid)
+            mraidProcessCommand(command);
+        else if (startsWith(command, "track"))
+        {
+            const auto arguments = webArgumentsOf(command);
+            notifyDelegate(m_Delegate.trackEvent, webArgument(arguments, "type"),
+                           percentDecode(webArgument(arguments, "id")));
+        }
+        return false;
+    }
+    if (request.navigationType != UIKit::NavigationType::kLinkClicked)
+        return true;
+    // A page script can "click" links by itself; only a user's tap opens anything.
+    if (takeTap())
+        notifyDelegate(m_Delegate.linkClicked, url);
+    return false;
+}
+
+void WebViewController::WebViewDidFinishLoad(UIKit::WebView&)
+{
+    auto alive = m_Alive;
+    if (m_Standard != RichMediaStandard::None)
+        injectBindings(true);
+    if (m_Standard == RichMediaStandard::Mraid && m_Mraid.state == MraidState::Loading)
+    {
+        mraidFireStateChange(m_Mraid.secondPart ? MraidState::Expanded : MraidState::Default);
+        mraidSetReadyState();
+    }
+    if (!m_Loaded)
+    {
+        m_Loaded = true;
+        notifyDelegate(m_Delegate.pageLoaded, true);
+    }
+}
+
+void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView&, const UIKit::WebError& error)
+{
+    if (error.code == UIKit::kWebErrorCancelled)
+        return;
+    lang::log::log(names::kTagWebView, "source/talmor/ads/WebViewController", "didFailLoadWithError", __LINE__,
+                   lang::log::LEVEL_ERROR, "webView didFailLoadWithError: %s", error.localizedDescription.c_str());
+    if (!m_Loaded)
+        notifyDelegate(m_Delegate.pageLoaded, false);
+}
+
+void WebViewController::fireViewableChange(bool viewable)
+{
+    if (m_Standard == RichMediaStandard::Talmor)
+        executeJavaScript(webFormat("if (typeof Talmor.Platform.WebView.onVisibilityChanged === 'function')"
+                                    "{Talmor.Platform.WebView.onVisibilityChanged(%s);}",
+                                    viewable ? "true" : "false"),
+                          false);
+    else if (m_Standard == RichMediaStandard::Mraid)
+        mraidFireChangeEvent(viewable ? "{\"viewable\":true}" : "{\"viewable\":false}");
+}
+
+// MRAID
+
+void WebViewController::mraidFireChangeEvent(const std::string& json)
+{
+    executeJavaScript("window.mraidbridge.fireChangeEvent(" + json + ");", false);
+}
+
+void WebViewController::mraidFireStateChange(MraidState state)
+{
+    m_Mraid.state = state;
+    mraidFireChangeEvent(webFormat("{\"state\":\"%s\"}", stateName(state)));
+}
+
+void WebViewController::mraidFirePositionChange()
+{
+    const UIKit::Rect frame = m_View->GetFrame();
+    const UIKit::Rect bounds = m_View->GetBounds();
+    mraidFireChangeEvent(webFormat("{\"currentPosition\":{\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d}}",
+                                   static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                                   static_cast<int>(bounds.size.width), static_cast<int>(bounds.size.height)));
+}
+
+void WebViewController::mraidSetReadyState()
+{
+    const UIKit::Size screen = mainScreenSize();
+    const int width = static_cast<int>(screen.width);
+    const int height = static_cast<int>(screen.height);
+    mraidFireChangeEvent(
+        webFormat("{\"screenSize\":{\"width\":%d,\"height\":%d},\"maxSize\":{\"width\":%d,\"height\":%d},"
+                  "\"support\":{\"inlineVideo\":true},\"placementType\":\"%s\"}",
+                  width, height, width, height, m_FullScreen ? "interstitial" : "inline"));
+    executeJavaScript("window.mraidbridge.fireReadyEvent();", false);
+}
+
+void WebViewController::mraidProcessCommand(const std::string& command)
+{
+    if (startsWith(command, "close"))
+        mraidHandleClose();
+    else if (startsWith(command, "expand"))
+        mraidHandleExpand(command);
+    else if (startsWith(command, "resize"))
+        mraidHandleResize(command);
+    else if (startsWith(command, "open"))
+        mraidHandleOpen(command);
+    else if (startsWith(command, "playVideo"))
+        mraidHandlePlayVideo(command);
+    else if (startsWith(command, "useCustomClose"))
+        mraidHandleCustomClose(command);
+}
+
+void WebViewController::mraidHandleClose()
+{
+    switch (m_Mraid.state)
+    {
+    case MraidState::Loading:
+    case MraidState::Hidden:
+        return;
+    case MraidState::Expanded:
+        if (m_Mraid.secondPart)
+        {
+            WebViewController* first = m_FirstPart;
+            dismiss(false);
+            if (first != nullptr)
+                first->mraidSecondPartClosed();
+            return;
+        }
+        m_View->SetFrame(m_Mraid.frame);
+        doLayout();
+        removeCloseButton();
+        mraidFireStateChange(MraidState::Default);
+        notifyDelegate(m_Delegate.collapsed);
+        return;
+    case MraidState::Default:
+    case MraidState::Resized:
+        if (m_VisibilityChangeExpected)
+            return;
+        mraidFireStateChange(MraidState::Hidden);
+        dismiss(true);
+        return;
+    }
+}
+
+void WebViewController::mraidHandleExpand(const std::string& command)
+{
+    if (m_FullScreen || (m_Mraid.state != MraidState::Default && m_Mraid.state != MraidState::Resized))
+        return;
+    const auto arguments = webArgumentsOf(command);
+    const std::string url = percentDecode(webArgument(arguments, "url"));
+    m_Mraid.customClose = webArgument(arguments, "useCustomClose") == "true";
+    m_Mraid.closeGravity = kGravityTop | kGravityRight;
+    if (m_Mraid.state != MraidState::Resized)
+        m_Mraid.frame = m_View->GetFrame();
+    mraidFireStateChange(MraidState::Expanded);
+    if (!url.empty())
+    {
+        m_SecondPart = std::make_unique<WebViewController>();
+        m_SecondPart->mainScreenSize = mainScreenSize;
+        m_SecondPart->mraidLoadSecondPart(url, this, m_Mraid.customClose);
+        m_SecondPart->present();
+    }
+    else
+    {
+        UIKit::View* parent = m_View->GetSuperview();
+        const UIKit::Size screen = mainScreenSize();
+        m_View->SetFrame(parent != nullptr ? parent->GetBounds() : UIKit::Rect{{0, 0}, screen});
+        doLayout();
+        showCloseButton(false);
+    }
+    notifyDelegate(m_Delegate.expanded);
+}
+
+void WebViewController::mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose)
+{
+    m_Standard = RichMediaStandard::Mraid;
+    m_Mraid.secondPart = true;
+    m_FirstPart = firstPart;
+    m_Mraid.customClose = customClose;
+    showCloseButton(false);
+    load(url);
+}
+
+void WebViewController::mraidSecondPartClosed()
+{
+    if (!m_SecondPart)
+        return;
+    mraidFireStateChange(MraidState::Default);
+    // The second part is still on the stack of its own close; it goes on the next pass.
+    std::shared_ptr<WebViewController> gone(m_SecondPart.release());
+    lang::event::post(lang::event::getRunEvent(), std::function<void()>([gone] { (void)gone; }));
+    notifyDelegate(m_Delegate.collapsed);
+}
+
+void WebViewController::mraidHandleResize(const std::string& command)
+{
+    if (m_Mraid.state == MraidState::Loading || m_Mraid.state == MraidState::Expanded ||
+        m_Mraid.state == MraidState::Hidden || m_FullScreen)
+        return;
+    const auto arguments = webArgumentsOf(command);
+    const int width = toInt(webArgument(arguments, "width"));
+    const int height = toInt(webArgument(arguments, "height"));
+    const int offsetX = toInt(webArgument(arguments, "offsetX"));
+    const int offsetY = toInt(webArgument(arguments, "offsetY"));
+    const std::string position = webArgument(arguments, "customClosePosition");
+    const bool allowOffscreen = webArgument(arguments, "allowOffscreen") == "true";
+    if (m_Mraid.state != MraidState::Resized)
+        m_Mraid.frame = m_View->GetFrame();
+    const UIKit::Rect bounds = m_View->GetBounds();
+    IntRect rect{static_cast<int>(bounds.origin.x) + offsetX, static_cast<int>(bounds.origin.y) + offsetY, width,
+                 height};
+    if (!allowOffscreen)
+        rect = clampToScreenBounds(rect, mainScreenSize());
+    m_View->SetFrame(UIKit::Rect{{static_cast<float>(rect.x), static_cast<float>(rect.y)},
+                                 {static_cast<float>(rect.width), static_cast<float>(rect.height)}});
+    m_WebView->SetFrame(m_View->GetBounds());
+    m_Mraid.customClose = true;
+    m_Mraid.closeGravity = closeGravityFromString(position);
+    showCloseButton(false);
+    mraidFirePositionChange();
+    mraidFireStateChange(MraidState::Resized);
+}
+
+void WebViewController::mraidHandleOpen(const std::string& command)
+{
+    const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
+    // Opening needs the user's tap, never the page's own timing.
+    if (!url.empty() && takeTap())
+        notifyDelegate(m_Delegate.linkClicked, url);
+}
+
+void WebViewController::mraidHandlePlayVideo(const std::string& command)
+{
+    const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
+    if (url.empty())
+        return;
+    VideoPlayerController::playDetached(url, R"({"userClosable": true, "linkDisabled": true, "rewardable": true})");
+}
+
+void WebViewController::mraidHandleCustomClose(const std::string& command)
+{
+    m_Mraid.customClose = webArgument(webArgumentsOf(command), "useCustomClose") == "true";
+    if (m_Mraid.state == MraidState::Expanded)
+        showCloseButton(false);
+}
+
+} // namespace ads
+} // namespace bml

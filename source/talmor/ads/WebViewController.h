@@ -1,0 +1,205 @@
+#pragma once
+// The ad web view's controller over platform/webview: layout, the close button and its
+// timers, presentation and dismissal, the page bridges and the MRAID state machine. The
+// page talks to it through "js-call:" requests; it talks to the page by evaluating
+// scripts. Main thread only.
+
+#include "source/talmor/core/Timer.h"
+
+#include "platform/uikit/Geometry.h"
+#include "platform/webview/WebView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace UIKit
+{
+class Button;
+class View;
+} // namespace UIKit
+
+namespace bml
+{
+namespace ads
+{
+
+class WebView;
+
+enum class RichMediaStandard : int
+{
+    None = 0,
+    Talmor = 1,
+    Mraid = 2,
+};
+
+enum class WebAnimation : int
+{
+    Slide = 0,
+    Fade = 1,
+    FadeIn = 2,
+    None = 3,
+};
+
+enum class MraidState : int
+{
+    Loading = 0,
+    Default = 1,
+    Expanded = 2,
+    Resized = 3,
+    Hidden = 4,
+};
+
+// Close-button gravity bits.
+enum : int
+{
+    kGravityTop = 1,
+    kGravityBottom = 2,
+    kGravityRight = 4,
+    kGravityLeft = 8,
+    kGravityCenterHorizontal = 16,
+    kGravityCenterVertical = 32,
+};
+
+class WebViewController : private UIKit::WebViewDelegate
+{
+public:
+    // What the controller reports; the WebView face turns these into listener calls.
+    struct Delegate
+    {
+        std::function<void(bool)> pageLoaded;
+        std::function<void(const std::string&)> linkClicked;
+        std::function<void(const std::string&, const std::string&)> trackEvent;
+        std::function<void()> expanded;
+        std::function<void()> collapsed;
+        std::function<void()> hidden;
+    };
+
+    WebViewController();
+    ~WebViewController() override;
+    WebViewController(const WebViewController&) = delete;
+    WebViewController& operator=(const WebViewController&) = delete;
+
+    void setDelegate(const Delegate& delegate) { m_Delegate = delegate; }
+    void setEndCard(bool endCard) { m_IsEndCard = endCard; }
+    void setFrame(int x, int y, int width, int height);
+    void setScale(float scale);
+    void setUIProperties(const std::string& json);
+    void setRichMediaStandard(const std::string& name);
+    void setScrollable(bool scrollable) { m_Scrollable = scrollable; }
+    void load(const std::string& url);
+    void loadHTML(const std::string& html);
+    void present();
+    // Shows the view inside the given view (null: nowhere, the view only counts as shown).
+    void presentIn(UIKit::View* parent);
+    void dismiss(bool animated);
+    bool visible() const { return m_Visible; }
+    // Evaluates the script in the page; async runs it on the page's next turn.
+    void executeJavaScript(const std::string& script, bool async);
+
+    // The page's user touched the ad; links and MRAID open act only after a tap.
+    void userTapped();
+    void onCloseClicked();
+
+    // Screen size in points with the longer side as width; tests replace it.
+    std::function<UIKit::Size()> mainScreenSize;
+
+    static int closeGravityFromString(const std::string& text);
+    // The close button's frame in a view of that size.
+    static UIKit::Rect closeButtonFrame(int gravity, UIKit::Size bounds, bool ipad);
+    struct IntRect
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static IntRect clampToScreenBounds(IntRect rect, UIKit::Size screen);
+    static const char* stateName(MraidState state);
+
+    // State, for the views and tests.
+    MraidState mraidState() const { return m_Mraid.state; }
+    RichMediaStandard standard() const { return m_Standard; }
+    WebAnimation animation() const { return m_Animation; }
+    bool isFullScreen() const { return m_FullScreen; }
+    bool isClosable() const { return m_Closable; }
+    bool customClose() const { return m_Mraid.customClose; }
+    int closeButtonTimeoutSeconds() const { return m_CloseButtonTimeoutSeconds; }
+    int hideTimeoutSeconds() const { return m_HideTimeoutSeconds; }
+    bool scrollable() const { return m_Scrollable; }
+    float scale() const { return m_Scale; }
+    UIKit::Button* closeButton() const { return m_CloseButton.get(); }
+    UIKit::View& view() { return *m_View; }
+    UIKit::WebView& webView() { return *m_WebView; }
+    WebViewController* secondPart() const { return m_SecondPart.get(); }
+    bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
+    bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
+
+private:
+    bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
+    void WebViewDidStartLoad(UIKit::WebView&) override {}
+    void WebViewDidFinishLoad(UIKit::WebView& view) override;
+    void WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error) override;
+
+    void injectBindings(bool onlyWhenMissing);
+    void doLayout();
+    void layoutCloseButton();
+    void showCloseButton(bool animated);
+    void removeCloseButton();
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    void viewDidDisappear();
+    void fireViewableChange(bool viewable);
+    void mraidFireChangeEvent(const std::string& json);
+    void mraidFireStateChange(MraidState state);
+    void mraidFirePositionChange();
+    void mraidSetReadyState();
+    void mraidProcessCommand(const std::string& command);
+    void mraidHandleClose();
+    void mraidHandleExpand(const std::string& command);
+    void mraidHandleResize(const std::string& command);
+    void mraidHandleOpen(const std::string& command);
+    void mraidHandlePlayVideo(const std::string& command);
+    void mraidHandleCustomClose(const std::string& command);
+    void mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose);
+    void mraidSecondPartClosed();
+    bool takeTap();
+
+    Delegate m_Delegate;
+    std::unique_ptr<UIKit::View> m_View;
+    std::unique_ptr<UIKit::WebView> m_WebView;
+    std::unique_ptr<UIKit::Button> m_CloseButton;
+    bool m_Loaded = false;
+    bool m_FullScreen = true;
+    bool m_VisibilityChangeExpected = false;
+    bool m_DismissWhenVisible = false;
+    bool m_IsEndCard = false;
+    bool m_Closable = true;
+    bool m_Visible = false;
+    bool m_Scrollable = false;
+    int m_CloseButtonTimeoutSeconds = 0;
+    Timer m_CloseButtonTimer;
+    int m_HideTimeoutSeconds = 0;
+    Timer m_HideTimer;
+    RichMediaStandard m_Standard = RichMediaStandard::None;
+    WebAnimation m_Animation = WebAnimation::Slide;
+    float m_Scale = 1.0f;
+    struct
+    {
+        MraidState state = MraidState::Loading;
+        int closeGravity = kGravityTop | kGravityRight;
+        UIKit::Rect frame;
+        bool customClose = false;
+        bool secondPart = false;
+    } m_Mraid;
+    // A first part owns its second part; a second part points back at its first.
+    std::unique_ptr<WebViewController> m_SecondPart;
+    WebViewController* m_FirstPart = nullptr;
+    int64_t m_TapAt = -1;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+} // namespace ads
+} // namespace bml

@@ -1,0 +1,128 @@
+// The AdMob adapters against the stand-in ad network, through the ads service: an
+// interstitial placement of an outside network from fetch to close, banners with their
+// size and test requests, and the settings they refuse.
+
+#include "external/AdMob/source/talmor/ads/ios/AdMobSdk.h"
+#include "tests/source/talmor/ads/AdsFixture.h"
+
+#include "platform/adnetworks/NetworkAd.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Recorder : bml::ads::AdsSdkInterfaceDelegate
+{
+    void onAdReady(bool ready) override { events.push_back(ready ? "ready" : "not-ready"); }
+    void onAdShown() override { events.push_back("shown"); }
+    void onAdHidden(bool completed) override { events.push_back(completed ? "hidden:done" : "hidden"); }
+    void onClick() override { events.push_back("click"); }
+    void onAdSizeChanged(int width, int height) override
+    {
+        events.push_back("size" + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void onCachingRequest(const std::string&, const std::string&) override {}
+    void onUrlOpenRequest(const std::string&) override {}
+    std::vector<std::string> events;
+};
+
+class AdMobTest : public AdsServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdsServiceFixture::SetUp();
+        bml::ads::RegisterAdMobSdk();
+        AdNetworks::SetServer(stand->NetworkBase());
+    }
+    void TearDown() override
+    {
+        AdNetworks::SetServer("");
+        bml::ads::UnregisterAdMobSdk();
+        AdsServiceFixture::TearDown();
+    }
+    std::string Parameter(size_t request, const std::string& name)
+    {
+        const auto requests = stand->NetworkRequests();
+        for (const auto& [key, value] : requests.at(request))
+            if (key == name)
+                return value;
+        return "<none>";
+    }
+};
+
+TEST_F(AdMobTest, AnOutsideInterstitialRunsThroughTheAdsService)
+{
+    stand->SetNetworkAd("AdMob", "lobby", R"({"available":true,"click":"https://adv.example/"})");
+    stand->SetAnswer(
+        "ad", 200,
+        R"({"type":"otherSDK","adType":"interstitial","sdkConfig":[{"sdk":"AdMob",)"
+        R"("config":{"appId":"unit-1","zoneId":"lobby","coppaEnabled":"true"},"adId":"x1","linkId":"k1"}]})");
+    ads->load("break");
+    ASSERT_TRUE(Pump([&] { return ads->getState("break") == bml::ads::Ready; }));
+    EXPECT_EQ(Parameter(0, "account"), "unit-1");
+    EXPECT_EQ(Parameter(0, "kind"), "interstitial");
+    EXPECT_EQ(Parameter(0, "childDirected"), "true");
+
+    ASSERT_EQ(ads->show("break"), 1);
+    ASSERT_EQ(AdNetworks::NetworkAd::Presented().size(), 1u);
+    EXPECT_EQ(ads->getState("break"), bml::ads::Visible);
+    AdNetworks::NetworkAd::Presented().front()->UserClicked();
+    AdNetworks::NetworkAd::Presented().front()->UserClosed(true);
+    EXPECT_EQ(ads->getState("break"), bml::ads::Hidden);
+    ASSERT_TRUE(Pump([&] { return Calls("track/image") == 1 && Calls("track/link") == 1; }));
+    EXPECT_EQ(stand->Calls("track/image")[0].Field("adId"), "x1");
+    EXPECT_EQ(stand->Calls("track/link")[0].Field("linkId"), "k1");
+}
+
+TEST_F(AdMobTest, BannersAndRefusedSettings)
+{
+    stand->SetNetworkAd("AdMob", "demo-banners", R"({"available":true,"width":728,"height":90})");
+    bml::ads::AdMobSdk factory;
+    Recorder recorder;
+    std::unique_ptr<bml::ads::AdsSdkInterface> banner = factory.createSdk(true);
+    banner->setDelegate(&recorder);
+    banner->load({{"appId", "unit-2"}, {"zoneId", "HD, demo-banners"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    EXPECT_EQ(static_cast<bml::ads::AdMobSdkBanner&>(*banner).widthPoints(), 728);
+    // "HD" first: the zone is still the first piece, and the demo zone asks as a test device.
+    EXPECT_EQ(Parameter(0, "zone"), "HD");
+    banner->dismiss(); // not shown: nothing
+    banner->poke();
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "not-ready"}));
+
+    recorder.events.clear();
+    banner->load({{"appId", "unit-2"}, {"zoneId", "demo-banners"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    EXPECT_EQ(Parameter(1, "testDevice"), bml::ads::AdMobSdk::md5HashedAdId());
+    EXPECT_EQ(bml::ads::AdMobSdk::md5HashedAdId(), "d41d8cd98f00b204e9800998ecf8427e"); // no identifier here
+    banner->present();
+    banner->present();
+    banner->dismiss();
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"ready", "size320x50", "shown", "hidden:done"}));
+
+    AdsLog log;
+    std::unique_ptr<bml::ads::AdsSdkInterface> interstitial = factory.createSdk(false);
+    interstitial->setDelegate(&recorder);
+    recorder.events.clear();
+    interstitial->load({{"zoneId", "z"}});
+    interstitial->present();
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready", "hidden"}));
+    EXPECT_EQ(log.Count("invalid appid"), 1u);
+    EXPECT_EQ(bml::ads::splitZones(" a,,b  c,"), std::vector<std::string>({"a", "b", "c"}));
+}
+
+TEST_F(AdMobTest, WithoutANetworkEveryClientHasNoAd)
+{
+    AdNetworks::SetServer("");
+    Recorder recorder;
+    std::unique_ptr<bml::ads::AdsSdkInterface> interstitial = bml::ads::AdMobSdk().createSdk(false);
+    interstitial->setDelegate(&recorder);
+    interstitial->load({{"appId", "unit-3"}, {"zoneId", "z"}});
+    ASSERT_TRUE(Pump([&] { return !recorder.events.empty(); }));
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"not-ready"}));
+    EXPECT_TRUE(stand->NetworkRequests().empty());
+}
+
+} // namespace

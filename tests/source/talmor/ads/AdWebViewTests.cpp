@@ -1,0 +1,555 @@
+// The ad web view, the rich-media view and the embedded browser over the stand-in page
+// engine, and the MRAID page script with every text native code sends, run in duktape:
+// page markup and escaping, show and hide rules, the close button, MRAID expand, resize,
+// close and open, the talmor binding, and the browser's policy, errors and actions.
+
+#include "source/talmor/ads/Ad.h"
+#include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/BrowserController.h"
+#include "source/talmor/ads/EmbeddedBrowser.h"
+#include "source/talmor/ads/PageScripts.h"
+#include "source/talmor/ads/RichMediaView.h"
+#include "source/talmor/ads/ViewFactory.h"
+#include "source/talmor/ads/WebViewController.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "tests/support/ScriptedWebPage.h"
+
+#include <gtest/gtest.h>
+
+#include <duktape.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using bml::ads::AdMap;
+using bml::ads::WebViewController;
+
+// Frames record their source in document.requests; the page's window is the global object.
+const char* const kPageShim = R"(
+var window = this;
+var document = { requests: [],
+  createElement: function(tag) {
+    return { tag: tag, attributes: {}, setAttribute: function(name, value) { this.attributes[name] = value; } };
+  }
+};
+document.documentElement = {
+  appendChild: function(frame) { document.requests.push(frame.attributes.src); frame.parentNode = this; },
+  removeChild: function(frame) { frame.parentNode = null; }
+};
+var heard = [];
+function record(name) { return function() { heard.push(name + '(' + Array.prototype.slice.call(arguments).join(',') + ')'); }; }
+)";
+
+class Page
+{
+public:
+    Page() : m_Context(duk_create_heap_default()) { Run(kPageShim); }
+    ~Page() { duk_destroy_heap(m_Context); }
+    std::string Run(const std::string& code)
+    {
+        if (duk_peval_string(m_Context, code.c_str()) != 0)
+        {
+            ADD_FAILURE() << "script error: " << duk_safe_to_string(m_Context, -1) << "\nin: " << code.substr(0, 300);
+            duk_pop(m_Context);
+            return std::string();
+        }
+        std::string result = duk_safe_to_string(m_Context, -1);
+        duk_pop(m_Context);
+        return result;
+    }
+
+private:
+    duk_context* m_Context;
+};
+
+struct RecordingListener : bml::ads::ViewListener
+{
+    void onStateChanged(bml::ads::View*, bml::ads::AdState state) override
+    {
+        events.push_back("state" + std::to_string(state));
+    }
+    void onResize(bml::ads::View*, int width, int height) override
+    {
+        events.push_back("resize" + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void onLinkClicked(bml::ads::View*, const std::string& id) override { events.push_back("click:" + id); }
+    void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
+    void onImpression(bml::ads::View*, const std::string& id) override { events.push_back("impression:" + id); }
+    void onVideoProgress(bml::ads::View*, int, const std::string&) override {}
+    void onTrackingLink(bml::ads::View*, const std::string&) override {}
+    void onOpenUrl(bml::ads::View*, const std::string& url, bool embedded) override
+    {
+        events.push_back("open:" + url + (embedded ? " embedded" : ""));
+    }
+    std::vector<std::string> events;
+};
+
+class AdWebViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+        options.screenWidth = 480.0f;
+        options.screenHeight = 320.0f;
+        app = UIKit::Application::Create(options, nullptr);
+        ASSERT_NE(app, nullptr);
+        engine = std::make_shared<ScriptedPageEngine>();
+        engine->sites["https://ads.example/rich"] = {"Rich", true};
+        engine->sites["https://ads.example/second"] = {"Second", true};
+        engine->sites["http://example.com"] = {"Example", true};
+        engine->sites["https://example.com/next"] = {"Next", true};
+        previousEngine = UIKit::InstallPageEngine(engine);
+        opener = std::make_shared<ScriptedURLOpener>();
+        opener->schemes = {"http", "https", "myapp"};
+        previousOpener = UIKit::InstallURLOpener(opener);
+    }
+    void TearDown() override
+    {
+        UIKit::InstallURLOpener(previousOpener);
+        UIKit::InstallPageEngine(previousEngine);
+        UIKit::Application::Destroy();
+    }
+    void Spin()
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            app->GetMainRunLoop().RunOnce(false);
+            lang::event::process(0.0f);
+        }
+    }
+    lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0)
+    {
+        lang::Ptr<bml::ads::RichMediaView> view(new bml::ads::RichMediaView(&listener, x, y, w, h, 1.0f));
+        view->load(ad);
+        Spin();
+        return view;
+    }
+    static WebViewController& Controller(bml::ads::RichMediaView& view) { return view.getWebView()->getController(); }
+    static ScriptedWebPage& PageOf(WebViewController& controller)
+    {
+        return *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+    }
+    // Runs the texts native code evaluated in the page, in order, in the script engine.
+    static void Replay(Page& page, const std::vector<std::string>& texts)
+    {
+        for (const std::string& text : texts)
+            page.Run(text);
+    }
+
+    UIKit::Application* app = nullptr;
+    std::shared_ptr<ScriptedPageEngine> engine;
+    std::shared_ptr<UIKit::PageEngine> previousEngine;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+    RecordingListener listener;
+};
+
+TEST_F(AdWebViewTest, AnImageInterstitialIsAnEscapedLinkCentredOnThePage)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "interstitial"},
+                      {"contentType", "image"},
+                      {"content", "https://img.example/a.png\" onerror=\"alert(1)"},
+                      {"link", "https://land.example/?a=1&b=\"><script>steal()</script>"}});
+    const std::string html = Controller(*view).webView().GetHTML();
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_EQ(html.find("\" onerror"), std::string::npos);
+    EXPECT_NE(html.find("<a href=\"https://land.example/?a=1&amp;b=&quot;&gt;&lt;script&gt;steal()&lt;/script&gt;\" "
+                        "target=\"_blank\"><img src=\"https://img.example/a.png&quot; onerror=&quot;alert(1)\"/></a>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td style='vertical-align:midle;text-align:center'>"), std::string::npos);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
+
+    ASSERT_TRUE(view->show());
+    EXPECT_FALSE(view->show());
+    EXPECT_NE(Controller(*view).closeButton(), nullptr); // closable, no minimum view time
+    EXPECT_TRUE(view->hide());
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "state0"}));
+}
+
+TEST_F(AdWebViewTest, WrappingModesOfInlineMarkup)
+{
+    const std::string tag = "<script src=\"mraid.js\"></script><div>ad</div>";
+    struct Case
+    {
+        std::string markup;
+        const char* standard;
+        bool interstitial;
+        int mode;
+    } cases[] = {
+        {tag, "mraid", true, 0},
+        {tag, "html", true, 1},
+        {tag, "html", false, 0},
+        {"<div>mraid.js</div>", "mraid", true, 1},
+        {"<div>x</div>", "mraid", true, 1},
+        {"<div>x</div>", "other", true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bml::ads::RichMediaView::inlineMode(c.markup, c.standard, c.interstitial), c.mode)
+            << c.markup << " " << c.standard;
+    EXPECT_EQ(bml::ads::RichMediaView::wrapHtml("<b>x</b>", 0).find("height:100%"), std::string::npos);
+    EXPECT_NE(bml::ads::RichMediaView::wrapHtml("<b>x</b>", 1).find("</td></tr></table></body></html>"),
+              std::string::npos);
+}
+
+TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisplayTimes)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "interstitial"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"adDisplayTimes", "2"},
+                      {"track", "true"}});
+    ASSERT_EQ(listener.events, std::vector<std::string>({"state3"}));
+    for (int show = 1; show <= 2; ++show)
+    {
+        ASSERT_TRUE(view->show()) << show;
+        EXPECT_FALSE(view->hide());
+        ASSERT_NE(Controller(*view).closeButton(), nullptr);
+        Controller(*view).closeButton()->SendAction();
+    }
+    // The second hidden report came after the view unloaded itself.
+    EXPECT_EQ(view->getWebView(), nullptr);
+    EXPECT_FALSE(view->show());
+    EXPECT_EQ(listener.events, std::vector<std::string>(
+                                   {"state3", "state1", "impression:", "state0", "state1", "impression:", "state0"}));
+}
+
+TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "interstitial"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"uiProperties", R"({"minViewTimeSeconds":5,"autoHideSeconds":10})"}});
+    ASSERT_TRUE(view->show());
+    WebViewController& controller = Controller(*view);
+    EXPECT_EQ(controller.closeButton(), nullptr);
+    lang::event::process(4.0f);
+    EXPECT_EQ(controller.closeButton(), nullptr);
+    lang::event::process(1.0f);
+    EXPECT_NE(controller.closeButton(), nullptr);
+    lang::event::process(5.0f);
+    EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
+
+    // A tap on the page stops the auto-hide.
+    ASSERT_TRUE(view->show());
+    UIKit::Tap(controller.view(), UIKit::Point{100.0f, 100.0f});
+    lang::event::process(20.0f);
+    EXPECT_TRUE(view->isShown());
+
+    // Settings read up to a value of the wrong type stay.
+    controller.setUIProperties(R"({"animation":"fade-in","minViewTimeSeconds":"soon","autoHideSeconds":3})");
+    EXPECT_EQ(controller.animation(), bml::ads::WebAnimation::FadeIn);
+    EXPECT_EQ(controller.closeButtonTimeoutSeconds(), 0);
+    EXPECT_EQ(controller.hideTimeoutSeconds(), 0);
+}
+
+TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
+{
+    struct Case
+    {
+        const char* position;
+        float x;
+        float y;
+    } cases[] = {{"top-right", 430, 0}, {"top-left", 0, 0},          {"bottom-left", 0, 270},
+                 {"center", 215, 135},  {"bottom-center", 215, 270}, {"somewhere", 430, 0}};
+    for (const Case& c : cases)
+    {
+        const UIKit::Rect frame = WebViewController::closeButtonFrame(
+            WebViewController::closeGravityFromString(c.position), UIKit::Size{480, 320}, false);
+        EXPECT_EQ(frame.origin.x, c.x) << c.position;
+        EXPECT_EQ(frame.origin.y, c.y) << c.position;
+        EXPECT_EQ(frame.size.width, 50.0f);
+    }
+    const auto clamped = WebViewController::clampToScreenBounds({-10, 300, 5000, 0}, UIKit::Size{480, 320});
+    EXPECT_EQ(clamped.x, 0);
+    EXPECT_EQ(clamped.width, 480);
+    EXPECT_EQ(clamped.height, 1);
+    EXPECT_EQ(clamped.y, 300);
+}
+
+TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
+{
+    const std::string markup = "<script src=\"mraid.js\"></script><div>creative</div>";
+    auto view = Load({{"type", "ad"},
+                      {"adType", "banner"},
+                      {"contentType", "inline-rich-media"},
+                      {"content", markup},
+                      {"richMediaStandard", "mraid"},
+                      {"linkEmbeddable", "true"}},
+                     20, 40, 320, 50);
+    WebViewController& controller = Controller(*view);
+    ScriptedWebPage& scripted = PageOf(controller);
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3"}));
+
+    // The page: the script, the ad's listeners, then everything native code sent.
+    Page page;
+    page.Run(bml::ads::mraidPageScript());
+    page.Run("mraid.addEventListener('ready', record('ready')); mraid.addEventListener('stateChange', record('state'));"
+             "mraid.addEventListener('error', record('error'));");
+    Replay(page, scripted.Evaluated());
+    EXPECT_EQ(page.Run("mraid.getState() + ' ' + mraid.getPlacementType() + ' ' + mraid.getScreenSize().width"),
+              "default inline 480");
+    EXPECT_EQ(page.Run("heard.join('|')"), "ready()");
+
+    const size_t sent = scripted.Evaluated().size();
+    ASSERT_TRUE(view->show());
+    // The page asks to expand through its own bridge; the request goes to the view.
+    page.Run("mraid.expand();");
+    const std::string request = page.Run("document.requests[document.requests.length - 1]");
+    EXPECT_EQ(request, "js-call:expand?url=&width=480&height=320&useCustomClose=false");
+    EXPECT_FALSE(scripted.CallNativeFunction(request.substr(8)));
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Expanded);
+    EXPECT_NE(controller.closeButton(), nullptr);
+    Replay(page, std::vector<std::string>(scripted.Evaluated().begin() + static_cast<long>(sent),
+                                          scripted.Evaluated().end()));
+    EXPECT_EQ(page.Run("mraid.getState() + ' ' + heard.join('|') + ' ' + mraid.isViewable()"),
+              "expanded ready()|state(expanded) true");
+    EXPECT_EQ(page.Run("var d = mraid.getDefaultPosition(), c = mraid.getCurrentPosition();"
+                       "d.x + ',' + d.y + ' ' + d.width + 'x' + d.height + ' ' + c.width + 'x' + c.height"),
+              "20,40 320x50 480x320");
+
+    // open acts only after the user's tap.
+    scripted.CallNativeFunction("open?url=https://land.example/x");
+    UIKit::Tap(controller.view(), UIKit::Point{10.0f, 10.0f});
+    scripted.CallNativeFunction("open?url=https://land.example/y");
+    scripted.CallNativeFunction("open?url=https://land.example/z");
+
+    // The close button collapses the expanded banner, which the view then hides.
+    controller.closeButton()->SendAction();
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    EXPECT_EQ(listener.events,
+              std::vector<std::string>({"state3", "resize320x50", "state1", "state2",
+                                        "open:https://land.example/y embedded", "state0", "resize0x0"}));
+
+    // A new load starts over from "loading", so the page hears "default" and "ready" again.
+    view->load({{"type", "ad"},
+                {"adType", "banner"},
+                {"contentType", "inline-rich-media"},
+                {"content", markup},
+                {"richMediaStandard", "mraid"}});
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Loading);
+    Spin();
+    Page again;
+    again.Run(bml::ads::mraidPageScript());
+    again.Run("mraid.addEventListener('ready', record('ready'));");
+    Replay(again, PageOf(controller).Evaluated());
+    EXPECT_EQ(again.Run("mraid.getState() + ' ' + heard.join('|')"), "default ready()");
+}
+
+TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "banner"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"richMediaStandard", "mraid"}},
+                     0, 0, 320, 50);
+    WebViewController& controller = Controller(*view);
+    ASSERT_TRUE(view->show());
+    ScriptedWebPage& scripted = PageOf(controller);
+    scripted.CallNativeFunction("resize?width=5000&height=100&offsetX=0&offsetY=0&customClosePosition=bottom-left"
+                                "&allowOffscreen=false");
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Resized);
+    EXPECT_EQ(controller.view().GetFrame().size.width, 480.0f);
+    EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
+    ASSERT_NE(controller.closeButton(), nullptr);
+    EXPECT_EQ(controller.closeButton()->GetFrame().origin.y, 50.0f);
+
+    // An interstitial never expands; close from "resized" hides the ad.
+    scripted.CallNativeFunction("close");
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+    EXPECT_FALSE(view->isShown());
+    scripted.CallNativeFunction("expand");
+    EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+}
+
+TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
+{
+    auto view = Load({{"type", "ad"},
+                      {"adType", "banner"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"richMediaStandard", "talmor"}},
+                     0, 0, 320, 50);
+    WebViewController& controller = Controller(*view);
+    ScriptedWebPage& scripted = PageOf(controller);
+    ASSERT_TRUE(view->show());
+    listener.events.clear();
+
+    // The page's own functions, run in the script engine, make the requests the view gets.
+    Page page;
+    page.Run(bml::ads::talmorBindingScript());
+    page.Run("Talmor.Quillon.Ads.trackClick('a b'); Talmor.Quillon.Ads.trackImpression('i1');");
+    EXPECT_EQ(page.Run("document.requests.join('|')"),
+              "js-call:track?type=click&id=a b|js-call:track?type=impression&id=i1");
+    EXPECT_FALSE(scripted.CallNativeFunction("track?type=click&id=a b"));
+    EXPECT_FALSE(scripted.CallNativeFunction("track?type=impression&id=i1"));
+
+    EXPECT_FALSE(scripted.ClickLink("https://land.example/1")); // a script's click
+    UIKit::Tap(controller.view(), UIKit::Point{5.0f, 5.0f});
+    EXPECT_FALSE(scripted.ClickLink("https://land.example/2"));
+    EXPECT_EQ(listener.events, std::vector<std::string>({"click:a b", "impression:i1", "open:https://land.example/2"}));
+}
+
+TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
+{
+    Page page;
+    page.Run(bml::ads::mraidPageScript());
+    page.Run("mraid.addEventListener('error', record('error'));"
+             "mraid.addEventListener('stateChange', record('state'));");
+    struct Case
+    {
+        const char* script;
+        const char* heard;
+    } cases[] = {
+        {"mraid.setResizeProperties({width: 40, height: 60})",
+         "error(Value of property width<40> is not valid type.,setResizeProperties)"},
+        {"mraid.resize()", "error(Resize properties are not set,resize)"},
+        {"mraid.setExpandProperties({depth: 3})", "error(Invalid property specified - depth.,setExpandProperties)"},
+        {"mraid.addEventListener('tick', function(){})", "error(Unknown event: tick,addEventListener)"},
+        {"mraid.removeEventListener('sizeChange', function(){})",
+         "error(No listeners currently registered for event,removeEventListener)"},
+        {"mraid.open()", "error(URL is required.,open)"},
+        {"mraidbridge.fireChangeEvent({state: 'default'})", ""},
+        {"mraidbridge.fireChangeEvent({state: 'expanded'})", "state(expanded)"},
+        {"mraid.expand('https://x')", "error(Ad is already expanded,expand)"},
+        {"mraid.storePicture('u')", "error(storePicture is not supported,storePicture)"},
+    };
+    for (const Case& c : cases)
+    {
+        page.Run("heard = [];");
+        page.Run(c.script);
+        EXPECT_EQ(page.Run("heard.join('|')"), c.heard) << c.script;
+    }
+    EXPECT_EQ(page.Run("document.requests.length"), "0");
+
+    // Two listeners with the same source are two listeners; the same one is kept once.
+    page.Run("heard = []; var count = 0;"
+             "var first = function() { count++; }; var second = function() { count++; };"
+             "mraid.addEventListener('ready', first); mraid.addEventListener('ready', second);"
+             "mraid.addEventListener('ready', first); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "2");
+    page.Run("mraid.removeEventListener('ready', second); mraidbridge.fireReadyEvent();");
+    EXPECT_EQ(page.Run("count"), "3");
+
+    // maxSize feeds the expand size until the page sets one.
+    page.Run("mraidbridge.fireChangeEvent({maxSize: {width: 800, height: 600}});");
+    EXPECT_EQ(page.Run("mraid.getExpandProperties().width"), "800");
+    page.Run("mraid.setExpandProperties({width: 300, useCustomClose: true});"
+             "mraidbridge.fireChangeEvent({maxSize: {width: 900, height: 700}});");
+    EXPECT_EQ(page.Run("mraid.getExpandProperties().width + ' ' + mraid.getExpandProperties().height"), "300 600");
+    page.Run(
+        "mraidbridge.fireChangeEvent({state: 'default'});"
+        "mraid.setResizeProperties({width: 100, height: 50, offsetX: 5, offsetY: 6, customClosePosition: 'center'});"
+        "mraid.resize(); mraid.expand('https://a.example/p?q=1');");
+    EXPECT_EQ(page.Run("document.requests.join('|')"),
+              "js-call:resize?width=100&height=50&offsetX=5&offsetY=6&customClosePosition=center&allowOffscreen=true|"
+              "js-call:expand?url=https%3A%2F%2Fa.example%2Fp%3Fq%3D1&width=300&height=600&useCustomClose=true");
+}
+
+TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
+{
+    const AdMap banner = {
+        {"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"width", "320"}, {"height", "50"}};
+    struct Case
+    {
+        int x, y, w, h;
+        bml::ads::ViewFactory::Frame expected;
+    } cases[] = {
+        {0, 0, 0, 0, {496, 0, 640, 100, 1.0f}},
+        {400, 300, 0, 0, {80, 250, 640, 100, 1.0f}},
+        {0, 0, 640, 200, {0, 0, 640, 200, 2.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        bml::ads::Ad record;
+        record.x = c.x;
+        record.y = c.y;
+        record.width = c.w;
+        record.height = c.h;
+        bml::ads::ViewFactory::Frame frame;
+        ASSERT_TRUE(bml::ads::ViewFactory::richMediaFrame(banner, record, 1136, 2.0f, &frame));
+        EXPECT_EQ(frame.x, c.expected.x);
+        EXPECT_EQ(frame.y, c.expected.y);
+        EXPECT_EQ(frame.width, c.expected.width);
+        EXPECT_EQ(frame.height, c.expected.height);
+        EXPECT_EQ(frame.scale, c.expected.scale);
+    }
+    bml::ads::Ad empty;
+    bml::ads::ViewFactory::Frame frame;
+    EXPECT_FALSE(bml::ads::ViewFactory::richMediaFrame({{"adType", "banner"}}, empty, 1136, 2.0f, &frame));
+    EXPECT_TRUE(bml::ads::ViewFactory::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
+}
+
+TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
+{
+    // Alerts stay up until the test answers them.
+    auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
+    presenter->SetResponder([](const UIKit::AlertView&) { return -1; });
+    auto previousPresenter = UIKit::InstallAlertPresenter(presenter);
+    int hidden = 0;
+    lang::Ptr<bml::ads::EmbeddedBrowser> browser(new bml::ads::EmbeddedBrowser([&] { ++hidden; }));
+    bml::ads::BrowserController& controller = browser->getController();
+    browser->load("example.com");
+    EXPECT_EQ(controller.webView().GetRequestedURL(), "http://example.com");
+    browser->present();
+    Spin();
+    EXPECT_EQ(controller.currentUrl(), "http://example.com");
+    EXPECT_FALSE(controller.spinnerAnimating());
+
+    ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
+    EXPECT_FALSE(page.ClickLink("myapp://buy?item=1")); // never handed to the system
+    EXPECT_FALSE(page.ClickLink("javascript:alert(1)"));
+    EXPECT_TRUE(page.ClickLink("https://example.com/next"));
+    Spin();
+    EXPECT_EQ(controller.currentUrl(), "https://example.com/next");
+    EXPECT_TRUE(controller.backEnabled());
+    EXPECT_TRUE(opener->opened.empty());
+
+    // "Copy link" and "Open in Safari" take the page on screen.
+    controller.actionTapped();
+    ASSERT_TRUE(controller.actionSheet());
+    controller.actionSheet()->DismissWithClickedButtonIndex(1);
+    EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "https://example.com/next");
+    controller.actionTapped();
+    controller.actionSheet()->DismissWithClickedButtonIndex(0);
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"https://example.com/next"}));
+
+    // Two failures while the first alert is up show one alert.
+    EXPECT_TRUE(page.ClickLink("https://unknown.example/a"));
+    Spin();
+    ASSERT_TRUE(controller.errorView());
+    auto first = controller.errorView();
+    EXPECT_EQ(first->GetTitle(), "Error");
+    EXPECT_TRUE(page.ClickLink("https://unknown.example/b"));
+    Spin();
+    EXPECT_EQ(controller.errorView(), first);
+    EXPECT_EQ(controller.pendingLoads(), 0);
+    size_t errors = 0;
+    for (const auto& shown : presenter->GetShown())
+        errors += shown.title == "Error" ? 1 : 0;
+    EXPECT_EQ(errors, 1u);
+
+    controller.closeTapped();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(controller.isVisible());
+    UIKit::InstallAlertPresenter(previousPresenter);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+// The ads service against the stand-in: a device identity, the stand-in's ads service, a
+// recording log and a pump of the SDK's events with a virtual clock for timers and the
+// service's own clock.
+
+#include "source/talmor/ads/Ads.h"
+#include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/ads/Config.h"
+#include "source/talmor/ads/InstallTracker.h"
+#include "source/talmor/ads/TrackingEventSender.h"
+#include "source/talmor/ads/detail/AdsImpl.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct AdsLog : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(record.tag + ": " + record.message);
+    }
+    size_t Count(const std::string& fragment)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t count = 0;
+        for (const std::string& line : lines)
+            count += line.find(fragment) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+// Keeps the outside tracking URLs instead of requesting them.
+struct RecordingSender : bml::ads::TrackingEventSender
+{
+    void track3rdParty(const std::string& uri) override { sent.push_back(uri); }
+    std::vector<std::string> sent;
+};
+
+class AdsServiceFixture : public CloudStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        CloudStandInTest::SetUp();
+        savedCache = io::getCachePath();
+        io::setCachePath(MakeTestTempDir("ads-service-cache"));
+        bml::ads::platform::Sources sources;
+        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
+        sources.networkType = [] { return std::string("wifi"); };
+        sources.userAgent = [] { return std::string("TestAgent/1.0"); };
+        bml::ads::platform::setSources(sources);
+        bml::ads::Config::resetShared();
+        bml::ads::ConversionTracker::reset();
+        opener = std::make_shared<ScriptedURLOpener>();
+        // The system could open all of these; ads may hand it web addresses only.
+        opener->schemes = {"http", "https", "myapp", "tel", "file"};
+        previousOpener = UIKit::InstallURLOpener(opener);
+        stand = std::make_unique<AdsTestService>(*service);
+        device = MakeDevice();
+        ads = std::make_unique<bml::Ads>(device.get());
+        impl = ads->getImpl();
+        impl->clock = [this] { return nowMillis; };
+        sender = lang::Ptr<RecordingSender>(new RecordingSender());
+        impl->trackingSender = sender;
+        ads->setStateCallback([this](const std::string& placement, bml::Ads::State state)
+                              { states.push_back(placement + ":" + std::to_string(state)); });
+        ads->setRewardCallback(
+            [this](const std::string& placement, bml::Ads::RewardResult result, const std::string& voucher)
+            { rewards.push_back(placement + ":" + std::to_string(result) + ":" + voucher); });
+    }
+    void TearDown() override
+    {
+        ads.reset();
+        sender = nullptr;
+        bml::ads::Config::resetShared();
+        bml::ads::ConversionTracker::reset();
+        UIKit::InstallURLOpener(previousOpener);
+        bml::ads::platform::setSources({});
+        device = nullptr;
+        stand.reset();
+        io::setCachePath(savedCache);
+        CloudStandInTest::TearDown();
+    }
+
+    // Pumps the SDK's events until done, in real time (worker jobs and posted results).
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            lang::event::process(0.0f);
+            if (done())
+                return true;
+            lang::Thread::sleep(5);
+        }
+        return false;
+    }
+    // Moves both clocks on: the service's and the timers'.
+    void Advance(int seconds)
+    {
+        nowMillis += static_cast<int64_t>(seconds) * 1000;
+        lang::event::process(static_cast<float>(seconds));
+    }
+    size_t Calls(const std::string& path) const { return stand->Calls(path).size(); }
+    size_t CallsFor(const std::string& path, const std::string& placement) const
+    {
+        size_t count = 0;
+        for (const AdsCall& call : stand->Calls(path))
+            count += call.Field("ctx") == placement ? 1 : 0;
+        return count;
+    }
+    std::string savedCache;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+    std::unique_ptr<AdsTestService> stand;
+    lang::Ptr<bml::TalmorDeviceIdentity> device;
+    std::unique_ptr<bml::Ads> ads;
+    bml::Ads::Impl* impl = nullptr;
+    lang::Ptr<RecordingSender> sender;
+    int64_t nowMillis = 1000000;
+    std::vector<std::string> states;
+    std::vector<std::string> rewards;
+};

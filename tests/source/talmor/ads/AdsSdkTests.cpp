@@ -1,0 +1,210 @@
+// The outside-network bridge and view with an adapter of the test's own, registered by
+// name: the settings handed over, the reports turned into listener calls, rewards by
+// completion, banners only hidden by the program, time-outs and unknown networks.
+
+#include "source/talmor/ads/AdsSdk.h"
+#include "source/talmor/ads/AdsSdkView.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "platform/objc/ObjectRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using bml::ads::AdMap;
+
+std::vector<std::string>* g_Journal = nullptr;
+
+struct FakeAdapter : bml::ads::AdsSdkInterface
+{
+    explicit FakeAdapter(bool banner) : banner(banner) { last = this; }
+    ~FakeAdapter() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void setDelegate(bml::ads::AdsSdkInterfaceDelegate* value) override
+    {
+        delegate = value;
+        g_Journal->push_back(value ? "setDelegate" : "setDelegate:nil");
+    }
+    void load(const std::map<std::string, std::string>& values) override
+    {
+        settings = values;
+        g_Journal->push_back("load");
+    }
+    void poke() override { g_Journal->push_back("poke"); }
+    void present() override { g_Journal->push_back("present"); }
+    void dismiss() override { g_Journal->push_back("dismiss"); }
+
+    bool banner;
+    bml::ads::AdsSdkInterfaceDelegate* delegate = nullptr;
+    std::map<std::string, std::string> settings;
+    static FakeAdapter* last;
+};
+FakeAdapter* FakeAdapter::last = nullptr;
+
+struct FakeFactory : bml::ads::AdsSdkFactory
+{
+    std::unique_ptr<bml::ads::AdsSdkInterface> createSdk(bool banner) override
+    {
+        return std::make_unique<FakeAdapter>(banner);
+    }
+};
+
+struct Listener : bml::ads::ViewListener
+{
+    void onStateChanged(bml::ads::View*, bml::ads::AdState state) override
+    {
+        events.push_back("state" + std::to_string(state));
+    }
+    void onResize(bml::ads::View*, int w, int h) override
+    {
+        events.push_back("resize" + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void onLinkClicked(bml::ads::View*, const std::string& id) override { events.push_back("click:" + id); }
+    void onVideoLinkClicked(bml::ads::View*, int, const std::string&) override {}
+    void onImpression(bml::ads::View*, const std::string& id) override { events.push_back("impression:" + id); }
+    void onVideoProgress(bml::ads::View*, int percent, const std::string& id) override
+    {
+        events.push_back("progress" + std::to_string(percent) + ":" + id);
+    }
+    void onTrackingLink(bml::ads::View*, const std::string&) override {}
+    void onOpenUrl(bml::ads::View*, const std::string& url, bool) override { events.push_back("open:" + url); }
+    std::vector<std::string> events;
+};
+
+class AdsSdkTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Journal = &journal;
+        ObjC::RegisterClass("FakeNetSdk", [] { return std::make_shared<FakeFactory>(); });
+        ObjC::RegisterClass("PlainSdk", [] { return std::make_shared<ObjC::Object>(); });
+    }
+    void TearDown() override
+    {
+        ObjC::UnregisterClass("FakeNetSdk");
+        ObjC::UnregisterClass("PlainSdk");
+        g_Journal = nullptr;
+    }
+    lang::Ptr<bml::ads::AdsSdkView> Load(const AdMap& ad)
+    {
+        lang::Ptr<bml::ads::AdsSdkView> view(new bml::ads::AdsSdkView(&listener, nullptr));
+        view->load(ad);
+        return view;
+    }
+
+    std::vector<std::string> journal;
+    Listener listener;
+};
+
+TEST_F(AdsSdkTest, SettingsBecomeTexts)
+{
+    using Dictionary = std::map<std::string, std::string>;
+    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary("{}"), Dictionary());
+    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary(R"({"s":"text","n":3,"o":{"a":[1,true]},"b":false})"),
+              Dictionary({{"s", "text"}, {"n", "3"}, {"o", R"({"a":[1,true]})"}, {"b", "false"}}));
+    EXPECT_EQ(bml::ads::AdsSdk::jsonToDictionary("[1,2]"), Dictionary());
+}
+
+TEST_F(AdsSdkTest, WhichAdsTheViewTakes)
+{
+    const struct
+    {
+        AdMap ad;
+        bool accepted;
+    } cases[] = {
+        {{{"type", "otherSDK"}, {"adType", "banner"}, {"sdkConfig", "[]"}}, true},
+        {{{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", "x"}}, true},
+        {{{"type", "otherSDK"}, {"adType", "banner"}}, false},
+        {{{"type", "otherSDK"}, {"adType", "expandable"}, {"sdkConfig", "[]"}}, false},
+        {{{"type", "ad"}, {"adType", "banner"}, {"sdkConfig", "[]"}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bml::ads::AdsSdkView::canShow(c.ad), c.accepted);
+}
+
+TEST_F(AdsSdkTest, ARewardedInterstitialReportsItsCompletion)
+{
+    auto view = Load({{"type", "otherSDK"},
+                      {"adType", "interstitial"},
+                      {"rewardable", "true"},
+                      {"uiProperties", R"({"skip":false})"},
+                      {"sdkConfig", R"([{"sdk":"FakeNet","config":{"zoneId":"z1"},"adId":"a1","linkId":"l1"},)"
+                                    R"({"sdk":"Other"}])"}});
+    EXPECT_EQ(view->getSdkName(), "FakeNet");
+    EXPECT_EQ(view->getSdkConfig(), R"({"rewardable":true,"uiProperties":"{\"skip\":false}","zoneId":"z1"})");
+    ASSERT_NE(FakeAdapter::last, nullptr);
+    FakeAdapter& adapter = *FakeAdapter::last;
+    EXPECT_FALSE(adapter.banner);
+    EXPECT_EQ(adapter.settings.at("rewardable"), "true");
+    EXPECT_EQ(adapter.settings.at("uiProperties"), R"({"skip":false})");
+    EXPECT_TRUE(view->isLoading());
+
+    adapter.delegate->onAdReady(true);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_TRUE(view->show());
+    EXPECT_FALSE(view->show());
+    EXPECT_FALSE(view->hide()); // an interstitial is never hidden by the program
+    adapter.delegate->onAdShown();
+    adapter.delegate->onClick();
+    adapter.delegate->onUrlOpenRequest("https://example.com/");
+    adapter.delegate->onAdHidden(true);
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "state1", "click:l1", "open:https://example.com/",
+                                                         "progress100:a1", "state0"}));
+    EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load", "present"}));
+}
+
+TEST_F(AdsSdkTest, BannersImpressionsAndFailures)
+{
+    auto view = Load(
+        {{"type", "otherSDK"}, {"adType", "banner"}, {"sdkConfig", R"([{"sdk":"FakeNet","config":{},"adId":"b1"}])"}});
+    FakeAdapter* first = FakeAdapter::last;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->banner);
+    first->delegate->onAdReady(true);
+    ASSERT_TRUE(view->show());
+    first->delegate->onAdSizeChanged(640, 100);
+    first->delegate->onAdShown();
+    first->delegate->onAdReady(true); // while visible: logged and ignored
+    EXPECT_TRUE(view->hide());
+    first->delegate->onAdHidden(false);
+    EXPECT_EQ(listener.events,
+              std::vector<std::string>({"state3", "resize640x100", "impression:b1", "state1", "state0"}));
+
+    // A new load makes a new adapter after the old one was detached.
+    journal.clear();
+    view->load({{"type", "otherSDK"}, {"adType", "banner"}, {"sdkConfig", R"([{"sdk":"Missing"}])"}});
+    EXPECT_EQ(journal, std::vector<std::string>({"setDelegate:nil"}));
+    EXPECT_EQ(listener.events.back(), "state4"); // no such network
+    listener.events.clear();
+
+    // Hidden without being shown counts as failed; an empty list loads nothing.
+    view->load({{"type", "otherSDK"}, {"adType", "banner"}, {"sdkConfig", R"([{"sdk":"FakeNet"}])"}});
+    FakeAdapter::last->delegate->onAdHidden(false);
+    view->load({{"type", "otherSDK"}, {"adType", "banner"}, {"sdkConfig", R"([{"sdk":"Plain"}])"}});
+    auto empty = Load({{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", "[]"}});
+    EXPECT_FALSE(empty->isLoading());
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state4", "state4", "state4"}));
+}
+
+TEST_F(AdsSdkTest, ASilentAdapterIsPokedAfterSixtySeconds)
+{
+    auto view = Load({{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", R"([{"sdk":"FakeNet"}])"}});
+    lang::event::process(59.0f);
+    EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load"}));
+    lang::event::process(1.0f);
+    EXPECT_EQ(journal, std::vector<std::string>({"setDelegate", "load", "poke"}));
+    view->unload();
+    EXPECT_EQ(journal.back(), "setDelegate:nil");
+}
+
+} // namespace

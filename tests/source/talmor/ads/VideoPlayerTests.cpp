@@ -1,0 +1,240 @@
+// The ad video player over the scripted playback back end: tracking events in order with
+// every quartile passed, completion against the threshold, skipping, the load time-out,
+// the end card, and the overlay's control rules.
+
+#include "source/talmor/ads/VideoOverlay.h"
+#include "source/talmor/ads/VideoPlayerController.h"
+#include "source/talmor/ads/WebViewController.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/NotificationCenter.h"
+#include "platform/uikit/RunLoop.h"
+#include "platform/video/ScriptedPlayback.h"
+#include "tests/support/ScriptedWebPage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using bml::ads::VideoPlayerController;
+
+struct PlayerLog : lang::log::Listener
+{
+    void onLog(const lang::log::Record& record) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(record.message);
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+// A back end whose assets never finish loading.
+struct SilentPlayback : AVFoundation::PlaybackBackend
+{
+    void LoadAsset(const std::string&,
+                   std::function<void(const AVFoundation::AssetDescription*, const std::string&)>) override
+    {
+    }
+    std::unique_ptr<AVFoundation::MediaPlayer> MakePlayer(const std::string&) override { return nullptr; }
+    std::unique_ptr<AVFoundation::AssetReader> MakeReader(const std::string&, std::string*) override { return nullptr; }
+};
+
+class VideoPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+        app = UIKit::Application::Create(options, nullptr);
+        ASSERT_NE(app, nullptr);
+        playback = std::make_shared<AVFoundation::ScriptedPlayback>();
+        AVFoundation::AssetDescription clip;
+        clip.playable = true;
+        clip.hasVideoTrack = true;
+        clip.duration = AVFoundation::MediaTime::Make(60, 1);
+        playback->assets["https://media.example/clip.mp4"] = {clip, {}};
+        previousPlayback = AVFoundation::InstallPlaybackBackend(playback);
+        engine = std::make_shared<ScriptedPageEngine>();
+        engine->sites["https://media.example/endcard"] = {"End card", true};
+        previousEngine = UIKit::InstallPageEngine(engine);
+        player = std::make_shared<VideoPlayerController>();
+        VideoPlayerController::Delegate delegate;
+        delegate.trackEvent = [this](const std::string& name) { events.push_back(name); };
+        delegate.videoEnded = [this](bool error, float percent) {
+            events.push_back(std::string("ended:") + (error ? "error:" : "ok:") +
+                             std::to_string(static_cast<int>(percent)));
+        };
+        delegate.endCardReady = [this](bool loaded) { events.push_back(loaded ? "endcard:ready" : "endcard:failed"); };
+        player->setDelegate(delegate);
+    }
+    void TearDown() override
+    {
+        player.reset();
+        lang::event::process(0.0f);
+        UIKit::InstallPageEngine(previousEngine);
+        AVFoundation::InstallPlaybackBackend(previousPlayback);
+        UIKit::Application::Destroy();
+    }
+    // Loads and presents the clip, ready to play.
+    AVFoundation::ScriptedMediaPlayer& Start(const std::string& properties = "{}")
+    {
+        player->setMode(2, properties);
+        EXPECT_TRUE(player->load("https://media.example/clip.mp4"));
+        EXPECT_FALSE(player->load("https://media.example/clip.mp4")); // already loading
+        AVFoundation::ScriptedMediaPlayer& media = *playback->players.back();
+        player->present();
+        AVFoundation::AssetDescription clip = playback->assets.begin()->second.description;
+        media.BecomeReady(clip);
+        return media;
+    }
+    void At(AVFoundation::ScriptedMediaPlayer& media, int seconds)
+    {
+        media.currentTime = AVFoundation::MediaTime::Make(seconds, 1);
+        lang::event::process(1.0f);
+    }
+    void Spin()
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            app->GetMainRunLoop().RunOnce(false);
+            lang::event::process(0.0f);
+        }
+    }
+
+    UIKit::Application* app = nullptr;
+    std::shared_ptr<AVFoundation::ScriptedPlayback> playback;
+    std::shared_ptr<AVFoundation::PlaybackBackend> previousPlayback;
+    std::shared_ptr<ScriptedPageEngine> engine;
+    std::shared_ptr<UIKit::PageEngine> previousEngine;
+    std::shared_ptr<VideoPlayerController> player;
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(VideoPlayerTest, AVideoWatchedToTheEndSendsEveryEventInOrder)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    for (int second : {10, 20, 31, 44, 50})
+        At(media, second);
+    media.currentTime = AVFoundation::MediaTime::Make(60, 1);
+    media.PlayToEnd();
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete",
+                              "ended:ok:100"}));
+    EXPECT_FALSE(player->isPresented());
+}
+
+TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    EXPECT_EQ(media.rate, 1.0f);
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
+    EXPECT_EQ(media.rate, 0.0f);
+    EXPECT_FALSE(player->isPlaying());
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(media.rate, 1.0f);
+    // A stall offers the skip control at once.
+    player->setMode(2, R"({"userClosable":false})");
+    player->rateChanged(0.0f);
+    EXPECT_FALSE(player->overlay()->skipButtonHidden);
+}
+
+TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    At(media, 31);
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint"}));
+    At(media, 60);
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "midpoint", "thirdQuartile"}));
+}
+
+TEST_F(VideoPlayerTest, SkippingAndFailingEndTheShowing)
+{
+    AVFoundation::ScriptedMediaPlayer& media = Start();
+    At(media, 24);
+    ASSERT_NE(player->overlay(), nullptr);
+    EXPECT_FALSE(player->overlay()->skipButtonHidden);
+    media.currentTime = AVFoundation::MediaTime::Make(24, 1);
+    player->overlay()->skipTapped();
+    EXPECT_EQ(events, Events({"Impression", "start", "firstQuartile", "skip", "ended:ok:40"}));
+
+    // A failure with a threshold of 50 at 60 % sends "Error" and shows the loaded end card.
+    events.clear();
+    player->setMode(2, R"({"videoCompletePercentage":50})");
+    player->loadEndCard("https://media.example/endcard", "");
+    Spin();
+    EXPECT_EQ(events, Events({"endcard:ready"}));
+    ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
+    AVFoundation::ScriptedMediaPlayer& second = *playback->players.back();
+    player->present();
+    second.BecomeReady(playback->assets.begin()->second.description);
+    second.currentTime = AVFoundation::MediaTime::Make(36, 1);
+    player->playerItemFailedToPlayToEnd("decoder gone");
+    EXPECT_TRUE(player->endCardVisible());
+    ASSERT_NE(player->endCard(), nullptr);
+    ASSERT_NE(player->endCard()->closeButton(), nullptr);
+    player->endCard()->closeButton()->SendAction();
+    EXPECT_EQ(events,
+              Events({"endcard:ready", "Impression", "start", "firstQuartile", "midpoint", "Error", "ended:ok:100"}));
+}
+
+TEST_F(VideoPlayerTest, LoadingFailuresAndTheTimeOut)
+{
+    PlayerLog log;
+    player->present();
+    EXPECT_EQ(log.lines, std::vector<std::string>({"Show without load"}));
+    EXPECT_FALSE(player->load("relative/clip.mp4"));
+    EXPECT_EQ(player->loadState(), VideoPlayerController::kIdle);
+
+    // The time-out counts from the load, also while the asset itself is loading.
+    auto silent = std::make_shared<SilentPlayback>();
+    AVFoundation::InstallPlaybackBackend(silent);
+    ASSERT_TRUE(player->load("https://media.example/slow.mp4"));
+    lang::event::process(9.0f);
+    EXPECT_EQ(player->loadState(), VideoPlayerController::kLoading);
+    lang::event::process(1.0f);
+    EXPECT_EQ(player->loadState(), VideoPlayerController::kFailed);
+    AVFoundation::InstallPlaybackBackend(playback);
+
+    // An unknown asset fails at once.
+    ASSERT_TRUE(player->load("https://media.example/missing.mp4"));
+    EXPECT_EQ(player->loadState(), VideoPlayerController::kFailed);
+}
+
+TEST(VideoOverlayTest, ControlRules)
+{
+    bml::ads::VideoOverlay overlay;
+    overlay.setProperties(R"({"minViewTimeSeconds":30,"showAdsLabel":false,"rewardable":true})");
+    EXPECT_TRUE(overlay.skipButtonHidden);
+    EXPECT_EQ(overlay.skipLabelText, "30");
+    EXPECT_FALSE(overlay.adsLabelHidden); // present at all turns it on
+    EXPECT_TRUE(overlay.skipIsClose);
+    overlay.onStart(10.0);
+    overlay.onUpdate(3.0, 10.0);
+    EXPECT_EQ(overlay.skipLabelText, "7");
+    EXPECT_EQ(overlay.remainingText, "0:07");
+    overlay.onUpdate(10.0, 10.0);
+    EXPECT_FALSE(overlay.skipButtonHidden);
+    EXPECT_TRUE(overlay.skipLabelHidden);
+
+    overlay.setProperties(R"({"userClosable":false,"linkDisabled":true})");
+    EXPECT_TRUE(overlay.skipButtonHidden);
+    EXPECT_TRUE(overlay.skipLabelHidden);
+    EXPECT_TRUE(overlay.linkButtonHidden);
+    overlay.enableSkipButton(); // a stall
+    EXPECT_FALSE(overlay.skipButtonHidden);
+
+    EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(3725), "2:05");
+    EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(-3), "0:00");
+}
+
+} // namespace
