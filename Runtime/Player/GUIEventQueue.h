@@ -3,6 +3,7 @@
 // mouse emulation fills between two GUI passes. The GUI takes the events and the
 // player loop drops the rest at the end of each frame. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

@@ -3,6 +3,7 @@
 #include "Runtime/Meshes/TriangleStrips.h"
 
 #include <array>
+#include <cstddef>
 
 namespace
 {

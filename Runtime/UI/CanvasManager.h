@@ -3,6 +3,7 @@
 // canvas renderers, and the frame hooks through which the player loop fits, prepares and
 // draws canvases. One per process, made when the canvas class starts. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>

@@ -6,13 +6,13 @@
 // (or keeps the stale one, which fails the truth test, when the new scene has none).
 // Main thread.
 
+#include "game/core/EffectPool.h"
 #include "game/core/GameData.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector2.h"
 
 class CameraController;
-class EffectPool;
 class LevelManager;
 
 class GameBehaviour : public ZozezEngine::MonoBehaviour

@@ -9,11 +9,10 @@
 
 #include "game/core/Singleton.h"
 #include "game/hud/HudDelegates.h"
+#include "game/savedata/Localization.h"
 #include "platform/runtime/Objects.h"
 
 #include <cstdint>
-
-class LocalizedEntry;
 
 // The localisation keys of the prompt, in the order the rating plugin takes them.
 namespace RatingTextKeys

@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/ContraptionPart.h"
+#include "game/flow/GameFlow.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"

@@ -6,10 +6,10 @@
 // Subclasses override OnPartReached (managed name). Main thread.
 
 #include "game/core/GameBehaviour.h"
+#include "game/core/contraption/ContraptionPart.h"
 #include "managed/engine/Collider.h"
 
 class Contraption;
-class ContraptionPart;
 
 class LevelTriggerBase : public GameBehaviour
 {

@@ -6,6 +6,7 @@
 // nothing is sent. Main thread.
 
 #include "platform/runtime/Objects.h"
+#include "platform/runtime/Registration.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "game/services/RemoteValueRequest.h"
 
 #include "managed/engine/GameObject.h"
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 

@@ -3,6 +3,7 @@
 // Hits come sorted by fraction, nearest first, one per collider; a collider is found when
 // its layer is in the mask and its depth (z) lies between the two depths. Main thread.
 
+#include "managed/engine/Collider2D.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Ray.h"
 #include "managed/engine/Vector2.h"
@@ -12,8 +13,6 @@
 
 namespace ZozezEngine
 {
-class Collider2D;
-class Rigidbody2D;
 class Transform;
 
 // Laid out like the engine's 2D hit record (checked in Physics2D.cpp).

@@ -156,5 +156,7 @@ public:
 };
 } // namespace ZozezEngine::EventSystems
 
-// RaycastResult's module field needs the complete raycaster class wherever its metadata is made.
+// The metadata of RaycastResult's module and of the event data's system and module fields
+// needs those classes complete wherever it is made.
 #include "managed/ui/BaseRaycaster.h"
+#include "managed/ui/EventSystem.h"

@@ -5,6 +5,7 @@
 // (row, column) to (row + 1, column + 1)). Created, reloaded and released through
 // PhysicsSdk; main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

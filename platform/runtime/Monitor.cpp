@@ -1,5 +1,6 @@
 #include "platform/runtime/Monitor.h"
 
+#include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/ObjectLayout.h"
 

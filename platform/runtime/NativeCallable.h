@@ -10,6 +10,7 @@
 // (a strong handle) until Release. Asking again for an equal delegate (same target and
 // method) returns the same pointer, so static dispatchers connected many times use one slot.
 
+#include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Heap.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Motive/detail/BlobOwner.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(AnimatorController, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)

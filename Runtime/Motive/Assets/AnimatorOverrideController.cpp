@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(AnimatorOverrideController, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(AnimatorOverrideController)

@@ -2,6 +2,7 @@
 // The objects that use an animation asset (animators, override controllers), by instance
 // identifier, told by message when the asset changes. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

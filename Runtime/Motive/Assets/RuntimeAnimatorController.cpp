@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Motive/Assets/AnimationSetBindings.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 

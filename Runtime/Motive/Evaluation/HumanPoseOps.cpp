@@ -4,6 +4,7 @@
 #include "Runtime/Motive/Evaluation/HumanoidTables.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace motive

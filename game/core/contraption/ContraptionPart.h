@@ -10,7 +10,7 @@
 // version (the ...Default method) when the class has none. An override that extends the
 // base work calls the Default method itself. Main thread.
 
-#include "game/core/EffectPool.h" // GameBehaviour registers its getter
+#include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -346,3 +346,7 @@ private:
     // True when the collision's game object is ground (layer or tag).
     static bool IsGround(ZozezEngine::GameObject* other);
 };
+
+// The metadata of the registered contraption members needs the complete class wherever it
+// is made.
+#include "game/core/contraption/Contraption.h"

@@ -7,18 +7,14 @@
 // animator's: they go when it is prepared again or destroyed. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Vector2.h"
 
 class SpriteAtlas;
 class SpriteQuad;
-namespace ZozezEngine
-{
-class Mesh;
-class MeshFilter;
-} // namespace ZozezEngine
-
 class SpriteAnimationFrame : public System::Object
 {
     ZZ_CLASS_EX(SpriteAnimationFrame, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);

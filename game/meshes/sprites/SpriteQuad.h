@@ -7,6 +7,7 @@
 // built it, goes with the component. MeshlessSpriteQuad keeps the sizes but builds nothing.
 // Main thread.
 
+#include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Rect.h"
 #include "managed/engine/Vector2.h"
@@ -15,7 +16,6 @@ class AtlasSprite;
 class SpriteAtlas;
 namespace ZozezEngine
 {
-class Mesh;
 class MeshFilter;
 } // namespace ZozezEngine
 

@@ -4,6 +4,7 @@
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 
 #include "Runtime/Player/LevelLoading.h"
+#include "platform/soundkit/SoundSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundClips.h"
 

@@ -1,6 +1,7 @@
 // The named-level menu's buttons: the best time's text, open and locked looks, the level
 // that opens once the one before it has stars, and the reveal that plays only once.
 
+#include "managed/engine/Renderer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/flow/ProgressKeys.h"

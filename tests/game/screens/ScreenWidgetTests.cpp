@@ -12,6 +12,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 
 #include <cmath>
 #include <vector>

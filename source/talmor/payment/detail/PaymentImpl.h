@@ -4,6 +4,7 @@
 #include "source/talmor/catalog/Catalog.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/payment/Payment.h"
+#include "source/talmor/payment/PaymentBroker.h"
 #include "source/talmor/payment/PaymentQueue.h"
 #include "source/talmor/payment/PurchaseHandler.h"
 #include "source/talmor/storage/Wallet.h"
@@ -15,11 +16,6 @@
 
 namespace bml
 {
-
-namespace payment
-{
-class PaymentBroker;
-}
 
 class Payment::Impl : public payment::PaymentQueueListener
 {

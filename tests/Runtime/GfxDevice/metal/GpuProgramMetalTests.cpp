@@ -1,5 +1,6 @@
 // Metal GPU programmes: kinds and entry points, compile failures, fog variants built
 // once per mode, and parameter values written into the constant block.
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/metal/MetalTestSupport.h"
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 
 #include <gtest/gtest.h>

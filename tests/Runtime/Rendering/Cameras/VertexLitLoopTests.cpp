@@ -3,6 +3,7 @@
 // (vertex passes drawn with the object's lights as fixed-function lights).
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Loops/VertexLitRenderLoop.h"
