@@ -19,6 +19,7 @@
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/video/ScriptedPlayback.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/ScriptedWebPage.h"
 
@@ -377,6 +378,33 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_FALSE(view->isShown());
     scripted.CallNativeFunction("expand");
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+}
+
+TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
+{
+    auto playback = std::make_shared<AVFoundation::ScriptedPlayback>();
+    AVFoundation::AssetDescription clip;
+    clip.playable = true;
+    clip.duration = AVFoundation::MediaTime::Make(10, 1);
+    playback->assets["https://media.example/own.mp4"] = {clip, {}};
+    auto previous = AVFoundation::InstallPlaybackBackend(playback);
+    auto view = Load({{"type", "ad"},
+                      {"adType", "banner"},
+                      {"contentType", "rich-media"},
+                      {"content", "https://ads.example/rich"},
+                      {"richMediaStandard", "mraid"}},
+                     0, 0, 320, 50);
+    ASSERT_TRUE(view->show());
+    PageOf(Controller(*view)).CallNativeFunction("playVideo?url=https://media.example/own.mp4");
+    ASSERT_EQ(playback->players.size(), 1u);
+    playback->players[0]->BecomeReady(clip);
+    EXPECT_EQ(playback->players[0]->rate, 1.0f); // playing, full screen, with no listener
+    playback->players[0]->currentTime = AVFoundation::MediaTime::Make(10, 1);
+    playback->players[0]->PlayToEnd();
+    Spin();
+    AVFoundation::InstallPlaybackBackend(previous);
+    // The page's own video leaves the ad as it was.
+    EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1"}));
 }
 
 TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
