@@ -501,8 +501,15 @@ TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)
     EXPECT_EQ((std::vector<std::string>{meta[0], meta[1], meta[2], "stop"}), m_Recorder->calls);
 }
 
-TEST_F(LevelFlowTest, ARunOfALevelWithoutADesignStartsAndSavesTheEmptyDesign)
+TEST_F(LevelFlowTest, ARunWithoutADesignAndAContraptionThatNeverWokeSaveAnEmptyDesign)
 {
+    // A contraption prefab that never woke, as one loaded from data.
+    ZozezEngine::GameObject* prefab = Make("sleeping contraption prefab");
+    prefab->SetActive(false);
+    prefab->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
+    prefab->AddComponent<Contraption>();
+    prefab->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    m_Data->contraptionPrefab = prefab;
     LevelManager* level = StartedLevel(false);
     ASSERT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
     Send(2);
@@ -512,6 +519,11 @@ TEST_F(LevelFlowTest, ARunOfALevelWithoutADesignStartsAndSavesTheEmptyDesign)
     ContraptionDataset* saved = LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name));
     ASSERT_NE(nullptr, saved);
     EXPECT_EQ(0, saved->Units->Count());
+
+    // A contraption that never woke saves an empty design instead of raising.
+    LevelDataLoader::SaveContraptionDataset(Str(m_Name), Design({{0, 0, 10}}));
+    prefab->GetComponent<Contraption>()->Save();
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name))->Units->Count());
 }
 } // namespace
 } // namespace LevelManagerTests
