@@ -7,6 +7,7 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputReceiver.h"
+#include "game/levels/CameraController.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelFlowNames.h"
@@ -243,6 +244,84 @@ TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipApplied
     }
     GameProgress::Load();
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemB)) << "a spent item is saved";
+}
+
+TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndThenShowsTheNext)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(20.0F, 2.0F, 0.0F));
+    ZozezEngine::GameObject* hudPrefab = Make("level interface");
+    auto child = [this](ZozezEngine::GameObject* parent, const char* name)
+    {
+        ZozezEngine::GameObject* made = Make(name);
+        made->get_transform()->set_parent(parent->get_transform());
+        return made;
+    };
+    ZozezEngine::GameObject* panel = child(hudPrefab, LevelFlowNames::kDemoPanel);
+    child(panel, LevelFlowNames::kDemoCounterA)->AddComponent<ZozezEngine::TextMesh>();
+    child(panel, LevelFlowNames::kDemoPlayButton)->SetActive(false);
+    child(panel, LevelFlowNames::kDemoCompanion);
+    m_Name = UniqueName();
+    LevelManager* level = MakeLevelManager(m_Name);
+    level->hudPrefab = hudPrefab;
+    level->introTransitionTime = 1.0F;
+    level->demoContraptions->Add(nullptr);
+    level->demoContraptions->Add(nullptr);
+    ZozezEngine::GameObject* rig = Make("level camera");
+    rig->SetActive(false);
+    rig->AddComponent<ZozezEngine::Camera>();
+    rig->AddComponent<CameraController>();
+    ZozezEngine::GameObject* screen = Make("screen camera");
+    screen->AddComponent<ZozezEngine::Camera>();
+    screen->set_tag(Str(GameTags::kWorldCamera));
+    screen->get_transform()->set_parent(rig->get_transform());
+    rig->SetActive(true);
+    GameBehaviour::cameraController = nullptr;
+    RunGameFrame();
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame();
+    InjectGameTouch(3, 1, 500.0F, 400.0F);
+    for (int i = 0; i < 40 && level->get_GameState() != 1; ++i)
+        RunGameFrame();
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame();
+    ASSERT_EQ(1, level->get_GameState());
+    ZozezEngine::GameObject* hudPanel =
+        level->get_Hud()->get_transform()->Find(Str(LevelFlowNames::kDemoPanel))->get_gameObject();
+    auto find = [&](const char* name) { return hudPanel->get_transform()->Find(Str(name))->get_gameObject(); };
+    System::String* seenKey = Str(m_Name + LevelManager::kDemoSeenSuffix);
+
+    m_Flow->groupIndex = 0;
+    m_Flow->levelIndex = 0;
+    LevelItems::SetCount(LevelItems::kItemA, 0);
+    Send(37);
+    EXPECT_TRUE(m_Offers->pages.empty()) << "nothing on the first level";
+
+    m_Flow->groupIndex = 1;
+    Send(37);
+    EXPECT_EQ(std::vector<std::string>{"ItemA"}, m_Offers->pages) << "none left: offered";
+    EXPECT_EQ(1, level->get_GameState());
+
+    LevelItems::SetCount(LevelItems::kItemA, 2);
+    m_Probe->events.clear();
+    Send(37);
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA));
+    EXPECT_TRUE(GameProgress::GetBool(seenKey, false, ProgressTarget::Local, nullptr));
+    EXPECT_EQ("1",
+              Managed::ToUtf8(find(LevelFlowNames::kDemoCounterA)->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    EXPECT_TRUE(find(LevelFlowNames::kDemoPlayButton)->get_activeSelf());
+    EXPECT_FALSE(find(LevelFlowNames::kDemoCompanion)->get_activeSelf());
+    EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
+    EXPECT_EQ(19, level->get_GameState());
+
+    level->SetGameState(1);
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame();
+    m_Probe->events.clear();
+    Send(37);
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA)) << "seen already: nothing spent";
+    EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
+    EXPECT_EQ(1U, m_Offers->pages.size());
 }
 
 TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
