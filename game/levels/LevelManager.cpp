@@ -64,6 +64,9 @@ void LevelManager::Ctor()
     demoContraptions = AssetList::New();
     loggedMissing = NameSet::New();
     firstDemoPending = true;
+    allowItemC = true;
+    allowItemD = true;
+    allowItemE = true;
     ZozezEngine::MonoBehaviour::Ctor();
 }
 
@@ -128,6 +131,7 @@ void LevelManager::SetGameState(int32_t state)
     {
     case 1:
         ResumeTime();
+        StopRecordingForBuilding();
         if (previous == 6 || previous == 9)
         {
             DestroyRunningContraption();
@@ -135,10 +139,12 @@ void LevelManager::SetGameState(int32_t state)
             if (!customMode)
                 ArmReturnPrompts();
         }
+        CloseHintPanel();
         ResetResettables();
         ResetTemplates();
         ShowProto(true, true);
         SetBuildUiMode(true, true);
+        RestoreRememberedEffects();
         break;
     case 2:
         introSpeed = 1.0F;
@@ -174,6 +180,9 @@ void LevelManager::SetGameState(int32_t state)
         stored = 6;
         break;
     case 9:
+        GameTime::set_IsPaused(true);
+        PauseRecordingForLevel();
+        break;
     case 10:
     case 16:
         GameTime::set_IsPaused(true);
@@ -256,11 +265,7 @@ void LevelManager::Update()
     switch (gameState)
     {
     case 1:
-        if (hintPromptPending)
-        {
-            hintPromptPending = false;
-            EventDispatcher<GameEvent>::Send(GameEvent(26));
-        }
+        ConsumePendingPrompts();
         break;
     case 2:
         introTimer += delta * introSpeed;
@@ -295,6 +300,7 @@ void LevelManager::Update()
     default:
         break;
     }
+    unloadTimer += delta;
 }
 
 void LevelManager::DestroyRunningContraption()

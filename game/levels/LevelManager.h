@@ -523,6 +523,8 @@ public:
     static constexpr const char* kHintPromptLevelPrefix = "hint_prompt_";
     static constexpr int32_t kKeyEscape = 27;
     static constexpr int32_t kKeyReturn = 13;
+    // Keys 1 to 5 refresh the debug list's widgets in debug builds.
+    static constexpr int32_t kKeyDebugFirst = 49;
     ZZ_FIELD(bool, specialLevel);
     ZZ_PRIVATE_FIELD(bool, hintOffered);
     ZZ_PRIVATE_FIELD(bool, hintPromptPending);
@@ -549,7 +551,116 @@ public:
     bool get_DemoAfterCamera() { return demoAfterCamera; }
     int32_t get_StateBeforeHint() { return stateBeforeHint; }
 
+    // ---- Items, prompts, dialogs and level changes (LevelManagerItems.cpp) ----
+    // Whether items C, D and E may be used in this level.
+    ZZ_FIELD(bool, allowItemC);
+    ZZ_FIELD(bool, allowItemD);
+    ZZ_FIELD(bool, allowItemE);
+    // The power-up B controller of a special level; item B needs it.
+    ZZ_FIELD(ZozezEngine::Object*, powerUpBController);
+    ZZ_PRIVATE_FIELD(bool, offerPromptPending);
+    ZZ_PRIVATE_FIELD(bool, servicePromptPending);
+    ZZ_PRIVATE_FIELD(bool, servicePromptShown);
+    ZZ_PRIVATE_FIELD(bool, hintPanelWasOpen);
+    ZZ_PRIVATE_FIELD(float, unloadTimer);
+    ZZ_PRIVATE_FIELD(bool, recordingPausedByLevel);
+    // Positions of the special level's effects enabled when it was reloaded.
+    using PositionList = System::Collections::Generic::List<ZozezEngine::Vector3>;
+    ZZ_STATIC_FIELD(PositionList*, rememberedEffects);
+    // Items C, D, E (events 34 to 36) and B (44): spend one, or offer it when none is left;
+    // nothing when the item is not allowed or already applied.
+    void UseItem(int32_t code);
+    // Item A (event 37) unlocks the level's demonstration, then event 38.
+    void UseItemA();
+    // The offer dialog of the item of the offer code (43 to 47) with the interface hidden.
+    void ShowItemOffer(int32_t code);
+    ZZ_METHOD(ShowItemOffer);
+    void OnItemOfferClosed();
+    ZZ_METHOD(OnItemOfferClosed);
+    void ShowInfoDialog(System::String* name);
+    ZZ_METHOD(ShowInfoDialog);
+    void OnInfoDialogClosed();
+    ZZ_METHOD(OnInfoDialogClosed);
+    void EndSnapshotSequence();
+    ZZ_METHOD(EndSnapshotSequence);
+    void ReturnToBuildingShowHud();
+    ZZ_METHOD(ReturnToBuildingShowHud);
+    void NextLevelWithEffect();
+    ZZ_METHOD(NextLevelWithEffect);
+    // Events 11 and 12: trigger the running contraption's parts of a trigger kind.
+    void TriggerParts(bool all);
+    // Event 3: stops the recording, reports by state, gives items applied to the design back
+    // from paused building, then leaves for the group's scene.
+    void LeaveLevel();
+    // Event 10: reload the level's scene.
+    void ReloadLevel();
+    // The modal dialog is open: keys are blocked.
+    static bool IsModalDialogOpen();
+    bool get_OfferPromptPending() { return offerPromptPending; }
+    bool get_ServicePromptPending() { return servicePromptPending; }
+    bool get_RecordingPausedByLevel() { return recordingPausedByLevel; }
+
+    // ---- Reports and recording (LevelReports.cpp) ----
+    void ReportLevelStart();
+    ZZ_METHOD(ReportLevelStart);
+    void ReportRunStart();
+    ZZ_METHOD(ReportRunStart);
+    void ReportWithRunTime(System::String* eventName, System::String* level);
+    ZZ_METHOD(ReportWithRunTime);
+    static void ReportLevelEvent(System::String* eventName, System::String* level);
+    ZZ_METHOD(ReportLevelEvent);
+    static void ReportLevelEventPair(System::String* eventName, System::String* level, System::String* key,
+                                     System::String* value);
+    ZZ_METHOD(ReportLevelEventPair);
+    void ReportClear();
+    ZZ_METHOD(ReportClear);
+    void ReportPause();
+    ZZ_METHOD(ReportPause);
+    void ReportNextLevel();
+    ZZ_METHOD(ReportNextLevel);
+    void ReportReloadFromResults();
+    ZZ_METHOD(ReportReloadFromResults);
+    void ReportLeaveResults();
+    ZZ_METHOD(ReportLeaveResults);
+    // The use of item (0 to 4 for A to E) with its remaining count, then the item screen.
+    void ReportItemUse(int32_t item);
+    static void ReportItemScreen(int32_t code);
+    ZZ_METHOD(ReportItemScreen);
+    static void ReportMilestones();
+    ZZ_METHOD(ReportMilestones);
+    void ReportPlayAchievement();
+    ZZ_METHOD(ReportPlayAchievement);
+    // The play achievement's test: every threshold passes.
+    static bool AcceptPlayThreshold(int32_t) { return true; }
+    ZZ_METHOD(AcceptPlayThreshold);
+    // L0 in custom mode or with fewer than two challenges, else L1 or L2 and a suffix per
+    // achieved challenge.
+    System::String* GetChallengeLabel();
+    ZZ_METHOD(GetChallengeLabel);
+    static System::String* ChallengeLabel(bool custom, int32_t challengeCount, bool done, bool first, bool second);
+    // The level key, the run time and the level's count, when the recorder is supported.
+    void SetRecordingMetadata();
+    ZZ_METHOD(SetRecordingMetadata);
+    // Recording rules: stop on building and leaving, pause with the game, resume what the
+    // level paused, stop on reload, restart on play with the recording setting on.
+    void StopRecordingForBuilding();
+    void PauseRecordingForLevel();
+    void ResumeRecordingForLevel();
+    void StopRecordingForReload();
+    void RestartRecordingForRun();
+    void OnApplicationPause(bool paused);
+    ZZ_METHOD(OnApplicationPause);
+
 private:
+    void ArmHintPrompt();
+    // Closes the hint panel an information dialog replaced.
+    void CloseHintPanel();
+    // After a special level's reload: its remembered effects are enabled again.
+    void RestoreRememberedEffects();
+    void ArmOfferPrompts();
+    void ConsumePendingPrompts();
+    System::String* ReportLevel();
+
     // Start-up: pause while the services log in, unless the skip flag was set.
     void PauseForServices();
     System::String* LevelName();

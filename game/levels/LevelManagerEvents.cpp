@@ -6,9 +6,15 @@
 #include "game/core/EventDispatcher.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/InputReceiver.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
+#include "game/levels/DebugShortcutList.h"
+#include "game/levels/LevelFlowNames.h"
 #include "game/savedata/DebugUtil.h"
+#include "game/services/Services.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -25,6 +31,30 @@ void SetLoadMode(int32_t mode)
 {
     if (LoadRequest::get_IsInstantiated())
         LoadRequest::get_Instance()->set_Mode(mode);
+}
+
+// Unused assets are unloaded on a return to building once this many seconds have passed.
+constexpr float kUnloadInterval = 600.0F;
+
+// The visible widget of the debug list at index, or null.
+ZozezEngine::GameObject* DebugShortcut(int32_t index)
+{
+    ZozezEngine::GameObject* holder = ZozezEngine::GameObject::Find(Key(LevelFlowNames::kDebugListHolder));
+    auto* list = ZozezEngine::IsAlive(holder) ? holder->GetComponent<DebugShortcutList>() : nullptr;
+    if (!ZozezEngine::IsAlive(list) || list->objects == nullptr)
+        return nullptr;
+    int32_t visible = 0;
+    for (ZozezEngine::GameObject* entry : *list->objects)
+    {
+        if (!ZozezEngine::IsAlive(entry))
+            continue;
+        auto* renderer = entry->GetComponent<ZozezEngine::Renderer>();
+        if (ZozezEngine::IsAlive(renderer) && !renderer->get_enabled())
+            continue;
+        if (visible++ == index)
+            return entry;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -63,23 +93,63 @@ void LevelManager::HandleGameEvent(int32_t code)
     switch (code)
     {
     case 1:
+        if (state == 9)
+            ReportLevelEvent(Key(LevelFlowNames::kRunPauseToBuildEvent), ReportLevel());
+        else if (state == 10)
+            ReportLevelEvent(Key(LevelFlowNames::kBuildPauseToBuildEvent), ReportLevel());
         if (ZozezEngine::IsAlive(buildUi))
             buildUi->get_transform()->set_position(get_StartPosition());
         if (ZozezEngine::IsAlive(contraptionProto))
             contraptionProto->get_transform()->set_position(get_StartPosition());
-        SetGameState(1);
+        if (unloadTimer > kUnloadInterval)
+        {
+            unloadTimer = 0.0F;
+            ZozezEngine::Resources::UnloadUnusedAssets();
+        }
+        if (ZozezEngine::IsAlive(buildUi))
+            buildUi->OnReturnToBuilding();
+        if (customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems()->Count() > 0)
+        {
+            DestroyRunningContraption();
+            SetGameState(14);
+        }
+        else
+        {
+            SetGameState(1);
+        }
         break;
     case 2:
+        if (ZozezEngine::IsAlive(buildUi) && buildUi->get_HeldIndex() != -1)
+            break;
+        if (state == 1)
+            ReportRunStart();
+        ReportPlayAchievement();
+        if (state == 1)
+            RestartRecordingForRun();
         SetGameState(state == 1 ? 6 : 7);
+        break;
+    case 3:
+        LeaveLevel();
+        break;
+    case 4:
+        ReportNextLevel();
+        if (GameFlow::get_IsInstantiated())
+            GameFlow::get_Instance()->AdvanceAfterLevel();
         break;
     case 6:
         SetGameState(state == 6 ? 5 : 4);
         break;
     case 7:
+        ReportClear();
         if (ZozezEngine::IsAlive(buildUi))
             buildUi->ClearContraption();
         break;
     case 8:
+        if (state == 1)
+            ReportLevelEvent(Key(LevelFlowNames::kBuildPauseEvent), ReportLevel());
+        else if (state == 6)
+            ReportPause();
+        PauseRecordingForLevel();
         SetGameState(state == 6 ? 9 : 10);
         break;
     case 9:
@@ -87,22 +157,36 @@ void LevelManager::HandleGameEvent(int32_t code)
         {
             if (demoContraptions->Count() == 1)
                 GameProgress::SetBool(LevelKey("", kDemoSeenSuffix), true, ProgressTarget::Local);
+            ReportItemUse(0);
             SetGameState(12);
         }
         else
         {
             SetLoadMode(1);
+            ShowInfoDialog(Key(LevelFlowNames::kDemoDialog));
         }
+        break;
+    case 10:
+        ReloadLevel();
         break;
     case 13:
         SetGameState(state == 5 ? 7 : 1);
         break;
     case 14:
+        if (state == 10)
+            ReportLevelEvent(Key(LevelFlowNames::kBuildResumeEvent), ReportLevel());
+        else if (state == 9)
+            ReportLevelEvent(Key(LevelFlowNames::kRunResumeEvent), ReportLevel());
+        ResumeRecordingForLevel();
         SetGameState(state == 9 ? 7 : 1);
         break;
     case 15:
         DestroyRunningContraption();
         SetGameState(6);
+        break;
+    case 19:
+        if (EventManager::get_IsInstantiated())
+            EventManager::get_Instance()->ShowDialog(nullptr, Key(LevelFlowNames::kInfoDialog));
         break;
     case 20:
     case 29:
@@ -116,6 +200,7 @@ void LevelManager::HandleGameEvent(int32_t code)
         stateBeforeHint = state;
         SetGameState(13);
         hintOffered = true;
+        ReportLevelEvent(Key(LevelFlowNames::kHintOfferEvent), ReportLevel());
         break;
     case 27:
         SetGameState(levelCompleted ? 8 : stateBeforeHint);
@@ -127,6 +212,18 @@ void LevelManager::HandleGameEvent(int32_t code)
         SetGameState(1);
         SetLoadMode(0);
         hintAfterCamera = true;
+        break;
+    case 33:
+        GameFlow::LoadSceneOfState2(1);
+        break;
+    case 34:
+    case 35:
+    case 36:
+    case 44:
+        UseItem(code);
+        break;
+    case 37:
+        UseItemA();
         break;
     case 38:
         demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;
@@ -160,7 +257,8 @@ void LevelManager::HandleGameEvent(int32_t code)
 
 void LevelManager::OnKeyPressed(int32_t key)
 {
-    if (key == kKeyEscape)
+    const bool blocked = IsModalDialogOpen();
+    if (key == kKeyEscape && !blocked)
     {
         switch (gameState)
         {
@@ -179,12 +277,21 @@ void LevelManager::OnKeyPressed(int32_t key)
             EventDispatcher<GameEvent>::Send(GameEvent(27));
             return;
         default:
-            break;
+            return;
         }
     }
     if (!DebugUtil::IsDebugBuild())
         return;
-    if (key == kKeyReturn)
+    if (key >= kKeyDebugFirst && key < kKeyDebugFirst + 5)
+    {
+        if (gameState != 6)
+            return;
+        ZozezEngine::GameObject* shortcut = DebugShortcut(key - kKeyDebugFirst);
+        auto* widget = ZozezEngine::IsAlive(shortcut) ? shortcut->GetComponent<InputReceiver>() : nullptr;
+        if (ZozezEngine::IsAlive(widget))
+            widget->RefreshUpwards();
+    }
+    else if (key == kKeyReturn)
     {
         if (gameState == 6 || gameState == 3)
             EventDispatcher<GameEvent>::Send(GameEvent(1));
@@ -194,6 +301,12 @@ void LevelManager::OnKeyPressed(int32_t key)
 }
 
 void LevelManager::ArmReturnPrompts()
+{
+    ArmHintPrompt();
+    ArmOfferPrompts();
+}
+
+void LevelManager::ArmHintPrompt()
 {
     if (buildReturns != 3 || hintOffered)
         return;

@@ -8,6 +8,7 @@
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/LevelItems.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
@@ -139,6 +140,7 @@ void LevelManager::Initialize()
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
     PauseForServices();
+    ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
     if (pausedForServices)
         GameTime::set_IsPaused(true);
@@ -197,6 +199,10 @@ void LevelManager::SwitchContraptionSlot(int32_t slot)
 {
     if (ZozezEngine::IsAlive(contraptionProto))
     {
+        // Items applied to the design are given back when it is put away.
+        for (int32_t item : {LevelItems::kItemE, LevelItems::kItemB, LevelItems::kItemC, LevelItems::kItemD})
+            if (LevelItems::IsApplied(contraptionProto, item))
+                LevelItems::GiveBack(item, 1);
         contraptionProto->CreateDataset();
         contraptionProto->Save();
         if (ZozezEngine::IsAlive(buildUi))

@@ -4,8 +4,10 @@
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
+#include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelEventRelays.h"
+#include "game/levels/LevelItems.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
@@ -30,5 +32,10 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<JointBreakEvent>(image);
     Managed::RegisterClass<GameStateAnnouncer>(image);
     Managed::RegisterClass<OneShotSignal>(image);
+    Managed::RegisterClass<ItemCountChanged>(image);
+    Managed::RegisterClass<ContraptionItems>(image);
+    Managed::RegisterClass<ItemCEffect>(image);
+    Managed::RegisterClass<LevelItems>(image);
+    Managed::RegisterClass<DebugShortcutList>(image);
     RegisterLevelObjectClasses(image);
 }

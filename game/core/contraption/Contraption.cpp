@@ -79,6 +79,9 @@ PartCluster* PartCluster::New(int32_t category, int32_t facing, Vector3 position
 
 void Contraption::Ctor()
 {
+    // The record exists before the awake: a contraption saved before it ever woke (an
+    // inactive copy) saves an empty design instead of a null record.
+    dataset = ContraptionDataset::New();
     parts = PartList::New();
     cells = CellMap::New();
     countedParts = PartList::New();

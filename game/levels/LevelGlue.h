@@ -1,0 +1,19 @@
+#pragma once
+// The cloud-services glue's answers the level asks for: whether the service offer is ready
+// (the service prompt), whether an application pause is handled elsewhere, and whether a
+// milestone (0 to 2) is reached. The glue installs them at start-up; an answer it leaves
+// empty is false. Main thread.
+
+#include <cstdint>
+#include <functional>
+
+struct LevelGlueHooks
+{
+    std::function<bool()> offerReady;
+    std::function<bool()> pauseHandledElsewhere;
+    std::function<bool(int32_t milestone)> milestoneReached;
+};
+
+// Installs the answers used from now on; returns the previous ones.
+LevelGlueHooks InstallLevelGlue(LevelGlueHooks hooks);
+const LevelGlueHooks& GetLevelGlue();

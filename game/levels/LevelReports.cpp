@@ -1,0 +1,338 @@
+// The level's analytics reports and its use of the gameplay recorder.
+
+#include "game/levels/LevelManager.h"
+
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/levels/LevelGlue.h"
+#include "game/levels/LevelItems.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/DataTable.h"
+#include "game/services/GameSettings.h"
+#include "game/services/GameplayRecorder.h"
+#include "game/services/Services.h"
+#include "managed/engine/Application.h"
+#include "platform/runtime/Strings.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+using Parameters = AnalyticsLogger::ParameterMap;
+constexpr int32_t kLocalTarget = ProgressTarget::Local;
+
+System::String* Str(const std::string& text)
+{
+    return Managed::NewString(text.c_str());
+}
+
+bool AnalyticsOn()
+{
+    return GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->get_AnalyticsEnabled();
+}
+
+// A new parameter set holding the level, or null while analytics are off.
+Parameters* Begin(System::String* level)
+{
+    if (!AnalyticsOn())
+        return nullptr;
+    Parameters* parameters = Parameters::New();
+    parameters->set_Item(Str(LevelFlowNames::kLevelKey), level);
+    return parameters;
+}
+
+void Put(Parameters* parameters, const char* key, System::String* value)
+{
+    parameters->set_Item(Str(key), value != nullptr ? value : Str(""));
+}
+
+void Send(const char* eventName, Parameters* parameters)
+{
+    if (parameters != nullptr)
+        AnalyticsLogger::get_Instance()->LogEvent(Str(eventName), parameters);
+}
+
+System::String* FloatText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return Str(text);
+}
+
+// The logger's standing value of the key, or the fallback.
+System::String* Standing(const char* key, const char* fallback)
+{
+    System::String* value = nullptr;
+    if (AnalyticsLogger::get_IsInstantiated())
+        AnalyticsLogger::get_Instance()->get_Parameters()->TryGetValue(Str(key), value);
+    return value != nullptr ? value : Str(fallback);
+}
+} // namespace
+
+System::String* LevelManager::ReportLevel()
+{
+    System::String* key = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->GetCurrentSceneKey() : nullptr;
+    return Managed::GetStringLength(key) > 0 ? key : LevelName();
+}
+
+System::String* LevelManager::ChallengeLabel(bool custom, int32_t challengeCount, bool done, bool first, bool second)
+{
+    if (custom || challengeCount < 2)
+        return Str(LevelFlowNames::kChallengeLabelNone);
+    std::string label = done ? LevelFlowNames::kChallengeLabelDone : LevelFlowNames::kChallengeLabelOpen;
+    if (first)
+        label += LevelFlowNames::kChallengeSuffix1;
+    if (second)
+        label += LevelFlowNames::kChallengeSuffix2;
+    return Str(label);
+}
+
+System::String* LevelManager::GetChallengeLabel()
+{
+    // The level keeps no challenge list yet: every level reports as one with fewer than two.
+    System::String* name = LevelName();
+    return ChallengeLabel(customMode, 0, GameProgress::IsNameMarkedB(name), GameProgress::HasIndexedEntry(name, 1),
+                          GameProgress::HasIndexedEntry(name, 2));
+}
+
+void LevelManager::ReportLevelStart()
+{
+    Parameters* parameters = Begin(ReportLevel());
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kChallengeKey, GetChallengeLabel());
+    const bool variant = GameSettings::get_Instance()->get_FlagB();
+    Put(parameters, LevelFlowNames::kVariantKey,
+        Str(variant ? LevelFlowNames::kVariantOn : LevelFlowNames::kVariantOff));
+    Put(parameters, LevelFlowNames::kLevelValuesKey, LevelAnalytics::FormatNumber(GameProgress::SumLevelValues()));
+    Send(LevelFlowNames::kLevelStartEvent, parameters);
+}
+
+void LevelManager::ReportRunStart()
+{
+    if (!AnalyticsOn())
+        return;
+    System::String* level = ReportLevel();
+    System::String* firstKey = LevelKey(LevelFlowNames::kFirstPlayPrefix, "");
+    if (GameProgress::GetInt(firstKey, 0, kLocalTarget, nullptr) == 0)
+    {
+        Send(LevelFlowNames::kFirstPlayEvent, Begin(level));
+        GameProgress::SetInt(firstKey, 1, kLocalTarget);
+    }
+    Parameters* parameters = Begin(level);
+    const bool hasProto = ZozezEngine::IsAlive(contraptionProto);
+    Put(parameters, LevelFlowNames::kPartCountKey,
+        LevelAnalytics::FormatNumber(hasProto ? contraptionProto->get_Parts()->Count() : 0));
+    int32_t placed = 0;
+    if (ZozezEngine::IsAlive(buildUi))
+        for (PartEntry* entry : *buildUi->get_Entries())
+            if (entry != nullptr)
+                placed += entry->used;
+    Put(parameters, LevelFlowNames::kInterfaceCountKey, LevelAnalytics::FormatNumber(placed));
+    Put(parameters, LevelFlowNames::kSummaryKey, hasProto ? contraptionProto->ComputeFingerprint() : nullptr);
+    Send(LevelFlowNames::kRunStartEvent, parameters);
+}
+
+void LevelManager::ReportWithRunTime(System::String* eventName, System::String* level)
+{
+    Parameters* parameters = Begin(level);
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kRunTimeKey, FloatText(runTime));
+    Send(Managed::ToUtf8(eventName).c_str(), parameters);
+}
+
+void LevelManager::ReportLevelEvent(System::String* eventName, System::String* level)
+{
+    Send(Managed::ToUtf8(eventName).c_str(), Begin(level));
+}
+
+void LevelManager::ReportLevelEventPair(System::String* eventName, System::String* level, System::String* key,
+                                        System::String* value)
+{
+    Parameters* parameters = Begin(level);
+    if (parameters == nullptr)
+        return;
+    Put(parameters, Managed::ToUtf8(key).c_str(), value);
+    Send(Managed::ToUtf8(eventName).c_str(), parameters);
+}
+
+void LevelManager::ReportClear()
+{
+    Parameters* parameters = Begin(ReportLevel());
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kPartCountKey,
+        LevelAnalytics::FormatNumber(ZozezEngine::IsAlive(contraptionProto) ? contraptionProto->get_Parts()->Count()
+                                                                            : 0));
+    Send(LevelFlowNames::kClearEvent, parameters);
+}
+
+void LevelManager::ReportPause()
+{
+    ReportWithRunTime(Str(LevelFlowNames::kPauseEvent), ReportLevel());
+}
+
+namespace
+{
+void SendResultsEvent(const char* eventName, System::String* level, float runTime)
+{
+    Parameters* parameters = Begin(level);
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kChallengeKey, Standing(LevelFlowNames::kChallengeKey, ""));
+    Put(parameters, LevelFlowNames::kStandingSegmentKey,
+        Standing(LevelFlowNames::kStandingSegmentKey, LevelFlowNames::kStandingDefault));
+    Put(parameters, LevelFlowNames::kRunTimeKey, FloatText(runTime));
+    Send(eventName, parameters);
+}
+} // namespace
+
+void LevelManager::ReportNextLevel()
+{
+    SendResultsEvent(LevelFlowNames::kNextLevelEvent, ReportLevel(), runTime);
+}
+
+void LevelManager::ReportReloadFromResults()
+{
+    SendResultsEvent(LevelFlowNames::kReloadFromResultsEvent, ReportLevel(), runTime);
+}
+
+void LevelManager::ReportLeaveResults()
+{
+    SendResultsEvent(LevelFlowNames::kLeaveResultsEvent, ReportLevel(), runTime);
+}
+
+void LevelManager::ReportItemUse(int32_t item)
+{
+    if (item < 0 || item >= LevelItems::kItemCount)
+        return;
+    Parameters* parameters = Begin(ReportLevel());
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kChallengeKey, GetChallengeLabel());
+    Put(parameters, LevelFlowNames::kRemainingKey, LevelAnalytics::FormatNumber(LevelItems::GetCount(item)));
+    Send(LevelFlowNames::kItemUseEvents[item], parameters);
+    for (int32_t offer = 0; offer < LevelItems::kItemCount; ++offer)
+        if (LevelFlowNames::kOfferItems[offer] == item)
+            ReportItemScreen(LevelFlowNames::kFirstOfferCode + offer);
+}
+
+void LevelManager::ReportItemScreen(int32_t code)
+{
+    const int32_t offer = code - LevelFlowNames::kFirstOfferCode;
+    if (!EventManager::get_IsInstantiated() || offer < 0 || offer >= LevelItems::kItemCount)
+        return;
+    LevelManager* level = GameBehaviour::get_LevelManager();
+    Parameters* parameters = Begin(ZozezEngine::IsAlive(level) ? level->ReportLevel() : Str(""));
+    if (parameters == nullptr)
+        return;
+    Put(parameters, LevelFlowNames::kItemScreenKey,
+        Str(LevelFlowNames::kItemNames[LevelFlowNames::kOfferItems[offer]]));
+    for (const auto& pair : LevelFlowNames::kItemScreenPairs)
+        Put(parameters, pair[0], Str(pair[1]));
+    LevelAnalytics::LogProgressEvent(parameters);
+}
+
+void LevelManager::ReportMilestones()
+{
+    if (!AnalyticsOn() || !GetLevelGlue().milestoneReached)
+        return;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        System::String* flag = Str(LevelFlowNames::kMilestones[i]);
+        if (GameProgress::GetNamedFlag(flag) || !GetLevelGlue().milestoneReached(i))
+            continue;
+        AnalyticsLogger::get_Instance()->LogSimpleEvent(flag);
+        GameProgress::SetNamedFlag(flag, true);
+    }
+}
+
+void LevelManager::ReportPlayAchievement()
+{
+    if (!AchievementManager::get_IsInstantiated() || !DataTable::get_IsInstantiated())
+        return;
+    const Managed::Method* accept = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "AcceptPlayThreshold", 1, 0);
+    auto* test =
+        static_cast<ThresholdTest*>(Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), nullptr, accept));
+    AchievementManager::get_Instance()->ReportIfNew(Str(LevelFlowNames::kPlayAchievement), 100.0, test);
+}
+
+// ---- Recording ----
+
+void LevelManager::SetRecordingMetadata()
+{
+    if (!GameplayRecorder::isSupported())
+        return;
+    GameplayRecorder::setMetadata(Str(LevelFlowNames::kMetaLevelKey), ReportLevel());
+    GameplayRecorder::setMetadata(Str(LevelFlowNames::kMetaRunTimeKey), FloatText(runTime));
+    const int32_t count =
+        GameProgress::GetInt(LevelKey("", LevelFlowNames::kRecordingCountSuffix), 0, kLocalTarget, nullptr);
+    GameplayRecorder::setMetadata(Str(LevelFlowNames::kMetaCountKey), LevelAnalytics::FormatNumber(count));
+}
+
+void LevelManager::StopRecordingForBuilding()
+{
+    if (!((GameplayRecorder::isSupported() && GameplayRecorder::isPaused()) || GameplayRecorder::isRecording()))
+        return;
+    recordingPausedByLevel = false;
+    SetRecordingMetadata();
+    GameplayRecorder::stopRecording();
+}
+
+void LevelManager::PauseRecordingForLevel()
+{
+    if (!GameplayRecorder::isRecording())
+        return;
+    recordingPausedByLevel = true;
+    SetRecordingMetadata();
+    GameplayRecorder::pauseRecording();
+}
+
+void LevelManager::ResumeRecordingForLevel()
+{
+    if (!GameplayRecorder::isPaused() || !recordingPausedByLevel)
+        return;
+    recordingPausedByLevel = false;
+    GameplayRecorder::resumeRecording();
+}
+
+void LevelManager::StopRecordingForReload()
+{
+    if (!GameplayRecorder::isSupported() || !GameplayRecorder::isRecording())
+        return;
+    SetRecordingMetadata();
+    GameplayRecorder::stopRecording();
+}
+
+void LevelManager::RestartRecordingForRun()
+{
+    if (!GameProgress::GetBool(Str(LevelFlowNames::kRecordingSettingKey), false, kLocalTarget, nullptr) ||
+        !GameplayRecorder::isSupported())
+        return;
+    if (GameplayRecorder::isRecording())
+        GameplayRecorder::stopRecording();
+    if (GameFlow::get_IsInstantiated())
+        GameFlow::get_Instance()->set_HasRecording(true);
+    GameplayRecorder::startRecording();
+}
+
+void LevelManager::OnApplicationPause(bool paused)
+{
+    if (BuildVariant::get_Current() != 1 || ZozezEngine::Application::get_isEditor())
+        return;
+    if (paused)
+    {
+        if (GameplayRecorder::isSupported())
+            PauseRecordingForLevel();
+        return;
+    }
+    const bool handledElsewhere = GetLevelGlue().pauseHandledElsewhere && GetLevelGlue().pauseHandledElsewhere();
+    if (gameState == 6 && !handledElsewhere)
+        SetGameState(9);
+}

@@ -1,0 +1,608 @@
+// The level's items A to E and their offers, the prompts of the fifth return to building,
+// the keys, leaving the level, and the analytics reports and recorder calls a level makes.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+#include "Runtime/Player/BuildSettings.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/hud/DialogWidget.h"
+#include "game/hud/InputReceiver.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/DebugShortcutList.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/levels/LevelGlue.h"
+#include "game/levels/LevelItems.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/Services.h"
+#include "platform/recorder/ScriptedRecorder.h"
+#include "platform/runtime/Stopwatch.h"
+
+#include <fstream>
+#include <memory>
+
+// A hub dialog that records the pages it was opened with and keeps the closing callback.
+class FlowDialogProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlowDialogProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    void Open(PanelCallback* closed, System::String* page)
+    {
+        pages.push_back(page != nullptr ? Managed::ToUtf8(page) : "");
+        closing = closed;
+    }
+    ZZ_METHOD(Open);
+    std::vector<std::string> pages;
+    PanelCallback* closing = nullptr;
+};
+
+// Hears the item count notifications and the game events.
+class FlowEventProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlowEventProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    void OnCount(ItemCountChanged e) { counts.emplace_back(e.item, e.count); }
+    ZZ_METHOD(OnCount);
+    void OnGameEvent(GameEvent e) { events.push_back(e.code); }
+    ZZ_METHOD(OnGameEvent);
+    std::vector<std::pair<int32_t, int32_t>> counts;
+    std::vector<int32_t> events;
+};
+
+// A debug-list widget counting its refreshes.
+class FlowWidgetProbe : public InputReceiver
+{
+    ZZ_CLASS(FlowWidgetProbe, InputReceiver);
+
+public:
+    void Activate() { ++refreshes; }
+    ZZ_METHOD(Activate);
+    int32_t refreshes = 0;
+};
+
+namespace LevelManagerTests
+{
+namespace
+{
+System::String* Str(const std::string& text)
+{
+    return Managed::NewString(text.c_str());
+}
+
+class LevelFlowTest : public LevelManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        // The first fixture to start the player registers the scripts of the whole run.
+        StartGameTestPlayer(
+            [](Managed::Image* image)
+            {
+                Managed::RegisterClass<StateRecorder>(image);
+                Managed::RegisterClass<RelayProbe>(image);
+                Managed::RegisterClass<FlowDialogProbe>(image);
+                Managed::RegisterClass<FlowEventProbe>(image);
+                Managed::RegisterClass<FlowWidgetProbe>(image);
+            });
+        LevelManagerTest::SetUp();
+        m_Folder = MakeTestTempDir("level-flow");
+        m_Logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+        m_Logger->logPath = Str(m_Folder + "/events.jsonl");
+        m_Settings = GameSettings::get_Instance()->settings;
+        m_Hub = Make("hub")->AddComponent<EventManager>();
+        m_Hub->dialogs = EventManager::DialogArray::New(2);
+        ZozezEngine::GameObject* offer = Make(LevelFlowNames::kItemOfferDialog);
+        m_Offers = offer->AddComponent<FlowDialogProbe>();
+        m_Hub->dialogs->Data()[0] = offer;
+        ZozezEngine::GameObject* info = Make(LevelFlowNames::kInfoDialog);
+        m_Info = info->AddComponent<FlowDialogProbe>();
+        m_Hub->dialogs->Data()[1] = info;
+        m_Probe = Make("event probe")->AddComponent<FlowEventProbe>();
+        EventDispatcher<ItemCountChanged>::Subscribe(
+            EventDispatcher<ItemCountChanged>::MakeHandler(m_Probe, "OnCount"));
+        EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Probe, "OnGameEvent"));
+        m_Recorder = std::make_shared<Recorder::ScriptedRecorder>();
+        Recorder::InstallRecorder(m_Recorder);
+    }
+
+    void TearDown() override
+    {
+        EventDispatcher<ItemCountChanged>::Unsubscribe(
+            EventDispatcher<ItemCountChanged>::MakeHandler(m_Probe, "OnCount"));
+        EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Probe, "OnGameEvent"));
+        Recorder::InstallRecorder(nullptr);
+        InstallLevelGlue({});
+        GetBuildSettings().isDebugBuild = false;
+        LevelManagerTest::TearDown();
+    }
+
+    // A started level in state 1 with a saved one-part design and a level interface.
+    LevelManager* StartedLevel(bool withDesign = true)
+    {
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        m_Name = UniqueName();
+        if (withDesign)
+        {
+            LevelDataLoader::SaveContraptionDataset(Str(m_Name), Design({{0, 0, 10}}));
+            GameProgress::SetInt(Str(m_Name + LevelManager::kSaveKeySuffix), 1, ProgressTarget::Local);
+        }
+        LevelManager* level = MakeLevelManager(m_Name);
+        level->SetPartAllowance(10, 1);
+        level->hudPrefab = Make("level interface");
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        level->FinishIntro();
+        return level;
+    }
+
+    static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
+
+    // The names of the analytics events logged so far, in order.
+    std::vector<std::string> Logged()
+    {
+        std::ifstream in(m_Folder + "/events.jsonl");
+        std::vector<std::string> names;
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t start = line.find("{\"event\":\"") + 10;
+            names.push_back(line.substr(start, line.find('"', start) - start));
+        }
+        return names;
+    }
+
+    void ClearLog() { std::remove((m_Folder + "/events.jsonl").c_str()); }
+
+    // Returns to building from a run n times.
+    static void ReturnFromRuns(LevelManager* level, int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            level->SetGameState(6);
+            level->SetGameState(1);
+        }
+    }
+
+    std::string m_Name;
+    std::string m_Folder;
+    AnalyticsLogger* m_Logger = nullptr;
+    GameSettingsRecord* m_Settings = nullptr;
+    EventManager* m_Hub = nullptr;
+    FlowDialogProbe* m_Offers = nullptr;
+    FlowDialogProbe* m_Info = nullptr;
+    FlowEventProbe* m_Probe = nullptr;
+    std::shared_ptr<Recorder::ScriptedRecorder> m_Recorder;
+};
+
+TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipAppliedOrBarredItems)
+{
+    struct Row
+    {
+        int32_t code;
+        int32_t item;
+        int32_t count;
+        bool applied; // before the event
+        bool barred;  // the level does not allow the item
+        int32_t countAfter;
+        bool appliedAfter;
+        const char* offerPage; // nullptr: no offer
+    };
+    const Row rows[] = {
+        {34, LevelItems::kItemC, 2, false, false, 1, true, nullptr},
+        {35, LevelItems::kItemD, 1, false, false, 0, true, nullptr},
+        {36, LevelItems::kItemE, 3, false, false, 2, true, nullptr},
+        {36, LevelItems::kItemE, 3, true, false, 3, true, nullptr},
+        {34, LevelItems::kItemC, 0, false, false, 0, false, "ItemC"},
+        {35, LevelItems::kItemD, 0, true, false, 0, true, "ItemD"},
+        {34, LevelItems::kItemC, 2, false, true, 2, false, nullptr},
+        {36, LevelItems::kItemE, 0, false, true, 0, false, nullptr},
+        // Item B needs a special level with its controller, but reads its count first.
+        {44, LevelItems::kItemB, 0, false, true, 0, false, "ItemB"},
+        {44, LevelItems::kItemB, 2, false, true, 2, false, nullptr},
+        {44, LevelItems::kItemB, 2, false, false, 1, true, nullptr},
+    };
+    LevelManager* level = StartedLevel();
+    ZozezEngine::GameObject* hud = level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        Contraption* proto = level->get_ContraptionProto();
+        for (int32_t item = 0; item < LevelItems::kItemCount; ++item)
+            LevelItems::Strip(proto, item);
+        if (row.applied)
+            LevelItems::Apply(proto, row.item);
+        LevelItems::SetCount(row.item, row.count);
+        level->allowItemC = !row.barred;
+        level->allowItemD = !row.barred;
+        level->allowItemE = !row.barred;
+        level->specialLevel = !row.barred;
+        level->powerUpBController = row.barred ? nullptr : Make("power-up B");
+        m_Offers->pages.clear();
+        m_Probe->counts.clear();
+        hud->SetActive(true);
+
+        Send(row.code);
+        EXPECT_EQ(row.countAfter, LevelItems::GetCount(row.item));
+        EXPECT_EQ(row.appliedAfter, LevelItems::IsApplied(proto, row.item));
+        EXPECT_EQ(1, level->get_GameState());
+        if (row.countAfter != row.count)
+            EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{row.item, row.countAfter}}), m_Probe->counts);
+        else
+            EXPECT_TRUE(m_Probe->counts.empty());
+        if (row.offerPage == nullptr)
+        {
+            EXPECT_TRUE(m_Offers->pages.empty());
+            continue;
+        }
+        ASSERT_EQ(std::vector<std::string>{row.offerPage}, m_Offers->pages);
+        EXPECT_FALSE(hud->get_activeSelf()) << "the interface hides behind the offer";
+        ASSERT_NE(nullptr, m_Offers->closing);
+        Managed::InvokeDelegate(m_Offers->closing, nullptr);
+        EXPECT_TRUE(hud->get_activeSelf()) << "and comes back when it closes";
+    }
+    GameProgress::Load();
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemB)) << "a spent item is saved";
+}
+
+TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndThenShowsTheNext)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(20.0F, 2.0F, 0.0F));
+    ZozezEngine::GameObject* hudPrefab = Make("level interface");
+    auto child = [this](ZozezEngine::GameObject* parent, const char* name)
+    {
+        ZozezEngine::GameObject* made = Make(name);
+        made->get_transform()->set_parent(parent->get_transform());
+        return made;
+    };
+    ZozezEngine::GameObject* panel = child(hudPrefab, LevelFlowNames::kDemoPanel);
+    child(panel, LevelFlowNames::kDemoCounterA)->AddComponent<ZozezEngine::TextMesh>();
+    child(panel, LevelFlowNames::kDemoPlayButton)->SetActive(false);
+    child(panel, LevelFlowNames::kDemoCompanion);
+    m_Name = UniqueName();
+    LevelManager* level = MakeLevelManager(m_Name);
+    level->hudPrefab = hudPrefab;
+    level->introTransitionTime = 1.0F;
+    level->demoContraptions->Add(nullptr);
+    level->demoContraptions->Add(nullptr);
+    ZozezEngine::GameObject* rig = Make("level camera");
+    rig->SetActive(false);
+    rig->AddComponent<ZozezEngine::Camera>();
+    rig->AddComponent<CameraController>();
+    ZozezEngine::GameObject* screen = Make("screen camera");
+    screen->AddComponent<ZozezEngine::Camera>();
+    screen->set_tag(Str(GameTags::kWorldCamera));
+    screen->get_transform()->set_parent(rig->get_transform());
+    rig->SetActive(true);
+    GameBehaviour::cameraController = nullptr;
+    RunGameFrame();
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame();
+    InjectGameTouch(3, 1, 500.0F, 400.0F);
+    for (int i = 0; i < 40 && level->get_GameState() != 1; ++i)
+        RunGameFrame();
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame();
+    ASSERT_EQ(1, level->get_GameState());
+    ZozezEngine::GameObject* hudPanel =
+        level->get_Hud()->get_transform()->Find(Str(LevelFlowNames::kDemoPanel))->get_gameObject();
+    auto find = [&](const char* name) { return hudPanel->get_transform()->Find(Str(name))->get_gameObject(); };
+    System::String* seenKey = Str(m_Name + LevelManager::kDemoSeenSuffix);
+
+    m_Flow->groupIndex = 0;
+    m_Flow->levelIndex = 0;
+    LevelItems::SetCount(LevelItems::kItemA, 0);
+    Send(37);
+    EXPECT_TRUE(m_Offers->pages.empty()) << "nothing on the first level";
+
+    m_Flow->groupIndex = 1;
+    Send(37);
+    EXPECT_EQ(std::vector<std::string>{"ItemA"}, m_Offers->pages) << "none left: offered";
+    EXPECT_EQ(1, level->get_GameState());
+
+    LevelItems::SetCount(LevelItems::kItemA, 2);
+    m_Probe->events.clear();
+    Send(37);
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA));
+    EXPECT_TRUE(GameProgress::GetBool(seenKey, false, ProgressTarget::Local, nullptr));
+    EXPECT_EQ("1",
+              Managed::ToUtf8(find(LevelFlowNames::kDemoCounterA)->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    EXPECT_TRUE(find(LevelFlowNames::kDemoPlayButton)->get_activeSelf());
+    EXPECT_FALSE(find(LevelFlowNames::kDemoCompanion)->get_activeSelf());
+    EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
+    EXPECT_EQ(19, level->get_GameState());
+
+    level->SetGameState(1);
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame();
+    m_Probe->events.clear();
+    Send(37);
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA)) << "seen already: nothing spent";
+    EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
+    EXPECT_EQ(1U, m_Offers->pages.size());
+}
+
+TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
+{
+    LevelManager* level = StartedLevel();
+    m_Settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    LevelItems::SetCount(LevelItems::kItemC, 0);
+    Send(34);
+    EXPECT_TRUE(m_Offers->pages.empty());
+    EXPECT_TRUE(level->get_Hud()->get_activeSelf());
+    m_Settings->textOptionA = nullptr;
+}
+
+TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPausedBuildingOrSwitchesSlots)
+{
+    LevelManager* level = StartedLevel();
+    for (int32_t item : {LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
+        LevelItems::SetCount(item, 1);
+    Send(34);
+    Send(35);
+    Send(36);
+    for (int32_t item : {LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
+        ASSERT_EQ(0, LevelItems::GetCount(item));
+
+    level->SwitchContraptionSlot(0);
+    for (int32_t item : {LevelItems::kItemC, LevelItems::kItemD, LevelItems::kItemE})
+        EXPECT_EQ(1, LevelItems::GetCount(item)) << "put away with the old design: item " << item;
+    Send(34);
+    Send(36);
+
+    Send(8);
+    ASSERT_EQ(10, level->get_GameState());
+    auto* loading = Make("loading screen")->AddComponent<LoadingScreen>();
+    Send(3);
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemC));
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemE));
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemD)) << "not applied, not given twice";
+    EXPECT_FALSE(LevelItems::IsApplied(level->get_ContraptionProto(), LevelItems::kItemC));
+    EXPECT_EQ(FlowNames::kGroupSelectionScene, Managed::ToUtf8(loading->get_SceneName()))
+        << "without a group the group selection loads";
+}
+
+TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseTheOfferPromptWithAFreeItemOnce)
+{
+    m_Settings->flagD = true;
+    // The hint prompt of the third return stays out of the way.
+    GameProgress::SetInt(Str(LevelManager::kHintPromptCountKey), 3, ProgressTarget::Local);
+    bool offerReady = true;
+    LevelGlueHooks glue;
+    glue.offerReady = [&] { return offerReady; };
+    InstallLevelGlue(glue);
+
+    LevelManager* level = StartedLevel();
+    ReturnFromRuns(level, 4);
+    EXPECT_FALSE(level->get_ServicePromptPending());
+    ReturnFromRuns(level, 1);
+    EXPECT_TRUE(level->get_ServicePromptPending());
+    EXPECT_FALSE(level->get_OfferPromptPending()) << "no further prompt that time";
+    RunGameFrame();
+    EXPECT_EQ(18, level->get_GameState());
+    level->SetGameState(1);
+    ReturnFromRuns(level, 5);
+    EXPECT_FALSE(level->get_ServicePromptPending()) << "once per level";
+
+    offerReady = false;
+    System::String* countKey = Str(LevelFlowNames::kOfferPromptCountKey);
+    for (int32_t shown : {0, 1})
+    {
+        SCOPED_TRACE(shown);
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+        level = StartedLevel();
+        LevelManager* next = level;
+        LevelItems::SetCount(LevelItems::kItemA, 0);
+        GameProgress::SetInt(countKey, shown, ProgressTarget::Local);
+        m_Settings->analyticsEnabled = true;
+        ClearLog();
+        ReturnFromRuns(next, 5);
+        EXPECT_TRUE(next->get_OfferPromptPending());
+        EXPECT_EQ(shown == 0 ? 1 : 0, LevelItems::GetCount(LevelItems::kItemA)) << "free only the first time";
+        EXPECT_EQ(shown + 1, GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr));
+        RunGameFrame();
+        EXPECT_EQ(17, next->get_GameState());
+        EXPECT_EQ(std::vector<std::string>{LevelFlowNames::kOfferPromptEvent}, Logged());
+        next->SetGameState(1);
+        ReturnFromRuns(next, 5);
+        EXPECT_FALSE(next->get_OfferPromptPending()) << "the fifth return only";
+        m_Settings->analyticsEnabled = false;
+    }
+    m_Settings->flagD = false;
+}
+
+TEST_F(LevelFlowTest, TheOfferPromptComesAgainAfterThreeShowingsOnlyADayLater)
+{
+    m_Settings->flagD = true;
+    const int64_t now = System::DateTime::get_Now().get_Ticks();
+    const int64_t minute = System::DateTime::kTicksPerSecond * 60;
+    struct Row
+    {
+        int32_t shown;
+        std::string stored;
+        bool armed;
+    };
+    const Row rows[] = {
+        {3, std::to_string(now - 1441 * minute), true},
+        {3, std::to_string(now - 1439 * minute), false},
+        {2, std::to_string(now), true},
+        {3, "", false},
+        {3, "yesterday", false}, // unreadable: counts as now, and now is stored
+    };
+    System::String* timeKey = Str(LevelFlowNames::kOfferPromptTimeKey);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        GameProgress::SetInt(Str(LevelFlowNames::kOfferPromptCountKey), row.shown, ProgressTarget::Local);
+        GameProgress::SetString(timeKey, Str(row.stored), ProgressTarget::Local);
+        LevelManager* level = StartedLevel();
+        ReturnFromRuns(level, 5);
+        EXPECT_EQ(row.armed, level->get_OfferPromptPending());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+        const std::string stored =
+            Managed::ToUtf8(GameProgress::GetString(timeKey, Str(""), ProgressTarget::Local, nullptr));
+        const int64_t ticks = std::strtoll(stored.c_str(), nullptr, 10);
+        if (row.armed || row.stored.empty() || row.stored == "yesterday")
+            EXPECT_GE(ticks, now) << "now stored: " << stored;
+        else
+            EXPECT_EQ(row.stored, stored);
+    }
+    m_Settings->flagD = false;
+}
+
+TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyInDebugBuilds)
+{
+    LevelManager* level = StartedLevel();
+    ZozezEngine::GameObject* dialog = Make("dialog");
+    dialog->AddComponent<DialogWidget>();
+    level->OnKeyPressed(LevelManager::kKeyEscape);
+    EXPECT_EQ(1, level->get_GameState()) << "Escape is blocked behind the dialog";
+    dialog->SetActive(false);
+    level->OnKeyPressed(LevelManager::kKeyEscape);
+    EXPECT_EQ(10, level->get_GameState());
+    Send(14);
+
+    ZozezEngine::GameObject* holder = Make(LevelFlowNames::kDebugListHolder);
+    auto* list = holder->AddComponent<DebugShortcutList>();
+    list->objects = DebugShortcutList::ObjectList::New();
+    std::vector<FlowWidgetProbe*> widgets;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ZozezEngine::GameObject* widget = Make("widget");
+        widgets.push_back(widget->AddComponent<FlowWidgetProbe>());
+        list->objects->Add(widget);
+    }
+    widgets[0]->get_gameObject()->AddComponent<ZozezEngine::MeshRenderer>()->set_enabled(false);
+
+    level->OnKeyPressed(LevelManager::kKeyReturn);
+    EXPECT_EQ(1, level->get_GameState()) << "not a debug build";
+    GetBuildSettings().isDebugBuild = true;
+    level->OnKeyPressed(50);
+    EXPECT_EQ(0, widgets[2]->refreshes) << "keys 1 to 5 act only in a run";
+    level->OnKeyPressed(LevelManager::kKeyReturn);
+    ASSERT_EQ(6, level->get_GameState()) << "Return plays";
+    level->OnKeyPressed(50);
+    EXPECT_EQ(0, widgets[0]->refreshes);
+    EXPECT_EQ(0, widgets[1]->refreshes);
+    EXPECT_EQ(1, widgets[2]->refreshes) << "the second visible widget";
+    level->OnKeyPressed(53);
+    level->OnKeyPressed(LevelManager::kKeyReturn);
+    EXPECT_EQ(1, level->get_GameState()) << "Return goes back to building";
+}
+
+TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLoggedWithAnalyticsOff)
+{
+    StartedLevel();
+    EXPECT_TRUE(Logged().empty()) << "analytics off at start-up";
+    LevelItems::SetCount(LevelItems::kItemC, 2);
+    Send(34);
+    Send(2);
+    Send(1);
+    EXPECT_TRUE(Logged().empty());
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemC)) << "counts change all the same";
+
+    m_Settings->analyticsEnabled = true;
+    Send(2);
+    Send(8);
+    Send(14);
+    Send(1);
+    Send(2);
+    const std::vector<std::string> expected = {LevelFlowNames::kFirstPlayEvent, LevelFlowNames::kRunStartEvent,
+                                               LevelFlowNames::kPauseEvent, LevelFlowNames::kRunResumeEvent,
+                                               LevelFlowNames::kRunStartEvent};
+    EXPECT_EQ(expected, Logged());
+
+    ClearLog();
+    LevelItems::SetCount(LevelItems::kItemD, 1);
+    Send(1);
+    Send(35);
+    Send(7);
+    EXPECT_EQ(
+        (std::vector<std::string>{LevelFlowNames::kItemUseEvents[LevelItems::kItemD], LevelAnalytics::kProgressEvent,
+                                  LevelAnalytics::kCountersEvent, LevelFlowNames::kClearEvent}),
+        Logged());
+    m_Settings->analyticsEnabled = false;
+}
+
+TEST_F(LevelFlowTest, TheRecorderFollowsTheLevelInOrder)
+{
+    LevelManager* level = StartedLevel();
+    GameProgress::SetBool(Str(LevelFlowNames::kRecordingSettingKey), true, ProgressTarget::Local);
+    GameProgress::SetInt(Str(m_Name + LevelFlowNames::kRecordingCountSuffix), 4, ProgressTarget::Local);
+    m_Recorder->recording = true; // a recording left running
+    Send(2);
+    EXPECT_EQ((std::vector<std::string>{"stop", "start"}), m_Recorder->calls);
+    EXPECT_TRUE(m_Flow->get_HasRecording());
+
+    m_Recorder->calls.clear();
+    level->set_RunTime(2.5F);
+    Send(8);
+    ASSERT_EQ(9, level->get_GameState());
+    EXPECT_TRUE(level->get_RecordingPausedByLevel());
+    System::String* key = m_Flow->GetCurrentSceneKey();
+    const std::string levelKey = Managed::GetStringLength(key) > 0 ? Managed::ToUtf8(key) : m_Name;
+    const std::string meta[] = {"meta level=" + levelKey, "meta run_time=2.5", "meta attempts=4"};
+    const std::vector<std::string> pause = {meta[0], meta[1], meta[2], "pause"};
+    std::vector<std::string> twice = pause;
+    twice.insert(twice.end(), pause.begin(), pause.end());
+    EXPECT_EQ(twice, m_Recorder->calls) << "event 8, then entering state 9";
+
+    m_Recorder->calls.clear();
+    Send(14);
+    EXPECT_EQ(std::vector<std::string>{"resume"}, m_Recorder->calls);
+    m_Recorder->paused = true; // paused by someone else
+    level->ResumeRecordingForLevel();
+    EXPECT_EQ(std::vector<std::string>{"resume"}, m_Recorder->calls) << "only what the level paused";
+    m_Recorder->paused = false;
+
+    m_Recorder->calls.clear();
+    Send(1);
+    EXPECT_EQ((std::vector<std::string>{meta[0], meta[1], meta[2], "stop"}), m_Recorder->calls);
+    EXPECT_FALSE(m_Recorder->recording);
+
+    m_Recorder->calls.clear();
+    GameProgress::SetBool(Str(LevelFlowNames::kRecordingSettingKey), false, ProgressTarget::Local);
+    Send(2);
+    Send(8);
+    Send(1);
+    EXPECT_TRUE(m_Recorder->calls.empty()) << "the setting off: nothing recorded";
+
+    m_Recorder->supported = false;
+    m_Recorder->recording = true;
+    m_Recorder->calls.clear();
+    level->StopRecordingForReload();
+    EXPECT_TRUE(m_Recorder->calls.empty()) << "an unsupported recorder gets no metadata or stop";
+    m_Recorder->supported = true;
+    level->set_RunTime(2.5F);
+    level->StopRecordingForReload();
+    EXPECT_EQ((std::vector<std::string>{meta[0], meta[1], meta[2], "stop"}), m_Recorder->calls);
+}
+
+TEST_F(LevelFlowTest, ARunWithoutADesignAndAContraptionThatNeverWokeSaveAnEmptyDesign)
+{
+    // A contraption prefab that never woke, as one loaded from data.
+    ZozezEngine::GameObject* prefab = Make("sleeping contraption prefab");
+    prefab->SetActive(false);
+    prefab->AddComponent<ZozezEngine::Rigidbody>()->set_isKinematic(true);
+    prefab->AddComponent<Contraption>();
+    prefab->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    m_Data->contraptionPrefab = prefab;
+    LevelManager* level = StartedLevel(false);
+    ASSERT_EQ(0, level->get_ContraptionProto()->get_Parts()->Count());
+    Send(2);
+    EXPECT_EQ(6, level->get_GameState());
+    ASSERT_NE(nullptr, level->get_ContraptionRunning());
+    EXPECT_TRUE(level->HasSavedContraption(0));
+    ContraptionDataset* saved = LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name));
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ(0, saved->Units->Count());
+
+    // A contraption that never woke saves an empty design instead of raising.
+    LevelDataLoader::SaveContraptionDataset(Str(m_Name), Design({{0, 0, 10}}));
+    prefab->GetComponent<Contraption>()->Save();
+    EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name))->Units->Count());
+}
+} // namespace
+} // namespace LevelManagerTests
