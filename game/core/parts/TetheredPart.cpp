@@ -45,7 +45,8 @@ void ContraptionJoint::Acquire()
     joint->set_angularZMotion(ConfigurableJointMotion::Limited);
     SoftJointLimit turn = joint->get_angularZLimit();
     turn.limit = 0.0F;
-    turn.bounciness = 10.0F;
+    // The physics takes bounciness from 0 to 1 and refuses the whole joint beyond it.
+    turn.bounciness = kMaxBounciness;
     turn.spring = 0.0F;
     joint->set_angularZLimit(turn);
     SoftJointLimit linear = joint->get_linearLimit();

@@ -18,6 +18,7 @@ class ContraptionJoint : public ZozezEngine::MonoBehaviour
 
 public:
     static constexpr float kSwingSpring = 20.0F;
+    static constexpr float kMaxBounciness = 1.0F;
 
     ZZ_FIELD(int32_t, users);
     ZZ_FIELD(ZozezEngine::ConfigurableJoint*, joint);

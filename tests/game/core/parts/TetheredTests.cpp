@@ -9,6 +9,7 @@
 #include "game/core/parts/TetheredPart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/LogCapture.h"
 
 #include <vector>
 
@@ -61,7 +62,10 @@ TEST_F(TetheredTest, ABunchOfThreeSharesOneAnchorJointAndLiftsTheContraption)
     built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
     built->PlacePart(0, 0, Part(10), false);
     built->PlacePart(0, 2, Balloon(3), false);
+    LogCapture log;
     Contraption* run = Run(built);
+    Frames(1, 0.02);
+    EXPECT_FALSE(log.Contains("invalid")) << "the physics takes the anchor joint: " << log.Text();
     ContraptionPart* anchor = run->get_CentralPart();
     std::vector<TetheredPart*> balloons = Balloons(run);
     ASSERT_EQ(3u, balloons.size());
