@@ -631,3 +631,37 @@ TEST(LevelPlayerTest, PartFamiliesOnAFieldPushFlyHangStrutPunchAndFlap)
         std::printf("%s", text.c_str());
 }
 } // namespace
+
+namespace
+{
+TEST(LevelPlayerTest, ABunchOfBalloonsLiftsItsContraptionAndAnExplosiveBlastsItsNeighbours)
+{
+    // A bunch of three balloons two cells above the central part; an explosive on two frames
+    // further along, set off at step 60.
+    const RunPlan plan{"60:44", "0 50 100 200", "1 5 10 44"};
+    const std::string sources = WriteSources("level-player-balloon-sources", "Field", LevelPath("Field"), 200, plan);
+    WriteRecord(sources, "Balloons", {{0, 0, 10}, {0, 2, 3}, {6, 0, 5}, {7, 0, 5}, {6, 1, 44}});
+    WriteFieldLevel(sources, "Field", "BalloonsRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-balloon", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+
+    EXPECT_EQ(3u, PartsAt(lines, 0, 1).size()) << "the bunch became three balloons\n" << text;
+    ASSERT_EQ(1u, PartsAt(lines, 0, 10).size()) << text;
+    ASSERT_EQ(1u, PartsAt(lines, 200, 10).size()) << text;
+    EXPECT_GT(Value(PartsAt(lines, 200, 10)[0], "y") - Value(PartsAt(lines, 0, 10)[0], "y"), 1.0F)
+        << "the balloons lift the central part\n" << text;
+
+    EXPECT_EQ(1u, PartsAt(lines, 50, 44).size()) << text;
+    EXPECT_TRUE(PartsAt(lines, 100, 44).empty()) << "the explosive left the contraption\n" << text;
+    float pushed = 0.0F;
+    const std::vector<PartState> before = PartsAt(lines, 50, 5);
+    const std::vector<PartState> after = PartsAt(lines, 100, 5);
+    ASSERT_EQ(before.size(), after.size()) << text;
+    for (size_t i = 0; i < before.size(); ++i)
+        pushed = std::max(pushed, std::hypot(Value(after[i], "x") - Value(before[i], "x"),
+                                             Value(after[i], "y") - Value(before[i], "y")));
+    EXPECT_GT(pushed, 0.3F) << "the blast pushed the frames\n" << text;
+}
+} // namespace

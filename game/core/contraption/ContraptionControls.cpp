@@ -6,12 +6,10 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 
-
 namespace
 {
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
-
 
 Managed::Array<int32_t>* CountersOf(Contraption::CounterMap* map, int32_t partType)
 {
@@ -107,8 +105,7 @@ bool Contraption::HasUnpoweredCount(int32_t partType, int32_t facing)
 
 bool Contraption::HasControl(int32_t partType, int32_t facing)
 {
-    return HasAttachCount(partType, facing) || HasPoweredCount(partType, facing) ||
-           HasUnpoweredCount(partType, facing);
+    return HasAttachCount(partType, facing) || HasPoweredCount(partType, facing) || HasUnpoweredCount(partType, facing);
 }
 
 void Contraption::RecountSwitchCounters()
@@ -264,6 +261,7 @@ void Contraption::ActivateFarthest(int32_t partType)
     }
     const Vector3 centre = members > 0 ? Vector3::op_Division(sum, static_cast<float>(members)) : Vector3::get_zero();
     const Managed::Method* linked = GameLinks::FindGameMethod("SpringLinkPart", "IsLinked", 0);
+    const Managed::Method* tied = GameLinks::FindGameMethod("TetheredPart", "IsTied", 0);
     ContraptionPart* best = nullptr;
     float bestDistance = 0.0F;
     for (ContraptionPart* part : *parts)
@@ -274,6 +272,13 @@ void Contraption::ActivateFarthest(int32_t partType)
         {
             ZozezEngine::Component* link = GameLinks::FamilyComponent(part, "SpringLinkPart");
             if (link == nullptr || linked == nullptr || !GameLinks::CallBool(link, linked))
+                continue;
+        }
+        // A balloon already let go is not released again.
+        if (partType == ContraptionPart::kTypeTethered)
+        {
+            ZozezEngine::Component* balloon = GameLinks::FamilyComponent(part, "TetheredPart");
+            if (balloon != nullptr && tied != nullptr && !GameLinks::CallBool(balloon, tied))
                 continue;
         }
         const float distance = Vector3::Distance(part->get_transform()->get_position(), centre);
@@ -411,8 +416,8 @@ void Contraption::AddBoostEffect(ZozezEngine::GameObject* gameObject)
     ZozezEngine::Transform* transform = gameObject->get_transform();
     if (IsAlive(transform->Find(effect->get_name())))
         return;
-    ZozezEngine::GameObject* instance = ZozezEngine::Object::Instantiate(
-        effect, transform->get_position(), ZozezEngine::Quaternion::get_identity());
+    ZozezEngine::GameObject* instance =
+        ZozezEngine::Object::Instantiate(effect, transform->get_position(), ZozezEngine::Quaternion::get_identity());
     instance->set_name(effect->get_name());
     instance->get_transform()->set_parent(transform);
 }

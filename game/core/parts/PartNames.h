@@ -33,4 +33,55 @@ constexpr const char* kPunchMarker = "Marker";
 constexpr const char* kUpsideDownAchievement = "achievement_upside_down";
 constexpr const char* kSwitchAchievement = "achievement_switch";
 constexpr const char* kCharacterContactAchievement = "achievement_character_contact";
+// Progress keys and the three tiers of the explosion and popped-part counts (the data
+// table holds their thresholds).
+constexpr const char* kExplosionsKey = "Explosions";
+constexpr const char* kExplosionAchievements[] = {"achievement_explosions_1", "achievement_explosions_2",
+                                                  "achievement_explosions_3"};
+constexpr const char* kPoppedPartsKey = "PoppedParts";
+constexpr const char* kPoppedPartsAchievements[] = {"achievement_popped_parts_1", "achievement_popped_parts_2",
+                                                    "achievement_popped_parts_3"};
+
+// Arm indicators of the hook and scaling parts: left, right, up, down for the straight
+// rotations, then left, down, up, right for the diagonal ones.
+constexpr const char* kArmIndicators[] = {"ArmLeft",     "ArmRight",    "ArmUp",     "ArmDown",
+                                          "ArmDiagLeft", "ArmDiagDown", "ArmDiagUp", "ArmDiagRight"};
+// The hook part's cable and rest marker.
+constexpr const char* kHookCable = "Cable";
+constexpr const char* kHookRest = "HookRest";
+
+// Tags of level objects the hook treats apart: caught in any case, passed through, and
+// no longer collided with once touched.
+constexpr const char* kHookPointTag = "HookPoint";
+constexpr const char* kHookPassTagA = "HookPassA";
+constexpr const char* kHookPassTagB = "HookPassB";
+constexpr const char* kHookNoCollideTag = "HookNoCollide";
+constexpr const char* kSwingAchievementA = "achievement_swing_1";
+constexpr const char* kSwingAchievementB = "achievement_swing_2";
+
+// The burst thruster's cap and the lid under it; the expanding part's moving panel.
+constexpr const char* kBurstCap = "Cap";
+constexpr const char* kBurstLid = "Lid";
+constexpr const char* kExpandingPanel = "Panel";
+
+// The character: Visual/Eyes (the eye component) with Eyes/Pupil and Eyes/Face (the face
+// animator); its face animations by face number (none for 2, 4 and 7); the two camera tags
+// whose camera the eyes follow the touch through.
+constexpr const char* kCharacterVisual = "Visual";
+constexpr const char* kCharacterEyes = "Eyes";
+constexpr const char* kCharacterPupil = "Pupil";
+constexpr const char* kCharacterFace = "Face";
+constexpr const char* kCharacterFaces[] = {"Neutral", "Happy",  nullptr,  "Fast",   nullptr,  "Hurt",  "Blink",
+                                           nullptr,   "StoryA", "StoryB", "StoryC", "StoryD", "StoryE"};
+constexpr const char* kCharacterCameraTagA = "WorldCamera";
+constexpr const char* kCharacterCameraTagB = "UICamera";
+
+// A release part's visuals, one per straight rotation.
+constexpr const char* kReleaseVisuals[] = {"Visual0", "Visual1", "Visual2", "Visual3"};
+
+// The child carrying a cut rope's second line.
+constexpr const char* kRopeSecondPiece = "RopePiece";
+
+// Tethered parts burst on anything with this tag (and on ground and surfaces).
+constexpr const char* kBurstTag = "Sharp";
 } // namespace PartNames

@@ -5,6 +5,7 @@
 
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/GameObject.h"
 #include "managed/engine/ScriptableObject.h"
 
 class PartSounds : public ZozezEngine::ScriptableObject
@@ -36,6 +37,20 @@ public:
     ZZ_FIELD(Source*, flapClose);
     ZZ_FIELD(Source*, punch);
     ZZ_FIELD(Source*, punchReturn);
+    ZZ_FIELD(Source*, explosion);
+    // A tethered part bursting, with its effect.
+    ZZ_FIELD(Source*, pop);
+    ZZ_FIELD(ZozezEngine::GameObject*, popEffect);
+    // Scaling parts switching, release parts letting go.
+    ZZ_FIELD(Source*, switchClick);
+    ZZ_FIELD(Source*, release);
+    // The grappling hook: shot, ready again, caught, torn off, called back, and the winch loop.
+    ZZ_FIELD(Source*, hookFire);
+    ZZ_FIELD(Source*, hookReady);
+    ZZ_FIELD(Source*, hookCatch);
+    ZZ_FIELD(Source*, hookTearOff);
+    ZZ_FIELD(Source*, hookRelease);
+    ZZ_FIELD(Source*, hookWinch);
 
     // The game data's part sounds, or null when it names none.
     static PartSounds* Get();

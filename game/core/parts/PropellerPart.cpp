@@ -96,6 +96,11 @@ void PropellerPart::StartPropellerSound()
 void PropellerPart::Update()
 {
     UpdateDefault();
+    TurnBlade();
+}
+
+void PropellerPart::TurnBlade()
+{
     if (!ZozezEngine::IsAlive(blade))
         return;
     const Vector3 axis = rotorFlag ? Vector3::get_up() : Vector3::get_right();

@@ -65,6 +65,9 @@ public:
     ZZ_METHOD(SetEnabled);
     void Update();
     ZZ_METHOD(Update);
+    // The blade's turn for the current blade angle.
+    void TurnBlade();
+    ZZ_METHOD(TurnBlade);
 
     void FixedUpdate() { StepPropeller(); }
     ZZ_METHOD(FixedUpdate);

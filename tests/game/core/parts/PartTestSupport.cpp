@@ -95,3 +95,20 @@ Contraption* PartFamilyTest::Run(Contraption* built)
     copy->CreateDataset();
     return copy;
 }
+
+int32_t PartFamilyTest::AttachCount(Contraption* run, int32_t type, int32_t facing)
+{
+    Managed::Array<int32_t>* counts = nullptr;
+    if (!run->get_AttachCounters()->TryGetValue(type, counts) || counts == nullptr)
+        return 0;
+    return (*counts)[facing];
+}
+
+ZozezEngine::Collision* PartFamilyTest::Hit(ZozezEngine::GameObject* other, float speed)
+{
+    auto* collision = Managed::New<ZozezEngine::Collision>();
+    collision->m_RelativeVelocity = ZozezEngine::Vector3(0.0F, speed, 0.0F);
+    collision->m_Collider = other->GetComponent<ZozezEngine::Collider>();
+    collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(0);
+    return collision;
+}

@@ -40,6 +40,17 @@ protected:
     // Gives the object's collider a material of that friction that wins over the parts'
     // (combined by the lower value).
     void Slippery(ZozezEngine::GameObject* object, float friction);
+    // The contraption's attach counter of the part type and facing (0 without one).
+    static int32_t AttachCount(Contraption* run, int32_t type, int32_t facing);
+    // The running copy's component of the class on the part in that cell.
+    template <class T> static T* At(Contraption* run, int32_t x, int32_t y)
+    {
+        ContraptionPart* part = run->FindPartAt(x, y);
+        return part != nullptr ? part->get_gameObject()->GetComponent<T>() : nullptr;
+    }
+    // A contact with the other object's collider at that relative speed (no contact points),
+    // as the physics reports it to the part.
+    static ZozezEngine::Collision* Hit(ZozezEngine::GameObject* other, float speed);
     // A silent looping source prefab.
     ZozezEngine::AudioSource* LoopPrefab(const char* name);
 

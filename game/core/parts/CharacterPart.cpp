@@ -1,0 +1,241 @@
+#include "game/core/parts/CharacterPart.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/TouchDragProp.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Input.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/Random.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+namespace
+{
+ZozezEngine::Transform* CharacterChild(ZozezEngine::Transform* parent, const char* name)
+{
+    return parent != nullptr ? parent->FindChild(Managed::NewString(name)) : nullptr;
+}
+} // namespace
+
+const char* CharacterPart::FaceName(int32_t face)
+{
+    return face >= 0 && face < kFaceCount ? PartNames::kCharacterFaces[face] : nullptr;
+}
+
+void CharacterPart::Awake()
+{
+    ContraptionPart::Awake();
+    currentFace = kFaceNeutral;
+    ZozezEngine::Transform* visual = CharacterChild(get_transform(), PartNames::kCharacterVisual);
+    ZozezEngine::Transform* eyesChild = CharacterChild(visual, PartNames::kCharacterEyes);
+    eyes = eyesChild != nullptr ? eyesChild->get_gameObject()->GetComponent<TouchDragProp>() : nullptr;
+    if (eyes == nullptr)
+        Managed::RaiseNullReference();
+    pupil = CharacterChild(eyesChild, PartNames::kCharacterPupil);
+    ZozezEngine::Transform* face = CharacterChild(eyesChild, PartNames::kCharacterFace);
+    faceAnimator = face != nullptr ? face->get_gameObject()->GetComponent<PrefabCatalog>() : nullptr;
+}
+
+void CharacterPart::OnDetached()
+{
+    if (!IsAlive(body))
+        Managed::RaiseNullReference();
+    body->set_drag(0.5F);
+    body->set_angularDrag(1.0F);
+}
+
+void CharacterPart::OnEnable()
+{
+    if (triggerHandler == nullptr)
+        triggerHandler = EventDispatcher<TriggerFlagEvent>::MakeHandler(this, "OnTriggerFlag");
+    EventDispatcher<TriggerFlagEvent>::Subscribe(triggerHandler);
+}
+
+void CharacterPart::OnDisable()
+{
+    EventDispatcher<TriggerFlagEvent>::Unsubscribe(triggerHandler);
+}
+
+void CharacterPart::OnTriggerFlag(TriggerFlagEvent)
+{
+    StartCoroutine(FaceFor(kFaceHappy, 2.5F));
+}
+
+void CharacterPart::ShowAnimation(int32_t face)
+{
+    if (const char* name = FaceName(face); name != nullptr)
+    {
+        if (faceAnimator == nullptr)
+            Managed::RaiseNullReference();
+        faceAnimator->FindByName(Managed::NewString(name));
+    }
+}
+
+void CharacterPart::SetFace(int32_t face)
+{
+    if (face == currentFace)
+        return;
+    ShowAnimation(face);
+    SourceArray* clips = face == kFaceFast ? fastFaceClips : face == kFaceHurt ? hurtFaceClips : nullptr;
+    if (clips != nullptr && clips->Length() > 0 && SoundManager::get_IsInstantiated())
+    {
+        if (IsAlive(faceSound))
+            faceSound->Stop();
+        faceSound = SoundManager::get_Instance()->PlayRandomClipAttached(clips, get_transform());
+    }
+    currentFace = face;
+    faceTime = ZozezEngine::Time::get_time();
+}
+
+Managed::Enumerator CharacterPart::FaceFor(int32_t face, float seconds)
+{
+    faceLocked = true;
+    SetFace(face);
+    co_yield ZozezEngine::WaitForSeconds::New(seconds);
+    faceLocked = false;
+}
+
+Managed::Enumerator CharacterPart::PlayFaceAnimation(int32_t face)
+{
+    const char* name = FaceName(face);
+    if (name == nullptr)
+        co_return;
+    if (faceAnimator == nullptr)
+        Managed::RaiseNullReference();
+    CatalogEntry* entry = faceAnimator->GetEntry(Managed::NewString(name));
+    const float length = entry != nullptr ? entry->get_Length() : 0.0F;
+    faceLocked = true;
+    SetFace(face);
+    co_yield ZozezEngine::WaitForSeconds::New(length);
+    faceLocked = false;
+}
+
+void CharacterPart::ShowFaceThen(int32_t first, int32_t then)
+{
+    StartCoroutine(FaceThen(first, then, 1.0F));
+}
+
+Managed::Enumerator CharacterPart::FaceThen(int32_t first, int32_t then, float seconds)
+{
+    faceLocked = true;
+    SetFace(first);
+    co_yield ZozezEngine::WaitForSeconds::New(seconds);
+    faceLocked = false;
+    SetFace(then);
+}
+
+int32_t CharacterPart::FaceBySpeed()
+{
+    if (ZozezEngine::Time::get_time() - faceTime < 1.0F)
+        return currentFace;
+    if (!IsAlive(body))
+        Managed::RaiseNullReference();
+    const Vector3 v = body->get_velocity();
+    return -v.y > fallThreshold || v.get_magnitude() + 0.3F * std::fabs(v.y) > speedThreshold ? kFaceFast
+                                                                                              : kFaceNeutral;
+}
+
+void CharacterPart::OnCollisionEnter(ZozezEngine::Collision* collision)
+{
+    OnCollisionEnterDefault(collision);
+    const float r = collision->get_relativeVelocity().get_magnitude();
+    if (r >= 6.0F)
+    {
+        StartCoroutine(FaceFor(kFaceHurt, 1.0F));
+        if (IsAlive(sweatParticles))
+            sweatParticles->Play();
+        emissionTimer = 4.0F;
+    }
+    if (r > 4.0F && IsAlive(impactParticles))
+        impactParticles->Play();
+    if (currentFace == kFaceFast && IsAlive(fastImpactParticles))
+        fastImpactParticles->Play();
+}
+
+void CharacterPart::Look()
+{
+    using namespace ZozezEngine;
+    Vector3 v = Vector3::get_zero();
+    const Vector3 at = get_transform()->get_position();
+    if (lookAtTouch)
+    {
+        GameObject* holder = GameObject::FindGameObjectWithTag(Managed::NewString(PartNames::kCharacterCameraTagA));
+        if (!IsAlive(holder))
+            holder = GameObject::FindGameObjectWithTag(Managed::NewString(PartNames::kCharacterCameraTagB));
+        Camera* camera = IsAlive(holder) ? holder->GetComponent<Camera>() : nullptr;
+        if (IsAlive(camera))
+        {
+            const Vector3 w = camera->ScreenToWorldPoint(Input::get_mousePosition());
+            v = Vector3(w.x - at.x, w.y - at.y, 0.0F);
+        }
+    }
+    else
+    {
+        const float now = Time::get_time();
+        const float a = std::pow(Mathf::Clamp(Mathf::PerlinNoise(now * 0.6F, -1.5234F), 0.0F, 1.0F), 1.5F);
+        wanderTime += a * Time::get_deltaTime();
+        const Vector3 u(2.0F * Mathf::PerlinNoise(wanderTime, 0.123F) - 1.0F,
+                        2.0F * Mathf::PerlinNoise(wanderTime, 5.9123F) - 1.0F, 0.0F);
+        v = u.get_normalized() * std::pow(u.get_magnitude(), 1.2F);
+    }
+    eyes->SetTarget(v);
+}
+
+void CharacterPart::Update()
+{
+    using namespace ZozezEngine;
+    const float dt = Time::get_deltaTime();
+    if (IsAlive(eyes))
+        Look();
+    if (!faceLocked)
+    {
+        bool blinked = false;
+        blinkTimer -= dt;
+        if (blinkTimer <= 0.0F && currentFace == kFaceNeutral)
+        {
+            ShowAnimation(kFaceBlink);
+            if (IsAlive(pupil))
+            {
+                const Vector2 r = Random::get_insideUnitCircle();
+                pupil->set_localPosition(Vector3(r.x, r.y, 0.0F) * 0.05F);
+            }
+            blinkTimer = Random::Range(2.5F, 5.0F);
+            blinked = true;
+        }
+        if (!blinked && contraption != nullptr && contraption->get_IsRunning())
+            SetFace(FaceBySpeed());
+    }
+    if (IsAlive(sweatParticles) && sweatParticles->get_isPlaying())
+    {
+        if (emissionTimer > 0.0F)
+        {
+            sweatParticles->set_emissionRate(SweatRate(emissionTimer));
+            emissionTimer -= dt;
+        }
+        else
+        {
+            sweatParticles->Stop();
+        }
+    }
+    if (!eyesTuned && IsAlive(eyes))
+    {
+        // A character that carries the marker keeps its eyes' full reach.
+        if (!IsAlive(GetComponent<EyeMarker>()))
+        {
+            eyes->ScaleElements(0.01F);
+            eyesTuned = true;
+        }
+    }
+}

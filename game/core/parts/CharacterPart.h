@@ -1,0 +1,98 @@
+#pragma once
+// CharacterPart: the character that rides in the contraption. Its eyes follow the touch
+// point or wander by smooth noise; it blinks in its neutral face, pulls faces by speed and
+// on hard impacts (with particles and a sweat that fades), smiles on the level's trigger
+// event, and the story screens set its face directly. Faces are numbers shown through the
+// face animator's named entries. Main thread.
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/core/contraption/ContraptionPart.h"
+#include "managed/engine/ParticleSystem.h"
+#include "platform/runtime/Enumerator.h"
+
+class PrefabCatalog;
+class TouchDragProp;
+
+// Marks a character whose eyes keep their full reach (no one-time adjustment).
+class EyeMarker : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EyeMarker, ZozezEngine::MonoBehaviour);
+};
+
+class CharacterPart : public ContraptionPart
+{
+    ZZ_CLASS(CharacterPart, ContraptionPart);
+
+public:
+    using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
+
+    static constexpr int32_t kFaceNeutral = 0;
+    static constexpr int32_t kFaceHappy = 1;
+    static constexpr int32_t kFaceFast = 3;
+    static constexpr int32_t kFaceHurt = 5;
+    static constexpr int32_t kFaceBlink = 6;
+    static constexpr int32_t kFaceCount = 13;
+
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, impactParticles);
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, fastImpactParticles);
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, sweatParticles);
+    ZZ_FIELD(float, speedThreshold);
+    ZZ_FIELD(float, fallThreshold);
+    ZZ_FIELD(bool, lookAtTouch);
+    ZZ_FIELD(float, emissionTimer);
+    ZZ_FIELD(TouchDragProp*, eyes);
+    ZZ_FIELD(ZozezEngine::Transform*, pupil);
+    ZZ_FIELD(float, wanderTime);
+    ZZ_FIELD(SourceArray*, fastFaceClips);
+    ZZ_FIELD(SourceArray*, hurtFaceClips);
+    ZZ_FIELD(int32_t, currentFace);
+    ZZ_FIELD(float, faceTime);
+    ZZ_FIELD(PrefabCatalog*, faceAnimator);
+    ZZ_FIELD(float, blinkTimer);
+    ZZ_FIELD(bool, faceLocked);
+    ZZ_FIELD(ZozezEngine::AudioSource*, faceSound);
+    ZZ_FIELD(bool, eyesTuned);
+    ZZ_PRIVATE_FIELD(EventDispatcher<TriggerFlagEvent>::Handler*, triggerHandler);
+
+    void Ctor() { ContraptionPart::Ctor(); }
+    ZZ_CONSTRUCTOR(Ctor);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    bool CanBeHeld() { return true; }
+    ZZ_METHOD(CanBeHeld);
+    void OnDetached();
+    ZZ_METHOD(OnDetached);
+    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollisionEnter);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void Update();
+    ZZ_METHOD(Update);
+    void OnTriggerFlag(TriggerFlagEvent e);
+    ZZ_METHOD(OnTriggerFlag);
+
+    // Records the face and shows its animation and sound; nothing for the current face.
+    void SetFace(int32_t face);
+    ZZ_METHOD(SetFace);
+    Managed::Enumerator FaceFor(int32_t face, float seconds);
+    Managed::Enumerator PlayFaceAnimation(int32_t face);
+    void ShowFaceThen(int32_t first, int32_t then);
+    ZZ_METHOD(ShowFaceThen);
+    // The face for the body's velocity; the current one within 1 s of a change.
+    int32_t FaceBySpeed();
+    ZZ_METHOD(FaceBySpeed);
+    // The sweat emission rate for the seconds left.
+    static float SweatRate(float secondsLeft) { return secondsLeft > 2.0F ? 2.0F * secondsLeft : secondsLeft; }
+    ZZ_METHOD(SweatRate);
+    // The animation name of the face, or null.
+    static const char* FaceName(int32_t face);
+
+private:
+    Managed::Enumerator FaceThen(int32_t first, int32_t then, float seconds);
+    void Look();
+    void ShowAnimation(int32_t face);
+};

@@ -1,0 +1,127 @@
+#include "game/core/parts/ReleaseParts.h"
+
+#include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/GameLinks.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PartSounds.h"
+#include "game/hud/SoundManager.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/GameObject.h"
+#include "platform/runtime/Strings.h"
+
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+
+namespace
+{
+// The level manager's running contraption, or null (also without a level manager).
+System::Object* LevelRunningContraption()
+{
+    System::Object* level = GameLinks::LevelManager();
+    const Managed::Method* getter = GameLinks::FindGameMethod("LevelManager", "get_ContraptionRunning", 0);
+    System::Object* running = level != nullptr && getter != nullptr ? GameLinks::CallObject(level, getter) : nullptr;
+    return IsAlive(reinterpret_cast<ZozezEngine::Object*>(running)) ? running : nullptr;
+}
+} // namespace
+
+// ---- SwapVisualPart ----
+
+void SwapVisualPart::Ctor()
+{
+    ContraptionPart::Ctor();
+    joints = JointArray::New(kJointSlots);
+    visuals = VisualArray::New(kVisualSlots);
+}
+
+void SwapVisualPart::Awake()
+{
+    ContraptionPart::Awake();
+    ZozezEngine::Transform* transform = get_transform();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ZozezEngine::Transform* child = transform->Find(Managed::NewString(PartNames::kReleaseVisuals[i]));
+        (*visuals)[i] = child != nullptr ? child->get_gameObject() : nullptr;
+    }
+    RefreshVisual();
+}
+
+void SwapVisualPart::SetRotation(int32_t value)
+{
+    rotation = value;
+    RefreshVisual();
+}
+
+void SwapVisualPart::RefreshVisual()
+{
+    for (int32_t i = visuals->Length() - 1; i >= 0; --i)
+        if (GameObject* visual = (*visuals)[i]; IsAlive(visual))
+            if (auto* renderer = visual->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
+                renderer->set_enabled(false);
+    if (rotation >= 0 && rotation < visuals->Length())
+        if (GameObject* shown = (*visuals)[rotation]; IsAlive(shown))
+            if (auto* renderer = shown->GetComponent<ZozezEngine::Renderer>(); IsAlive(renderer))
+                renderer->set_enabled(true);
+}
+
+void SwapVisualPart::OnRunStart()
+{
+    if (LevelRunningContraption() == nullptr)
+        return;
+    const int32_t n = contraption->CollectFixedJoints(this, joints);
+    // The list may have grown to hold every joint; the end marker needs a free slot.
+    if (n < joints->Length())
+        (*joints)[n] = nullptr;
+    contraption->AddAttachCount(partType, GetFacing(), 1);
+}
+
+void SwapVisualPart::Release()
+{
+    if (released)
+        return;
+    released = true;
+    PartSounds* sounds = PartSounds::Get();
+    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->release != nullptr)
+        SoundManager::get_Instance()->PlayClipAt(sounds->release, get_transform()->get_position());
+    if (contraption != nullptr)
+        contraption->AddAttachCount(partType, GetFacing(), -1);
+    for (int32_t i = 0; i < joints->Length(); ++i)
+    {
+        ZozezEngine::Joint* joint = (*joints)[i];
+        if (IsAlive(joint))
+        {
+            auto* owner = joint->get_gameObject()->GetComponent<ContraptionPart>();
+            ZozezEngine::Object::Destroy(joint);
+            if (IsAlive(owner))
+                owner->BreakOffEffects(ZozezEngine::Vector3::get_zero(), false);
+        }
+        (*joints)[i] = nullptr;
+    }
+}
+
+// ---- EffectSwitchPart ----
+
+void EffectSwitchPart::Awake()
+{
+    ContraptionPart::Awake();
+    ShowVisuals();
+    effect = get_gameObject()->GetComponent<MeshEffect>();
+}
+
+void EffectSwitchPart::ShowVisuals()
+{
+    if (onVisual == nullptr || offVisual == nullptr)
+        Managed::RaiseNullReference();
+    onVisual->SetActive(switchOn);
+    offVisual->SetActive(!switchOn);
+}
+
+void EffectSwitchPart::Flip()
+{
+    switchOn = !switchOn;
+    ShowVisuals();
+    if (effect == nullptr)
+        Managed::RaiseNullReference();
+    effect->set_Enabled(switchOn);
+    if (IsAlive(body))
+        body->WakeUp();
+}

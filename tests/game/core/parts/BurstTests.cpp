@@ -1,0 +1,190 @@
+// Burst thrusters and expanding parts: the burst thruster's push over time and its speed
+// limit as tables, and with real physics one burn per run that ejects its lid at ignition;
+// the expanding part's power set-up as a table, its air brake limited to 60, and its strokes
+// pumping the contraption along its up axis while it is on.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/contraption/EjectedPiece.h"
+#include "game/core/parts/BurstParts.h"
+#include "game/core/parts/PartNames.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <algorithm>
+
+namespace BurstTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+class BurstTest : public PartFamilyTest
+{
+protected:
+    BurstThrusterPart* Burst()
+    {
+        GameObject* object =
+            InactivePartObject({PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
+                                PartNames::kArmIndicators[2], PartNames::kArmIndicators[3], PartNames::kBurstCap});
+        GameObject* lid = AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kBurstCap)),
+                                   PartNames::kBurstLid);
+        lid->AddComponent<EjectedPiece>();
+        auto* part = object->AddComponent<BurstThrusterPart>();
+        part->partType = 17;
+        part->connectionKind = 1;
+        part->speedLimit = 4.0F;
+        object->SetActive(true);
+        return part;
+    }
+    ExpandingPart* Expanding()
+    {
+        auto* part = Family<ExpandingPart>(35, 1, {PartNames::kExpandingPanel});
+        part->expandStrength = 20.0F;
+        return part;
+    }
+    // The part under a central part, gravity off; the running copy.
+    template <class T> Contraption* Pair(T* part, Vector3 at)
+    {
+        Contraption* built = MakeContraption("pair");
+        built->get_transform()->set_position(at);
+        built->PlacePart(0, 1, Part(10), false);
+        built->PlacePart(0, 0, part, false);
+        Contraption* run = Run(built);
+        for (ContraptionPart* p : *run->get_Parts())
+            p->get_Body()->set_useGravity(false);
+        return run;
+    }
+};
+
+TEST_F(BurstTest, TheBurstPushesFullyThroughItsBurnAndFadesOut)
+{
+    // Activated at 0 with a fuse of 1, a burn of 2 and a fade of 0.5.
+    const float cases[][2] = {{1.01F, 1.0F}, {2.0F, 1.0F}, {3.0F, 1.0F}, {3.25F, 0.5F}, {3.5F, 0.0F}, {4.0F, 0.0F}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c[1], BurstThrusterPart::PushFactor(c[0], 1.0F, 2.0F, 0.5F), 1e-5F) << c[0];
+}
+
+TEST_F(BurstTest, TheBurstIsWeakenedOnlyAlongItsPushAboveTheLimit)
+{
+    Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    struct Case
+    {
+        Vector3 velocity;
+        float force;
+    };
+    const Case cases[] = {
+        {Vector3(0.0F, 5.0F, 0.0F), 5.0F},   // 1 above the limit of 4: half
+        {Vector3(0.0F, 3.0F, 0.0F), 10.0F},  // below the limit
+        {Vector3(0.0F, -9.0F, 0.0F), 10.0F}, // against the push
+    };
+    for (const Case& c : cases)
+    {
+        burst->get_Body()->set_velocity(c.velocity);
+        EXPECT_NEAR(c.force, burst->LimitThrust(10.0F, Vector3::get_up()), 1e-4F) << c.velocity.y;
+    }
+}
+
+TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
+{
+    Contraption* run = Pair(Burst(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* burst = At<BurstThrusterPart>(run, 0, 0);
+    ASSERT_NE(nullptr, burst->cap);
+    EXPECT_EQ(1, AttachCount(run, 17, 0));
+    EXPECT_FALSE(burst->IsEnabled());
+    burst->Activate();
+    EXPECT_TRUE(burst->burning);
+    EXPECT_EQ(0, AttachCount(run, 17, 0));
+    const float fired = burst->fireTime;
+    burst->Activate();
+    EXPECT_FLOAT_EQ(fired, burst->fireTime) << "a second activation does nothing";
+    EXPECT_EQ(0, AttachCount(run, 17, 0));
+
+    Frames(45, 0.02); // 0.9 s: still on the fuse
+    EXPECT_NEAR(0.0F, burst->get_Body()->get_velocity().y, 0.01F);
+    EXPECT_NE(nullptr, burst->cap->get_transform()->FindChild(Managed::NewString(PartNames::kBurstLid)));
+    Frames(10, 0.02);
+    const float early = burst->get_Body()->get_velocity().y;
+    EXPECT_GT(early, 0.05F) << "pushing after ignition";
+    GameObject* lid = nullptr;
+    for (int32_t i = 0; i < run->get_transform()->get_childCount(); ++i)
+        if (run->get_transform()->GetChild(i)->get_gameObject()->get_name() != nullptr &&
+            Managed::ToUtf8(run->get_transform()->GetChild(i)->get_gameObject()->get_name()) == PartNames::kBurstLid)
+            lid = run->get_transform()->GetChild(i)->get_gameObject();
+    ASSERT_NE(nullptr, lid) << "the lid moved to the contraption";
+    EXPECT_TRUE(lid->GetComponent<EjectedPiece>()->active);
+
+    Frames(110, 0.02); // 3.3 s after the activation
+    EXPECT_TRUE(burst->IsEnabled());
+    const float late = burst->get_Body()->get_velocity().y;
+    EXPECT_GT(late, early);
+    Frames(15, 0.02); // 3.6 s
+    EXPECT_FALSE(burst->burning);
+    EXPECT_FALSE(burst->IsEnabled());
+    const float spent = burst->get_Body()->get_velocity().y;
+    Frames(10, 0.02);
+    EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
+}
+
+TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)
+{
+    struct Case
+    {
+        float factor;
+        bool groupPower;
+        bool canExpand;
+        float stroke, force;
+    };
+    const Case cases[] = {
+        {1.0F, true, true, 1.0F / 7.0F, 20.0F},
+        {1.0F, false, true, 1.0F / 7.0F, 10.0F},   // no powered part: half the force, same strokes
+        {16.0F, true, true, 1.0F / 56.0F, 160.0F}, // 16^0.75 = 8
+        {0.0F, true, false, 0.0F, 0.0F},
+    };
+    ExpandingPart* part = Expanding();
+    for (const Case& c : cases)
+    {
+        part->ApplyPower(c.factor, c.groupPower);
+        EXPECT_EQ(c.canExpand, part->canExpand) << c.factor;
+        if (c.canExpand)
+        {
+            EXPECT_NEAR(c.stroke, part->strokeDuration, 1e-6F) << c.factor;
+        }
+        EXPECT_NEAR(c.force, part->expandForce, 1e-4F) << c.factor;
+    }
+    const float brakes[][2] = {{30.0F, 30.0F}, {61.0F, 60.0F}, {-200.0F, -60.0F}};
+    for (const auto& c : brakes)
+        EXPECT_FLOAT_EQ(c[1], ExpandingPart::LimitBrake(c[0]));
+}
+
+TEST_F(BurstTest, AnExpandingPartPumpsWhileOnAndActivationDoesNothingWithoutPower)
+{
+    Contraption* run = Pair(Expanding(), Vector3(0.0F, 20.0F, 0.0F));
+    auto* part = At<ExpandingPart>(run, 0, 0);
+    ContraptionPart* central = run->get_CentralPart();
+    part->ApplyPower(1.0F, true);
+    part->Activate();
+    EXPECT_TRUE(part->IsEnabled());
+    const Vector3 start = part->get_transform()->get_position();
+    const float centralStart = central->get_transform()->get_position().y;
+    float lowestPanel = 1.0F;
+    for (int i = 0; i < 25; ++i) // 0.5 s: several strokes of 1/7 s
+    {
+        Frames(1, 0.02);
+        lowestPanel = std::min(lowestPanel, part->panel->get_transform()->get_localPosition().y);
+    }
+    EXPECT_LT(lowestPanel, 0.0F) << "the panel is squashed on the down strokes";
+    EXPECT_GT(part->get_transform()->get_position().y, start.y + 0.05F) << "pushed up along its up axis";
+    EXPECT_GT(central->get_transform()->get_position().y, centralStart + 0.05F);
+    part->Activate();
+    EXPECT_FALSE(part->IsEnabled());
+
+    part->ApplyPower(0.0F, true);
+    part->Activate();
+    EXPECT_FALSE(part->IsEnabled()) << "no group power: activation does nothing";
+}
+} // namespace BurstTests

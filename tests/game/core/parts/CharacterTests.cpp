@@ -1,0 +1,164 @@
+// The character part with its face animator and eyes: the catalogue selects entries by name
+// (the first for an unknown one, nothing while locked) and passes the name on; the eyes
+// follow a target within each element's reach unless held; the character keeps a face for a
+// second, shows the hurt face and sweats after a hard landing, and smiles on the trigger.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/parts/CharacterPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/TouchDragProp.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+namespace CharacterTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Vector3;
+
+class CharacterTest : public PartFamilyTest
+{
+protected:
+    PrefabCatalog* Catalog(GameObject* object)
+    {
+        auto* catalog = object->AddComponent<PrefabCatalog>();
+        for (const char* name : {"Neutral", "Happy", "Fast", "Hurt", "Blink"})
+        {
+            CatalogEntry* entry = CatalogEntry::New(name);
+            entry->frames->Add(CatalogFrame::New(0.0F, nullptr));
+            entry->frames->Add(CatalogFrame::New(0.4F, nullptr));
+            catalog->entries->Add(entry);
+        }
+        return catalog;
+    }
+    // A character with Visual/Eyes/{Pupil, Face}.
+    CharacterPart* Character()
+    {
+        GameObject* object = InactivePartObject({PartNames::kCharacterVisual});
+        GameObject* eyes = AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kCharacterVisual)),
+                                    PartNames::kCharacterEyes);
+        auto* prop = eyes->AddComponent<TouchDragProp>();
+        GameObject* pupil = AddChild(eyes->get_transform(), PartNames::kCharacterPupil);
+        prop->elements->Add(DragElement::New(pupil->get_transform(), 5.0F));
+        Catalog(AddChild(eyes->get_transform(), PartNames::kCharacterFace));
+        auto* part = object->AddComponent<CharacterPart>();
+        part->partType = 42;
+        part->connectionKind = 1;
+        part->speedThreshold = 8.0F;
+        part->fallThreshold = 6.0F;
+        object->SetActive(true);
+        return part;
+    }
+    static std::string Current(PrefabCatalog* catalog)
+    {
+        return catalog->get_Current() != nullptr ? Managed::ToUtf8(catalog->get_Current()->name) : "";
+    }
+};
+
+TEST_F(CharacterTest, TheCatalogueSelectsByNameAndPassesTheNameOn)
+{
+    GameObject* object = Make("face");
+    PrefabCatalog* catalog = Catalog(object);
+    GameObject* inner = Make("inner");
+    inner->get_transform()->set_parent(object->get_transform());
+    PrefabCatalog* child = Catalog(inner);
+    // The completion callback hands the name to a third catalogue.
+    PrefabCatalog* follower = Catalog(Make("follower"));
+    catalog->completed = static_cast<VariantSelected*>(
+        Managed::CreateDelegate(Managed::ClassOf<VariantSelected>(), follower,
+                                Managed::FindMethod(Managed::ClassOf<PrefabCatalog>(), "FindByName", 1, 0)));
+
+    catalog->FindByName(Managed::NewString("Hurt"));
+    EXPECT_EQ("Hurt", Current(catalog));
+    EXPECT_EQ("Hurt", Current(child));
+    EXPECT_EQ("Hurt", Current(follower));
+    catalog->FindByName(Managed::NewString("Unknown"));
+    EXPECT_EQ("Neutral", Current(catalog)) << "the first entry for an unknown name";
+    catalog->locked = true;
+    catalog->FindByName(Managed::NewString("Happy"));
+    EXPECT_EQ("Neutral", Current(catalog)) << "locked";
+    EXPECT_EQ("Happy", Current(child));
+    EXPECT_EQ("Happy", Current(follower)) << "the callback runs also when locked";
+    EXPECT_FLOAT_EQ(0.4F, catalog->GetEntry(Managed::NewString("Blink"))->get_Length());
+    EXPECT_EQ(nullptr, catalog->GetEntry(Managed::NewString("Unknown")));
+}
+
+TEST_F(CharacterTest, TheEyesFollowWithinReachUnlessHeld)
+{
+    GameObject* object = Make("eyes");
+    auto* prop = object->AddComponent<TouchDragProp>();
+    GameObject* pupil = Make("pupil");
+    pupil->get_transform()->set_parent(object->get_transform());
+    pupil->get_transform()->set_localPosition(Vector3(0.0F, 1.0F, 0.0F));
+    prop->elements->Add(DragElement::New(pupil->get_transform(), 0.5F));
+    prop->SetTarget(Vector3(3.0F, 0.0F, 0.0F));
+    Frames(1, 0.02);
+    EXPECT_NEAR(0.5F, pupil->get_transform()->get_localPosition().x, 1e-5F) << "within its reach";
+    EXPECT_NEAR(1.0F, pupil->get_transform()->get_localPosition().y, 1e-5F) << "from its rest position";
+    prop->ScaleElements(0.1F);
+    prop->held = true;
+    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
+    Frames(1, 0.02);
+    EXPECT_NEAR(0.05F, pupil->get_transform()->get_localPosition().x, 1e-5F) << "held: the old target";
+}
+
+TEST_F(CharacterTest, FacesHoldASecondAndSweatFadesOnItsCurve)
+{
+    const float rates[][2] = {{4.0F, 8.0F}, {2.5F, 5.0F}, {2.0F, 2.0F}, {0.5F, 0.5F}};
+    for (const auto& c : rates)
+        EXPECT_FLOAT_EQ(c[1], CharacterPart::SweatRate(c[0])) << c[0];
+
+    CharacterPart* character = Character();
+    EXPECT_EQ(0, character->currentFace);
+    EXPECT_TRUE(character->eyes != nullptr && character->pupil != nullptr && character->faceAnimator != nullptr);
+    character->SetFace(3);
+    const float changed = character->faceTime;
+    EXPECT_EQ("Fast", Current(character->faceAnimator));
+    AdvanceGameClock(0.5);
+    Frames(1, 0.02);
+    character->SetFace(3);
+    EXPECT_FLOAT_EQ(changed, character->faceTime) << "the current face again changes nothing";
+    EXPECT_EQ(3, character->FaceBySpeed()) << "kept within a second of the change";
+    character->SetFace(2);
+    EXPECT_EQ(2, character->currentFace) << "a face without an animation is still recorded";
+    EXPECT_EQ("Fast", Current(character->faceAnimator));
+    EXPECT_TRUE(character->eyesTuned);
+    EXPECT_FLOAT_EQ(0.05F, character->eyes->elements->Get(0)->reach) << "the one-time eye adjustment";
+}
+
+TEST_F(CharacterTest, AHardHitHurtsAndTheTriggerMakesItSmile)
+{
+    GameObject* ground = MakeGround(Vector3(0.0F, -10.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+    CharacterPart* character = Character();
+    character->sweatParticles = Make("sweat")->AddComponent<ZozezEngine::ParticleSystem>();
+    character->impactParticles = Make("impact")->AddComponent<ZozezEngine::ParticleSystem>();
+    character->sweatParticles->Stop();
+    character->impactParticles->Stop();
+    character->OnCollisionEnter(Hit(ground, 5.0F));
+    EXPECT_EQ(0, character->currentFace) << "below 6 no hurt face";
+    EXPECT_TRUE(character->impactParticles->get_isPlaying()) << "above 4 the impact particles play";
+    EXPECT_FALSE(character->sweatParticles->get_isPlaying());
+
+    character->OnCollisionEnter(Hit(ground, 6.0F));
+    EXPECT_EQ(CharacterPart::kFaceHurt, character->currentFace);
+    EXPECT_TRUE(character->faceLocked);
+    EXPECT_FLOAT_EQ(4.0F, character->emissionTimer);
+    EXPECT_TRUE(character->sweatParticles->get_isPlaying());
+    Frames(25, 0.02);
+    EXPECT_TRUE(character->faceLocked);
+    Frames(30, 0.02);
+    EXPECT_FALSE(character->faceLocked) << "the hurt face holds for one second";
+
+    EventDispatcher<TriggerFlagEvent>::Send(TriggerFlagEvent{});
+    Frames(1, 0.02);
+    EXPECT_EQ(CharacterPart::kFaceHappy, character->currentFace);
+    EXPECT_TRUE(character->faceLocked);
+}
+} // namespace CharacterTests

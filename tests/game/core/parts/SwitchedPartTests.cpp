@@ -1,0 +1,189 @@
+// Release, effect switch and scaling parts: the release part's rotation picks its visual
+// without turning it, and its first activation in a running level drops the joints that
+// hold it, once; the effect switch flips its visuals and effect; the scaling part grows its
+// child threefold and shrinks it to 0.001, and its indicators show its joinable neighbours.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/ReleaseParts.h"
+#include "game/core/parts/ScalingPart.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Transform.h"
+
+namespace SwitchedPartTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+class SwitchedPartTest : public PartFamilyTest
+{
+protected:
+    SwapVisualPart* Release()
+    {
+        GameObject* object = InactivePartObject({});
+        for (const char* name : PartNames::kReleaseVisuals)
+            AddChild(object->get_transform(), name)->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* part = object->AddComponent<SwapVisualPart>();
+        part->partType = 34;
+        part->connectionKind = 1;
+        object->SetActive(true);
+        return part;
+    }
+    static bool Shown(SwapVisualPart* part, int32_t i)
+    {
+        return (*part->get_Visuals())[i]->GetComponent<ZozezEngine::Renderer>()->get_enabled();
+    }
+};
+
+TEST_F(SwitchedPartTest, TheReleasePartsRotationPicksItsVisualWithoutTurningIt)
+{
+    SwapVisualPart* part = Release();
+    for (int32_t rotation : {2, 0, 3, 5})
+    {
+        part->SetRotation(rotation);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(i == rotation, Shown(part, i)) << rotation << " " << i;
+        EXPECT_EQ(rotation % 4, part->GetFacing());
+        EXPECT_FLOAT_EQ(1.0F, part->get_transform()->get_rotation().w);
+    }
+}
+
+TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
+{
+    LevelManager* level = MakeLevel(8, 8);
+    Contraption* built = MakeContraption("dropper");
+    built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, Release(), false);
+    built->PlacePart(0, -1, Part(5), false);
+    Contraption* run = built->Clone();
+    m_Made.push_back(run->get_gameObject()->GetInstanceID());
+    built->SetHierarchyActive(false);
+    level->contraptionRunning = run;
+    level->gameState = 6;
+    run->CreateDataset();
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    auto* release = At<SwapVisualPart>(run, 0, 0);
+    ContraptionPart* hanging = run->FindPartAt(0, -1);
+    ASSERT_NE(nullptr, (*release->get_Joints())[0]);
+    ASSERT_NE(nullptr, (*release->get_Joints())[1]);
+    EXPECT_EQ(nullptr, (*release->get_Joints())[2]) << "its two welds, then the end marker";
+    EXPECT_EQ(1, AttachCount(run, 34, 0));
+
+    release->Activate();
+    EXPECT_TRUE(release->released);
+    EXPECT_EQ(0, AttachCount(run, 34, 0));
+    release->Activate();
+    EXPECT_EQ(0, AttachCount(run, 34, 0)) << "released once";
+    Frames(30, 0.02);
+    for (const JointRecord& record : *run->get_Joints())
+        EXPECT_TRUE(record.partA != release && record.partB != release);
+    EXPECT_LT(hanging->get_transform()->get_position().y, 18.0F) << "the part below fell away";
+    EXPECT_LT(release->get_transform()->get_position().y, 19.5F) << "and the release part too";
+    level->contraptionRunning = nullptr;
+}
+
+TEST_F(SwitchedPartTest, AReleasePartCollectsNothingWithoutARunningContraption)
+{
+    Contraption* built = MakeContraption("building");
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, Release(), false);
+    Contraption* run = Run(built);
+    auto* release = At<SwapVisualPart>(run, 0, 0);
+    EXPECT_EQ(nullptr, (*release->get_Joints())[0]);
+    EXPECT_EQ(0, AttachCount(run, 34, 0));
+}
+
+TEST_F(SwitchedPartTest, TheEffectSwitchFlipsItsVisualsAndEffect)
+{
+    GameObject* object = InactivePartObject({});
+    GameObject* on = AddChild(object->get_transform(), "on");
+    GameObject* off = AddChild(object->get_transform(), "off");
+    auto* effect = object->AddComponent<MeshEffect>();
+    auto* part = object->AddComponent<EffectSwitchPart>();
+    part->onVisual = on;
+    part->offVisual = off;
+    object->SetActive(true);
+    EXPECT_EQ(effect, part->get_Effect());
+    EXPECT_FALSE(on->get_activeSelf());
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(part->IsPowered());
+    EXPECT_TRUE(part->CanBeHeld());
+
+    part->Activate();
+    EXPECT_TRUE(part->IsEnabled());
+    EXPECT_TRUE(on->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf());
+    EXPECT_TRUE(effect->get_Enabled());
+    part->Activate();
+    EXPECT_FALSE(part->IsEnabled());
+    EXPECT_FALSE(on->get_activeSelf());
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(effect->get_Enabled());
+}
+
+TEST_F(SwitchedPartTest, ScalingIndicatorsShowTheJoinableNeighbours)
+{
+    struct Case
+    {
+        int32_t rotation;
+        bool left, right, up, down;
+        int32_t mask;
+    };
+    const Case cases[] = {
+        {0, true, false, true, false, 0b00000101},   // straight: left and up
+        {0, false, false, false, false, 0b00001000}, // none: down shows anyway
+        {5, false, false, false, false, 0b00001000}, // also in a diagonal rotation
+        {5, true, true, false, true, 0b10110000},    // diagonal: left, down, right
+        {4, false, false, true, false, 0b01000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mask, ScalingPart::IndicatorMask(c.rotation, c.left, c.right, c.up, c.down)) << c.rotation;
+}
+
+TEST_F(SwitchedPartTest, TheScalingPartGrowsItsChildThreefoldAndShrinksItTo0001)
+{
+    std::initializer_list<const char*> names = {PartNames::kArmIndicators[0], PartNames::kArmIndicators[1],
+                                                PartNames::kArmIndicators[2], PartNames::kArmIndicators[3],
+                                                PartNames::kArmIndicators[4], PartNames::kArmIndicators[5],
+                                                PartNames::kArmIndicators[6], PartNames::kArmIndicators[7]};
+    GameObject* object = InactivePartObject(names);
+    GameObject* child = AddChild(object->get_transform(), "stretched");
+    auto* effect = object->AddComponent<MeshEffect>();
+    auto* part = object->AddComponent<ScalingPart>();
+    part->partType = 46;
+    part->connectionKind = 1;
+    part->scalingChild = child;
+    part->targetScale = 0.001F;
+    object->SetActive(true);
+    EXPECT_FLOAT_EQ(0.001F, child->get_transform()->get_localScale().y) << "awake scales all three axes";
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_FALSE(part->Indicator(i)->get_activeSelf());
+
+    Contraption* built = MakeContraption("stretcher");
+    built->PlacePart(0, 1, Part(10), false);
+    built->PlacePart(0, 0, part, false);
+    Frames(20, 0.02);
+    EXPECT_NEAR(1.0F, child->get_transform()->get_localScale().y, 1e-4F) << "y and z settle at 1";
+    EXPECT_NEAR(1.0F, child->get_transform()->get_localScale().z, 1e-4F);
+    EXPECT_NEAR(0.001F, child->get_transform()->get_localScale().x, 1e-6F);
+
+    part->SetEnabled(true);
+    EXPECT_TRUE(effect->get_Enabled());
+    EXPECT_FLOAT_EQ(3.0F, part->targetScale);
+    Frames(1, 0.02); // 60% of the way at 50 frames per second
+    EXPECT_NEAR(0.001F + 0.6F * (3.0F - 0.001F), child->get_transform()->get_localScale().x, 1e-4F);
+    Frames(1, 1.0 / 30.0); // at 30 frames per second or fewer: there in one frame
+    EXPECT_NEAR(3.0F, child->get_transform()->get_localScale().x, 1e-4F);
+
+    part->SetEnabled(false);
+    EXPECT_FALSE(effect->get_Enabled());
+    Frames(20, 0.02);
+    EXPECT_NEAR(0.001F, child->get_transform()->get_localScale().x, 1e-5F);
+    EXPECT_GT(child->get_transform()->get_localScale().x, 0.0F);
+}
+} // namespace SwitchedPartTests

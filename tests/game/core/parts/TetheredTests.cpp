@@ -1,0 +1,195 @@
+// Tethered parts with real physics: a bunch of three ties itself to one anchor joint with
+// three users and lifts the contraption; the anchor is searched five cells down past parts
+// that do not support; the lift weakens above the rise limit; a burst or a cut lowers the
+// counter once, and the anchor's joint goes with its last user; ground bursts a balloon.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/parts/RopeLine.h"
+#include "game/core/parts/TetheredPart.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "tests/support/LogCapture.h"
+
+#include <vector>
+
+namespace TetheredTests
+{
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+class TetheredTest : public PartFamilyTest
+{
+protected:
+    TetheredPart* Balloon(int32_t count = 1)
+    {
+        auto* balloon = Family<TetheredPart>(1, 0);
+        balloon->count = count;
+        return balloon;
+    }
+    static std::vector<TetheredPart*> Balloons(Contraption* run)
+    {
+        std::vector<TetheredPart*> found;
+        for (ContraptionPart* part : *run->get_Parts())
+            if (auto* balloon = part->get_gameObject()->GetComponent<TetheredPart>())
+                found.push_back(balloon);
+        return found;
+    }
+};
+
+TEST_F(TetheredTest, TheLiftWeakensAboveTheRiseLimit)
+{
+    struct Case
+    {
+        Vector3 velocity;
+        float force;
+    };
+    const Case cases[] = {
+        {Vector3(0.0F, 12.0F, 0.0F), 10.0F / 3.0F},                                       // 10 / (12 + 1 - 10)
+        {Vector3(0.0F, 10.0F, 0.0F), 10.0F},                                              // at the limit
+        {Vector3(0.0F, 5.0F, 0.0F), 10.0F},         {Vector3(0.0F, -12.0F, 0.0F), 10.0F}, // falling
+        {Vector3(12.0F, 0.0F, 0.0F), 10.0F},                                              // sideways
+        {Vector3(0.0F, 0.0F, 0.0F), 10.0F},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.force, TetheredPart::LimitFor(10.0F, c.velocity, Vector3::get_up(), 10.0F), 1e-5F)
+            << c.velocity.x << " " << c.velocity.y;
+}
+
+TEST_F(TetheredTest, ABunchOfThreeSharesOneAnchorJointAndLiftsTheContraption)
+{
+    Contraption* built = MakeContraption("balloons");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 2, Balloon(3), false);
+    LogCapture log;
+    Contraption* run = Run(built);
+    Frames(1, 0.02);
+    EXPECT_FALSE(log.Contains("invalid")) << "the physics takes the anchor joint: " << log.Text();
+    ContraptionPart* anchor = run->get_CentralPart();
+    std::vector<TetheredPart*> balloons = Balloons(run);
+    ASSERT_EQ(3u, balloons.size());
+    auto* shared = anchor->get_gameObject()->GetComponent<ContraptionJoint>();
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(3, shared->users);
+    EXPECT_EQ(1,
+              anchor->get_gameObject()->GetComponents(ZozezEngine::TypeOf<ZozezEngine::ConfigurableJoint>())->Length());
+    EXPECT_FLOAT_EQ(20.0F, shared->joint->get_angularZLimit().spring) << "1/3 x 3 users x 20";
+    EXPECT_EQ(3, AttachCount(run, 1, 0));
+    for (TetheredPart* balloon : balloons)
+    {
+        EXPECT_TRUE(balloon->get_enabled());
+        EXPECT_EQ(anchor, balloon->get_Anchor());
+        EXPECT_TRUE(balloon->IsTied());
+        ASSERT_NE(nullptr, balloon->get_Rope());
+        EXPECT_EQ(anchor->get_transform(), balloon->get_Rope()->target);
+        // Tied 2 units above the central part: 0.3 + 2 x [0.8, 1.2].
+        const float length = balloon->get_Tether()->get_maxDistance();
+        EXPECT_GE(length, 0.3F + 1.6F - 1e-4F);
+        EXPECT_LE(length, 0.3F + 2.4F + 1e-4F);
+    }
+
+    const float start = anchor->get_transform()->get_position().y;
+    Frames(50, 0.02);
+    EXPECT_GT(anchor->get_transform()->get_position().y, start + 0.5F) << "three lifts of 10 beat a weight of 9.81";
+
+    // Bursting the first two leaves the joint; the last one takes it with it.
+    balloons[0]->Pop();
+    balloons[0]->Pop();
+    EXPECT_EQ(2, shared->users);
+    EXPECT_EQ(2, AttachCount(run, 1, 0));
+    EXPECT_TRUE(IsAlive(shared->joint));
+    balloons[1]->Pop();
+    balloons[2]->Pop();
+    EXPECT_EQ(0, AttachCount(run, 1, 0));
+    EXPECT_EQ(nullptr, shared->joint);
+    Frames(1, 0.02);
+    EXPECT_EQ(0,
+              anchor->get_gameObject()->GetComponents(ZozezEngine::TypeOf<ZozezEngine::ConfigurableJoint>())->Length());
+    EXPECT_TRUE(Balloons(run).empty());
+}
+
+TEST_F(TetheredTest, TheAnchorIsSearchedFiveCellsDownPastPartsThatDoNotSupport)
+{
+    Contraption* built = MakeContraption("search");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 3, Part(5), false); // no support
+    built->PlacePart(0, 4, Balloon(), false);
+    built->PlacePart(4, 0, Part(5), false);
+    built->PlacePart(4, 6, Balloon(), false); // five empty cells below
+    Contraption* run = Run(built);
+    auto* found = At<TetheredPart>(run, 0, 4);
+    auto* loose = At<TetheredPart>(run, 4, 6);
+    ASSERT_NE(nullptr, found);
+    ASSERT_NE(nullptr, loose);
+    EXPECT_EQ(run->get_CentralPart(), found->get_Anchor()) << "the central part four cells down";
+    EXPECT_EQ(nullptr, loose->get_Anchor());
+    EXPECT_EQ(nullptr, loose->get_Tether());
+    EXPECT_FALSE(loose->IsTied());
+    EXPECT_EQ(2, AttachCount(run, 1, 0));
+}
+
+TEST_F(TetheredTest, ACutAndALaterBurstLowerTheCounterOnce)
+{
+    Contraption* built = MakeContraption("released");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, Balloon(2), false);
+    Contraption* run = Run(built);
+    run->get_CentralPart()->get_Body()->set_isKinematic(true);
+    std::vector<TetheredPart*> balloons = Balloons(run);
+    ASSERT_EQ(2u, balloons.size());
+    auto* shared = run->get_CentralPart()->get_gameObject()->GetComponent<ContraptionJoint>();
+
+    // The control releases the farthest balloon that is still tied.
+    run->ActivateParts(1, 0);
+    int tied = 0;
+    for (TetheredPart* balloon : balloons)
+        tied += balloon->IsTied() ? 1 : 0;
+    EXPECT_EQ(1, tied);
+    EXPECT_EQ(1, AttachCount(run, 1, 0));
+    EXPECT_EQ(1, shared->users);
+    run->ActivateParts(1, 0);
+    EXPECT_EQ(0, AttachCount(run, 1, 0)) << "the second press releases the other one";
+    EXPECT_EQ(nullptr, shared->joint);
+    for (TetheredPart* balloon : balloons)
+    {
+        EXPECT_EQ(nullptr, balloon->get_Rope());
+        balloon->Pop();
+    }
+    EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a released balloon bursting is not counted off again";
+}
+
+TEST_F(TetheredTest, ABalloonBurstsOnGroundAndSurfacesOnly)
+{
+    Contraption* built = MakeContraption("touchy");
+    built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(0, 1, Balloon(), false);
+    Contraption* run = Run(built);
+    auto* balloon = At<TetheredPart>(run, 0, 1);
+    auto* shared = run->get_CentralPart()->get_gameObject()->GetComponent<ContraptionJoint>();
+    ZozezEngine::GameObject* plain = Make("plain");
+    plain->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::GameObject* surface = Make("surface");
+    surface->AddComponent<ZozezEngine::BoxCollider>();
+    surface->set_layer(ContraptionTests::kSurfaceLayer);
+    ZozezEngine::GameObject* ground = MakeGround(Vector3(0.0F, -20.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F), 0.0F);
+
+    balloon->OnCollisionEnter(Hit(plain, 20.0F));
+    EXPECT_FALSE(balloon->popped) << "an ordinary object does not burst it";
+    balloon->OnCollisionEnter(Hit(surface, 0.1F));
+    EXPECT_TRUE(balloon->popped) << "a surface bursts it at any speed";
+    EXPECT_EQ(0, AttachCount(run, 1, 0));
+    EXPECT_EQ(nullptr, shared->joint);
+    balloon->OnCollisionEnter(Hit(ground, 1.0F));
+    EXPECT_EQ(0, AttachCount(run, 1, 0)) << "a second contact after the burst does nothing";
+
+    TetheredPart* other = Balloon();
+    other->OnCollisionEnter(Hit(ground, 0.1F));
+    EXPECT_TRUE(other->popped) << "the ground bursts it";
+    Frames(1, 0.02);
+    EXPECT_FALSE(IsAlive(balloon));
+}
+} // namespace TetheredTests
