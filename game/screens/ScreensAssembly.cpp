@@ -12,7 +12,9 @@
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/GatedContent.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
+#include "game/screens/LevelTimeDisplay.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/NamedLevelButton.h"
@@ -36,6 +38,13 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);
+    Managed::RegisterClass<ObjectiveIcon>(image);
+    Managed::RegisterClass<LevelChallenge>(image);
+    Managed::RegisterClass<TimedChallenge>(image);
+    Managed::RegisterClass<LevelTimeGoal>(image);
+    Managed::RegisterClass<LevelObjectiveSet>(image);
+    Managed::RegisterClass<LevelTimeDisplay>(image);
+    Managed::RegisterClass<CountdownDisplay>(image);
     Managed::RegisterClass<PromptDialog>(image);
     Managed::RegisterClass<AutoLayoutRow>(image);
     Managed::RegisterClass<CoinFlyer>(image);
