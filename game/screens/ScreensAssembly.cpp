@@ -22,6 +22,7 @@
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/PartTray.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
 #include "game/screens/PromptDialog.h"
@@ -45,6 +46,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelObjectiveSet>(image);
     Managed::RegisterClass<LevelTimeDisplay>(image);
     Managed::RegisterClass<CountdownDisplay>(image);
+    Managed::RegisterClass<ObjectivesPanel>(image);
     Managed::RegisterClass<PromptDialog>(image);
     Managed::RegisterClass<AutoLayoutRow>(image);
     Managed::RegisterClass<CoinFlyer>(image);
