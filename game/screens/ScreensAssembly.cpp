@@ -11,6 +11,7 @@
 #include "game/screens/EpisodeButton.h"
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/EpisodeSelection.h"
+#include "game/screens/FeatureGate.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
@@ -47,6 +48,9 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelTimeDisplay>(image);
     Managed::RegisterClass<CountdownDisplay>(image);
     Managed::RegisterClass<ObjectivesPanel>(image);
+    Managed::RegisterClass<FeatureGateContext>(image);
+    Managed::RegisterClass<FeatureGate>(image);
+    Managed::RegisterClass<FeatureGatedObject>(image);
     Managed::RegisterClass<PromptDialog>(image);
     Managed::RegisterClass<AutoLayoutRow>(image);
     Managed::RegisterClass<CoinFlyer>(image);
