@@ -13,6 +13,7 @@
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/FeatureGate.h"
 #include "game/screens/GatedContent.h"
+#include "game/screens/LevelHudWidgets.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
 #include "game/screens/LevelTimeDisplay.h"
@@ -51,6 +52,9 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<FeatureGateContext>(image);
     Managed::RegisterClass<FeatureGate>(image);
     Managed::RegisterClass<FeatureGatedObject>(image);
+    Managed::RegisterClass<GameEventButton>(image);
+    Managed::RegisterClass<CurrencyCounterWidget>(image);
+    Managed::RegisterClass<CollectibleCounter>(image);
     Managed::RegisterClass<PromptDialog>(image);
     Managed::RegisterClass<AutoLayoutRow>(image);
     Managed::RegisterClass<CoinFlyer>(image);
