@@ -1,10 +1,16 @@
 #include "game/screens/ObjectiveSlot.h"
 
+#include "game/screens/LevelObjectives.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -74,4 +80,63 @@ void ObjectiveSlot::Update()
         return;
     }
     pulseTimer -= dt;
+}
+
+void ObjectiveSlot::Show(LevelChallenge* objective)
+{
+    LevelChallenge::IconList* icons = objective->get_Icons();
+    auto* timed = Managed::As<TimedChallenge>(objective);
+    for (int32_t i = 0; i < icons->get_Count(); ++i)
+    {
+        ObjectiveIcon* entry = icons->get_Item(i);
+        auto* icon = static_cast<ZozezEngine::GameObject*>(ZozezEngine::Object::Instantiate(entry->prefab));
+        icon->get_transform()->set_parent(get_transform());
+        icon->get_transform()->set_localPosition(entry->position);
+        auto* renderer = static_cast<ZozezEngine::Renderer*>(icon->get_renderer());
+        if (ZozezEngine::IsAlive(renderer))
+        {
+            ZozezEngine::Material* shared = renderer->get_sharedMaterial();
+            const bool sharedIcon = ZozezEngine::IsAlive(shared) &&
+                                    Managed::ToUtf8(shared->get_name()).rfind(kSharedIconPrefix, 0) == 0;
+            ZozezEngine::Object* loaded = ZozezEngine::Resources::Load(
+                Managed::NewString(sharedIcon ? kSharedIconMaterial : kIconMaterial),
+                ZozezEngine::TypeOf<ZozezEngine::Material>());
+            renderer->set_sharedMaterial(Managed::As<ZozezEngine::Material>(loaded));
+        }
+        icon->get_transform()->set_localScale(ZozezEngine::Vector3(entry->scale, entry->scale, 1.0F));
+        if (timed == nullptr)
+            continue;
+        const int32_t whole = static_cast<int32_t>(timed->get_TimeLimit());
+        char text[32];
+        std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+        ZozezEngine::Transform* time = get_transform()->Find(Managed::NewString(kTimeTextName));
+        if (!ZozezEngine::IsAlive(time))
+            continue;
+        if (auto* label = time->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(label))
+            label->set_text(Managed::NewString(text));
+        ZozezEngine::Transform* shadow = time->Find(Managed::NewString(kTimeShadowName));
+        auto* shadowLabel = ZozezEngine::IsAlive(shadow) ? shadow->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+        if (ZozezEngine::IsAlive(shadowLabel))
+            shadowLabel->set_text(Managed::NewString(text));
+    }
+}
+
+void ObjectiveSlot::ShowCoins(bool shown, int32_t amount, bool detach)
+{
+    ZozezEngine::Transform* group = get_transform()->Find(Managed::NewString(kCoinGroupName));
+    if (!ZozezEngine::IsAlive(group))
+        return;
+    group->get_gameObject()->SetActive(shown);
+    if (shown)
+    {
+        for (int32_t n = 1; n <= kCoinMarks; ++n)
+        {
+            const std::string name = kCoinMarkPrefix + std::to_string(n);
+            ZozezEngine::Transform* mark = group->Find(Managed::NewString(name.c_str()));
+            if (ZozezEngine::IsAlive(mark))
+                mark->get_gameObject()->SetActive(n <= amount);
+        }
+    }
+    if (detach)
+        group->set_parent(get_transform()->get_parent());
 }

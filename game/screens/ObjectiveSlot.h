@@ -1,9 +1,13 @@
 #pragma once
 // ObjectiveSlot: an objective's slot on the result screens, with its alternate look and
 // its pulse: it grows by one scale unit per second for 0.2 s, swaps to the alternate look,
-// then shrinks back for 0.2 s without going below 1. Main thread.
+// then shrinks back for 0.2 s without going below 1. Show builds an objective's icons (and
+// a timed objective's limit as minutes:seconds); ShowCoins shows up to five coin marks.
+// Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
+
+class LevelChallenge;
 
 class ObjectiveSlot : public ZozezEngine::MonoBehaviour
 {
@@ -12,6 +16,16 @@ class ObjectiveSlot : public ZozezEngine::MonoBehaviour
 public:
     static constexpr const char* kAlternateLookName = "Alternate";
     static constexpr float kPulseSeconds = 0.2F;
+    static constexpr const char* kTimeTextName = "TimeText";
+    static constexpr const char* kTimeShadowName = "Shadow";
+    static constexpr const char* kCoinGroupName = "CoinMarks";
+    // Mark n is named this prefix and n, 1 to 5.
+    static constexpr const char* kCoinMarkPrefix = "Coin";
+    static constexpr int32_t kCoinMarks = 5;
+    // Icons whose shared material name starts with this get the first material, others the second.
+    static constexpr const char* kSharedIconPrefix = "IconShared";
+    static constexpr const char* kSharedIconMaterial = "Materials/ObjectiveIconShared";
+    static constexpr const char* kIconMaterial = "Materials/ObjectiveIcon";
 
     ZZ_FIELD(ZozezEngine::GameObject*, alternateLook);
     ZZ_FIELD(bool, pulsing);
@@ -28,4 +42,8 @@ public:
     ZZ_METHOD(StartPulse);
     void Update();
     ZZ_METHOD(Update);
+    void Show(LevelChallenge* objective);
+    ZZ_METHOD(Show);
+    void ShowCoins(bool shown, int32_t amount, bool detach);
+    ZZ_METHOD(ShowCoins);
 };

@@ -11,8 +11,12 @@
 #include "game/screens/EpisodeButton.h"
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/EpisodeSelection.h"
+#include "game/screens/FeatureGate.h"
 #include "game/screens/GatedContent.h"
+#include "game/screens/LevelHudWidgets.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
+#include "game/screens/LevelTimeDisplay.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/NamedLevelButton.h"
@@ -20,6 +24,7 @@
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/PartTray.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
 #include "game/screens/PromptDialog.h"
@@ -36,6 +41,20 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);
+    Managed::RegisterClass<ObjectiveIcon>(image);
+    Managed::RegisterClass<LevelChallenge>(image);
+    Managed::RegisterClass<TimedChallenge>(image);
+    Managed::RegisterClass<LevelTimeGoal>(image);
+    Managed::RegisterClass<LevelObjectiveSet>(image);
+    Managed::RegisterClass<LevelTimeDisplay>(image);
+    Managed::RegisterClass<CountdownDisplay>(image);
+    Managed::RegisterClass<ObjectivesPanel>(image);
+    Managed::RegisterClass<FeatureGateContext>(image);
+    Managed::RegisterClass<FeatureGate>(image);
+    Managed::RegisterClass<FeatureGatedObject>(image);
+    Managed::RegisterClass<GameEventButton>(image);
+    Managed::RegisterClass<CurrencyCounterWidget>(image);
+    Managed::RegisterClass<CollectibleCounter>(image);
     Managed::RegisterClass<PromptDialog>(image);
     Managed::RegisterClass<AutoLayoutRow>(image);
     Managed::RegisterClass<CoinFlyer>(image);

@@ -1,0 +1,259 @@
+#include "game/screens/FeatureGate.h"
+
+#include "game/core/contraption/Contraption.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/services/GameSettings.h"
+#include "game/services/GameplayRecorder.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <string>
+
+using ZozezEngine::IsAlive;
+
+namespace
+{
+constexpr int32_t kLocalStore = 1;
+
+bool Closing(int32_t state)
+{
+    return state == 12 || state == 19 || state == 14;
+}
+
+bool Finishing(int32_t state)
+{
+    return state == 12 || state == 19;
+}
+
+// Parts beyond the ones the level placed.
+int32_t CountAddedParts(Contraption* contraption)
+{
+    return contraption->get_Parts() != nullptr ? contraption->get_PlayerPartCount() : 0;
+}
+
+int32_t CountParts(Contraption* contraption)
+{
+    Contraption::PartList* parts = contraption->get_Parts();
+    return parts != nullptr ? parts->get_Count() : 0;
+}
+
+bool ProgressBool(System::String* key)
+{
+    return GameProgress::GetBool(key, false, kLocalStore, nullptr);
+}
+
+bool SettingFlag(bool (GameSettings::*flag)())
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return IsAlive(settings) && (settings->*flag)();
+}
+} // namespace
+
+void FeatureGate::Awake()
+{
+    Singleton<FeatureGate>::Awake();
+    count = kCount;
+    states = Managed::Array<bool>::New(count);
+    BuildTable();
+    listeners = Managed::Array<BoolHandler*>::New(count);
+}
+
+void FeatureGate::EnsureArrays()
+{
+    if (states == nullptr)
+    {
+        count = kCount;
+        states = Managed::Array<bool>::New(count);
+        listeners = Managed::Array<BoolHandler*>::New(count);
+    }
+}
+
+void FeatureGate::BuildTable()
+{
+    auto* fresh = Managed::New<FeatureGateContext>();
+    GameSettings* settings = GameSettings::get_Instance();
+    fresh->settingFlagD = IsAlive(settings) && settings->get_FlagD();
+    GameFlow* flow = GameFlow::get_Instance();
+    const std::string level = IsAlive(flow) ? Managed::ToUtf8(flow->get_CurrentLevelName()) : std::string();
+    fresh->levelFlagKey = Managed::NewString((level + kLevelFlagSuffix).c_str());
+    fresh->progressFlag = ProgressBool(Managed::NewString(kProgressFlagKey));
+    fresh->recordingSupported = GameplayRecorder::isSupported();
+    fresh->notDefaultVariant = BuildVariant::get_Current() == 0;
+    fresh->gate = this;
+    context = fresh;
+}
+
+void FeatureGate::Refresh()
+{
+    if (!IsAlive(levelManager))
+        levelManager = GameBehaviour::get_LevelManager();
+    EnsureArrays();
+    BuildTable();
+}
+
+bool FeatureGate::Evaluate(int32_t id)
+{
+    if (context == nullptr)
+        BuildTable();
+    LevelManager* level = IsAlive(levelManager) ? levelManager : nullptr;
+    const int32_t state = level != nullptr ? level->get_GameState() : 0;
+    Contraption* building = level != nullptr ? level->get_ContraptionProto() : nullptr;
+    Contraption* running = level != nullptr ? level->get_ContraptionRunning() : nullptr;
+    building = IsAlive(building) ? building : nullptr;
+    running = IsAlive(running) ? running : nullptr;
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+    switch (static_cast<FeatureGateId>(id))
+    {
+    case FeatureGateId::BuildingQueryA:
+        return building != nullptr && CountParts(building) > 0 && !Closing(state);
+    case FeatureGateId::RunningQueries:
+        return running != nullptr && running->get_IsRunning() && CountParts(running) > 1;
+    case FeatureGateId::Always3:
+    case FeatureGateId::Always7:
+    case FeatureGateId::Always9:
+    case FeatureGateId::Always10:
+    case FeatureGateId::Always11:
+    case FeatureGateId::Always12:
+        return true;
+    case FeatureGateId::StateNine:
+        return level != nullptr && state == 9;
+    case FeatureGateId::BuildingHasAddedParts:
+        return building != nullptr && CountAddedParts(building) > 0;
+    case FeatureGateId::LevelOption:
+        return set != nullptr && set->optionFlag && context->settingFlagD && !Closing(state) &&
+               !ProgressBool(context->levelFlagKey);
+    case FeatureGateId::OptionalTarget:
+        return set != nullptr && IsAlive(set->optionalTarget) && !Closing(state);
+    case FeatureGateId::Closing:
+        return level != nullptr && Finishing(state);
+    case FeatureGateId::AddedPartsNotClosing:
+        return building != nullptr && CountAddedParts(building) > 0 && !Closing(state);
+    case FeatureGateId::NotFinishing:
+        return level != nullptr && !Finishing(state);
+    case FeatureGateId::NotClosing:
+        return level != nullptr && !Closing(state);
+    case FeatureGateId::SettingFlagD:
+        return context->settingFlagD;
+    case FeatureGateId::ProgressFlag:
+        return context->progressFlag;
+    case FeatureGateId::LevelFlagOutsideFinish:
+        return level != nullptr && ProgressBool(context->levelFlagKey) && !Finishing(state);
+    case FeatureGateId::HasCollectibles:
+        return set != nullptr && set->hasCollectibles;
+    case FeatureGateId::CollectiblesNotClosing:
+        return set != nullptr && set->hasCollectibles && !Closing(state);
+    case FeatureGateId::RecordingSupported:
+        return context->recordingSupported;
+    case FeatureGateId::RecordingWithFlowFlag:
+    {
+        GameFlow* flow = GameFlow::get_Instance();
+        return context->recordingSupported && IsAlive(flow) && flow->get_HasRecording();
+    }
+    case FeatureGateId::RecordingActive:
+        return context->recordingSupported && GameplayRecorder::isRecording() && !GameplayRecorder::isPaused();
+    case FeatureGateId::NotDefaultVariant:
+        return context->notDefaultVariant;
+    case FeatureGateId::SettingFlagH:
+        return SettingFlag(&GameSettings::get_FlagH);
+    case FeatureGateId::SettingFlagG:
+        return SettingFlag(&GameSettings::get_FlagG);
+    case FeatureGateId::TextOptionA:
+        return SettingFlag(&GameSettings::IsTextOptionA);
+    case FeatureGateId::DefaultVariant:
+        return BuildVariant::get_Current() == 0;
+    default:
+        return false;
+    }
+}
+
+void FeatureGate::Subscribe(BoolHandler* callback, int32_t id)
+{
+    Refresh();
+    if (id < 0 || id >= count)
+        return;
+    BoolHandler*& entry = listeners->Data()[id];
+    HudEvents::Add(entry, callback);
+    const bool value = Evaluate(id);
+    states->Data()[id] = value;
+    HudEvents::Raise(callback, value);
+}
+
+void FeatureGate::Unsubscribe(BoolHandler* callback, int32_t id)
+{
+    if (listeners == nullptr || id < 0 || id >= count)
+        return;
+    HudEvents::Remove(listeners->Data()[id], callback);
+}
+
+void FeatureGate::Update()
+{
+    if (listeners == nullptr)
+        return;
+    if (!IsAlive(levelManager))
+        levelManager = GameBehaviour::get_LevelManager();
+    for (int32_t id = 1; id < count; ++id)
+    {
+        if (listeners->Data()[id] == nullptr)
+            continue;
+        const bool value = Evaluate(id);
+        if (value == states->Data()[id])
+            continue;
+        states->Data()[id] = value;
+        HudEvents::Raise(listeners->Data()[id], value);
+    }
+}
+
+void FeatureGatedObject::OnEnable()
+{
+    cachedRenderer = static_cast<ZozezEngine::Renderer*>(get_gameObject()->get_renderer());
+    cachedCollider = get_gameObject()->GetComponent<ZozezEngine::Collider>();
+    cachedTransform = get_transform();
+    if (FeatureGate::get_IsInstantiated())
+        FeatureGate::get_Instance()->Subscribe(HudEvents::Make<BoolHandler>(this, "SetVisible"), gateId);
+}
+
+void FeatureGatedObject::OnDisable()
+{
+    if (FeatureGate::get_IsInstantiated())
+        FeatureGate::get_Instance()->Unsubscribe(HudEvents::Make<BoolHandler>(this, "SetVisible"), gateId);
+}
+
+void FeatureGatedObject::Refresh()
+{
+    if (FeatureGate::get_IsInstantiated())
+        SetVisible(FeatureGate::get_Instance()->Evaluate(gateId));
+}
+
+void FeatureGatedObject::SetVisible(bool value)
+{
+    const bool visible = invert ? !value : value;
+    bool changed = false;
+    if (IsAlive(cachedRenderer) && cachedRenderer->get_enabled() != visible)
+    {
+        cachedRenderer->set_enabled(visible);
+        changed = true;
+    }
+    if (IsAlive(cachedCollider) && cachedCollider->get_enabled() != visible)
+    {
+        cachedCollider->set_enabled(visible);
+        changed = true;
+    }
+    if ((changed || !IsAlive(cachedRenderer)) && IsAlive(cachedTransform))
+    {
+        for (int32_t i = 0; i < cachedTransform->get_childCount(); ++i)
+        {
+            auto* child = static_cast<ZozezEngine::Renderer*>(cachedTransform->GetChild(i)->get_gameObject()->get_renderer());
+            if (IsAlive(child) && child->get_enabled() != visible)
+                child->set_enabled(visible);
+        }
+    }
+    if (!visible && deactivateWhenHidden)
+        get_gameObject()->SetActive(false);
+}

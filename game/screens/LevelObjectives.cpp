@@ -1,0 +1,50 @@
+#include "game/screens/LevelObjectives.h"
+
+#include "game/levels/LevelManager.h"
+#include "managed/engine/GameObject.h"
+
+ObjectiveIcon* ObjectiveIcon::New(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, float scale)
+{
+    auto* icon = Managed::New<ObjectiveIcon>();
+    icon->prefab = prefab;
+    icon->position = position;
+    icon->scale = scale;
+    return icon;
+}
+
+LevelChallenge::IconList* LevelChallenge::get_Icons()
+{
+    if (icons == nullptr)
+        icons = IconList::New();
+    return icons;
+}
+
+LevelTimeGoal* LevelTimeGoal::New(float tier0, float tier1)
+{
+    auto* goal = Managed::New<LevelTimeGoal>();
+    goal->tierTarget0 = tier0;
+    goal->tierTarget1 = tier1;
+    return goal;
+}
+
+float LevelTimeGoal::GetTarget(int32_t tier)
+{
+    if (tier == 0)
+        return tierTarget0;
+    return tier == 1 ? tierTarget1 : -1.0F;
+}
+
+LevelObjectiveSet* LevelObjectiveSet::Of(LevelManager* level)
+{
+    if (!ZozezEngine::IsAlive(level))
+        return nullptr;
+    auto* set = level->get_gameObject()->GetComponent<LevelObjectiveSet>();
+    return ZozezEngine::IsAlive(set) ? set : nullptr;
+}
+
+LevelObjectiveSet::ObjectiveList* LevelObjectiveSet::get_Objectives()
+{
+    if (objectives == nullptr)
+        objectives = ObjectiveList::New();
+    return objectives;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The level's objectives and time values the in-level screens read. LevelChallenge is one
+// objective (the screens call it LevelObjective): its kind, its number (0 is completing the
+// level), the icons that picture it and the object that explains it; TimedChallenge adds a
+// time limit. LevelObjectiveSet sits beside the level manager and holds the extra
+// objectives, the time goal and limit, and the flags the screens and the feature gate
+// follow. Main thread.
+
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Vector3.h"
+#include "platform/runtime/List.h"
+
+class LevelManager;
+
+// One icon of an objective: a prefab placed at a local position with a uniform scale.
+class ObjectiveIcon : public System::Object
+{
+    ZZ_CLASS_EX(ObjectiveIcon, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD(ZozezEngine::Vector3, position);
+    ZZ_FIELD(float, scale);
+    ZZ_FIELD(ZozezEngine::GameObject*, prefab);
+
+    static ObjectiveIcon* New(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, float scale);
+};
+
+class LevelChallenge : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelChallenge, ZozezEngine::MonoBehaviour);
+
+public:
+    using IconList = System::Collections::Generic::List<ObjectiveIcon*>;
+
+    ZZ_FIELD(int32_t, kind);
+    ZZ_FIELD(int32_t, id);
+    ZZ_FIELD(IconList*, icons);
+    ZZ_FIELD(ZozezEngine::GameObject*, information);
+
+    int32_t get_Id() { return id; }
+    ZZ_METHOD(get_Id);
+    ZozezEngine::GameObject* get_Information() { return information; }
+    ZZ_METHOD(get_Information);
+    // The icons, made empty on first use.
+    IconList* get_Icons();
+    ZZ_METHOD(get_Icons);
+};
+using LevelObjective = LevelChallenge;
+
+class TimedChallenge : public LevelChallenge
+{
+    ZZ_CLASS(TimedChallenge, LevelChallenge);
+
+public:
+    ZZ_FIELD(float, limit);
+
+    float get_TimeLimit() { return limit; }
+    ZZ_METHOD(get_TimeLimit);
+};
+
+// The target times of the goal tiers 0 and 1.
+class LevelTimeGoal : public System::Object
+{
+    ZZ_CLASS_EX(LevelTimeGoal, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD(float, tierTarget0);
+    ZZ_FIELD(float, tierTarget1);
+
+    static LevelTimeGoal* New(float tier0, float tier1);
+    // Tier 0 or 1 gives its target; any other tier -1.
+    float GetTarget(int32_t tier);
+    ZZ_METHOD(GetTarget);
+};
+
+class LevelObjectiveSet : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelObjectiveSet, ZozezEngine::MonoBehaviour);
+
+public:
+    using ObjectiveList = System::Collections::Generic::List<LevelChallenge*>;
+
+    ZZ_FIELD(ObjectiveList*, objectives);
+    ZZ_FIELD(LevelTimeGoal*, timeGoal);
+    // Seconds the level gives; 0 is no limit.
+    ZZ_FIELD(float, timeLimit);
+    // The start value of a level timer object's own countdown.
+    ZZ_FIELD(float, timerStart);
+    ZZ_FIELD(bool, timeChallenge);
+    ZZ_FIELD(bool, objectivesSuppressed);
+    ZZ_FIELD(ZozezEngine::GameObject*, informationTarget);
+    ZZ_FIELD(bool, optionFlag);
+    ZZ_FIELD(ZozezEngine::Object*, optionalTarget);
+    ZZ_FIELD(bool, hasCollectibles);
+
+    // The set on the level manager's object, or empty (no manager, or none placed).
+    static LevelObjectiveSet* Of(LevelManager* level);
+    ObjectiveList* get_Objectives();
+    ZZ_METHOD(get_Objectives);
+};

@@ -1,0 +1,143 @@
+#include "game/screens/ObjectivesPanel.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/screens/ObjectiveSlot.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/Strings.h"
+
+#include <cstdlib>
+#include <string>
+
+using ZozezEngine::IsAlive;
+
+namespace
+{
+System::String* LevelName()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    return IsAlive(flow) ? flow->get_CurrentLevelName() : Managed::NewString("");
+}
+} // namespace
+
+bool ObjectivesPanel::RewardPaid(int32_t id)
+{
+    return GameProgress::IsIndexedEntryTwo(LevelName(), id);
+}
+
+bool ObjectivesPanel::Achieved(int32_t id)
+{
+    return GameProgress::HasIndexedEntry(LevelName(), id);
+}
+
+ZozezEngine::Transform* ObjectivesPanel::SlotGroup()
+{
+    ZozezEngine::Transform* group = get_transform()->Find(Managed::NewString(kSlotGroupName));
+    return IsAlive(group) ? group : nullptr;
+}
+
+void ObjectivesPanel::FindSlots()
+{
+    ZozezEngine::Transform* group = SlotGroup();
+    auto slotNamed = [group](const char* name) -> ObjectiveSlot* {
+        ZozezEngine::Transform* child = group != nullptr ? group->Find(Managed::NewString(name)) : nullptr;
+        return IsAlive(child) ? child->get_gameObject()->GetComponent<ObjectiveSlot>() : nullptr;
+    };
+    completionSlot = slotNamed(kCompletionSlotName);
+    firstSlot = slotNamed(kFirstSlotName);
+    secondSlot = slotNamed(kSecondSlotName);
+}
+
+bool ObjectivesPanel::Suppressed()
+{
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
+    return set != nullptr && set->objectivesSuppressed;
+}
+
+LevelChallenge* ObjectivesPanel::Extra(int32_t index)
+{
+    return objectives != nullptr && index < objectives->get_Count() ? objectives->get_Item(index) : nullptr;
+}
+
+void ObjectivesPanel::Start()
+{
+    ZozezEngine::Transform* group = SlotGroup();
+    if (Suppressed())
+    {
+        if (group != nullptr)
+            group->get_gameObject()->SetActive(false);
+        return;
+    }
+    FindSlots();
+    if (objectives != nullptr && objectives->get_Count() > 1 && !Achieved(objectives->get_Item(0)->get_Id()) &&
+        Achieved(objectives->get_Item(1)->get_Id()))
+    {
+        LevelChallenge* first = objectives->get_Item(0);
+        objectives->get_Item(0) = objectives->get_Item(1);
+        objectives->get_Item(1) = first;
+    }
+    const struct
+    {
+        ObjectiveSlot* slot;
+        LevelChallenge* objective;
+    } slots[] = {{completionSlot, completionObjective}, {firstSlot, Extra(0)}, {secondSlot, Extra(1)}};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!IsAlive(slots[i].slot))
+            continue;
+        const int32_t id = i == 0 ? 0 : (slots[i].objective != nullptr ? slots[i].objective->get_Id() : -1);
+        slots[i].slot->ShowCoins(id >= 0 && !RewardPaid(id), 1, false);
+    }
+    if (IsAlive(completionSlot) && GameProgress::IsNameMarkedB(LevelName()))
+        completionSlot->ShowAlternate();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!IsAlive(slots[i].slot) || slots[i].objective == nullptr)
+            continue;
+        slots[i].slot->Show(slots[i].objective);
+        if (i > 0 && Achieved(slots[i].objective->get_Id()))
+            slots[i].slot->ShowAlternate();
+    }
+}
+
+void ObjectivesPanel::HideIfSuppressed()
+{
+    if (!Suppressed())
+        return;
+    if (ZozezEngine::Transform* group = SlotGroup(); group != nullptr)
+        group->get_gameObject()->SetActive(false);
+    RefreshExtraObjectives();
+}
+
+void ObjectivesPanel::RefreshExtraObjectives()
+{
+    if (Suppressed())
+        return;
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
+    if (set == nullptr)
+        return;
+    objectives = set->get_Objectives();
+    FindSlots();
+    if (IsAlive(firstSlot) && Extra(0) != nullptr)
+        firstSlot->Show(Extra(0));
+    if (IsAlive(secondSlot) && Extra(1) != nullptr)
+        secondSlot->Show(Extra(1));
+}
+
+void ObjectivesPanel::ShowObjectiveInfo(System::String* star)
+{
+    const std::string text = Managed::ToUtf8(star);
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == nullptr || *end != '\0')
+        Managed::RaiseStandard(Managed::StandardException::Argument, "ObjectivesPanel: the star number is not a number");
+    LevelChallenge* objective = number == 2 ? Extra(0) : number == 3 ? Extra(1) : completionObjective;
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
+    if (set != nullptr)
+        set->informationTarget = objective != nullptr ? objective->get_Information() : nullptr;
+    EventDispatcher<GameEvent>::Send(GameEvent(kOpenInformationEvent));
+}

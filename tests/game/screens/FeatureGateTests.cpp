@@ -1,0 +1,145 @@
+// The feature gate's conditions without a level or contraption, its first value and change
+// notifications, and the gated object's renderer, collider and children.
+
+#include "game/levels/LevelManager.h"
+#include "game/screens/FeatureGate.h"
+#include "game/screens/LevelObjectives.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace FeatureGateTests
+{
+using namespace ZozezEngine;
+
+class FeatureGateTest : public ScreenTests::ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        FeatureGate::instance = nullptr;
+        m_Gate = Make("gate")->AddComponent<FeatureGate>();
+    }
+    void TearDown() override
+    {
+        FeatureGate::instance = nullptr;
+        ScreenTest::TearDown();
+    }
+
+    FeatureGatedObject* Gated(int32_t id, bool invert, bool renderer)
+    {
+        GameObject* object = Make("gated");
+        object->SetActive(false);
+        if (renderer)
+            object->AddComponent<MeshRenderer>();
+        auto* gated = object->AddComponent<FeatureGatedObject>();
+        gated->gateId = id;
+        gated->invert = invert;
+        return gated;
+    }
+
+    static bool Shown(GameObject* object) { return static_cast<ZozezEngine::Renderer*>(object->get_renderer())->get_enabled(); }
+
+    FeatureGate* m_Gate = nullptr;
+};
+
+TEST_F(FeatureGateTest, ConditionsOnTheLevelOrAContraptionAreFalseWithoutThem)
+{
+    const int32_t levelIds[] = {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 22, 23, 24};
+    const int32_t neverIds[] = {0, 6, 8, 13};
+    const int32_t alwaysIds[] = {3, 7, 9, 10, 11, 12};
+    m_Gate->Refresh();
+    ASSERT_EQ(33, m_Gate->count);
+    for (int32_t id : levelIds)
+        EXPECT_FALSE(m_Gate->Evaluate(id)) << "no level manager, id " << id;
+    for (int32_t id : neverIds)
+        EXPECT_FALSE(m_Gate->Evaluate(id)) << id;
+    for (int32_t id : alwaysIds)
+        EXPECT_TRUE(m_Gate->Evaluate(id)) << id;
+    EXPECT_FALSE(m_Gate->Evaluate(27)) << "no recording on this platform";
+
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    set->hasCollectibles = true;
+    m_Gate->levelManager = nullptr;
+    m_Gate->Refresh();
+    level->gameState = 5;
+    for (int32_t id : {1, 2, 5, 17})
+        EXPECT_FALSE(m_Gate->Evaluate(id)) << "no contraption, id " << id;
+    const struct
+    {
+        int32_t state;
+        bool closing16, notFinishing18, notClosing19, nine4, collectibles24;
+    } states[] = {{5, false, true, true, false, true},
+                  {9, false, true, true, true, true},
+                  {12, true, false, false, false, false},
+                  {19, true, false, false, false, false},
+                  {14, false, true, false, false, false}};
+    for (const auto& s : states)
+    {
+        level->gameState = s.state;
+        EXPECT_EQ(s.closing16, m_Gate->Evaluate(16)) << s.state;
+        EXPECT_EQ(s.notFinishing18, m_Gate->Evaluate(18)) << s.state;
+        EXPECT_EQ(s.notClosing19, m_Gate->Evaluate(19)) << s.state;
+        EXPECT_EQ(s.nine4, m_Gate->Evaluate(4)) << s.state;
+        EXPECT_TRUE(m_Gate->Evaluate(23)) << s.state;
+        EXPECT_EQ(s.collectibles24, m_Gate->Evaluate(24)) << s.state;
+    }
+}
+
+TEST_F(FeatureGateTest, ObjectsHearTheFirstValueAtOnceAndThenOnlyChanges)
+{
+    FeatureGatedObject* always = Gated(3, false, true);
+    static_cast<ZozezEngine::Renderer*>(always->get_gameObject()->get_renderer())->set_enabled(false);
+    always->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(Shown(always->get_gameObject())) << "told at subscription";
+    static_cast<ZozezEngine::Renderer*>(always->get_gameObject()->get_renderer())->set_enabled(false);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(Shown(always->get_gameObject())) << "no change: not told again";
+
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->gameState = 5;
+    FeatureGatedObject* inverted = Gated(16, true, true);
+    FeatureGatedObject* plain = Gated(16, false, false);
+    GameObject* child = Make("child");
+    child->AddComponent<MeshRenderer>();
+    child->get_transform()->set_parent(plain->get_transform());
+    plain->deactivateWhenHidden = false;
+    FeatureGatedObject* leaving = Gated(18, false, true);
+    leaving->deactivateWhenHidden = true;
+    for (FeatureGatedObject* object : {inverted, plain, leaving})
+        object->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(Shown(inverted->get_gameObject()));
+    EXPECT_FALSE(Shown(child)) << "no own renderer: the children follow";
+    EXPECT_TRUE(leaving->get_gameObject()->get_activeSelf());
+
+    level->gameState = 12;
+    RunGameFrame(0.02);
+    EXPECT_FALSE(Shown(inverted->get_gameObject()));
+    EXPECT_TRUE(Shown(child));
+    EXPECT_FALSE(leaving->get_gameObject()->get_activeSelf()) << "hidden and switched off";
+
+    level->gameState = 6;
+    RunGameFrame(0.02);
+    EXPECT_TRUE(Shown(inverted->get_gameObject()));
+    EXPECT_FALSE(Shown(child));
+    EXPECT_FALSE(leaving->get_gameObject()->get_activeSelf()) << "stays off";
+}
+
+TEST_F(FeatureGateTest, WithoutAGateObjectsKeepTheirLook)
+{
+    FeatureGate::instance = nullptr;
+    ZozezEngine::Object::DestroyImmediate(m_Gate->get_gameObject(), false);
+    FeatureGatedObject* gated = Gated(6, false, true);
+    gated->get_gameObject()->SetActive(true);
+    gated->Refresh();
+    EXPECT_TRUE(Shown(gated->get_gameObject()));
+}
+} // namespace FeatureGateTests

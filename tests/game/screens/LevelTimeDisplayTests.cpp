@@ -1,0 +1,183 @@
+// The level time and goal display and the countdown display: the text formats, the goal
+// tiers and the countdown's sign, colour and refresh interval.
+
+#include "game/core/EventDispatcher.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/LevelTimeDisplay.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+
+#include <string>
+
+namespace LevelTimeDisplayTests
+{
+using namespace ZozezEngine;
+
+class LevelTimeDisplayTest : public GameTest
+{
+protected:
+    void SetUp() override { StartScreensTestPlayer(); }
+
+    // A child of parent holding a text label with a renderer.
+    TextMesh* Label(GameObject* parent, const char* name)
+    {
+        GameObject* object = Make(name);
+        object->AddComponent<MeshRenderer>();
+        object->get_transform()->set_parent(parent->get_transform());
+        return object->AddComponent<TextMesh>();
+    }
+
+    GameObject* Child(GameObject* parent, const char* name)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_parent(parent->get_transform());
+        return object;
+    }
+
+    LevelTimeDisplay* TimeDisplay()
+    {
+        GameObject* object = Make("time display");
+        object->SetActive(false);
+        GameObject* time = Child(object, LevelTimeDisplay::kTimeRootName);
+        Label(time, LevelTimeDisplay::kLabelName);
+        Label(time, LevelTimeDisplay::kShadowName);
+        GameObject* goal = Child(object, LevelTimeDisplay::kGoalRootName);
+        Label(goal, LevelTimeDisplay::kLabelName);
+        Label(goal, LevelTimeDisplay::kShadowName);
+        Child(object, LevelTimeDisplay::kGoalExtraName);
+        auto* display = object->AddComponent<LevelTimeDisplay>();
+        display->tierColors = Managed::Array<Color>::New(3);
+        display->tierColors->Data()[0] = Color(0.0F, 1.0F, 0.0F, 1.0F);
+        display->tierColors->Data()[1] = Color(1.0F, 1.0F, 0.0F, 1.0F);
+        display->tierColors->Data()[2] = Color(1.0F, 0.0F, 0.0F, 1.0F);
+        object->SetActive(true);
+        return display;
+    }
+
+    CountdownDisplay* Countdown()
+    {
+        GameObject* object = Make("countdown");
+        object->SetActive(false);
+        GameObject* root = Child(object, CountdownDisplay::kRootName);
+        Label(root, CountdownDisplay::kLabelName);
+        Label(root, CountdownDisplay::kShadowName);
+        auto* display = object->AddComponent<CountdownDisplay>();
+        object->SetActive(true);
+        return display;
+    }
+
+    static std::string Text(TextMesh* label) { return Managed::ToUtf8(label->get_text()); }
+    static Color LabelColor(TextMesh* label)
+    {
+        return static_cast<Renderer*>(label->get_gameObject()->get_renderer())->get_material()->get_color();
+    }
+};
+
+TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsAtAnHour)
+{
+    const struct
+    {
+        float seconds;
+        const char* text;
+    } cases[] = {{75.456F, "01:15:45"}, {5000.0F, "59:59:99"}, {0.0F, "00:00:00"}, {59.999F, "00:59:99"}, {60.0F, "01:00:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
+}
+
+TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondTheLast)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->set_RunTime(30.0F);
+    LevelTimeDisplay* display = TimeDisplay();
+    GameObject* extra = display->goalExtra;
+
+    display->timeGoal = LevelTimeGoal::New(30.0F, 75.0F);
+    display->UpdateGoal();
+    EXPECT_EQ("00:30:00", Text(display->goalLabel)) << "exactly the tier-0 target is still tier 0";
+    EXPECT_EQ(1.0F, LabelColor(display->goalLabel).g);
+    EXPECT_EQ(0.0F, LabelColor(display->goalLabel).r);
+
+    display->timeGoal = LevelTimeGoal::New(29.0F, 75.456F);
+    display->UpdateGoal();
+    EXPECT_EQ("01:15:45", Text(display->goalLabel));
+    EXPECT_EQ("01:15:45", Text(display->goalShadowLabel));
+    EXPECT_EQ(1.0F, LabelColor(display->goalLabel).r) << "tier 1 colour";
+    EXPECT_TRUE(extra->get_activeSelf());
+
+    display->timeGoal = LevelTimeGoal::New(10.0F, 29.99F);
+    display->UpdateGoal();
+    EXPECT_EQ("", Text(display->goalLabel));
+    EXPECT_EQ(0.0F, LabelColor(display->goalLabel).g) << "tier 2 colour";
+    EXPECT_FALSE(extra->get_activeSelf());
+
+    // The same target is not drawn again; the running time is written each frame.
+    display->goalLabel->set_text(Managed::NewString("kept"));
+    display->running = true;
+    level->set_RunTime(75.456F);
+    RunGameFrame(0.02);
+    EXPECT_EQ("kept", Text(display->goalLabel));
+    EXPECT_EQ("01:15:45", Text(display->timeLabel));
+    EXPECT_EQ("01:15:45", Text(display->timeShadowLabel));
+}
+
+TEST_F(LevelTimeDisplayTest, TheCountdownShowsSignColourAndClamp)
+{
+    CountdownDisplay* countdown = Countdown();
+    const struct
+    {
+        float seconds;
+        const char* text;
+        bool reddish;
+    } cases[] = {{-0.5F, "-00:50", true}, {12.345F, "12:34", false}, {-3.0F, "-03:00", true},
+                 {150.0F, "99:99", false}, {-150.0F, "-99:99", true}, {0.0F, "00:00", false}};
+    for (const auto& c : cases)
+    {
+        countdown->Show(c.seconds);
+        EXPECT_EQ(c.text, Text(countdown->label)) << c.seconds;
+        EXPECT_EQ(c.text, Text(countdown->shadowLabel)) << c.seconds;
+        EXPECT_EQ(c.reddish, countdown->isNegative) << c.seconds;
+        EXPECT_NEAR(c.reddish ? 0.4F : 1.0F, LabelColor(countdown->label).g, 1e-6F) << c.seconds;
+    }
+}
+
+TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMostEvery30Milliseconds)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    set->timeLimit = 10.0F;
+    RunGameFrame(0.1);
+
+    CountdownDisplay* countdown = Countdown();
+    RunGameFrame(0.1);
+    EXPECT_TRUE(countdown->root->get_activeSelf());
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 2));
+    ASSERT_TRUE(countdown->running);
+
+    level->set_RunTime(4.0F);
+    RunGameFrame(0.1);
+    EXPECT_EQ("06:00", Text(countdown->label));
+    level->set_RunTime(12.5F);
+    RunGameFrame(0.02);
+    EXPECT_EQ("06:00", Text(countdown->label)) << "0.02 s later: not refreshed";
+    RunGameFrame(0.02);
+    EXPECT_EQ("-02:50", Text(countdown->label));
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(5, 6));
+    level->set_RunTime(1.0F);
+    RunGameFrame(0.1);
+    EXPECT_EQ("-02:50", Text(countdown->label)) << "not running: kept";
+
+    set->timeLimit = 0.0F;
+    CountdownDisplay* hidden = Countdown();
+    RunGameFrame(0.1);
+    EXPECT_FALSE(hidden->root->get_activeSelf()) << "no limit: hidden";
+}
+} // namespace LevelTimeDisplayTests

@@ -1,0 +1,189 @@
+// The objective slot's icons, time text and coin marks, and the in-level objectives panel.
+
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include <string>
+
+namespace ObjectivesPanelTests
+{
+using namespace ZozezEngine;
+
+class ObjectivesPanelTest : public ScreenTests::ScreenTest
+{
+protected:
+
+    GameObject* Child(GameObject* parent, const char* name)
+    {
+        GameObject* object = Make(name);
+        if (parent != nullptr)
+            object->get_transform()->set_parent(parent->get_transform());
+        return object;
+    }
+
+    // A slot with its alternate look, a time text with its shadow, and (optionally) a
+    // coin-mark group with marks 1 to 5.
+    ObjectiveSlot* Slot(GameObject* parent, const char* name, bool coins)
+    {
+        GameObject* object = Child(parent, name);
+        object->AddComponent<MeshRenderer>();
+        Child(object, ObjectiveSlot::kAlternateLookName)->AddComponent<MeshRenderer>();
+        GameObject* time = Child(object, ObjectiveSlot::kTimeTextName);
+        time->AddComponent<TextMesh>()->set_text(Managed::NewString("unset"));
+        Child(time, ObjectiveSlot::kTimeShadowName)->AddComponent<TextMesh>()->set_text(Managed::NewString("unset"));
+        if (coins)
+        {
+            GameObject* group = Child(object, ObjectiveSlot::kCoinGroupName);
+            for (int n = 1; n <= 5; ++n)
+                Child(group, (ObjectiveSlot::kCoinMarkPrefix + std::to_string(n)).c_str());
+        }
+        return object->AddComponent<ObjectiveSlot>();
+    }
+
+    template <class T> T* Objective(int32_t id, int icons)
+    {
+        auto* objective = Make("objective")->AddComponent<T>();
+        objective->id = id;
+        GameObject* prefab = Make("icon prefab");
+        prefab->AddComponent<MeshRenderer>();
+        for (int i = 0; i < icons; ++i)
+            objective->get_Icons()->Add(ObjectiveIcon::New(prefab, Vector3(static_cast<float>(i), 2.0F, 0.0F), 0.5F));
+        return objective;
+    }
+
+    static std::string TimeText(ObjectiveSlot* slot, bool shadow)
+    {
+        Transform* time = slot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kTimeTextName));
+        if (shadow)
+            time = time->Find(Managed::NewString(ObjectiveSlot::kTimeShadowName));
+        return Managed::ToUtf8(time->get_gameObject()->GetComponent<TextMesh>()->get_text());
+    }
+
+    static std::string Marks(Transform* group)
+    {
+        std::string shown;
+        for (int n = 1; n <= 5; ++n)
+            shown += group->Find(Managed::NewString((ObjectiveSlot::kCoinMarkPrefix + std::to_string(n)).c_str()))
+                             ->get_gameObject()
+                             ->get_activeSelf()
+                         ? '1'
+                         : '0';
+        return shown;
+    }
+
+    static bool AlternateShown(ObjectiveSlot* slot)
+    {
+        return static_cast<ZozezEngine::Renderer*>(slot->alternateLook->get_renderer())->get_enabled();
+    }
+};
+
+TEST_F(ObjectivesPanelTest, ShowCoinsShowsMarksUpToTheAmountAndCanDetachTheGroup)
+{
+    GameObject* holder = Make("holder");
+    ObjectiveSlot* slot = Slot(holder, "slot", true);
+    Transform* group = slot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName));
+    const struct
+    {
+        int32_t amount;
+        const char* marks;
+    } cases[] = {{0, "00000"}, {3, "11100"}, {5, "11111"}, {9, "11111"}};
+    for (const auto& c : cases)
+    {
+        slot->ShowCoins(true, c.amount, false);
+        EXPECT_TRUE(group->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.marks, Marks(group)) << c.amount;
+    }
+    slot->ShowCoins(false, 2, false);
+    EXPECT_FALSE(group->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("11111", Marks(group)) << "hidden: the marks are left";
+
+    slot->ShowCoins(true, 1, true);
+    EXPECT_EQ(holder->get_transform(), group->get_parent()) << "detached to the slot's parent";
+
+    ObjectiveSlot* bare = Slot(holder, "bare", false);
+    const int32_t children = holder->get_transform()->get_childCount();
+    bare->ShowCoins(true, 3, true);
+    EXPECT_EQ(children, holder->get_transform()->get_childCount()) << "no group: nothing moves";
+}
+
+TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSeconds)
+{
+    ObjectiveSlot* slot = Slot(nullptr, "slot", true);
+    const int32_t before = slot->get_transform()->get_childCount();
+    auto* timed = Objective<TimedChallenge>(1, 2);
+    timed->limit = 75.0F;
+    slot->Show(timed);
+    ASSERT_EQ(before + 2, slot->get_transform()->get_childCount());
+    Transform* second = slot->get_transform()->GetChild(before + 1);
+    EXPECT_EQ(1.0F, second->get_localPosition().x);
+    EXPECT_EQ(2.0F, second->get_localPosition().y);
+    EXPECT_EQ(0.5F, second->get_localScale().x);
+    EXPECT_EQ(1.0F, second->get_localScale().z);
+    EXPECT_EQ("1:15", TimeText(slot, false));
+    EXPECT_EQ("1:15", TimeText(slot, true));
+
+    ObjectiveSlot* empty = Slot(nullptr, "empty slot", true);
+    const int32_t emptyBefore = empty->get_transform()->get_childCount();
+    auto* noIcons = Objective<TimedChallenge>(2, 0);
+    noIcons->limit = 30.0F;
+    empty->Show(noIcons);
+    EXPECT_EQ(emptyBefore, empty->get_transform()->get_childCount());
+    EXPECT_EQ("unset", TimeText(empty, false)) << "no icons: the time text is left";
+}
+
+TEST_F(ObjectivesPanelTest, AnAchievedSecondObjectiveIsListedFirstAndMissingExtrasLeaveSlotsEmpty)
+{
+    const int32_t firstId = 71;
+    const int32_t secondId = 72;
+    GameProgress::SetIndexedEntry(GameFlow::get_Instance()->get_CurrentLevelName(), secondId);
+
+    GameObject* panelObject = Make("panel");
+    panelObject->SetActive(false);
+    GameObject* group = Child(panelObject, ObjectivesPanel::kSlotGroupName);
+    Slot(group, ObjectivesPanel::kCompletionSlotName, true);
+    Slot(group, ObjectivesPanel::kFirstSlotName, true);
+    Slot(group, ObjectivesPanel::kSecondSlotName, true);
+    auto* panel = panelObject->AddComponent<ObjectivesPanel>();
+    LevelChallenge* first = Objective<LevelChallenge>(firstId, 1);
+    LevelChallenge* second = Objective<LevelChallenge>(secondId, 1);
+    panel->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
+    panel->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
+    panel->objectives->Add(first);
+    panel->objectives->Add(second);
+    panelObject->SetActive(true);
+    RunGameFrame(0.02);
+
+    ASSERT_EQ(2, panel->objectives->get_Count());
+    EXPECT_EQ(second, panel->objectives->get_Item(0));
+    EXPECT_EQ(first, panel->objectives->get_Item(1));
+    EXPECT_TRUE(AlternateShown(panel->firstSlot)) << "the achieved one, first";
+    EXPECT_FALSE(AlternateShown(panel->secondSlot));
+
+    // One extra objective: the second slot stays empty.
+    GameObject* lone = Make("lone panel");
+    lone->SetActive(false);
+    GameObject* loneGroup = Child(lone, ObjectivesPanel::kSlotGroupName);
+    Slot(loneGroup, ObjectivesPanel::kCompletionSlotName, true);
+    Slot(loneGroup, ObjectivesPanel::kFirstSlotName, true);
+    ObjectiveSlot* emptySlot = Slot(loneGroup, ObjectivesPanel::kSecondSlotName, true);
+    const int32_t emptyChildren = emptySlot->get_transform()->get_childCount();
+    auto* lonePanel = lone->AddComponent<ObjectivesPanel>();
+    lonePanel->set_CompletionObjective(Objective<LevelChallenge>(0, 1));
+    lonePanel->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
+    lonePanel->objectives->Add(Objective<LevelChallenge>(firstId, 1));
+    lone->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_EQ(emptyChildren, emptySlot->get_transform()->get_childCount());
+    EXPECT_FALSE(emptySlot->get_transform()->Find(Managed::NewString(ObjectiveSlot::kCoinGroupName))->get_gameObject()->get_activeSelf());
+}
+} // namespace ObjectivesPanelTests
