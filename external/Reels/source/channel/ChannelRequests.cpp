@@ -9,7 +9,7 @@
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "Basalt/source/pf/Locale.h"
 #include "Basalt/source/util/JSON.h"
-#include "source/talmor/ads/AdsPlatform.h"
+#include "external/Reels/source/channel/ChannelPlatform.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
@@ -143,7 +143,7 @@ void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const Front
     start([shared = m_Shared, identity = m_Identity, base, groupId, onSuccess, onFailure] {
         try
         {
-            const std::string url = base + "&bundleId=" + bml::percentEncode(bml::ads::platform::getBundleIdentifier()) +
+            const std::string url = base + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) +
                                     "&groupId=" + bml::percentEncode(groupId);
             const std::string token = identity->acquireAccessToken(0);
             deliver(shared, [onSuccess, url, token] {

@@ -1,5 +1,6 @@
 // Promotion elements laid out for a screen: resolution, sizes, positions and addresses.
 
+#include "external/Reels/source/channel/ChannelPlatform.h"
 #include "external/Reels/source/channel/ChannelPromoLayout.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,23 @@ TEST(ChannelPromoLayoutTest, RedirectWinsAndReAddingDoesNotDivideAgain)
     EXPECT_EQ(101, record.x);
 }
 
+} // namespace
+
+namespace
+{
+TEST(ChannelPlatformTest, VersionTestAndScreenPixels)
+{
+    EXPECT_TRUE(channel::isSystemVersionBelow6("5.1.1"));
+    EXPECT_FALSE(channel::isSystemVersionBelow6("6.0"));
+    EXPECT_TRUE(channel::isSystemVersionBelow6("x"));
+
+    const auto landscape = channel::screenSizeInPixels(320, 568, 2, 3); // bounds taller than wide
+    EXPECT_EQ(1136, landscape.width);
+    EXPECT_EQ(640, landscape.height);
+    const auto portrait = channel::screenSizeInPixels(320, 568, 2, 1);
+    EXPECT_EQ(640, portrait.width);
+    const auto rounded = channel::screenSizeInPixels(100.3f, 50.2f, 1.5f, 1);
+    EXPECT_EQ(150, rounded.width); // 150.45 + 0.5, rounded down
+    EXPECT_EQ(75, rounded.height);
+}
 } // namespace
