@@ -1,0 +1,60 @@
+#include "external/Reels/source/channel/ChannelAdsManager.h"
+
+#include "source/talmor/ads/Ads.h"
+#include "source/talmor/core/Exception.h"
+
+namespace channel
+{
+
+ChannelAdsManager::ChannelAdsManager(bml::Identity* identity, ChannelAdsManagerListener* listener)
+    : m_Listener(listener)
+{
+    if (!identity)
+        return;
+    try
+    {
+        m_Ads = std::make_unique<bml::Ads>(identity);
+        m_Ads->setStateCallback([this](const std::string& placement, bml::Ads::State state) {
+            onAdStateChanged(placement, static_cast<int>(state));
+        });
+    }
+    catch (const bml::Exception&)
+    {
+    }
+}
+
+ChannelAdsManager::~ChannelAdsManager() = default;
+
+void ChannelAdsManager::createAd(const std::string& placement)
+{
+    if (m_Ads)
+        m_Ads->load(placement);
+}
+
+int ChannelAdsManager::showAd(const std::string& placement) { return m_Ads ? m_Ads->show(placement) : 0; }
+
+void ChannelAdsManager::setTargetingParams(const std::string& placement, const Parameters& parameters)
+{
+    if (m_Ads)
+        m_Ads->setPlacementParameters(placement, parameters);
+}
+
+void ChannelAdsManager::setPlacementParams(const std::string& placement, const Parameters& parameters)
+{
+    if (m_Ads)
+        m_Ads->setTrackingParameters(placement, parameters);
+}
+
+void ChannelAdsManager::refreshAd(const std::string& placement)
+{
+    if (m_Ads)
+        m_Ads->refresh(placement);
+}
+
+void ChannelAdsManager::onAdStateChanged(const std::string& placement, int state)
+{
+    if (state == 0 && m_Listener)
+        m_Listener->onAdClosed(placement);
+}
+
+} // namespace channel

@@ -1,0 +1,87 @@
+#pragma once
+// The channel's switches and addresses read from the SDK configuration, and the parameters
+// of the current opening. Every getter asks the configuration anew.
+
+#include <cstdint>
+#include <string>
+
+namespace bml
+{
+class Configuration;
+}
+
+namespace channel
+{
+
+class ChannelConfig
+{
+public:
+    struct Params
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t loadTimeout = 0;
+        std::string locale;
+        std::string imageFolder;
+        std::string entryPoint;
+        std::string referrer;
+    };
+
+    explicit ChannelConfig(bml::Configuration* configuration);
+
+    Params getParams() const { return m_Params; }
+    void setParams(const Params& params) { m_Params = params; }
+
+    std::string getBaseUrl() const;
+    std::string getServiceName() const;
+    std::string getServiceVersion() const;
+    std::string getFrontUrl() const;
+    std::string getDefaultGroupId() const { return m_DefaultGroupId; }
+    std::string getMainGroupId() const;
+    std::string getGvcGroupId() const;
+    std::string getRuffleGroupId() const;
+    bool isGvcEnabled() const;
+    int getFirstTimeAdSkipVideoAmount() const;
+    int getVideoAdsRatio() const;
+    bool isVideoAgeRatingEnabled() const;
+    bool isPromoEnabledIos() const;
+    bool isPromoEnabledAndroid() const;
+    int getPromoReferenceWidth() const;
+    int getPromoReferenceHeight() const;
+    bool showFacebook() const;
+    bool showTwitter() const;
+    bool showWeibo() const;
+    bool showOther() const;
+    bool isAnySocialShown() const;
+
+    bool isEnabled(const std::string& groupId) const;
+    bool isRedirectEnabled(const std::string& groupId) const;
+    std::string getRedirectUrl(const std::string& groupId) const;
+    std::string getSharingUrl(const std::string& groupId) const;
+
+    // "on=…&ov=…&dm=…&sw=…&sh=…", every value percent-encoded.
+    std::string getDeviceQuery() const;
+
+    bml::Configuration* getConfiguration() const { return m_Configuration; }
+
+private:
+    enum class Group
+    {
+        None,
+        Main,
+        Gaming,
+        Third
+    };
+    std::string read(const char* key, const std::string& fallback) const;
+    bool flag(const char* key, const char* fallback) const;
+    int number(const char* key, const char* fallback) const;
+    Group match(const std::string& groupId) const;
+
+    bml::Configuration* m_Configuration;
+    Params m_Params;
+    std::string m_DefaultGroupId;
+};
+
+} // namespace channel

@@ -1,0 +1,58 @@
+#pragma once
+// Turns addresses handed to the application into channel videos and categories, using the
+// model's cached group content, and keeps the one deep link still waiting for its video.
+
+#include "external/Reels/source/channel/ChannelTypes.h"
+
+#include "Basalt/source/lang/Object.h"
+
+#include <string>
+
+namespace bml
+{
+class Social;
+}
+
+namespace channel
+{
+
+class ChannelModel;
+
+struct PendingDeepLink
+{
+    std::string url;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class ChannelDeepLinkHandler : public lang::Object
+{
+public:
+    // Both are borrowed; social may be null (no app links then).
+    explicit ChannelDeepLinkHandler(ChannelModel* model, bml::Social* social = nullptr);
+    ~ChannelDeepLinkHandler() override;
+
+    void setPendingDeepLink(const PendingDeepLink& link) { m_Pending = link; }
+    PendingDeepLink getPendingDeepLink() const { return m_Pending; }
+    bool hasPendingDeepLink() const { return !m_Pending.url.empty(); }
+    void clearPendingDeepLink() { m_Pending = PendingDeepLink(); }
+
+    // Lets util::JSON::BadType of a malformed cached video through.
+    VideoInfo resolveVideoLink(const std::string& url, const bool& promotionsEnabled, int referenceWidth,
+                               int referenceHeight);
+    VideoInfo parsePendingVideo(const std::string& groupId, const std::string& json, const bool& promotionsEnabled,
+                                int referenceWidth, int referenceHeight);
+    CategoryInfo resolveCategoryLink(const std::string& url);
+
+    // True when a channel prefix was found; the outputs are untouched otherwise.
+    static bool parseVideoLink(const std::string& url, std::string& videoId, std::string& groupId);
+    static std::string getGroupIdFromGroupLink(const std::string& url);
+    static std::string getCategoryIdFromGroupLink(const std::string& url);
+
+private:
+    PendingDeepLink m_Pending;
+    ChannelModel* m_Model;
+    bml::Social* m_Social;
+};
+
+} // namespace channel

@@ -1,0 +1,47 @@
+#include "external/Reels/source/channel/ChannelPlatform.h"
+
+#include "Basalt/source/pf/DeviceInfo.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Host.h"
+#include "platform/uikit/Screen.h"
+#include "source/talmor/ads/AdsPlatform.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace channel
+{
+
+bool isSystemVersionBelow6(const std::string& versionText) { return std::atof(versionText.c_str()) < 6.0; }
+
+bool isSystemVersionBelow6()
+{
+    pf::DeviceInfo device;
+    return isSystemVersionBelow6(device.getOSVersion());
+}
+
+PixelSize screenSizeInPixels(float width, float height, float scale, int orientation)
+{
+    if (UIKit::IsLandscapeOrientation(orientation) && height > width)
+        std::swap(width, height);
+    return {static_cast<int>(std::floor(width * scale + 0.5f)), static_cast<int>(std::floor(height * scale + 0.5f))};
+}
+
+namespace
+{
+PixelSize currentScreen()
+{
+    UIKit::Screen* screen = UIKit::Screen::Main();
+    UIKit::Application* application = UIKit::Application::Shared();
+    const UIKit::Rect bounds = screen ? screen->GetBounds() : UIKit::Rect{};
+    return screenSizeInPixels(bounds.size.width, bounds.size.height, screen ? screen->GetScale() : 1.0f,
+                              application ? application->GetStatusBarOrientation() : 0);
+}
+} // namespace
+
+int getScreenWidthInPixels() { return currentScreen().width; }
+int getScreenHeightInPixels() { return currentScreen().height; }
+
+std::string getBundleIdentifier() { return bml::ads::platform::getBundleIdentifier(); }
+
+} // namespace channel

@@ -1,0 +1,26 @@
+#pragma once
+// The channel's small platform queries: the system-version test, the screen size in pixels
+// for the current interface orientation and the application's bundle identifier.
+
+#include <string>
+
+namespace channel
+{
+
+// The version text read as a number ("5.1.1" reads 5.1; no number reads 0).
+bool isSystemVersionBelow6(const std::string& versionText);
+bool isSystemVersionBelow6();
+
+struct PixelSize
+{
+    int width = 0;
+    int height = 0;
+};
+// Points times scale, rounded; a landscape interface on bounds taller than wide swaps them.
+PixelSize screenSizeInPixels(float widthPoints, float heightPoints, float scale, int interfaceOrientation);
+int getScreenWidthInPixels();
+int getScreenHeightInPixels();
+
+std::string getBundleIdentifier();
+
+} // namespace channel

@@ -1,0 +1,50 @@
+#pragma once
+// The promotion overlay's description of one element, computed from the channel's record
+// for a screen: image resolution, frames in the normal and pressed states, and addresses.
+
+#include "external/Reels/source/channel/ChannelTypes.h"
+
+#include <string>
+
+namespace channel
+{
+
+struct PromoRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+struct ChannelPromoViewParams
+{
+    PromoRect rect;          // points
+    float durationInSeconds = 0.0f;
+    std::string type;
+    std::string imageUrl;    // empty: the element is not added
+    std::string name;
+    std::string actionUrl;
+    std::string animationType;
+    std::string animationFromDirection;
+    PromoRect rectPressed;   // points
+};
+
+enum class PromoResolution
+{
+    Low,
+    Medium,
+    High
+};
+
+PromoResolution choosePromoResolution(float widthPixels, float heightPixels);
+
+// Screen size in pixels for the current orientation and its scale factor.
+ChannelPromoViewParams convertPromoViewParams(const PromoViewParams& record, float screenWidth, float screenHeight,
+                                              float scale);
+
+// The record an added element is converted from: its fallback position divided by the scale.
+// The caller's record is left as it is, so showing an element again does not divide again.
+PromoViewParams promoElementForAdding(const PromoViewParams& record, float scale);
+
+} // namespace channel

@@ -1,0 +1,281 @@
+#include "external/Reels/source/channel/ChannelRequests.h"
+
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+#include "external/Reels/source/channel/ChannelTypes.h"
+#include "external/Reels/source/channel/ChannelUtils.h"
+
+#include "Basalt/source/lang/Format.h"
+#include "Basalt/source/pf/DeviceInfo.h"
+#include "Basalt/source/pf/Locale.h"
+#include "Basalt/source/util/JSON.h"
+#include "external/Reels/source/channel/ChannelPlatform.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/core/HttpClient.h"
+#include "source/talmor/core/IdentityBase.h"
+#include "source/talmor/core/Request.h"
+#include "source/talmor/core/ServiceRequest.h"
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace channel
+{
+
+struct ChannelRequests::Shared
+{
+    std::atomic<bool> cancelled{false};
+};
+
+struct ChannelRequests::Snapshot
+{
+    std::string service;
+    std::string version;
+    std::string osVersion;
+    std::string model;
+    std::string width;
+    std::string height;
+    std::string gamingGroup;
+    bool gamingEnabled = false;
+};
+
+namespace
+{
+using Shared = ChannelRequests::Shared;
+
+// Runs on the main thread only while the requests object lives; cancellation is final.
+void deliver(const std::shared_ptr<Shared>& shared, std::function<void()> call)
+{
+    if (shared->cancelled)
+        return;
+    bml::postCallback(shared.get(), [shared, call = std::move(call)] {
+        if (!shared->cancelled && call)
+            call();
+    });
+}
+
+std::string number(int32_t value) { return lang::Format("{0}", static_cast<double>(value)).format(); }
+
+// Each "/"-separated segment percent-encoded.
+std::string encodePath(const std::string& path)
+{
+    std::string out;
+    const auto segments = split(path, '/');
+    for (size_t i = 0; i < segments.size(); ++i)
+        out += (i ? "/" : "") + bml::percentEncode(segments[i]);
+    return out;
+}
+
+void addDeviceParameters(bml::ServiceRequest& request, const std::string& osVersion, const std::string& model,
+                         const std::string& width, const std::string& height)
+{
+    request.addParameter({"on", "iOS"});
+    request.addParameter({"ov", osVersion});
+    request.addParameter({"dm", model});
+    request.addParameter({"sw", width});
+    request.addParameter({"sh", height});
+}
+
+std::string groupVideosPath(const std::string& groupId, const std::string& gamingGroup, bool gamingEnabled)
+{
+    if (gamingEnabled && groupId == gamingGroup)
+        return text::kPathGaming;
+    if (groupId == text::kDefaultGroup)
+        return text::kPathContent;
+    return bml::percentEncode(groupId) + text::kPathGroup;
+}
+} // namespace
+
+ChannelRequests::ChannelRequests(ChannelConfig* config, bml::IdentityBase* identity)
+    : m_Config(config), m_Identity(identity), m_Shared(std::make_shared<Shared>())
+{
+    if (!config)
+        throw bml::Exception("ChannelRequests::ChannelRequests: Invalid 'config' argument.", -1);
+    if (!identity)
+        throw bml::Exception("ChannelRequests::ChannelRequests: Invalid 'identity' in config.", -1);
+}
+
+ChannelRequests::~ChannelRequests()
+{
+    m_Shared->cancelled = true;
+    bml::cancelCallbacks(m_Shared.get());
+}
+
+ChannelRequests::Snapshot ChannelRequests::snapshot() const
+{
+    pf::DeviceInfo device;
+    const auto params = m_Config->getParams();
+    Snapshot s;
+    s.service = m_Config->getServiceName();
+    s.version = m_Config->getServiceVersion();
+    s.osVersion = device.getOSVersion();
+    s.model = device.getModel();
+    s.width = number(params.width);
+    s.height = number(params.height);
+    s.gamingGroup = m_Config->getGvcGroupId();
+    s.gamingEnabled = m_Config->isGvcEnabled();
+    return s;
+}
+
+void ChannelRequests::start(std::function<void()> job) const
+{
+    std::thread(std::move(job)).detach();
+}
+
+std::string ChannelRequests::getChannelFrontBaseUrl() const
+{
+    std::string locale = m_Config->getParams().locale;
+    if (locale.empty())
+    {
+        pf::Locale device;
+        const auto languages = device.getPreferedLanguages();
+        locale = languages.empty() ? "en_EN" : languages.front();
+    }
+    return m_Config->getFrontUrl() + "?" + m_Config->getDeviceQuery() + "&locale=" + bml::percentEncode(locale);
+}
+
+void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const FrontCallback& onSuccess,
+                                         const VoidCallback& onFailure)
+{
+    const std::string base = getChannelFrontBaseUrl();
+    start([shared = m_Shared, identity = m_Identity, base, groupId, onSuccess, onFailure] {
+        try
+        {
+            const std::string url = base + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) +
+                                    "&groupId=" + bml::percentEncode(groupId);
+            const std::string token = identity->acquireAccessToken(0);
+            deliver(shared, [onSuccess, url, token] {
+                if (onSuccess)
+                    onSuccess(url, token);
+            });
+        }
+        catch (const std::exception&)
+        {
+            deliver(shared, onFailure);
+        }
+    });
+}
+
+void ChannelRequests::getVideos(const std::string& groupId, const TextCallback& onSuccess,
+                                const VoidCallback& onFailure)
+{
+    getVideo(std::string(), groupId, onSuccess, onFailure);
+}
+
+void ChannelRequests::getVideo(const std::string& videoId, const std::string& groupId, const TextCallback& onSuccess,
+                               const VoidCallback& onFailure)
+{
+    const Snapshot s = snapshot();
+    start([shared = m_Shared, identity = m_Identity, s, videoId, groupId, onSuccess, onFailure] {
+        try
+        {
+            std::string path = groupVideosPath(groupId, s.gamingGroup, s.gamingEnabled);
+            if (!videoId.empty())
+                path += "/" + bml::percentEncode(videoId);
+            bml::ServiceRequest request(s.service, s.version, path);
+            addDeviceParameters(request, s.osVersion, s.model, s.width, s.height);
+            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+            if (response.code != 200)
+                throw bml::Exception(response.body);
+            deliver(shared, [onSuccess, body = response.body] {
+                if (onSuccess)
+                    onSuccess(body);
+            });
+        }
+        catch (const std::exception&)
+        {
+            deliver(shared, onFailure);
+        }
+    });
+}
+
+void ChannelRequests::getNewItemCount(const std::string& groupId, const std::string& since,
+                                      const CountCallback& onSuccess, const VoidCallback& onFailure)
+{
+    const Snapshot s = snapshot();
+    if (groupId.empty() || groupId == s.gamingGroup)
+        return;
+    start([shared = m_Shared, identity = m_Identity, s, groupId, since, onSuccess, onFailure] {
+        try
+        {
+            const std::string path = groupId == text::kDefaultGroup ? std::string(text::kPathNewContent)
+                                                                    : bml::percentEncode(groupId) + text::kPathGroupNew;
+            bml::ServiceRequest request(s.service, s.version, path);
+            request.addParameter({"fromEpoch", since});
+            addDeviceParameters(request, s.osVersion, s.model, s.width, s.height);
+            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+            if (response.code != 200)
+                throw bml::Exception(response.body);
+            util::JSON reply;
+            reply.parse(response.body);
+            // A reply without a number of new items is not an answer.
+            if (!reply.hasNumber("newItems"))
+                throw bml::Exception("ChannelRequests: reply without newItems");
+            const int count = reply.getInt("newItems");
+            deliver(shared, [onSuccess, count] {
+                if (onSuccess)
+                    onSuccess(count);
+            });
+        }
+        catch (const std::exception&)
+        {
+            deliver(shared, onFailure);
+        }
+    });
+}
+
+std::string ChannelRequests::appendEvent(const std::string& url, const std::string& event)
+{
+    return url + "&event=" + event;
+}
+
+void ChannelRequests::callUrlWithEvent(const std::string& url, const std::string& event,
+                                       const VoidCallback& onSuccess, const VoidCallback& onFailure)
+{
+    callUrl(appendEvent(url, event), onSuccess, onFailure);
+}
+
+void ChannelRequests::callUrl(const std::string& url, const VoidCallback& onSuccess, const VoidCallback& onFailure)
+{
+    const std::string suffix = settings::makerDomainSuffix();
+    start([shared = m_Shared, identity = m_Identity, suffix, url, onSuccess, onFailure] {
+        try
+        {
+            // Only addresses of the configured tracking service, with a service, version and path.
+            const auto at = suffix.empty() ? std::string::npos : url.find(suffix);
+            if (at == std::string::npos)
+                throw bml::Exception("ChannelRequests: not a tracking address");
+            const std::string rest = url.substr(at + suffix.size());
+            const auto query = rest.find('?');
+            const auto pieces = split(rest.substr(0, query), '/');
+            if (pieces.size() < 3 || pieces[0].empty() || pieces[1].empty())
+                throw bml::Exception("ChannelRequests: tracking address without a path");
+            std::string path;
+            for (size_t i = 2; i < pieces.size(); ++i)
+                path += (i > 2 ? "/" : "") + pieces[i];
+            bml::ServiceRequest request(bml::percentEncode(pieces[0]), bml::percentEncode(pieces[1]),
+                                        encodePath(path));
+            if (query != std::string::npos)
+            {
+                for (const auto& piece : split(rest.substr(query + 1), '&'))
+                {
+                    const auto pair = split(piece, '=');
+                    if (pair.size() == 2)
+                        request.addParameter({pair[0], pair[1]});
+                }
+            }
+            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+            if (response.code != 200)
+                throw bml::Exception(response.body);
+            deliver(shared, onSuccess);
+        }
+        catch (const std::exception&)
+        {
+            deliver(shared, onFailure);
+        }
+    });
+}
+
+} // namespace channel

@@ -1,0 +1,65 @@
+#pragma once
+// The channel's client of the cloud services: the front-end address, video lists, single
+// videos, new-item counts and playback tracking calls. Each call runs on a detached thread
+// and ends with at most one callback on the main thread. What a job needs of the
+// configuration is read on the calling thread; the job shares only a cancellation state
+// with this object, and once the object is gone none of its callbacks runs.
+
+#include "Basalt/source/lang/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bml
+{
+class IdentityBase;
+class ServiceRequest;
+} // namespace bml
+
+namespace channel
+{
+
+class ChannelConfig;
+
+class ChannelRequests : public lang::Object
+{
+public:
+    using TextCallback = std::function<void(const std::string&)>;
+    // The front-end address and the access token, which travels apart from the address.
+    using FrontCallback = std::function<void(const std::string& url, const std::string& accessToken)>;
+    using CountCallback = std::function<void(int)>;
+    using VoidCallback = std::function<void()>;
+
+    // Both borrowed; the identity must outlive the jobs. Throws bml::Exception for nulls.
+    ChannelRequests(ChannelConfig* config, bml::IdentityBase* identity);
+    ~ChannelRequests() override;
+
+    void getChannelFrontUrl(const std::string& groupId, const FrontCallback& onSuccess, const VoidCallback& onFailure);
+    void getVideos(const std::string& groupId, const TextCallback& onSuccess, const VoidCallback& onFailure);
+    void getVideo(const std::string& videoId, const std::string& groupId, const TextCallback& onSuccess,
+                  const VoidCallback& onFailure);
+    // No callback at all for an empty group id or the gaming group.
+    void getNewItemCount(const std::string& groupId, const std::string& since, const CountCallback& onSuccess,
+                         const VoidCallback& onFailure);
+    // Tracking addresses must name the configured tracking service; others fail.
+    void callUrl(const std::string& url, const VoidCallback& onSuccess, const VoidCallback& onFailure);
+    void callUrlWithEvent(const std::string& url, const std::string& event, const VoidCallback& onSuccess,
+                          const VoidCallback& onFailure);
+
+    std::string getChannelFrontBaseUrl() const;
+    static std::string appendEvent(const std::string& url, const std::string& event);
+
+    struct Shared;
+
+private:
+    struct Snapshot;
+    Snapshot snapshot() const;
+    void start(std::function<void()> job) const;
+
+    ChannelConfig* m_Config;
+    bml::IdentityBase* m_Identity;
+    std::shared_ptr<Shared> m_Shared;
+};
+
+} // namespace channel

@@ -1,0 +1,71 @@
+#pragma once
+// The channel's full-screen player over the platform video player: close-button and overlay
+// images from the channel's image folder, the channel's cue points, and the platform's
+// events translated for the channel view. Main thread.
+
+#include "external/Reels/source/channel/ChannelTypes.h"
+
+#include "Basalt/source/lang/Object.h"
+#include "Basalt/source/pf/VideoPlayer.h"
+
+#include <string>
+#include <vector>
+
+namespace channel
+{
+
+class ChannelVideoPlayerListener
+{
+public:
+    virtual ~ChannelVideoPlayerListener() = default;
+    virtual void onPlayerPlayRequested() = 0;
+    virtual void onPlayerStarted() = 0;
+    virtual void onPlayerCloseClicked() = 0;
+    virtual void onPlayerFinished(int reason, float position, float duration) = 0;
+    virtual void onPlayerPlaylistFinished() = 0;
+    virtual int onPlayerShareClicked() = 0;
+    virtual void onPlayerCuePoint(const pf::VideoPlayerListener::CuePoint& cuePoint) = 0;
+};
+
+class ChannelVideoPlayer : public lang::Object, public pf::VideoPlayerListener
+{
+public:
+    // The platform flag is not used by this platform's player.
+    ChannelVideoPlayer(const std::string& imageFolder, ChannelVideoPlayerListener* listener, bool platformFlag);
+    ~ChannelVideoPlayer() override;
+
+    virtual void setVideo(const std::string& url, float startSeconds);
+    virtual int addExtraButton(const std::string& id, const std::string& imagePath, int position);
+    virtual void addExtraLayer(const std::string& imageName, float seconds, int position);
+    virtual void play();
+    virtual void show();
+    virtual void hide();
+    virtual void pause();
+    virtual void resume();
+    virtual void close();
+    virtual int isPaused();
+    virtual void setCuePoints(const std::vector<CuePointInfo>& cuePoints);
+    virtual void clearCuePoints();
+
+    pf::VideoPlayer& getPlatformPlayer() { return *m_Player; }
+
+    static constexpr const char* kShareButton = "share";
+
+private:
+    void onVideoStart(pf::VideoPlayer*, const pf::VideoPlayerPlayListItem&) override {}
+    void onVideoStarted(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item) override;
+    void onCloseButtonPressed(pf::VideoPlayer* player) override;
+    void onVideoPaused(pf::VideoPlayer*, float) override {}
+    void onVideoResumed(pf::VideoPlayer*, float) override {}
+    void onVideoFinished(pf::VideoPlayer* player, const pf::VideoPlayerPlayListItem& item, int32_t reason,
+                         float position, float duration) override;
+    void onPlayListFinished(pf::VideoPlayer* player, const std::vector<pf::VideoPlayerPlayListItem>& list) override;
+    void onExtraButtonPressed(pf::VideoPlayer* player, const std::string& id) override;
+    void onCuePointsReached(pf::VideoPlayer* player, const std::vector<CuePoint>& cuePoints) override;
+
+    lang::Ptr<pf::VideoPlayer> m_Player;
+    std::string m_ImageFolder;
+    ChannelVideoPlayerListener* m_Listener;
+};
+
+} // namespace channel

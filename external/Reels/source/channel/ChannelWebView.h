@@ -1,0 +1,91 @@
+#pragma once
+// The channel front end's web view: forwards the page's notifications to the channel view,
+// sends the page its calls as script texts, and decodes the page's calls. Text arguments of
+// the scripts are written as JSON strings. Main thread.
+
+#include "external/Reels/source/channel/ChannelTypes.h"
+
+#include "Basalt/source/lang/Object.h"
+#include "Basalt/source/pf/WebView.h"
+
+#include <map>
+#include <string>
+
+namespace channel
+{
+
+class ChannelConfig;
+class ChannelModel;
+
+class ChannelWebViewListener
+{
+public:
+    virtual ~ChannelWebViewListener() = default;
+    virtual void onPageLoaded(bool succeeded, const std::string& title) = 0;
+    // 0 do not load, 1 load, 2 open outside the application.
+    virtual int getNavigationPolicy(const std::string& url) = 0;
+    virtual void onJavaScriptCall(const std::string& call) = 0;
+};
+
+class ChannelWebView : public lang::Object, public pf::WebViewListener
+{
+public:
+    static constexpr const char* kCallPrefix = "Talmor.Platform.Channel.";
+
+    ChannelWebView(int x, int y, int width, int height, ChannelWebViewListener* listener);
+    ~ChannelWebView() override;
+
+    virtual void loadUrl(const std::string& url);
+    virtual void showWebView();
+    virtual void hideWebView();
+    virtual void onInitialized(const ChannelConfig& config, const ChannelModel& model,
+                               const std::string& lastOpenedTimestamp, const std::string& accessToken,
+                               const std::string& clientId, const std::string& groupId);
+    virtual void onVideoWatched(const std::string& videoId, unsigned value);
+    virtual void onVideoPlayerError(unsigned code);
+    virtual void onAccessTokenUpdated(const std::string& accessToken);
+    virtual void onActivated(bool active);
+    virtual void openChannel(const std::string& channelId, const std::string& groupId);
+    virtual void openDefaultView(const std::string& groupId);
+    virtual void onBackKeyUp();
+    virtual void show();
+    virtual void dim();
+    virtual void reloadData();
+    virtual void showBackButton();
+
+    // The script texts sent by the operations above.
+    static std::string initializedScript(const ChannelConfig& config, const ChannelModel& model,
+                                         const std::string& lastOpenedTimestamp, const std::string& accessToken,
+                                         const std::string& clientId, const std::string& groupId);
+    static std::string videoWatchedScript(const std::string& videoId, unsigned value);
+    static std::string videoPlayerErrorScript(unsigned code);
+    static std::string accessTokenScript(const std::string& accessToken);
+    static std::string activatedScript(bool active);
+    static std::string openChannelScript(const std::string& channelId, const std::string& groupId);
+    static std::string openDefaultViewScript(const std::string& groupId);
+
+    // The name of a page call below the prefix, up to its "("; empty for other texts.
+    static std::string callName(const std::string& call);
+    static std::string parsePlaySound(const std::string& call);
+    static std::string parseLogDebug(const std::string& call);
+    // Only http and https addresses; anything else gives an empty text.
+    static std::string parseLaunchUrl(const std::string& call);
+    static std::string parseCurrentChannel(const std::string& call);
+    static void parseLogEvent(const std::string& call, std::string& name, std::map<std::string, std::string>& params);
+    static VideoInfo parseOpenVideo(const std::string& groupId, const std::string& call, bool promotionsEnabled,
+                                    int referenceWidth, int referenceHeight);
+    static VideoInfo parseShare(const std::string& groupId, const std::string& call);
+
+    pf::WebView& getPlatformView() { return *m_WebView; }
+
+private:
+    void onPageLoaded(bool success, const std::string& title) override;
+    int32_t onLinkClicked(const std::string& url) override;
+    void onPageMessage(const std::string& message) override;
+    void run(const std::string& script);
+
+    lang::Ptr<pf::WebView> m_WebView;
+    ChannelWebViewListener* m_Listener;
+};
+
+} // namespace channel

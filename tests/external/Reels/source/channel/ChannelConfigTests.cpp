@@ -1,0 +1,113 @@
+// The channel's configuration keys, their defaults and the per-group choice.
+
+#include "external/Reels/source/channel/ChannelConfig.h"
+
+#include "source/talmor/core/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace
+{
+
+class MapConfiguration : public bml::Configuration
+{
+public:
+    MapConfiguration() : bml::Configuration(nullptr) {}
+    std::string fetch(const std::string& key) override
+    {
+        if (failing)
+            throw std::runtime_error("offline");
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> values;
+    bool failing = false;
+};
+
+TEST(ChannelConfigTest, EmptyConfigurationGivesDefaults)
+{
+    for (bool failing : {false, true})
+    {
+        MapConfiguration configuration;
+        configuration.failing = failing;
+        channel::ChannelConfig config(&configuration);
+        EXPECT_EQ("reelstv", config.getDefaultGroupId());
+        EXPECT_TRUE(config.isEnabled("reelstv"));
+        EXPECT_FALSE(config.isEnabled("other"));
+        EXPECT_FALSE(config.isEnabled(""));
+        EXPECT_FALSE(config.isRedirectEnabled("reelstv"));
+        EXPECT_EQ(1, config.getVideoAdsRatio());
+        EXPECT_EQ(1, config.getFirstTimeAdSkipVideoAmount());
+        EXPECT_TRUE(config.showFacebook() && config.showTwitter() && config.showWeibo() && config.showOther());
+        EXPECT_FALSE(config.isPromoEnabledIos());
+        EXPECT_FALSE(config.isVideoAgeRatingEnabled());
+        EXPECT_EQ(2048, config.getPromoReferenceWidth());
+        EXPECT_EQ(1536, config.getPromoReferenceHeight());
+        EXPECT_EQ("channel", config.getServiceName());
+        EXPECT_EQ("1.2", config.getServiceVersion());
+    }
+}
+
+TEST(ChannelConfigTest, FlagsAndNumbersReadStrictly)
+{
+    MapConfiguration configuration;
+    channel::ChannelConfig config(&configuration);
+    const std::pair<const char*, bool> flags[] = {{"1", true}, {"true", false}, {"01", false}, {"0", false}};
+    for (const auto& [text, expected] : flags)
+    {
+        configuration.values["channel.videoAgeRating"] = text;
+        EXPECT_EQ(expected, config.isVideoAgeRatingEnabled()) << text;
+    }
+    const std::pair<const char*, int> numbers[] = {{"3x", 3}, {"x", 0}, {"7", 7}};
+    for (const auto& [text, expected] : numbers)
+    {
+        configuration.values["channel.videoAdsRatio"] = text;
+        EXPECT_EQ(expected, config.getVideoAdsRatio()) << text;
+    }
+}
+
+TEST(ChannelConfigTest, GroupsAreMatchedByConfiguredIds)
+{
+    MapConfiguration configuration;
+    configuration.values = {{"channel.reelstv.groupId", "main"},
+                            {"channel.gvc.groupId", "games"},
+                            {"channel.gvc.enabled", "1"},
+                            {"channel.gvc.redirect_enabled", "1"},
+                            {"channel.gvc.redirect_url", "https://games"},
+                            {"channel.sharing_url", "https://share-main/"},
+                            {"channel.ruffle.sharing_url", "https://share-other/"}};
+    channel::ChannelConfig config(&configuration);
+    EXPECT_FALSE(config.isEnabled("reelstv")); // renamed main group
+    EXPECT_TRUE(config.isEnabled("main"));
+    EXPECT_TRUE(config.isEnabled("games"));
+    EXPECT_TRUE(config.isRedirectEnabled("games"));
+    EXPECT_FALSE(config.isRedirectEnabled("main"));
+    EXPECT_EQ("https://games", config.getRedirectUrl("games"));
+    EXPECT_EQ("https://share-main/", config.getSharingUrl("games"));
+    EXPECT_EQ("https://share-other/", config.getSharingUrl("else"));
+    // The third group's id defaults to empty, so an empty id matches it; isEnabled still refuses it.
+    configuration.values["channel.ruffle.redirect_enabled"] = "1";
+    EXPECT_TRUE(config.isRedirectEnabled(""));
+    EXPECT_FALSE(config.isEnabled(""));
+}
+
+TEST(ChannelConfigTest, DeviceQueryEndsWithPlainSizes)
+{
+    MapConfiguration configuration;
+    channel::ChannelConfig config(&configuration);
+    channel::ChannelConfig::Params params;
+    params.width = 1024;
+    params.height = 768;
+    config.setParams(params);
+    const std::string query = config.getDeviceQuery();
+    EXPECT_EQ(0u, query.rfind("on=iOS&ov=", 0)) << query;
+    EXPECT_NE(std::string::npos, query.find("&dm="));
+    const std::string tail = "&sw=1024&sh=768";
+    ASSERT_GE(query.size(), tail.size());
+    EXPECT_EQ(tail, query.substr(query.size() - tail.size()));
+}
+
+} // namespace

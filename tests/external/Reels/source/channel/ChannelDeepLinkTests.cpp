@@ -1,0 +1,124 @@
+// Deep links: video, channel, app and group links, and the pending link.
+
+#include "external/Reels/source/channel/ChannelDeepLinkHandler.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+
+#include "source/talmor/core/Social.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using channel::ChannelDeepLinkHandler;
+
+class AppLinkSocial : public bml::Social
+{
+public:
+    bool onOpenUrl(const std::string& url, AppLinkData* data, const std::string&) override
+    {
+        seen.push_back(url);
+        data->sharingType = 1;
+        data->targetUrl = target;
+        return true;
+    }
+    std::string target;
+    std::vector<std::string> seen;
+};
+
+TEST(ChannelDeepLinkTest, VideoLinkForms)
+{
+    channel::settings::setWebSite("https://reels.example", "reels.example");
+    struct Case
+    {
+        const char* url;
+        bool found;
+        const char* video;
+        const char* group;
+    };
+    const Case cases[] = {
+        {"reels://reelstv/video/v1", true, "v1", ""},
+        {"reels://reelstv/video/v1/group/g1", true, "v1", "g1"},
+        {"reels://reelstv/video/v1/x/group/g1/more", true, "v1", "g1"},
+        {"reels://group/g1/reelstv/video/v1", true, "v1", ""},
+        {"reels://reelstv/channels/v9", true, "v9", ""},
+        {"https://reels.example/channels/a/b/v7", true, "v7", ""},
+        {"https://elsewhere/x", false, "keep", "keep"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string video = "keep";
+        std::string group = "keep";
+        EXPECT_EQ(c.found, ChannelDeepLinkHandler::parseVideoLink(c.url, video, group)) << c.url;
+        EXPECT_EQ(c.video, video) << c.url;
+        EXPECT_EQ(c.group, group) << c.url;
+    }
+}
+
+TEST(ChannelDeepLinkTest, ResolvesAgainstTheCachedContent)
+{
+    channel::ChannelModel model("");
+    model.setGroupContent("g1", R"({"content":[{"id":"v1","contentUrl":"u","title":"T"}]})", "1");
+    ChannelDeepLinkHandler handler(&model);
+    const bool promotions = false;
+
+    EXPECT_TRUE(handler.resolveVideoLink("reels://reelstv/video/v1", promotions, 2048, 1536).id.empty());
+    auto cached = handler.resolveVideoLink("reels://reelstv/video/v1/group/g1", promotions, 2048, 1536);
+    EXPECT_EQ("T", cached.title);
+    EXPECT_EQ("u", cached.contentUrl);
+    auto missing = handler.resolveVideoLink("reels://reelstv/video/v2/group/g1", promotions, 2048, 1536);
+    EXPECT_EQ("v2", missing.id);
+    EXPECT_EQ("g1", missing.groupId);
+    EXPECT_TRUE(missing.contentUrl.empty());
+
+    EXPECT_EQ("v3", handler.parsePendingVideo("g1", R"({"id":"v3"})", promotions, 2048, 1536).id);
+    EXPECT_TRUE(handler.parsePendingVideo("g1", "oops", promotions, 2048, 1536).id.empty());
+    EXPECT_TRUE(handler.parsePendingVideo("g1", R"({"length":"x","id":"v"})", promotions, 2048, 1536).id.empty());
+}
+
+TEST(ChannelDeepLinkTest, AppLinksGoThroughTheSocialServiceOnly)
+{
+    channel::ChannelModel model("");
+    AppLinkSocial social;
+    social.target = "https://x/v5%2Fmid%2Fg5";
+    ChannelDeepLinkHandler handler(&model, &social);
+    const bool promotions = false;
+    auto video = handler.resolveVideoLink("https://applink/abc", promotions, 2048, 1536);
+    EXPECT_EQ("v5", video.id);
+    EXPECT_EQ("g5", video.groupId);
+    handler.resolveVideoLink("reels://reelstv/video/v1/group/g1", promotions, 2048, 1536);
+    EXPECT_EQ(std::vector<std::string>{"https://applink/abc"}, social.seen);
+}
+
+TEST(ChannelDeepLinkTest, GroupLinks)
+{
+    channel::ChannelModel model("");
+    model.setGroupContent("g1", R"({"content":[],"categories":[{"id":"c1","title":"Cats","content":["a"]}]})", "1");
+    ChannelDeepLinkHandler handler(&model);
+    for (const char* url : {"reels://reelstv/group/g1/x/channel/c1/y", "reels://reelstv/group/g1%2Fchannel%2Fc1",
+                            "reels://reelstv/group/g1%2fchannel%2fc1"})
+    {
+        auto category = handler.resolveCategoryLink(url);
+        EXPECT_EQ("c1", category.id) << url;
+        EXPECT_EQ("g1", category.groupId) << url;
+        EXPECT_EQ("Cats", category.title) << url;
+    }
+    auto unknown = handler.resolveCategoryLink("reels://reelstv/group/g1/channel/c9");
+    EXPECT_EQ("c9", unknown.id);
+    EXPECT_TRUE(unknown.title.empty());
+    EXPECT_TRUE(handler.resolveCategoryLink("reels://reelstv/group/g1").id.empty());
+}
+
+TEST(ChannelDeepLinkTest, PendingLink)
+{
+    ChannelDeepLinkHandler handler(nullptr);
+    EXPECT_FALSE(handler.hasPendingDeepLink());
+    handler.setPendingDeepLink({"reels://x", 10, 20});
+    EXPECT_TRUE(handler.hasPendingDeepLink());
+    EXPECT_EQ(20, handler.getPendingDeepLink().height);
+    handler.clearPendingDeepLink();
+    EXPECT_FALSE(handler.hasPendingDeepLink());
+    EXPECT_EQ(0, handler.getPendingDeepLink().width);
+}
+
+} // namespace

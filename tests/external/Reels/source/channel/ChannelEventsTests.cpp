@@ -1,0 +1,109 @@
+// Analytics events of the channel and the state file across a restart.
+
+#include "external/Reels/source/channel/ChannelAnalyticsLogger.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelStateFile.h"
+
+#include "Basalt/source/io/File.h"
+#include "Basalt/source/lang/Log.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+using Parameters = std::map<std::string, std::string>;
+
+class Recorder : public lang::analytics::Listener
+{
+public:
+    Recorder() { lang::analytics::addListener(this); }
+    ~Recorder() override { lang::analytics::removeListener(this); }
+    void receive(const lang::analytics::Record& record) override { records.push_back(record); }
+    std::vector<lang::analytics::Record> records;
+};
+
+TEST(ChannelAnalyticsTest, EventsAndTheirValues)
+{
+    Recorder recorder;
+    lang::Ptr<channel::ChannelAnalyticsLogger> logger(new channel::ChannelAnalyticsLogger);
+    logger->logEvent("", {{"a", "b"}});
+    logger->logEvent("pageEvent", {});
+    logger->logVideoViewed("Title", 1234567, 0.5f, "g");
+    logger->logVideoViewed("Title", 60, 1.0f, "g");
+    logger->logSharingStarted("videoplayer", {"Facebook", "Twitter"}, "c", "v", "Title", "g", 0, false);
+    logger->logSharingComplete("videoplayer", {"Facebook"}, "c", "v", "Title", "g", 12, true);
+    logger->logPlayingVideoFromDeepLinking("v", "Title", false, "g");
+    logger->logPageVisited("deeplink", "g");
+
+    ASSERT_EQ(7u, recorder.records.size());
+    EXPECT_EQ("pageEvent", recorder.records[0].name);
+    EXPECT_TRUE(recorder.records[0].parameters.empty());
+
+    EXPECT_EQ("Reel_video_viewed", recorder.records[1].name);
+    EXPECT_EQ((Parameters{{"video_name", "Title"},
+                          {"watched_length_sec", "1.23457e+06"},
+                          {"watched_length_%", "0.5"},
+                          {"group_Id", "g"}}),
+              recorder.records[1].parameters);
+    EXPECT_EQ("1", recorder.records[2].parameters.at("watched_length_%"));
+
+    EXPECT_EQ((Parameters{{"entry_point", "videoplayer"},
+                          {"Facebook", "true"},
+                          {"Twitter", "true"},
+                          {"channel_id", "c"},
+                          {"video_id", "v"},
+                          {"video_name", "Title"},
+                          {"group_Id", "g"}}),
+              recorder.records[3].parameters);
+    EXPECT_EQ("Reel_sharing_complete", recorder.records[4].name);
+    EXPECT_EQ("12", recorder.records[4].parameters.at("text_length"));
+    EXPECT_EQ("true", recorder.records[4].parameters.at("custom_text"));
+    EXPECT_EQ("false", recorder.records[5].parameters.at("is_channel_view_opened"));
+    EXPECT_EQ((Parameters{{"entry_point", "deeplink"}, {"group_Id", "g"}}), recorder.records[6].parameters);
+}
+
+class ChannelStateFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = io::getAppDataPath();
+        folder = MakeTestTempDir("channel-state");
+        io::setAppDataPath(folder);
+    }
+    void TearDown() override { io::setAppDataPath(saved); }
+    std::string saved;
+    std::string folder;
+};
+
+TEST_F(ChannelStateFileTest, WatchStateKeptAcrossARestart)
+{
+    EXPECT_EQ("", channel::loadChannelState()); // first launch
+    {
+        lang::Ptr<channel::ChannelModel> model(new channel::ChannelModel(channel::loadChannelState()));
+        bool first = false;
+        model->markVideoWatched("reelstv", "v1", first);
+        channel::saveChannelState(model->toString());
+    }
+    lang::Ptr<channel::ChannelModel> restarted(new channel::ChannelModel(channel::loadChannelState()));
+    channel::VideoInfo video;
+    video.id = "v1";
+    EXPECT_TRUE(restarted->isVideoWatched("reelstv", video));
+    EXPECT_EQ(0, restarted->getVideosUntilAd());
+}
+
+TEST_F(ChannelStateFileTest, UnreadableFileReadsAsAFirstLaunch)
+{
+    {
+        std::ofstream out(folder + "/" + channel::kStateFileName, std::ios::binary);
+        out << "not an enciphered text at all";
+    }
+    EXPECT_EQ("", channel::loadChannelState());
+    channel::saveChannelState(R"({"x":{}})");
+    EXPECT_EQ(R"({"x":{}})", channel::loadChannelState());
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The stored channel state: time stamps, counts, cached content, watch state, ad spacing.
+
+#include "external/Reels/source/channel/ChannelModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+using channel::ChannelModel;
+
+class ChannelModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    static constexpr std::time_t kNoon = 1700049600; // 2023-11-15 12:00 UTC
+};
+
+TEST_F(ChannelModelTest, FreshModelIsEmpty)
+{
+    for (const char* stored : {"", "not json", "[1,2]", "\"text\""})
+    {
+        ChannelModel model(stored);
+        EXPECT_EQ("1350747588", model.getLastOpenedTimestamp("g")) << stored;
+        EXPECT_EQ("1350747588", model.getLastNewVideoUpdatedTimestamp("g"));
+        EXPECT_EQ("1350747588", model.getLastGroupContentUpdatedTimestamp("g"));
+        EXPECT_EQ(0, model.getNewVideosCount("g"));
+        EXPECT_FALSE(model.hasWatchedVideos(""));
+        EXPECT_EQ(1, model.getVideosUntilAd());
+        // A stored value of the wrong shape is replaced, not thrown on.
+        bool first = false;
+        EXPECT_NO_THROW(model.markVideoWatched("g", "v", first));
+        EXPECT_TRUE(first);
+    }
+}
+
+TEST_F(ChannelModelTest, WatchStateSurvivesTheStoredText)
+{
+    ChannelModel model("");
+    std::time_t now = kNoon;
+    model.setClock([&] { return now; });
+    bool first = false;
+    model.markVideoWatched("G", "A", first);
+    EXPECT_TRUE(first);
+    channel::VideoInfo a;
+    a.id = "A";
+    EXPECT_TRUE(model.isVideoWatched("G", a));
+    EXPECT_FALSE(model.isVideoWatched("H", a));
+    EXPECT_EQ(1u, model.getWatchedVideos("H").count("A")); // H has no list of its own
+
+    now += 3600;
+    model.markVideoWatched("H", "B", first);
+    EXPECT_FALSE(first); // same local day
+    now += 12 * 3600;
+    model.markVideoWatched("H", "C", first);
+    EXPECT_TRUE(first); // past midnight
+
+    model.setLastOpenedTimestamp("G", "1700000000");
+    model.setNewVideosCount("G", 4, true);
+
+    ChannelModel restored(model.toString());
+    auto ids = restored.getWatchedVideoUIds("");
+    ASSERT_EQ(3u, ids.size());
+    EXPECT_EQ("A", ids[0].videoId);
+    EXPECT_EQ("G", ids[0].groupId);
+    EXPECT_EQ("B", ids[1].videoId);
+    EXPECT_EQ("H", ids[1].groupId);
+    EXPECT_TRUE(restored.isVideoWatched("G", a));
+    EXPECT_EQ("1700000000", restored.getLastOpenedTimestamp("G"));
+    EXPECT_EQ(4, restored.getNewVideosCount("G"));
+    EXPECT_EQ(std::to_string(now), restored.getLastNewVideoUpdatedTimestamp("G"));
+    EXPECT_TRUE(restored.hasNewVideosInfo("G"));
+    EXPECT_EQ(0, restored.getVideosUntilAd()); // watched before: no ad-free start
+    const int two = 2;
+    EXPECT_TRUE(restored.hasWatchedAtLeast(two, "H"));
+    EXPECT_FALSE(restored.hasWatchedAtLeast(two, "G"));
+}
+
+TEST_F(ChannelModelTest, AllWatchedEntriesWithoutAGroupAreSkipped)
+{
+    ChannelModel model(R"({"allWatchedVideos":{"a":{"ts":"1"},"b":{"ts":"1","groupId":"g"}}})");
+    auto ids = model.getWatchedVideoUIds("");
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ("b", ids[0].videoId);
+}
+
+TEST_F(ChannelModelTest, GroupContentIsStoredOnlyWhenItHasContent)
+{
+    ChannelModel model("");
+    model.setGroupContent("G", R"({"content":[{"id":"v1"},{"id":"v1","contentUrl":"u"}],
+        "categories":[{"id":"c1"}]})", "111");
+    for (const char* bad : {"not json", R"({"categories":[]})", "[1]"})
+        model.setGroupContent("G", bad, "222");
+    model.setGroupContent("", R"({"content":[]})", "333");
+    EXPECT_EQ("111", model.getLastGroupContentUpdatedTimestamp("G"));
+    EXPECT_EQ(2u, model.getGroupVideos("G").size());
+    EXPECT_EQ("u", model.findVideo("G", "v1").getString("contentUrl")); // skips the one without a url
+    EXPECT_TRUE(model.findVideo("G", "v2").isNull());
+    EXPECT_TRUE(model.findVideo("", "v1").isNull());
+    EXPECT_EQ("c1", model.findCategory("G", "c1").getString("id"));
+    EXPECT_TRUE(model.findCategory("G", "c2").isNull());
+}
+
+TEST_F(ChannelModelTest, AdSpacing)
+{
+    ChannelModel model("");
+    model.setVideoAdsRatio(3);
+    int seen[3];
+    for (int& s : seen)
+    {
+        s = model.getVideosUntilAd();
+        model.countVideoForAds();
+    }
+    EXPECT_EQ(2, seen[0]);
+    EXPECT_EQ(1, seen[1]);
+    EXPECT_EQ(0, seen[2]);
+    EXPECT_EQ(2, model.getVideosUntilAd());
+    for (int ratio : {0, 1})
+    {
+        model.setVideoAdsRatio(ratio);
+        model.countVideoForAds();
+        EXPECT_EQ(0, model.getVideosUntilAd()) << ratio;
+    }
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// Promotion elements laid out for a screen: resolution, sizes, positions and addresses.
+
+#include "external/Reels/source/channel/ChannelPlatform.h"
+#include "external/Reels/source/channel/ChannelPromoLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using channel::PromoResolution;
+
+TEST(ChannelPromoLayoutTest, ResolutionFollowsTheScreen)
+{
+    const struct
+    {
+        float w, h;
+        PromoResolution expected;
+    } cases[] = {{2048, 1536, PromoResolution::High},
+                 {1136, 640, PromoResolution::Medium},
+                 {480, 320, PromoResolution::Low},
+                 {1900, 1200, PromoResolution::Medium}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, channel::choosePromoResolution(c.w, c.h)) << c.w << "x" << c.h;
+
+    channel::PromoViewParams record;
+    record.imageUrlHighRes = "H";
+    record.imageUrlLowRes = "L";
+    EXPECT_EQ("H", channel::convertPromoViewParams(record, 2048, 1536, 1).imageUrl);
+    EXPECT_EQ("", channel::convertPromoViewParams(record, 1136, 640, 1).imageUrl); // no fall-back
+}
+
+TEST(ChannelPromoLayoutTest, SizesAndPositions)
+{
+    channel::PromoViewParams record;
+    record.normalWidth = 0.5f;
+    record.normalHeight = 0.25f;
+    record.pressedWidth = 0.6f;
+    record.pressedHeight = 0.3f;
+    record.positionX = "right";
+    record.positionY = "bottom";
+    const auto out = channel::convertPromoViewParams(record, 1024, 768, 2);
+    EXPECT_NEAR(245.76f, out.rect.x, 1e-3);
+    EXPECT_NEAR(280.32f, out.rect.y, 1e-3);
+    EXPECT_NEAR(256.0f, out.rect.width, 1e-3);
+    EXPECT_NEAR(96.0f, out.rect.height, 1e-3);
+    EXPECT_NEAR((1003.52f - 614.4f) / 2, out.rectPressed.x, 1e-3);
+    EXPECT_NEAR(115.2f, out.rectPressed.height, 1e-3);
+
+    channel::PromoViewParams full; // default sizes: the whole screen at the record's position
+    const auto whole = channel::convertPromoViewParams(full, 1136, 640, 1);
+    EXPECT_EQ(1136.0f, whole.rect.width);
+    EXPECT_EQ(640.0f, whole.rect.height);
+    EXPECT_EQ(0.0f, whole.rect.x);
+
+    channel::PromoViewParams top;
+    top.normalWidth = 0.5f;
+    top.normalHeight = 0.5f;
+    top.positionY = "top";
+    const auto atTop = channel::convertPromoViewParams(top, 1136, 640, 1);
+    EXPECT_NEAR(22.72f, atTop.rect.y, 1e-3); // 2 % of the width
+    EXPECT_NEAR((1136.0f - 568.0f) / 2, atTop.rect.x, 1e-3);
+}
+
+TEST(ChannelPromoLayoutTest, RedirectWinsAndReAddingDoesNotDivideAgain)
+{
+    channel::PromoViewParams record;
+    record.actionUrlAppStore = "store";
+    record.actionUrlRedirect = "redirect";
+    EXPECT_EQ("redirect", channel::convertPromoViewParams(record, 480, 320, 1).actionUrl);
+    record.actionUrlRedirect.clear();
+    EXPECT_EQ("store", channel::convertPromoViewParams(record, 480, 320, 1).actionUrl);
+
+    record.x = 101;
+    record.y = 40;
+    const auto first = channel::promoElementForAdding(record, 2.0f);
+    const auto second = channel::promoElementForAdding(record, 2.0f);
+    EXPECT_EQ(50, first.x);
+    EXPECT_EQ(20, first.y);
+    EXPECT_EQ(first.x, second.x);
+    EXPECT_EQ(101, record.x);
+}
+
+} // namespace
+
+namespace
+{
+TEST(ChannelPlatformTest, VersionTestAndScreenPixels)
+{
+    EXPECT_TRUE(channel::isSystemVersionBelow6("5.1.1"));
+    EXPECT_FALSE(channel::isSystemVersionBelow6("6.0"));
+    EXPECT_TRUE(channel::isSystemVersionBelow6("x"));
+
+    const auto landscape = channel::screenSizeInPixels(320, 568, 2, 3); // bounds taller than wide
+    EXPECT_EQ(1136, landscape.width);
+    EXPECT_EQ(640, landscape.height);
+    const auto portrait = channel::screenSizeInPixels(320, 568, 2, 1);
+    EXPECT_EQ(640, portrait.width);
+    const auto rounded = channel::screenSizeInPixels(100.3f, 50.2f, 1.5f, 1);
+    EXPECT_EQ(150, rounded.width); // 150.45 + 0.5, rounded down
+    EXPECT_EQ(75, rounded.height);
+}
+} // namespace

@@ -1,0 +1,244 @@
+// Channel requests against the stand-in channel service: paths per group, device
+// parameters, the front-end address, new-item counts, tracking calls and cancellation.
+
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelRequests.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Thread.h"
+#include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/core/Configuration.h"
+#include "source/talmor/core/Exception.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/ChannelTestService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+namespace
+{
+
+bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        lang::event::process(0.0f);
+        if (done())
+            return true;
+        lang::Thread::sleep(5);
+    }
+    return false;
+}
+
+class MapConfiguration : public bml::Configuration
+{
+public:
+    MapConfiguration() : bml::Configuration(nullptr) {}
+    std::string fetch(const std::string& key) override
+    {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> values;
+};
+
+class ChannelRequestsTest : public CloudStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        CloudStandInTest::SetUp();
+        channelService = std::make_unique<ChannelTestService>(*service);
+        bml::ads::platform::Sources sources;
+        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
+        bml::ads::platform::setSources(sources);
+        identity = MakeDevice();
+        config = std::make_unique<channel::ChannelConfig>(&configuration);
+        channel::ChannelConfig::Params params;
+        params.width = 2048;
+        params.height = 1536;
+        config->setParams(params);
+        requests = new channel::ChannelRequests(config.get(), identity.get());
+    }
+    void TearDown() override
+    {
+        requests = nullptr;
+        bml::ads::platform::setSources({});
+        channelService.reset();
+        CloudStandInTest::TearDown();
+    }
+
+    // Path of the one call a list request made.
+    std::string ListPath(const std::string& group, const std::string& video = "")
+    {
+        const size_t before = channelService->Calls().size();
+        bool failed = false;
+        if (video.empty())
+            requests->getVideos(group, nullptr, [&] { failed = true; });
+        else
+            requests->getVideo(video, group, nullptr, [&] { failed = true; });
+        EXPECT_TRUE(Pump([&] { return failed; })); // unanswered paths get 404
+        const auto calls = channelService->Calls();
+        return calls.size() == before + 1 ? calls.back().path : "<none>";
+    }
+
+    MapConfiguration configuration;
+    std::unique_ptr<ChannelTestService> channelService;
+    lang::Ptr<bml::TalmorDeviceIdentity> identity;
+    std::unique_ptr<channel::ChannelConfig> config;
+    lang::Ptr<channel::ChannelRequests> requests;
+};
+
+TEST_F(ChannelRequestsTest, NullArgumentsAreRefused)
+{
+    EXPECT_THROW((void)new channel::ChannelRequests(nullptr, identity.get()), bml::Exception);
+    EXPECT_THROW((void)new channel::ChannelRequests(config.get(), nullptr), bml::Exception);
+}
+
+TEST_F(ChannelRequestsTest, VideoListsReachTheGroupsPath)
+{
+    channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[]})");
+    std::string body;
+    requests->getVideos("reelstv", [&](const std::string& text) { body = text; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return !body.empty(); }));
+    EXPECT_EQ(R"({"content":[]})", body);
+    const auto call = channelService->Calls().back();
+    EXPECT_EQ("on=iOS&ov=", call.query.substr(0, 10));
+    EXPECT_EQ("2048", call.parameters[3].second);
+    EXPECT_EQ("sh", call.parameters[4].first);
+    EXPECT_FALSE(call.token.empty());
+
+    EXPECT_EQ("content/videos/v%201", ListPath("reelstv", "v 1"));
+    EXPECT_EQ("games/videos", ListPath("games"));
+    EXPECT_EQ("/videos", ListPath(""));
+    EXPECT_EQ("a%2Fb/videos", ListPath("a/b")); // a group id stays one segment
+    configuration.values = {{"channel.gvc.groupId", "games"}};
+    EXPECT_EQ("games/videos", ListPath("games")); // gaming channel disabled
+    configuration.values["channel.gvc.enabled"] = "1";
+    EXPECT_EQ("gaming/videos", ListPath("games"));
+}
+
+TEST_F(ChannelRequestsTest, FailuresEndInTheFailureCallback)
+{
+    channelService->SetAnswer("/channel/1.2/content/videos", 204, "");
+    bool failed = false;
+    bool succeeded = false;
+    requests->getVideos("reelstv", [&](const std::string&) { succeeded = true; }, [&] { failed = true; });
+    ASSERT_TRUE(Pump([&] { return failed; }));
+    EXPECT_FALSE(succeeded);
+}
+
+TEST_F(ChannelRequestsTest, NewItemCounts)
+{
+    struct Case
+    {
+        const char* body;
+        int status;
+        int count; // -1: the failure callback
+    };
+    const Case cases[] = {
+        {R"({"newItems":7})", 200, 7},
+        {R"({"newItems":"7"})", 200, -1},
+        {R"({})", 200, -1},
+        {"not json", 200, -1},
+        {R"({"newItems":7})", 500, -1},
+    };
+    for (const auto& c : cases)
+    {
+        channelService->SetAnswer("/channel/1.2/content/videos/new", c.status, c.body);
+        int count = -2;
+        requests->getNewItemCount("reelstv", "1350747588", [&](int n) { count = n; }, [&] { count = -1; });
+        ASSERT_TRUE(Pump([&] { return count != -2; })) << c.body;
+        EXPECT_EQ(c.count, count) << c.body;
+    }
+    const auto call = channelService->Calls().back();
+    EXPECT_EQ("fromEpoch", call.parameters.at(0).first);
+    EXPECT_EQ("1350747588", call.parameters.at(0).second);
+    EXPECT_EQ("on", call.parameters.at(1).first);
+
+    channelService->SetAnswer("/channel/1.2/other/videos/new", 200, R"({"newItems":2})");
+    int other = 0;
+    requests->getNewItemCount("other", "5", [&](int n) { other = n; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return other == 2; }));
+
+    // No request for an empty group or the gaming group.
+    configuration.values = {{"channel.gvc.groupId", "games"}};
+    const size_t before = channelService->Calls().size();
+    bool called = false;
+    requests->getNewItemCount("", "1", [&](int) { called = true; }, [&] { called = true; });
+    requests->getNewItemCount("games", "1", [&](int) { called = true; }, [&] { called = true; });
+    Pump([] { return false; }, 200);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(before, channelService->Calls().size());
+}
+
+TEST_F(ChannelRequestsTest, FrontUrlKeepsTheTokenOutOfTheAddress)
+{
+    configuration.values = {{"channel.front_url", "https://front/page"}};
+    channel::ChannelConfig::Params params = config->getParams();
+    params.locale = "de DE&x=1";
+    config->setParams(params);
+    std::string url;
+    std::string token;
+    requests->getChannelFrontUrl("g&1", [&](const std::string& u, const std::string& t) {
+        url = u;
+        token = t;
+    }, nullptr);
+    ASSERT_TRUE(Pump([&] { return !url.empty(); }));
+    EXPECT_EQ(0u, url.rfind("https://front/page?on=iOS&ov=", 0)) << url;
+    EXPECT_NE(std::string::npos, url.find("&sw=2048&sh=1536&locale=de%20DE%26x%3D1&bundleId=com.example.game"
+                                          "&groupId=g%261"))
+        << url;
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(std::string::npos, url.find(token));
+    EXPECT_EQ(std::string::npos, url.find("accessToken"));
+}
+
+TEST_F(ChannelRequestsTest, TrackingGoesOnlyToTheTrackingService)
+{
+    channel::settings::setMakerDomainSuffix(".maker.example/");
+    channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
+    int successes = 0;
+    int failures = 0;
+    auto ok = [&] { ++successes; };
+    auto bad = [&] { ++failures; };
+    requests->callUrl("https://t.maker.example/track/1.0/video/start?a=1&flag&b=x=y&e=", ok, bad);
+    requests->callUrlWithEvent("https://t.maker.example/track/1.0/video/start?v=1", "Q25", ok, bad);
+    requests->callUrl("https://evil.example/track/1.0/video/start?a=1", ok, bad);
+    requests->callUrl("https://t.maker.example/track/1.0", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes + failures == 4; }));
+    EXPECT_EQ(2, successes);
+    const auto calls = channelService->TrackingCalls();
+    ASSERT_EQ(2u, calls.size());
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> byQuery;
+    for (const auto& call : calls)
+        byQuery[call.parameters.empty() ? "" : call.parameters[0].first] = call.parameters;
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"e", ""}}), byQuery["a"]);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"v", "1"}, {"event", "Q25"}}), byQuery["v"]);
+
+    channelService->SetAnswer("/track/1.0/a%20b/c", 200, "{}");
+    requests->callUrl("https://t.maker.example/track/1.0/a b/c", ok, bad);
+    ASSERT_TRUE(Pump([&] { return successes == 3; })); // the path segment arrives encoded
+    channel::settings::setMakerDomainSuffix("");
+}
+
+TEST_F(ChannelRequestsTest, NoCallbackAfterTheObjectIsGone)
+{
+    channelService->SetAnswer("/channel/1.2/content/videos", 200, "{}");
+    bool called = false;
+    requests->getVideos("reelstv", [&](const std::string&) { called = true; }, [&] { called = true; });
+    for (int i = 0; i < 1000 && channelService->Calls().empty(); ++i) // waits without running callbacks
+        lang::Thread::sleep(5);
+    ASSERT_FALSE(channelService->Calls().empty());
+    lang::Thread::sleep(150); // the reply is queued by now
+    requests = nullptr;
+    Pump([] { return false; }, 300);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
