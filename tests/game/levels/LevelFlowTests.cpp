@@ -103,6 +103,7 @@ protected:
         EventDispatcher<ItemCountChanged>::Subscribe(
             EventDispatcher<ItemCountChanged>::MakeHandler(m_Probe, "OnCount"));
         EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(m_Probe, "OnGameEvent"));
+        m_WasDebugBuild = GetBuildSettings().isDebugBuild;
         m_Recorder = std::make_shared<Recorder::ScriptedRecorder>();
         Recorder::InstallRecorder(m_Recorder);
     }
@@ -114,7 +115,7 @@ protected:
         EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Probe, "OnGameEvent"));
         Recorder::InstallRecorder(nullptr);
         InstallLevelGlue({});
-        GetBuildSettings().isDebugBuild = false;
+        GetBuildSettings().isDebugBuild = m_WasDebugBuild;
         LevelManagerTest::TearDown();
     }
 
@@ -173,6 +174,7 @@ protected:
     FlowDialogProbe* m_Info = nullptr;
     FlowEventProbe* m_Probe = nullptr;
     std::shared_ptr<Recorder::ScriptedRecorder> m_Recorder;
+    bool m_WasDebugBuild = false;
 };
 
 TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipAppliedOrBarredItems)
@@ -476,6 +478,7 @@ TEST_F(LevelFlowTest, KeysAreBlockedWhileAModalDialogIsOpenAndDebugKeysActOnlyIn
     }
     widgets[0]->get_gameObject()->AddComponent<ZozezEngine::MeshRenderer>()->set_enabled(false);
 
+    GetBuildSettings().isDebugBuild = false;
     level->OnKeyPressed(LevelManager::kKeyReturn);
     EXPECT_EQ(1, level->get_GameState()) << "not a debug build";
     GetBuildSettings().isDebugBuild = true;
