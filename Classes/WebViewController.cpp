@@ -1,5 +1,7 @@
 #include "Classes/WebViewController.h"
 
+#include "platform/webview/HtmlText.h"
+
 #include "Classes/PlatformPause.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
@@ -47,35 +49,6 @@ void WebViewController::Action()
 void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error)
 {
     view.LoadHTMLString("<html><center><font size=+5 color='red'>An error occurred:<br>" +
-                        EscapeHTML(error.localizedDescription) + "</font></center></html>");
+                        UIKit::EscapeHTML(error.localizedDescription) + "</font></center></html>");
 }
 
-std::string EscapeHTML(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}

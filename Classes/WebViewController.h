@@ -34,6 +34,3 @@ private:
     std::unique_ptr<UIKit::Button> m_CloseButton;
     int32_t m_FoundPause = -1;
 };
-
-// Text with the HTML special characters written as entities.
-std::string EscapeHTML(const std::string& text);

@@ -3,6 +3,7 @@
 // state found when the page was opened.
 
 #include "Classes/WebViewController.h"
+#include "platform/webview/HtmlText.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
@@ -44,5 +45,5 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePau
     }
     SetPlayerPause(kPlayerRunning);
     UIKit::Application::Destroy();
-    EXPECT_EQ("&lt;b&gt;&amp;&quot;&#39;x", EscapeHTML("<b>&\"'x"));
+    EXPECT_EQ("&lt;b&gt;&amp;&quot;&#39;x", UIKit::EscapeHTML("<b>&\"'x"));
 }

@@ -5,8 +5,7 @@
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
-#include "Classes/PlayerMain.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "tests/integration/TestPlayerMain.h"
 #include "game/core/EventDispatcher.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/meshes/ground/LanguageVariantSwap.h"
@@ -18,8 +17,6 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Strings.h"
-#include "tools/DataBuilder/DataBuilder.h"
-#include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <cstdio>
 #include <string>
@@ -159,16 +156,5 @@ void RegisterEffectsPlayerTestAssembly()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--build-data")
-    {
-        StartDataBuilderEngineWithScripting();
-        RegisterEffectsPlayerTestAssembly();
-        DataBuildReport report;
-        const bool built = BuildDataFolder(argv[2], argv[3], report);
-        StopDataBuilderEngine();
-        if (!built)
-            ConsolePrintf("%s\n", report.error.c_str());
-        return built ? 0 : 1;
-    }
-    return RunPlayerMain(argc, argv, &RegisterEffectsPlayerTestAssembly);
+    return RunTestPlayer(argc, argv, &RegisterEffectsPlayerTestAssembly);
 }

@@ -5,8 +5,7 @@
 // what the controls reported ("Controls: " lines) for the test to check. "--build-data SOURCE
 // OUTPUT" builds a Data folder as zozez-data does, with the driver known.
 
-#include "Classes/PlayerMain.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "tests/integration/TestPlayerMain.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -20,8 +19,6 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
-#include "tools/DataBuilder/DataBuilder.h"
-#include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <cstdio>
 #include <string>
@@ -226,16 +223,5 @@ void RegisterInterfaceTestAssembly()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--build-data")
-    {
-        StartDataBuilderEngineWithScripting();
-        RegisterInterfaceTestAssembly();
-        DataBuildReport report;
-        const bool built = BuildDataFolder(argv[2], argv[3], report);
-        StopDataBuilderEngine();
-        if (!built)
-            ConsolePrintf("%s\n", report.error.c_str());
-        return built ? 0 : 1;
-    }
-    return RunPlayerMain(argc, argv, &RegisterInterfaceTestAssembly);
+    return RunTestPlayer(argc, argv, &RegisterInterfaceTestAssembly);
 }

@@ -6,10 +6,9 @@
 // difference to the terrain, steps into the wall). "--build-data SOURCE OUTPUT" builds a
 // Data folder as zozez-data does, with this program's script known.
 
-#include "Classes/PlayerMain.h"
+#include "tests/integration/TestPlayerMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Navigation/Components/NavMeshAgent.h"
 #include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Rendering/TerrainManagerInterface.h"
@@ -18,8 +17,6 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Strings.h"
-#include "tools/DataBuilder/DataBuilder.h"
-#include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -180,16 +177,5 @@ void RegisterNavigationTestAssembly()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--build-data")
-    {
-        StartDataBuilderEngineWithScripting();
-        RegisterNavigationTestAssembly();
-        DataBuildReport report;
-        const bool built = BuildDataFolder(argv[2], argv[3], report);
-        StopDataBuilderEngine();
-        if (!built)
-            ConsolePrintf("%s\n", report.error.c_str());
-        return built ? 0 : 1;
-    }
-    return RunPlayerMain(argc, argv, &RegisterNavigationTestAssembly);
+    return RunTestPlayer(argc, argv, &RegisterNavigationTestAssembly);
 }

@@ -8,8 +8,7 @@
 // what its scripts received ("Net: " lines) and quits; the server also pings 127.0.0.1. "--build-data SOURCE OUTPUT" builds a
 // Data folder as zozez-data does, with these scripts known.
 
-#include "Classes/PlayerMain.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "tests/integration/TestPlayerMain.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -20,8 +19,6 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Strings.h"
-#include "tools/DataBuilder/DataBuilder.h"
-#include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -298,16 +295,5 @@ void RegisterNetworkTestAssembly()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--build-data")
-    {
-        StartDataBuilderEngineWithScripting();
-        RegisterNetworkTestAssembly();
-        DataBuildReport report;
-        const bool built = BuildDataFolder(argv[2], argv[3], report);
-        StopDataBuilderEngine();
-        if (!built)
-            ConsolePrintf("%s\n", report.error.c_str());
-        return built ? 0 : 1;
-    }
-    return RunPlayerMain(argc, argv, &RegisterNetworkTestAssembly);
+    return RunTestPlayer(argc, argv, &RegisterNetworkTestAssembly);
 }

@@ -8,9 +8,8 @@
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
-#include "Classes/PlayerMain.h"
+#include "tests/integration/TestPlayerMain.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Debug.h"
@@ -31,8 +30,6 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
-#include "tools/DataBuilder/DataBuilder.h"
-#include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <string>
 
@@ -346,16 +343,5 @@ void RegisterPlayerScriptTestAssembly()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--build-data")
-    {
-        StartDataBuilderEngineWithScripting();
-        RegisterPlayerScriptTestAssembly();
-        DataBuildReport report;
-        const bool built = BuildDataFolder(argv[2], argv[3], report);
-        StopDataBuilderEngine();
-        if (!built)
-            ConsolePrintf("%s\n", report.error.c_str());
-        return built ? 0 : 1;
-    }
-    return RunPlayerMain(argc, argv, &RegisterPlayerScriptTestAssembly);
+    return RunTestPlayer(argc, argv, &RegisterPlayerScriptTestAssembly);
 }

@@ -15,8 +15,6 @@ bool startsWith(const std::string& text, const std::string& prefix);
 std::string urlScheme(const std::string& url);
 // %XX sequences decoded (others kept as they are); "+" stays.
 std::string percentDecode(const std::string& text);
-// Text safe inside an HTML attribute or element: & < > " ' as entities.
-std::string escapeHtml(const std::string& text);
 // True for http and https URLs, the only kind ads hand to the system or a browser.
 bool isWebUrl(const std::string& url);
 

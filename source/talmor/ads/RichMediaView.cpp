@@ -1,5 +1,7 @@
 #include "source/talmor/ads/RichMediaView.h"
 
+#include "platform/webview/HtmlText.h"
+
 #include "source/talmor/ads/AdsText.h"
 
 namespace bml
@@ -59,7 +61,7 @@ std::string RichMediaView::wrapHtml(const std::string& markup, int mode)
 std::string RichMediaView::imageMarkup(const std::string& link, const std::string& imageUrl)
 {
     // The URLs come from the ad server; escaped, they cannot leave their attributes.
-    return "<a href=\"" + escapeHtml(link) + "\" target=\"_blank\"><img src=\"" + escapeHtml(imageUrl) + "\"/></a>";
+    return "<a href=\"" + UIKit::EscapeHTML(link) + "\" target=\"_blank\"><img src=\"" + UIKit::EscapeHTML(imageUrl) + "\"/></a>";
 }
 
 int RichMediaView::inlineMode(const std::string& markup, const std::string& standard, bool interstitial)

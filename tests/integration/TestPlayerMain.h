@@ -1,0 +1,6 @@
+#pragma once
+// The main of the test players: the player with one more managed assembly, which the
+// register function creates. "--build-data SOURCE OUTPUT" builds a Data folder as
+// zozez-data does, with that assembly's scripts known.
+
+int RunTestPlayer(int argc, char** argv, void (*registerAssembly)());
