@@ -42,6 +42,24 @@ std::string urlScheme(const std::string& url)
     return scheme;
 }
 
+std::vector<std::string> splitList(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text + ",")
+    {
+        if (c == ',' || c == ' ')
+        {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            piece.clear();
+        }
+        else
+            piece += c;
+    }
+    return pieces;
+}
+
 std::string percentDecode(const std::string& text)
 {
     auto hex = [](char c) -> int

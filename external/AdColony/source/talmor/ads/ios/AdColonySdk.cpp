@@ -1,5 +1,7 @@
 #include "external/AdColony/source/talmor/ads/ios/AdColonySdk.h"
 
+#include "source/talmor/ads/AdsText.h"
+
 #include "platform/objc/ObjectRuntime.h"
 
 #include <vector>
@@ -8,27 +10,6 @@ namespace bml
 {
 namespace ads
 {
-
-namespace
-{
-std::vector<std::string> adColonyZones(const std::string& zones)
-{
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : zones + ",")
-    {
-        if (c == ',' || c == ' ')
-        {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    return pieces;
-}
-} // namespace
 
 GlobalAdColonyDelegate& GlobalAdColonyDelegate::shared()
 {
@@ -67,7 +48,7 @@ void AdColonySdk::load(const std::map<std::string, std::string>& settings)
     auto appId = settings.find("appId");
     auto zoneIds = settings.find("zoneId");
     const std::vector<std::string> zones =
-        zoneIds != settings.end() ? adColonyZones(zoneIds->second) : std::vector<std::string>();
+        zoneIds != settings.end() ? splitList(zoneIds->second) : std::vector<std::string>();
     if (appId == settings.end() || zones.empty())
     {
         if (m_Delegate != nullptr)

@@ -1,5 +1,7 @@
 #include "external/Nexage/source/talmor/ads/ios/NexageSdk.h"
 
+#include "source/talmor/ads/AdsText.h"
+
 #include "source/talmor/ads/AdsUtils.h"
 
 #include "platform/objc/ObjectRuntime.h"
@@ -22,24 +24,6 @@ std::unique_ptr<NexageGlobalDelegate>& nexageGlobal()
 {
     static std::unique_ptr<NexageGlobalDelegate> delegate;
     return delegate;
-}
-
-std::vector<std::string> nexagePieces(const std::string& zones)
-{
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : zones + ",")
-    {
-        if (c == ',' || c == ' ')
-        {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    return pieces;
 }
 
 std::string nexageSetting(const std::map<std::string, std::string>& settings, const char* key, bool* present = nullptr)
@@ -223,7 +207,7 @@ void NexageSdkBanner::setDelegate(AdsSdkInterfaceDelegate* delegate)
 
 void NexageSdkBanner::load(const std::map<std::string, std::string>& settings)
 {
-    const std::vector<std::string> pieces = nexagePieces(nexageSetting(settings, "zoneId"));
+    const std::vector<std::string> pieces = splitList(nexageSetting(settings, "zoneId"));
     if (pieces.empty())
     {
         if (m_Delegate != nullptr)
