@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/EjectedPiece.h"
+#include "game/core/parts/FlapPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/hud/SoundManager.h"
 #include "game/meshes/effects/MeshEffect.h"
@@ -320,31 +321,8 @@ void ExpandingPart::FixedUpdate()
     if (!expanding)
         return;
     strokeTime += Time::get_fixedDeltaTime();
-    const float t = std::min(strokeTime / strokeDuration, 1.0F);
-    Vector3 q;
-    float scaleX = 0.0F;
-    float scaleY = 0.0F;
-    float f = 0.0F;
-    if (open)
-    {
-        q = Vector3::Slerp(openPose, closedPose, t);
-        const float e = t * t * t;
-        scaleX = 0.4F * e + restScaleX * (1.0F - e);
-        scaleY = 1.0F + e;
-        f = expandForce;
-    }
-    else
-    {
-        q = Vector3::Slerp(closedPose, openPose, t);
-        const float e = std::pow(t, 6.0F);
-        scaleX = restScaleX * e + 0.4F * (1.0F - e);
-        scaleY = 2.0F - e;
-        f = expandForce * -0.2F;
-    }
-    Transform* p = panel->get_transform();
-    p->set_localScale(Vector3(scaleX, scaleY, p->get_localScale().z));
-    p->set_localPosition(Vector3(q.x, q.y + (scaleY - 1.0F) * -0.45F, q.z));
-    body->AddForce(up * f, ForceMode::Force);
+    StepFlapStroke(panel->get_transform(), body, up, open, std::min(strokeTime / strokeDuration, 1.0F), openPose,
+                   closedPose, restScaleX, expandForce);
     if (strokeTime > strokeDuration)
     {
         strokeTime = 0.0F;

@@ -101,31 +101,8 @@ void FlapPart::FixedUpdate()
     if (!stroking)
         return;
     strokeTime += ZozezEngine::Time::get_deltaTime();
-    const float t = std::min(strokeTime / strokeDuration, 1.0F);
-    Vector3 q;
-    float scaleX = 0.0F;
-    float scaleY = 0.0F;
-    float f = 0.0F;
-    if (open)
-    {
-        q = Vector3::Slerp(openPose, closedPose, t);
-        const float e = t * t * t;
-        scaleX = 0.4F * e + restScaleX * (1.0F - e);
-        scaleY = 1.0F + e;
-        f = flapForce;
-    }
-    else
-    {
-        q = Vector3::Slerp(closedPose, openPose, t);
-        const float e = std::pow(t, 6.0F);
-        scaleX = restScaleX * e + 0.4F * (1.0F - e);
-        scaleY = 2.0F - e;
-        f = flapForce * -0.2F;
-    }
-    ZozezEngine::Transform* panelTransform = panel->get_transform();
-    panelTransform->set_localScale(Vector3(scaleX, scaleY, panelTransform->get_localScale().z));
-    panelTransform->set_localPosition(Vector3(q.x, q.y + (scaleY - 1.0F) * -0.45F, q.z));
-    body->AddForce(up * f, ZozezEngine::ForceMode::Force);
+    StepFlapStroke(panel->get_transform(), body, up, open, std::min(strokeTime / strokeDuration, 1.0F), openPose,
+                   closedPose, restScaleX, flapForce);
     if (strokeTime > strokeDuration)
     {
         const bool wasDown = open;
@@ -137,4 +114,32 @@ void FlapPart::FixedUpdate()
         if (clip != nullptr && SoundManager::get_IsInstantiated())
             SoundManager::get_Instance()->PlayClipAt(clip, transform->get_position());
     }
+}
+
+void StepFlapStroke(ZozezEngine::Transform* panel, ZozezEngine::Rigidbody* body, const Vector3& up, bool open, float t,
+                    const Vector3& openPose, const Vector3& closedPose, float restScaleX, float force)
+{
+    Vector3 q;
+    float scaleX = 0.0F;
+    float scaleY = 0.0F;
+    float f = 0.0F;
+    if (open)
+    {
+        q = Vector3::Slerp(openPose, closedPose, t);
+        const float e = t * t * t;
+        scaleX = 0.4F * e + restScaleX * (1.0F - e);
+        scaleY = 1.0F + e;
+        f = force;
+    }
+    else
+    {
+        q = Vector3::Slerp(closedPose, openPose, t);
+        const float e = std::pow(t, 6.0F);
+        scaleX = restScaleX * e + 0.4F * (1.0F - e);
+        scaleY = 2.0F - e;
+        f = force * -0.2F;
+    }
+    panel->set_localScale(Vector3(scaleX, scaleY, panel->get_localScale().z));
+    panel->set_localPosition(Vector3(q.x, q.y + (scaleY - 1.0F) * -0.45F, q.z));
+    body->AddForce(up * f, ZozezEngine::ForceMode::Force);
 }

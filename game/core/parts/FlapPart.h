@@ -63,3 +63,11 @@ public:
     // capped at kMaxBrake.
     static float BrakeForce(float component, float factor, bool positive);
 };
+
+// One step of a flapping panel's stroke at fraction t (0..1) of the stroke: opening from
+// openPose towards closedPose (eased in by t³) or closing back (by t⁶), the panel squashed
+// and stretched and lifted by its stretch; the body pushed along up by force opening, by a
+// fifth of it backwards closing. Flaps and expanding parts share it.
+void StepFlapStroke(ZozezEngine::Transform* panel, ZozezEngine::Rigidbody* body, const ZozezEngine::Vector3& up,
+                    bool open, float t, const ZozezEngine::Vector3& openPose, const ZozezEngine::Vector3& closedPose,
+                    float restScaleX, float force);
