@@ -17,14 +17,20 @@
 
 namespace
 {
+// The native object a managed BitStream or Ping holds in its first field.
+template <class T> T*& NativeHandle(ScriptingObjectPtr object)
+{
+    ScriptingNullCheck(object);
+    return *reinterpret_cast<T**>(reinterpret_cast<uint8_t*>(object) + Managed::kNativeHandleOffset);
+}
+
 // The packer behind a script's BitStream; a stream used outside its call raises.
 StatePacker& PackerOf(ScriptingObjectPtr stream)
 {
-    ScriptingNullCheck(stream);
-    void* packer = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(stream) + Managed::kNativeHandleOffset);
+    StatePacker* packer = NativeHandle<StatePacker>(stream);
     if (packer == nullptr)
         RaiseNullReferenceException("The BitStream may only be used inside OnSerializeNetworkView.");
-    return *static_cast<StatePacker*>(packer);
+    return *packer;
 }
 
 NetworkManager& Manager()
@@ -221,8 +227,7 @@ void Network_CUSTOM_INTERNAL_CALL_AllocateViewID(NetworkViewID* value)
 }
 ::Ping*& PingOf(ScriptingObjectPtr self)
 {
-    ScriptingNullCheck(self);
-    return *reinterpret_cast<::Ping**>(reinterpret_cast<uint8_t*>(self) + Managed::kNativeHandleOffset);
+    return NativeHandle<::Ping>(self);
 }
 
 void Ping_CUSTOM_Ping(ScriptingObjectPtr self, ScriptingStringPtr address)
