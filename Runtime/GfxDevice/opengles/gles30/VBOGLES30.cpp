@@ -139,6 +139,7 @@ void PointAttribute(int i, const VertexAttributeSetupGLES30::Attribute& a, uint3
 
 void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
 {
+    UseDefaultVertexArrayGLES30();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     uint32_t bound = 0;
     const int limit = AttributeLimit();
@@ -163,6 +164,7 @@ void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
 
 void DisableAllVertexAttributes()
 {
+    UseDefaultVertexArrayGLES30();
     for (int i = 0; i < AttributeLimit(); ++i)
         glDisableVertexAttribArray(GLuint(i));
     g_EnabledAttributes = 0;
@@ -374,9 +376,8 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& 
                    reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
     AddDrawStats(m_Device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
                  timer);
-    if (vertexArray)
-        glBindVertexArray(0);
-    else
+    // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
+    if (!vertexArray)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
         if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
@@ -392,7 +393,7 @@ bool GLES3VBO::BindLastVertexArray(const ChannelAssigns& channels) const
         std::memcmp(channels.targetToSource, m_LastChannels.targetToSource, sizeof(channels.targetToSource)) != 0 ||
         m_Device.GetPositionTexGenMask() != m_LastTexGenMasks[0] || m_Device.GetNormalTexGenMask() != m_LastTexGenMasks[1])
         return false;
-    glBindVertexArray(m_VertexArrays[m_LastVertexArray].name);
+    BindVertexArrayGLES30(m_VertexArrays[m_LastVertexArray].name);
     return true;
 }
 
@@ -409,7 +410,7 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
         const VertexArrayEntry& entry = m_VertexArrays[e];
         if (entry.indexBuffer == indexBuffer && entry.setup.SameAs(setup))
         {
-            glBindVertexArray(entry.name);
+            BindVertexArrayGLES30(entry.name);
             m_LastVertexArray = e;
             return true;
         }
@@ -420,7 +421,7 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
     {
         slot = m_NextVertexArrayVictim;
         m_NextVertexArrayVictim = (m_NextVertexArrayVictim + 1) % kVertexArrayCacheSize;
-        glDeleteVertexArrays(1, &m_VertexArrays[slot].name);
+        DeleteVertexArrayGLES30(m_VertexArrays[slot].name);
     }
     else
         ++m_VertexArrayCount;
@@ -430,7 +431,7 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
     glGenVertexArrays(1, &entry.name);
     entry.indexBuffer = indexBuffer;
     entry.setup = setup;
-    glBindVertexArray(entry.name);
+    BindVertexArrayGLES30(entry.name);
     uint32_t bound = 0;
     for (int i = 0; i < limit; ++i)
     {
@@ -448,8 +449,8 @@ void GLES3VBO::ClearVertexArrayCache(bool deleteNames)
 {
     for (int e = 0; e < m_VertexArrayCount; ++e)
     {
-        if (deleteNames && m_VertexArrays[e].name != 0)
-            glDeleteVertexArrays(1, &m_VertexArrays[e].name);
+        if (deleteNames)
+            DeleteVertexArrayGLES30(m_VertexArrays[e].name);
         m_VertexArrays[e] = VertexArrayEntry();
     }
     m_VertexArrayCount = 0;

@@ -248,10 +248,12 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
-    // The mesh's attributes live in its vertex array object.
+    // The mesh's attributes live in its vertex array object, which stays bound.
     auto* gles3 = static_cast<GLES3VBO*>(vbo);
     ASSERT_EQ(gles3->GetVertexArrayCount(), 1);
-    glBindVertexArray(gles3->GetVertexArray(0));
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), gles3->GetVertexArray(0));
     auto attribute = [](GLuint index, GLenum name) {
         GLint value = -1;
         glGetVertexAttribiv(index, name, &value);
@@ -264,7 +266,6 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
     EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
     EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
     EXPECT_EQ(attribute(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
-    glBindVertexArray(0);
     // Red from the vertex colours over the whole screen.
     EXPECT_TRUE(PixelIsRed(8, 8));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -313,7 +314,7 @@ TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlo
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_EQ(gles3->GetVertexArrayCount(), 1) << "the same layout draws from one vertex array";
-    EXPECT_EQ(boundVertexArray(), 0) << "the default vertex array is bound between draws";
+    EXPECT_EQ(GLuint(boundVertexArray()), gles3->GetVertexArray(0)) << "it stays bound after the draw";
 
     // Another mesh's index upload binds the element buffer: it must not reach the first
     // mesh's vertex array.
@@ -321,6 +322,7 @@ TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlo
     other->UpdateVertexData(TwoQuads(positions));
     const uint16_t rightQuad[6] = {4, 5, 6, 4, 6, 7};
     other->UpdateIndexData(IndexBufferData{rightQuad, 6});
+    EXPECT_EQ(boundVertexArray(), 0);
     const float black[4] = {0, 0, 0, 1};
     Device().Clear(kClearColor, black, 1.0f, 0);
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
