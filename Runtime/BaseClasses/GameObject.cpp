@@ -459,8 +459,10 @@ bool GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     const int32_t messageID = message.messageID;
     // A handler may destroy this game object immediately; identifiers are never reused, so
     // the registry tells whether it still exists (objects outside the registry are trusted).
+    // Looked up before the first handler runs: a message nobody receives costs no look-up.
     const int32_t selfID = GetInstanceID();
-    const bool registered = Object::IDToPointer(selfID) == this;
+    bool registered = false;
+    bool registrationKnown = false;
     // Index walk, re-reading the list: handlers may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -470,6 +472,11 @@ bool GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
         Component* component = m_Component[i].component.Get();
         if (component == nullptr)
             continue;
+        if (!registrationKnown)
+        {
+            registered = Object::IDToPointer(selfID) == this;
+            registrationKnown = true;
+        }
         registry->HandleMessage(*registry->GetClassHandlers(classID), *component, messageID, data);
         if (registered && Object::IDToPointer(selfID) == nullptr)
             return false;

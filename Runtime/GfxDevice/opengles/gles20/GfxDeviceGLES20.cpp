@@ -899,9 +899,18 @@ void GfxDeviceGLES20::UploadBuiltinMatrices(const void* programPtr, bool glsl, i
     if (!table->HasAny())
         return;
 
-    Matrix4x4f world(m_World);
-    Matrix4x4f worldView(m_WorldView);
-    if (m_TransformType == 1)
+    // The inverse and normal matrices alone read these copies.
+    const bool needsCopies = table->mat[kShaderInstanceMatInvM].location >= 0 ||
+                             table->mat[kShaderInstanceMatInvTransMV].location >= 0 ||
+                             table->mat[kShaderInstanceMatNormalMatrix].location >= 0;
+    Matrix4x4f world;
+    Matrix4x4f worldView;
+    if (needsCopies)
+    {
+        world = Matrix4x4f(m_World);
+        worldView = Matrix4x4f(m_WorldView);
+    }
+    if (needsCopies && m_TransformType == 1)
     {
         // Uniformly scaled meshes: take the scale out before normals are formed.
         const float inverseScale = m_BuiltinValues.instanceScale.w;

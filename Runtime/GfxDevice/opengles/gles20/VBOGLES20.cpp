@@ -106,21 +106,23 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
 {
     const int limit = std::min(GetGraphicsCaps().gles.maxVertexAttribs, 32);
     uint32_t used = 0;
-    for (int target = kVertexCompVertex; target < kVertexCompCount; ++target)
+    // Only the inputs the shader reads, position through the eighth texture coordinate.
+    constexpr uint32_t kLocatedTargets = ((1u << (kVertexCompTexCoord7 + 1)) - 1u) & ~((1u << kVertexCompVertex) - 1u) &
+                                         ~(1u << kVertexCompTexCoord);
+    for (uint32_t targets = channels.GetTargetMap() & kLocatedTargets; targets != 0; targets &= targets - 1)
     {
+        const int target = __builtin_ctz(targets);
         const int source = channels.GetSourceForTarget(target);
         if (source < 0 || source >= kShaderChannelCount || (missingChannels & (1u << source)))
             continue;
-        int location = -1;
-        if (target == kVertexCompVertex)
-            location = 0;
-        else if (target == kVertexCompColor)
+        int location = 0;
+        if (target == kVertexCompColor)
             location = 1;
         else if (target == kVertexCompNormal)
             location = 2;
-        else if (target >= kVertexCompTexCoord0 && target <= kVertexCompTexCoord7)
+        else if (target >= kVertexCompTexCoord0)
             location = 3 + (target - kVertexCompTexCoord0);
-        if (location < 0 || location >= limit)
+        if (location >= limit)
             continue;
         const bool normalized = source == kShaderChannelColor || types[source] == GL_BYTE;
         EnableAttribute(GLuint(location), true);
@@ -131,8 +133,9 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
     // Fixed-function texgen reads positions or normals through texture-coordinate inputs.
     const uint32_t positionUnits = device.GetPositionTexGenMask();
     const uint32_t normalUnits = device.GetNormalTexGenMask();
-    for (int unit = 0; unit < 8; ++unit)
+    for (uint32_t units = (positionUnits | normalUnits) & 0xFFu; units != 0; units &= units - 1)
     {
+        const int unit = __builtin_ctz(units);
         const int location = 3 + unit;
         if (location >= limit)
             break;
@@ -150,9 +153,13 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
                               pointers[source]);
         used |= 1u << location;
     }
-    for (int location = 0; location < limit; ++location)
-        if (!(used & (1u << location)))
-            EnableAttribute(GLuint(location), false);
+    // Disable what is no longer read: known-enabled ones, or every one when unknown.
+    const uint32_t below = limit >= 32 ? ~0u : (1u << limit) - 1u;
+    uint32_t unused = below & ~used;
+    if (g_EnabledAttributesKnown)
+        unused &= g_EnabledAttributes;
+    for (; unused != 0; unused &= unused - 1)
+        EnableAttribute(GLuint(__builtin_ctz(unused)), false);
     g_EnabledAttributesKnown = true;
 }
 

@@ -45,7 +45,48 @@ bool CanBeReused(const DataBufferGLES30& buffer, uint32_t frame)
 {
     return frame - buffer.GetLastRenderFrame() >= 2u;
 }
+
+uint32_t g_BoundVertexArray = 0;
+bool g_BoundVertexArrayKnown = false;
+
+// An index-buffer bind would otherwise land in the bound mesh's vertex array.
+void BindBufferTarget(GLenum target, uint32_t name)
+{
+    if (target == GL_ELEMENT_ARRAY_BUFFER)
+        UseDefaultVertexArrayGLES30();
+    glBindBuffer(target, name);
+}
 } // namespace
+
+void BindVertexArrayGLES30(uint32_t name)
+{
+    if (g_BoundVertexArrayKnown && g_BoundVertexArray == name)
+        return;
+    glBindVertexArray(name);
+    g_BoundVertexArray = name;
+    g_BoundVertexArrayKnown = true;
+}
+
+void UseDefaultVertexArrayGLES30()
+{
+    BindVertexArrayGLES30(0);
+}
+
+void DeleteVertexArrayGLES30(uint32_t& name)
+{
+    if (name == 0)
+        return;
+    // GL falls back to the default vertex array when the bound one goes.
+    if (g_BoundVertexArray == name)
+        g_BoundVertexArray = 0;
+    glDeleteVertexArrays(1, &name);
+    name = 0;
+}
+
+void ForgetVertexArrayBindingGLES30()
+{
+    g_BoundVertexArrayKnown = false;
+}
 
 // --- Buffer -------------------------------------------------------------------------------
 
@@ -91,7 +132,7 @@ void DataBufferGLES30::RecordStorage(int size)
 
 void DataBufferGLES30::RecreateWithData(int size, const void* data)
 {
-    glBindBuffer(m_Target, m_Name);
+    BindBufferTarget(m_Target, m_Name);
     glBufferData(m_Target, GLsizeiptr(std::max(size, 0)), data, m_UsageHint);
     glBindBuffer(m_Target, 0);
     RecordStorage(size);
@@ -115,7 +156,7 @@ void DataBufferGLES30::UploadSubData(int offset, int size, const void* data)
         }
         RecreateStorage(m_Capacity);
     }
-    glBindBuffer(m_Target, m_Name);
+    BindBufferTarget(m_Target, m_Name);
     void* mapped = nullptr;
     if (GetGraphicsCapsGLES30().orphanBuffersOnUpdate)
         mapped = glMapBufferRange(m_Target, offset, size,
@@ -137,7 +178,7 @@ void* DataBufferGLES30::Map(int offset, int size, uint32_t access)
 {
     if (!m_Allocated)
         RecreateStorage(m_Capacity);
-    glBindBuffer(m_Target, m_Name);
+    BindBufferTarget(m_Target, m_Name);
     void* mapped = glMapBufferRange(m_Target, offset, size, access);
     glBindBuffer(m_Target, 0);
     m_Mapped = true;
@@ -157,14 +198,14 @@ void DataBufferGLES30::FlushMappedRange(int offset, int size)
 {
     if (!m_Staging.empty())
         return;
-    glBindBuffer(m_Target, m_Name);
+    BindBufferTarget(m_Target, m_Name);
     glFlushMappedBufferRange(m_Target, offset, size);
     glBindBuffer(m_Target, 0);
 }
 
 void DataBufferGLES30::Unmap()
 {
-    glBindBuffer(m_Target, m_Name);
+    BindBufferTarget(m_Target, m_Name);
     if (m_Staging.empty())
         glUnmapBuffer(m_Target);
     else

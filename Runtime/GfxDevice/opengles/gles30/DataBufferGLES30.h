@@ -126,5 +126,15 @@ private:
     std::multimap<int32_t, DataBufferGLES30*> m_Free[kDataBufferUsageCount];
 };
 
+// The vertex array object bound on the context. A mesh's vertex array stays bound after
+// its draw until another is needed, so everything that binds an index buffer or sets up
+// attributes on the default vertex array binds that one first (UseDefaultVertexArrayGLES30).
+// After GL state changed behind the device, ForgetVertexArrayBindingGLES30 makes the next
+// bind reach GL. GL-context thread only.
+void BindVertexArrayGLES30(uint32_t name);
+void UseDefaultVertexArrayGLES30();
+void DeleteVertexArrayGLES30(uint32_t& name);
+void ForgetVertexArrayBindingGLES30();
+
 // The process-wide pool (created on first use, never destroyed). GL-context thread only.
 DataBufferPoolGLES30& GetDataBufferPool();

@@ -176,6 +176,7 @@ void GfxDeviceGLES30::InvalidateState()
     InvalidateCurrentProgramGLES();
     ReleaseImmediateBuffers();
     m_ImmediateCurrent = ImmediateVertexGLES30{};
+    ForgetVertexArrayBindingGLES30();
     DisableAllVertexAttributes();
     m_UniformBuffers.ForgetBoundBuffers();
 

@@ -386,8 +386,7 @@ TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
     RemoveFromQueue(this);
     if (m_SourceBuffer != 0)
         glDeleteBuffers(1, &m_SourceBuffer);
-    if (m_VertexArray != 0)
-        glDeleteVertexArrays(1, &m_VertexArray);
+    DeleteVertexArrayGLES30(m_VertexArray);
     if (m_TransformFeedback != 0)
         glDeleteTransformFeedbacks(1, &m_TransformFeedback);
     delete m_Method;
@@ -462,9 +461,7 @@ void TransformFeedbackSkinningInfo::UpdateSourceBones(int count, const float (*m
             delete m_Method;
             m_Method = nullptr;
         }
-        if (m_VertexArray != 0)
-            glDeleteVertexArrays(1, &m_VertexArray);
-        m_VertexArray = 0;
+        DeleteVertexArrayGLES30(m_VertexArray);
     }
     m_BoneCount = rounded;
     if (m_Method == nullptr)
@@ -552,7 +549,7 @@ void TransformFeedbackSkinningInfo::BuildSkinningProgramAndVAO()
 
     const GLsizei stride = GLsizei(GetSkinningSourceWords(m_Stride, m_BonesPerVertex) * 4);
     glGenVertexArrays(1, &m_VertexArray);
-    glBindVertexArray(m_VertexArray);
+    BindVertexArrayGLES30(m_VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_SourceBuffer);
     auto floats = [stride](GLint location, GLint components, uintptr_t offset) {
         if (location < 0)
@@ -585,7 +582,7 @@ void TransformFeedbackSkinningInfo::BuildSkinningProgramAndVAO()
         glVertexAttribIPointer(GLuint(m_Program->boneIndicesLocation), indexComponents, GL_INT, stride,
                                reinterpret_cast<const void*>(offset));
     }
-    glBindVertexArray(0);
+    UseDefaultVertexArrayGLES30();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -612,7 +609,7 @@ void TransformFeedbackSkinningInfo::Dispatch()
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, destination);
     UseProgramGLES(m_Program->program);
     m_Method->Bind(m_Program->bonesLocation);
-    glBindVertexArray(m_VertexArray);
+    BindVertexArrayGLES30(m_VertexArray);
     glBeginTransformFeedback(GL_POINTS);
     glDrawArrays(GL_POINTS, 0, m_VertexCount);
     glEndTransformFeedback();
@@ -633,7 +630,7 @@ void DispatchPendingSkinning()
     state.queuedCount = 0;
     glDisable(GL_RASTERIZER_DISCARD);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-    glBindVertexArray(0);
+    UseDefaultVertexArrayGLES30();
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     // Uniform binding point 0 no longer holds what the device's buffers last bound there.

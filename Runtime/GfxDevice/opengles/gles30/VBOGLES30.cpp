@@ -104,8 +104,42 @@ void VertexAttributeSetupGLES30::Set(int attribute, uint32_t buffer, uintptr_t o
     enabledMask |= 1u << attribute;
 }
 
+bool VertexAttributeSetupGLES30::SameAs(const VertexAttributeSetupGLES30& other) const
+{
+    if (enabledMask != other.enabledMask)
+        return false;
+    for (int i = 0; i < kMaxVertexAttributesGLES30; ++i)
+    {
+        if (!(enabledMask & (1u << i)))
+            continue;
+        const Attribute& a = attributes[i];
+        const Attribute& b = other.attributes[i];
+        if (a.buffer != b.buffer || a.offset != b.offset || a.stride != b.stride || a.format != b.format ||
+            a.dimension != b.dimension)
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+// Points attribute i at its buffer; the array buffer is re-bound only when it changes.
+void PointAttribute(int i, const VertexAttributeSetupGLES30::Attribute& a, uint32_t& boundBuffer)
+{
+    if (a.buffer != boundBuffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
+        boundBuffer = a.buffer;
+    }
+    const bool normalized = (a.format == kChannelFormatColor || a.format == kChannelFormatByte) && i != 0;
+    glVertexAttribPointer(GLuint(i), a.dimension, kChannelFormatTypes[std::clamp(a.format, 0, 3)],
+                          normalized ? GL_TRUE : GL_FALSE, a.stride, reinterpret_cast<const void*>(a.offset));
+}
+} // namespace
+
 void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
 {
+    UseDefaultVertexArrayGLES30();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     uint32_t bound = 0;
     const int limit = AttributeLimit();
@@ -115,17 +149,9 @@ void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
         const uint32_t bit = 1u << i;
         if ((setup.enabledMask & bit) && i < limit)
         {
-            const VertexAttributeSetupGLES30::Attribute& a = setup.attributes[i];
             if (!(g_EnabledAttributes & bit))
                 glEnableVertexAttribArray(GLuint(i));
-            if (a.buffer != bound)
-            {
-                glBindBuffer(GL_ARRAY_BUFFER, a.buffer);
-                bound = a.buffer;
-            }
-            const bool normalized = (a.format == kChannelFormatColor || a.format == kChannelFormatByte) && i != 0;
-            glVertexAttribPointer(GLuint(i), a.dimension, kChannelFormatTypes[std::clamp(a.format, 0, 3)],
-                                  normalized ? GL_TRUE : GL_FALSE, a.stride, reinterpret_cast<const void*>(a.offset));
+            PointAttribute(i, setup.attributes[i], bound);
             enabled |= bit;
         }
         else if (g_EnabledAttributes & bit)
@@ -138,6 +164,7 @@ void ApplyVertexAttributeSetup(const VertexAttributeSetupGLES30& setup)
 
 void DisableAllVertexAttributes()
 {
+    UseDefaultVertexArrayGLES30();
     for (int i = 0; i < AttributeLimit(); ++i)
         glDisableVertexAttribArray(GLuint(i));
     g_EnabledAttributes = 0;
@@ -173,6 +200,7 @@ DataBufferGLES30* GLES3VBO::GetCurrentStreamBuffer(unsigned stream) const
 
 void GLES3VBO::ReleaseStreams()
 {
+    ClearVertexArrayCache();
     for (StreamBuffers& s : m_StreamBuffers)
     {
         for (DataBufferGLES30*& slot : s.slots)
@@ -185,6 +213,7 @@ void GLES3VBO::ReleaseStreams()
 
 void GLES3VBO::DeleteBuffers()
 {
+    ClearVertexArrayCache();
     ReleaseToPool(m_IndexBuffer);
     ReleaseStreams();
     m_Indices.clear();
@@ -233,7 +262,11 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
     const int size = count * 2;
     const int usage = m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex;
     if (m_IndexBuffer != nullptr && m_IndexBuffer->IsInUseByGpu())
+    {
+        // A released name may come back for another mesh: no cached array may keep it.
+        ClearVertexArrayCache();
         ReleaseToPool(m_IndexBuffer);
+    }
     if (m_IndexBuffer == nullptr)
         m_IndexBuffer = GetDataBufferPool().AcquireBuffer(size, usage);
     m_IndexBuffer->RecreateWithData(size, data.indices);
@@ -249,6 +282,8 @@ bool GLES3VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
     DataBufferGLES30* current = s.slots[s.ring];
     if (current != nullptr && current->IsInUseByGpu())
     {
+        // The stream reads another buffer now.
+        m_LastVertexArray = -1;
         s.ring = (s.ring + 1) % 3;
         if (s.slots[s.ring] == nullptr)
             s.slots[s.ring] = GetDataBufferPool().AcquireBuffer(size, StreamUsage(stream));
@@ -315,21 +350,112 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& 
     m_Device.SetVertexColorFlag(colorSource == kShaderChannelColor && m_Channels[kShaderChannelColor].IsValid());
     m_Device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
     m_Device.BeforeDrawCall(false);
-    VertexAttributeSetupGLES30 setup;
-    BuildAttributeSetup(channels, setup);
-    ApplyVertexAttributeSetup(setup);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
+    const uint32_t indexName = indexBuffer != nullptr ? indexBuffer->GetName() : 0;
+    // Pooled temporary index buffers are drawn on the default vertex array.
+    const bool ownIndices = indexBuffer == m_IndexBuffer;
+    bool vertexArray = ownIndices && BindLastVertexArray(channels);
+    if (!vertexArray)
+    {
+        VertexAttributeSetupGLES30 setup;
+        BuildAttributeSetup(channels, setup);
+        vertexArray = ownIndices && BindVertexArray(setup, indexName);
+        if (vertexArray)
+        {
+            m_LastChannels = channels;
+            m_LastTexGenMasks[0] = m_Device.GetPositionTexGenMask();
+            m_LastTexGenMasks[1] = m_Device.GetNormalTexGenMask();
+        }
+        else
+        {
+            ApplyVertexAttributeSetup(setup);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+        }
+    }
     const DrawTimerGLES timer(m_Device.GetFrameStats());
     glDrawElements(TopologyMode(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
     AddDrawStats(m_Device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
                  timer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
+    if (!vertexArray)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
         if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
             buffer->RecordRender();
     if (indexBuffer != nullptr)
         indexBuffer->RecordRender();
+}
+
+bool GLES3VBO::BindLastVertexArray(const ChannelAssigns& channels) const
+{
+    if (m_LastVertexArray < 0 || channels.targetMask != m_LastChannels.targetMask ||
+        channels.sourceMask != m_LastChannels.sourceMask ||
+        std::memcmp(channels.targetToSource, m_LastChannels.targetToSource, sizeof(channels.targetToSource)) != 0 ||
+        m_Device.GetPositionTexGenMask() != m_LastTexGenMasks[0] || m_Device.GetNormalTexGenMask() != m_LastTexGenMasks[1])
+        return false;
+    BindVertexArrayGLES30(m_VertexArrays[m_LastVertexArray].name);
+    return true;
+}
+
+bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t indexBuffer)
+{
+    if (indexBuffer == 0)
+        return false;
+    const int limit = AttributeLimit();
+    for (int i = 0; i < limit; ++i)
+        if ((setup.enabledMask & (1u << i)) && setup.attributes[i].buffer == 0)
+            return false;
+    for (int e = 0; e < m_VertexArrayCount; ++e)
+    {
+        const VertexArrayEntry& entry = m_VertexArrays[e];
+        if (entry.indexBuffer == indexBuffer && entry.setup.SameAs(setup))
+        {
+            BindVertexArrayGLES30(entry.name);
+            m_LastVertexArray = e;
+            return true;
+        }
+    }
+    // Full: the oldest entry makes room.
+    int slot = m_VertexArrayCount;
+    if (slot == kVertexArrayCacheSize)
+    {
+        slot = m_NextVertexArrayVictim;
+        m_NextVertexArrayVictim = (m_NextVertexArrayVictim + 1) % kVertexArrayCacheSize;
+        DeleteVertexArrayGLES30(m_VertexArrays[slot].name);
+    }
+    else
+        ++m_VertexArrayCount;
+    m_LastVertexArray = slot;
+    VertexArrayEntry& entry = m_VertexArrays[slot];
+    entry.name = 0;
+    glGenVertexArrays(1, &entry.name);
+    entry.indexBuffer = indexBuffer;
+    entry.setup = setup;
+    BindVertexArrayGLES30(entry.name);
+    uint32_t bound = 0;
+    for (int i = 0; i < limit; ++i)
+    {
+        if (!(setup.enabledMask & (1u << i)))
+            continue;
+        glEnableVertexAttribArray(GLuint(i));
+        PointAttribute(i, setup.attributes[i], bound);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void GLES3VBO::ClearVertexArrayCache(bool deleteNames)
+{
+    for (int e = 0; e < m_VertexArrayCount; ++e)
+    {
+        if (deleteNames)
+            DeleteVertexArrayGLES30(m_VertexArrays[e].name);
+        m_VertexArrays[e] = VertexArrayEntry();
+    }
+    m_VertexArrayCount = 0;
+    m_NextVertexArrayVictim = 0;
+    m_LastVertexArray = -1;
 }
 
 void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16_t* indices, uint32_t indexCount,
@@ -375,6 +501,7 @@ void GLES3VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* ind
 
 void GLES3VBO::Recreate()
 {
+    ClearVertexArrayCache(false);
     DropForgotten(m_IndexBuffer);
     const int indexBytes = int(m_Indices.size() * 2);
     m_IndexBuffer = GetDataBufferPool().AcquireBuffer(indexBytes,
@@ -407,9 +534,11 @@ uint32_t GLES3VBO::GetTransformFeedbackDestination()
 {
     StreamBuffers& s = m_StreamBuffers[0];
     const int size = m_VertexCount * s.stride;
-    auto takeFeedbackBuffer = [size](DataBufferGLES30*& slot) {
+    auto takeFeedbackBuffer = [this, size](DataBufferGLES30*& slot) {
         if (slot != nullptr && slot->GetUsage() == kDataBufferTransformFeedback)
             return;
+        if (slot != nullptr)
+            ClearVertexArrayCache();
         ReleaseToPool(slot);
         slot = GetDataBufferPool().AcquireBuffer(size, kDataBufferTransformFeedback);
         slot->EnsureStorage(size);
@@ -417,6 +546,7 @@ uint32_t GLES3VBO::GetTransformFeedbackDestination()
     takeFeedbackBuffer(s.slots[s.ring]);
     if (s.slots[s.ring]->IsInUseByGpu())
     {
+        m_LastVertexArray = -1;
         s.ring = (s.ring + 1) % 3;
         takeFeedbackBuffer(s.slots[s.ring]);
     }

@@ -3,9 +3,13 @@
 // a 16-bit index list in pooled GL buffers (each stream cycles through three buffers when
 // it is rewritten while recent draws may still read it) plus a CPU copy from which the
 // buffers are rebuilt after a context loss; DynamicGLES3VBO stages small per-frame
-// chunks in memory and writes large ones straight into mapped buffers. Attributes are
-// bound by hand before each draw (no vertex array objects). Render thread only.
+// chunks in memory and writes large ones straight into mapped buffers. A mesh drawn with
+// its own index buffer keeps each attribute layout with that buffer in a vertex array
+// object (up to eight per mesh), so a draw binds one object instead of re-pointing its
+// attributes; other draws bind attributes by hand on the default vertex array, which is
+// bound again after every draw. Render thread only.
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
@@ -32,6 +36,8 @@ struct VertexAttributeSetupGLES30
     Attribute attributes[kMaxVertexAttributesGLES30];
 
     void Set(int attribute, uint32_t buffer, uintptr_t offset, int stride, int format, int dimension);
+    // Same enabled attributes reading the same buffers the same way.
+    bool SameAs(const VertexAttributeSetupGLES30& other) const;
 };
 
 // Enables, points and disables attribute arrays where they differ from the last setup.
@@ -71,6 +77,11 @@ public:
     int GetRingIndex(unsigned stream) const { return m_StreamBuffers[stream].ring; }
     DataBufferGLES30* GetCurrentStreamBuffer(unsigned stream) const;
     DataBufferGLES30* GetIndexBuffer() const { return m_IndexBuffer; }
+    // Vertex array objects cached for this mesh's attribute layouts (tests).
+    int GetVertexArrayCount() const { return m_VertexArrayCount; }
+    uint32_t GetVertexArray(int i) const { return i >= 0 && i < m_VertexArrayCount ? m_VertexArrays[i].name : 0u; }
+
+    static constexpr int kVertexArrayCacheSize = 8;
 
 private:
     struct StreamBuffers
@@ -89,6 +100,20 @@ private:
     void BuildAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
     void ReleaseStreams();
     int StreamUsage(unsigned stream) const;
+    // Binds the cached vertex array of this layout and index buffer, building it when
+    // missing; false (nothing bound) when an attribute reads client memory.
+    bool BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t indexBuffer);
+    // Binds the entry of the last draw when channels, texgen and buffers are unchanged.
+    bool BindLastVertexArray(const ChannelAssigns& channels) const;
+    // Deletes the cached vertex arrays; after a context loss their names are only forgotten.
+    void ClearVertexArrayCache(bool deleteNames = true);
+
+    struct VertexArrayEntry
+    {
+        uint32_t name = 0;
+        uint32_t indexBuffer = 0;
+        VertexAttributeSetupGLES30 setup;
+    };
 
     GfxDeviceGLES30& m_Device;
     StreamBuffers m_StreamBuffers[kMaxVertexStreams];
@@ -96,6 +121,13 @@ private:
     int32_t m_VertexCount = 0;
     std::vector<uint16_t> m_Indices;
     DataBufferGLES30* m_IndexBuffer = nullptr;
+    VertexArrayEntry m_VertexArrays[kVertexArrayCacheSize];
+    int32_t m_VertexArrayCount = 0;
+    int32_t m_NextVertexArrayVictim = 0;
+    // The entry the last draw used, with what chose it: a repeated draw skips the set-up.
+    int32_t m_LastVertexArray = -1;
+    ChannelAssigns m_LastChannels;
+    uint32_t m_LastTexGenMasks[2] = {};
 };
 
 class DynamicGLES3VBO : public DynamicVBO

@@ -208,6 +208,55 @@ TEST_F(GfxDeviceGLES20Test, ClearsAndDrawsIndexedTexturedMeshWithGlslProgram)
     device.DeleteTexture(texture);
 }
 
+// Attribute set-up: the inputs read are enabled and pointed at their channels, the ones
+// no longer read are disabled, and after GL state changed behind the device every unused
+// attribute is disabled.
+TEST_F(GfxDeviceGLES20Test, AttributeSetUpEnablesWhatTheShaderReadsAndDisablesTheRest)
+{
+    const float data[8] = {};
+    const void* pointers[6] = {data, data, data, data, nullptr, nullptr};
+    const int strides[6] = {12, 12, 4, 8, 0, 0};
+    const int components[6] = {3, 3, 4, 2, 0, 0};
+    const uint32_t types[6] = {GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT};
+    auto attribute = [](GLuint index, GLenum name) {
+        GLint value = -1;
+        glGetVertexAttribiv(index, name, &value);
+        return value;
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ChannelAssigns full;
+    full.Bind(kShaderChannelVertex, kVertexCompVertex);
+    full.Bind(kShaderChannelColor, kVertexCompColor);
+    full.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    SetupVertexAttributesGLES2(m_Gles.Device(), full, pointers, strides, components, types, 0);
+    EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_TRUE) << "colour bytes";
+    EXPECT_EQ(attribute(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_SIZE), 2);
+
+    ChannelAssigns positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    SetupVertexAttributesGLES2(m_Gles.Device(), positions, pointers, strides, components, types, 0);
+    EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+
+    // A missing channel leaves its input disabled.
+    SetupVertexAttributesGLES2(m_Gles.Device(), full, pointers, strides, components, types,
+                               1u << kShaderChannelColor);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+
+    glEnableVertexAttribArray(6);
+    InvalidateVertexAttributesGLES2();
+    SetupVertexAttributesGLES2(m_Gles.Device(), positions, pointers, strides, components, types, 0);
+    EXPECT_EQ(attribute(6, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE) << "enabled behind the device's back";
+    EXPECT_EQ(attribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+    ExpectNoGLError("attribute set-up");
+}
+
 TEST_F(GfxDeviceGLES20Test, FixedFunctionImmediateQuadUsesConstantColour)
 {
     GfxDeviceGLES20& device = m_Gles.Device();

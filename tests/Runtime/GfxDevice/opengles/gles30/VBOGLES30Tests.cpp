@@ -248,6 +248,12 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    // The mesh's attributes live in its vertex array object, which stays bound.
+    auto* gles3 = static_cast<GLES3VBO*>(vbo);
+    ASSERT_EQ(gles3->GetVertexArrayCount(), 1);
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), gles3->GetVertexArray(0));
     auto attribute = [](GLuint index, GLenum name) {
         GLint value = -1;
         glGetVertexAttribiv(index, name, &value);
@@ -257,7 +263,9 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
     EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_TYPE), GL_BYTE);
     EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_TRUE);
     EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_SIZE), 4);
-    EXPECT_EQ(GetEnabledVertexAttributeMask(), 3u);
+    EXPECT_EQ(attribute(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+    EXPECT_EQ(attribute(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
     // Red from the vertex colours over the whole screen.
     EXPECT_TRUE(PixelIsRed(8, 8));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -286,6 +294,90 @@ TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
     Device().SetColor(red);
     vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlone)
+{
+    std::vector<float> positions;
+    VBO* left = Device().CreateVBO();
+    left->UpdateVertexData(TwoQuads(positions));
+    const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
+    left->UpdateIndexData(IndexBufferData{leftQuad, 6});
+    auto* gles3 = static_cast<GLES3VBO*>(left);
+    auto boundVertexArray = [] {
+        GLint name = -1;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &name);
+        return name;
+    };
+    left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 1) << "the same layout draws from one vertex array";
+    EXPECT_EQ(GLuint(boundVertexArray()), gles3->GetVertexArray(0)) << "it stays bound after the draw";
+
+    // Another mesh's index upload binds the element buffer: it must not reach the first
+    // mesh's vertex array.
+    VBO* other = Device().CreateVBO();
+    other->UpdateVertexData(TwoQuads(positions));
+    const uint16_t rightQuad[6] = {4, 5, 6, 4, 6, 7};
+    other->UpdateIndexData(IndexBufferData{rightQuad, 6});
+    EXPECT_EQ(boundVertexArray(), 0);
+    const float black[4] = {0, 0, 0, 1};
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_FALSE(PixelIsRed(12, 8));
+
+    // New indices while the GPU may read the old buffer: a new buffer, no stale arrays.
+    left->UpdateIndexData(IndexBufferData{rightQuad, 6});
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 0);
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_FALSE(PixelIsRed(3, 8));
+    EXPECT_TRUE(PixelIsRed(12, 8));
+
+    // Nine layouts (positions also read as each texture coordinate) keep the eight newest.
+    for (int unit = 0; unit < 8; ++unit)
+    {
+        ChannelAssigns channels = m_Channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompTexCoord0 + unit);
+        left->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    }
+    EXPECT_EQ(gles3->GetVertexArrayCount(), GLES3VBO::kVertexArrayCacheSize);
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(12, 8)) << "an evicted layout is built again";
+
+    left->UpdateVertexData(TwoQuads(positions));
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 0) << "new vertex buffers drop the cached arrays";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(other);
+    Device().DeleteVBO(left);
+}
+
+TEST_F(VBOGLES30Test, ARewrittenStreamIsDrawnFromItsNewRingSlot)
+{
+    std::vector<float> positions;
+    VBO* vbo = Device().CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeStreamed);
+    vbo->UpdateVertexData(TwoQuads(positions));
+    const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferData{leftQuad, 6});
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    // The first quad's vertices moved onto the right half, written into the next slot.
+    VertexStreamData stream;
+    ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+    ASSERT_EQ(static_cast<GLES3VBO*>(vbo)->GetRingIndex(0), 1);
+    std::memcpy(stream.buffer, positions.data() + 12, 48);
+    std::memcpy(stream.buffer + 48, positions.data() + 12, 48);
+    vbo->UnmapVertexStream(0);
+    const float black[4] = {0, 0, 0, 1};
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_FALSE(PixelIsRed(3, 8));
+    EXPECT_TRUE(PixelIsRed(12, 8));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Device().DeleteVBO(vbo);
 }
