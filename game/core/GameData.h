@@ -213,6 +213,10 @@ public:
     ZZ_FIELD(int32_t, countValue);
     // The building contraption a level starts with.
     ZZ_FIELD(ZozezEngine::GameObject*, contraptionPrefab);
+    // Made at every level's start at the start point, under the level manager.
+    ZZ_FIELD(ZozezEngine::GameObject*, levelExtrasPrefab);
+    // Shown in front of the camera when a level goes on to the next with its effect.
+    ZZ_FIELD(ZozezEngine::GameObject*, transitionEffect);
     // The screens' prefabs (each optional) and sounds.
     ZZ_FIELD(ZozezEngine::GameObject*, currencyCounterPrefab);
     // The items the player collects; each prefab's name is its item key.

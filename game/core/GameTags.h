@@ -14,4 +14,6 @@ constexpr const char* kInterfaceCamera = "UICamera";
 constexpr const char* kInterfaceLayer = "UI";
 // Level props the level camera keeps in view (JointedLevelObject).
 constexpr const char* kJointedObject = "JointedObject";
+// The object whose name (or its LevelNameHolder's object's) a level stores as its name.
+constexpr const char* kLevelName = "LevelName";
 } // namespace GameTags

@@ -24,13 +24,15 @@ inline constexpr const char* kLoadingScreen = "LoadingScreen";
 inline constexpr const char* kGroupSelectionObject = "EpisodeSelection";
 inline constexpr const char* kGroupSelectionClass = "EpisodeSelection";
 inline constexpr const char* kGroupSelectionOpen = "Open";
+// The start scene's root object; a level whose scene has none was opened on its own.
+inline constexpr const char* kStartSceneRoot = "Game";
 // The level-selection screen's object, present in a group's level-selection scene.
 inline constexpr const char* kLevelSelectionObject = "LevelSelection";
 // Found by class name in a level scene: the level data builder (its level-name field names
 // the level) and the level manager with its special-level switch (a bool field).
 inline constexpr const char* kLevelDataClass = "LevelDataBuilder";
 inline constexpr const char* kLevelDataNameField = "levelName";
-inline constexpr const char* kLevelManagerSpecialField = "isSpecialLevel";
+inline constexpr const char* kLevelManagerSpecialField = "specialLevel";
 
 // Settings key of the page a group's level-selection screen shows next: group name + suffix.
 inline constexpr const char* kLevelPageSuffix = "_page";

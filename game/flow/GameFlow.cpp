@@ -208,6 +208,9 @@ void GameFlow::RouteStartup()
         return;
     state = kStateLevel;
     levelKind = 1;
+    // Without game data there are no groups or episodes to find the level in.
+    if (gameData == nullptr)
+        return;
     if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
     {
         levelKind = 2;

@@ -61,6 +61,7 @@ public:
     ZZ_PRIVATE_FIELD(bool, flag);
     ZZ_PRIVATE_FIELD(int32_t, orientation);
     ZZ_PRIVATE_FIELD(bool, hasRecording);
+    ZZ_PRIVATE_FIELD(int32_t, nextLevelCount);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -109,6 +110,11 @@ public:
     ZZ_METHOD(get_HasRecording);
     void set_HasRecording(bool value) { hasRecording = value; }
     ZZ_METHOD(set_HasRecording);
+    // How often a level went on to the next (the level's event 4 counts them).
+    int32_t get_NextLevelCount() const { return nextLevelCount; }
+    ZZ_METHOD(get_NextLevelCount);
+    void AddNextLevelCount() { ++nextLevelCount; }
+    ZZ_METHOD(AddNextLevelCount);
     bool get_Flag() const { return flag; }
     ZZ_METHOD(get_Flag);
     void set_Flag(bool value) { flag = value; }

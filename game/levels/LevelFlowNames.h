@@ -76,6 +76,8 @@ constexpr const char* kOfferPromptCountKey = "offer_prompt_count";
 constexpr const char* kOfferPromptTimeKey = "offer_prompt_time";
 constexpr const char* kOfferPromptLevelPrefix = "offer_prompt_";
 constexpr const char* kFirstPlayPrefix = "first_play_";
+// How often a hint was offered (event 26).
+constexpr const char* kHintOfferCountKey = "hint_offer_count";
 // The player's recording switch.
 constexpr const char* kRecordingSettingKey = "recording_on";
 // A per-level count carried in the recording's metadata: the level name and this suffix.

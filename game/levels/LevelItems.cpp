@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/JointLock.h"
 #include "game/flow/GameProgress.h"
 #include "managed/engine/GameObject.h"
 
@@ -59,34 +60,20 @@ void LevelItems::GiveBack(int32_t item, int32_t amount)
     RaiseCountChanged(item);
 }
 
-namespace
-{
-ContraptionItems* ItemsOf(Contraption* contraption, bool create)
-{
-    if (!ZozezEngine::IsAlive(contraption))
-        return nullptr;
-    auto* items = contraption->GetComponent<ContraptionItems>();
-    if (!ZozezEngine::IsAlive(items) && create)
-        items = contraption->get_gameObject()->AddComponent<ContraptionItems>();
-    return ZozezEngine::IsAlive(items) ? items : nullptr;
-}
-} // namespace
-
 bool LevelItems::IsApplied(Contraption* contraption, int32_t item)
 {
-    if (item == kItemC)
-        return ZozezEngine::IsAlive(contraption) && ZozezEngine::IsAlive(contraption->GetComponent<ItemCEffect>());
-    ContraptionItems* items = ItemsOf(contraption, false);
-    if (items == nullptr)
+    if (!ZozezEngine::IsAlive(contraption))
         return false;
     switch (item)
     {
     case kItemB:
-        return items->itemB;
+        return contraption->get_AccessoryOn();
+    case kItemC:
+        return contraption->HasJointLock();
     case kItemD:
-        return items->itemD;
+        return contraption->get_AddOnEnabled();
     case kItemE:
-        return items->itemEAmount > 1;
+        return contraption->IsBoosted();
     default:
         return false;
     }
@@ -94,39 +81,51 @@ bool LevelItems::IsApplied(Contraption* contraption, int32_t item)
 
 void LevelItems::Apply(Contraption* contraption, int32_t item)
 {
-    if (item == kItemC)
+    if (!ZozezEngine::IsAlive(contraption))
+        return;
+    switch (item)
     {
-        if (ZozezEngine::IsAlive(contraption) && !IsApplied(contraption, kItemC))
-            contraption->get_gameObject()->AddComponent<ItemCEffect>();
-        return;
+    case kItemB:
+        contraption->set_AccessoryOn(true);
+        break;
+    case kItemC:
+        contraption->AddJointLock();
+        break;
+    case kItemD:
+        contraption->set_AddOnEnabled(true);
+        break;
+    case kItemE:
+        contraption->ApplyBoost();
+        break;
+    default:
+        break;
     }
-    ContraptionItems* items = ItemsOf(contraption, true);
-    if (items == nullptr)
-        return;
-    if (item == kItemB)
-        items->itemB = true;
-    else if (item == kItemD)
-        items->itemD = true;
-    else if (item == kItemE)
-        items->itemEAmount = kAppliedAmountE;
 }
 
 void LevelItems::Strip(Contraption* contraption, int32_t item)
 {
-    if (item == kItemC)
+    if (!ZozezEngine::IsAlive(contraption))
+        return;
+    switch (item)
     {
-        if (ZozezEngine::IsAlive(contraption))
-            if (auto* effect = contraption->GetComponent<ItemCEffect>(); ZozezEngine::IsAlive(effect))
-                ZozezEngine::Object::DestroyImmediate(effect);
-        return;
+    case kItemB:
+        contraption->set_AccessoryOn(false);
+        break;
+    case kItemC:
+        if (auto* lock = contraption->GetComponent<JointLock>(); ZozezEngine::IsAlive(lock))
+        {
+            ZozezEngine::Object::DestroyImmediate(lock);
+            JointLock::Undecorate(contraption);
+        }
+        break;
+    case kItemD:
+        contraption->set_AddOnEnabled(false);
+        break;
+    case kItemE:
+        if (contraption->IsBoosted())
+            contraption->RemoveBoost();
+        break;
+    default:
+        break;
     }
-    ContraptionItems* items = ItemsOf(contraption, false);
-    if (items == nullptr)
-        return;
-    if (item == kItemB)
-        items->itemB = false;
-    else if (item == kItemD)
-        items->itemD = false;
-    else if (item == kItemE)
-        items->itemEAmount = 0;
 }

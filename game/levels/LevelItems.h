@@ -1,8 +1,8 @@
 #pragma once
 // The five consumable items A to E: their counts in the progress store, the class-wide
-// notification of a changed count, and the items applied to a building contraption (B and D
-// flags and E's amount on its ContraptionItems, C as an ItemCEffect component). What an
-// applied item does to a run belongs to the contraption. Main thread.
+// notification of a changed count, and the items as the contraption carries them: B its
+// accessory, C its joint lock, D its add-on, E its boost. What an applied item does to a
+// run belongs to the contraption. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -22,24 +22,6 @@ public:
     ItemCountChanged(int32_t inItem, int32_t inCount) : item(inItem), count(inCount) {}
 };
 
-// Items B, D and E as applied to the contraption of its object; copied with the object.
-class ContraptionItems : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(ContraptionItems, ZozezEngine::MonoBehaviour);
-
-public:
-    ZZ_FIELD(bool, itemB);
-    ZZ_FIELD(bool, itemD);
-    // Item E counts as applied above 1.
-    ZZ_FIELD(int32_t, itemEAmount);
-};
-
-// Item C on a contraption.
-class ItemCEffect : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(ItemCEffect, ZozezEngine::MonoBehaviour);
-};
-
 class LevelItems : public System::Object
 {
     ZZ_CLASS_EX(LevelItems, System::Object,
@@ -52,8 +34,6 @@ public:
     static constexpr int32_t kItemD = 3;
     static constexpr int32_t kItemE = 4;
     static constexpr int32_t kItemCount = 5;
-    // The amount an applied item E carries.
-    static constexpr int32_t kAppliedAmountE = 2;
 
     // The stored count of the item (0 when absent).
     static int32_t GetCount(int32_t item);

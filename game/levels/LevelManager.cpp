@@ -46,6 +46,8 @@ LevelBounds* LevelBounds::New(float left, float top, float width, float height)
 void LevelManager::Ctor()
 {
     collectibleCount = -1;
+    challengeNumbers = IntList::New();
+    challengeLimits = FloatList::New();
     collectiblePlacement = TextMap::New();
     fastDemoStepTime = 0.03F;
     fastDemoMoveTime = 0.2F;
@@ -251,11 +253,14 @@ void LevelManager::StartRun()
     if (ZozezEngine::IsAlive(main))
         runStartPosition = main->get_transform()->get_position();
     SetBuildUiMode(false, false);
+    const bool lockCarried = TakeJointLockForRun();
     // A restart enters from a run, with the design hidden: clone it visible.
     contraptionProto->SetHierarchyActive(true);
     contraptionRunning = contraptionProto->Clone();
     contraptionProto->SetHierarchyActive(false);
+    StripDesignItems();
     contraptionRunning->CreateDataset();
+    FinishRunItems(lockCarried);
     contraptionRunning->Save();
 }
 
@@ -393,6 +398,7 @@ void LevelManager::ShowGoalPanel()
                              : get_NeedsGoalPart42() ? kGoalPartB
                                                      : ContraptionPart::kTypeCentral;
     panel->set_Icon(BuildModeUi::MakePartIcon(data->GetPart(goalPart)));
+    GiveChallengesTo(panel->get_gameObject());
 }
 
 void LevelManager::CompletionSequence()
@@ -402,6 +408,7 @@ void LevelManager::CompletionSequence()
     SetGameState(8);
     if (ZozezEngine::IsAlive(contraptionRunning))
         contraptionRunning->TurnOffAll();
+    PlayCompletionSounds();
     GameData* data = GameBehaviour::get_GameData();
     ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
     if (results != nullptr && ZozezEngine::IsAlive(data))
@@ -413,6 +420,8 @@ void LevelManager::CompletionSequence()
         else
             results->set_Background(data->resultsBackground);
     }
+    if (results != nullptr)
+        GiveChallengesTo(results->get_gameObject());
     if (scoreInputA == 0)
         ZozezEngine::Debug::LogError(Managed::NewString(
             ("Level " + Managed::ToUtf8(LevelName()) + ": scoreInputA is 0; the score uses scoreInputB").c_str()));

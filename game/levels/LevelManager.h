@@ -20,8 +20,12 @@
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/List.h"
 
+#include <functional>
+
 namespace ZozezEngine
 {
+class AudioClip;
+class AudioSource;
 class Camera;
 }
 
@@ -39,6 +43,16 @@ public:
 class StartPoint : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(StartPoint, ZozezEngine::MonoBehaviour);
+};
+
+// On the object tagged with the level-name tag: names the object whose name the level
+// stores as its name (the tagged object's own when empty).
+class LevelNameHolder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(LevelNameHolder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Object*, named);
 };
 
 // The allowed count of one part type.
@@ -493,6 +507,8 @@ public:
     // 1: a collectible at every spawn point.
     void SpawnCollectibles(int32_t force);
     ZZ_METHOD(SpawnCollectibles);
+    // Every collectible of the scene goes at once; then one at every spawn point.
+    void RespawnCollectibles();
     // The stored placement under the root's spawn points, all or nothing.
     bool RestoreCollectibles(ZozezEngine::GameObject* root);
     ZZ_METHOD(RestoreCollectibles);
@@ -525,6 +541,8 @@ public:
     static constexpr int32_t kKeyReturn = 13;
     // Keys 1 to 5 refresh the debug list's widgets in debug builds.
     static constexpr int32_t kKeyDebugFirst = 49;
+    // d: a collectible at every spawn point, in debug builds.
+    static constexpr int32_t kKeyDebugCollectibles = 100;
     ZZ_FIELD(bool, specialLevel);
     ZZ_PRIVATE_FIELD(bool, hintOffered);
     ZZ_PRIVATE_FIELD(bool, hintPromptPending);
@@ -587,8 +605,13 @@ public:
     ZZ_METHOD(ReturnToBuildingShowHud);
     void NextLevelWithEffect();
     ZZ_METHOD(NextLevelWithEffect);
-    // Events 11 and 12: trigger the running contraption's parts of a trigger kind.
-    void TriggerParts(bool all);
+    // The run start's items: the joint lock (item C) leaves the design and is carried to the
+    // run when the design has parts it locks, else given back; the design's add-on,
+    // accessory and boost stay with the run's copy only; a boost on a copy without weight
+    // is given back.
+    bool TakeJointLockForRun();
+    void StripDesignItems();
+    void FinishRunItems(bool lockCarried);
     // Event 3: stops the recording, reports by state, gives items applied to the design back
     // from paused building, then leaves for the group's scene.
     void LeaveLevel();
@@ -650,8 +673,66 @@ public:
     void RestartRecordingForRun();
     void OnApplicationPause(bool paused);
     ZZ_METHOD(OnApplicationPause);
+    // Only the build variant kPauseVariant acts on the application's pauses (this build's
+    // variant is 0): pausing pauses the recording the level runs, resuming a run pauses it
+    // unless the services glue handles the pause.
+    static constexpr int32_t kPauseVariant = 1;
+    void HandleApplicationPause(bool paused, int32_t variant);
+
+    // ---- Challenges (LevelManagerChallenges.cpp) ----
+    using FloatList = System::Collections::Generic::List<float>;
+    ZZ_PRIVATE_FIELD(System::Object*, challenges);
+    ZZ_PRIVATE_FIELD(IntList*, challengeNumbers);
+    ZZ_PRIVATE_FIELD(FloatList*, challengeLimits);
+    ZZ_PRIVATE_FIELD(float, bestLimit);
+    ZZ_PRIVATE_FIELD(float, initialBestLimit);
+    // Start-up: the level's challenges from the screens' reader, their numbers, and the
+    // positive limits with the largest.
+    void CollectChallenges();
+    ZZ_METHOD(CollectChallenges);
+    // The challenge list as the panels take it; null when the level has none.
+    System::Object* get_Challenges() { return challenges; }
+    ZZ_METHOD(get_Challenges);
+    int32_t get_ChallengeCount() { return challengeNumbers != nullptr ? challengeNumbers->Count() : 0; }
+    FloatList* get_ChallengeLimits() { return challengeLimits; }
+    ZZ_METHOD(get_ChallengeLimits);
+    float get_LargestLimit() { return bestLimit; }
+    ZZ_METHOD(get_LargestLimit);
+    float get_InitialBestLimit() { return initialBestLimit; }
+    ZZ_METHOD(get_InitialBestLimit);
+    void set_InitialBestLimit(float value) { initialBestLimit = value; }
+    ZZ_METHOD(set_InitialBestLimit);
+    // Hands the challenge list to the components of a panel's object that take it.
+    void GiveChallengesTo(ZozezEngine::GameObject* panel);
+
+    // ---- Sounds and start-up extras (LevelManagerSounds.cpp) ----
+    ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, ambientSource);
+    void PlayBuildSoundA();
+    ZZ_METHOD(PlayBuildSoundA);
+    void PlayBuildSoundB();
+    ZZ_METHOD(PlayBuildSoundB);
+    void PlayBuildSoundC();
+    ZZ_METHOD(PlayBuildSoundC);
+    // The two completion clips, one after the other.
+    void PlayCompletionSounds();
+    ZZ_METHOD(PlayCompletionSounds);
+    void StopAmbientLoop();
+    ZZ_METHOD(StopAmbientLoop);
+    ZozezEngine::AudioSource* get_AmbientSource() { return ambientSource; }
+    // The ambient entry (1 to 7) of the first marker found among markers 1 to 8, a special
+    // level taking entry 3 when neither marker 1 nor 2 is there; 0 without one. found(i)
+    // tells whether marker i (0 to 7) exists.
+    static int32_t AmbientEntry(bool special, const std::function<bool(int32_t)>& found);
+    // Start-up: the ambient loop chosen by the scene's markers.
+    void StartAmbient();
+    // Start-up: the level's name from the tagged object, stored in progress.
+    void RecordLevelName();
+    // Start-up: the game data's level extras at the start point, under the level manager.
+    void PlaceLevelExtras();
 
 private:
+    // Plays one of the level's clips through the sound manager, when both exist.
+    static void PlayLevelClip(ZozezEngine::AudioClip* clip);
     void ArmHintPrompt();
     // Closes the hint panel an information dialog replaced.
     void CloseHintPanel();

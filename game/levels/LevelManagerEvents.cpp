@@ -11,6 +11,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelFlowNames.h"
+#include "game/levels/LevelSoundSet.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
@@ -125,13 +126,19 @@ void LevelManager::HandleGameEvent(int32_t code)
             ReportRunStart();
         ReportPlayAchievement();
         if (state == 1)
+        {
             RestartRecordingForRun();
+            if (LevelSoundSet* sounds = LevelSoundSet::Get())
+                PlayLevelClip(sounds->playClip);
+        }
         SetGameState(state == 1 ? 6 : 7);
         break;
     case 3:
         LeaveLevel();
         break;
     case 4:
+        if (GameFlow::get_IsInstantiated())
+            GameFlow::get_Instance()->AddNextLevelCount();
         ReportNextLevel();
         if (GameFlow::get_IsInstantiated())
             GameFlow::get_Instance()->AdvanceAfterLevel();
@@ -199,10 +206,19 @@ void LevelManager::HandleGameEvent(int32_t code)
     case 26:
         stateBeforeHint = state;
         SetGameState(13);
+        if (LevelSoundSet* sounds = LevelSoundSet::Get())
+            PlayLevelClip(sounds->hintClip);
+        {
+            System::String* offers = Key(LevelFlowNames::kHintOfferCountKey);
+            GameProgress::SetInt(offers, GameProgress::GetInt(offers, 0, ProgressTarget::Local, nullptr) + 1,
+                                 ProgressTarget::Local);
+        }
         hintOffered = true;
         ReportLevelEvent(Key(LevelFlowNames::kHintOfferEvent), ReportLevel());
         break;
     case 27:
+        if (LevelSoundSet* sounds = LevelSoundSet::Get())
+            PlayLevelClip(sounds->closeClip);
         SetGameState(levelCompleted ? 8 : stateBeforeHint);
         break;
     case 28:
@@ -290,6 +306,10 @@ void LevelManager::OnKeyPressed(int32_t key)
         auto* widget = ZozezEngine::IsAlive(shortcut) ? shortcut->GetComponent<InputReceiver>() : nullptr;
         if (ZozezEngine::IsAlive(widget))
             widget->RefreshUpwards();
+    }
+    else if (key == kKeyDebugCollectibles)
+    {
+        RespawnCollectibles();
     }
     else if (key == kKeyReturn)
     {

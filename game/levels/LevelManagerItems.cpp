@@ -4,6 +4,9 @@
 #include "game/levels/LevelManager.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
+#include "game/core/contraption/JointLock.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
@@ -19,6 +22,8 @@
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Stopwatch.h"
@@ -148,6 +153,38 @@ void LevelManager::UseItem(int32_t code)
     GameProgress::Save();
     LevelItems::RaiseCountChanged(rule->item);
     ReportItemUse(rule->item);
+}
+
+bool LevelManager::TakeJointLockForRun()
+{
+    if (!LevelItems::IsApplied(contraptionProto, LevelItems::kItemC))
+        return false;
+    const bool applies = JointLock::HasMatchingPart(contraptionProto);
+    LevelItems::Strip(contraptionProto, LevelItems::kItemC);
+    if (!applies)
+        LevelItems::GiveBack(LevelItems::kItemC, 1);
+    return applies;
+}
+
+void LevelManager::StripDesignItems()
+{
+    for (int32_t item : {LevelItems::kItemD, LevelItems::kItemB, LevelItems::kItemE})
+        LevelItems::Strip(contraptionProto, item);
+}
+
+void LevelManager::FinishRunItems(bool lockCarried)
+{
+    if (lockCarried)
+    {
+        contraptionRunning->MakeJointsUnbreakable();
+        contraptionRunning->get_gameObject()->AddComponent<JointLock>();
+        JointLock::Decorate(contraptionRunning);
+    }
+    if (contraptionRunning->IsBoosted() && contraptionRunning->get_TotalWeight() == 0.0F)
+    {
+        LevelItems::GiveBack(LevelItems::kItemE, 1);
+        contraptionRunning->RemoveBoost();
+    }
 }
 
 void LevelManager::UseItemA()
@@ -286,6 +323,15 @@ void LevelManager::ReturnToBuildingShowHud()
 void LevelManager::NextLevelWithEffect()
 {
     ReportNextLevel();
+    // The transition effect one unit in front of the main camera.
+    GameData* data = GameBehaviour::get_GameData();
+    ZozezEngine::Camera* camera = GameBehaviour::get_MainCamera();
+    if (ZozezEngine::IsAlive(data) && ZozezEngine::IsAlive(data->transitionEffect) && ZozezEngine::IsAlive(camera))
+    {
+        ZozezEngine::Transform* view = camera->get_transform();
+        ZozezEngine::Object::Instantiate(data->transitionEffect, view->get_position() + view->get_forward(),
+                                         ZozezEngine::Quaternion::get_identity());
+    }
     if (GameFlow::get_IsInstantiated())
         GameFlow::get_Instance()->AdvanceAfterLevel();
 }

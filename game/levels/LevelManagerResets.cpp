@@ -213,6 +213,20 @@ System::String* LevelManager::GetCollectiblePlacementKey()
     return ResetText(Managed::ToUtf8(LevelName()) + LevelNames::kCollectiblePlacementSuffix);
 }
 
+void LevelManager::RespawnCollectibles()
+{
+    // The game data's prefabs are never taken for placed collectibles.
+    GameData* data = GameBehaviour::get_GameData();
+    PrefabList* prefabs = ZozezEngine::IsAlive(data) ? data->collectiblePrefabs : nullptr;
+    for (LevelCollectible* collectible : FindAllLive<LevelCollectible>())
+    {
+        ZozezEngine::GameObject* object = collectible->get_gameObject();
+        if (prefabs == nullptr || !prefabs->Contains(object))
+            ZozezEngine::Object::DestroyImmediate(object);
+    }
+    SpawnCollectibles(1);
+}
+
 void LevelManager::SpawnCollectibles(int32_t force)
 {
     ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(ResetText(LevelNames::kCollectibleRoot));

@@ -6,6 +6,8 @@
 #include "game/core/GameData.h"
 #include "game/core/GameTags.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/flow/FlowNames.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
 #include "game/levels/LevelItems.h"
@@ -102,6 +104,10 @@ void LevelManager::Initialize()
         return;
     }
     initialized = true;
+    // A level opened on its own, without the start scene, finds its place in the game.
+    if (!ZozezEngine::IsAlive(ZozezEngine::GameObject::Find(Managed::NewString(FlowNames::kStartSceneRoot))) &&
+        GameFlow::get_IsInstantiated())
+        GameFlow::get_Instance()->RouteStartup();
     if (ZozezEngine::IsAlive(levelSetup->levelPrefab))
         ZozezEngine::Object::Instantiate(levelSetup->levelPrefab);
     if (ZozezEngine::IsAlive(hudPrefab))
@@ -110,6 +116,7 @@ void LevelManager::Initialize()
     useBonusAllowances = true;
     SetUpGrid();
     InstantiateContraption();
+    PlaceLevelExtras();
     if (!ZozezEngine::IsAlive(InstantiateBuildUi()))
     {
         LogMissing("build interface");
@@ -135,13 +142,16 @@ void LevelManager::Initialize()
         PlaceSavedParts(LoadSlotDataset(contraptionSlot));
     buildUi->RaiseAllCounts();
     buildUi->UpdateShiftArrows();
+    CollectChallenges();
     SetUpResettables();
     SetGameState(2);
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
+    RecordLevelName();
     PauseForServices();
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
+    StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);
     WatchLayerObjects();

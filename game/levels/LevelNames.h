@@ -13,6 +13,8 @@ constexpr const char* kHudRoot = "LevelHud";
 constexpr const char* kResultsPanelPath = "ResultsPanel";
 // The goal panel under the interface's root.
 constexpr const char* kGoalPanelPath = "GoalPanel";
+// The message that hands the level's challenge list to a panel's components.
+constexpr const char* kChallengesMessage = "set_Objectives";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
 // Progress keys: the level name followed by the best-score suffix; the slot-selection
@@ -35,6 +37,11 @@ constexpr const char* kCollectiblePlacementSuffix = "_collectibles";
 constexpr const char* kCollectiblesEnabledKey = "collectibles_enabled";
 constexpr const char* kCollectibleSource = "level_collectible";
 constexpr const char* kFirstCollectibleAchievement = "first_collectible";
+// The progress key under which a level stores its name at start-up.
+constexpr const char* kLevelNameRecordKey = "level_name";
+// Markers of the level's ambient sound, searched in this order (LevelManager::AmbientEntry).
+constexpr const char* kAmbientMarkers[8] = {"AmbientA", "AmbientB", "AmbientC", "AmbientD",
+                                            "AmbientE", "AmbientF", "AmbientG", "AmbientH"};
 // Demonstrations: the pointer that slides in and out.
 constexpr const char* kDemoPointer = "DemoPointer";
 // Rewards: the box's holder, its opening and closing animations and the flying icon's clip

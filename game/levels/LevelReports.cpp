@@ -94,10 +94,11 @@ System::String* LevelManager::ChallengeLabel(bool custom, int32_t challengeCount
 
 System::String* LevelManager::GetChallengeLabel()
 {
-    // The level keeps no challenge list yet: every level reports as one with fewer than two.
     System::String* name = LevelName();
-    return ChallengeLabel(customMode, 0, GameProgress::IsNameMarkedB(name), GameProgress::HasIndexedEntry(name, 1),
-                          GameProgress::HasIndexedEntry(name, 2));
+    const int32_t count = get_ChallengeCount();
+    auto achieved = [&](int32_t index)
+    { return index < count && GameProgress::HasIndexedEntry(name, challengeNumbers->Get(index)); };
+    return ChallengeLabel(customMode, count, GameProgress::IsNameMarkedB(name), achieved(0), achieved(1));
 }
 
 void LevelManager::ReportLevelStart()
@@ -324,7 +325,12 @@ void LevelManager::RestartRecordingForRun()
 
 void LevelManager::OnApplicationPause(bool paused)
 {
-    if (BuildVariant::get_Current() != 1 || ZozezEngine::Application::get_isEditor())
+    HandleApplicationPause(paused, BuildVariant::get_Current());
+}
+
+void LevelManager::HandleApplicationPause(bool paused, int32_t variant)
+{
+    if (variant != kPauseVariant || ZozezEngine::Application::get_isEditor())
         return;
     if (paused)
     {

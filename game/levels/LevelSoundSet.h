@@ -24,6 +24,18 @@ public:
     ZZ_FIELD(SourceArray*, currencyArrival);
     // The inflating target's burst.
     ZZ_FIELD(ZozezEngine::GameObject*, burstEffect);
+    // The level's ambient loops, entries 1 to 7 at 0 to 6 (LevelManager::AmbientEntry).
+    ZZ_FIELD(SourceArray*, ambientSources);
+    // The level manager's clips: three build sounds, play, hint offer, closing the offer and
+    // the two of a completion.
+    ZZ_FIELD(ZozezEngine::AudioClip*, buildClipA);
+    ZZ_FIELD(ZozezEngine::AudioClip*, buildClipB);
+    ZZ_FIELD(ZozezEngine::AudioClip*, buildClipC);
+    ZZ_FIELD(ZozezEngine::AudioClip*, playClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, hintClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, closeClip);
+    ZZ_FIELD(ZozezEngine::AudioClip*, completionClipA);
+    ZZ_FIELD(ZozezEngine::AudioClip*, completionClipB);
 
     // The game data's level sounds, or null when there is no game data or it names none.
     static LevelSoundSet* Get();

@@ -17,6 +17,7 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<PartAllowance>(image);
     Managed::RegisterClass<LevelSetup>(image);
     Managed::RegisterClass<StartPoint>(image);
+    Managed::RegisterClass<LevelNameHolder>(image);
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
     Managed::RegisterClass<LevelPrefabSpawner>(image);
@@ -33,8 +34,6 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<GameStateAnnouncer>(image);
     Managed::RegisterClass<OneShotSignal>(image);
     Managed::RegisterClass<ItemCountChanged>(image);
-    Managed::RegisterClass<ContraptionItems>(image);
-    Managed::RegisterClass<ItemCEffect>(image);
     Managed::RegisterClass<LevelItems>(image);
     Managed::RegisterClass<DebugShortcutList>(image);
     RegisterLevelObjectClasses(image);

@@ -24,6 +24,7 @@
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/PartTray.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectiveReader.h"
 #include "game/screens/ObjectivesPanel.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
@@ -33,6 +34,7 @@
 
 void RegisterScreenClasses(Managed::Image* image)
 {
+    InstallObjectiveReader();
     Managed::RegisterClass<ChildGrid>(image);
     Managed::RegisterClass<PartOrderComparer>(image);
     Managed::RegisterClass<PartTray>(image);

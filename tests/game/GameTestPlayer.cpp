@@ -81,6 +81,7 @@ void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScr
                        ResetTagsAndLayers(); // the built-in tags and layers
                        RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
                        RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
+                       RegisterTag(kFirstUserTag + 12, GameTags::kLevelName);
                        if (AudioManager* audio = GetAudioManagerPtr())
                        {
                            audio->ShutdownSoundSystem();

@@ -3,12 +3,37 @@
 #include "game/core/contraption/Contraption.h"
 #include "managed/engine/GameObject.h"
 
+namespace
+{
+bool IsLockedKind(ContraptionPart* part)
+{
+    return ZozezEngine::IsAlive(part) &&
+           (part->partType == ContraptionPart::kTypeFrame || part->partType == ContraptionPart::kTypeFrameB);
+}
+} // namespace
+
+bool JointLock::HasMatchingPart(Contraption* contraption)
+{
+    for (ContraptionPart* part : *contraption->get_Parts())
+        if (IsLockedKind(part))
+            return true;
+    return false;
+}
+
+void JointLock::Undecorate(Contraption* contraption)
+{
+    for (ContraptionPart* part : *contraption->get_Parts())
+        if (ZozezEngine::IsAlive(part))
+            if (auto* decoration = part->get_gameObject()->GetComponent<JointLockDecoration>();
+                ZozezEngine::IsAlive(decoration))
+                ZozezEngine::Object::DestroyImmediate(decoration);
+}
+
 void JointLock::Decorate(Contraption* contraption)
 {
     for (ContraptionPart* part : *contraption->get_Parts())
     {
-        if (!ZozezEngine::IsAlive(part) ||
-            (part->partType != ContraptionPart::kTypeFrame && part->partType != ContraptionPart::kTypeFrameB))
+        if (!IsLockedKind(part))
             continue;
         auto* decoration = part->get_gameObject()->GetComponent<JointLockDecoration>();
         if (!ZozezEngine::IsAlive(decoration))

@@ -30,4 +30,10 @@ public:
     // Gives every alive part of type 5 or 18 its decoration with its neighbours' sides.
     static void Decorate(Contraption* contraption);
     ZZ_METHOD(Decorate);
+    // Whether the contraption has a part the lock decorates (type 5 or 18).
+    static bool HasMatchingPart(Contraption* contraption);
+    ZZ_METHOD(HasMatchingPart);
+    // Takes the decorations off the contraption's parts.
+    static void Undecorate(Contraption* contraption);
+    ZZ_METHOD(Undecorate);
 };

@@ -74,7 +74,7 @@ class LevelManager : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(LevelManager, ZozezEngine::MonoBehaviour);
 
 public:
-    ZZ_FIELD(bool, isSpecialLevel);
+    ZZ_FIELD(bool, specialLevel);
 };
 class LevelDataBuilder : public ZozezEngine::MonoBehaviour
 {

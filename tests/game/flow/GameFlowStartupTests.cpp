@@ -92,7 +92,7 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
     EXPECT_EQ(4, m_Flow->get_LevelIndex());
     EXPECT_EQ("group1", Utf8(m_Flow->get_CurrentGroupName()));
 
-    manager->isSpecialLevel = true;
+    manager->specialLevel = true;
     m_Flow->RouteStartup();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
     EXPECT_EQ("E-Caves", Utf8(m_Flow->setLevelName)) << "the episode whose short name is the level's";

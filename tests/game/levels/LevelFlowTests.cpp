@@ -18,6 +18,9 @@
 #include "platform/recorder/ScriptedRecorder.h"
 #include "platform/runtime/Stopwatch.h"
 
+#include "game/core/contraption/JointLock.h"
+
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -119,18 +122,20 @@ protected:
         LevelManagerTest::TearDown();
     }
 
-    // A started level in state 1 with a saved one-part design and a level interface.
-    LevelManager* StartedLevel(bool withDesign = true)
+    // A started level in state 1 with a saved design (one main part unless given) and a
+    // level interface.
+    LevelManager* StartedLevel(bool withDesign = true, ContraptionDataset* design = nullptr)
     {
         MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
         m_Name = UniqueName();
         if (withDesign)
         {
-            LevelDataLoader::SaveContraptionDataset(Str(m_Name), Design({{0, 0, 10}}));
+            LevelDataLoader::SaveContraptionDataset(Str(m_Name), design != nullptr ? design : Design({{0, 0, 10}}));
             GameProgress::SetInt(Str(m_Name + LevelManager::kSaveKeySuffix), 1, ProgressTarget::Local);
         }
         LevelManager* level = MakeLevelManager(m_Name);
         level->SetPartAllowance(10, 1);
+        level->SetPartAllowance(5, 2);
         level->hudPrefab = Make("level interface");
         RunGameFrame();
         EXPECT_EQ(2, level->get_GameState());
@@ -499,12 +504,12 @@ TEST_F(LevelFlowTest, TheFirstRunOfALevelLogsTwoEventsLaterRunsOneAndNothingIsLo
 {
     StartedLevel();
     EXPECT_TRUE(Logged().empty()) << "analytics off at start-up";
-    LevelItems::SetCount(LevelItems::kItemC, 2);
-    Send(34);
+    LevelItems::SetCount(LevelItems::kItemD, 2);
+    Send(35);
     Send(2);
     Send(1);
     EXPECT_TRUE(Logged().empty());
-    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemC)) << "counts change all the same";
+    EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemD)) << "counts change all the same";
 
     m_Settings->analyticsEnabled = true;
     Send(2);
@@ -606,6 +611,77 @@ TEST_F(LevelFlowTest, ARunWithoutADesignAndAContraptionThatNeverWokeSaveAnEmptyD
     LevelDataLoader::SaveContraptionDataset(Str(m_Name), Design({{0, 0, 10}}));
     prefab->GetComponent<Contraption>()->Save();
     EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetFile(Str(m_Name))->Units->Count());
+}
+
+TEST_F(LevelFlowTest, TheJointLockMovesToTheRunWhenTheDesignHasPartsItLocksElseItIsGivenBack)
+{
+    struct Row
+    {
+        bool withFrame;
+        bool carried;
+        int32_t countAfter;
+    };
+    const Row rows[] = {{true, true, 0}, {false, false, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.withFrame);
+        LevelManager* level = StartedLevel(true, row.withFrame ? Design({{0, 0, 10}, {1, 0, 5}}) : nullptr);
+        Contraption* proto = level->get_ContraptionProto();
+        LevelItems::SetCount(LevelItems::kItemC, 1);
+        Send(34);
+        ASSERT_TRUE(proto->HasJointLock());
+        ASSERT_EQ(0, LevelItems::GetCount(LevelItems::kItemC));
+        Send(2);
+        ASSERT_EQ(6, level->get_GameState());
+        Contraption* running = level->get_ContraptionRunning();
+        EXPECT_FALSE(proto->HasJointLock()) << "the lock leaves the design";
+        EXPECT_EQ(row.carried, running->HasJointLock());
+        EXPECT_EQ(row.countAfter, LevelItems::GetCount(LevelItems::kItemC));
+        if (row.carried)
+        {
+            ASSERT_GT(running->get_Joints()->Count(), 0);
+            for (const JointRecord& record : *running->get_Joints())
+                EXPECT_TRUE(std::isinf(record.joint->get_breakForce())) << "the run's joints hold";
+            ContraptionPart* frame = running->FindPartOfType(5);
+            ASSERT_NE(nullptr, frame);
+            EXPECT_TRUE(ZozezEngine::IsAlive(frame->GetComponent<JointLockDecoration>()));
+        }
+        for (ContraptionPart* part : *proto->get_Parts())
+            EXPECT_FALSE(ZozezEngine::IsAlive(part->GetComponent<JointLockDecoration>())) << "the design is undecorated";
+        Send(1);
+        EXPECT_FALSE(proto->HasJointLock()) << "spent on that run";
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+}
+
+TEST_F(LevelFlowTest, AddOnAccessoryAndBoostRideWithTheRunOnlyAndABoostWithoutWeightIsGivenBack)
+{
+    for (float weight : {1.0F, 0.0F})
+    {
+        SCOPED_TRACE(weight);
+        m_Data->GetPart(10)->GetComponent<ContraptionPart>()->weight = weight;
+        LevelManager* level = StartedLevel();
+        Contraption* proto = level->get_ContraptionProto();
+        level->specialLevel = true;
+        level->powerUpBController = Make("power-up B");
+        for (int32_t item : {LevelItems::kItemB, LevelItems::kItemD, LevelItems::kItemE})
+            LevelItems::SetCount(item, 1);
+        Send(35);
+        Send(36);
+        Send(44);
+        for (int32_t item : {LevelItems::kItemB, LevelItems::kItemD, LevelItems::kItemE})
+            ASSERT_TRUE(LevelItems::IsApplied(proto, item)) << item;
+        Send(2);
+        Contraption* running = level->get_ContraptionRunning();
+        for (int32_t item : {LevelItems::kItemB, LevelItems::kItemD, LevelItems::kItemE})
+            EXPECT_FALSE(LevelItems::IsApplied(proto, item)) << "stripped from the design: " << item;
+        EXPECT_EQ(weight > 0.0F, running->IsBoosted());
+        EXPECT_EQ(weight > 0.0F ? 0 : 1, LevelItems::GetCount(LevelItems::kItemE));
+        EXPECT_EQ(0, LevelItems::GetCount(LevelItems::kItemB)) << "spent";
+        EXPECT_EQ(0, LevelItems::GetCount(LevelItems::kItemD)) << "spent";
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+    m_Data->GetPart(10)->GetComponent<ContraptionPart>()->weight = 0.0F;
 }
 } // namespace
 } // namespace LevelManagerTests

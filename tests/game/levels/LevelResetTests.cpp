@@ -4,6 +4,7 @@
 
 #include "tests/game/levels/LevelTestFixture.h"
 
+#include "Runtime/Player/BuildSettings.h"
 #include "game/levels/LevelGoal.h"
 #include "game/levels/LevelResettables.h"
 #include "game/levels/PartBoxes.h"
@@ -334,6 +335,34 @@ TEST_F(LevelResetTest, SpawningPlacesUpToTheWantedCountAtSpawnPointsAndStoresThe
         }
         ClearCollectibles();
     }
+}
+
+TEST_F(LevelResetTest, TheDebugKeyReplacesThePlacedCollectiblesWithOneAtEverySpawnPoint)
+{
+    const bool wasDebug = GetBuildSettings().isDebugBuild;
+    MakeCollectibles({"a", "b", "c"});
+    SetCollectiblesEnabled(false);
+    LevelManager* level = StartLevel(UniqueName());
+    level->collectibleCount = 1;
+    SetCollectiblesEnabled(true);
+    level->SpawnCollectibles(0);
+    RunGameFrame();
+    ASSERT_EQ(1U, Placed().size());
+    GetBuildSettings().isDebugBuild = false;
+    level->OnKeyPressed(LevelManager::kKeyDebugCollectibles);
+    EXPECT_EQ(1U, Placed().size()) << "not a debug build";
+
+    GetBuildSettings().isDebugBuild = true;
+    level->OnKeyPressed(LevelManager::kKeyDebugCollectibles);
+    const std::map<std::string, std::string> placed = Placed();
+    std::set<std::string> points;
+    for (const auto& entry : placed)
+        points.insert(entry.first);
+    EXPECT_EQ((std::set<std::string>{"a", "b", "c"}), points);
+    EXPECT_EQ(3U, Live<LevelCollectible>().size() - static_cast<size_t>(m_Data->collectiblePrefabs->Count()))
+        << "the earlier one is gone, the prefabs stay";
+    EXPECT_EQ(placed, StoredMap(level));
+    GetBuildSettings().isDebugBuild = wasDebug;
 }
 
 TEST_F(LevelResetTest, TheShuffleReachesEverySpawnPointAndTheRareCollectibleOnlyByItsDraw)

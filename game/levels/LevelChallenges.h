@@ -1,0 +1,32 @@
+#pragma once
+// The level's challenges are the screens' objectives, which sit above this library: the
+// screens install how to read them at start-up. Without a reader a level has none. Main
+// thread.
+
+#include "platform/runtime/ManagedTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class LevelManager;
+
+// A challenge as the level sees it: its number (stored achievements are indexed by it) and
+// its limit (0 when it has none).
+struct LevelChallengeInfo
+{
+    int32_t number = 0;
+    float limit = 0.0F;
+};
+
+struct LevelChallengeReader
+{
+    // The level's challenge list, in order, as the panels take it; null when it has none.
+    std::function<System::Object*(LevelManager* level)> list;
+    // Each challenge of such a list.
+    std::function<std::vector<LevelChallengeInfo>(System::Object* list)> describe;
+};
+
+// Installs the reader used from now on; returns the previous one.
+LevelChallengeReader InstallLevelChallengeReader(LevelChallengeReader reader);
+const LevelChallengeReader& GetLevelChallengeReader();

@@ -1,0 +1,63 @@
+// The level's challenges, read through the screens' reader.
+
+#include "game/levels/LevelChallenges.h"
+#include "game/levels/LevelManager.h"
+
+#include "game/levels/LevelNames.h"
+#include "managed/engine/GameObject.h"
+#include "platform/runtime/Strings.h"
+
+#include <utility>
+
+namespace
+{
+LevelChallengeReader& Reader()
+{
+    static LevelChallengeReader reader;
+    return reader;
+}
+} // namespace
+
+LevelChallengeReader InstallLevelChallengeReader(LevelChallengeReader reader)
+{
+    return std::exchange(Reader(), std::move(reader));
+}
+
+const LevelChallengeReader& GetLevelChallengeReader()
+{
+    return Reader();
+}
+
+void LevelManager::CollectChallenges()
+{
+    challenges = nullptr;
+    challengeNumbers = IntList::New();
+    challengeLimits = FloatList::New();
+    bestLimit = 0.0F;
+    initialBestLimit = 0.0F;
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    if (!reader.list)
+        return;
+    challenges = reader.list(this);
+    if (challenges == nullptr || !reader.describe)
+        return;
+    for (const LevelChallengeInfo& challenge : reader.describe(challenges))
+    {
+        challengeNumbers->Add(challenge.number);
+        if (challenge.limit <= 0.0F)
+            continue;
+        challengeLimits->Add(challenge.limit);
+        if (bestLimit == 0.0F || bestLimit < challenge.limit)
+        {
+            bestLimit = challenge.limit;
+            initialBestLimit = challenge.limit;
+        }
+    }
+}
+
+void LevelManager::GiveChallengesTo(ZozezEngine::GameObject* panel)
+{
+    if (ZozezEngine::IsAlive(panel) && challenges != nullptr)
+        panel->SendMessage(Managed::NewString(LevelNames::kChallengesMessage), challenges,
+                           ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}

@@ -1,0 +1,342 @@
+// What a level takes and gives at its start and end beside its states: its challenges from
+// the objectives (report label, panels, limits), its sounds and ambient loop, the level
+// extras, its name record, finding its place when opened on its own, and the build variant
+// that reacts to the application's pauses.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "game/flow/FlowNames.h"
+#include "game/hud/LevelPanels.h"
+#include "game/hud/SoundManager.h"
+#include "game/levels/LevelFlowNames.h"
+#include "game/levels/LevelGlue.h"
+#include "game/levels/LevelSoundSet.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
+#include "platform/recorder/ScriptedRecorder.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace LevelManagerTests
+{
+namespace
+{
+System::String* StartupText(const std::string& text)
+{
+    return Managed::NewString(text.c_str());
+}
+
+class LevelStartupTest : public LevelManagerTest
+{
+protected:
+    // A silent clip of a tenth of a second.
+    ZozezEngine::AudioClip* MakeClip(const char* name)
+    {
+        auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        clip->SetName(name);
+        m_Made.push_back(clip->GetInstanceID());
+        clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(4410 * 2, 0),
+                      44100, 1);
+        clip->AwakeFromLoad(kAwakeCreatedFromCode);
+        return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
+    }
+
+    // A sound manager and a sound set in the game data, each clip named after its field.
+    LevelSoundSet* MakeSounds()
+    {
+        Make("sound manager")->AddComponent<SoundManager>();
+        auto* sounds = static_cast<LevelSoundSet*>(
+            ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+        sounds->buildClipA = MakeClip("buildA");
+        sounds->buildClipB = MakeClip("buildB");
+        sounds->buildClipC = MakeClip("buildC");
+        sounds->playClip = MakeClip("play");
+        sounds->hintClip = MakeClip("hint");
+        sounds->closeClip = MakeClip("close");
+        sounds->completionClipA = MakeClip("completeA");
+        sounds->completionClipB = MakeClip("completeB");
+        sounds->ambientSources = LevelSoundSet::SourceArray::New(7);
+        for (int32_t entry = 1; entry <= 7; ++entry)
+        {
+            const std::string name = "ambient" + std::to_string(entry);
+            auto* source = Make(name.c_str())->AddComponent<ZozezEngine::AudioSource>();
+            source->set_playOnAwake(false);
+            source->set_clip(MakeClip(name.c_str()));
+            (*sounds->ambientSources)[entry - 1] = source;
+        }
+        m_Data->levelSounds = sounds;
+        return sounds;
+    }
+
+    // How many sources of the scene play each clip.
+    static std::map<std::string, int> Playing()
+    {
+        std::map<std::string, int> playing;
+        auto* sources = ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+        for (int32_t i = 0; sources != nullptr && i < sources->m_Length; ++i)
+        {
+            auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]);
+            if (ZozezEngine::IsAlive(source) && source->get_isPlaying() && source->get_clip() != nullptr)
+                ++playing[Managed::ToUtf8(source->get_clip()->get_name())];
+        }
+        return playing;
+    }
+
+    // A started level in state 1 with one main part.
+    LevelManager* StartedLevel(const std::function<void(LevelManager*)>& prepare = nullptr)
+    {
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        m_Name = UniqueName();
+        LevelDataLoader::SaveContraptionDataset(StartupText(m_Name), Design({{0, 0, 10}}));
+        GameProgress::SetInt(StartupText(m_Name + LevelManager::kSaveKeySuffix), 1, ProgressTarget::Local);
+        LevelManager* level = MakeLevelManager(m_Name);
+        level->SetPartAllowance(10, 1);
+        if (prepare)
+            prepare(level);
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        level->FinishIntro();
+        return level;
+    }
+
+    static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
+
+    std::string m_Name;
+};
+
+TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLimitsAndBothPanels)
+{
+    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
+    goal->get_transform()->set_parent(root->get_transform());
+    goal->AddComponent<GoalPanel>();
+    auto* goalObjectives = goal->AddComponent<ObjectivesPanel>();
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(root->get_transform());
+    results->AddComponent<ResultsPanel>();
+    auto* resultObjectives = results->AddComponent<ObjectivesPanel>();
+
+    LevelObjectiveSet::ObjectiveList* list = nullptr;
+    LevelManager* level = StartedLevel(
+        [&](LevelManager* manager)
+        {
+            auto* set = manager->get_gameObject()->AddComponent<LevelObjectiveSet>();
+            list = set->get_Objectives();
+            const float limits[] = {30.0F, 45.0F, 0.0F};
+            for (int32_t id = 1; id <= 3; ++id)
+            {
+                ZozezEngine::GameObject* holder = Make("objective");
+                LevelChallenge* objective = id < 3 ? holder->AddComponent<TimedChallenge>()
+                                                   : holder->AddComponent<LevelChallenge>();
+                objective->id = id;
+                if (auto* timed = Managed::As<TimedChallenge>(objective))
+                    timed->limit = limits[id - 1];
+                list->Add(objective);
+            }
+        });
+    ASSERT_EQ(list, level->get_Challenges());
+    EXPECT_EQ((std::vector<float>{30.0F, 45.0F}),
+              std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
+    EXPECT_EQ(45.0F, level->get_LargestLimit());
+    EXPECT_EQ(45.0F, level->get_InitialBestLimit());
+
+    System::String* name = StartupText(m_Name);
+    EXPECT_EQ(LevelFlowNames::kChallengeLabelOpen, Managed::ToUtf8(level->GetChallengeLabel()));
+    GameProgress::SetIndexedEntry(name, 2);
+    EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelOpen) + LevelFlowNames::kChallengeSuffix2,
+              Managed::ToUtf8(level->GetChallengeLabel()))
+        << "the second challenge is stored as achieved under its number";
+    GameProgress::SetIndexedEntry(name, 1);
+    EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelOpen) + LevelFlowNames::kChallengeSuffix1 +
+                  LevelFlowNames::kChallengeSuffix2,
+              Managed::ToUtf8(level->GetChallengeLabel()));
+    level->customMode = true;
+    EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
+    level->customMode = false;
+
+    EXPECT_EQ(nullptr, goalObjectives->objectives);
+    level->SetGameState(4);
+    EXPECT_EQ(list, goalObjectives->objectives) << "the overview's goal panel";
+    EXPECT_EQ(nullptr, resultObjectives->objectives);
+    level->CompleteLevel();
+    EXPECT_EQ(list, resultObjectives->objectives) << "the results panel";
+
+    // One objective: the label of a level without challenges.
+    list->RemoveAt(2);
+    list->RemoveAt(1);
+    level->CollectChallenges();
+    EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
+}
+
+TEST_F(LevelStartupTest, TheFirstMarkerFoundChoosesTheAmbientEntry)
+{
+    struct Row
+    {
+        std::vector<int32_t> markers; // 0 to 7
+        bool special;
+        int32_t entry;
+    };
+    const Row rows[] = {
+        {{}, false, 0},     {{0, 3}, false, 1}, {{1, 2}, false, 2}, {{1}, true, 2}, {{4}, true, 3},
+        {{}, true, 3},      {{2, 5}, false, 3}, {{3}, false, 4},    {{4, 7}, false, 5}, {{5}, false, 6},
+        {{6}, false, 7},    {{7}, false, 7},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        auto found = [&](int32_t marker)
+        { return std::find(row.markers.begin(), row.markers.end(), marker) != row.markers.end(); };
+        EXPECT_EQ(row.entry, LevelManager::AmbientEntry(row.special, found));
+    }
+}
+
+TEST_F(LevelStartupTest, StartUpPlacesTheExtrasRecordsTheLevelNameAndStartsTheAmbientLoop)
+{
+    MakeSounds();
+    ZozezEngine::GameObject* extras = Make("level extras");
+    extras->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+    m_Data->levelExtrasPrefab = extras;
+    ZozezEngine::GameObject* tagged = Make("tagged level object");
+    tagged->set_tag(StartupText(GameTags::kLevelName));
+    ZozezEngine::GameObject* named = Make("Named Level");
+    tagged->AddComponent<LevelNameHolder>()->named = named;
+    Make(LevelNames::kAmbientMarkers[4]);
+    Make(LevelNames::kAmbientMarkers[5]);
+
+    LevelManager* level = StartedLevel();
+    ZozezEngine::Transform* placed = level->get_transform()->Find(StartupText("level extras(Clone)"));
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(Vector3(0.0F, 4.0F, 0.0F), placed->get_position()) << "at the start point";
+    System::String* recordKey = StartupText(LevelNames::kLevelNameRecordKey);
+    EXPECT_EQ("Named Level", Managed::ToUtf8(GameProgress::GetString(recordKey, StartupText(""), ProgressTarget::Local, nullptr)));
+    ZozezEngine::AudioSource* ambient = level->get_AmbientSource();
+    ASSERT_NE(nullptr, ambient);
+    EXPECT_EQ("ambient5", Managed::ToUtf8(ambient->get_clip()->get_name()));
+    EXPECT_TRUE(ambient->get_loop());
+    EXPECT_EQ(level->get_transform(), ambient->get_transform()->get_parent());
+    EXPECT_EQ(1, Playing()["ambient5"]);
+    level->StopAmbientLoop();
+    EXPECT_EQ(nullptr, level->get_AmbientSource());
+    EXPECT_EQ(0, Playing()["ambient5"]);
+
+    // Without a holder the tagged object's own name; a special level takes entry 3.
+    ZozezEngine::Object::DestroyImmediate(tagged->GetComponent<LevelNameHolder>());
+    ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    level = StartedLevel([](LevelManager* manager) { manager->specialLevel = true; });
+    EXPECT_EQ("tagged level object",
+              Managed::ToUtf8(GameProgress::GetString(recordKey, StartupText(""), ProgressTarget::Local, nullptr)));
+    ASSERT_NE(nullptr, level->get_AmbientSource());
+    EXPECT_EQ("ambient3", Managed::ToUtf8(level->get_AmbientSource()->get_clip()->get_name()));
+}
+
+TEST_F(LevelStartupTest, PlayHintCloseBuildAndCompletionPlayTheirClips)
+{
+    MakeSounds();
+    LevelManager* level = StartedLevel();
+    const std::map<std::string, int> before = Playing();
+    auto added = [&]()
+    {
+        std::map<std::string, int> now = Playing();
+        std::vector<std::string> names;
+        for (const auto& [clip, count] : now)
+            for (int i = before.count(clip) != 0 ? before.at(clip) : 0; i < count; ++i)
+                names.push_back(clip);
+        return names;
+    };
+    Send(2);
+    EXPECT_EQ(std::vector<std::string>{"play"}, added());
+    Send(8);
+    Send(14);
+    EXPECT_EQ(std::vector<std::string>{"play"}, added()) << "resuming is silent";
+    Send(1);
+    Send(26);
+    Send(27);
+    level->PlayBuildSoundA();
+    level->PlayBuildSoundB();
+    level->PlayBuildSoundC();
+    EXPECT_EQ((std::vector<std::string>{"buildA", "buildB", "buildC", "close", "hint", "play"}), added());
+    System::String* offers = StartupText(LevelFlowNames::kHintOfferCountKey);
+    EXPECT_EQ(1, GameProgress::GetInt(offers, 0, ProgressTarget::Local, nullptr)) << "the hint offer is counted";
+    Send(2);
+    level->CompleteLevel();
+    EXPECT_EQ(1, Playing()["completeA"]);
+    EXPECT_EQ(1, Playing()["completeB"]);
+}
+
+TEST_F(LevelStartupTest, ALevelOpenedWithoutTheStartSceneFindsItsPlaceAndItsSpecialSwitchIsRead)
+{
+    struct Row
+    {
+        bool startScene;
+        bool special;
+        int32_t state;
+        int32_t kind;
+    };
+    const Row rows[] = {{true, false, 0, 0}, {false, false, 4, 1}, {false, true, 4, 2}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        m_Flow->state = 0;
+        m_Flow->levelKind = 0;
+        ZozezEngine::GameObject* startRoot = row.startScene ? Make(FlowNames::kStartSceneRoot) : nullptr;
+        LevelManager* level = StartedLevel([&](LevelManager* manager) { manager->specialLevel = row.special; });
+        EXPECT_EQ(row.state, m_Flow->get_GameState());
+        EXPECT_EQ(row.kind, m_Flow->get_LevelKind());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+        if (startRoot != nullptr)
+            ZozezEngine::Object::DestroyImmediate(startRoot);
+    }
+    m_Flow->state = 0;
+    m_Flow->levelKind = 0;
+}
+
+TEST_F(LevelStartupTest, OnlyThePauseVariantReactsToTheApplicationsPauses)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    bool handledElsewhere = false;
+    LevelGlueHooks glue;
+    glue.pauseHandledElsewhere = [&] { return handledElsewhere; };
+    InstallLevelGlue(glue);
+    LevelManager* level = StartedLevel();
+    struct Row
+    {
+        int32_t variant;
+        bool handled;
+        bool recorderPaused;
+        int32_t stateAfterResume;
+    };
+    const Row rows[] = {
+        {0, false, false, 6},
+        {LevelManager::kPauseVariant, false, true, 9},
+        {LevelManager::kPauseVariant, true, true, 6},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(&row - rows);
+        level->SetGameState(1);
+        level->SetGameState(6);
+        recorder->recording = true;
+        recorder->paused = false;
+        recorder->calls.clear();
+        handledElsewhere = row.handled;
+        level->HandleApplicationPause(true, row.variant);
+        EXPECT_EQ(row.recorderPaused, !recorder->calls.empty() && recorder->calls.back() == "pause");
+        EXPECT_EQ(row.recorderPaused, level->get_RecordingPausedByLevel());
+        level->HandleApplicationPause(false, row.variant);
+        EXPECT_EQ(row.stateAfterResume, level->get_GameState());
+    }
+    level->SetGameState(1);
+    Recorder::InstallRecorder(nullptr);
+    InstallLevelGlue({});
+}
+} // namespace
+} // namespace LevelManagerTests
