@@ -7,6 +7,7 @@
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
+#include "game/Startup/HudCheck.h"
 #include "game/Startup/LevelCheck.h"
 #include "game/Startup/PlaceholderCheck.h"
 #include "game/Startup/ProgressCheck.h"
@@ -51,6 +52,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ConfigCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);
+                       Managed::RegisterClass<HudCheck>(image);
                        RegisterSaveDataClasses(image);
                        RegisterGameCoreClasses(image);
                        RegisterHudClasses(image);

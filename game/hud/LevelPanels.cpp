@@ -1,11 +1,180 @@
 #include "game/hud/LevelPanels.h"
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameTags.h"
+#include "game/hud/HudNames.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+
+namespace
+{
+void ShowIf(GameObject* panel, bool shown)
+{
+    if (IsAlive(panel) && panel->get_activeSelf() != shown)
+        panel->SetActive(shown);
+}
+} // namespace
+
+void HudScreen::Awake()
+{
+    FindPanels();
+    SetUpCamera();
+}
+
+void HudScreen::FindPanels()
+{
+    ZozezEngine::Transform* root = get_transform();
+    auto find = [root](GameObject*& field, const char* name)
+    {
+        if (IsAlive(field))
+            return;
+        ZozezEngine::Transform* child = root->Find(Managed::NewString(name));
+        field = IsAlive(child) ? child->get_gameObject() : nullptr;
+    };
+    find(goalPanel, HudNames::kGoalPanel);
+    find(resultsPanel, HudNames::kResultsPanel);
+    find(hintPanel, HudNames::kHintPanel);
+    find(controlPanel, HudNames::kControlPanel);
+    find(buildControls, HudNames::kBuildControls);
+    find(runControls, HudNames::kRunControls);
+    find(afterRunControls, HudNames::kAfterRunControls);
+    find(pauseMenu, HudNames::kPauseMenu);
+    find(demoPanel, HudNames::kDemoPanel);
+    find(inventoryPanel, HudNames::kInventoryPanel);
+    find(offerScreen, HudNames::kOfferScreen);
+    if (!IsAlive(interfaceCamera))
+    {
+        ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kCamera));
+        interfaceCamera = IsAlive(child) ? child->get_gameObject()->GetComponent<ZozezEngine::Camera>() : nullptr;
+    }
+}
+
+void HudScreen::SetUpCamera()
+{
+    if (!IsAlive(interfaceCamera))
+        return;
+    interfaceCamera->set_orthographic(true);
+    interfaceCamera->set_orthographicSize(kCameraHalfHeight);
+    GameObject* object = interfaceCamera->get_gameObject();
+    object->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    const int32_t layer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(GameTags::kInterfaceLayer));
+    if (layer >= 0)
+        object->set_layer(layer);
+}
+
+void HudScreen::OnEnable()
+{
+    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+}
+
+void HudScreen::OnDisable()
+{
+    EventDispatcher<LevelStateEvent>::Unsubscribe(
+        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+}
+
+void HudScreen::OnLevelStateChanged(LevelStateEvent e)
+{
+    ShowPanels(PanelsForState(e.newState));
+}
 
 void HudScreen::SetControlledActive(bool active)
 {
-    if (ZozezEngine::IsAlive(controlled))
+    if (IsAlive(controlled))
         controlled->SetActive(active);
+}
+
+int32_t HudScreen::PanelsForState(int32_t state)
+{
+    using namespace HudPanel;
+    switch (state)
+    {
+    case 1:
+        return kBuild | kInventory | kDemo;
+    case 4:
+    case 5:
+        return kGoal;
+    case 6:
+        return kRun | kControls;
+    case 8:
+        return kResults | kAfterRun;
+    case 9:
+    case 10:
+        return kPause;
+    case 12:
+    case 19:
+        return kDemo | kInventory;
+    case 13:
+        return kHint;
+    case 14:
+        return kInventory;
+    // The snapshot hides the controls until it ends.
+    case 16:
+        return kRun;
+    default:
+        return 0;
+    }
+}
+
+void HudScreen::ShowPanels(int32_t panels)
+{
+    using namespace HudPanel;
+    shownPanels = panels;
+    if ((panels & kHint) == 0 && overlayOpen)
+        CloseOverlay();
+    ShowIf(buildControls, (panels & kBuild) != 0);
+    ShowIf(runControls, (panels & kRun) != 0);
+    ShowIf(controlPanel, (panels & kControls) != 0);
+    ShowIf(pauseMenu, (panels & kPause) != 0);
+    ShowIf(goalPanel, (panels & kGoal) != 0);
+    ShowIf(resultsPanel, (panels & kResults) != 0);
+    ShowIf(afterRunControls, (panels & kAfterRun) != 0);
+    ShowIf(hintPanel, (panels & kHint) != 0);
+    ShowIf(demoPanel, (panels & kDemo) != 0);
+    ShowIf(inventoryPanel, (panels & kInventory) != 0);
+}
+
+void HudScreen::OpenOverlay(GameObject* subject)
+{
+    if (IsAlive(overlayShown))
+        ZozezEngine::Object::Destroy(overlayShown);
+    overlayShown = nullptr;
+    overlayOpen = true;
+    ShowIf(hintPanel, true);
+    if (!IsAlive(subject))
+        return;
+    ZozezEngine::Transform* holder =
+        IsAlive(overlayHolder) ? overlayHolder : (IsAlive(hintPanel) ? hintPanel->get_transform() : get_transform());
+    overlayShown = Managed::As<GameObject>(ZozezEngine::Object::Instantiate(subject));
+    if (!IsAlive(overlayShown))
+        return;
+    ZozezEngine::Transform* shown = overlayShown->get_transform();
+    const ZozezEngine::Vector3 scale = shown->get_localScale();
+    shown->set_parent(holder);
+    shown->set_localPosition(ZozezEngine::Vector3());
+    shown->set_localScale(scale);
+    overlayShown->SetActive(true);
+}
+
+void HudScreen::CloseOverlay()
+{
+    overlayOpen = false;
+    if (IsAlive(overlayShown))
+        ZozezEngine::Object::Destroy(overlayShown);
+    overlayShown = nullptr;
+    ShowIf(hintPanel, false);
+}
+
+void HudScreen::ReturnFromOverlay()
+{
+    CloseOverlay();
+    ShowPanels(PanelsForState(8));
+    SetControlledActive(false);
 }
 
 void GoalPanel::set_Icon(ZozezEngine::GameObject* value)

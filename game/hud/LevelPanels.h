@@ -1,24 +1,101 @@
 #pragma once
-// The level interface's panels the level manager fills: the screen component of the
-// interface's root (it hides or shows the object it controls, the controls while results
-// show), the goal panel (the icon of the part that must reach the goal) and the results
-// panel (its background). Main thread.
+// The level interface's panels. HudScreen sits on the interface's root: it holds the panel
+// root's children (set in the prefab or found by their names in HudNames), shows the ones that belong to each level state, opens
+// and closes the overlay of the hint panel, and sets up the interface's own orthographic
+// camera. The goal panel holds the icon of the part that must reach the goal; the results
+// panel carries the result screen and its background. Main thread.
 
+#include "game/core/GameEvents.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
+
+namespace ZozezEngine
+{
+class Camera;
+}
+
+// The panels of the interface as bits of a state's panel set.
+namespace HudPanel
+{
+inline constexpr int32_t kBuild = 1 << 0;
+inline constexpr int32_t kRun = 1 << 1;
+inline constexpr int32_t kControls = 1 << 2;
+inline constexpr int32_t kPause = 1 << 3;
+inline constexpr int32_t kGoal = 1 << 4;
+inline constexpr int32_t kResults = 1 << 5;
+inline constexpr int32_t kHint = 1 << 6;
+inline constexpr int32_t kDemo = 1 << 7;
+inline constexpr int32_t kInventory = 1 << 8;
+inline constexpr int32_t kAfterRun = 1 << 9;
+} // namespace HudPanel
 
 class HudScreen : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(HudScreen, ZozezEngine::MonoBehaviour);
 
 public:
+    // The interface camera shows 20 units of height, as the layout's reference screen.
+    static constexpr float kCameraHalfHeight = 10.0F;
+
     ZZ_FIELD(ZozezEngine::GameObject*, controlled);
+    // The panel root's children; any may be missing.
+    ZZ_FIELD(ZozezEngine::GameObject*, goalPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, resultsPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, hintPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, controlPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, buildControls);
+    ZZ_FIELD(ZozezEngine::GameObject*, runControls);
+    ZZ_FIELD(ZozezEngine::GameObject*, afterRunControls);
+    ZZ_FIELD(ZozezEngine::GameObject*, pauseMenu);
+    ZZ_FIELD(ZozezEngine::GameObject*, demoPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, inventoryPanel);
+    ZZ_FIELD(ZozezEngine::GameObject*, offerScreen);
+    ZZ_FIELD(ZozezEngine::Camera*, interfaceCamera);
+    // Where the overlay shows its subject; the hint panel itself when not set.
+    ZZ_FIELD(ZozezEngine::Transform*, overlayHolder);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, overlayShown);
+    ZZ_PRIVATE_FIELD(bool, overlayOpen);
+    ZZ_PRIVATE_FIELD(int32_t, shownPanels);
+
+    // Tags the camera as the interface camera, orthographic with half height 10.
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnLevelStateChanged(LevelStateEvent e);
+    ZZ_METHOD(OnLevelStateChanged);
 
     // Nothing without a controlled object.
     void SetControlledActive(bool active);
     ZZ_METHOD(SetControlledActive);
+
+    // The panels a level state shows (HudPanel bits); states without a panel set show none.
+    static int32_t PanelsForState(int32_t state);
+    // Shows the panels of the set and hides the others.
+    void ShowPanels(int32_t panels);
+    ZZ_METHOD(ShowPanels);
+    int32_t get_ShownPanels() { return shownPanels; }
+    ZZ_METHOD(get_ShownPanels);
+
+    // The hint panel's overlay: opens showing a copy of the subject (nothing when it is
+    // missing), closes destroying the copy; the return shows the results panel again.
+    void OpenOverlay(ZozezEngine::GameObject* subject);
+    ZZ_METHOD(OpenOverlay);
+    void CloseOverlay();
+    ZZ_METHOD(CloseOverlay);
+    void ReturnFromOverlay();
+    ZZ_METHOD(ReturnFromOverlay);
+    bool get_IsOverlayOpen() { return overlayOpen; }
+    ZZ_METHOD(get_IsOverlayOpen);
+    ZozezEngine::GameObject* get_OverlayShown() { return overlayShown; }
+
+    // Panels and the camera the prefab left unset, found among the children by their names.
+    void FindPanels();
+    void SetUpCamera();
 };
 
 class GoalPanel : public ZozezEngine::MonoBehaviour

@@ -3,6 +3,8 @@
 // prompts' progress keys, the recording's metadata keys and the dialogs and panels the
 // events open. The screens and dialogs use the same texts.
 
+#include "game/hud/HudNames.h"
+
 #include <cstdint>
 
 namespace LevelFlowNames
@@ -69,7 +71,7 @@ constexpr int32_t kFirstOfferCode = 43;
 // The hub dialog that offers an item; its page is the item's enumeration name.
 constexpr const char* kItemOfferDialog = "ItemOfferDialog";
 // The screen object the offer dialog's closing hides.
-constexpr const char* kOfferScreenObject = "OfferScreen";
+constexpr const char* kOfferScreenObject = HudNames::kOfferScreen;
 
 // ---- Prompts and progress keys ----
 constexpr const char* kOfferPromptCountKey = "offer_prompt_count";
@@ -91,10 +93,10 @@ constexpr const char* kMetaCountKey = "attempts";
 constexpr const char* kInfoDialog = "InfoDialog";
 constexpr const char* kDemoDialog = "DemoInfoDialog";
 // Children of the level interface.
-constexpr const char* kHintPanel = "HintPanel";
-constexpr const char* kControlPanel = "ControlPanel";
-constexpr const char* kBuildChild = "BuildControls";
-constexpr const char* kDemoPanel = "DemoPanel";
+constexpr const char* kHintPanel = HudNames::kHintPanel;
+constexpr const char* kControlPanel = HudNames::kControlPanel;
+constexpr const char* kBuildChild = HudNames::kBuildControls;
+constexpr const char* kDemoPanel = HudNames::kDemoPanel;
 constexpr const char* kDemoPlayButton = "PlayButton";
 constexpr const char* kDemoCompanion = "UnlockButton";
 constexpr const char* kDemoCounterA = "CounterA";

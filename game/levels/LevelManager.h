@@ -293,6 +293,10 @@ public:
     ZZ_METHOD(get_Hud);
     void IncrementEventCount() { ++eventCount; }
     ZZ_METHOD(IncrementEventCount);
+    // A press of the run's control (category, facing): the running contraption's
+    // ActivateParts, only while the level runs (LevelManagerControls.cpp).
+    void ActivateControl(int32_t category, int32_t facing);
+    ZZ_METHOD(ActivateControl);
 
     float get_RunTime() { return runTime; }
     ZZ_METHOD(get_RunTime);

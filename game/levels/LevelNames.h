@@ -3,16 +3,17 @@
 // the screens use the same texts (data/managers/TagManager.json lists the tags).
 
 #include "game/flow/FlowNames.h"
+#include "game/hud/HudNames.h"
 
 namespace LevelNames
 {
 // Pieces of a run that outlive it (broken-off parts, effects); removed back in building.
 constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
-constexpr const char* kHudRoot = "LevelHud";
-constexpr const char* kResultsPanelPath = "ResultsPanel";
+constexpr const char* kHudRoot = HudNames::kRoot;
+constexpr const char* kResultsPanelPath = HudNames::kResultsPanel;
 // The goal panel under the interface's root.
-constexpr const char* kGoalPanelPath = "GoalPanel";
+constexpr const char* kGoalPanelPath = HudNames::kGoalPanel;
 // The message that hands the level's challenge list to a panel's components.
 constexpr const char* kChallengesMessage = "set_Objectives";
 // The level's goal object, whose position the camera's tour ends at.

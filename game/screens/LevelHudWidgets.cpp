@@ -11,6 +11,12 @@
 
 using ZozezEngine::IsAlive;
 
+void GameEventButton::OnInputEvent(int32_t kind, ZozezEngine::Vector3)
+{
+    if (kind == InputEventKind::kReleased)
+        Activate();
+}
+
 void GameEventButton::Activate()
 {
     EventDispatcher<GameEvent>::Send(GameEvent(eventCode));

@@ -32,6 +32,9 @@ class GameEventButton : public InputReceiver
 public:
     ZZ_FIELD(int32_t, eventCode);
 
+    // A release on the button activates it.
+    void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
+    ZZ_METHOD(OnInputEvent);
     void Activate();
     ZZ_METHOD(Activate);
 };

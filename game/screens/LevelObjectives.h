@@ -92,6 +92,8 @@ public:
     ZZ_FIELD(bool, optionFlag);
     ZZ_FIELD(ZozezEngine::Object*, optionalTarget);
     ZZ_FIELD(bool, hasCollectibles);
+    // The amount the level's extra offer gives; the offer is made only when it is above 0.
+    ZZ_FIELD(int32_t, offerValue);
 
     // The set on the level manager's object, or empty (no manager, or none placed).
     static LevelObjectiveSet* Of(LevelManager* level);

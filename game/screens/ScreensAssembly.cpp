@@ -1,5 +1,6 @@
 #include "game/screens/ScreensAssembly.h"
 
+#include "game/levels/DescriptionMembers.h"
 #include "game/screens/AutoLayoutRow.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/BootLoader.h"
@@ -13,7 +14,11 @@
 #include "game/screens/EpisodeSelection.h"
 #include "game/screens/FeatureGate.h"
 #include "game/screens/GatedContent.h"
+#include "game/screens/ControlPanel.h"
+#include "game/screens/LevelHud.h"
 #include "game/screens/LevelHudWidgets.h"
+#include "game/screens/LevelMusic.h"
+#include "game/screens/OfferCondition.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
 #include "game/screens/LevelTimeDisplay.h"
@@ -32,9 +37,29 @@
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/TwoStateToggle.h"
 
+namespace
+{
+// Level data sets the level's objective values on the level manager's object.
+void RegisterObjectiveSetMembers()
+{
+    using Kind = DescriptionValueKind;
+    DescriptionMembers::RegisterComponent("LevelObjectiveSet");
+    const struct
+    {
+        const char* member;
+        Kind kind;
+    } members[] = {{"timeLimit", Kind::Float},        {"timerStart", Kind::Float},     {"timeChallenge", Kind::Boolean},
+                   {"objectivesSuppressed", Kind::Boolean}, {"optionFlag", Kind::Boolean}, {"hasCollectibles", Kind::Boolean},
+                   {"offerValue", Kind::Integer}};
+    for (const auto& m : members)
+        DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
+}
+} // namespace
+
 void RegisterScreenClasses(Managed::Image* image)
 {
     InstallObjectiveReader();
+    RegisterObjectiveSetMembers();
     Managed::RegisterClass<ChildGrid>(image);
     Managed::RegisterClass<PartOrderComparer>(image);
     Managed::RegisterClass<PartTray>(image);
@@ -55,6 +80,11 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<FeatureGate>(image);
     Managed::RegisterClass<FeatureGatedObject>(image);
     Managed::RegisterClass<GameEventButton>(image);
+    Managed::RegisterClass<ControlButton>(image);
+    Managed::RegisterClass<ControlPanel>(image);
+    Managed::RegisterClass<LevelHud>(image);
+    Managed::RegisterClass<LevelMusic>(image);
+    Managed::RegisterClass<OfferCondition>(image);
     Managed::RegisterClass<CurrencyCounterWidget>(image);
     Managed::RegisterClass<CollectibleCounter>(image);
     Managed::RegisterClass<PromptDialog>(image);

@@ -10,8 +10,10 @@
 // its outline lies.
 
 #include "Runtime/Image/Image.h"
+#include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +55,9 @@ struct RunPlan
     std::string reportTypes;
 };
 
-// The repository's data with the start and level scenes built and the check script, set to
-// the level and the run plan, on its own object in the start scene.
-std::string WriteSources(const std::string& tag, const std::string& level, const std::string& path, int runSteps,
-                         const RunPlan& plan = {})
+// The repository's data with the start and level scenes built and a check object (scene
+// text) in the start scene.
+std::string WriteSourcesWithCheck(const std::string& tag, const std::string& checkObject)
 {
     const std::string sources = MakeTestTempDir(tag.c_str());
     fs::remove_all(sources);
@@ -69,16 +70,23 @@ std::string WriteSources(const std::string& tag, const std::string& level, const
     const std::string last = R"({ "class": "RenderSettings" })";
     const size_t at = scene.find(last);
     if (at != std::string::npos)
-        scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
+        scene.insert(at, checkObject + ",\n");
+    WriteSourceFile(start, scene);
+    return sources;
+}
+
+// The same with the level check script, set to the level and the run plan.
+std::string WriteSources(const std::string& tag, const std::string& level, const std::string& path, int runSteps,
+                         const RunPlan& plan = {})
+{
+    return WriteSourcesWithCheck(tag, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
              "components": [{"class": "Transform"},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
                 "m_Level": ")" + level + R"(", "m_LevelPath": ")" + path + R"(", "m_RunSteps": )" +
-                         std::to_string(runSteps) + R"(, "m_Presses": ")" + plan.presses + R"(", "m_ReportSteps": ")" +
-                         plan.reportSteps + R"(", "m_ReportTypes": ")" + plan.reportTypes + R"("}}]},
-            )");
-    WriteSourceFile(start, scene);
-    return sources;
+                                         std::to_string(runSteps) + R"(, "m_Presses": ")" + plan.presses +
+                                         R"(", "m_ReportSteps": ")" + plan.reportSteps + R"(", "m_ReportTypes": ")" +
+                                         plan.reportTypes + R"("}}]})");
 }
 
 // The check script's lines but the frame the level scene came in.
@@ -279,7 +287,7 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillWhereItsOutlineLiesAndItsEdgeStri
           "controlImage": true, "collider": false}}]})");
     const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
     std::string scene = ReadWhole(levelScene);
-    const std::string camera = R"({ "class": "Camera", "fields": { "m_ClearFlags": 2, "m_BackGroundColor": [0.3, 0.45, 0.25, 0] } })";
+    const std::string camera = R"({ "class": "Camera", "fields": { "m_ClearFlags": 2, "m_BackGroundColor": [0.3, 0.45, 0.25, 0], "m_CullingMask": { "m_Bits": 4294967263 } } })";
     ASSERT_NE(std::string::npos, scene.find(camera));
     scene.replace(scene.find(camera), camera.size(), R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
         "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "orthographic": true, "orthographic size": 5}})");
@@ -665,3 +673,165 @@ TEST(LevelPlayerTest, ABunchOfBalloonsLiftsItsContraptionAndAnExplosiveBlastsIts
     EXPECT_GT(pushed, 0.3F) << "the blast pushed the frames\n" << text;
 }
 } // namespace
+
+// The level interface in the player: a car of frames, an engine held in a link and two
+// motor wheels, placed from a saved record on the slope level. A touch script plays it
+// through the interface: the play button starts the run, the control panel shows the one
+// control the parts call for (the motor wheels' drive: the engine is a power source and
+// has none), its press makes the car climb, pause stops time and the resume goes on,
+// restart starts a fresh run and the build button returns to building. A check script logs what the interface shows; the
+// interface's buttons wear the atlas fixture's sprites, and two frames (building, running)
+// match pictures of them over the cleared background, the world camera drawing nothing.
+namespace
+{
+constexpr float kHudPixelsPerUnit = 768.0F / 20.0F;
+
+// Touch frames: the level scene loads in the background in a few hundred frames (more on a
+// busy machine) and settles in building well before the first.
+constexpr int kPlayTap = 3000;
+constexpr int kDriveTap = kPlayTap + 30;
+constexpr int kPauseTap = kDriveTap + 90;
+constexpr int kResumeTap = kPauseTap + 50;
+constexpr int kRestartTap = kResumeTap + 30;
+constexpr int kBuildTap = kRestartTap + 30;
+constexpr int kQuit = kBuildTap + 20;
+
+std::string HudTap(int frame, float x, float y)
+{
+    return TouchLine(frame, "began", x, y, kHudPixelsPerUnit) + TouchLine(frame + 2, "ended", x, y, kHudPixelsPerUnit);
+}
+
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// One report line of the check script, as key/value pairs after its frame.
+PartState HudReport(const std::string& output, int frame)
+{
+    const std::string prefix = "HudCheck: frame " + std::to_string(frame) + " ";
+    PartState state;
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos)
+        return state;
+    std::istringstream stream(output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size()));
+    for (std::string key, value; stream >> key >> value;)
+        state[key] = value;
+    return state;
+}
+
+TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackToBuilding)
+{
+    const int reports[] = {kPlayTap - 10, kDriveTap + 10, kDriveTap + 40, kDriveTap + 80, kPauseTap + 10,
+                           kPauseTap + 40, kResumeTap + 20, kRestartTap + 6, kBuildTap + 10};
+    std::string frames;
+    for (int frame : reports)
+        frames += (frames.empty() ? "" : " ") + std::to_string(frame);
+    const std::string sources = WriteSourcesWithCheck("level-player-hud-sources",
+        R"({"class": "GameObject", "fields": {"m_Name": "Hud Check", "m_IsActive": true},
+             "components": [{"class": "Transform"},
+               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SpriteAtlasScript"}},
+               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "HudCheckScript",
+                "m_Level": "HudClimb", "m_LevelPath": ")" + LevelPath("HudClimb") + R"(", "m_ReportFrames": ")" +
+            frames + R"(", "m_QuitFrame": )" + std::to_string(kQuit) + "}}]}");
+    WriteRecord(sources, "HudCar", {{0, 0, 27}, {2, 0, 27}, {0, 1, 5}, {1, 1, 39}, {1, 1, 16}, {2, 1, 5}, {1, 2, 10}});
+    WriteSlopeLevel(sources, "HudClimb", "HudCarRecord");
+    // The atlas fixture, its resources, and the interface's buttons wearing its sprites.
+    SpriteAtlasFixture::WriteAtlasSources(sources);
+    const fs::path resources = fs::path(sources) / "managers/ResourceManager.json";
+    std::string container = ReadWhole(resources);
+    const std::string physics = R"({"first": "physics/)";
+    ASSERT_NE(std::string::npos, container.find(physics));
+    container.insert(container.find(physics),
+                     SpriteAtlasFixture::ResourceEntries(InterfaceLayout::kSpriteTablePath, InterfaceLayout::kUvTablePath,
+                                                         InterfaceLayout::kAtlasPrefabPath) +
+                         ",\n          ");
+    WriteSourceFile(resources, container);
+    const fs::path hudFile = fs::path(sources) / "assets/hud/LevelHud.json";
+    std::string hud = ReadWhole(hudFile);
+    ReplaceEvery(hud, R"("m_Materials": [])", std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]");
+    ReplaceEvery(hud, R"("m_Enabled": false, "m_Script": "GameSpriteQuadScript")",
+                 R"("m_Enabled": true, "m_Script": "GameSpriteQuadScript")");
+    WriteSourceFile(hudFile, hud);
+    // The world camera clears to a known colour and draws nothing.
+    const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
+    std::string scene = ReadWhole(levelScene);
+    const std::string world = R"("m_BackGroundColor": [0.3, 0.45, 0.25, 0], "m_CullingMask": { "m_Bits": 4294967263 })";
+    ASSERT_NE(std::string::npos, scene.find(world));
+    scene.replace(scene.find(world), world.size(), R"("m_BackGroundColor": [0.2, 0.4, 0.6, 1], "m_CullingMask": { "m_Bits": 0 })");
+    WriteSourceFile(levelScene, scene);
+
+    // Play and the first control share the corner; pause, build and restart run along the top;
+    // the pause menu's resume is above its middle.
+    std::string script = HudTap(kPlayTap, 11.0F, -8.0F) + HudTap(kDriveTap, 11.0F, -8.0F) +
+                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, 0.0F, 3.0F) +
+                         HudTap(kRestartTap, -5.0F, 8.0F) + HudTap(kBuildTap, -8.0F, 8.0F);
+    const std::string touches = MakeTestTempDir("level-player-hud-touches") + "/touches.txt";
+    WriteFile(touches, script);
+    const std::string data = MakeTestTempDir("level-player-hud-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string shots = MakeTestTempDir("level-player-hud-shots");
+    const int buildShot = kPlayTap - 10;
+    const int runShot = kDriveTap + 10;
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames " +
+                                                             std::to_string(kQuit + 10) + " -screenshot '" + shots +
+                                                             "' -screenshot-frames " + std::to_string(buildShot) + "," +
+                                                             std::to_string(runShot) + " -touchscript '" + touches + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+
+    const PartState building = HudReport(run.output, kPlayTap - 10);
+    ASSERT_EQ("1", Text(building, "state")) << "building before the play tap\n" << run.output;
+    EXPECT_EQ("-", Text(building, "controls"));
+    EXPECT_EQ("1/0/0", Text(building, "coins")) << "the completion slot's unpaid reward; no extra objectives";
+    const PartState started = HudReport(run.output, kDriveTap + 10);
+    EXPECT_EQ("6", Text(started, "state")) << run.output;
+    EXPECT_EQ("27/0", Text(started, "controls")) << "one control: the motor wheels facing 0";
+    const PartState climbing = HudReport(run.output, kDriveTap + 40);
+    const PartState climbed = HudReport(run.output, kDriveTap + 80);
+    EXPECT_GT(Value(climbed, "x") - Value(climbing, "x"), 4.0F) << run.output;
+    EXPECT_GT(Value(climbed, "y") - Value(climbing, "y"), 0.8F) << "up the slope";
+    EXPECT_GT(Value(climbed, "runtime"), Value(climbing, "runtime"));
+    EXPECT_NE(Text(climbing, "time"), Text(climbed, "time")) << "the time display counts";
+
+    const PartState paused = HudReport(run.output, kPauseTap + 10);
+    const PartState stillPaused = HudReport(run.output, kPauseTap + 40);
+    EXPECT_EQ("9", Text(paused, "state"));
+    EXPECT_EQ("1", Text(paused, "paused"));
+    EXPECT_EQ(Text(paused, "x"), Text(stillPaused, "x")) << "time stands still";
+    EXPECT_EQ(Text(paused, "runtime"), Text(stillPaused, "runtime"));
+    const PartState resumed = HudReport(run.output, kResumeTap + 20);
+    EXPECT_EQ("6", Text(resumed, "state"));
+    EXPECT_EQ("0", Text(resumed, "paused"));
+    EXPECT_GT(Value(resumed, "x"), Value(stillPaused, "x")) << "the run goes on";
+
+    const PartState restarted = HudReport(run.output, kRestartTap + 6);
+    EXPECT_EQ("6", Text(restarted, "state"));
+    EXPECT_LT(Value(restarted, "x"), Value(resumed, "x") - 1.0F) << "a fresh run from the start";
+    const PartState back = HudReport(run.output, kBuildTap + 10);
+    EXPECT_EQ("1", Text(back, "state"));
+    EXPECT_EQ("0", Text(back, "running"));
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    const auto cell = [](int column)
+    {
+        const SpriteAtlasFixture::Color c = SpriteAtlasFixture::CellColor(column, 0);
+        return Rgb{c.r, c.g, c.b};
+    };
+    const PictureLayout layout{1024, 768, kHudPixelsPerUnit, 8, Rgb{51, 102, 153}};
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", buildShot);
+    ExpectBoxPicture(shots + name, layout, {{11.0F, -8.0F, 1.0F, cell(1), "play"}}, run.output);
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", runShot);
+    ExpectBoxPicture(shots + name, layout,
+                     {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},
+                      {-8.0F, 8.0F, 1.0F, cell(2), "build"},
+                      {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
+                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"}},
+                     run.output);
+}
+} // namespace
+

@@ -1,6 +1,6 @@
 // The sound manager on the null audio sink: the limit of followed one-shots, the repeat
 // guard of random lists in real time, the self-destroying copy, looping groups and the
-// noise emitter's loudness.
+// noise emitter's loudness, and the game data's joint-break sound on each joint-break notice.
 
 #include "tests/game/hud/HudTestScripts.h"
 
@@ -8,7 +8,11 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/hud/SoundManager.h"
+#include "managed/engine/ScriptableObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -159,4 +163,23 @@ TEST_F(SoundManagerTest, NoiseFollowsTheSourcesVolumeAgainstItsVolumeAtStart)
     source->set_volume(0.25F);
     EXPECT_FLOAT_EQ(1.0F, noise->get_Loudness());
 }
+TEST_F(SoundManagerTest, AJointBreakNoticePlaysTheGameDatasSoundWhileEnabled)
+{
+    auto* data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
+    m_Made.push_back(data->GetInstanceID());
+    data->jointBreakSound = MakePrefab("snap", MakeClip("snap", 1.0));
+    GameBehaviour::gameData = data;
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(3));
+    ASSERT_EQ(1, m_Manager->playingSources->get_Count());
+    EXPECT_EQ(data->jointBreakSound->get_clip(), m_Manager->playingSources->get_Item(0)->get_clip());
+    m_Manager->set_enabled(false);
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(3));
+    EXPECT_EQ(1, m_Manager->playingSources->get_Count()) << "a disabled manager does not hear it";
+    m_Manager->set_enabled(true);
+    data->jointBreakSound = nullptr;
+    EventDispatcher<JointBreakNoticeEvent>::Send(JointBreakNoticeEvent(3));
+    EXPECT_EQ(1, m_Manager->playingSources->get_Count()) << "no sound in the data, nothing played";
+    GameBehaviour::gameData = nullptr;
+}
 } // namespace SoundManagerTests
+

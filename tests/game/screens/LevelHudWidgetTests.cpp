@@ -36,6 +36,16 @@ TEST_F(LevelHudWidgetTest, GameEventButtonsSendTheirCode)
         button->Activate();
     }
     EXPECT_EQ((std::vector<std::string>{"event 8", "event 14", "event 1", "event 15", "event 3"}), Heard());
+
+    // A touch: only the release on the button sends.
+    Heard().clear();
+    auto* touched = Make("touched")->AddComponent<GameEventButton>();
+    touched->eventCode = HudEventCodes::kRestart;
+    for (int32_t kind : {InputEventKind::kPressed, InputEventKind::kExited, InputEventKind::kReentered})
+        InputReceiver::SendInputEvent(touched, kind, Vector3());
+    EXPECT_TRUE(Heard().empty());
+    InputReceiver::SendInputEvent(touched, InputEventKind::kReleased, Vector3());
+    EXPECT_EQ((std::vector<std::string>{"event 15"}), Heard());
 }
 
 TEST_F(LevelHudWidgetTest, TheCollectibleCounterCountsPickupsWhileEnabled)

@@ -1,0 +1,3 @@
+zz_add_benchmark(NAME hud_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/HudBench.cpp ${CMAKE_CURRENT_SOURCE_DIR}/GameBenchSupport.cpp
+  DEPS tools_databuilder game_screens game_levels game_core_contraption game_flow managed_engine bindings_engine runtime_player
+       runtime_physics runtime_time)

@@ -1,0 +1,305 @@
+// The level interface's screen: the panels each level state shows, the information
+// overlay run by game events 26 and 27 (back to the results once the level is completed),
+// the interface camera, the extra objectives handed to the objectives panel, the offer
+// condition and the music each level state asks for.
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameTags.h"
+#include "game/hud/HudNames.h"
+#include "game/hud/LevelPanels.h"
+#include "game/levels/DescriptionLoader.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/LevelHud.h"
+#include "game/screens/LevelHudWidgets.h"
+#include "game/screens/LevelMusic.h"
+#include "game/screens/OfferCondition.h"
+#include "game/services/GameSettings.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/ObjectivesPanel.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include <string>
+
+namespace LevelHudTests
+{
+using namespace ZozezEngine;
+
+class LevelHudTest : public ScreenTests::ScreenTest
+{
+protected:
+    // An interface root with every panel as a child, each hidden.
+    HudScreen* MakeScreen()
+    {
+        GameObject* root = Make("LevelHud");
+        root->SetActive(false);
+        HudScreen* screen = root->AddComponent<HudScreen>();
+        GameObject** fields[] = {&screen->buildControls, &screen->runControls, &screen->controlPanel,
+                                 &screen->pauseMenu,     &screen->goalPanel,   &screen->resultsPanel,
+                                 &screen->afterRunControls, &screen->hintPanel, &screen->demoPanel,
+                                 &screen->inventoryPanel};
+        for (GameObject** field : fields)
+        {
+            *field = Make("panel");
+            (*field)->get_transform()->set_parent(root->get_transform());
+            (*field)->SetActive(false);
+        }
+        screen->controlled = screen->runControls;
+        root->SetActive(true);
+        return screen;
+    }
+
+    // The panels shown, as HudPanel bits read from the objects.
+    static int32_t Shown(HudScreen* screen)
+    {
+        using namespace HudPanel;
+        const struct
+        {
+            GameObject* panel;
+            int32_t bit;
+        } panels[] = {{screen->buildControls, kBuild},   {screen->runControls, kRun},
+                      {screen->controlPanel, kControls},  {screen->pauseMenu, kPause},
+                      {screen->goalPanel, kGoal},         {screen->resultsPanel, kResults},
+                      {screen->afterRunControls, kAfterRun}, {screen->hintPanel, kHint},
+                      {screen->demoPanel, kDemo},         {screen->inventoryPanel, kInventory}};
+        int32_t shown = 0;
+        for (const auto& p : panels)
+            if (p.panel->get_activeSelf())
+                shown |= p.bit;
+        return shown;
+    }
+};
+
+TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
+{
+    using namespace HudPanel;
+    HudScreen* screen = MakeScreen();
+    const struct
+    {
+        int32_t state;
+        int32_t panels;
+    } cases[] = {{1, kBuild | kInventory | kDemo},
+                 {6, kRun | kControls},
+                 {9, kPause},
+                 {6, kRun | kControls},
+                 {10, kPause},
+                 {4, kGoal},
+                 {8, kResults | kAfterRun},
+                 {13, kHint},
+                 {14, kInventory},
+                 {16, kRun},
+                 {19, kDemo | kInventory},
+                 {2, 0},
+                 {0, 0}};
+    for (const auto& c : cases)
+    {
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(c.state, 0));
+        EXPECT_EQ(c.panels, Shown(screen)) << "state " << c.state;
+        EXPECT_EQ(c.panels, screen->get_ShownPanels()) << "state " << c.state;
+    }
+    screen->get_gameObject()->SetActive(false);
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EXPECT_EQ(0, screen->get_ShownPanels()) << "a disabled screen no longer follows the level";
+}
+
+TEST_F(LevelHudTest, SetControlledActiveSwitchesTheControlledObjectAndNothingWithoutOne)
+{
+    HudScreen* screen = MakeScreen();
+    screen->SetControlledActive(true);
+    EXPECT_TRUE(screen->runControls->get_activeSelf());
+    screen->SetControlledActive(false);
+    EXPECT_FALSE(screen->runControls->get_activeSelf());
+    screen->controlled = nullptr;
+    screen->SetControlledActive(true);
+    EXPECT_FALSE(screen->runControls->get_activeSelf());
+}
+
+TEST_F(LevelHudTest, UnsetPanelsAndTheCameraAreFoundByNameAndTheCameraIsTheTaggedInterfaceCamera)
+{
+    GameObject* root = Make(HudNames::kRoot);
+    root->SetActive(false);
+    HudScreen* screen = root->AddComponent<HudScreen>();
+    auto child = [&](const char* name)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_parent(root->get_transform());
+        return object;
+    };
+    GameObject* goal = child(HudNames::kGoalPanel);
+    GameObject* controls = child(HudNames::kControlPanel);
+    GameObject* offer = child(HudNames::kOfferScreen);
+    GameObject* cameraObject = child(HudNames::kCamera);
+    auto* camera = cameraObject->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(false);
+    camera->set_orthographicSize(3.0F);
+    GameObject* preset = Make("preset results");
+    screen->resultsPanel = preset;
+    child(HudNames::kResultsPanel);
+    root->SetActive(true);
+    EXPECT_EQ(goal, screen->goalPanel);
+    EXPECT_EQ(controls, screen->controlPanel);
+    EXPECT_EQ(offer, screen->offerScreen);
+    EXPECT_EQ(preset, screen->resultsPanel) << "a panel set in the prefab is kept";
+    EXPECT_EQ(nullptr, screen->hintPanel);
+    EXPECT_EQ(camera, screen->interfaceCamera);
+    EXPECT_TRUE(camera->get_orthographic());
+    EXPECT_FLOAT_EQ(10.0F, camera->get_orthographicSize());
+    EXPECT_TRUE(cameraObject->CompareTag(Managed::NewString(GameTags::kInterfaceCamera)));
+    EXPECT_EQ(5, cameraObject->get_layer()) << "the interface layer";
+}
+
+class LevelHudOverlayTest : public LevelHudTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelHudTest::SetUp();
+        GameObject* levelObject = Make("level manager");
+        m_Level = levelObject->AddComponent<LevelManager>();
+        m_Set = levelObject->AddComponent<LevelObjectiveSet>();
+        GameBehaviour::levelManager = nullptr;
+        m_Screen = MakeScreen();
+        m_Hud = m_Screen->get_gameObject()->AddComponent<LevelHud>();
+        m_Information = Make("information");
+        m_Information->SetActive(false);
+        m_Set->informationTarget = m_Information;
+    }
+
+    // The level manager hears the event first (it subscribed first), then the interface.
+    static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
+
+    LevelManager* m_Level = nullptr;
+    LevelObjectiveSet* m_Set = nullptr;
+    HudScreen* m_Screen = nullptr;
+    LevelHud* m_Hud = nullptr;
+    GameObject* m_Information = nullptr;
+};
+
+TEST_F(LevelHudOverlayTest, EventsOpenTheOverlayOnTheInformationTargetAndCloseIt)
+{
+    Send(HudEventCodes::kOpenInformation);
+    ASSERT_TRUE(m_Screen->get_IsOverlayOpen());
+    GameObject* shown = m_Screen->get_OverlayShown();
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_NE(m_Information, shown) << "a copy is shown, the target stays";
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_EQ(m_Screen->hintPanel->get_transform(), shown->get_transform()->get_parent());
+    EXPECT_TRUE(m_Screen->hintPanel->get_activeSelf());
+
+    Send(HudEventCodes::kCloseInformation);
+    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+    EXPECT_FALSE(m_Screen->hintPanel->get_activeSelf());
+    EXPECT_FALSE(IsAlive(m_Screen->get_OverlayShown()));
+    EXPECT_FALSE(m_Screen->resultsPanel->get_activeSelf()) << "not completed: no results";
+
+    m_Set->informationTarget = nullptr;
+    Send(HudEventCodes::kOpenInformation);
+    EXPECT_TRUE(m_Screen->get_IsOverlayOpen()) << "an empty overlay without a target";
+    EXPECT_EQ(nullptr, m_Screen->get_OverlayShown());
+}
+
+TEST_F(LevelHudOverlayTest, LeavingTheHintStateClosesTheOverlayAndACompletedLevelReturnsToTheResults)
+{
+    m_Level->gameState = 1;
+    Send(HudEventCodes::kOpenInformation);
+    EXPECT_EQ(13, m_Level->get_GameState());
+    EXPECT_EQ(HudPanel::kHint, Shown(m_Screen));
+    ASSERT_TRUE(IsAlive(m_Screen->get_OverlayShown()));
+    Send(HudEventCodes::kCloseInformation);
+    EXPECT_EQ(1, m_Level->get_GameState());
+    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+    EXPECT_EQ(HudPanel::kBuild | HudPanel::kInventory | HudPanel::kDemo, Shown(m_Screen));
+
+    // Opened from the completed level's results, the close returns there.
+    m_Level->levelCompleted = true;
+    m_Level->gameState = 8;
+    m_Screen->runControls->SetActive(true);
+    Send(HudEventCodes::kOpenInformation);
+    EXPECT_EQ(HudPanel::kHint, Shown(m_Screen));
+    Send(HudEventCodes::kCloseInformation);
+    EXPECT_EQ(8, m_Level->get_GameState());
+    EXPECT_EQ(HudPanel::kResults | HudPanel::kAfterRun, Shown(m_Screen));
+    EXPECT_FALSE(m_Screen->get_IsOverlayOpen());
+}
+
+TEST_F(LevelHudOverlayTest, TheObjectivesPanelGetsTheLevelsExtraObjectivesAsTheInterfaceWakes)
+{
+    m_Set->get_Objectives()->Add(Make("objective")->AddComponent<LevelChallenge>());
+    GameObject* root = Make("LevelHud");
+    root->SetActive(false);
+    auto* panel = Make("objectives")->AddComponent<ObjectivesPanel>();
+    auto* hud = root->AddComponent<LevelHud>();
+    hud->objectivesPanel = panel;
+    root->SetActive(true);
+    EXPECT_EQ(m_Set->get_Objectives(), panel->objectives);
+    EXPECT_EQ(nullptr, hud->screen) << "no screen beside it";
+    EventDispatcher<GameEvent>::Send(GameEvent(HudEventCodes::kOpenInformation)); // harmless without one
+}
+
+TEST_F(LevelHudOverlayTest, TheOfferHoldsOnlyWithOffersOnAPositiveValueNoTimeNotTakenAndNotCustom)
+{
+    const struct
+    {
+        bool flagD;
+        int32_t value;
+        float limit;
+        bool challenge;
+        bool taken;
+        bool custom;
+        bool holds;
+    } cases[] = {{true, 5, 0.0F, false, false, false, true},  {false, 5, 0.0F, false, false, false, false},
+                 {true, 0, 0.0F, false, false, false, false}, {true, -1, 0.0F, false, false, false, false},
+                 {true, 5, 30.0F, false, false, false, false}, {true, 5, 0.0F, true, false, false, false},
+                 {true, 5, 0.0F, false, true, false, false},  {true, 5, 0.0F, false, false, true, false}};
+    for (const auto& c : cases)
+    {
+        m_Settings->settings->flagD = c.flagD;
+        m_Set->offerValue = c.value;
+        m_Set->timeLimit = c.limit;
+        m_Set->timeChallenge = c.challenge;
+        OfferCondition::taken = c.taken;
+        m_Level->customMode = c.custom;
+        EXPECT_EQ(c.holds, OfferCondition::Holds(m_Level))
+            << c.flagD << " " << c.value << " " << c.limit << " " << c.challenge << " " << c.taken << " " << c.custom;
+    }
+    OfferCondition::taken = false;
+    EXPECT_FALSE(OfferCondition::Holds(nullptr));
+}
+
+TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
+{
+    using Choice = LevelMusic::Choice;
+    const struct
+    {
+        int32_t state;
+        Choice choice;
+    } cases[] = {{1, Choice::Build}, {2, Choice::Build}, {4, Choice::Build},  {6, Choice::Run},
+                 {9, Choice::Keep},  {10, Choice::Keep}, {13, Choice::Keep},  {8, Choice::Stop},
+                 {12, Choice::Build}, {14, Choice::Build}, {16, Choice::Keep}, {0, Choice::Keep}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.choice, LevelMusic::ChoiceForState(c.state)) << c.state;
+    auto* music = Make("music")->AddComponent<LevelMusic>();
+    music->buildMusic = Make("build music")->AddComponent<AudioSource>();
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EXPECT_EQ(nullptr, music->get_PlayingPrefab()) << "nothing plays without a sound manager";
+}
+
+TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)
+{
+    GameObject* target = Make("Target");
+    DescriptionLoader::ReadDescription(target,
+                                       "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tfloat timeLimit = 45\n"
+                                       "\t\tbool timeChallenge = True\n\t\tint offerValue = 3\n\t\tfloat timerStart = 9.5\n",
+                                       nullptr, "L");
+    auto* set = target->GetComponent<LevelObjectiveSet>();
+    ASSERT_TRUE(IsAlive(set)) << "added by the description";
+    EXPECT_FLOAT_EQ(45.0F, set->timeLimit);
+    EXPECT_TRUE(set->timeChallenge);
+    EXPECT_EQ(3, set->offerValue);
+    EXPECT_FLOAT_EQ(9.5F, set->timerStart);
+}
+} // namespace LevelHudTests
