@@ -23,11 +23,6 @@ Collider* FirstColliderOf(const KitActor* actor)
     return actor && actor->GetNbShapes() > 0 ? ColliderOfShape(actor->GetShape(0)) : nullptr;
 }
 
-Vector3f DynamicVelocity(const KitActor* actor)
-{
-    return actor && actor->IsDynamic() ? FromKit(actor->GetLinearVelocity()) : Vector3f::zero;
-}
-
 void SendToGameObject(Zozez::GameObject* gameObject, const MessageIdentifier& message, MessageData& data)
 {
     if (gameObject)
@@ -138,7 +133,8 @@ void ContactMessage::OnContactNotify(const KitContactPair& pair, uint32_t events
     record.colliderB = FirstColliderOf(actorB);
     record.normalForce = FromKit(pair.sumNormalForce);
     record.frictionForce = FromKit(pair.sumFrictionForce);
-    record.relativeVelocity = DynamicVelocity(actorA) - DynamicVelocity(actorB);
+    // The velocities at impact, before the solver took them apart.
+    record.relativeVelocity = FromKit(pair.velocities[0]) - FromKit(pair.velocities[1]);
     record.firstPoint = static_cast<uint32_t>(m_Points->size());
     record.pointCount = pair.pointCount;
     record.points = nullptr;

@@ -40,7 +40,7 @@ struct ContactRecord
     Collider* colliderB;
     Vector3f normalForce;
     Vector3f frictionForce;
-    Vector3f relativeVelocity; // velocity of A minus velocity of B
+    Vector3f relativeVelocity; // velocity of A minus velocity of B before the solve
     // The record's points: a range of the manager's point buffer, and its address once
     // recording is over (the buffer may move while it grows).
     uint32_t firstPoint;

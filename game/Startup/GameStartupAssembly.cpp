@@ -28,6 +28,7 @@
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/meshes/effects/EffectsAssembly.h"
 #include "game/levels/LevelsAssembly.h"
+#include "game/core/level/CoreLevelAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/services/ServicesAssembly.h"
 
@@ -71,6 +72,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterPartClasses(image);
                        RegisterBuildModeClasses(image);
                        RegisterLevelClasses(image);
+                       RegisterCoreLevelClasses(image);
                        s_Image = image;
                    });
     return s_Image;

@@ -1,7 +1,16 @@
 #include "game/Startup/LevelCheck.h"
 
 #include "game/Startup/GameLog.h"
+#include "game/core/parts/BurstParts.h"
+#include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/GrapplingHookPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/ReleaseParts.h"
+#include "game/core/parts/RopePart.h"
+#include "game/core/parts/ScalingPart.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/MotorWheelPart.h"
@@ -17,6 +26,7 @@
 #include "game/levels/CameraTour.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -141,6 +151,36 @@ std::string FamilyState(ContraptionPart* part)
         const ZozezEngine::Vector3 at = end->get_position() - part->get_transform()->get_position();
         return " endx " + Number(at.x) + " endy " + Number(at.y);
     }
+    if (auto* rope = Managed::As<RopePart>(part))
+        return " cut " + Truth(rope->get_IsCut()) + " tension " + Number(rope->get_Tension());
+    if (auto* hook = Managed::As<GrapplingHookPart>(part))
+    {
+        std::string text = " hook " + std::to_string(hook->hookState);
+        if (ZozezEngine::IsAlive(hook->hookObject))
+        {
+            const ZozezEngine::Vector3 at = hook->hookObject->get_transform()->get_position();
+            text += " hookx " + Number(at.x) + " hooky " + Number(at.y) + " cable " +
+                    Number((at - part->get_transform()->get_position()).get_magnitude());
+        }
+        return text;
+    }
+    if (auto* rocket = Managed::As<BurstThrusterPart>(part))
+    {
+        const bool lidOn = ZozezEngine::IsAlive(rocket->cap) &&
+                           rocket->cap->get_transform()->FindChild(Managed::NewString(PartNames::kBurstLid)) != nullptr;
+        return " fired " + Truth(rocket->fired) + " burning " + Truth(rocket->burning) + " lid " + Truth(lidOn);
+    }
+    if (auto* expander = Managed::As<ExpandingPart>(part))
+        return " expanding " + Truth(expander->expanding) + " open " + Truth(expander->open);
+    if (auto* scaler = Managed::As<ScalingPart>(part))
+        return " extended " + Truth(scaler->extended) + " scale " +
+               (ZozezEngine::IsAlive(scaler->scalingChild)
+                    ? Number(scaler->scalingChild->get_transform()->get_localScale().x)
+                    : std::string("none"));
+    if (auto* release = Managed::As<SwapVisualPart>(part))
+        return " released " + Truth(release->released);
+    if (auto* character = Managed::As<CharacterPart>(part))
+        return " face " + std::to_string(character->currentFace);
     if (auto* punch = Managed::As<DrivenJointPart>(part))
     {
         ZozezEngine::GameObject* head = punch->get_Head();
@@ -311,6 +351,20 @@ void LevelCheck::StartRun()
     StepPlan();
 }
 
+// A press as the player gives it: a rope is touched on its middle segment.
+static void PressPart(ContraptionPart* part)
+{
+    auto* rope = Managed::As<RopePart>(part);
+    if (rope == nullptr || rope->get_Segments() == nullptr || rope->get_Segments()->Count() == 0)
+    {
+        part->Activate();
+        return;
+    }
+    ZozezEngine::GameObject* middle = rope->get_Segments()->Get(rope->get_Segments()->Count() / 2);
+    if (ZozezEngine::IsAlive(middle))
+        part->ActivateAt(middle->get_transform()->get_position());
+}
+
 void LevelCheck::StepPlan()
 {
     auto* level =
@@ -327,7 +381,7 @@ void LevelCheck::StepPlan()
         std::vector<ContraptionPart*> parts(running->get_Parts()->begin(), running->get_Parts()->end());
         for (ContraptionPart* part : parts)
             if (ZozezEngine::IsAlive(part) && part->partType == presses[i + 1])
-                part->Activate();
+                PressPart(part);
     }
     if (Listed(Numbers(m_ReportSteps), m_RunStep))
         m_ReportStep = m_RunStep;

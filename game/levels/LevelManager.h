@@ -300,6 +300,9 @@ public:
 
     float get_RunTime() { return runTime; }
     ZZ_METHOD(get_RunTime);
+    // The run timer under the name the perched riders read: 0 until the run is under way.
+    float get_IntValueD() { return runTime; }
+    ZZ_METHOD(get_IntValueD);
     void set_RunTime(float value) { runTime = value; }
     ZZ_METHOD(set_RunTime);
     float get_ElapsedTime() { return runTime; }

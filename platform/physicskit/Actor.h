@@ -185,6 +185,7 @@ private:
     bool m_HasPendingForce = false;
     Vec3 m_PendingForce;
     Vec3 m_PendingTorque;
+    Vec3 m_StepStartVelocity; // linear velocity before the last sub-step's solve
     uint32_t m_ListIndex = 0; // index in the scene's actor list
     bool m_Building = false;  // shapes are being added; the root is built once at the end
 };

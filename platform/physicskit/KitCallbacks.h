@@ -66,6 +66,9 @@ struct ContactPair
     Actor* actors[2] = {nullptr, nullptr};
     Vec3 sumNormalForce;   // force on actors[0] along the normals over the last sub-step
     Vec3 sumFrictionForce; // friction force on actors[0] over the last sub-step
+    // Linear velocities of the actors at the start of the last sub-step, before the solver
+    // changed them (zero for static actors): the velocities at impact.
+    Vec3 velocities[2];
     const ContactPoint* points = nullptr; // grouped by shape pair, in contact order
     uint32_t pointCount = 0;
 };

@@ -213,6 +213,7 @@ void Scene::Simulate(float elapsedTime)
         // No time passes: detect collisions so that contacts and triggers still report.
         for (Actor* actor : m_AuxActors)
             actor->SyncAuxObjects();
+        KeepStepStartVelocities();
         m_World->performDiscreteCollisionDetection();
     }
     else
@@ -229,6 +230,7 @@ void Scene::Simulate(float elapsedTime)
                 const Pose pose = SceneLerpPose(actor->m_TargetStart, actor->m_TargetPose, t);
                 actor->m_Body->setWorldTransform(ToBt(pose) * ToBt(actor->m_CMassLocal));
             }
+            KeepStepStartVelocities();
             m_World->stepSimulation(substep, 0, substep);
         }
     }
@@ -245,6 +247,12 @@ void Scene::Simulate(float elapsedTime)
     m_AabbsStale = true;
     CollectReports(substep);
     m_Simulating = true;
+}
+
+void Scene::KeepStepStartVelocities()
+{
+    for (Actor* actor : m_Actors)
+        actor->m_StepStartVelocity = actor->GetLinearVelocity();
 }
 
 bool Scene::FetchResults(bool)
@@ -527,6 +535,8 @@ void Scene::CollectReports(float lastSubstep)
             pending.pair.actors[1] = work.actors[1];
             pending.pair.sumNormalForce = work.normalForce;
             pending.pair.sumFrictionForce = work.frictionForce;
+            pending.pair.velocities[0] = work.actors[0]->m_StepStartVelocity;
+            pending.pair.velocities[1] = work.actors[1]->m_StepStartVelocity;
             pending.pair.pointCount = static_cast<uint32_t>(m_PendingPoints.size()) - firstPoint;
             pending.events = events;
             pending.firstPoint = firstPoint;
@@ -547,6 +557,8 @@ void Scene::CollectReports(float lastSubstep)
             PendingContact pending;
             pending.pair.actors[0] = pair.actors[0];
             pending.pair.actors[1] = pair.actors[1];
+            pending.pair.velocities[0] = pair.actors[0] ? pair.actors[0]->m_StepStartVelocity : Vec3();
+            pending.pair.velocities[1] = pair.actors[1] ? pair.actors[1]->m_StepStartVelocity : Vec3();
             pending.events = kNotifyOnEndTouch;
             pending.firstPoint = 0;
             pending.key = key;

@@ -202,6 +202,8 @@ private:
     void PostSubstep(float timeStep);
     void ApplyParameters();
     void CollectReports(float lastSubstep);
+    // Keeps each actor's velocity before the next sub-step, for the contact reports.
+    void KeepStepStartVelocities();
     void CollectContacts(float lastSubstep);
     bool AddPendingContact(uint64_t key, Actor* a0, Actor* a1, uint32_t flags, uint32_t events);
     void PurgeActor(Actor& actor);

@@ -106,12 +106,16 @@ TEST(ContraptionPlayerTest, SavedBuildsRunRollAndBreakApartInThePlayer)
     // powered wheel up for that type).
     std::istringstream prefabs(lines["prefab"]);
     int prefabCount = 0;
+    std::map<int, std::string> prefabOfType;
     for (std::string line; std::getline(prefabs, line); ++prefabCount)
     {
         char family[64] = {};
         int type = -1;
         float power = -1.0F;
         ASSERT_EQ(3, std::sscanf(line.c_str(), "prefab %d %63s power %f", &type, family, &power)) << line;
+        // A stored contraption names its parts by type: each type has one prefab.
+        EXPECT_TRUE(prefabOfType.emplace(type, family).second)
+            << "type " << type << " of " << family << " and " << prefabOfType[type];
         const bool engine = type == 16 || type == 25 || type == 26;
         EXPECT_EQ(engine, power > 0.0F) << line;
         if (type == 23)

@@ -835,3 +835,64 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
 }
 } // namespace
 
+namespace
+{
+// One field of separate groups, each pressed as the player would: a rocket carrying a
+// character, a release part between two frames, and a rope between two frames cut by a touch
+// on its middle segment.
+TEST(LevelPlayerTest, ARocketCarriesACharacterAReleaseDropsItsJointsAndATouchCutsARope)
+{
+    const RunPlan plan{"10:17 100:34 120:30", "5 20 40 80 100 110 130 200", "17 42 34 30 5"};
+    const std::string sources = WriteSources("level-player-families-sources", "Field", LevelPath("Field"), 200, plan);
+    WriteRecord(sources, "Families",
+                {{0, 0, 10}, {3, 0, 17}, {3, 1, 42}, {9, 0, 5}, {9, 1, 34}, {9, 2, 5}, {14, 0, 5}, {15, 0, 30},
+                 {16, 0, 5}});
+    WriteFieldLevel(sources, "Field", "FamiliesRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-families", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto one = [&](int step, int type)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, type);
+        if (states.size() != 1)
+        {
+            ADD_FAILURE() << states.size() << " parts of type " << type << " at step " << step;
+            return PartState{};
+        }
+        return states[0];
+    };
+
+    // The rocket fuses for a second with its lid on, then burns and throws the lid.
+    EXPECT_EQ("False", Text(one(5, 17), "fired"));
+    EXPECT_EQ("True", Text(one(40, 17), "fired"));
+    EXPECT_EQ("True", Text(one(40, 17), "lid")) << "still fusing";
+    EXPECT_EQ("False", Text(one(80, 17), "lid")) << "the lid flew off";
+    // The character it carries keeps its neutral face at rest and pulls the fast face while
+    // it is carried off.
+    EXPECT_EQ("0", Text(one(5, 42), "face"));
+    bool fast = false;
+    for (const int step : {20, 40, 80, 100, 110, 130})
+        fast = fast || Text(one(step, 42), "face") == "3";
+    EXPECT_TRUE(fast) << text;
+
+    // The release part drops its joints on its press.
+    EXPECT_EQ("False", Text(one(80, 34), "released"));
+    EXPECT_EQ("True", Text(one(110, 34), "released"));
+    EXPECT_LT(JointsAt(lines, 110), JointsAt(lines, 80)) << text;
+
+    // The rope holds its frames within its length until a touch on it cuts it.
+    EXPECT_EQ("False", Text(one(100, 30), "cut"));
+    std::vector<PartState> ends;
+    for (const PartState& frame : PartsAt(lines, 100, 5))
+        if (Value(frame, "x") > 12.0F)
+            ends.push_back(frame);
+    ASSERT_EQ(2u, ends.size()) << text;
+    // Nine links of 0.4 at rest: the frames settle no farther apart than the rope is long.
+    EXPECT_LT(std::hypot(Value(ends[0], "x") - Value(ends[1], "x"), Value(ends[0], "y") - Value(ends[1], "y")), 4.0F);
+    EXPECT_LT(std::fabs(Value(ends[0], "vx")) + std::fabs(Value(ends[1], "vx")), 0.1F) << "held still";
+    EXPECT_EQ("True", Text(one(130, 30), "cut"));
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace

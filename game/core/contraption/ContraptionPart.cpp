@@ -139,7 +139,7 @@ constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
     "Wing",        "PropellerFast", "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
     "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Lid",
     "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "Punch",
-    "Passenger",   "AnchorPost",  "Explosive",    "WideFrame",     "Scaler",
+    "Passenger",   "AnchorPost",  "Explosive",    "WideFrame",     "Scaler",      "EffectSwitch",
 };
 
 int32_t LayerNamed(const char* name)

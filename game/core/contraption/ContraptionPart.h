@@ -48,7 +48,9 @@ public:
     static constexpr int32_t kTypeGoalA = 36;
     static constexpr int32_t kTypeGoalB = 42;
     static constexpr int32_t kTypeAlwaysCopied = 45;
-    static constexpr int32_t kTypeCount = 47;
+    // The effect switch has a type of its own: stored contraptions keep 37 for the switch.
+    static constexpr int32_t kTypeEffectSwitch = 47;
+    static constexpr int32_t kTypeCount = 48;
 
     // Side codes and connection kinds.
     static constexpr int32_t kSidesAll = 0;

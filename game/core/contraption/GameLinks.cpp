@@ -10,6 +10,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -161,6 +162,35 @@ bool LevelRequiresPartType42()
     return Unboxed<bool>(CallOnLevel("RequiresPartType42"));
 }
 
+void LevelSetGameState(int32_t state)
+{
+    System::Object* level = LevelManager();
+    const Managed::Method* set =
+        level != nullptr ? Managed::FindMethod(Managed::GetObjectClass(level), "SetGameState", 1, 0) : nullptr;
+    if (set == nullptr)
+        return;
+    void* args[] = {&state};
+    Managed::InvokeThrowing(set, level, args);
+}
+
+bool LevelBoundsRecord(float& left, float& top, float& width, float& height)
+{
+    System::Object* bounds = CallOnLevel("get_LevelBounds");
+    if (bounds == nullptr)
+        return false;
+    Managed::Class* boundsClass = Managed::GetObjectClass(bounds);
+    float* values[] = {&left, &top, &width, &height};
+    const char* names[] = {"left", "top", "width", "height"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Managed::Field* field = Managed::FindField(boundsClass, names[i]);
+        if (field == nullptr || field->IsStatic())
+            return false;
+        std::memcpy(values[i], reinterpret_cast<const uint8_t*>(bounds) + field->m_Offset, sizeof(float));
+    }
+    return true;
+}
+
 System::String* LevelContraptionProgressKey()
 {
     if (!HasLevelManager())
@@ -175,14 +205,28 @@ System::String* LevelContraptionSaveName()
     return static_cast<System::String*>(CallOnLevel("GetContraptionSaveName"));
 }
 
-int32_t ProgressGetInt(const char* key, int32_t defaultValue)
+namespace
+{
+// A local progress read through the named getter: (key, default, target, callback); the
+// callback is for remote reads only.
+template <class T> T ProgressGet(const char* getter, const char* key, T defaultValue)
 {
     System::String* text = Managed::NewString(key);
     int32_t target = 1; // local
-    // (key, default, target, callback); the callback is for remote reads only.
     void* args[] = {text, &defaultValue, &target, nullptr};
-    System::Object* result = CallOnManager("GameProgress", "GetInt", 4, args);
-    return result != nullptr ? Unboxed<int32_t>(result) : defaultValue;
+    System::Object* result = CallOnManager("GameProgress", getter, 4, args);
+    return result != nullptr ? Unboxed<T>(result) : defaultValue;
+}
+} // namespace
+
+int32_t ProgressGetInt(const char* key, int32_t defaultValue)
+{
+    return ProgressGet<int32_t>("GetInt", key, defaultValue);
+}
+
+float ProgressGetFloat(const char* key, float defaultValue)
+{
+    return ProgressGet<float>("GetFloat", key, defaultValue);
 }
 
 void ProgressSetInt(System::String* key, int32_t value)
@@ -244,6 +288,13 @@ bool GameFlowIsInLevel()
     System::Object* flow = ManagerInstance("GameFlow");
     const Managed::Method* inLevel = FindGameMethod("GameFlow", "get_IsInLevel", 0);
     return flow != nullptr && inLevel != nullptr && CallBool(flow, inLevel);
+}
+
+int32_t GameFlowGameState()
+{
+    System::Object* flow = ManagerInstance("GameFlow");
+    const Managed::Method* state = FindGameMethod("GameFlow", "get_GameState", 0);
+    return flow != nullptr && state != nullptr ? CallInt(flow, state) : 0;
 }
 
 ZozezEngine::Component* FamilyComponent(ZozezEngine::Component* owner, const char* className)

@@ -44,6 +44,10 @@ int32_t LevelMinX();
 int32_t LevelMaxX();
 bool LevelRequiresPartType36();
 bool LevelRequiresPartType42();
+// Nothing without a level manager.
+void LevelSetGameState(int32_t state);
+// The level manager's bounds record (left x, top y, width, height); false without one.
+bool LevelBoundsRecord(float& left, float& top, float& width, float& height);
 // Raise NullReferenceException without a level manager.
 System::String* LevelContraptionProgressKey();
 System::String* LevelContraptionSaveName();
@@ -52,6 +56,7 @@ System::String* LevelContraptionSaveName();
 int32_t ProgressGetInt(const char* key, int32_t defaultValue);
 // Local target.
 void ProgressSetInt(System::String* key, int32_t value);
+float ProgressGetFloat(const char* key, float defaultValue);
 void ProgressSave();
 bool HasAchievementManager();
 void ReportProgress(const char* id, double progress);
@@ -60,6 +65,8 @@ void ReportProgress(const char* id, double progress);
 // false without an achievement manager.
 bool ReportIfCountReached(const char* id, double progress, int32_t count);
 bool GameFlowIsInLevel();
+// The scene flow's game state; 0 without a game-flow manager.
+int32_t GameFlowGameState();
 // The flag of the data table's record for the key; false without a table or a record.
 bool DataTableFlag(const char* key);
 

@@ -29,6 +29,56 @@ ZozezEngine::Transform* CharacterChild(ZozezEngine::Transform* parent, const cha
 }
 } // namespace
 
+void CharacterFaces::ShowAnimation(PrefabCatalog* animator, const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (animator == nullptr)
+        Managed::RaiseNullReference();
+    animator->FindByName(Managed::NewString(name));
+}
+
+ZozezEngine::AudioSource* CharacterFaces::PlaySound(SourceArray* clips, ZozezEngine::AudioSource* playing,
+                                                    ZozezEngine::Transform* at)
+{
+    if (clips == nullptr || clips->Length() == 0 || !SoundManager::get_IsInstantiated())
+        return playing;
+    if (IsAlive(playing))
+        playing->Stop();
+    return SoundManager::get_Instance()->PlayRandomClipAttached(clips, at);
+}
+
+void CharacterFaces::Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupil, ZozezEngine::Vector2 at)
+{
+    ShowAnimation(animator, PartNames::kCharacterFaces[CharacterPart::kFaceBlink]);
+    if (IsAlive(pupil))
+        pupil->set_localPosition(Vector3(at.x, at.y, 0.0F));
+}
+
+void CharacterFaces::UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& secondsLeft, float deltaTime)
+{
+    if (!IsAlive(sweat) || !sweat->get_isPlaying())
+        return;
+    if (secondsLeft > 0.0F)
+    {
+        sweat->set_emissionRate(CharacterPart::SweatRate(secondsLeft));
+        secondsLeft -= deltaTime;
+    }
+    else
+    {
+        sweat->Stop();
+    }
+}
+
+bool CharacterFaces::TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes)
+{
+    // A character that carries the marker keeps its eyes' full reach.
+    if (!IsAlive(eyes) || IsAlive(part->GetComponent<EyeMarker>()))
+        return false;
+    eyes->ScaleElements(0.01F);
+    return true;
+}
+
 const char* CharacterPart::FaceName(int32_t face)
 {
     return face >= 0 && face < kFaceCount ? PartNames::kCharacterFaces[face] : nullptr;
@@ -75,12 +125,7 @@ void CharacterPart::OnTriggerFlag(TriggerFlagEvent)
 
 void CharacterPart::ShowAnimation(int32_t face)
 {
-    if (const char* name = FaceName(face); name != nullptr)
-    {
-        if (faceAnimator == nullptr)
-            Managed::RaiseNullReference();
-        faceAnimator->FindByName(Managed::NewString(name));
-    }
+    CharacterFaces::ShowAnimation(faceAnimator, FaceName(face));
 }
 
 void CharacterPart::SetFace(int32_t face)
@@ -89,12 +134,7 @@ void CharacterPart::SetFace(int32_t face)
         return;
     ShowAnimation(face);
     SourceArray* clips = face == kFaceFast ? fastFaceClips : face == kFaceHurt ? hurtFaceClips : nullptr;
-    if (clips != nullptr && clips->Length() > 0 && SoundManager::get_IsInstantiated())
-    {
-        if (IsAlive(faceSound))
-            faceSound->Stop();
-        faceSound = SoundManager::get_Instance()->PlayRandomClipAttached(clips, get_transform());
-    }
+    faceSound = CharacterFaces::PlaySound(clips, faceSound, get_transform());
     currentFace = face;
     faceTime = ZozezEngine::Time::get_time();
 }
@@ -205,37 +245,14 @@ void CharacterPart::Update()
         blinkTimer -= dt;
         if (blinkTimer <= 0.0F && currentFace == kFaceNeutral)
         {
-            ShowAnimation(kFaceBlink);
-            if (IsAlive(pupil))
-            {
-                const Vector2 r = Random::get_insideUnitCircle();
-                pupil->set_localPosition(Vector3(r.x, r.y, 0.0F) * 0.05F);
-            }
+            CharacterFaces::Blink(faceAnimator, pupil, Random::get_insideUnitCircle() * 0.05F);
             blinkTimer = Random::Range(2.5F, 5.0F);
             blinked = true;
         }
         if (!blinked && contraption != nullptr && contraption->get_IsRunning())
             SetFace(FaceBySpeed());
     }
-    if (IsAlive(sweatParticles) && sweatParticles->get_isPlaying())
-    {
-        if (emissionTimer > 0.0F)
-        {
-            sweatParticles->set_emissionRate(SweatRate(emissionTimer));
-            emissionTimer -= dt;
-        }
-        else
-        {
-            sweatParticles->Stop();
-        }
-    }
-    if (!eyesTuned && IsAlive(eyes))
-    {
-        // A character that carries the marker keeps its eyes' full reach.
-        if (!IsAlive(GetComponent<EyeMarker>()))
-        {
-            eyes->ScaleElements(0.01F);
-            eyesTuned = true;
-        }
-    }
+    CharacterFaces::UpdateSweat(sweatParticles, emissionTimer, dt);
+    if (!eyesTuned)
+        eyesTuned = CharacterFaces::TuneEyes(this, eyes);
 }

@@ -20,6 +20,24 @@ class EyeMarker : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(EyeMarker, ZozezEngine::MonoBehaviour);
 };
 
+// What both characters do alike.
+namespace CharacterFaces
+{
+using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
+// Selects the named face animation; nothing for a face without a name.
+void ShowAnimation(PrefabCatalog* animator, const char* name);
+// Stops the playing face sound and plays a random clip of the list on a new source on the
+// transform; the source that plays afterwards (the old one for an empty list).
+ZozezEngine::AudioSource* PlaySound(SourceArray* clips, ZozezEngine::AudioSource* playing,
+                                    ZozezEngine::Transform* at);
+// Blinks: the blink animation, the pupil moved to the local point (z 0).
+void Blink(PrefabCatalog* animator, ZozezEngine::Transform* pupil, ZozezEngine::Vector2 at);
+// The sweat's emission for the seconds left; stopped once they ran out.
+void UpdateSweat(ZozezEngine::ParticleSystem* sweat, float& secondsLeft, float deltaTime);
+// The one-time eye adjustment, unless the part carries the eye marker; true once made.
+bool TuneEyes(ZozezEngine::Component* part, TouchDragProp* eyes);
+} // namespace CharacterFaces
+
 class CharacterPart : public ContraptionPart
 {
     ZZ_CLASS(CharacterPart, ContraptionPart);

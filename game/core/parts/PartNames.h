@@ -73,6 +73,13 @@ constexpr const char* kCharacterPupil = "Pupil";
 constexpr const char* kCharacterFace = "Face";
 constexpr const char* kCharacterFaces[] = {"Neutral", "Happy",  nullptr,  "Fast",   nullptr,  "Hurt",  "Blink",
                                            nullptr,   "StoryA", "StoryB", "StoryC", "StoryD", "StoryE"};
+// The mood character: Body (the squashed visual) with Body/Face (the eye component) and
+// Body/Face/Pupil; its faces 0 to 7 (0, 1, 3, 5 and 6 share the character's names); the
+// progress keys of its two distances.
+constexpr const char* kMoodBody = "Body";
+constexpr const char* kMoodFaces[] = {"Neutral", "Happy", "Moderate", "Fast", "Falling", "Hurt", "Blink", "FairlyFast"};
+constexpr const char* kDistanceAloneKey = "CharacterDistanceAlone";
+constexpr const char* kDistanceHeldKey = "CharacterDistanceHeld";
 constexpr const char* kCharacterCameraTagA = "WorldCamera";
 constexpr const char* kCharacterCameraTagB = "UICamera";
 

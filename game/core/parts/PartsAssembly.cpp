@@ -9,6 +9,7 @@
 #include "game/core/parts/GrapplingHookPart.h"
 #include "game/core/parts/LiftParts.h"
 #include "game/core/parts/LinkParts.h"
+#include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/MotorWheelPart.h"
 #include "game/core/parts/PartSounds.h"
 #include "game/core/parts/PoweredPart.h"
@@ -73,4 +74,6 @@ void RegisterPartClasses(Managed::Image* image)
     Managed::RegisterClass<TouchDragProp>(image);
     Managed::RegisterClass<EyeMarker>(image);
     Managed::RegisterClass<CharacterPart>(image);
+    Managed::RegisterClass<FaceClips>(image);
+    Managed::RegisterClass<MoodCharacterPart>(image);
 }

@@ -17,7 +17,7 @@ class VariantSelected : public System::MulticastDelegate
 
 class CatalogFrame : public System::Object
 {
-    ZZ_CLASS(CatalogFrame, System::Object);
+    ZZ_CLASS_EX(CatalogFrame, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     // Seconds from the start of the entry.
@@ -29,7 +29,7 @@ public:
 
 class CatalogEntry : public System::Object
 {
-    ZZ_CLASS(CatalogEntry, System::Object);
+    ZZ_CLASS_EX(CatalogEntry, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     using FrameList = System::Collections::Generic::List<CatalogFrame*>;

@@ -220,6 +220,40 @@ TEST_F(SimulationTest, ContactMessagesArriveAsEnterStayExitInOrder)
     EXPECT_EQ(groundEnter->collision.contacts[0].thisCollider, ground->QueryComponent<Collider>());
 }
 
+// The impact speed a collision reports is the speed before the solver stopped the body:
+// a ball dropped from h reaches the ground at sqrt(2 g h), not at the rest speed after it.
+TEST_F(SimulationTest, CollisionEnterReportsTheSpeedAtImpact)
+{
+    struct DropCase
+    {
+        float height;
+        float x;
+    };
+    const DropCase drops[] = {{0.5F, 0.0F}, {2.25F, 10.0F}, {5.0F, 20.0F}};
+    std::vector<Zozez::GameObject*> balls;
+    for (const DropCase& d : drops)
+    {
+        Zozez::GameObject* pad = MakeObject("pad", Vector3f(d.x, -0.5F, 0.0F));
+        Add<BoxCollider>(*pad)->SetSize(Vector3f(4.0F, 1.0F, 4.0F));
+        balls.push_back(MakeBall(Vector3f(d.x, 0.5F + d.height, 0.0F)));
+        Add<ContactRecorder>(*balls.back());
+    }
+    Step(80);
+    for (size_t i = 0; i < balls.size(); ++i)
+    {
+        const RecordedMessage* enter = nullptr;
+        for (const RecordedMessage& m : ContactRecorder::Log())
+            if (m.message == "OnCollisionEnter" && m.receiver == balls[i]->GetInstanceID() && enter == nullptr)
+                enter = &m;
+        ASSERT_NE(enter, nullptr) << "drop " << i;
+        const float expected = std::sqrt(2.0F * kGravity * drops[i].height);
+        // Contact is found within one step of touching: one step's gain of speed either way.
+        EXPECT_NEAR(Magnitude(enter->collision.relativeVelocity), expected, 1.5F * kGravity * kTestStep)
+            << "drop from " << drops[i].height;
+        EXPECT_NEAR(std::fabs(enter->collision.relativeVelocity.y), expected, 1.5F * kGravity * kTestStep);
+    }
+}
+
 // Without interest in "OnCollisionStay" only the start and end of touch are reported.
 TEST_F(SimulationTest, StayIsReportedOnlyWhenAScriptWantsIt)
 {

@@ -5,6 +5,7 @@
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/LevelNames.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/Strings.h"
@@ -51,6 +52,7 @@ void StartContraptionPlayer()
             Managed::RegisterClass<UnsupportedPart>(image);
             Managed::RegisterClass<HingedPart>(image);
             Managed::RegisterClass<SignInReceiver>(image);
+            Managed::RegisterClass<FlagRecorder>(image);
         });
     if (started)
         return;
@@ -68,6 +70,8 @@ void StartContraptionPlayer()
     RegisterTag(kFirstUserTag + 3, kSlideTag);
     RegisterTag(kFirstUserTag + 4, kImpactTag);
     RegisterTag(kFirstUserTag + 5, kRunningPartTag);
+    // The level's return to building clears the debris.
+    RegisterTag(kFirstUserTag + 6, LevelNames::kDebrisTag);
     // The parts' own colliders collide with nothing; their copies with the ground, surfaces,
     // the default layer and each other.
     PhysicsManager& physics = GetPhysicsManager();

@@ -4,6 +4,7 @@
 // break forces, and part scripts of the test assembly that override the part base's
 // virtual operations.
 
+#include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelManager.h"
 #include "tests/game/GameTestPlayer.h"
@@ -105,6 +106,23 @@ public:
 
     void OnSignIn(bool success) { signedIn = success; }
     ZZ_METHOD(OnSignIn);
+};
+
+// Records the flagged game events sent (code and flag, in order).
+class FlagRecorder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlagRecorder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_STATIC_FIELD(int32_t, count);
+    ZZ_STATIC_FIELD(bool, lastFlag);
+
+    void OnFlagged(FlaggedGameEvent e)
+    {
+        ++count;
+        lastFlag = e.flag;
+    }
+    ZZ_METHOD(OnFlagged);
 };
 
 namespace ContraptionTests

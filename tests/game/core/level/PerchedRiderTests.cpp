@@ -1,0 +1,150 @@
+// Perched riders on a moving object: they wait for the run to be under way, keep their
+// seat below 1 unit per second and leave above it (every frame, or at the next of the timed
+// rider's looks every 0.1 s), letting go of the parent and vanishing 1.2 s later; outside
+// their group of levels the per-frame rider goes at once.
+
+#include "tests/game/core/contraption/ContraptionTestSupport.h"
+
+#include "game/core/GameData.h"
+#include "game/core/level/CoreLevelNames.h"
+#include "game/core/level/PerchedRider.h"
+#include "game/flow/GameFlow.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <cmath>
+
+namespace PerchedRiderTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Vector3;
+
+class PerchedRiderTest : public ContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        m_Level = MakeLevel(2, 2);
+        m_Level->gameState = 6;
+        m_Level->runTime = 0.5F;
+    }
+    // The current level's group carries the label.
+    void InGroup(const char* label)
+    {
+        auto* group = Managed::New<LevelGroup>();
+        group->name = Managed::NewString("rider group");
+        group->title = Managed::NewString(label);
+        group->levels = LevelGroup::LevelList::New();
+        m_Data->groups->Add(group);
+        m_Flow->levelKind = 1;
+        m_Flow->groupName = group->name;
+    }
+    // carrier/perch/rider/RiderBody, the rider behaviour of class T on the perch.
+    template <class T> T* Perch()
+    {
+        m_Carrier = Make("carrier");
+        m_Perch = Make("perch");
+        m_Perch->get_transform()->set_parent(m_Carrier->get_transform());
+        GameObject* rider = Make("rider");
+        rider->get_transform()->set_parent(m_Perch->get_transform());
+        m_Body = Make(CoreLevelNames::kRiderBody);
+        m_Body->get_transform()->set_parent(rider->get_transform());
+        m_Carrier->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3::get_forward()));
+        return m_Perch->AddComponent<T>();
+    }
+    // Moves the carrier along x at the speed for that many frames of 0.02 s, or until the
+    // rider has left.
+    void Carry(float speed, int frames)
+    {
+        for (int i = 0; i < frames && Seated(); ++i)
+        {
+            Frames(1, 0.02);
+            m_Carrier->get_transform()->set_position(m_Carrier->get_transform()->get_position() +
+                                                     Vector3(speed * 0.02F, 0.0F, 0.0F));
+        }
+    }
+    bool Seated() { return m_Perch->get_transform()->get_parent() == m_Carrier->get_transform(); }
+
+    LevelManager* m_Level = nullptr;
+    GameObject* m_Carrier = nullptr;
+    GameObject* m_Perch = nullptr;
+    GameObject* m_Body = nullptr;
+};
+
+struct SpeedCase
+{
+    bool timed;
+    float speed;
+    bool leaves;
+};
+
+class RiderSpeedTest : public PerchedRiderTest, public testing::WithParamInterface<SpeedCase>
+{
+};
+
+TEST_P(RiderSpeedTest, TheRiderLeavesAboveOneUnitPerSecondAndVanishesLater)
+{
+    const SpeedCase& c = GetParam();
+    InGroup(c.timed ? CoreLevelNames::kTimedRiderGroupLabel : CoreLevelNames::kRiderGroupLabel);
+    if (c.timed)
+        Perch<PerchedRiderTimed>();
+    else
+        Perch<PerchedRider>();
+    const int32_t id = m_Perch->GetInstanceID();
+    Carry(c.speed, 20);
+    EXPECT_EQ(!c.leaves, Seated()) << c.speed;
+    if (!c.leaves)
+        return;
+    EXPECT_NEAR(0.0F, std::remainder(m_Perch->get_transform()->get_eulerAngles().z, 360.0F), 1e-3F) << "upright";
+    EXPECT_NEAR(30.0F, std::remainder(m_Body->get_transform()->get_eulerAngles().z, 360.0F), 1e-3F) << "the body keeps its rotation";
+    Frames(55, 0.02);
+    EXPECT_NE(nullptr, ::Object::IDToPointer(id)) << "still there 1.1 s later";
+    Frames(10, 0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "gone 1.2 s after leaving";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RiderSpeedTest,
+                         testing::Values(SpeedCase{false, 0.9F, false}, SpeedCase{false, 1.1F, true},
+                                         SpeedCase{true, 0.9F, false}, SpeedCase{true, 1.1F, true}));
+
+TEST_F(PerchedRiderTest, TheRiderWaitsForTheRunToBeUnderWay)
+{
+    InGroup(CoreLevelNames::kRiderGroupLabel);
+    PerchedRider* rider = Perch<PerchedRider>();
+    m_Level->runTime = 0.0F;
+    Carry(5.0F, 10);
+    EXPECT_TRUE(Seated());
+    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState);
+    m_Level->gameState = 5;
+    m_Level->runTime = 1.0F;
+    Carry(5.0F, 10);
+    EXPECT_EQ(PerchedRider::kWaiting, rider->riderState) << "not running";
+    m_Level->gameState = 6;
+    Carry(5.0F, 3);
+    EXPECT_FALSE(Seated());
+}
+
+TEST_F(PerchedRiderTest, OutsideItsGroupTheRiderGoesAtStartAndInItARiderIsChosen)
+{
+    Perch<PerchedRider>();
+    const int32_t id = m_Perch->GetInstanceID();
+    Frames(2, 0.02);
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(id)) << "another group of levels";
+
+    InGroup(CoreLevelNames::kRiderGroupLabel);
+    m_Flow->state = GameFlow::kStateLevel;
+    GameObject* prefab = Make("rider prefab");
+    prefab->get_transform()->set_position(Vector3(0.0F, 0.25F, 0.0F));
+    GameObject* empty = Make("empty perch");
+    empty->get_transform()->set_position(Vector3(3.0F, 1.0F, 0.0F));
+    auto* rider = empty->AddComponent<PerchedRider>();
+    rider->riderPrefabs = PerchedRider::PrefabArray::New(1);
+    (*rider->riderPrefabs)[0] = prefab;
+    Frames(1, 0.02);
+    ASSERT_TRUE(ZozezEngine::IsAlive(rider->rider));
+    EXPECT_EQ(empty->get_transform(), rider->rider->get_transform()->get_parent());
+    EXPECT_NEAR(0.25F, rider->rider->get_transform()->get_localPosition().y, 1e-5F) << "at the prefab's own place";
+}
+} // namespace PerchedRiderTests

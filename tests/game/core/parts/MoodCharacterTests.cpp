@@ -1,0 +1,205 @@
+// The mood character: its moods decay by the frame rate and follow the part table's entries
+// of placed and removed parts (joy without fright for a liked part, the fright face for a
+// feared one while fear runs high); in a run it reports being stuck once and ends the run
+// when it leaves the level's bounds unless told not to. The eyes' drag grabs within the
+// drag radius and lets go when the touch ends.
+
+#include "tests/game/core/parts/PartTestSupport.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameData.h"
+#include "game/core/parts/MoodCharacterPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/TouchDragProp.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/levels/LevelBounds.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <filesystem>
+#include <string>
+
+namespace MoodCharacterTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::Vector3;
+
+class MoodCharacterTest : public PartFamilyTest
+{
+protected:
+    // A mood character with Body/Face/Pupil, the eyes on Face and a face animator.
+    MoodCharacterPart* Mood()
+    {
+        GameObject* object = InactivePartObject({PartNames::kMoodBody});
+        GameObject* face =
+            AddChild(object->get_transform()->FindChild(Managed::NewString(PartNames::kMoodBody)), PartNames::kCharacterFace);
+        auto* eyes = face->AddComponent<TouchDragProp>();
+        GameObject* pupil = AddChild(face->get_transform(), PartNames::kCharacterPupil);
+        eyes->elements->Add(DragElement::New(pupil->get_transform(), 5.0F));
+        auto* catalog = face->AddComponent<PrefabCatalog>();
+        for (const char* name : PartNames::kMoodFaces)
+        {
+            CatalogEntry* entry = CatalogEntry::New(name);
+            entry->frames->Add(CatalogFrame::New(0.0F, nullptr));
+            catalog->entries->Add(entry);
+        }
+        auto* part = object->AddComponent<MoodCharacterPart>();
+        part->partType = 42;
+        part->connectionKind = 1;
+        part->lowSpeed = 2.0F;
+        part->highSpeed = 6.0F;
+        part->fallThreshold = 5.0F;
+        object->SetActive(true);
+        return part;
+    }
+    // A part prefab of the type in the game data, with its part-table values.
+    void TableEntry(int32_t type, float joy, float fear)
+    {
+        GameObject* prefab = Make("prefab");
+        prefab->AddComponent<ContraptionPart>()->partType = type;
+        m_Data->partPrefabs->Add(prefab);
+        auto* entry = Managed::New<PartTableEntry>();
+        entry->valueA = joy;
+        entry->valueB = fear;
+        if (m_Data->partTable == nullptr)
+            m_Data->partTable = GameData::PartTable::New();
+        m_Data->partTable->Add(prefab, entry);
+    }
+};
+
+TEST_F(MoodCharacterTest, MoodsDecayByFrameTime)
+{
+    struct DecayCase
+    {
+        float rate;
+        float after;
+    };
+    // A mood of 100 after one second at 60 frames per second.
+    for (const DecayCase& c : {DecayCase{0.997F, 83.5F}, DecayCase{0.999F, 94.2F}})
+    {
+        float mood = 100.0F;
+        for (int i = 0; i < 60; ++i)
+            mood = MoodCharacterPart::Decayed(mood, c.rate, 1.0F / 60.0F);
+        EXPECT_NEAR(c.after, mood, 0.05F) << c.rate;
+        EXPECT_NEAR(c.after, MoodCharacterPart::Decayed(100.0F, c.rate, 1.0F), 0.05F) << "one long frame";
+    }
+}
+
+TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
+{
+    TableEntry(5, 10.0F, 0.0F);
+    TableEntry(16, 0.0F, 10.0F);
+    m_Flow->state = 10; // the moods change in the build pause state
+    MoodCharacterPart* mood = Mood();
+    mood->attention = 10.0F;
+    mood->fearLevel = 100.0F;
+    mood->faceTime = -100.0F;
+    const Vector3 near = mood->get_transform()->get_position() + Vector3(1.0F, 1.0F, 0.0F);
+
+    EventDispatcher<BuildPartEventA>::Send(BuildPartEventA(5, near));
+    Frames(1, 1.0 / 60.0);
+    EXPECT_TRUE(mood->watching) << "it looks at the placed part";
+    EXPECT_NEAR(10.0F, mood->joyLevel, 1e-4F) << "joy rises by the liked part's value";
+    EXPECT_GT(mood->fearLevel, 99.0F);
+    EXPECT_NE(MoodCharacterPart::kFaceFast, mood->currentFace) << "a part without fear never frightens";
+
+    mood->faceTime = -100.0F;
+    EventDispatcher<BuildPartEventA>::Send(BuildPartEventA(16, near));
+    Frames(1, 1.0 / 60.0);
+    EXPECT_FLOAT_EQ(100.0F, mood->fearLevel) << "clamped to 100";
+    EXPECT_EQ(MoodCharacterPart::kFaceFast, mood->currentFace) << "fear of 100 always shows the fright face";
+    EXPECT_TRUE(mood->faceLocked);
+
+    EventDispatcher<BuildPartEventB>::Send(BuildPartEventB(5, near));
+    Frames(1, 1.0 / 60.0);
+    EXPECT_NEAR(0.0F, mood->joyLevel, 0.05F) << "removing the part takes its joy back";
+    EventDispatcher<BuildPartEventB>::Send(BuildPartEventB(77, near));
+    Frames(1, 1.0 / 60.0);
+    EXPECT_GE(mood->joyLevel, 0.0F) << "a part without an entry changes nothing";
+
+    m_Flow->state = GameFlow::kStateLevel; // no level manager: not building
+    mood->chatterArmed = true;
+    Frames(1, 1.0 / 60.0);
+    EXPECT_FALSE(mood->chatterArmed) << "outside building the chatter stops";
+}
+
+TEST_F(MoodCharacterTest, InARunItReportsStuckOnceAndLeavingTheBoundsEndsTheRun)
+{
+    const std::string folder = MakeTestTempDir("mood-character");
+    std::filesystem::remove_all(folder + "/progress.xml");
+    GameProgress::store = XmlDataStore::New(Managed::NewString((folder + "/progress.xml").c_str()), false,
+                                            Managed::NewString("mood character"));
+    GameProgress::SetFloat(Managed::NewString(PartNames::kDistanceHeldKey), 2.5F, ProgressTarget::Local);
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 5.0F), 0.0F);
+    ZozezEngine::GameObject* levelObject = Make("level");
+    levelObject->SetActive(false);
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->levelSetup = Make("setup")->AddComponent<LevelSetup>();
+    levelObject->SetActive(true);
+    GameBehaviour::levelManager = nullptr;
+    level->levelBounds = LevelBounds::New(-20.0F, 30.0F, 40.0F, 40.0F);
+    level->gameState = 6;
+    m_Flow->state = GameFlow::kStateLevel;
+    FlagRecorder::count = 0;
+    auto* recorder = Make("recorder")->AddComponent<FlagRecorder>();
+    auto* handler = EventDispatcher<FlaggedGameEvent>::MakeHandler(recorder, "OnFlagged");
+    EventDispatcher<FlaggedGameEvent>::Subscribe(handler);
+
+    Contraption* built = MakeContraption("resting");
+    built->PlacePart(0, 0, Part(10), false);
+    built->PlacePart(1, 0, Mood(), false);
+    Contraption* run = Run(built);
+    auto* mood = At<MoodCharacterPart>(run, 1, 0);
+    ASSERT_NE(nullptr, mood);
+    Frames(200, 0.02);
+    EXPECT_GE(mood->distanceHeld, 2.5F) << "the stored distance read at start";
+    EXPECT_EQ(0, FlagRecorder::count) << "4 s at rest: not yet stuck";
+    Frames(100, 0.02);
+    EXPECT_EQ(1, FlagRecorder::count) << "stuck after 5 s";
+    EXPECT_TRUE(FlagRecorder::lastFlag);
+    Frames(300, 0.02);
+    EXPECT_EQ(1, FlagRecorder::count) << "reported once";
+    EventDispatcher<TouchHandledEvent>::Send(TouchHandledEvent{});
+    EXPECT_EQ(2, FlagRecorder::count);
+    EXPECT_FALSE(FlagRecorder::lastFlag) << "a handled touch withdraws the notice";
+    EventDispatcher<FlaggedGameEvent>::Unsubscribe(handler);
+
+    // Below the bottom edge (top - height = -10).
+    mood->get_transform()->set_position(Vector3(0.0F, -12.0F, 0.0F));
+    mood->boundsCheck = false;
+    mood->CheckStuckAndBounds();
+    EXPECT_EQ(6, level->get_GameState()) << "the check is off";
+    mood->boundsCheck = true;
+    mood->CheckStuckAndBounds();
+    EXPECT_EQ(1, level->get_GameState()) << "back to building";
+    GameProgress::store = nullptr;
+}
+
+TEST_F(MoodCharacterTest, AnEyeDragGrabsWithinItsRadiusAndLetsGoAtTheEnd)
+{
+    GameObject* object = Make("eyes");
+    object->get_transform()->set_position(Vector3(2.0F, 3.0F, 0.0F));
+    auto* prop = object->AddComponent<TouchDragProp>();
+    GameObject* pupil = AddChild(object->get_transform(), "pupil");
+    prop->elements->Add(DragElement::New(pupil->get_transform(), 0.5F));
+    prop->dragRadius = 1.0F;
+
+    prop->Drag(Vector3(4.0F, 3.0F, 0.0F), true, true);
+    EXPECT_FALSE(prop->held) << "pressed outside the radius";
+    prop->Drag(Vector3(2.5F, 3.0F, 0.0F), true, true);
+    EXPECT_TRUE(prop->held);
+    prop->Drag(Vector3(2.0F, 3.2F, 0.0F), false, true);
+    prop->SetTarget(Vector3(-3.0F, 0.0F, 0.0F));
+    prop->PlaceElements();
+    EXPECT_NEAR(0.2F, pupil->get_transform()->get_localPosition().y, 1e-4F) << "follows the drag, not the target";
+    EXPECT_NEAR(0.0F, pupil->get_transform()->get_localPosition().x, 1e-4F);
+    prop->Drag(Vector3(9.0F, 9.0F, 0.0F), false, false);
+    EXPECT_FALSE(prop->held);
+    prop->PlaceElements();
+    EXPECT_NEAR(0.0F, pupil->get_transform()->get_localPosition().get_magnitude(), 1e-4F) << "back at rest";
+}
+} // namespace MoodCharacterTests
