@@ -11,6 +11,10 @@ constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
 constexpr const char* kHudRoot = "LevelHud";
 constexpr const char* kResultsPanelPath = "ResultsPanel";
+// The result screen's object under the results panel, switched on when the goal is reached.
+constexpr const char* kResultScreenChild = "ResultScreen";
+// The shared result screen prefab in the resources, for an interface without one.
+constexpr const char* kResultScreenResource = "Screens/LevelResult";
 // The goal panel under the interface's root.
 constexpr const char* kGoalPanelPath = "GoalPanel";
 // The level's goal object, whose position the camera's tour ends at.
