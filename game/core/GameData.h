@@ -263,6 +263,9 @@ public:
     ZZ_FIELD(ZozezEngine::Material*, resultsBackground36);
     ZZ_FIELD(ZozezEngine::Material*, resultsBackground42);
     ZZ_FIELD(ZozezEngine::Material*, resultsBackground);
+    // The result screen's completion objectives, in the order of the level manager's goal
+    // kinds: the main part at the goal, with part 36, with part 42 (prefabs carrying one).
+    ZZ_FIELD(PrefabList*, completionObjectives);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

@@ -878,6 +878,11 @@ int32_t GameProgress::GetNamedCount(String* name)
     return LocalInt(Join(name, Keys::kCountSuffix), 0);
 }
 
+void GameProgress::SetNamedCount(String* name, int32_t value)
+{
+    StoreInt(Join(name, Keys::kCountSuffix), value);
+}
+
 bool GameProgress::GetNameFlag(String* name)
 {
     return LocalBool(Join(name, Keys::kNameFlagSuffix));

@@ -333,6 +333,8 @@ public:
     // A level's result: items taken for the first time, 0 to 3.
     static int32_t GetNamedCount(String* name);
     ZZ_METHOD(GetNamedCount);
+    static void SetNamedCount(String* name, int32_t value);
+    ZZ_METHOD(SetNamedCount);
     static bool GetNameFlag(String* name);
     ZZ_METHOD(GetNameFlag);
     static void SetNameFlag(String* name, bool value);

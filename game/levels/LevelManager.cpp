@@ -413,15 +413,13 @@ void LevelManager::CompletionSequence()
     ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
     if (results != nullptr && ZozezEngine::IsAlive(data))
     {
-        if (!customMode && GetPartAllowance(kGoalPartA) > 0)
-            results->set_Background(data->resultsBackground36);
-        else if (!customMode && GetPartAllowance(kGoalPartB) > 0)
-            results->set_Background(data->resultsBackground42);
-        else
-            results->set_Background(data->resultsBackground);
+        ZozezEngine::Material* backgrounds[] = {data->resultsBackground, data->resultsBackground36,
+                                                data->resultsBackground42};
+        results->set_Background(backgrounds[GetCompletionGoalKind()]);
     }
     if (results != nullptr)
         GiveChallengesTo(results->get_gameObject());
+    OpenResultScreen(results);
     if (scoreInputA == 0)
         ZozezEngine::Debug::LogError(Managed::NewString(
             ("Level " + Managed::ToUtf8(LevelName()) + ": scoreInputA is 0; the score uses scoreInputB").c_str()));
@@ -437,6 +435,39 @@ void LevelManager::CompletionSequence()
         GameProgress::Save();
         newBestScore = true;
     }
+}
+
+int32_t LevelManager::GetCompletionGoalKind()
+{
+    if (!customMode && GetPartAllowance(kGoalPartA) > 0)
+        return 1;
+    if (!customMode && GetPartAllowance(kGoalPartB) > 0)
+        return 2;
+    return 0;
+}
+
+void LevelManager::OpenResultScreen(ResultsPanel* results)
+{
+    ZozezEngine::Transform* panel = results != nullptr ? results->get_transform() : nullptr;
+    ZozezEngine::Transform* screen =
+        panel != nullptr ? panel->Find(Managed::NewString(LevelNames::kResultScreenChild)) : nullptr;
+    if (!ZozezEngine::IsAlive(screen))
+    {
+        // An interface without its own result screen takes the shared one from the resources.
+        auto* prefab = Managed::As<ZozezEngine::GameObject>(
+            ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
+        if (!ZozezEngine::IsAlive(prefab))
+            return;
+        auto* made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
+        made->set_name(Managed::NewString(LevelNames::kResultScreenChild));
+        screen = made->get_transform();
+        if (panel != nullptr)
+        {
+            screen->set_parent(panel);
+            screen->set_localPosition(prefab->get_transform()->get_localPosition());
+        }
+    }
+    screen->get_gameObject()->SetActive(true);
 }
 
 bool LevelManager::IsPartTypeAttached(int32_t partType)

@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelBounds.h"
+#include "game/levels/PartAllowance.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/PartBoxes.h"
 #include "managed/engine/GameObject.h"
@@ -28,6 +29,7 @@ class AudioClip;
 class AudioSource;
 class Camera;
 }
+class ResultsPanel;
 
 // The level's two prefabs: the one shown while the services are awaited and the level's own.
 class LevelSetup : public ZozezEngine::MonoBehaviour
@@ -53,18 +55,6 @@ class LevelNameHolder : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(ZozezEngine::Object*, named);
-};
-
-// The allowed count of one part type.
-class PartAllowance : public System::Object
-{
-    ZZ_CLASS_EX(PartAllowance, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
-
-public:
-    ZZ_FIELD(int32_t, partType);
-    ZZ_FIELD(int32_t, count);
-
-    static PartAllowance* New(int32_t partType, int32_t count);
 };
 
 class LevelManager : public ZozezEngine::MonoBehaviour
@@ -274,6 +264,10 @@ public:
     ZZ_METHOD(CompleteLevel);
     // score = 500 x (inputB when inputB / inputA >= 1, else inputA - inputB).
     static int32_t ComputeScore(int32_t inputA, int32_t inputB);
+    // Which completion the level asks for: 0 the main part at the goal, 1 with part 36,
+    // 2 with part 42 (the results background and the completion objective follow it).
+    int32_t GetCompletionGoalKind();
+    ZZ_METHOD(GetCompletionGoalKind);
     bool IsPartTypeAttached(int32_t partType);
     ZZ_METHOD(IsPartTypeAttached);
     int32_t CountProtoParts(int32_t partType);
@@ -759,6 +753,8 @@ private:
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
     void CompletionSequence();
+    // Switches on the result screen under the results panel; nothing without one.
+    void OpenResultScreen(ResultsPanel* results);
     // A panel component at the path under the level interface's root (the root itself for
     // null); a missing one is logged.
     template <class T> T* FindHudPanel(const char* path);

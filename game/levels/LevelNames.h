@@ -12,6 +12,10 @@ constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
 constexpr const char* kHudRoot = HudNames::kRoot;
 constexpr const char* kResultsPanelPath = HudNames::kResultsPanel;
+// The result screen's object under the results panel, switched on when the goal is reached.
+constexpr const char* kResultScreenChild = "ResultScreen";
+// The shared result screen prefab in the resources, for an interface without one.
+constexpr const char* kResultScreenResource = "Screens/LevelResult";
 // The goal panel under the interface's root.
 constexpr const char* kGoalPanelPath = HudNames::kGoalPanel;
 // The message that hands the level's challenge list to a panel's components.

@@ -1,5 +1,6 @@
 #include "game/screens/LevelObjectives.h"
 
+#include "game/core/GameBehaviour.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/GameObject.h"
 
@@ -17,6 +18,16 @@ LevelChallenge::IconList* LevelChallenge::get_Icons()
     if (icons == nullptr)
         icons = IconList::New();
     return icons;
+}
+
+bool LevelChallenge::IsAchieved()
+{
+    if (auto* timed = Managed::As<TimedChallenge>(this))
+    {
+        LevelManager* level = GameBehaviour::get_LevelManager();
+        return ZozezEngine::IsAlive(level) && level->get_LevelCompleted() && level->get_FinishTime() <= timed->limit;
+    }
+    return achieved;
 }
 
 LevelTimeGoal* LevelTimeGoal::New(float tier0, float tier1)

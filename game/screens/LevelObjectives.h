@@ -6,6 +6,7 @@
 // objectives, the time goal and limit, and the flags the screens and the feature gate
 // follow. Main thread.
 
+#include "game/levels/PartAllowance.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
 #include "platform/runtime/List.h"
@@ -36,7 +37,13 @@ public:
     ZZ_FIELD(int32_t, id);
     ZZ_FIELD(IconList*, icons);
     ZZ_FIELD(ZozezEngine::GameObject*, information);
+    // Set by the checks of the run.
+    ZZ_FIELD_FLAGS(bool, achieved, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
+    // Whether the finished run fulfilled it: a timed challenge by a finish within its limit
+    // in a completed level, any other by its achieved flag.
+    bool IsAchieved();
+    ZZ_METHOD(IsAchieved);
     int32_t get_Id() { return id; }
     ZZ_METHOD(get_Id);
     ZozezEngine::GameObject* get_Information() { return information; }
@@ -79,6 +86,7 @@ class LevelObjectiveSet : public ZozezEngine::MonoBehaviour
 
 public:
     using ObjectiveList = System::Collections::Generic::List<LevelChallenge*>;
+    using RewardList = System::Collections::Generic::List<PartAllowance*>;
 
     ZZ_FIELD(ObjectiveList*, objectives);
     ZZ_FIELD(LevelTimeGoal*, timeGoal);
@@ -94,6 +102,10 @@ public:
     ZZ_FIELD(bool, hasCollectibles);
     // The amount the level's extra offer gives; the offer is made only when it is above 0.
     ZZ_FIELD(int32_t, offerValue);
+    // The parts (type, count) the level's first completion gives.
+    ZZ_FIELD(RewardList*, firstCompletionRewards);
+    // Collectibles picked up in this visit.
+    ZZ_FIELD_FLAGS(int32_t, collectedCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // The set on the level manager's object, or empty (no manager, or none placed).
     static LevelObjectiveSet* Of(LevelManager* level);

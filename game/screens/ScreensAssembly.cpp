@@ -21,6 +21,10 @@
 #include "game/screens/OfferCondition.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelReferenceList.h"
+#include "game/screens/LevelResultScreen.h"
+#include "game/screens/MaterialLibrary.h"
+#include "game/screens/PartRevealBox.h"
+#include "game/screens/RewardDoublingOffer.h"
 #include "game/screens/LevelTimeDisplay.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/MainMenu.h"
@@ -76,6 +80,11 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelTimeDisplay>(image);
     Managed::RegisterClass<CountdownDisplay>(image);
     Managed::RegisterClass<ObjectivesPanel>(image);
+    Managed::RegisterClass<LevelResultScreen>(image);
+    Managed::RegisterClass<LevelResultCounterTest>(image);
+    Managed::RegisterClass<PartRevealBox>(image);
+    Managed::RegisterClass<MaterialLibrary>(image);
+    Managed::RegisterClass<RewardDoublingOffer>(image);
     Managed::RegisterClass<FeatureGateContext>(image);
     Managed::RegisterClass<FeatureGate>(image);
     Managed::RegisterClass<FeatureGatedObject>(image);

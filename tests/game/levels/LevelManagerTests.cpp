@@ -745,6 +745,8 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     results->get_transform()->set_parent(root->get_transform());
     auto* resultsPanel = results->AddComponent<ResultsPanel>();
     auto* renderer = results->AddComponent<ZozezEngine::MeshRenderer>();
+    ZozezEngine::GameObject* resultScreen = Make(LevelNames::kResultScreenChild);
+    resultScreen->get_transform()->set_parent(results->get_transform());
 
     struct Row
     {
@@ -752,12 +754,13 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         bool custom;
         float iconScale;
         ZozezEngine::Material* background;
+        int32_t goalKind;
     };
     const Row rows[] = {
-        {{36, 42}, false, 3.6F, m_Data->resultsBackground36},
-        {{42}, false, 4.2F, m_Data->resultsBackground42},
-        {{}, false, 1.0F, m_Data->resultsBackground},
-        {{36}, true, 1.0F, m_Data->resultsBackground},
+        {{36, 42}, false, 3.6F, m_Data->resultsBackground36, 1},
+        {{42}, false, 4.2F, m_Data->resultsBackground42, 2},
+        {{}, false, 1.0F, m_Data->resultsBackground, 0},
+        {{36}, true, 1.0F, m_Data->resultsBackground, 0},
     };
     ZozezEngine::GameObject* previousIcon = nullptr;
     for (const Row& row : rows)
@@ -778,8 +781,11 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         EXPECT_FALSE(ZozezEngine::IsAlive(previousIcon)) << "the earlier icon is gone";
         previousIcon = icon;
 
+        resultScreen->SetActive(false);
         level->CompleteLevel();
         EXPECT_EQ(8, level->get_GameState());
+        EXPECT_EQ(row.goalKind, level->GetCompletionGoalKind());
+        EXPECT_TRUE(resultScreen->get_activeSelf()) << "the result screen is switched on";
         EXPECT_FALSE(controls->get_activeSelf()) << "the controls hide for the results";
         EXPECT_EQ(row.background, resultsPanel->get_Background());
         EXPECT_EQ(row.background, renderer->get_sharedMaterial());

@@ -3,6 +3,7 @@
 // interface; and the part count label and the animation resumer.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
+#include "tests/game/screens/TestAnimationClip.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Files/ApplicationFolders.h"
@@ -393,18 +394,8 @@ TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
 }
 TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)
 {
-    auto* native = static_cast<::AnimationClip*>(Produce(74, 0, kMemBaseObject, kCreateObjectDefault));
-    native->Reset();
-    native->AwakeFromLoad(kAwakeCreatedFromCode);
-    m_Made.push_back(native->GetInstanceID());
-    Vector3Curve move;
-    move.curve.AddKey(KeyframeTpl<Vector3f>(0.0F, Vector3f(0, 0, 0)));
-    move.curve.AddKey(KeyframeTpl<Vector3f>(2.0F, Vector3f(10, 0, 0)));
-    native->GetPositionCurves().push_back(move);
-    native->ClipWasModified();
-    auto* clip = static_cast<ZozezEngine::AnimationClip*>(ScriptingWrapperFor(native));
-    System::String* name = Managed::NewString("loop");
-    clip->set_name(name);
+    ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("loop", m_Made);
+    System::String* name = clip->get_name();
 
     GameObject* object = Make("animated");
     object->SetActive(false);

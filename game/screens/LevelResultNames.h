@@ -1,0 +1,137 @@
+#pragma once
+// The names of the level result screen in one table: its children, the pop-up's parts, the
+// reveal box's paths, the progress keys, configuration keys, analytics and achievement
+// texts. The result screen's prefab (data/assets/screens) uses the same texts.
+
+#include "game/levels/LevelNames.h"
+
+namespace LevelResultNames
+{
+// The component sits on this child of the level interface's results panel (or on the
+// resource prefab of that name); the level manager switches it on when the goal is reached.
+constexpr const char* kScreenChild = LevelNames::kResultScreenChild;
+constexpr const char* kScreenResource = LevelNames::kResultScreenResource;
+
+// Children of the screen's object.
+constexpr const char* kPanel = "Panel";
+constexpr const char* kHeader = "Header";
+constexpr const char* kButtonBar = "ButtonBar";
+// Under the panel: the stars and their objective slots, "Star1".."Star3", "Slot1".."Slot3".
+constexpr const char* kStarPrefix = "Star";
+constexpr const char* kSlotPrefix = "Slot";
+// The time display (moved down on timed levels), its text with a shadow under it, and the
+// new-record marker; the collected-count label with its shadow.
+constexpr const char* kTimeGroup = "TimeGroup";
+constexpr const char* kTimeText = "TimeText";
+constexpr const char* kShadow = "Shadow";
+constexpr const char* kNewRecord = "NewRecord";
+constexpr const char* kCollectedCount = "CollectedCount";
+constexpr const char* kCollectedPrefix = "x";
+// The star banner: "Banner1".."Banner3" with their particles under the banner object.
+constexpr const char* kBanner = "Banner";
+constexpr const char* kBannerPrefix = "Banner";
+constexpr const char* kBannerClip = "BannerIn";
+constexpr const char* kBannerStarClip = "BannerStar";
+// The bar's layout children, one per layout index 0 to 3; index 1's first child is the
+// episode-end button; the three layout objects the extra offer moves.
+constexpr const char* kBarLayoutPrefix = "Layout";
+constexpr const char* kEpisodeEndButton = "EpisodeEnd";
+constexpr const char* kBarLayoutA = "BarBackground";
+constexpr const char* kBarLayoutB = "BarLeft";
+constexpr const char* kBarLayoutC = "BarRight";
+// Buttons inside the layouts.
+constexpr const char* kNextButton = "Next";
+constexpr const char* kSelectButton = "Select";
+// Optional children.
+constexpr const char* kExtraOffer = "ExtraOffer";
+constexpr const char* kDoubleReward = "DoubleReward";
+constexpr const char* kParked = "Parked";
+constexpr const char* kRibbon = "Ribbon";
+constexpr const char* kBadge = "Badge";
+// The star animations and the star sound list's star-reveal clip names.
+constexpr const char* kStarClip = "StarIn";
+
+// The unlock pop-up and its parts.
+constexpr const char* kPopup = "UnlockPopup";
+constexpr const char* kPopupOpenClip = "PopupOpen";
+constexpr const char* kPartBox = "PartBox";
+constexpr const char* kMilestoneBox = "MilestoneBox";
+constexpr const char* kNewContentBox = "NewContentBox";
+constexpr const char* kMilestoneLabel = "MilestoneLabel";
+constexpr const char* kMilestoneButton = "MilestoneButton";
+constexpr const char* kNewContentButton = "NewContentButton";
+// Special-level panels by group: 4, 5, any other.
+constexpr const char* kSpecialPanelGroup4 = "SpecialLevelA";
+constexpr const char* kSpecialPanelGroup5 = "SpecialLevelB";
+constexpr const char* kSpecialPanelOther = "SpecialLevelC";
+constexpr const char* kSpecialButton = "Button";
+constexpr const char* kSpecialButtonText = "Text";
+constexpr const char* kRevealAnimated = "Reveal";
+constexpr const char* kRevealParticles = "Particles";
+constexpr const char* kIdleA = "IdleA";
+constexpr const char* kIdleB = "IdleB";
+constexpr const char* kIdleClip = "Idle";
+
+// The camera the star reveal shakes.
+constexpr const char* kShakeCamera = "HudCamera";
+
+// PartRevealBox: its two state children and the paths under the second.
+constexpr const char* kFirstState = "FirstState";
+constexpr const char* kSecondState = "SecondState";
+constexpr const char* kBoxContainer = "Box/Content";
+constexpr const char* kBoxCover = "Box/Cover";
+constexpr const char* kBoxEffect = "Box/Effect";
+// A copy whose shared material's name is this gets the library's first material.
+constexpr const char* kSharedLookMaterial = "PartShared";
+// The material library's resource prefab.
+constexpr const char* kMaterialLibraryResource = "PartRevealMaterials";
+
+// Coins per star (ConfigData, ints).
+constexpr const char* kRewardSection = "StarRewards";
+constexpr const char* kFirstStarKey = "FirstStar";
+constexpr const char* kSecondStarKey = "SecondStar";
+constexpr const char* kThirdStarKey = "ThirdStar";
+
+// Progress: the new-content state, a group's celebration mark (group name + suffix), the
+// reached mark of the map and extra targets (scene name + suffix), the achievement counters.
+constexpr const char* kNewContentState = "NewContent";
+constexpr const char* kCelebratedSuffix = "#celebrated";
+constexpr const char* kTargetReachedSuffix = "#reached";
+constexpr const char* kPart32Counter = "ResultPart32Runs";
+constexpr const char* kPart42Counter = "ResultPart42Runs";
+constexpr const char* kCleanRunCounter = "ResultCleanRuns";
+constexpr const char* kEngineValueA = "ResultEngineA";
+constexpr const char* kEngineValueB = "ResultEngineB";
+
+// Analytics.
+constexpr const char* kLevelCompleteEvent = "level_complete";
+constexpr const char* kFirstCompletionEvent = "level_first_completion";
+constexpr const char* kSpecialLevelEvent = "special_level_unlocked";
+constexpr const char* kMilestoneEvent = "star_milestone";
+constexpr const char* kButtonEvent = "result_button";
+constexpr const char* kCoinsEarnedName = "level_stars";
+constexpr const char* kLevelKey = "level";
+constexpr const char* kOldStarsKey = "old_stars";
+constexpr const char* kNewStarsKey = "new_stars";
+constexpr const char* kTimeKey = "time";
+constexpr const char* kContraptionKey = "contraption";
+constexpr const char* kLabelKey = "label";
+constexpr const char* kRecordKey = "record";
+constexpr const char* kPartKey = "part";
+constexpr const char* kButtonKey = "button";
+constexpr const char* kStarsKey = "stars";
+constexpr const char* kLabelSeparator = " - ";
+// The texts of stars in the old and new star texts.
+constexpr const char* kStarTexts[3] = {"S1", "S2", "S3"};
+
+// Achievements.
+constexpr const char* kAllCollectedAchievement = "all_collectibles";
+constexpr const char* kCollectedCleanAchievement = "all_collectibles_clean";
+constexpr const char* kPart32Achievements[2] = {"part32_runs_a", "part32_runs_b"};
+constexpr const char* kPart42Achievement = "part42_run";
+constexpr const char* kCleanRunAchievement = "clean_runs";
+constexpr const char* kOnlyBasicPartsAchievement = "basic_parts_only";
+constexpr const char* kBareMainPartAchievement = "bare_main_part";
+constexpr const char* kEngineAchievementsA[3] = {"engine_a_1", "engine_a_2", "engine_a_3"};
+constexpr const char* kEngineAchievementsB[3] = {"engine_b_1", "engine_b_2", "engine_b_3"};
+} // namespace LevelResultNames

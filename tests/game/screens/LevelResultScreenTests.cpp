@@ -1,0 +1,463 @@
+// The level result screen on a screen built in code: the one decision pass (stars, coins,
+// objective states, best time, unlocks) and its presentation schedule on the manual clock.
+
+#include "game/flow/ConfigData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/LevelResultNames.h"
+#include "game/screens/LevelResultScreen.h"
+#include "game/screens/ObjectiveSlot.h"
+#include "game/services/Services.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <cmath>
+#include <string>
+
+namespace ScreenTests
+{
+namespace LevelResult
+{
+using namespace ZozezEngine;
+namespace Names = LevelResultNames;
+
+constexpr int32_t kLocal = ProgressTarget::Local;
+// Coins per star in these tests: first, second, third.
+constexpr int32_t kFirst = 2;
+constexpr int32_t kSecond = 1;
+constexpr int32_t kThird = 3;
+
+struct ResultScene
+{
+    GameObject* root = nullptr;
+    LevelResultScreen* screen = nullptr;
+    GameObject* panel = nullptr;
+    GameObject* bar = nullptr;
+    GameObject* camera = nullptr;
+    GameObject* stars[3] = {};
+    ObjectiveSlot* slots[3] = {};
+    GameObject* coins[3] = {};
+};
+
+class LevelResultTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_Config = Make("config")->AddComponent<ConfigData>();
+        SetRewards(kFirst, kSecond, kThird);
+        m_Group = AddGroup(10, 8, "R");
+        m_Flow->SelectGroup(m_Group);
+        Enter(0);
+    }
+
+    void SetRewards(int first, int second, int third)
+    {
+        const std::string json = "{\"StarRewards\":{\"FirstStar\":\"" + std::to_string(first) + "\",\"SecondStar\":\"" +
+                                 std::to_string(second) + "\",\"ThirdStar\":\"" + std::to_string(third) + "\"}}";
+        m_Config->ParseJson(Str(json));
+    }
+
+    // Plays level index of the group.
+    void Enter(int32_t index)
+    {
+        m_Flow->levelIndex = index;
+        m_Flow->currentLevelName = m_Group->levels->get_Item(index)->name;
+        m_Flow->state = GameFlow::kStateLevel;
+    }
+
+    std::string Level() { return Utf8(m_Flow->get_CurrentLevelName()); }
+    int32_t State(int32_t id)
+    {
+        return GameProgress::GetInt(Str(Level() + ProgressKeys::kIndexedEntrySeparator + std::to_string(id)), 0, kLocal,
+                                    nullptr);
+    }
+    void SetState(int32_t id, int32_t value)
+    {
+        GameProgress::SetInt(Str(Level() + ProgressKeys::kIndexedEntrySeparator + std::to_string(id)), value, kLocal);
+    }
+
+    GameObject* Child(GameObject* parent, const std::string& name)
+    {
+        GameObject* object = Make(name.c_str());
+        object->get_transform()->set_parent(parent->get_transform());
+        return object;
+    }
+
+    LevelChallenge* Objective(int32_t id, bool achieved)
+    {
+        auto* objective = Make("objective")->AddComponent<LevelChallenge>();
+        objective->id = id;
+        objective->achieved = achieved;
+        return objective;
+    }
+
+    // The screen with every child when full, else only the panel's stars and slots.
+    ResultScene Build(bool full)
+    {
+        ResultScene scene;
+        scene.root = Make(Names::kScreenChild);
+        scene.panel = Child(scene.root, Names::kPanel);
+        for (int i = 0; i < 3; ++i)
+        {
+            scene.stars[i] = Child(scene.panel, Names::kStarPrefix + std::to_string(i + 1));
+            GameObject* slot = Child(scene.panel, Names::kSlotPrefix + std::to_string(i + 1));
+            slot->AddComponent<MeshRenderer>();
+            Child(slot, ObjectiveSlot::kAlternateLookName)->AddComponent<MeshRenderer>();
+            scene.coins[i] = Child(slot, ObjectiveSlot::kCoinGroupName);
+            for (int n = 1; n <= ObjectiveSlot::kCoinMarks; ++n)
+                Child(scene.coins[i], ObjectiveSlot::kCoinMarkPrefix + std::to_string(n));
+            scene.slots[i] = slot->AddComponent<ObjectiveSlot>();
+        }
+        if (full)
+        {
+            Child(scene.root, Names::kHeader);
+            scene.bar = Child(scene.root, Names::kButtonBar);
+            scene.bar->get_transform()->set_position(Vector3(0.0F, -7.0F, 0.0F));
+            for (int i = 0; i <= 3; ++i)
+                Child(scene.bar, Names::kBarLayoutPrefix + std::to_string(i));
+            GameObject* time = Child(Child(scene.root, Names::kTimeGroup), Names::kTimeText);
+            time->AddComponent<TextMesh>();
+            Child(time, Names::kShadow)->AddComponent<TextMesh>();
+            Child(scene.root, Names::kNewRecord);
+            GameObject* banner = Child(scene.root, Names::kBanner);
+            for (int i = 1; i <= 3; ++i)
+                Child(banner, Names::kBannerPrefix + std::to_string(i))->AddComponent<MeshRenderer>()->set_enabled(false);
+            Child(scene.root, Names::kPopup);
+            scene.camera = Make(Names::kShakeCamera);
+            scene.camera->get_transform()->set_position(Vector3(1.0F, 2.0F, -10.0F));
+        }
+        scene.screen = scene.root->AddComponent<LevelResultScreen>();
+        return scene;
+    }
+
+    // Builds the screen with the two extra objectives (ids 1 and 2) and runs its first frame.
+    ResultScene Decide(bool now1, bool now2, bool full = true)
+    {
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, now1));
+        list->Add(Objective(2, now2));
+        ResultScene scene = Build(full);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        return scene;
+    }
+
+    // The coin marks shown in a slot's group (-1 while the group is hidden).
+    static int Marks(GameObject* group)
+    {
+        if (!group->get_activeSelf())
+            return -1;
+        int shown = 0;
+        for (int n = 1; n <= ObjectiveSlot::kCoinMarks; ++n)
+            if (group->get_transform()
+                    ->Find(Str(ObjectiveSlot::kCoinMarkPrefix + std::to_string(n)))
+                    ->get_gameObject()
+                    ->get_activeSelf())
+                ++shown;
+        return shown;
+    }
+
+    // Runs frames of dt until the screen's clock (from its first frame) reaches the time.
+    void RunUntil(double& clock, double until, double dt = 0.02)
+    {
+        while (clock + dt <= until + 1e-9)
+        {
+            RunGameFrame(dt);
+            clock += dt;
+        }
+    }
+
+    ConfigData* m_Config = nullptr;
+    LevelGroup* m_Group = nullptr;
+};
+
+TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t level;
+        // Before: completed, the states of ids 0, 1, 2, the stored stars.
+        bool completed;
+        int32_t before[3];
+        int32_t storedStars;
+        bool now1, now2;
+        bool noCurrency;
+        // After.
+        int32_t stars;
+        int32_t after[3];
+        int32_t coins;
+        int32_t flags;
+        int32_t newStars;
+        int32_t marks[3];
+        int32_t firstObjectiveId;
+    } cases[] = {
+        {"first completion, nothing extra", 0, false, {0, 0, 0}, 0, false, false, false,
+         1, {2, 0, 0}, kFirst, 1, 1, {kFirst, kSecond, kThird}, 1},
+        {"replay that achieves nothing new", 1, true, {2, 2, 0}, 2, false, false, false,
+         2, {2, 2, 0}, 0, 0, 0, {-1, -1, kThird}, 1},
+        {"the second objective alone shows in the first extra slot", 2, false, {0, 0, 0}, 0, false, true, false,
+         2, {2, 0, 2}, kFirst + kSecond, 1 | 2, 2, {kFirst, kSecond, kThird}, 2},
+        {"a first-time objective pays the third amount when the other was paid", 3, true, {2, 2, 0}, 2, false, true,
+         false, 3, {2, 2, 2}, kThird, 4, 1, {-1, kThird, -1}, 2},
+        {"both extra objectives in one first completion", 4, false, {0, 0, 0}, 0, true, true, false,
+         3, {2, 2, 2}, kFirst + kSecond + kThird, 7, 3, {kFirst, kSecond, kThird}, 1},
+        {"without a currency every state is 1 and nothing is paid", 5, false, {0, 0, 0}, 0, true, true, true,
+         3, {1, 1, 1}, 0, 7, 3, {kFirst, kSecond, kThird}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Enter(c.level);
+        if (c.completed)
+            GameProgress::MarkNameB(Str(Level()));
+        for (int id = 0; id < 3; ++id)
+            SetState(id, c.before[id]);
+        GameProgress::SetNamedCount(Str(Level()), c.storedStars);
+        m_Settings->settings->textOptionA = Str(c.noCurrency ? GameSettings::kTextOptionAValue : "");
+        const int32_t currency = GameProgress::GetCurrency();
+
+        ResultScene scene = Decide(c.now1, c.now2);
+        LevelResultScreen* screen = scene.screen;
+        EXPECT_EQ(c.stars, screen->starCount);
+        EXPECT_EQ(c.stars, GameProgress::GetNamedCount(Str(Level())));
+        EXPECT_TRUE(GameProgress::IsNameMarkedB(Str(Level())));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_EQ(c.after[id], State(id)) << "objective " << id;
+        EXPECT_EQ(c.coins, GameProgress::GetCurrency() - currency);
+        EXPECT_EQ(c.flags, screen->rewardFlags);
+        EXPECT_EQ(c.newStars, screen->newStarCount);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.marks[i], Marks(scene.coins[i])) << "slot " << i + 1;
+        EXPECT_EQ(c.firstObjectiveId, screen->objectives->get_Item(0)->id);
+        scene.root->SetActive(false);
+    }
+    m_Settings->settings->textOptionA = Str("");
+
+    // The level played without a currency pays its stars on a later run with one.
+    Enter(5);
+    const int32_t currency = GameProgress::GetCurrency();
+    ResultScene again = Decide(true, true);
+    EXPECT_EQ(kFirst + kSecond + kThird, GameProgress::GetCurrency() - currency);
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(2, State(id));
+    EXPECT_EQ(0, again.screen->newStarCount);
+}
+
+TEST_F(LevelResultTest, DoubledRewardsDoubleThePaymentAndTheSlotsCoins)
+{
+    SetRewards(1, 1, 2);
+    Make("boost")->AddComponent<Cooldown>()->Begin(1000.0F);
+    const int32_t currency = GameProgress::GetCurrency();
+    ResultScene scene = Decide(true, true);
+    EXPECT_TRUE(scene.screen->doubleRewards);
+    EXPECT_EQ(2 + 2 + 4, GameProgress::GetCurrency() - currency);
+    EXPECT_EQ(2, Marks(scene.coins[0]));
+    EXPECT_EQ(2, Marks(scene.coins[1]));
+    EXPECT_EQ(4, Marks(scene.coins[2]));
+}
+
+TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    levelObject->AddComponent<LevelObjectiveSet>()->timeLimit = 90.0F;
+    struct Case
+    {
+        float stored;
+        float run;
+        bool record;
+        float after;
+    } cases[] = {{30.0F, 30.0F, false, 30.0F}, {30.0F, 29.5F, true, 29.5F}, {-1.0F, 75.456F, true, 75.456F}};
+    int32_t index = 0;
+    for (const Case& c : cases)
+    {
+        Enter(index++);
+        if (c.stored >= 0.0F)
+            GameProgress::SetNameFloat(Str(Level()), c.stored);
+        level->set_RunTime(c.run);
+        ResultScene scene = Decide(false, false);
+        EXPECT_EQ(c.record, scene.screen->newRecord) << c.run;
+        EXPECT_EQ(c.record, scene.root->get_transform()->Find(Str(Names::kNewRecord))->get_gameObject()->get_activeSelf());
+        EXPECT_FLOAT_EQ(c.after, GameProgress::GetNameFloat(Str(Level())));
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, AScreenOnItsOwnShowsTheStandInTimeAndStoresNone)
+{
+    ResultScene scene = Decide(false, false);
+    Transform* time = scene.root->get_transform()->Find(
+        Str(std::string(Names::kTimeGroup) + "/" + Names::kTimeText));
+    // 124.56 as a float is 124.5599976: the formatter shows whole hundredths.
+    EXPECT_EQ("02:04:55", Utf8(time->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_FLOAT_EQ(-1.4F, time->get_parent()->get_localPosition().y) << "the time group moved down";
+    EXPECT_FALSE(GameProgress::HasNameFloat(Str(Level())));
+    EXPECT_FALSE(scene.screen->newRecord);
+}
+
+TEST_F(LevelResultTest, TheUnlockPopupTakesTheFirstMatchAndMovesTheClock)
+{
+    struct Case
+    {
+        bool special;
+        int32_t milestone;
+        int32_t granted;
+        bool next;
+        int32_t kind;
+        float clockAfter;
+    } cases[] = {
+        {true, 5, 6, true, LevelResultScreen::kPopupSpecialLevel, 4.0F},
+        {false, 5, 6, true, LevelResultScreen::kPopupMilestone, 5.0F},
+        {false, 0, 6, true, LevelResultScreen::kPopupPart, 5.0F},
+        {false, 0, 0, true, LevelResultScreen::kPopupNewContent, 4.0F},
+        {false, 0, 0, false, LevelResultScreen::kPopupNone, 4.0F},
+    };
+    for (const Case& c : cases)
+    {
+        ResultScene scene = Build(true);
+        LevelResultScreen* screen = scene.screen;
+        screen->specialLevelUnlocked = c.special;
+        screen->milestonePart = c.milestone;
+        screen->grantedPart = c.granted;
+        screen->nextLevelUnlocked = c.next;
+        float t = 4.0F;
+        EXPECT_EQ(c.kind != LevelResultScreen::kPopupNone, screen->ShowUnlockPopup(t)) << c.kind;
+        EXPECT_EQ(c.kind, screen->popupKind);
+        EXPECT_FLOAT_EQ(c.clockAfter, t) << c.kind;
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, RaisingTheBlocksStarsToItsRequirementOpensTheSpecialLevelOnce)
+{
+    // Block 0 needs 8 stars from levels 0 to 3: 3 + 3 + 0 stored, the fourth brings 2.
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(0)->name, 3);
+    GameProgress::SetNamedCount(m_Group->levels->get_Item(1)->name, 3);
+    Enter(3);
+    ResultScene first = Decide(true, false);
+    EXPECT_TRUE(first.screen->specialLevelUnlocked);
+    EXPECT_EQ(LevelResultScreen::kPopupSpecialLevel, first.screen->popupKind);
+    first.root->SetActive(false);
+
+    ResultScene again = Decide(true, false);
+    EXPECT_FALSE(again.screen->specialLevelUnlocked) << "already open before this result";
+    EXPECT_EQ(LevelResultScreen::kPopupNone, again.screen->popupKind);
+}
+
+TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLevel)
+{
+    auto record = [this](const char* scene, bool open, std::initializer_list<std::pair<int32_t, int32_t>> pairs) {
+        PartUnlockRecord* r = PartUnlockRecord::New(Str(scene));
+        for (const auto& [part, stars] : pairs)
+            r->requirements->Add(PartRequirement::New(part, stars));
+        if (open)
+            GameProgress::SetNamedFlagB(Str(scene), true);
+        m_Data->partUnlockRecords->Add(r);
+        return r;
+    };
+    m_Data->partUnlockRecords = GameData::UnlockList::New();
+    record("Closed", false, {{9, 10}});
+    PartUnlockRecord* winner = record("OpenA", true, {{5, 9}, {6, 10}, {4, 12}});
+    record("OpenB", true, {{7, 10}, {8, 7}});
+    GameProgress::AddPurchasedStars(10);
+
+    ResultScene scene = Build(true);
+    LevelResultScreen* screen = scene.screen;
+    EXPECT_EQ(6, screen->FindStarMilestone(3)) << "7 -> 10: 10 beats 9, OpenA comes before OpenB, Closed is skipped";
+    EXPECT_EQ(winner, screen->milestoneRecord);
+
+    screen->milestoneRecord = nullptr;
+    EXPECT_EQ(0, screen->FindStarMilestone(0)) << "nothing crossed";
+    EXPECT_EQ(nullptr, screen->milestoneRecord);
+    GameProgress::SetNamedCount(Str("Closed"), 1);
+    EXPECT_EQ(9, screen->FindStarMilestone(3)) << "a level with stars is open: its 10 comes first in the list";
+}
+
+TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
+{
+    ResultScene scene = Decide(true, false);
+    LevelResultScreen* screen = scene.screen;
+    Transform* panel = scene.panel->get_transform();
+    Transform* camera = scene.camera->get_transform();
+    const Vector3 cameraRest = camera->get_position();
+    double clock = 0.0;
+
+    // The panel waits 1.5 s twelve units up and is home 0.3 s later.
+    RunUntil(clock, 1.4);
+    EXPECT_FLOAT_EQ(12.0F, panel->get_position().y);
+    RunUntil(clock, 1.7);
+    EXPECT_GT(panel->get_position().y, 0.0F);
+    RunUntil(clock, 1.86);
+    EXPECT_FLOAT_EQ(0.0F, panel->get_position().y);
+
+    // The new first star shows at 2.2 + 0.25 s; its sound and shake come 0.5 s after.
+    RunUntil(clock, 2.4);
+    EXPECT_FALSE(scene.stars[0]->get_activeSelf());
+    RunUntil(clock, 2.52);
+    EXPECT_TRUE(scene.stars[0]->get_activeSelf());
+    RunUntil(clock, 2.9);
+    EXPECT_FALSE(screen->shaking);
+    EXPECT_TRUE(cameraRest == camera->get_position());
+    RunUntil(clock, 3.04);
+    EXPECT_TRUE(screen->shaking);
+    Vector3 previous = camera->get_position();
+    for (int i = 0; i < 5; ++i)
+    {
+        RunUntil(clock, clock + 0.02);
+        const Vector3 now = camera->get_position();
+        if (!screen->shaking)
+            break;
+        EXPECT_LE(std::sqrt(Vector3::SqrMagnitude(now - previous)), 16.0F * 0.02F + 1e-4F) << "strength 16";
+        previous = now;
+    }
+    EXPECT_TRUE(scene.slots[0]->pulsing || scene.slots[0]->growing || scene.slots[0]->pulseTimer > 0.0F);
+    RunUntil(clock, 3.4);
+    EXPECT_FALSE(screen->shaking);
+    EXPECT_TRUE(cameraRest == camera->get_position()) << "the camera is put back";
+
+    // The first extra objective's star comes one step (0.7 s) later; the second stays off.
+    RunUntil(clock, 3.3);
+    RunUntil(clock, 3.5);
+    EXPECT_TRUE(scene.stars[1]->get_activeSelf());
+    EXPECT_FALSE(scene.stars[2]->get_activeSelf());
+
+    // The bar is set up at t + 1.5 = 5.1 s and ready 0.25 s later, at its place.
+    RunUntil(clock, 5.3);
+    EXPECT_FALSE(screen->buttonsReady);
+    RunUntil(clock, 5.44);
+    EXPECT_TRUE(screen->buttonsReady);
+    EXPECT_FLOAT_EQ(-7.0F, scene.bar->get_transform()->get_position().y);
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_EQ(i == 0, scene.bar->get_transform()
+                              ->Find(Str(Names::kBarLayoutPrefix + std::to_string(i)))
+                              ->get_gameObject()
+                              ->get_activeSelf())
+            << "the first level has a next level: layout 0 alone";
+}
+
+TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
+{
+    LogCapture log;
+    ResultScene scene = Decide(true, true, false);
+    double clock = 0.0;
+    RunUntil(clock, 9.0, 0.05);
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(scene.screen->buttonsReady);
+    for (GameObject* star : scene.stars)
+        EXPECT_TRUE(star->get_activeSelf());
+    EXPECT_EQ(3, GameProgress::GetNamedCount(Str(Level())));
+    EXPECT_EQ(nullptr, scene.screen->musicObject);
+}
+} // namespace LevelResult
+} // namespace ScreenTests
