@@ -84,7 +84,7 @@ protected:
         bml::ads::platform::Sources sources;
         sources.bundleIdentifier = [] { return std::string("com.example.game"); };
         bml::ads::platform::setSources(sources);
-        channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"videos":[],"categories":[]})");
+        channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
         channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
         channelService->SetAnswer("/track/1.0/video/end", 200, "{}");
         channelService->SetAnswer("/track/1.0/video/progress", 200, "{}");
@@ -362,7 +362,7 @@ TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
 
     // Coming back to the foreground refreshes a stale content list of the group the core
     // shows, and keeps it for that group.
-    channelService->SetAnswer("/channel/1.2/kids/videos", 200, R"({"videos":[{"id":"k1"}]})");
+    channelService->SetAnswer("/channel/1.2/kids/videos", 200, R"({"content":[{"id":"k1","contentUrl":"https://cdn.example/k1.mp4"}]})");
     ASSERT_TRUE(handlers[0]("", "OpenReels/kids"));
     ASSERT_TRUE(Until([this] { return Core().getGroupId() == "kids"; }));
     bml::Cloud::onForeground();
