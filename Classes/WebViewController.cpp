@@ -8,7 +8,7 @@
 
 WebViewController::WebViewController()
     : m_WebView(std::make_unique<UIKit::WebView>(UIKit::MakeRect(0.0F, 16.0F, 320.0F, 432.0F))),
-      m_CloseButton(std::make_unique<UIKit::Button>(UIKit::MakeRect(0.0F, 448.0F, 320.0F, 32.0F), "Close"))
+      m_CloseButton(std::make_unique<UIKit::WebButton>(UIKit::MakeRect(0.0F, 448.0F, 320.0F, 32.0F), "Close"))
 {
     m_WebView->SetScalesPageToFit(true);
     m_WebView->SetDelegate(this);

@@ -27,10 +27,10 @@ public:
     void WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error) override;
 
     UIKit::WebView& GetWebView() { return *m_WebView; }
-    UIKit::Button& GetCloseButton() { return *m_CloseButton; }
+    UIKit::WebButton& GetCloseButton() { return *m_CloseButton; }
 
 private:
     std::unique_ptr<UIKit::WebView> m_WebView;
-    std::unique_ptr<UIKit::Button> m_CloseButton;
+    std::unique_ptr<UIKit::WebButton> m_CloseButton;
     int32_t m_FoundPause = -1;
 };

@@ -106,12 +106,12 @@ void WebView::LoadHTMLString(const std::string& html, const std::string& baseURL
         m_Page->LoadHTML(html, baseURL);
 }
 
-void Button::TouchesEnded(const TouchSet&, const TouchEvent&)
+void WebButton::TouchesEnded(const TouchSet&, const TouchEvent&)
 {
     SendAction();
 }
 
-void Button::SendAction()
+void WebButton::SendAction()
 {
     if (m_Action)
         m_Action();

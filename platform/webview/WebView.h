@@ -115,11 +115,12 @@ private:
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
-// A view that calls its action when a finger lifts inside it.
-class Button : public View
+// A view that calls its action when a finger lifts inside it (a plain one, apart from the
+// window layer's control buttons).
+class WebButton : public View
 {
 public:
-    Button(Rect frame, std::string title) : View(frame), m_Title(std::move(title)) {}
+    WebButton(Rect frame, std::string title) : View(frame), m_Title(std::move(title)) {}
     const std::string& GetTitle() const { return m_Title; }
     void SetAction(std::function<void()> action) { m_Action = std::move(action); }
     void TouchesEnded(const TouchSet& touches, const TouchEvent& event) override;

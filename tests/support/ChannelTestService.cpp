@@ -2,8 +2,25 @@
 
 #include "tests/support/AdsTestService.h"
 
-ChannelTestService::ChannelTestService(CloudTestService& cloud)
+#include "Basalt/source/util/JSON.h"
+
+ChannelTestService::ChannelTestService(CloudTestService& cloud) : m_Cloud(cloud)
 {
+    cloud.Server().RoutePrefix(kMediaPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const std::string name = request.path.substr(std::string(kMediaPrefix).size());
+        m_MediaRequests.push_back(name);
+        auto found = m_Media.find(name);
+        if (found == m_Media.end())
+        {
+            response.status = 404;
+            response.reason = "Not Found";
+            return;
+        }
+        response.headers.push_back({"Content-Type", found->second.first});
+        response.body.assign(found->second.second.begin(), found->second.second.end());
+    });
+    SetConfig({});
     cloud.Server().RoutePrefix(kPrefix, [this](const HttpTestRequest& request, HttpTestResponse& response) {
         Serve(kPrefix, m_Calls, request, response);
     });
@@ -46,4 +63,33 @@ std::vector<ChannelCall> ChannelTestService::TrackingCalls() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_TrackingCalls;
+}
+
+std::string ChannelTestService::FrontUrl() const { return m_Cloud.BaseAddress() + "/channelfront/1.2/cinemaPanel"; }
+
+void ChannelTestService::SetConfig(const std::map<std::string, std::string>& values)
+{
+    util::JSON config;
+    config = util::JSON::Members();
+    config["channel.front_url"] = FrontUrl();
+    for (const auto& [key, value] : values)
+        config[key] = value;
+    m_Cloud.SetConfig(config.toString(false));
+}
+
+void ChannelTestService::ServeMedia(const std::string& name, const std::string& contentType, const std::string& body)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Media[name] = {contentType, body};
+}
+
+std::string ChannelTestService::MediaUrl(const std::string& name) const
+{
+    return m_Cloud.BaseAddress() + kMediaPrefix + name;
+}
+
+std::vector<std::string> ChannelTestService::MediaRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MediaRequests;
 }

@@ -56,9 +56,14 @@ void ScriptedWebPage::Load(const std::string& url)
     // A newer load cancels the one under way.
     *m_Pending = false;
     m_Pending = std::make_shared<bool>(true);
-    auto found = m_Engine.sites.find(url);
-    const bool ok = found != m_Engine.sites.end() && found->second.loads;
-    const std::string title = ok ? found->second.title : std::string();
+    const ScriptedPageEngine::Site* site = nullptr;
+    if (auto found = m_Engine.sites.find(url); found != m_Engine.sites.end())
+        site = &found->second;
+    for (const auto& [prefix, candidate] : m_Engine.sitePrefixes)
+        if (!site && url.rfind(prefix, 0) == 0)
+            site = &candidate;
+    const bool ok = site != nullptr && site->loads;
+    const std::string title = ok ? site->title : std::string();
     UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(
         [this, pending = m_Pending, url, title, ok]
         {

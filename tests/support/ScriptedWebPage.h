@@ -23,6 +23,8 @@ public:
         bool loads = true;
     };
     std::map<std::string, Site> sites;
+    // Sites whose address begins with the key (pages with a query), after the exact ones.
+    std::map<std::string, Site> sitePrefixes;
     std::vector<ScriptedWebPage*> pages; // live pages, oldest first
 
     std::unique_ptr<UIKit::WebPage> MakePage(UIKit::WebView& view) override;

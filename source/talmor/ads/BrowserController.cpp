@@ -49,7 +49,7 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
     m_WebView->SetDelegate(this);
     for (int i = 0; i < 5; ++i)
     {
-        m_Buttons.push_back(std::make_unique<UIKit::Button>(UIKit::Rect{}, kButtonTitles[i]));
+        m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonTitles[i]));
         m_Toolbar->AddSubview(m_Buttons.back().get());
     }
     m_Buttons[kClose]->SetAction([this] { closeTapped(); });

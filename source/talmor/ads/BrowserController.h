@@ -14,7 +14,7 @@
 
 namespace UIKit
 {
-class Button;
+class WebButton;
 class View;
 } // namespace UIKit
 
@@ -54,7 +54,7 @@ public:
     const std::string& currentUrl() const { return m_CurrentUrl; }
     UIKit::View& view() { return *m_View; }
     UIKit::WebView& webView() { return *m_WebView; }
-    UIKit::Button& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
+    UIKit::WebButton& button(int index) const { return *m_Buttons[static_cast<size_t>(index)]; }
     UIKit::Rect spinnerFrame() const { return m_SpinnerFrame; }
     const std::shared_ptr<UIKit::AlertView>& errorView() const { return m_ErrorView; }
     const std::shared_ptr<UIKit::AlertView>& actionSheet() const { return m_ActionSheet; }
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<UIKit::View> m_View;
     std::unique_ptr<UIKit::View> m_Toolbar;
     std::unique_ptr<UIKit::WebView> m_WebView;
-    std::vector<std::unique_ptr<UIKit::Button>> m_Buttons;
+    std::vector<std::unique_ptr<UIKit::WebButton>> m_Buttons;
     UIKit::Rect m_SpinnerFrame;
     bool m_SpinnerAnimating = false;
     std::shared_ptr<UIKit::AlertView> m_ActionSheet;

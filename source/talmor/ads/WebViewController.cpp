@@ -283,7 +283,7 @@ void WebViewController::showCloseButton(bool animated)
 {
     if (!m_CloseButton)
     {
-        m_CloseButton = std::make_unique<UIKit::Button>(UIKit::Rect{}, std::string());
+        m_CloseButton = std::make_unique<UIKit::WebButton>(UIKit::Rect{}, std::string());
         m_CloseButton->SetAction([this] { onCloseClicked(); });
     }
     // A custom close draws nothing of its own but still takes taps.

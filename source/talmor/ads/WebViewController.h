@@ -16,7 +16,7 @@
 
 namespace UIKit
 {
-class Button;
+class WebButton;
 class View;
 } // namespace UIKit
 
@@ -129,7 +129,7 @@ public:
     int hideTimeoutSeconds() const { return m_HideTimeoutSeconds; }
     bool scrollable() const { return m_Scrollable; }
     float scale() const { return m_Scale; }
-    UIKit::Button* closeButton() const { return m_CloseButton.get(); }
+    UIKit::WebButton* closeButton() const { return m_CloseButton.get(); }
     UIKit::View& view() { return *m_View; }
     UIKit::WebView& webView() { return *m_WebView; }
     WebViewController* secondPart() const { return m_SecondPart.get(); }
@@ -170,7 +170,7 @@ private:
     Delegate m_Delegate;
     std::unique_ptr<UIKit::View> m_View;
     std::unique_ptr<UIKit::WebView> m_WebView;
-    std::unique_ptr<UIKit::Button> m_CloseButton;
+    std::unique_ptr<UIKit::WebButton> m_CloseButton;
     bool m_Loaded = false;
     bool m_FullScreen = true;
     bool m_VisibilityChangeExpected = false;

@@ -195,7 +195,7 @@ BTVideoPlayerDelegate::BTVideoPlayerDelegate(VideoPlayerImplBase* observer) : m_
     m_activityIndicator->SetCenter(UIKit::Point{area.size.width / 2.0F, area.size.height / 2.0F});
     m_underView->AddSubview(m_activityIndicator.get());
     const bool images = observer != nullptr && !observer->closeImage.empty();
-    m_closeButton = std::make_unique<UIKit::Button>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
+    m_closeButton = std::make_unique<UIKit::WebButton>(UIKit::Rect{{area.size.width - 74.0F, 10.0F}, {64.0F, 64.0F}},
                                                     images ? std::string() : std::string("x"));
     if (images)
         m_closeImages = {observer->closeImage, observer->closePressedImage};

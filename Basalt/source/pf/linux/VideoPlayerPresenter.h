@@ -64,7 +64,7 @@ public:
     ExtraButton(std::string buttonId, UIKit::Rect frame, std::string image);
     UIKit::View& view() override { return m_button; }
     const std::string& buttonId() const { return m_buttonId; }
-    UIKit::Button& button() { return m_button; }
+    UIKit::WebButton& button() { return m_button; }
     const std::string& image() const { return m_image; }
 
 private:
@@ -72,7 +72,7 @@ private:
     bool m_timerInitiated = false;
     std::string m_buttonId;
     std::string m_image;
-    UIKit::Button m_button;
+    UIKit::WebButton m_button;
 };
 
 class ExtraLayer : public OverlayElement
@@ -126,7 +126,7 @@ public:
 
     // State for tests and for whoever draws.
     BTVideoPlayerView& underView() { return *m_underView; }
-    UIKit::Button& closeButton() { return *m_closeButton; }
+    UIKit::WebButton& closeButton() { return *m_closeButton; }
     // The close button's images for the normal and the pressed state (names in the
     // application's resources); empty when it shows its title.
     const std::pair<std::string, std::string>& closeButtonImages() const { return m_closeImages; }
@@ -150,7 +150,7 @@ private:
     std::unique_ptr<MediaPlayer::MoviePlayerController> m_player;
     std::unique_ptr<BTVideoPlayerView> m_underView;
     std::unique_ptr<UIKit::ActivityIndicatorView> m_activityIndicator;
-    std::unique_ptr<UIKit::Button> m_closeButton;
+    std::unique_ptr<UIKit::WebButton> m_closeButton;
     std::unique_ptr<UIKit::View> m_tapView;
     std::pair<std::string, std::string> m_closeImages;
     uint64_t m_checkLoadingStatusTimeout = 0;

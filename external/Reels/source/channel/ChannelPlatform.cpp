@@ -42,6 +42,12 @@ PixelSize currentScreen()
 int getScreenWidthInPixels() { return currentScreen().width; }
 int getScreenHeightInPixels() { return currentScreen().height; }
 
+float getScreenScale()
+{
+    UIKit::Screen* screen = UIKit::Screen::Main();
+    return screen ? screen->GetScale() : 1.0f;
+}
+
 std::string getBundleIdentifier() { return bml::ads::platform::getBundleIdentifier(); }
 
 } // namespace channel

@@ -20,6 +20,8 @@ struct PixelSize
 PixelSize screenSizeInPixels(float widthPoints, float heightPoints, float scale, int interfaceOrientation);
 int getScreenWidthInPixels();
 int getScreenHeightInPixels();
+// The main screen's scale factor (1 without a screen).
+float getScreenScale();
 
 std::string getBundleIdentifier();
 

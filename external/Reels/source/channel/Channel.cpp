@@ -1,0 +1,111 @@
+#include "external/Reels/source/channel/Channel.h"
+
+#include "external/Reels/source/channel/ChannelCore.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelStateFile.h"
+
+#include "source/talmor/core/Cloud.h"
+
+namespace bml
+{
+
+class Channel::Impl : public channel::ChannelListener
+{
+public:
+    Impl(Identity* identity, const std::string& viewParameter)
+    {
+        core = lang::Ptr<channel::ChannelCore>(new channel::ChannelCore(this, identity, viewParameter));
+        links.push_back(lang::event::listen(Cloud::foregroundEvent, [this] {
+            if (core)
+                core->activate(true);
+        }));
+        links.push_back(lang::event::listen(Cloud::backgroundEvent, [this] {
+            if (core)
+                core->activate(false);
+        }));
+    }
+    ~Impl() override
+    {
+        links.clear();
+        core = nullptr;
+    }
+
+    void report(int32_t code)
+    {
+        if (loadResultCallback)
+            loadResultCallback(LoadResult{code});
+    }
+    void onChannelLoadFailed() override { report(3); }
+    void onChannelViewShown() override { report(0); }
+    void onChannelViewNotice() override {}
+    void onChannelViewClosed() override { report(4); }
+    void onChannelLoadCancelled() override { report(1); }
+    void onChannelRedirected() override { report(2); }
+    void onNewContentCount(int count) override
+    {
+        if (contentUpdatedHandler)
+            contentUpdatedHandler(count);
+    }
+    std::string loadState() override { return channel::loadChannelState(); }
+    void saveState(const std::string& text) override { channel::saveChannelState(text); }
+
+    lang::Ptr<channel::ChannelCore> core;
+    LoadResultCallback loadResultCallback;
+    ChannelContentUpdatedHandler contentUpdatedHandler;
+    std::vector<lang::Ptr<lang::event::Link>> links;
+};
+
+Channel::Channel(Identity* identity, const std::string& viewParameter)
+    : m_Impl(std::make_unique<Impl>(identity, viewParameter))
+{
+}
+
+Channel::~Channel() = default;
+
+channel::ChannelCore* Channel::getCore() const { return m_Impl->core.get(); }
+
+void Channel::setViewParameter(const std::string& viewParameter) { m_Impl->core->setViewParameter(viewParameter); }
+
+void Channel::setAudioActionHandler(const AudioActionCallback& callback)
+{
+    if (!callback)
+    {
+        m_Impl->core->setAudioActionCallback(nullptr);
+        return;
+    }
+    m_Impl->core->setAudioActionCallback(
+        [callback](int32_t action, const std::string& file, const std::string& name) {
+            callback(AudioAction{action}, file, name);
+        });
+}
+
+void Channel::addDeepLinkHandler(std::vector<DeepLinkHandler>& handlers) { m_Impl->core->registerDeepLinkHandler(handlers); }
+
+void Channel::openChannelView(const Params& params, const LoadResultCallback& callback)
+{
+    m_Impl->loadResultCallback = callback;
+    m_Impl->core->openChannelView(params.locale, params.width, params.height, params.referrer, params.entryPoint,
+                                  params.playerFlag, params.groupId, params.channelId, params.videoId);
+}
+
+bool Channel::closeChannelView() { return m_Impl->core->closeChannelView(); }
+bool Channel::isChannelViewOpen() { return m_Impl->core->isChannelViewOpen(); }
+
+bool Channel::checkNewContent(const ChannelContentUpdatedHandler& handler, const std::string& groupId)
+{
+    m_Impl->contentUpdatedHandler = handler;
+    return m_Impl->core->updateNewContent(groupId, 0);
+}
+
+int32_t Channel::getNewContentCount(const std::string& groupId) { return m_Impl->core->getNewContentCount(groupId); }
+
+void Channel::onBackKeyUp() { m_Impl->core->onBackKeyUp(); }
+
+void Channel::openVideo(const std::string& video, int32_t width, int32_t height, const std::string& locale,
+                        const std::string& referrer, const std::string& entryPoint, bool playerFlag,
+                        const std::string&, const std::string& backLabel)
+{
+    m_Impl->core->openVideo(video, width, height, locale, referrer, entryPoint, playerFlag, backLabel);
+}
+
+} // namespace bml

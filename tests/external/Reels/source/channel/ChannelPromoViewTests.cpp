@@ -1,0 +1,131 @@
+// The promotion overlay view: reports of taps in order, the element's timer from the
+// arrival of its image, pressed frames and the appear and dismiss animations.
+
+#include "external/Reels/source/channel/ChannelPromoUIView.h"
+
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/ScriptedLauncher.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Reports : public channel::ChannelPromoUIViewDelegate
+{
+public:
+    void promoViewDidClose() override { calls.push_back("close"); }
+    void promoViewDidShown(const std::string& name) override { calls.push_back("shown " + name); }
+    void promoViewClicked(const std::string& name) override { calls.push_back("clicked " + name); }
+    void sentPromoLogEvent(const std::string& name, const std::string& action) override
+    {
+        calls.push_back("log " + name + " " + action);
+    }
+    std::vector<std::string> calls;
+};
+
+channel::ChannelPromoViewParams Element(const std::string& name, float duration, const std::string& animation)
+{
+    channel::ChannelPromoViewParams params;
+    params.name = name;
+    params.durationInSeconds = duration;
+    params.imageUrl = "https://127.0.0.1:9/" + name + ".png"; // never arrives
+    params.actionUrl = "https://shop.example/" + name;
+    params.animationType = animation;
+    params.animationFromDirection = "left";
+    params.rect = {100.0f, 200.0f, 50.0f, 20.0f};
+    params.rectPressed = {105.0f, 202.0f, 40.0f, 16.0f};
+    return params;
+}
+
+class ChannelPromoUIViewTest : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        opener->schemes = {"https"};
+        previous = UIKit::InstallURLOpener(opener);
+        channel::ChannelPromoViewParams frame;
+        frame.rect = {0.0f, 0.0f, 320.0f, 480.0f};
+        view = std::make_unique<channel::ChannelPromoUIView>(&frame);
+        view->setDelegate(&reports);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        UIKit::InstallURLOpener(previous);
+        HeadlessAppTest::TearDown();
+    }
+    std::shared_ptr<ScriptedURLOpener> opener = std::make_shared<ScriptedURLOpener>();
+    std::shared_ptr<UIKit::URLOpener> previous;
+    Reports reports;
+    std::unique_ptr<channel::ChannelPromoUIView> view;
+};
+
+TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
+{
+    view->addPromoSubview(Element("badge", 0.0f, ""));
+    channel::ChannelPromoViewParams noImage = Element("none", 0.0f, "");
+    noImage.imageUrl.clear();
+    view->addPromoSubview(noImage);
+    EXPECT_EQ(nullptr, view->getElement("none"));
+    UIKit::View* badge = view->getElement("badge");
+    ASSERT_NE(nullptr, badge);
+    EXPECT_EQ(view->getPromoContentView(), badge->GetSuperview());
+    // Touched, the element takes its pressed frame; let go, its own.
+    view->controlTouchDown(badge);
+    EXPECT_FLOAT_EQ(40.0f, badge->GetFrame().size.width);
+    view->controlTouchUp(badge);
+    EXPECT_FLOAT_EQ(50.0f, badge->GetFrame().size.width);
+
+    view->controlClicked(badge);
+    EXPECT_EQ((std::vector<std::string>{"log badge https://shop.example/badge", "clicked badge", "close"}),
+              reports.calls);
+    EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
+    reports.calls.clear();
+    view->controlClicked(view->getBackgroundView());
+    EXPECT_EQ(std::vector<std::string>{"close"}, reports.calls);
+    // Touches on the empty content go to the background, which closes the overlay.
+    EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
+}
+
+TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
+{
+    view->addPromoSubview(Element("slide", 3.0f, "slide"));
+    view->addPromoSubview(Element("stay", 0.0f, "fade"));
+    EXPECT_FALSE(view->hasTimer("slide"));
+    view->promoImageDidLoaded("slide");
+    view->promoImageDidLoaded("stay");
+    EXPECT_EQ((std::vector<std::string>{"shown slide", "shown stay"}), reports.calls);
+    EXPECT_TRUE(view->hasTimer("slide"));
+    EXPECT_FALSE(view->hasTimer("stay"));
+    ASSERT_EQ(2u, view->getAnimations().size());
+    const channel::PromoAnimation& slide = view->getAnimations()[0];
+    EXPECT_FLOAT_EQ(-320.0f, slide.from.origin.x); // from the left of the content
+    EXPECT_FLOAT_EQ(100.0f, slide.to.origin.x);
+    EXPECT_FLOAT_EQ(0.5f, slide.duration);
+    EXPECT_TRUE(view->getAnimations()[1].fade);
+    EXPECT_FLOAT_EQ(1.0f, view->getAnimations()[1].duration);
+
+    m_Host->AdvanceTime(2.9);
+    Pump(2);
+    EXPECT_NE(nullptr, view->getElement("slide")->GetSuperview());
+    m_Host->AdvanceTime(0.2);
+    Pump(2);
+    // Timed out: slid back out and taken off; the overlay itself stays.
+    EXPECT_EQ(nullptr, view->getElement("slide")->GetSuperview());
+    EXPECT_FALSE(view->hasTimer("slide"));
+    EXPECT_FALSE(view->getAnimations().back().appearing);
+    EXPECT_EQ(2u, reports.calls.size());
+
+    // A tap cancels every timer first.
+    view->addPromoSubview(Element("late", 1.0f, "slide"));
+    view->promoImageDidLoaded("late");
+    view->controlClicked(view->getBackgroundView());
+    m_Host->AdvanceTime(2.0);
+    Pump(2);
+    EXPECT_NE(nullptr, view->getElement("late")->GetSuperview());
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+// The channel from the facade down against the stand-in: configuration, the scripted front
+// end, a video played to its end with cue points and tracking calls, the watch state across
+// a restart, new-item counts, deep links, single videos, sharing and promotions.
+
+#include "external/Reels/source/channel/Channel.h"
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelCore.h"
+#include "external/Reels/source/channel/ChannelDeepLinkHandler.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelPromoView.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+#include "external/Reels/source/channel/ChannelStateFile.h"
+
+#include "Basalt/source/lang/Log.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "platform/foundation/URLSettings.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "platform/video/ScriptedMedia.h"
+#include "source/talmor/ads/AdsPlatform.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Exception.h"
+#include "source/talmor/social/SocialSharingView.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/ChannelFrontPage.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/ChannelTestService.h"
+#include "tests/support/ScriptedLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+class Events : public lang::analytics::Listener
+{
+public:
+    Events() { lang::analytics::addListener(this); }
+    ~Events() override { lang::analytics::removeListener(this); }
+    void receive(const lang::analytics::Record& record) override
+    {
+        names.push_back(record.name);
+        records.push_back(record);
+    }
+    size_t Count(const std::string& name) const { return std::count(names.begin(), names.end(), name); }
+    std::vector<std::string> names;
+    std::vector<lang::analytics::Record> records;
+};
+
+std::string Png(int width, int height)
+{
+    Image image(width, height, RGBA32);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ConvertImageToPNGBuffer(image, bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ChannelStandInTest : public IdentityStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        UIKit::Application::Destroy();
+        app = UIKit::Application::Create(options, &delegate);
+        ASSERT_NE(app, nullptr);
+        host = app->GetHeadlessHost();
+        UIKit::ScreenPresenter::Default().Reset();
+        channelService = std::make_unique<ChannelTestService>(*service);
+        adsService = std::make_unique<AdsTestService>(*service);
+        front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+        opener = std::make_shared<ScriptedURLOpener>();
+        opener->schemes = {"http", "https"};
+        previousOpener = UIKit::InstallURLOpener(opener);
+        MediaPlayer::InstallMediaBackend(media);
+        Foundation::GetURLSettings().extraCAFile = CloudTestService::AuthorityFile();
+        channel::settings::setMakerDomainSuffix(".maker.example/");
+        bml::ads::platform::Sources sources;
+        sources.bundleIdentifier = [] { return std::string("com.example.game"); };
+        bml::ads::platform::setSources(sources);
+        channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+        channelService->SetAnswer("/track/1.0/video/start", 200, "{}");
+        channelService->SetAnswer("/track/1.0/video/end", 200, "{}");
+        channelService->SetAnswer("/track/1.0/video/progress", 200, "{}");
+        channelService->ServeMedia("badge.png", "image/png", Png(8, 4));
+        channelService->ServeMedia("main.png", "image/png", Png(16, 16));
+    }
+    void TearDown() override
+    {
+        channelObject.reset();
+        Run(20);
+        MediaPlayer::InstallMediaBackend(nullptr);
+        Foundation::GetURLSettings().extraCAFile.clear();
+        UIKit::InstallURLOpener(previousOpener);
+        bml::ads::platform::setSources({});
+        channel::settings::setMakerDomainSuffix("");
+        front.reset();
+        adsService.reset();
+        channelService.reset();
+        UIKit::ScreenPresenter::Default().Reset();
+        UIKit::Application::Destroy();
+        IdentityStandInTest::TearDown();
+    }
+
+    // Pumps the SDK and the run loop until done, for at most 10 s of real time.
+    bool Until(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            Step();
+        Step();
+        return done();
+    }
+    void Run(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+            Step();
+    }
+    void Step()
+    {
+        bml::Cloud::update();
+        app->GetMainRunLoop().RunOnce(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Moves the run loop's clock (the videos' timelines) on.
+    void Advance(double seconds)
+    {
+        for (double done = 0.0; done < seconds; done += 0.1)
+        {
+            host->AdvanceTime(0.1);
+            Step();
+        }
+    }
+
+    bml::Channel& Make()
+    {
+        channelObject = std::make_unique<bml::Channel>(identity.get(), "client-7");
+        return *channelObject;
+    }
+    channel::ChannelCore& Core() { return *channelObject->getCore(); }
+    // Opens the channel and answers the front end's ready call; the load results so far.
+    std::vector<int> OpenShown(const bml::Channel::Params& params = bml::Channel::Params())
+    {
+        channelObject->openChannelView(params, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+        EXPECT_TRUE(Until([this] { return front->Loaded(); }));
+        EXPECT_TRUE(front->Ready());
+        EXPECT_TRUE(Until([this] { return !results.empty(); }));
+        return results;
+    }
+    std::string PlayableUrl(const std::string& contentUrl)
+    {
+        const std::string url = contentUrl + "?" + Core().getConfig()->getDeviceQuery();
+        return url;
+    }
+    // Each tracking call runs on a thread of its own: sorted.
+    std::vector<std::string> TrackingPaths()
+    {
+        std::vector<std::string> paths;
+        for (const auto& call : channelService->TrackingCalls())
+            paths.push_back(call.path + "?" + call.query);
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    static std::string VideoJson(const std::string& id, const std::string& extra = "", int length = 2000)
+    {
+        return R"({"id":")" + id + R"(","title":"Title )" + id + R"(","marketingName":"Name )" + id +
+               R"(","contentUrl":"https://cdn.example/)" + id + R"(.mp4","length":)" + std::to_string(length) + R"(,"shareable":true,)" +
+               R"("thumbnailUrl":"https://cdn.example/)" + id + R"(.jpg","sharingUrl":"https://share.example/)" + id +
+               R"(","playbackStartUrl":"https://t.maker.example/track/1.0/video/start?v=)" + id +
+               R"(","playbackEndUrl":"https://t.maker.example/track/1.0/video/end?v=)" + id +
+               R"(","playbackProgressUrl":"https://t.maker.example/track/1.0/video/progress?v=)" + id + "\"" + extra +
+               "}";
+    }
+
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f,
+                               .screenScale = 2.0f};
+    RecordingDelegate delegate;
+    UIKit::Application* app = nullptr;
+    UIKit::HeadlessHost* host = nullptr;
+    std::unique_ptr<ChannelTestService> channelService;
+    std::unique_ptr<AdsTestService> adsService;
+    std::unique_ptr<ChannelFrontPage> front;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+    std::shared_ptr<MediaPlayer::ScriptedMedia> media = std::make_shared<MediaPlayer::ScriptedMedia>();
+    std::unique_ptr<bml::Channel> channelObject;
+    std::vector<int> results;
+};
+
+TEST_F(ChannelStandInTest, AVideoPlaysToItsEndAndTheWatchStateSurvivesARestart)
+{
+    Events events;
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\""));
+    EXPECT_TRUE(front->Sent("\"watchedVideos\":{}"));
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.v2.openDefaultView({\"groupId\":\"reelstv\"})"));
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.show()"));
+    // The token travels in the start-up object, never in the page's address.
+    EXPECT_EQ(std::string::npos, front->Page()->URL().find(identity->getAccessToken()));
+    EXPECT_EQ(1u, events.Count("Reel_page_visited"));
+
+    // The page opens a video with a mid-roll cue point; the first one is free of ads.
+    const std::string url = PlayableUrl("https://cdn.example/v1.mp4");
+    media->media[url] = {.duration = 2.0, .loadSeconds = 0.0};
+    ASSERT_TRUE(front->OpenVideoV2(VideoJson("v1", R"(,"cuePoints":[{"name":"m1","type":"midroll","milliseconds":1200}])")));
+    ASSERT_NE(nullptr, Core().getView()->getVideoPlayer());
+    EXPECT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 1; }));
+    Advance(2.5);
+    ASSERT_TRUE(Until([this] { return channelService->TrackingCalls().size() >= 6; }));
+    EXPECT_EQ((std::vector<std::string>{"video/end?v=v1", "video/progress?v=v1&event=END",
+                                        "video/progress?v=v1&event=Q25", "video/progress?v=v1&event=Q50",
+                                        "video/progress?v=v1&event=Q75", "video/start?v=v1"}),
+              TrackingPaths());
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)"));
+    EXPECT_EQ(1u, events.Count("Reel_video_first_time_completed"));
+    EXPECT_EQ(1u, events.Count("Reel_video_ad_skipped"));
+    EXPECT_EQ(channel::ChannelView::STATE_BROWSING, Core().getView()->getState()); // the list ended
+
+    // The ads module asks the ads service for the channel's placements.
+    ASSERT_TRUE(Until([this] {
+        for (const auto& call : adsService->Calls("ad"))
+            if (call.Field("ctx") == "ChannelInterstitial")
+                return true;
+        return false;
+    }));
+    // The second video tries its pre-roll ad; with none to show it plays at once.
+    media->media[PlayableUrl("https://cdn.example/v2.mp4")] = {.duration = 2.0, .loadSeconds = 0.0};
+    ASSERT_TRUE(front->OpenVideoV2(VideoJson("v2")));
+    EXPECT_EQ(channel::ChannelView::STATE_PLAYING, Core().getView()->getState());
+    Advance(2.5);
+    ASSERT_TRUE(Until([this] {
+        const auto paths = TrackingPaths();
+        return std::find(paths.begin(), paths.end(), "video/progress?v=v2&event=END") != paths.end();
+    }));
+
+    // The user closes the channel; a new process starts from the stored watch state.
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return results.size() == 2; }));
+    EXPECT_EQ(4, results.back());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
+    channelObject.reset();
+    EXPECT_NE(std::string::npos, channel::loadChannelState().find("v1"));
+    results.clear();
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_TRUE(front->Sent("\"watchedVideos\":{\"v1\":1")) << testing::PrintToString(front->Scripts());
+}
+
+TEST_F(ChannelStandInTest, DisabledRedirectedAndUnreachable)
+{
+    channelService->SetConfig({{"channel.enabled", "0"}});
+    Make();
+    channelObject->openChannelView({}, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    EXPECT_EQ(std::vector<int>{3}, results);
+
+    // Switched off with a redirect: the site opens instead (the configuration is fetched once).
+    channelObject.reset();
+    results.clear();
+    channelService->SetConfig({{"channel.enabled", "0"}, {"channel.redirect_enabled", "1"},
+                               {"channel.redirect_url", "https://site.example/reels"}});
+    Make();
+    int counted = -1;
+    channelObject->checkNewContent([&counted](int count) { counted = count; }, "reelstv");
+    channelObject->openChannelView({}, [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return !results.empty(); }));
+    EXPECT_EQ(std::vector<int>{2}, results);
+    EXPECT_EQ(0, counted);
+    EXPECT_EQ(std::vector<std::string>{"https://site.example/reels"}, opener->opened);
+
+    // A single video of the default group redirects to its page on the site.
+    bml::Channel::Params single;
+    single.channelId = "c1";
+    single.videoId = "v9";
+    channelObject->openChannelView(single,
+                                   [this](const bml::Channel::LoadResult& r) { results.push_back(r.code); });
+    ASSERT_TRUE(Until([this] { return results.size() == 2; }));
+    EXPECT_EQ("https://site.example/reels/channels/c1/v9", opener->opened.back());
+}
+
+TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
+{
+    Make();
+    int counted = -1;
+    const auto handler = [&counted](int count) { counted = count; };
+    // Never opened: no record, no request.
+    EXPECT_FALSE(channelObject->checkNewContent(handler, "reelstv"));
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    EXPECT_TRUE(channelObject->isChannelViewOpen());
+    // While the channel is open the page reloads instead.
+    EXPECT_FALSE(channelObject->checkNewContent(handler, "reelstv"));
+    EXPECT_TRUE(front->Sent("Talmor.Front.Channel.API.reloadData()"));
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Until([this] { return !channelObject->isChannelViewOpen(); }));
+    // Checked just now: not again within 12 hours, unless asked at once.
+    EXPECT_FALSE(channelObject->checkNewContent(handler, "reelstv"));
+    channelService->SetAnswer("/channel/1.2/content/videos/new", 200, R"({"newItems":4})");
+    ASSERT_TRUE(Core().updateNewContent("reelstv", 1));
+    ASSERT_TRUE(Until([&counted] { return counted == 4; }));
+    EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
+    EXPECT_EQ(0, channelObject->getNewContentCount(""));
+
+    // Counts of another group are asked and kept for that group.
+    Core().getModel()->setNewVideosCount("kids", 1, false);
+    channelService->SetAnswer("/channel/1.2/kids/videos/new", 200, R"({"newItems":7})");
+    ASSERT_TRUE(Core().updateNewContent("kids", 1));
+    ASSERT_TRUE(Until([&counted] { return counted == 7; }));
+    EXPECT_EQ(7, channelObject->getNewContentCount("kids"));
+    EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
+
+    // Failures report nothing twice, then the stored count.
+    channelService->SetAnswer("/channel/1.2/kids/videos/new", 200, R"({"items":9})");
+    counted = -1;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        bool started = false; // once the last request ended, the next one starts
+        ASSERT_TRUE(Until([this, &started] { return started = started || Core().updateNewContent("kids", 1); }));
+        if (attempt < 2)
+        {
+            Run(100);
+            EXPECT_EQ(-1, counted);
+        }
+    }
+    EXPECT_TRUE(Until([&counted] { return counted == 7; }));
+}
+
+TEST_F(ChannelStandInTest, DeepLinksAndSingleVideos)
+{
+    Make();
+    std::vector<bml::Channel::DeepLinkHandler> handlers;
+    channelObject->addDeepLinkHandler(handlers);
+    ASSERT_EQ(1u, handlers.size());
+    EXPECT_FALSE(handlers[0]("", "Reels/reelstv/c1/v1"));
+
+    // An advertisement's link plays that video of that group, outside the front end.
+    channelService->SetAnswer("/channel/1.2/content/videos/v5", 200, VideoJson("v5"));
+    Events events;
+    ASSERT_TRUE(handlers[0]("", "OpenReels/reelstv/c1/v5"));
+    ASSERT_TRUE(Until([this] { return Core().isChannelViewOpen() && Core().getView()->getVideoPlayer(); }));
+    EXPECT_EQ("v5", Core().getView()->getVideo().id);
+    EXPECT_EQ(1u, events.Count("Reel_playing_video_from_deep_linking"));
+    EXPECT_EQ(channel::ChannelCore::STATE_NONE, Core().getState());
+
+    // A video link whose video is not cached waits for its request; a failed request lets
+    // the next link through.
+    channelService->SetAnswer("/channel/1.2/content/videos/v6", 404, "{}");
+    channelObject->openVideo("https://reels.example/reelstv/video/v6/group/reelstv", 0, 0);
+    ASSERT_TRUE(Until([this] { return channelService->Calls().back().path == "content/videos/v6"; }));
+    ASSERT_TRUE(Until([this] { return !Core().getDeepLinkHandler()->hasPendingDeepLink(); }));
+    channelService->SetAnswer("/channel/1.2/content/videos/v7", 200, VideoJson("v7"));
+    channelObject->openVideo("https://reels.example/reelstv/video/v7/group/reelstv", 0, 0);
+    ASSERT_TRUE(Until([this] { return Core().getView()->getVideo().id == "v7"; }));
+
+    // Coming back to the foreground refreshes a stale content list of the group the core
+    // shows, and keeps it for that group.
+    channelService->SetAnswer("/channel/1.2/kids/videos", 200, R"({"content":[{"id":"k1","contentUrl":"https://cdn.example/k1.mp4"}]})");
+    ASSERT_TRUE(handlers[0]("", "OpenReels/kids"));
+    ASSERT_TRUE(Until([this] { return Core().getGroupId() == "kids"; }));
+    bml::Cloud::onForeground();
+    ASSERT_TRUE(Until([this] { return !Core().getModel()->findVideo("kids", "k1").isNull(); }));
+    EXPECT_TRUE(Core().getModel()->findVideo("reelstv", "k1").isNull());
+
+    // Handlers of a channel that is gone take nothing.
+    channelObject.reset();
+    EXPECT_FALSE(handlers[0]("", "OpenReels"));
+}
+
+TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
+{
+    Make();
+    Events events;
+    channel::VideoInfo video;
+    video.id = "q1";
+    video.title = "Q";
+    video.playbackProgressUrl = "https://t.maker.example/track/1.0/video/progress?v=q1";
+    struct Case
+    {
+        float position;
+        float duration;
+        const char* share;
+        bool end;
+    };
+    // 57 of 60 is 95 % in single precision; a video without a duration counts as unwatched.
+    const Case cases[] = {{57.0f, 60.0f, "0.95", true}, {56.0f, 60.0f, "0.933333", false},
+                          {70.0f, 60.0f, "1", true},    {10.0f, 0.0f, "0", false}};
+    for (const Case& c : cases)
+    {
+        const size_t before = channelService->TrackingCalls().size();
+        Core().onVideoEnded(video, false, c.position, c.duration, false);
+        ASSERT_FALSE(events.records.empty());
+        EXPECT_EQ(c.share, events.records.back().parameters.at("watched_length_%")) << c.position;
+        Run(150);
+        EXPECT_EQ(c.end ? before + 1 : before, channelService->TrackingCalls().size()) << c.position;
+    }
+    // An aborted end logs and tracks nothing.
+    const size_t logged = events.records.size();
+    Core().onVideoEnded(video, true, 60.0f, 60.0f, true);
+    EXPECT_EQ(logged, events.records.size());
+}
+
+TEST_F(ChannelStandInTest, SharingAndPromotions)
+{
+    channelService->SetConfig({{"channel.promo.ios_enabled", "1"}});
+    Make();
+    EXPECT_EQ(std::vector<int>{0}, OpenShown());
+    Events events;
+
+    // The page shares a video: the dialog opens once; closing it resumes and logs the cancel.
+    ASSERT_TRUE(front->Share(VideoJson("s1")));
+    ASSERT_NE(nullptr, Core().getSharingView());
+    bml::SocialSharingView* dialog = Core().getSharingView();
+    ASSERT_TRUE(front->Share(VideoJson("s2")));
+    EXPECT_EQ(dialog, Core().getSharingView());
+    EXPECT_EQ(1u, events.Count("Reel_sharing_view_opened"));
+    Core().onSharingFinished({});
+    EXPECT_EQ(nullptr, Core().getSharingView());
+    EXPECT_EQ(1u, events.Count("Reel_sharing_view_cancelled"));
+    bml::Social::SharingResponse posted;
+    posted.service = bml::Social::Twitter;
+    posted.result = bml::Social::Response::Success;
+    ASSERT_TRUE(front->Share(VideoJson("s3")));
+    Core().onSharingFinished({posted});
+    EXPECT_EQ(1u, events.Count("Reel_sharing_started"));
+    EXPECT_EQ(1u, events.Count("Reel_sharing_complete"));
+
+    // A video with a promotion: the overlay comes with the main view, the element appears
+    // once its image arrived, and a tap on it opens its address and closes the overlay.
+    const std::string element =
+        R"({"name":"badge","type":"promotion","milliseconds":500,"metadata":{"name":"badge","type":"button",)"
+        R"("position":{"x":"right","y":"bottom"},"scaleFactor":{"normal":{"width":0.25,"height":0.1}},)"
+        R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("badge.png") +
+        R"("}],"actions":[{"id":"redirect","url":"https://shop.example/badge"}],"durationMillis":-1,)"
+        R"("timerShowPermanentElementMillis":1000}})";
+    const std::string main = R"({"name":"mainView","type":"promotion","milliseconds":100,"metadata":{"name":"mainView",)"
+                             R"("images":[{"id":"medium-res","url":")" + channelService->MediaUrl("main.png") + R"("}]}})";
+    const std::string url = PlayableUrl("https://cdn.example/p1.mp4");
+    media->media[url] = {.duration = 30.0, .loadSeconds = 0.0};
+    ASSERT_TRUE(front->OpenVideoV2(VideoJson("p1", ",\"cuePoints\":[" + main + "," + element + "]", 30000)));
+    Advance(0.6);
+    ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
+    channel::ChannelPromoUIView* overlay = Core().getPromoView()->getImpl()->getController()->getPromoView();
+    ASSERT_NE(nullptr, overlay);
+    ASSERT_TRUE(Until([this] { return Core().getPromoStatus().count("badge") == 1; }));
+    EXPECT_EQ(channel::PROMO_SHOWN, Core().getPromoStatus().at("badge"));
+    UIKit::View* badge = overlay->getElement("badge");
+    ASSERT_NE(nullptr, badge);
+    EXPECT_EQ(8, overlay->getImage("badge")->getPixelWidth()); // decoded from the stand-in's PNG
+    // 640 x 960 pixels at scale 2: a quarter of the width, at the bottom right.
+    EXPECT_FLOAT_EQ(80.0f, badge->GetFrame().size.width);
+    EXPECT_FLOAT_EQ(0.98f * 640.0f / 2.0f - 80.0f, badge->GetFrame().origin.x);
+
+    // Closed by a tap beside the element while the video plays: shown again a second later.
+    overlay->controlClicked(overlay->getBackgroundView());
+    Run(50);
+    EXPECT_EQ(nullptr, Core().getPromoView());
+    ASSERT_TRUE(Until([this] { return Core().getPromoView() != nullptr; }));
+    overlay = Core().getPromoView()->getImpl()->getController()->getPromoView();
+    ASSERT_TRUE(Until([&overlay] { return overlay->getElement("badge") != nullptr; }));
+    overlay->controlClicked(overlay->getElement("badge"));
+    EXPECT_EQ(std::vector<std::string>{"https://shop.example/badge"}, opener->opened);
+    EXPECT_EQ(channel::PROMO_CLICKED, Core().getPromoStatus().at("badge"));
+    EXPECT_EQ(1u, events.Count("Reel_playing_video_promo"));
+    Run(1500);
+    EXPECT_EQ(nullptr, Core().getPromoView()); // a clicked element stays away
+}
+
+} // namespace

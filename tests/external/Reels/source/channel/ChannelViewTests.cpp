@@ -1,0 +1,464 @@
+// The channel view without a network: page calls dispatched by their exact names, the
+// start-up of the front end, load failures of one load only, the ad decision of each video,
+// quartile cue points, player events and mid-roll ads.
+
+#include "external/Reels/source/channel/ChannelAnalyticsLogger.h"
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelView.h"
+
+#include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Log.h"
+#include "Basalt/source/util/JSON.h"
+#include "source/talmor/core/Configuration.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/support/ScriptedLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using channel::ChannelView;
+using channel::VideoInfo;
+
+class MapConfiguration : public bml::Configuration
+{
+public:
+    MapConfiguration() : bml::Configuration(nullptr) {}
+    std::string fetch(const std::string& key) override
+    {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> values;
+};
+
+// Records what the view tells the page.
+class RecordingWebView : public channel::ChannelWebView
+{
+public:
+    RecordingWebView(channel::ChannelWebViewListener* listener, std::vector<std::string>& out)
+        : ChannelWebView(0, 0, 640, 960, listener), sent(out)
+    {
+    }
+    void loadUrl(const std::string& url) override { sent.push_back("load " + url); }
+    void showWebView() override { sent.push_back("showWebView"); }
+    void hideWebView() override { sent.push_back("hideWebView"); }
+    void onInitialized(const channel::ChannelConfig& config, const channel::ChannelModel& model,
+                       const std::string& lastOpened, const std::string& token, const std::string& clientId,
+                       const std::string& groupId) override
+    {
+        sent.push_back(initializedScript(config, model, lastOpened, token, clientId, groupId));
+    }
+    void onVideoWatched(const std::string& id, unsigned value) override { sent.push_back(videoWatchedScript(id, value)); }
+    void onVideoPlayerError(unsigned code) override { sent.push_back(videoPlayerErrorScript(code)); }
+    void openChannel(const std::string& channelId, const std::string& groupId) override
+    {
+        sent.push_back(openChannelScript(channelId, groupId));
+    }
+    void openDefaultView(const std::string& groupId) override { sent.push_back(openDefaultViewScript(groupId)); }
+    void show() override { sent.push_back("show"); }
+    void dim() override { sent.push_back("dim"); }
+    void showBackButton() override { sent.push_back("showBackButton"); }
+    std::vector<std::string>& sent;
+};
+
+class FakeAds : public channel::ChannelAdsManager
+{
+public:
+    FakeAds(channel::ChannelAdsManagerListener* listener, std::vector<std::string>& out)
+        : ChannelAdsManager(nullptr, listener), log(out)
+    {
+    }
+    void createAd(const std::string& placement) override { log.push_back("create " + placement); }
+    int showAd(const std::string& placement) override
+    {
+        log.push_back("show " + placement);
+        return available ? 1 : 0;
+    }
+    void setTargetingParams(const std::string& placement, const Parameters& parameters) override
+    {
+        log.push_back("target " + placement + " " + parameters.at("group") + "/" + parameters.at("channel"));
+    }
+    void setPlacementParams(const std::string& placement, const Parameters& parameters) override
+    {
+        log.push_back("params " + placement + " " + parameters.at("videoId"));
+    }
+    void refreshAd(const std::string& placement) override { log.push_back("refresh " + placement); }
+    bool available = false;
+    std::vector<std::string>& log;
+};
+
+class TestView : public ChannelView
+{
+public:
+    using ChannelView::ChannelView;
+    channel::ChannelWebView* createWebView(int, int, int, int) override { return new RecordingWebView(this, page); }
+    channel::ChannelAdsManager* createAdsManager(bml::Identity*) override
+    {
+        ads = new FakeAds(this, adsLog);
+        return ads;
+    }
+    std::vector<std::string> page;
+    std::vector<std::string> adsLog;
+    FakeAds* ads = nullptr;
+};
+
+class Owner : public channel::ChannelViewListener
+{
+public:
+    void onChannelViewLoaded(bool success) override { events.push_back(success ? "loaded" : "failed"); }
+    void onChannelViewNotice() override { events.push_back("notice"); }
+    void onChannelViewCloseRequested() override { events.push_back("close"); }
+    void onViewData(const util::JSON& data) override { events.push_back("data " + data.toString(false)); }
+    void onTargetChannelChanged(const std::string& channel) override { events.push_back("channel " + channel); }
+    void onLoadingRestarted(const VideoInfo& video) override { events.push_back("restart " + video.id); }
+    void onVideoStarted(const VideoInfo& video) override { events.push_back("started " + video.id); }
+    void onVideoEnded(const VideoInfo& video, bool aborted, float position, float, bool) override
+    {
+        events.push_back("ended " + video.id + (aborted ? " aborted " : " ") + std::to_string(static_cast<int>(position)));
+    }
+    void onVideoQuartile(const VideoInfo&, const std::string& quartile) override { events.push_back(quartile); }
+    void onAllVideosViewed() override { events.push_back("allVideos"); }
+    void onAllEpisodesViewed() override { events.push_back("allEpisodes"); }
+    void onLogEvent(const std::string& name, const std::map<std::string, std::string>&) override
+    {
+        events.push_back("log " + name);
+    }
+    void onShareRequested(const VideoInfo& video) override { events.push_back("share " + video.id); }
+    void onPromotion(const channel::CuePointInfo& cue, const std::map<std::string, channel::PromoViewParams>&,
+                     const VideoInfo&, const std::string&, const std::string&) override
+    {
+        events.push_back("promotion " + cue.name);
+    }
+    std::vector<std::string> events;
+};
+
+class AdSkips : public lang::analytics::Listener
+{
+public:
+    AdSkips() { lang::analytics::addListener(this); }
+    ~AdSkips() override { lang::analytics::removeListener(this); }
+    void receive(const lang::analytics::Record& record) override
+    {
+        if (record.name == "Reel_video_ad_skipped")
+            reasons.push_back(record.parameters.at("reason"));
+    }
+    std::vector<std::string> reasons;
+};
+
+class ChannelViewTest : public HeadlessAppTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        opener = std::make_shared<ScriptedURLOpener>();
+        opener->schemes = {"http", "https", "javascript"};
+        previousOpener = UIKit::InstallURLOpener(opener);
+        config = std::make_unique<channel::ChannelConfig>(&configuration);
+        channel::ChannelConfig::Params params;
+        params.width = 640;
+        params.height = 960;
+        params.loadTimeout = 60;
+        params.imageFolder = "reelsdata/images";
+        config->setParams(params);
+        model = new channel::ChannelModel("");
+        logger = new channel::ChannelAnalyticsLogger();
+        view = new TestView(&owner, [this](int32_t action, const std::string& file, const std::string& name) {
+            sounds.push_back(std::to_string(action) + " " + file + " " + name);
+        }, nullptr, config.get(), model.get(), nullptr, logger.get(), nullptr, false, "client-7", "", "g1");
+    }
+    void TearDown() override
+    {
+        view = nullptr;
+        lang::event::process(100.0f); // events posted for the view, now harmless
+        UIKit::InstallURLOpener(previousOpener);
+        HeadlessAppTest::TearDown();
+    }
+    // Loaded and browsing, as after the page's ready call.
+    void Browse(const std::string& channelId = "", bool fromLink = false)
+    {
+        view->loadChannelView("1400000000", channelId, "g1", fromLink);
+        view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+        ASSERT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    }
+    static VideoInfo Video(const std::string& id, int length = 0)
+    {
+        VideoInfo video;
+        video.id = id;
+        video.contentUrl = "https://cdn.example/" + id + ".mp4";
+        video.title = "Title " + id;
+        video.category = "cat";
+        video.length = length;
+        return video;
+    }
+    pf::VideoPlayerImplBase& Player() { return view->getVideoPlayer()->getPlatformPlayer().getImpl(); }
+    void Watch(const std::string& id)
+    {
+        bool first = false;
+        model->markVideoWatched("g1", id, first);
+    }
+
+    MapConfiguration configuration;
+    std::unique_ptr<channel::ChannelConfig> config;
+    lang::Ptr<channel::ChannelModel> model;
+    lang::Ptr<channel::ChannelAnalyticsLogger> logger;
+    Owner owner;
+    std::vector<std::string> sounds;
+    lang::Ptr<TestView> view;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+};
+
+TEST_F(ChannelViewTest, SoundsAreLoadedAndUnloadedThroughTheAudioCallback)
+{
+    EXPECT_EQ((std::vector<std::string>{"0 reelsdata/audio/channel_toggle_button.mp3 channel_toggle_button",
+                                        "0 reelsdata/audio/channel_swipe.mp3 channel_swipe",
+                                        "0 reelsdata/audio/reels_transition.mp3 reels_transition"}),
+              sounds);
+    sounds.clear();
+    view = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"2  channel_toggle_button", "2  channel_swipe", "2  reels_transition"}), sounds);
+}
+
+TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
+{
+    configuration.values["channel.base_url"] = "base";
+    Watch("w1");
+    Browse("c9", true);
+    const std::vector<std::string>& page = view->page;
+    ASSERT_EQ(5u, page.size());
+    EXPECT_EQ("showWebView", page[0]);
+    EXPECT_EQ("Talmor.Front.Channel.API.v2.onInitialized({\"accessToken\":\"\",\"clientId\":\"client-7\","
+              "\"groupId\":\"g1\",\"lastOpenedTimestamp\":\"1400000000\",\"platformVersion\":\"3.1\","
+              "\"url\":\"base\",\"watchedVideos\":{\"w1\":1}})",
+              page[1]);
+    EXPECT_EQ("Talmor.Front.Channel.API.openChannel({\"channelId\":\"c9\",\"groupId\":\"g1\"})", page[2]);
+    EXPECT_EQ("showBackButton", page[3]);
+    EXPECT_EQ("show", page[4]);
+    EXPECT_EQ(std::vector<std::string>{"loaded"}, owner.events);
+    EXPECT_EQ("1  reels_transition", sounds.back());
+    EXPECT_EQ((std::vector<std::string>{"create ChannelInterstitial", "create ChannelMidroll",
+                                        "target ChannelInterstitial g1/featured", "target ChannelMidroll g1/featured",
+                                        "refresh ChannelInterstitial"}),
+              view->adsLog);
+
+    // A second ready does nothing; a new load starts from the default view.
+    view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+    EXPECT_EQ(1u, owner.events.size());
+    view->loadChannelView("", "", "g1", false);
+    view->page.clear();
+    view->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+    EXPECT_EQ("Talmor.Front.Channel.API.v2.openDefaultView({\"groupId\":\"g1\"})", view->page[2]);
+    EXPECT_EQ(5u, view->adsLog.size()); // the ads manager is made once
+}
+
+TEST_F(ChannelViewTest, PageCallsAreTakenByTheirExactNames)
+{
+    Browse();
+    owner.events.clear();
+    struct Case
+    {
+        const char* call;
+        const char* event; // "" for none
+    };
+    const Case cases[] = {
+        // A name inside the arguments decides nothing.
+        {R"js(Talmor.Platform.Channel.logEvent({"name":"e1","params":{"p":"Talmor.Platform.Channel.close()"}}))js", "log e1"},
+        {R"(Talmor.Platform.Channel.setViewData({"lastOpenedTimestamp":"5"}))", R"(data {"lastOpenedTimestamp":"5"})"},
+        {"Talmor.Platform.Channel.setViewData({broken)", ""},
+        {"Talmor.Platform.Channel.allVideosWatched()", "allVideos"},
+        {"Talmor.Platform.Channel.allEpisodesWatched()", "allEpisodes"},
+        {R"(Talmor.Platform.Channel.v2.setCurrentChannel("channels/news"))", "channel news"},
+        {R"(Talmor.Platform.Channel.v2.setCurrentChannel("a/channels"))", "channel channels"},
+        {R"(Talmor.Platform.Channel.v2.share({"id":"s1"}))", "share s1"},
+        {R"(Talmor.Platform.Channel.v2.share({broken))", "share "},
+        {"Talmor.Platform.Channel.v2.logDebug(\"x\")", ""},
+        // Not a page call: the prefix elsewhere, an unknown name, a longer name.
+        {"alert(1);Talmor.Platform.Channel.allVideosWatched()", ""},
+        {"Talmor.Platform.Channel.allVideosWatchedTwice()", ""},
+        {"Talmor.Platform.Channel.ready", ""},
+    };
+    for (const Case& c : cases)
+    {
+        owner.events.clear();
+        view->onJavaScriptCall(c.call);
+        const std::vector<std::string> expected = *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{};
+        EXPECT_EQ(expected, owner.events) << c.call;
+    }
+    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    // Only "news" changed the targeting; "channels" is a list, not a channel.
+    EXPECT_EQ("target ChannelMidroll g1/news", view->adsLog[view->adsLog.size() - 2]);
+
+    view->onJavaScriptCall(R"(Talmor.Platform.Channel.playSound("channel_swipe"))");
+    view->onJavaScriptCall(R"(Talmor.Platform.Channel.playSound(""))");
+    EXPECT_EQ("1  channel_swipe", sounds.back());
+
+    view->onJavaScriptCall(R"js(Talmor.Platform.Channel.v2.launchURL("javascript:alert(1)"))js");
+    view->onJavaScriptCall(R"(Talmor.Platform.Channel.v2.launchURL("https://site.example/a"))");
+    EXPECT_EQ(std::vector<std::string>{"https://site.example/a"}, opener->opened);
+
+    owner.events.clear();
+    view->onJavaScriptCall("Talmor.Platform.Channel.showCredits()");
+    EXPECT_EQ(ChannelView::STATE_CREDITS, view->getState());
+    EXPECT_EQ("hideWebView", view->page.back());
+    EXPECT_EQ(std::vector<std::string>{"notice"}, owner.events);
+
+    view->onJavaScriptCall("Talmor.Platform.Channel.close()");
+    lang::event::process(0.05f);
+    EXPECT_EQ(ChannelView::STATE_CREDITS, view->getState());
+    lang::event::process(0.06f);
+    EXPECT_EQ(ChannelView::STATE_CLOSED, view->getState());
+    EXPECT_EQ("close", owner.events.back());
+}
+
+TEST_F(ChannelViewTest, LoadFailuresCountOnlyForTheirOwnLoad)
+{
+    // The first load's timeout comes due after a second load started: it is not the second's.
+    channel::ChannelConfig::Params params = config->getParams();
+    params.loadTimeout = 0;
+    config->setParams(params);
+    view->loadChannelView("", "", "g1", false);
+    params.loadTimeout = 60;
+    config->setParams(params);
+    view->loadChannelView("", "", "g1", false);
+    lang::event::process(0.0f);
+    // Without a requests object the second load's own failure is posted at once.
+    EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
+    EXPECT_EQ(std::vector<std::string>{"failed"}, owner.events);
+    lang::event::process(61.0f);
+    EXPECT_EQ(1u, owner.events.size());
+
+    // A page that fails to load fails a loading view, and nothing later.
+    view->loadChannelView("", "", "g1", false);
+    view->onPageLoaded(true, "Front");
+    EXPECT_EQ(ChannelView::STATE_LOADING, view->getState());
+    view->onPageLoaded(false, "");
+    EXPECT_EQ(ChannelView::STATE_FAILED, view->getState());
+    EXPECT_EQ(2u, owner.events.size());
+    EXPECT_EQ(1, view->getNavigationPolicy("https://x.example/"));
+}
+
+TEST_F(ChannelViewTest, EachVideoDecidesOnItsPrerollAd)
+{
+    configuration.values["channel.videoAdsRatio"] = "3";
+    model->setVideoAdsRatio(3);
+    Browse();
+    AdSkips skips;
+    EXPECT_EQ(0, view->getNavigationPolicy("https://x.example/"));
+    view->ads->available = true;
+
+    // No video watched yet: the first use is free.
+    view->openVideo(Video("v1"));
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_EQ(std::vector<std::string>{"FirstTimeUse"}, skips.reasons);
+    Player().videoFinished(0, 10.0f, 10.0f);
+
+    // One watched: even a no-ads video gets the first ad, which only marks the first ad shown.
+    VideoInfo second = Video("v2");
+    second.noAds = true;
+    view->openVideo(second);
+    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    EXPECT_EQ("params ChannelInterstitial v2", view->adsLog.back());
+    EXPECT_EQ(2, model->getVideosUntilAd());
+    view->onAdClosed("ChannelMidroll");
+    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    view->onAdClosed("ChannelInterstitial");
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_EQ("https://cdn.example/v2.mp4?on=", Player().playList.at(0).url.substr(0, 30));
+
+    // Countdown 2 and 1: no ad, counting down.
+    view->openVideo(Video("v3"));
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_EQ(1, model->getVideosUntilAd());
+    view->openVideo(Video("v4"));
+    EXPECT_EQ(0, model->getVideosUntilAd());
+
+    // Countdown 0: a no-ads video plays and says why; another gets the ad, which restarts the count.
+    view->openVideo(second);
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_EQ("VideoNoAds", skips.reasons.back());
+    view->ads->available = false;
+    view->openVideo(Video("v5"));
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState()); // no ad to show: it plays at once
+    EXPECT_EQ(0, model->getVideosUntilAd());
+    EXPECT_EQ("refresh ChannelInterstitial", view->adsLog.back());
+    view->ads->available = true;
+    view->openVideo(Video("v6"));
+    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    EXPECT_EQ(2, model->getVideosUntilAd());
+
+    // Without an id or an address nothing is opened.
+    view->openVideo(VideoInfo());
+    EXPECT_EQ("v6", view->getVideo().id);
+}
+
+TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
+{
+    configuration.values["channel.videoAgeRating"] = "1";
+    Browse();
+    VideoInfo video = Video("v1", 120000);
+    video.shareable = true;
+    video.ageRating = "FI_12";
+    video.cuePoints.push_back({"break", "midroll", 40.0f});
+    video.cuePoints.push_back({"mainView", "promotion", 1.0f});
+    video.cuePoints.push_back({"badge", "promotion", 2.0f});
+    view->openVideo(video);
+    ASSERT_NE(nullptr, view->getVideoPlayer());
+    auto& player = Player();
+    ASSERT_EQ(6u, player.cuePoints.size());
+    EXPECT_EQ("Q25", player.cuePoints[3].name);
+    EXPECT_FLOAT_EQ(30.0f, player.cuePoints[3].time);
+    EXPECT_FLOAT_EQ(90.0f, player.cuePoints[5].time);
+    EXPECT_EQ(3u, view->getVideo().cuePoints.size()); // the video keeps its own list
+    ASSERT_EQ(1u, player.extraButtons.size());
+    EXPECT_EQ("reelsdata/images/share_vid_player.png", player.extraButtons[0].image);
+    ASSERT_EQ(1u, player.extraLayers.size());
+    EXPECT_EQ("reelsdata/images/age_rate_12.png", player.extraLayers[0].image);
+    EXPECT_EQ("restart v1", owner.events.back());
+
+    player.videoStarted();
+    player.videoStarted(); // once per opening
+    player.updatePosition(1.5f);
+    player.updatePosition(2.5f);
+    player.updatePosition(31.0f);
+    EXPECT_EQ((std::vector<std::string>{"loaded", "restart v1", "started v1", "promotion badge", "Q25"}), owner.events);
+    EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
+
+    // A mid-roll ad at its cue point closes the player; its close resumes the video there.
+    view->ads->available = true;
+    player.updatePosition(41.0f);
+    EXPECT_EQ("show ChannelMidroll", view->adsLog.back());
+    view->onAdClosed("ChannelMidroll");
+    EXPECT_FLOAT_EQ(40.0f, player.playList.at(0).startPosition);
+
+    // The end of the play list brings the front end back.
+    player.videoFinished(4, 50.0f, 120.0f);
+    EXPECT_EQ("Talmor.Front.Channel.API.onVideoPlayerError(4)", view->page[view->page.size() - 2]);
+    EXPECT_EQ("ended v1 aborted 50", owner.events.back());
+    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+    // Reopened (now after its first ad): the quartiles go onto a fresh copy of the cue points.
+    view->openVideo(video);
+    EXPECT_EQ(ChannelView::STATE_PREROLL, view->getState());
+    view->onAdClosed("ChannelInterstitial");
+    EXPECT_EQ(6u, Player().cuePoints.size());
+    Player().videoFinished(0, 120.0f, 120.0f);
+    EXPECT_EQ("Talmor.Front.Channel.API.onVideoWatched(\"v1\", 1)", view->page[view->page.size() - 2]);
+    EXPECT_EQ("ended v1 120", owner.events.back());
+
+    video.ageRating = "PG";
+    view->ads->available = false;
+    view->openVideo(video);
+    EXPECT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    EXPECT_EQ("/age_rate", view->getAgeRatingImage());
+    Player().closeButtonPressed();
+    EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+}
+
+} // namespace
