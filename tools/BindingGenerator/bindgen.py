@@ -104,7 +104,7 @@ class Description:
 
 
 SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string"}
-GENERIC = {"ptr", "ref", "copy", "handle", "fnptr"}
+GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr"}
 
 
 def parse_type(text, where):
@@ -243,6 +243,7 @@ def check(desc):
             raise DescriptionError(f"{k.line}: {k.name} is described twice")
         names.add(k.name)
     for k in desc.classes:
+        number_overloads(k)
         hooks = {h.name for h in k.hooks()}
         if hooks and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
@@ -290,7 +291,24 @@ def overloads(member):
     return counts
 
 
+def number_overloads(klass):
+    """Rows of one name form one overload group, numbered across the rows in their order."""
+    groups = {}
+    for m in klass.members:
+        if m.kind in ("new", "method", "static"):
+            groups.setdefault(m.name, []).append(m)
+    for rows in groups.values():
+        first = 0
+        for m in rows:
+            m.first_variant = first
+            first += len(overloads(m))
+        for m in rows:
+            m.group_size = first
+
+
 def entry_name(klass, member, variant, variants):
+    variant += getattr(member, "first_variant", 0)
+    variants = max(variants, getattr(member, "group_size", 0))
     suffix = f"__SWIG_{variant}" if variants > 1 else ""
     if member.kind == "new":
         return f"CSharp_new_{klass.name}{suffix}"
@@ -330,11 +348,12 @@ def native_result_type(kind):
         "ptr": "void*",
         "ref": "void*",
         "copy": "void*",
+        "fresh": "void*",
     }[kind]
 
 
 def managed_type(desc, kind, arg, as_result=False):
-    if kind in ("ptr", "ref", "copy"):
+    if kind in ("ptr", "ref", "copy", "fresh"):
         target = desc.klass(arg)
         return f"{target.name}*"
     return {
@@ -489,7 +508,11 @@ class NativeWriter:
             lines.append(f"const auto {p.name} = {raw};")
 
     def default_param(self, p, lines):
-        if p.kind == "string":
+        if p.kind == "handle":
+            # A callback left out stays empty (nullptr: a converted empty function object
+            # would not be empty).
+            lines.append(f"const std::nullptr_t {p.name} = nullptr;")
+        elif p.kind == "string":
             lines.append(f"const std::string {p.name}({p.default});")
         elif p.kind == "bool":
             lines.append(f"const bool {p.name} = {p.default};")
@@ -503,7 +526,7 @@ class NativeWriter:
             return f"return Swig::StringResult({expr});"
         if kind == "bool":
             return f"return ({expr}) ? 1u : 0u;"
-        if kind in ("ptr", "ref"):
+        if kind in ("ptr", "ref", "fresh"):
             return f"return const_cast<void*>(static_cast<const void*>({expr}));"
         if kind == "copy":
             return f"return new {native_type_of_class(self.desc, arg)}({expr});"
@@ -1000,7 +1023,11 @@ class ManagedWriter:
             disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
                           f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
         delete = ""
-        if delete_entry:
+        if klass is not None and klass.service:
+            # A service made for this caller alone: its wrapper gives back the one use.
+            delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
+                      f"            BmlPINVOKE::{name}_release(swigCPtr);\n        }}\n")
+        elif delete_entry:
             delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
                       f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
         retain = ""
@@ -1020,7 +1047,7 @@ class ManagedWriter:
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
     def mtype(self, kind, arg):
-        if kind in ("ptr", "ref", "copy"):
+        if kind in ("ptr", "ref", "copy", "fresh"):
             return f"{arg}*"
         return managed_type(self.desc, kind, arg)
 
@@ -1040,7 +1067,7 @@ class ManagedWriter:
             return f"Bml::detail::WrapBorrowed<{arg}>({expr})"
         if kind == "ref":
             return f"{arg}::Wrap({expr}, false)"
-        if kind == "copy":
+        if kind in ("copy", "fresh"):
             return f"Bml::detail::WrapOwned<{arg}>({expr})"
         return expr
 
@@ -1104,7 +1131,7 @@ class ManagedWriter:
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
                 defs.append(f"void {k.name}::set_{m.name}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
-        if hooks:
+        if k.director:
             d.append("    void SwigDirectorConnect();")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
@@ -1145,7 +1172,7 @@ class ManagedWriter:
                                        [("int64_t", "value", None)] +
                                        [self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg)
                                         for p in h.params]))
-            connect.append(f"    BmlPINVOKE::{k.name}_director_connect(swigCPtr, {', '.join(pointers)});\n}}\n")
+            connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
         self.decl.append("\n".join(d))
@@ -1596,14 +1623,21 @@ def row_tests(desc, native):
                     sample = f'"{p.name}-{i}"' if p.kind == "string" else str(100 + i)
                     if i < count:
                         given.append(sample)
-                        expected.append(f"ProbeText(std::string({sample}))" if p.kind == "string" else f"ProbeText({sample})")
+                        if p.kind == "string":
+                            expected.append(f"ProbeText(std::string({sample}))")
+                        elif p.kind == "bool":
+                            expected.append("ProbeText(true)")
+                        else:
+                            expected.append(f"ProbeText({sample})")
                     elif p.kind == "string":
                         expected.append(f"ProbeText(std::string({p.default}))")
                     else:
                         expected.append(f"ProbeText({p.default})")
                 checks.append(f"    EXPECT_EQ(Probe_{entry}({', '.join(given)}),\n"
                               f"              (std::vector<std::string>{{{', '.join(expected)}}}));")
-            out += [f"TEST_F(GeneratedRows, {k.name}_{m.name}OverloadsPassTheDeclaredDefaults)", "{"] + checks + ["}", ""]
+            # A second row of one overload group is told apart by its first number.
+            group = f"From{m.first_variant}" if getattr(m, "first_variant", 0) else ""
+            out += [f"TEST_F(GeneratedRows, {k.name}_{m.name}{group}OverloadsPassTheDeclaredDefaults)", "{"] + checks + ["}", ""]
     out += ["} // namespace", "} // namespace BindingTest", ""]
     return "\n".join(out)
 
