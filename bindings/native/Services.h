@@ -20,6 +20,7 @@
 #include "source/talmor/storage/Assets.h"
 #include "source/talmor/storage/Storage.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,8 +176,8 @@ public:
     {
     }
 
-    virtual void callErrorCallback(void*, int, const std::string&) {}
     virtual void callTimeCallback(void*, long) {}
+    virtual void callErrorCallback(void*, int, const std::string&) {}
 };
 
 class ServicePayment : public Payment, public Service
@@ -200,6 +201,22 @@ class ServiceStorage : public Storage, public Service
 public:
     ServiceStorage(Identity* identity, int keyScope, const ServiceListenerRef& listener)
         : Storage(identity, keyScope), Service("ServiceStorage", listener)
+    {
+    }
+
+    // Error codes are Storage::ErrorCode values. The resolver runs on the storage's worker.
+    virtual void callErrorCallback(void*, const std::string&, int) {}
+    virtual void callGetFromAccountsCallback(void*, const std::string&, const std::map<std::string, std::string>&) {}
+    virtual std::string callResolveConflictCallback(void*, const std::string&, const std::string&,
+                                                    const std::string&)
+    {
+        return std::string();
+    }
+    virtual void callGetCallback(void*, const std::string&, const std::string&) {}
+    virtual void callSetErrorCallback(void*, const std::string&, int) {}
+    virtual void callSetCallback(void*, const std::string&) {}
+    virtual void callSetErrorWithValuesCallback(void*, const std::string&, int, const std::string&,
+                                                const std::string&)
     {
     }
 };

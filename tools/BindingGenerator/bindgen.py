@@ -162,7 +162,7 @@ def parse_attrs(text):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -221,9 +221,11 @@ def parse(path):
             m = HOOK_RE.fullmatch(text)
             if not m:
                 raise DescriptionError(f"{where}: bad hook row")
-            member = Member("hook", "void", None, m.group(1), parse_params(m.group(2), where), None,
-                            m.group(3), where)
-            member.callback = m.group(4)
+            member = Member("hook", m.group(1) or "void", None, m.group(2), parse_params(m.group(3), where), None,
+                            m.group(4), where)
+            member.callback = m.group(5)
+            # What a null text answer stands for: the parameter of that name.
+            member.null_answer = m.group(6)
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -447,6 +449,18 @@ HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", 
                       "long32": "int64_t", "int64": "int64_t", "string": "const char*"}
 
 
+def hook_native(desc, p):
+    """The SDK-side type of a hook parameter."""
+    if p.kind == "ref":
+        return f"const {native_type_of_class(desc, p.arg)}&"
+    return HOOK_NATIVE_PARAM[p.kind]
+
+
+def hook_pointer(p):
+    """The type a director's function pointer receives: records as their address in 64 bits."""
+    return "int64_t" if p.kind == "ref" else HOOK_POINTER_PARAM[p.kind]
+
+
 def hook_of(klass, name):
     for h in klass.hooks():
         if h.name == name:
@@ -496,14 +510,15 @@ class NativeWriter:
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
         elif p.kind == "handle":
             owner, hook = handle_target(self.desc, klass, p)
-            types = ", ".join(HOOK_NATIVE_PARAM[h.kind] for h in hook.params)
+            types = ", ".join(hook_native(self.desc, h) for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
-            typed = ", ".join(f"{HOOK_NATIVE_PARAM[h.kind]} a{i}" for i, h in enumerate(hook.params))
+            typed = ", ".join(f"{hook_native(self.desc, h)} a{i}" for i, h in enumerate(hook.params))
+            result = "std::string" if hook.result == "string" else "void"
             # The object is always part of the service object whose hook the callback binds.
             target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
             call = "self" if owner is klass else "target"
-            lines.append(f"std::function<void({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
-                         f"{{ {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+            lines.append(f"std::function<{result}({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
+                         f"{{ return {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
         else:
             lines.append(f"const auto {p.name} = {raw};")
 
@@ -645,35 +660,42 @@ class NativeWriter:
                    boolean=m.result == "bool")
 
     def write_hook(self, k, m):
-        params = ["void* jself", "intptr_t handle"] + [f"{HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
+        params = ["void* jself", "intptr_t handle"] + [
+            f"{'void*' if p.kind == 'ref' else HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
+        result = "char*" if m.result == "string" else "void"
+        zero = " {}" if m.result == "string" else ""
         for explicit in (False, True):
             lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
             for p in m.params:
-                self.convert_param(k, p, lines, "")
+                self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
-            lines.append(f"{call};")
+            lines.append(f"return Swig::StringResult({call});" if m.result == "string" else f"{call};")
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
-            self.entry("void", name, params, self.guarded("void", lines))
+            self.entry(result, name, params, self.guarded(result, lines))
 
     def director(self, k):
         hooks = k.hooks()
         out = [f"class SwigDirector_{k.name} : public {k.native}, public Swig::Director", "{", "public:",
                f"    using {k.native}::{k.native.split('::')[-1]};"]
         for h in hooks:
-            types = ", ".join(["intptr_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params])
-            out.append(f"    using Hook{h.slot} = void (*)({types});")
+            types = ", ".join(["intptr_t"] + [hook_pointer(p) for p in h.params])
+            out.append(f"    using Hook{h.slot} = {'char*' if h.result == 'string' else 'void'} (*)({types});")
         connect = ", ".join(f"Hook{h.slot} hook{h.slot}" for h in hooks)
         out.append(f"    void swig_connect_director({connect})\n    {{")
         for h in hooks:
             out.append(f"        m_Hook{h.slot} = hook{h.slot};")
         out.append("    }")
         for h in hooks:
-            typed = ", ".join(["void* handle"] + [f"{HOOK_NATIVE_PARAM[p.kind]} {p.name}" for p in h.params])
+            typed = ", ".join(["void* handle"] + [f"{hook_native(self.desc, p)} {p.name}" for p in h.params])
             names = ", ".join(["handle"] + [p.name for p in h.params])
-            out.append(f"    void {h.name}({typed}) override\n    {{")
+            text = h.result == "string"
+            out.append(f"    {'std::string' if text else 'void'} {h.name}({typed}) override\n    {{")
             out.append(f"        const Hook{h.slot} hook = m_Hook{h.slot};")
-            out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
+            if text:
+                out.append(f"        if (hook == nullptr)\n            return {k.native}::{h.name}({names});")
+            else:
+                out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
             args = ["reinterpret_cast<intptr_t>(handle)"]
             for p in h.params:
                 if p.kind == "string":
@@ -681,9 +703,19 @@ class NativeWriter:
                     args.append(f"{p.name}_text.Get()")
                 elif p.kind == "bool":
                     args.append(f"{p.name} ? 1u : 0u")
+                elif p.kind == "ref":
+                    args.append(f"reinterpret_cast<int64_t>(&{p.name})")
                 else:
                     args.append(p.name)
-            out.append(f"        hook({', '.join(args)});")
+            if text:
+                # The answer is a malloc'd text the director frees; null stands for the
+                # parameter the row names (empty without one).
+                fallback = h.null_answer or "std::string()"
+                out.append(f"        char* answer = hook({', '.join(args)});")
+                out.append(f"        if (answer == nullptr)\n            return {fallback};")
+                out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
+            else:
+                out.append(f"        hook({', '.join(args)});")
             out.append("    }")
         out.append("\nprivate:")
         for h in hooks:
@@ -899,7 +931,7 @@ def emit_native(desc, out):
     directors = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the directors.", "#pragma once", "",
                  '#include "bindings/native/BindingRuntime.h"', ""]
     directors += [f'#include "{inc}"' for inc in desc.includes]
-    directors += ["", "#include <cstdint>", "#include <string>", ""]
+    directors += ["", "#include <cstdint>", "#include <cstdlib>", "#include <string>", ""]
     for k in desc.classes:
         if k.director:
             directors.append(w.director(k))
@@ -1136,42 +1168,56 @@ class ManagedWriter:
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:
-                ptypes = ["int64_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params]
-                mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else HOOK_POINTER_PARAM[p.kind]
+                text = h.result == "string"
+                mresult = "System::String*" if text else "void"
+                nresult = "char*" if text else "void"
+                ptypes = ["int64_t"] + [hook_pointer(p) for p in h.params]
+                mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else hook_pointer(p)
                                         for p in h.params]
                 ctype = f"{k.name}_{h.callback}"
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
-                d.append(f"    static void SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
+                d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
-                d.append(f"    static void Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
+                d.append(f"    static {mresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):
-                    conv.append(f"a{i} != 0" if p.kind == "bool" else f"a{i}")
-                defs.append(f"void {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
+                    if p.kind == "bool":
+                        conv.append(f"a{i} != 0")
+                    elif p.kind == "ref":
+                        conv.append(f"Bml::detail::WrapBorrowed<{p.arg}>(reinterpret_cast<void*>(a{i}))")
+                    else:
+                        conv.append(f"a{i}")
+                defs.append(f"{mresult} {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
                             f"    auto* callback = static_cast<{ctype}*>(\n"
                             f"        Managed::CastClass(Bml::detail::CallbackTarget(a0), Managed::ClassOf<{ctype}>()));\n"
-                            f"    Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)});\n}}\n")
+                            f"    {'return ' if text else ''}Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)});\n}}\n")
                 check = ""
                 if any(p.kind in ("string", "ptr", "ref") for p in h.params):
                     check = "    Bml::SWIGPendingException::ThrowIfPending();\n"
-                refs = [f"&{p.name}" if p.kind not in ("string",) else p.name for p in h.params]
-                defs.append(f"void {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
+                refs = [f"&{p.name}" if p.kind not in ("string", "ref", "ptr") else p.name for p in h.params]
+                call = "Managed::InvokeDelegate(callback, args)"
+                if text:
+                    call = f"return Managed::Cast<System::String>({call})"
+                defs.append(f"{mresult} {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
                             f"{check}    if (callback == nullptr)\n"
                             f"        Managed::RaiseStandard(Managed::StandardException::ArgumentNull, \"callback\");\n"
                             f"    void* args[] = {{{', '.join(refs + ['nullptr'])}}};\n"
-                            f"    Managed::InvokeDelegate(callback, args);\n}}\n")
+                            f"    {call};\n}}\n")
                 slot_type = f"SwigDelegate{k.name}_{h.slot}"
                 connect.append(f"    swigDelegate{h.slot} = Managed::CreateDelegate(Managed::ClassOf<{slot_type}>(), nullptr,\n"
                                f"        Managed::FindMethod(Managed::ClassOf<{k.name}>(), \"SwigDirector{h.managed}\", {len(mtypes)}, 0));")
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
-                               f"        Managed::NativeCallable<void({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
+                               f"        Managed::NativeCallable<{nresult}({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
-                                       [self.delegate_param(p.kind, p.arg) for p in h.params]))
-                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director",
-                                       [("int64_t", "value", None)] +
-                                       [self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg)
-                                        for p in h.params]))
+                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result))
+                slot_params = [("int64_t", "value", None)]
+                for p in h.params:
+                    if p.kind == "ref":
+                        slot_params.append(("int64_t", "value", None))
+                    else:
+                        slot_params.append(self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg))
+                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params, h.result))
             connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
@@ -1193,25 +1239,28 @@ class ManagedWriter:
             return ("int64_t", "value", None)
         return (managed_type(self.desc, kind, arg), "value", None)
 
-    def delegate_type(self, name, what, params):
+    def delegate_type(self, name, what, params, result="void"):
+        text = result == "string"
+        r = "System::String*" if text else "void"
         typed = [f"{t} a{i}" for i, (t, _, _) in enumerate(params)]
         plain = ", ".join(typed)
         lead = plain + ", " if typed else ""
         decl = (f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
                 f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n"
                 f"    static {name}* New(System::Object* target, const Managed::Method* method);\n"
-                f"    void Invoke({plain});\n"
+                f"    {r} Invoke({plain});\n"
                 "    // The native form: calls function, a native function of this signature.\n"
-                f"    static void InvokeNative(void* function{', ' if typed else ''}{plain});\n"
+                f"    static {r} InvokeNative(void* function{', ' if typed else ''}{plain});\n"
                 f"    Managed::AsyncResult* BeginInvoke({lead}System::Delegate* callback, System::Object* state);\n"
-                "    void EndInvoke(Managed::AsyncResult* result);\n"
+                f"    {r} EndInvoke(Managed::AsyncResult* result);\n"
                 "    static System::Object* InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args);\n"
                 "};\n")
         pointers = [f"a{i}" if how in ("text", "proxy") else f"&a{i}" for i, (_, how, _) in enumerate(params)]
         defs = [f"{name}* {name}::New(System::Object* target, const Managed::Method* method)\n{{\n"
                 f"    return static_cast<{name}*>(Managed::CreateDelegate(Managed::ClassOf<{name}>(), target, method));\n}}\n",
-                f"void {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
-                "    Managed::InvokeDelegate(this, args);\n}\n"]
+                f"{r} {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
+                + ("    return Managed::Cast<System::String>(Managed::InvokeDelegate(this, args));\n}\n" if text
+                   else "    Managed::InvokeDelegate(this, args);\n}\n")]
         proxy = next((cls for _, how, cls in params if how == "proxy"), None)
         if proxy is not None:
             unused = "".join(f"    static_cast<void>(a{i});\n" for i in range(len(params)))
@@ -1231,8 +1280,15 @@ class ManagedWriter:
                 else:
                     args.append(f"a{i}")
                     types.append(t)
-            body = ("".join(texts) + f"    reinterpret_cast<void (*)({', '.join(types)})>(function)({', '.join(args)});\n")
-        defs.append(f"void {name}::InvokeNative(void* function{', ' if typed else ''}{plain})\n{{\n{body}}}\n")
+            call = f"reinterpret_cast<{'char*' if text else 'void'} (*)({', '.join(types)})>(function)({', '.join(args)})"
+            if text:
+                # The native answer is a malloc'd text: copied into a managed string and freed.
+                body = ("".join(texts) + f"    char* answer = {call};\n"
+                        "    System::String* value = Managed::detail::NativeTextToManaged(answer);\n"
+                        "    std::free(answer);\n    return value;\n")
+            else:
+                body = "".join(texts) + f"    {call};\n"
+        defs.append(f"{r} {name}::InvokeNative(void* function{', ' if typed else ''}{plain})\n{{\n{body}}}\n")
         boxes, unboxes = [], []
         for i, (t, how, cls) in enumerate(params):
             if how in ("text", "proxy"):
@@ -1245,11 +1301,18 @@ class ManagedWriter:
         defs.append(f"Managed::AsyncResult* {name}::BeginInvoke({lead}System::Delegate* callback, System::Object* state)\n{{\n"
                     f"    auto* args = Managed::Array<System::Object*>::New({len(params)});\n" + "".join(boxes) +
                     f"    return Managed::BeginInvokeDelegate(this, args, &{name}::InvokePacked, callback, state);\n}}\n")
-        defs.append(f"void {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
-                    "    Managed::EndInvokeDelegate(this, result);\n}\n")
-        defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
-                    f"    static_cast<void>(args);\n"
-                    f"    static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n    return nullptr;\n}}\n")
+        if text:
+            defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        "    return Managed::Cast<System::String>(Managed::EndInvokeDelegate(this, result));\n}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    return static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n}}\n")
+        else:
+            defs.append(f"void {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        "    Managed::EndInvokeDelegate(this, result);\n}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n    return nullptr;\n}}\n")
         return decl, "\n".join(defs)
 
     # Module constants -----------------------------------------------------------------------
@@ -1512,7 +1575,7 @@ class ManagedWriter:
 
 def emit_managed(desc, native, out):
     w = ManagedWriter(desc, native)
-    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params])
+    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void")
                    for d in desc.delegates]
     for k in desc.classes:
         w.write_class(k)
@@ -1524,7 +1587,7 @@ def emit_managed(desc, native, out):
     names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
             [f"{c.name}Enumerator" for c in desc.containers]
     stub_decl, stub_defs = w.stubs()
-    delegates = [w.delegate_type(name, what, params) for name, what, params in w.delegates]
+    delegates = [w.delegate_type(name, what, params, result) for name, what, params, result in w.delegates]
     delegate_decl = "\n".join(decl for decl, _ in delegates)
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
@@ -1544,7 +1607,7 @@ def emit_managed(desc, native, out):
     source += w.defs
     source += [defs for _, defs in delegates]
     source.append(constant_defs)
-    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _ in w.delegates]
+    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
     source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
     source += ["} // namespace Bml", ""]

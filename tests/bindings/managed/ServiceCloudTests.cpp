@@ -8,6 +8,7 @@
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,40 @@ public:
     ZZ_METHOD(OnToken);
     static void OnResult(bool success) { s_Lines.push_back(success ? "registered" : "refused"); }
     ZZ_METHOD(OnResult);
+    static void OnWritten(System::String* key) { s_Lines.push_back("written " + Managed::ToUtf8(key)); }
+    ZZ_METHOD(OnWritten);
+    static void OnRead(System::String* key, System::String* value)
+    {
+        s_Lines.push_back(Managed::ToUtf8(key) + "=" + Managed::ToUtf8(value));
+    }
+    ZZ_METHOD(OnRead);
+    static void OnStorageError(System::String* key, int32_t code)
+    {
+        s_Lines.push_back("failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
+    }
+    ZZ_METHOD(OnStorageError);
+    static void OnRefused(System::String* key, int32_t code, System::String* local, System::String* server)
+    {
+        s_Lines.push_back("refused " + Managed::ToUtf8(key) + " " + std::to_string(code) + " " +
+                          Managed::ToUtf8(local) + " | " + Managed::ToUtf8(server));
+    }
+    ZZ_METHOD(OnRefused);
+    // Runs on the storage's worker.
+    static inline std::atomic<int> s_Resolved{0};
+    static System::String* Merge(System::String* key, System::String* local, System::String* server)
+    {
+        s_Resolved += 1;
+        return S((Managed::ToUtf8(key) + ":" + Managed::ToUtf8(local) + "+" + Managed::ToUtf8(server)).c_str());
+    }
+    ZZ_METHOD(Merge);
+    static System::String* Abstain(System::String*, System::String*, System::String*)
+    {
+        s_Resolved += 1;
+        return nullptr;
+    }
+    ZZ_METHOD(Abstain);
+    static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
+    ZZ_METHOD(OnTime);
 };
 
 class ServiceCloud : public IdentityStandInTest
@@ -156,6 +191,77 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     // The SDK has let go of both function objects, and with them the callback handles.
     EXPECT_TRUE(PumpUntil([&] { return Managed::GetGCHandleCount() == handles; }));
     testDevice->Dispose();
+}
+
+TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
+{
+    const std::string accountId = service->AddAccount(CloudAccount{});
+    StoreRefreshToken(accountId);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+
+    Bml::ServiceStorage* storage = manager->GetStorage();
+    auto* written = Make<Bml::ServiceStorage_SetCallback>("OnWritten", 1);
+    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4));
+    ASSERT_TRUE(Hear(1));
+    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetCallback>("OnRead", 2),
+                 Make<Bml::ServiceStorage_ErrorCallback>("OnStorageError", 2));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
+
+    // A conflict without a resolver comes back with both values.
+    service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    Heard::s_Lines.clear();
+    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4), 1);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
+
+    // The resolver's merge is written; a resolver answering null keeps the caller's value.
+    const std::pair<const char*, std::string> resolvers[] = {{"Merge", "save:ours+other"}, {"Abstain", "ours"}};
+    for (const auto& [method, stored] : resolvers)
+    {
+        service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
+        Heard::s_Lines.clear();
+        Heard::s_Resolved = 0;
+        storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                     Make<Bml::ServiceStorage_ResolveConflictCallback>(method, 3), 1);
+        ASSERT_TRUE(Hear(1)) << method;
+        EXPECT_EQ(Heard::s_Lines[0], "written save") << method;
+        EXPECT_EQ(Heard::s_Resolved.load(), 1) << method;
+        EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, stored) << method;
+    }
+
+    // A null key is refused before anything is sent.
+    EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    storage->Dispose();
+}
+
+TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
+{
+    // The network time is signed with the client secret the manager was given.
+    service->SetTimeKey(kSecret);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    Bml::ServiceTime* time = manager->GetTime();
+    time->Get(Make<Bml::ServiceTime_TimeCallback>("OnTime", 1), Make<Bml::ServiceTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "time");
+
+    Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
+    EXPECT_FALSE(network->IsSynchronized());
+    EXPECT_EQ(network->GetTime(), 0);
+    network->Synchronize(Make<Bml::ServiceNetworkTime_TimeCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "time");
+    EXPECT_TRUE(network->IsSynchronized());
+    EXPECT_GT(network->GetTime(), 1600000000);
 }
 
 } // namespace
