@@ -194,6 +194,21 @@ public:
         : Payment(catalog, providerName), Service("ServicePayment", listener)
     {
     }
+
+    virtual void callConsumeSuccessCallback(void*, const std::string&) {}
+    virtual void callStringCallback(void*, const std::string&) {}
+    virtual void callVerifyRewardRuleSuccessCallback(void*, const std::string&, int) {}
+    virtual void callSuccessCallback(void*, const std::string&) {}
+    virtual void callConsumeErrorCallback(void*, int, const std::string&) {}
+    virtual void callPurchaseStatusCallback(void*, const Payment::Info&) {}
+    virtual void callReportRewardRuleSuccessCallback(void*, const std::string&) {}
+    virtual void callPurchaseErrorCallback(void*, int, const Payment::Info&) {}
+    virtual void callDeliverRewardRuleSuccessCallback(void*, const std::string&) {}
+    virtual void callRedeemSuccessCallback(void*, const std::string&, const std::string&) {}
+    virtual void callPurchaseSuccessCallback(void*, const Payment::Info&) {}
+    virtual void callMoveErrorCallback(void*, int, const std::string&) {}
+    virtual void callRedeemErrorCallback(void*, int, const std::string&) {}
+    virtual void callErrorCallback(void*, int, const std::string&) {}
 };
 
 class ServiceStorage : public Storage, public Service

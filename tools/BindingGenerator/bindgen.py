@@ -103,7 +103,7 @@ class Description:
         return None
 
 
-SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string"}
+SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
 GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr"}
 
 
@@ -333,6 +333,7 @@ def native_param_type(desc, p):
         "ref": "void*",
         "handle": "intptr_t",
         "fnptr": "void*",
+        "outstring": "void*",
     }[p.kind]
 
 
@@ -508,6 +509,9 @@ class NativeWriter:
             lines.append(f"const int32_t {p.name} = static_cast<int32_t>({raw});")
         elif p.kind == "fnptr":
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
+        elif p.kind == "outstring":
+            # Filled in by the SDK; handed to the caller's word after the call.
+            lines.append(f"std::string {p.name};")
         elif p.kind == "handle":
             owner, hook = handle_target(self.desc, klass, p)
             types = ", ".join(hook_native(self.desc, h) for h in hook.params)
@@ -636,6 +640,12 @@ class NativeWriter:
             lines.append(f"return {expr};")
         else:
             expr = m.expr or (f"self->{m.name}({args})" if m.kind == "method" else f"{k.native}::{m.name}({args})")
+            outs = [p for p in m.params[:count] if p.kind == "outstring"]
+            if outs:
+                lines.append(f"const auto call_result = {expr};")
+                for p in outs:
+                    lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
+                expr = "call_result"
             lines.append(self.result_statement(m.result, m.result_arg, expr))
         self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
@@ -1081,6 +1091,8 @@ class ManagedWriter:
     def mtype(self, kind, arg):
         if kind in ("ptr", "ref", "copy", "fresh"):
             return f"{arg}*"
+        if kind == "outstring":
+            return "System::String**"
         return managed_type(self.desc, kind, arg)
 
     def arg_expr(self, klass, m, p):
@@ -1092,6 +1104,8 @@ class ManagedWriter:
             return f"Bml::detail::NewCallbackHandle({p.name})"
         if p.kind == "fnptr":
             return f"Bml::detail::LogCallbackPointer({p.name})"
+        if p.kind == "outstring":
+            return f"&{p.name}_text"
         return p.name
 
     def result_wrap(self, kind, arg, expr):
@@ -1152,8 +1166,16 @@ class ManagedWriter:
                         name = f"get_{m.managed}"
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
-                    defs.append(f"{result} {k.name}::{name}({sig})\n{{\n"
-                                f"{self.call_body(entry, args, m.result, m.result_arg, instance)}\n}}\n")
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    outs = [p for p in params if p.kind == "outstring"]
+                    if outs:
+                        # The native side leaves a malloc'd text in each out word.
+                        pre = "".join(f"    char* {p.name}_text = nullptr;\n" for p in outs)
+                        post = "".join(f"    if ({p.name} != nullptr)\n        *{p.name} = Managed::detail::NativeTextToManaged({p.name}_text);\n"
+                                       f"    std::free({p.name}_text);\n" for p in outs)
+                        body = pre + body.replace("    Bml::SWIGPendingException::ThrowIfPending();",
+                                                  post + "    Bml::SWIGPendingException::ThrowIfPending();")
+                    defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
                 d.append(f"    {t} get_{m.name}();")
