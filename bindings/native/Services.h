@@ -64,6 +64,14 @@ public:
         : IdentityService(identity, "ServiceAssets", listener)
     {
     }
+
+    using Paths = std::map<std::string, std::string>;
+    using Names = std::vector<std::string>;
+    virtual void callLoadedCallback(void*, const Paths&) {}
+    virtual void callProgressCallback(void*, const Paths&, const Names&, double, double) {}
+    virtual void callInfoCallback(void*, const std::map<std::string, Assets::Info>&) {}
+    // The code is an Assets::ErrorCode.
+    virtual void callErrorCallback(void*, const Names&, const Names&, int, const std::string&) {}
 };
 
 class ServiceLeaderboard : public IdentityService<Leaderboard>

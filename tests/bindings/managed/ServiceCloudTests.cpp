@@ -67,6 +67,25 @@ public:
         return nullptr;
     }
     ZZ_METHOD(Abstain);
+    static void OnLoaded(Bml::StringDict* paths)
+    {
+        const std::string path = Managed::ToUtf8(paths->get_Item(S("intro.png")));
+        s_Lines.push_back("loaded " + std::to_string(paths->get_Count()) + " " +
+                          (path.find("/assets_service/intro.png") != std::string::npos ? "in the cache" : path));
+    }
+    ZZ_METHOD(OnLoaded);
+    static void OnInfo(Bml::AssetsInfoDict* infos)
+    {
+        Bml::Assets_Info* info = infos->get_Item(S("intro.png"));
+        s_Lines.push_back("info " + Managed::ToUtf8(info->get_name()) + " " + std::to_string(info->get_size()));
+    }
+    ZZ_METHOD(OnInfo);
+    static void OnAssetError(Bml::StringList* requested, Bml::StringList* failed, int32_t code, System::String*)
+    {
+        s_Lines.push_back("assets failed " + std::to_string(code) + " " + std::to_string(requested->get_Count()) +
+                          " " + Managed::ToUtf8(failed->get_Item(0)));
+    }
+    ZZ_METHOD(OnAssetError);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
 };
@@ -238,6 +257,36 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
     storage->Dispose();
+}
+
+TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
+{
+    StoreRefreshToken(service->AddAccount(CloudAccount{}));
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
+
+    Bml::ServiceAssets* assets = manager->GetAssets();
+    Bml::StringList* names = Bml::StringList::New();
+    names->Add(S("intro.png"));
+    auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
+    assets->FetchAssetInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "info intro.png 11");
+    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "loaded 1 in the cache");
+    EXPECT_EQ(Managed::ToUtf8(assets->GetLocalHash(S("intro.png"))).size(), 64u);
+
+    names->Add(S("missing.png"));
+    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "assets failed -1 2 missing.png");
+    EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    names->Dispose();
 }
 
 TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
