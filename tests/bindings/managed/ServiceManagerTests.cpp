@@ -7,6 +7,8 @@
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/apptrack/AppTrackSdk.h"
 
 #include <algorithm>
 #include <functional>
@@ -211,6 +213,80 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     EXPECT_EQ(storageService->getUseCount(), 0);
     EXPECT_EQ(storageService->getName(), "ServiceStorage");
     delete storageService;
+}
+
+class RecordingKit : public bml::AppTrackSdkInterface
+{
+public:
+    static inline std::vector<std::string> s_Calls;
+    void load(const std::string& key, const std::string& publisher, bool) override
+    {
+        s_Calls.push_back("load " + key + " " + publisher);
+    }
+    void event(const std::string& token) override { s_Calls.push_back("event " + token); }
+    void sale(const std::optional<std::string>& name, const std::string& amount, const std::string& currency) override
+    {
+        s_Calls.push_back("sale " + name.value_or("<none>") + " " + amount + " " + currency);
+    }
+    void saleWithReceipt(const std::optional<std::string>&, const std::string&, const std::string&,
+                         const std::vector<uint8_t>&, const std::string&) override
+    {
+    }
+};
+
+struct AnalyticsRecords : lang::analytics::Listener
+{
+    AnalyticsRecords() { lang::analytics::addListener(this); }
+    ~AnalyticsRecords() override { lang::analytics::removeListener(this); }
+    void receive(const lang::analytics::Record& record) override
+    {
+        std::string line = record.name;
+        for (const auto& [key, value] : record.parameters)
+            line += " " + key + "=" + value;
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
+{
+    AnalyticsRecords records;
+    StringDict* parameters = StringDict::New();
+    parameters->Add(S("level"), S("3"));
+    Analytics::Log(S("level_won"), parameters);
+    Analytics::Log(S("opened"));
+    EXPECT_EQ(records.lines, (std::vector<std::string>{"level_won level=3", "opened"}));
+    EXPECT_EQ(Describe(Raised([&] { Analytics::Log(S("x"), nullptr); })),
+              "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
+              "is null");
+    EXPECT_EQ(records.lines.size(), 2u) << "a refused call logs nothing";
+    parameters->Dispose();
+
+    ObjC::RegisterClass("RecorderSdk", [] { return std::make_shared<RecordingKit>(); });
+    RecordingKit::s_Calls.clear();
+    AppTrack_Params* params = AppTrack_Params::New();
+    params->set_name(S("Recorder"));
+    params->set_appId(S("app-key"));
+    params->set_publisherId(S("pub"));
+    params->set_debugMode(true);
+    ServiceAppTrack* tracking = manager->GetAppTrack(params);
+    tracking->TrackEvent(1); // no token yet: nothing is sent
+    AppTrackEventDict* tokens = AppTrackEventDict::New();
+    tokens->Add(0, S("sale-token"));
+    tokens->Add(1, S("tutorial-token"));
+    tracking->SetEventTokens(tokens);
+    tracking->TrackEvent(1);
+    tracking->TrackEvent(S("custom"));
+    tracking->TrackSale(S("0.99"), S("EUR"));
+    EXPECT_EQ(RecordingKit::s_Calls, (std::vector<std::string>{"load app-key pub", "event tutorial-token",
+                                                               "event custom", "sale sale-token 0.99 EUR"}));
+    EXPECT_EQ(Describe(Raised([&] { tracking->SetEventTokens(nullptr); })),
+              "System.ArgumentNullException: std::map< bml::AppTrack::Event,std::string,std::less< "
+              "bml::AppTrack::Event > > const & type is null");
+    tokens->Dispose();
+    tracking->Dispose();
+    params->Dispose();
+    ObjC::UnregisterClass("RecorderSdk");
 }
 
 } // namespace
