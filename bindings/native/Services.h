@@ -46,6 +46,16 @@ public:
         : IdentityService(identity, "ServiceAds", listener)
     {
     }
+
+    // States are Ads::State values, results Ads::RewardResult values.
+    virtual void callStateCallback(void*, const std::string&, int) {}
+    virtual bool callLinkHandler(void*, const std::string&, const std::string&) { return false; }
+    virtual void callRewardCallback(void*, const std::string&, int, const std::string&) {}
+    virtual bool callRendererCallback(void*, const std::string&, const std::string&, const std::vector<unsigned char>&)
+    {
+        return false;
+    }
+    virtual void callSizeCallback(void*, const std::string&, int, int) {}
 };
 
 class ServiceAnalytics : public IdentityService<Analytics>

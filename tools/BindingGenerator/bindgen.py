@@ -162,7 +162,7 @@ def parse_attrs(text):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -518,7 +518,7 @@ class NativeWriter:
             types = ", ".join(hook_native(self.desc, h) for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
             typed = ", ".join(f"{hook_native(self.desc, h)} a{i}" for i, h in enumerate(hook.params))
-            result = "std::string" if hook.result == "string" else "void"
+            result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
             # The object is always part of the service object whose hook the callback binds.
             target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
             call = "self" if owner is klass else "target"
@@ -673,17 +673,22 @@ class NativeWriter:
     def write_hook(self, k, m):
         params = ["void* jself", "intptr_t handle"] + [
             f"{'void*' if p.kind == 'ref' else HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
-        result = "char*" if m.result == "string" else "void"
-        zero = " {}" if m.result == "string" else ""
+        result = {"string": "char*", "bool": "uint32_t"}.get(m.result, "void")
+        zero = "" if result == "void" else " {}"
         for explicit in (False, True):
             lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
             for p in m.params:
                 self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
-            lines.append(f"return Swig::StringResult({call});" if m.result == "string" else f"{call};")
+            if m.result == "string":
+                lines.append(f"return Swig::StringResult({call});")
+            elif m.result == "bool":
+                lines.append(f"return ({call}) ? 1u : 0u;")
+            else:
+                lines.append(f"{call};")
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
-            self.entry(result, name, params, self.guarded(result, lines))
+            self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
     def director(self, k):
         hooks = k.hooks()
@@ -691,7 +696,7 @@ class NativeWriter:
                f"    using {k.native}::{k.native.split('::')[-1]};"]
         for h in hooks:
             types = ", ".join(["intptr_t"] + [hook_pointer(p) for p in h.params])
-            out.append(f"    using Hook{h.slot} = {'char*' if h.result == 'string' else 'void'} (*)({types});")
+            out.append(f"    using Hook{h.slot} = {({'string': 'char*', 'bool': 'uint32_t'}).get(h.result, 'void')} (*)({types});")
         connect = ", ".join(f"Hook{h.slot} hook{h.slot}" for h in hooks)
         out.append(f"    void swig_connect_director({connect})\n    {{")
         for h in hooks:
@@ -701,9 +706,10 @@ class NativeWriter:
             typed = ", ".join(["void* handle"] + [f"{hook_native(self.desc, p)} {p.name}" for p in h.params])
             names = ", ".join(["handle"] + [p.name for p in h.params])
             text = h.result == "string"
-            out.append(f"    {'std::string' if text else 'void'} {h.name}({typed}) override\n    {{")
+            answers = h.result in ("string", "bool")
+            out.append(f"    {({'string': 'std::string', 'bool': 'bool'}).get(h.result, 'void')} {h.name}({typed}) override\n    {{")
             out.append(f"        const Hook{h.slot} hook = m_Hook{h.slot};")
-            if text:
+            if answers:
                 out.append(f"        if (hook == nullptr)\n            return {k.native}::{h.name}({names});")
             else:
                 out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
@@ -725,6 +731,8 @@ class NativeWriter:
                 out.append(f"        char* answer = hook({', '.join(args)});")
                 out.append(f"        if (answer == nullptr)\n            return {fallback};")
                 out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
+            elif h.result == "bool":
+                out.append(f"        return hook({', '.join(args)}) != 0;")
             else:
                 out.append(f"        hook({', '.join(args)});")
             out.append("    }")
@@ -1192,8 +1200,10 @@ class ManagedWriter:
             pointers = []
             for h in hooks:
                 text = h.result == "string"
-                mresult = "System::String*" if text else "void"
-                nresult = "char*" if text else "void"
+                flag = h.result == "bool"
+                mresult = {"string": "System::String*", "bool": "uint32_t"}.get(h.result, "void")
+                nresult = {"string": "char*", "bool": "uint32_t"}.get(h.result, "void")
+                uresult = {"string": "System::String*", "bool": "bool"}.get(h.result, "void")
                 ptypes = ["int64_t"] + [hook_pointer(p) for p in h.params]
                 mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else hook_pointer(p)
                                         for p in h.params]
@@ -1201,7 +1211,7 @@ class ManagedWriter:
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
                 d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
-                d.append(f"    static {mresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
+                d.append(f"    static {uresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):
                     if p.kind == "bool":
@@ -1213,7 +1223,7 @@ class ManagedWriter:
                 defs.append(f"{mresult} {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
                             f"    auto* callback = static_cast<{ctype}*>(\n"
                             f"        Managed::CastClass(Bml::detail::CallbackTarget(a0), Managed::ClassOf<{ctype}>()));\n"
-                            f"    {'return ' if text else ''}Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)});\n}}\n")
+                            f"    {'return ' if text or flag else ''}Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)}){' ? 1u : 0u' if flag else ''};\n}}\n")
                 check = ""
                 if any(p.kind in ("string", "ptr", "ref") for p in h.params):
                     check = "    Bml::SWIGPendingException::ThrowIfPending();\n"
@@ -1221,7 +1231,10 @@ class ManagedWriter:
                 call = "Managed::InvokeDelegate(callback, args)"
                 if text:
                     call = f"return Managed::Cast<System::String>({call})"
-                defs.append(f"{mresult} {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
+                elif flag:
+                    call = (f"System::Object* answer = {call};\n"
+                            "    return answer != nullptr && Managed::UnboxValue<bool>(answer)")
+                defs.append(f"{uresult} {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
                             f"{check}    if (callback == nullptr)\n"
                             f"        Managed::RaiseStandard(Managed::StandardException::ArgumentNull, \"callback\");\n"
                             f"    void* args[] = {{{', '.join(refs + ['nullptr'])}}};\n"
@@ -1240,7 +1253,8 @@ class ManagedWriter:
                         slot_params.append(("int64_t", "value", None))
                     else:
                         slot_params.append(self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg))
-                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params, h.result))
+                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params,
+                                       "uint" if flag else h.result))
             connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
@@ -1264,7 +1278,8 @@ class ManagedWriter:
 
     def delegate_type(self, name, what, params, result="void"):
         text = result == "string"
-        r = "System::String*" if text else "void"
+        value = {"bool": "bool", "uint": "uint32_t"}.get(result)
+        r = "System::String*" if text else value or "void"
         typed = [f"{t} a{i}" for i, (t, _, _) in enumerate(params)]
         plain = ", ".join(typed)
         lead = plain + ", " if typed else ""
@@ -1283,6 +1298,8 @@ class ManagedWriter:
                 f"    return static_cast<{name}*>(Managed::CreateDelegate(Managed::ClassOf<{name}>(), target, method));\n}}\n",
                 f"{r} {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
                 + ("    return Managed::Cast<System::String>(Managed::InvokeDelegate(this, args));\n}\n" if text
+                   else f"    System::Object* answer = Managed::InvokeDelegate(this, args);\n"
+                        f"    return answer != nullptr ? Managed::UnboxValue<{value}>(answer) : {value}{{}};\n}}\n" if value
                    else "    Managed::InvokeDelegate(this, args);\n}\n")]
         proxy = next((cls for _, how, cls in params if how == "proxy"), None)
         if proxy is not None:
@@ -1303,8 +1320,11 @@ class ManagedWriter:
                 else:
                     args.append(f"a{i}")
                     types.append(t)
-            call = f"reinterpret_cast<{'char*' if text else 'void'} (*)({', '.join(types)})>(function)({', '.join(args)})"
-            if text:
+            native_result = "char*" if text else "uint32_t" if value else "void"
+            call = f"reinterpret_cast<{native_result} (*)({', '.join(types)})>(function)({', '.join(args)})"
+            if value:
+                body = "".join(texts) + f"    return static_cast<{value}>({call}{' != 0' if value == 'bool' else ''});\n"
+            elif text:
                 # The native answer is a malloc'd text: copied into a managed string and freed.
                 body = ("".join(texts) + f"    char* answer = {call};\n"
                         "    System::String* value = Managed::detail::NativeTextToManaged(answer);\n"
@@ -1324,7 +1344,14 @@ class ManagedWriter:
         defs.append(f"Managed::AsyncResult* {name}::BeginInvoke({lead}System::Delegate* callback, System::Object* state)\n{{\n"
                     f"    auto* args = Managed::Array<System::Object*>::New({len(params)});\n" + "".join(boxes) +
                     f"    return Managed::BeginInvokeDelegate(this, args, &{name}::InvokePacked, callback, state);\n}}\n")
-        if text:
+        if value:
+            defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        f"    System::Object* answer = Managed::EndInvokeDelegate(this, result);\n"
+                        f"    return answer != nullptr ? Managed::UnboxValue<{value}>(answer) : {value}{{}};\n}}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    return Managed::BoxValue<{value}>(static_cast<{name}*>(self)->Invoke({', '.join(unboxes)}));\n}}\n")
+        elif text:
             defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
                         "    return Managed::Cast<System::String>(Managed::EndInvokeDelegate(this, result));\n}\n")
             defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
