@@ -3,15 +3,18 @@
 // proxy, stub and entry point; a director hook reached from native code through the
 // director, the native function pointer and the managed dispatcher into a delegate, against
 // a virtual call; walking 10,000 list and map elements through the proxies against a native
-// loop over the same containers.
+// loop over the same containers; the SDK's pump through Bml.Cloud.Update, empty and with
+// 1,000 queued calls, against the native pump.
 
 #include "bench/support/BenchSupport.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/native/BindingVersion.h"
 #include "platform/runtime/Managed.h"
-#include "source/talmor/core/DeviceIdentity.h"
+#include "source/talmor/core/Callbacks.h"
+#include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/identity/Identity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,10 +113,8 @@ public:
 void BM_DirectorHookIntoManagedCode(benchmark::State& state)
 {
     EnsureBinding();
-    lang::Ptr<bml::TalmorDeviceIdentity> identity(
-        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
-    Bml::TestDevice* device =
-        Bml::TestDevice::New(Bml::Identity::Wrap(static_cast<bml::IdentityBase*>(identity.get()), false));
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    Bml::TestDevice* device = Bml::TestDevice::New(Bml::Identity::Wrap(&identity, false));
     System::Delegate* callback = Managed::CreateDelegate(
         Managed::ClassOf<Bml::TestDevice_ResultCallback>(), nullptr,
         Managed::FindMethod(Managed::ClassOf<Sink>(), "OnResult", 1, 0));
@@ -134,6 +135,38 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     device->Dispose();
 }
 BENCHMARK(BM_DirectorHookIntoManagedCode);
+
+// Bml.Cloud.Update with state.range(0) calls queued before each pump, against bml::Cloud::update
+// with the same queue; the queueing is part of both.
+void BM_CloudUpdateThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    const int64_t queued = state.range(0);
+    int64_t ran = 0;
+    int owner = 0;
+    const auto queue = [&] {
+        for (int64_t i = 0; i < queued; ++i)
+            bml::postCallback(&owner, [&ran] { ++ran; });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        queue();
+        Bml::Cloud::Update();
+    }
+    const double binding = Since(start);
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                queue();
+                                bml::Cloud::update();
+                            }
+                        });
+    benchmark::DoNotOptimize(ran);
+}
+BENCHMARK(BM_CloudUpdateThroughProxy)->Arg(0)->Arg(1000);
 
 constexpr int kElements = 10000;
 

@@ -103,8 +103,8 @@ class Description:
         return None
 
 
-SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string"}
-GENERIC = {"ptr", "ref", "copy", "handle", "fnptr"}
+SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
+GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr"}
 
 
 def parse_type(text, where):
@@ -162,7 +162,7 @@ def parse_attrs(text):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -221,9 +221,11 @@ def parse(path):
             m = HOOK_RE.fullmatch(text)
             if not m:
                 raise DescriptionError(f"{where}: bad hook row")
-            member = Member("hook", "void", None, m.group(1), parse_params(m.group(2), where), None,
-                            m.group(3), where)
-            member.callback = m.group(4)
+            member = Member("hook", m.group(1) or "void", None, m.group(2), parse_params(m.group(3), where), None,
+                            m.group(4), where)
+            member.callback = m.group(5)
+            # What a null text answer stands for: the parameter of that name.
+            member.null_answer = m.group(6)
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -243,6 +245,7 @@ def check(desc):
             raise DescriptionError(f"{k.line}: {k.name} is described twice")
         names.add(k.name)
     for k in desc.classes:
+        number_overloads(k)
         hooks = {h.name for h in k.hooks()}
         if hooks and not k.director:
             raise DescriptionError(f"{k.line}: {k.name} has hooks but is no director")
@@ -290,7 +293,24 @@ def overloads(member):
     return counts
 
 
+def number_overloads(klass):
+    """Rows of one name form one overload group, numbered across the rows in their order."""
+    groups = {}
+    for m in klass.members:
+        if m.kind in ("new", "method", "static"):
+            groups.setdefault(m.name, []).append(m)
+    for rows in groups.values():
+        first = 0
+        for m in rows:
+            m.first_variant = first
+            first += len(overloads(m))
+        for m in rows:
+            m.group_size = first
+
+
 def entry_name(klass, member, variant, variants):
+    variant += getattr(member, "first_variant", 0)
+    variants = max(variants, getattr(member, "group_size", 0))
     suffix = f"__SWIG_{variant}" if variants > 1 else ""
     if member.kind == "new":
         return f"CSharp_new_{klass.name}{suffix}"
@@ -313,6 +333,7 @@ def native_param_type(desc, p):
         "ref": "void*",
         "handle": "intptr_t",
         "fnptr": "void*",
+        "outstring": "void*",
     }[p.kind]
 
 
@@ -330,11 +351,12 @@ def native_result_type(kind):
         "ptr": "void*",
         "ref": "void*",
         "copy": "void*",
+        "fresh": "void*",
     }[kind]
 
 
 def managed_type(desc, kind, arg, as_result=False):
-    if kind in ("ptr", "ref", "copy"):
+    if kind in ("ptr", "ref", "copy", "fresh"):
         target = desc.klass(arg)
         return f"{target.name}*"
     return {
@@ -403,7 +425,8 @@ def spelled(native):
 def container_null_text(desc, c):
     if c.kind == "vector":
         return f"std::vector< {spelled(vector_element_native(desc, c))} > const & type is null"
-    key = "std::string"
+    # A map keyed by an enumeration names that enumeration.
+    key = "std::string" if c.args[0] == "text" else c.args[2] if len(c.args) > 2 else "int32_t"
     value = {"text": "std::string", "int": "int"}.get(c.args[1], desc.klass(c.args[-1]).native
                                                       if c.args[1] == "record" else "")
     return f"std::map< {key},{value},std::less< {key} > > const & type is null"
@@ -426,6 +449,18 @@ HOOK_NATIVE_PARAM = {"bool": "bool", "int": "int", "uint": "unsigned", "double":
                      "int64": "int64_t", "string": "const std::string&"}
 HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", "double": "double",
                       "long32": "int64_t", "int64": "int64_t", "string": "const char*"}
+
+
+def hook_native(desc, p):
+    """The SDK-side type of a hook parameter."""
+    if p.kind == "ref":
+        return f"const {native_type_of_class(desc, p.arg)}&"
+    return HOOK_NATIVE_PARAM[p.kind]
+
+
+def hook_pointer(p):
+    """The type a director's function pointer receives: records as their address in 64 bits."""
+    return "int64_t" if p.kind == "ref" else HOOK_POINTER_PARAM[p.kind]
 
 
 def hook_of(klass, name):
@@ -475,21 +510,29 @@ class NativeWriter:
             lines.append(f"const int32_t {p.name} = static_cast<int32_t>({raw});")
         elif p.kind == "fnptr":
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
+        elif p.kind == "outstring":
+            # Filled in by the SDK; handed to the caller's word after the call.
+            lines.append(f"std::string {p.name};")
         elif p.kind == "handle":
             owner, hook = handle_target(self.desc, klass, p)
-            types = ", ".join(HOOK_NATIVE_PARAM[h.kind] for h in hook.params)
+            types = ", ".join(hook_native(self.desc, h) for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
-            typed = ", ".join(f"{HOOK_NATIVE_PARAM[h.kind]} a{i}" for i, h in enumerate(hook.params))
+            typed = ", ".join(f"{hook_native(self.desc, h)} a{i}" for i, h in enumerate(hook.params))
+            result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
             # The object is always part of the service object whose hook the callback binds.
             target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
             call = "self" if owner is klass else "target"
-            lines.append(f"std::function<void({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
-                         f"{{ {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+            lines.append(f"std::function<{result}({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
+                         f"{{ return {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
         else:
             lines.append(f"const auto {p.name} = {raw};")
 
     def default_param(self, p, lines):
-        if p.kind == "string":
+        if p.kind == "handle":
+            # A callback left out stays empty (nullptr: a converted empty function object
+            # would not be empty).
+            lines.append(f"const std::nullptr_t {p.name} = nullptr;")
+        elif p.kind == "string":
             lines.append(f"const std::string {p.name}({p.default});")
         elif p.kind == "bool":
             lines.append(f"const bool {p.name} = {p.default};")
@@ -503,7 +546,7 @@ class NativeWriter:
             return f"return Swig::StringResult({expr});"
         if kind == "bool":
             return f"return ({expr}) ? 1u : 0u;"
-        if kind in ("ptr", "ref"):
+        if kind in ("ptr", "ref", "fresh"):
             return f"return const_cast<void*>(static_cast<const void*>({expr}));"
         if kind == "copy":
             return f"return new {native_type_of_class(self.desc, arg)}({expr});"
@@ -598,6 +641,12 @@ class NativeWriter:
             lines.append(f"return {expr};")
         else:
             expr = m.expr or (f"self->{m.name}({args})" if m.kind == "method" else f"{k.native}::{m.name}({args})")
+            outs = [p for p in m.params[:count] if p.kind == "outstring"]
+            if outs:
+                lines.append(f"const auto call_result = {expr};")
+                for p in outs:
+                    lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
+                expr = "call_result"
             lines.append(self.result_statement(m.result, m.result_arg, expr))
         self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
@@ -622,35 +671,48 @@ class NativeWriter:
                    boolean=m.result == "bool")
 
     def write_hook(self, k, m):
-        params = ["void* jself", "intptr_t handle"] + [f"{HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
+        params = ["void* jself", "intptr_t handle"] + [
+            f"{'void*' if p.kind == 'ref' else HOOK_POINTER_PARAM[p.kind]} arg_{p.name}" for p in m.params]
+        result = {"string": "char*", "bool": "uint32_t"}.get(m.result, "void")
+        zero = "" if result == "void" else " {}"
         for explicit in (False, True):
             lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
             for p in m.params:
-                self.convert_param(k, p, lines, "")
+                self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
-            lines.append(f"{call};")
+            if m.result == "string":
+                lines.append(f"return Swig::StringResult({call});")
+            elif m.result == "bool":
+                lines.append(f"return ({call}) ? 1u : 0u;")
+            else:
+                lines.append(f"{call};")
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
-            self.entry("void", name, params, self.guarded("void", lines))
+            self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
     def director(self, k):
         hooks = k.hooks()
         out = [f"class SwigDirector_{k.name} : public {k.native}, public Swig::Director", "{", "public:",
                f"    using {k.native}::{k.native.split('::')[-1]};"]
         for h in hooks:
-            types = ", ".join(["intptr_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params])
-            out.append(f"    using Hook{h.slot} = void (*)({types});")
+            types = ", ".join(["intptr_t"] + [hook_pointer(p) for p in h.params])
+            out.append(f"    using Hook{h.slot} = {({'string': 'char*', 'bool': 'uint32_t'}).get(h.result, 'void')} (*)({types});")
         connect = ", ".join(f"Hook{h.slot} hook{h.slot}" for h in hooks)
         out.append(f"    void swig_connect_director({connect})\n    {{")
         for h in hooks:
             out.append(f"        m_Hook{h.slot} = hook{h.slot};")
         out.append("    }")
         for h in hooks:
-            typed = ", ".join(["void* handle"] + [f"{HOOK_NATIVE_PARAM[p.kind]} {p.name}" for p in h.params])
+            typed = ", ".join(["void* handle"] + [f"{hook_native(self.desc, p)} {p.name}" for p in h.params])
             names = ", ".join(["handle"] + [p.name for p in h.params])
-            out.append(f"    void {h.name}({typed}) override\n    {{")
+            text = h.result == "string"
+            answers = h.result in ("string", "bool")
+            out.append(f"    {({'string': 'std::string', 'bool': 'bool'}).get(h.result, 'void')} {h.name}({typed}) override\n    {{")
             out.append(f"        const Hook{h.slot} hook = m_Hook{h.slot};")
-            out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
+            if answers:
+                out.append(f"        if (hook == nullptr)\n            return {k.native}::{h.name}({names});")
+            else:
+                out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
             args = ["reinterpret_cast<intptr_t>(handle)"]
             for p in h.params:
                 if p.kind == "string":
@@ -658,9 +720,21 @@ class NativeWriter:
                     args.append(f"{p.name}_text.Get()")
                 elif p.kind == "bool":
                     args.append(f"{p.name} ? 1u : 0u")
+                elif p.kind == "ref":
+                    args.append(f"reinterpret_cast<int64_t>(&{p.name})")
                 else:
                     args.append(p.name)
-            out.append(f"        hook({', '.join(args)});")
+            if text:
+                # The answer is a malloc'd text the director frees; null stands for the
+                # parameter the row names (empty without one).
+                fallback = h.null_answer or "std::string()"
+                out.append(f"        char* answer = hook({', '.join(args)});")
+                out.append(f"        if (answer == nullptr)\n            return {fallback};")
+                out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
+            elif h.result == "bool":
+                out.append(f"        return hook({', '.join(args)}) != 0;")
+            else:
+                out.append(f"        hook({', '.join(args)});")
             out.append("    }")
         out.append("\nprivate:")
         for h in hooks:
@@ -876,7 +950,7 @@ def emit_native(desc, out):
     directors = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the directors.", "#pragma once", "",
                  '#include "bindings/native/BindingRuntime.h"', ""]
     directors += [f'#include "{inc}"' for inc in desc.includes]
-    directors += ["", "#include <cstdint>", "#include <string>", ""]
+    directors += ["", "#include <cstdint>", "#include <cstdlib>", "#include <string>", ""]
     for k in desc.classes:
         if k.director:
             directors.append(w.director(k))
@@ -1000,7 +1074,11 @@ class ManagedWriter:
             disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
                           f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
         delete = ""
-        if delete_entry:
+        if klass is not None and klass.service:
+            # A service made for this caller alone: its wrapper gives back the one use.
+            delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
+                      f"            BmlPINVOKE::{name}_release(swigCPtr);\n        }}\n")
+        elif delete_entry:
             delete = (f"        if (swigCMemOwn)\n        {{\n            swigCMemOwn = false;\n"
                       f"            BmlPINVOKE::{stub_name(delete_entry)}(swigCPtr);\n        }}\n")
         retain = ""
@@ -1020,8 +1098,10 @@ class ManagedWriter:
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
     def mtype(self, kind, arg):
-        if kind in ("ptr", "ref", "copy"):
+        if kind in ("ptr", "ref", "copy", "fresh"):
             return f"{arg}*"
+        if kind == "outstring":
+            return "System::String**"
         return managed_type(self.desc, kind, arg)
 
     def arg_expr(self, klass, m, p):
@@ -1033,6 +1113,8 @@ class ManagedWriter:
             return f"Bml::detail::NewCallbackHandle({p.name})"
         if p.kind == "fnptr":
             return f"Bml::detail::LogCallbackPointer({p.name})"
+        if p.kind == "outstring":
+            return f"&{p.name}_text"
         return p.name
 
     def result_wrap(self, kind, arg, expr):
@@ -1040,7 +1122,7 @@ class ManagedWriter:
             return f"Bml::detail::WrapBorrowed<{arg}>({expr})"
         if kind == "ref":
             return f"{arg}::Wrap({expr}, false)"
-        if kind == "copy":
+        if kind in ("copy", "fresh"):
             return f"Bml::detail::WrapOwned<{arg}>({expr})"
         return expr
 
@@ -1093,8 +1175,16 @@ class ManagedWriter:
                         name = f"get_{m.managed}"
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
-                    defs.append(f"{result} {k.name}::{name}({sig})\n{{\n"
-                                f"{self.call_body(entry, args, m.result, m.result_arg, instance)}\n}}\n")
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    outs = [p for p in params if p.kind == "outstring"]
+                    if outs:
+                        # The native side leaves a malloc'd text in each out word.
+                        pre = "".join(f"    char* {p.name}_text = nullptr;\n" for p in outs)
+                        post = "".join(f"    if ({p.name} != nullptr)\n        *{p.name} = Managed::detail::NativeTextToManaged({p.name}_text);\n"
+                                       f"    std::free({p.name}_text);\n" for p in outs)
+                        body = pre + body.replace("    Bml::SWIGPendingException::ThrowIfPending();",
+                                                  post + "    Bml::SWIGPendingException::ThrowIfPending();")
+                    defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
                 d.append(f"    {t} get_{m.name}();")
@@ -1104,48 +1194,68 @@ class ManagedWriter:
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
                 defs.append(f"void {k.name}::set_{m.name}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
-        if hooks:
+        if k.director:
             d.append("    void SwigDirectorConnect();")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:
-                ptypes = ["int64_t"] + [HOOK_POINTER_PARAM[p.kind] for p in h.params]
-                mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else HOOK_POINTER_PARAM[p.kind]
+                text = h.result == "string"
+                flag = h.result == "bool"
+                mresult = {"string": "System::String*", "bool": "uint32_t"}.get(h.result, "void")
+                nresult = {"string": "char*", "bool": "uint32_t"}.get(h.result, "void")
+                uresult = {"string": "System::String*", "bool": "bool"}.get(h.result, "void")
+                ptypes = ["int64_t"] + [hook_pointer(p) for p in h.params]
+                mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else hook_pointer(p)
                                         for p in h.params]
                 ctype = f"{k.name}_{h.callback}"
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
-                d.append(f"    static void SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
+                d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
-                d.append(f"    static void Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
+                d.append(f"    static {uresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):
-                    conv.append(f"a{i} != 0" if p.kind == "bool" else f"a{i}")
-                defs.append(f"void {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
+                    if p.kind == "bool":
+                        conv.append(f"a{i} != 0")
+                    elif p.kind == "ref":
+                        conv.append(f"Bml::detail::WrapBorrowed<{p.arg}>(reinterpret_cast<void*>(a{i}))")
+                    else:
+                        conv.append(f"a{i}")
+                defs.append(f"{mresult} {k.name}::SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))})\n{{\n"
                             f"    auto* callback = static_cast<{ctype}*>(\n"
                             f"        Managed::CastClass(Bml::detail::CallbackTarget(a0), Managed::ClassOf<{ctype}>()));\n"
-                            f"    Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)});\n}}\n")
+                            f"    {'return ' if text or flag else ''}Invoke{h.managed}(callback{', ' if conv else ''}{', '.join(conv)}){' ? 1u : 0u' if flag else ''};\n}}\n")
                 check = ""
                 if any(p.kind in ("string", "ptr", "ref") for p in h.params):
                     check = "    Bml::SWIGPendingException::ThrowIfPending();\n"
-                refs = [f"&{p.name}" if p.kind not in ("string",) else p.name for p in h.params]
-                defs.append(f"void {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
+                refs = [f"&{p.name}" if p.kind not in ("string", "ref", "ptr") else p.name for p in h.params]
+                call = "Managed::InvokeDelegate(callback, args)"
+                if text:
+                    call = f"return Managed::Cast<System::String>({call})"
+                elif flag:
+                    call = (f"System::Object* answer = {call};\n"
+                            "    return answer != nullptr && Managed::UnboxValue<bool>(answer)")
+                defs.append(f"{uresult} {k.name}::Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user})\n{{\n"
                             f"{check}    if (callback == nullptr)\n"
                             f"        Managed::RaiseStandard(Managed::StandardException::ArgumentNull, \"callback\");\n"
                             f"    void* args[] = {{{', '.join(refs + ['nullptr'])}}};\n"
-                            f"    Managed::InvokeDelegate(callback, args);\n}}\n")
+                            f"    {call};\n}}\n")
                 slot_type = f"SwigDelegate{k.name}_{h.slot}"
                 connect.append(f"    swigDelegate{h.slot} = Managed::CreateDelegate(Managed::ClassOf<{slot_type}>(), nullptr,\n"
                                f"        Managed::FindMethod(Managed::ClassOf<{k.name}>(), \"SwigDirector{h.managed}\", {len(mtypes)}, 0));")
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
-                               f"        Managed::NativeCallable<void({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
+                               f"        Managed::NativeCallable<{nresult}({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
-                                       [self.delegate_param(p.kind, p.arg) for p in h.params]))
-                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director",
-                                       [("int64_t", "value", None)] +
-                                       [self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg)
-                                        for p in h.params]))
-            connect.append(f"    BmlPINVOKE::{k.name}_director_connect(swigCPtr, {', '.join(pointers)});\n}}\n")
+                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result))
+                slot_params = [("int64_t", "value", None)]
+                for p in h.params:
+                    if p.kind == "ref":
+                        slot_params.append(("int64_t", "value", None))
+                    else:
+                        slot_params.append(self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg))
+                self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params,
+                                       "uint" if flag else h.result))
+            connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
         self.decl.append("\n".join(d))
@@ -1166,25 +1276,31 @@ class ManagedWriter:
             return ("int64_t", "value", None)
         return (managed_type(self.desc, kind, arg), "value", None)
 
-    def delegate_type(self, name, what, params):
+    def delegate_type(self, name, what, params, result="void"):
+        text = result == "string"
+        value = {"bool": "bool", "uint": "uint32_t"}.get(result)
+        r = "System::String*" if text else value or "void"
         typed = [f"{t} a{i}" for i, (t, _, _) in enumerate(params)]
         plain = ", ".join(typed)
         lead = plain + ", " if typed else ""
         decl = (f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
                 f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n"
                 f"    static {name}* New(System::Object* target, const Managed::Method* method);\n"
-                f"    void Invoke({plain});\n"
+                f"    {r} Invoke({plain});\n"
                 "    // The native form: calls function, a native function of this signature.\n"
-                f"    static void InvokeNative(void* function{', ' if typed else ''}{plain});\n"
+                f"    static {r} InvokeNative(void* function{', ' if typed else ''}{plain});\n"
                 f"    Managed::AsyncResult* BeginInvoke({lead}System::Delegate* callback, System::Object* state);\n"
-                "    void EndInvoke(Managed::AsyncResult* result);\n"
+                f"    {r} EndInvoke(Managed::AsyncResult* result);\n"
                 "    static System::Object* InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args);\n"
                 "};\n")
         pointers = [f"a{i}" if how in ("text", "proxy") else f"&a{i}" for i, (_, how, _) in enumerate(params)]
         defs = [f"{name}* {name}::New(System::Object* target, const Managed::Method* method)\n{{\n"
                 f"    return static_cast<{name}*>(Managed::CreateDelegate(Managed::ClassOf<{name}>(), target, method));\n}}\n",
-                f"void {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
-                "    Managed::InvokeDelegate(this, args);\n}\n"]
+                f"{r} {name}::Invoke({plain})\n{{\n    void* args[] = {{{', '.join(pointers + ['nullptr'])}}};\n"
+                + ("    return Managed::Cast<System::String>(Managed::InvokeDelegate(this, args));\n}\n" if text
+                   else f"    System::Object* answer = Managed::InvokeDelegate(this, args);\n"
+                        f"    return answer != nullptr ? Managed::UnboxValue<{value}>(answer) : {value}{{}};\n}}\n" if value
+                   else "    Managed::InvokeDelegate(this, args);\n}\n")]
         proxy = next((cls for _, how, cls in params if how == "proxy"), None)
         if proxy is not None:
             unused = "".join(f"    static_cast<void>(a{i});\n" for i in range(len(params)))
@@ -1204,8 +1320,18 @@ class ManagedWriter:
                 else:
                     args.append(f"a{i}")
                     types.append(t)
-            body = ("".join(texts) + f"    reinterpret_cast<void (*)({', '.join(types)})>(function)({', '.join(args)});\n")
-        defs.append(f"void {name}::InvokeNative(void* function{', ' if typed else ''}{plain})\n{{\n{body}}}\n")
+            native_result = "char*" if text else "uint32_t" if value else "void"
+            call = f"reinterpret_cast<{native_result} (*)({', '.join(types)})>(function)({', '.join(args)})"
+            if value:
+                body = "".join(texts) + f"    return static_cast<{value}>({call}{' != 0' if value == 'bool' else ''});\n"
+            elif text:
+                # The native answer is a malloc'd text: copied into a managed string and freed.
+                body = ("".join(texts) + f"    char* answer = {call};\n"
+                        "    System::String* value = Managed::detail::NativeTextToManaged(answer);\n"
+                        "    std::free(answer);\n    return value;\n")
+            else:
+                body = "".join(texts) + f"    {call};\n"
+        defs.append(f"{r} {name}::InvokeNative(void* function{', ' if typed else ''}{plain})\n{{\n{body}}}\n")
         boxes, unboxes = [], []
         for i, (t, how, cls) in enumerate(params):
             if how in ("text", "proxy"):
@@ -1218,11 +1344,25 @@ class ManagedWriter:
         defs.append(f"Managed::AsyncResult* {name}::BeginInvoke({lead}System::Delegate* callback, System::Object* state)\n{{\n"
                     f"    auto* args = Managed::Array<System::Object*>::New({len(params)});\n" + "".join(boxes) +
                     f"    return Managed::BeginInvokeDelegate(this, args, &{name}::InvokePacked, callback, state);\n}}\n")
-        defs.append(f"void {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
-                    "    Managed::EndInvokeDelegate(this, result);\n}\n")
-        defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
-                    f"    static_cast<void>(args);\n"
-                    f"    static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n    return nullptr;\n}}\n")
+        if value:
+            defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        f"    System::Object* answer = Managed::EndInvokeDelegate(this, result);\n"
+                        f"    return answer != nullptr ? Managed::UnboxValue<{value}>(answer) : {value}{{}};\n}}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    return Managed::BoxValue<{value}>(static_cast<{name}*>(self)->Invoke({', '.join(unboxes)}));\n}}\n")
+        elif text:
+            defs.append(f"{r} {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        "    return Managed::Cast<System::String>(Managed::EndInvokeDelegate(this, result));\n}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    return static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n}}\n")
+        else:
+            defs.append(f"void {name}::EndInvoke(Managed::AsyncResult* result)\n{{\n"
+                        "    Managed::EndInvokeDelegate(this, result);\n}\n")
+            defs.append(f"System::Object* {name}::InvokePacked(System::Delegate* self, Managed::Array<System::Object*>* args)\n{{\n"
+                        f"    static_cast<void>(args);\n"
+                        f"    static_cast<{name}*>(self)->Invoke({', '.join(unboxes)});\n    return nullptr;\n}}\n")
         return decl, "\n".join(defs)
 
     # Module constants -----------------------------------------------------------------------
@@ -1485,7 +1625,7 @@ class ManagedWriter:
 
 def emit_managed(desc, native, out):
     w = ManagedWriter(desc, native)
-    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params])
+    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void")
                    for d in desc.delegates]
     for k in desc.classes:
         w.write_class(k)
@@ -1497,7 +1637,7 @@ def emit_managed(desc, native, out):
     names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
             [f"{c.name}Enumerator" for c in desc.containers]
     stub_decl, stub_defs = w.stubs()
-    delegates = [w.delegate_type(name, what, params) for name, what, params in w.delegates]
+    delegates = [w.delegate_type(name, what, params, result) for name, what, params, result in w.delegates]
     delegate_decl = "\n".join(decl for decl, _ in delegates)
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
@@ -1517,7 +1657,7 @@ def emit_managed(desc, native, out):
     source += w.defs
     source += [defs for _, defs in delegates]
     source.append(constant_defs)
-    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _ in w.delegates]
+    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
     source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
     source += ["} // namespace Bml", ""]
@@ -1596,14 +1736,21 @@ def row_tests(desc, native):
                     sample = f'"{p.name}-{i}"' if p.kind == "string" else str(100 + i)
                     if i < count:
                         given.append(sample)
-                        expected.append(f"ProbeText(std::string({sample}))" if p.kind == "string" else f"ProbeText({sample})")
+                        if p.kind == "string":
+                            expected.append(f"ProbeText(std::string({sample}))")
+                        elif p.kind == "bool":
+                            expected.append("ProbeText(true)")
+                        else:
+                            expected.append(f"ProbeText({sample})")
                     elif p.kind == "string":
                         expected.append(f"ProbeText(std::string({p.default}))")
                     else:
                         expected.append(f"ProbeText({p.default})")
                 checks.append(f"    EXPECT_EQ(Probe_{entry}({', '.join(given)}),\n"
                               f"              (std::vector<std::string>{{{', '.join(expected)}}}));")
-            out += [f"TEST_F(GeneratedRows, {k.name}_{m.name}OverloadsPassTheDeclaredDefaults)", "{"] + checks + ["}", ""]
+            # A second row of one overload group is told apart by its first number.
+            group = f"From{m.first_variant}" if getattr(m, "first_variant", 0) else ""
+            out += [f"TEST_F(GeneratedRows, {k.name}_{m.name}{group}OverloadsPassTheDeclaredDefaults)", "{"] + checks + ["}", ""]
     out += ["} // namespace", "} // namespace BindingTest", ""]
     return "\n".join(out)
 

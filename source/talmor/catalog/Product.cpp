@@ -104,7 +104,8 @@ PaymentProduct::PaymentProduct(const std::string& text) : m_Impl(std::make_uniqu
     }
 }
 
-PaymentProduct::PaymentProduct(const PaymentProduct& other) : PaymentProduct(other.toJSON()) {}
+// Member by member: a round trip through the JSON text would lose what it does not carry.
+PaymentProduct::PaymentProduct(const PaymentProduct& other) : m_Impl(std::make_unique<Impl>(*other.m_Impl)) {}
 
 PaymentProduct& PaymentProduct::operator=(const PaymentProduct& other)
 {

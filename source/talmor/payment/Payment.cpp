@@ -396,9 +396,15 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
     if (d.busy)
         return -17;
     d.busy = true;
+    // The callbacks belong to a restore that started: a start that fails leaves the earlier
+    // ones, and without a status callback the one initialize set keeps the later purchases.
+    SuccessCallback previousSuccess = std::move(d.restoreSuccessCallback);
+    ErrorCallback previousError = std::move(d.restoreErrorCallback);
     d.restoreSuccessCallback = onSuccess;
     d.restoreErrorCallback = onError;
-    d.statusCallback = onStatusChanged;
+    StatusCallback previousStatus = d.statusCallback;
+    if (onStatusChanged)
+        d.statusCallback = onStatusChanged;
     try
     {
         d.startRestore();
@@ -408,6 +414,9 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
         d.busy = false;
         // A start that failed leaves no restore running.
         d.restoreInProgress = false;
+        d.restoreSuccessCallback = std::move(previousSuccess);
+        d.restoreErrorCallback = std::move(previousError);
+        d.statusCallback = std::move(previousStatus);
         return -15;
     }
     return 0;

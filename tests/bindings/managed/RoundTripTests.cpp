@@ -12,6 +12,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/identity/Identity.h"
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
@@ -358,9 +359,8 @@ TEST_F(RoundTrip, LogLinesFromAWorkerReachTheDelegateAttached)
 
 TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
 {
-    lang::Ptr<bml::TalmorDeviceIdentity> identity(
-        new bml::TalmorDeviceIdentity("http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"));
-    TestDevice* device = TestDevice::New(Identity::Wrap(static_cast<bml::IdentityBase*>(identity.get()), false));
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    TestDevice* device = TestDevice::New(Identity::Wrap(&identity, false));
     System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     for (uint32_t value : {5u, 0u})
@@ -382,12 +382,12 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     EXPECT_EQ(Managed::GetGCHandleCount(), handles);
 
     // A plain SDK object is no director: connecting it changes nothing.
-    bml::TestDevice plain(identity.get());
+    bml::TestDevice plain(identity.getIdentityBase());
     BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
     BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
 
     // Wrappers of one director share it; the last one to go disconnects it.
-    void* shared = BmlPINVOKE::new_TestDevice(static_cast<bml::IdentityBase*>(identity.get()));
+    void* shared = BmlPINVOKE::new_TestDevice(&identity);
     TestDevice* first = TestDevice::Wrap(shared, false);
     TestDevice* second = TestDevice::Wrap(shared, false);
     Receiver::s_Results.clear();

@@ -109,6 +109,22 @@ TEST(ProductRecord, WritesDataAsNullAndLeavesOutEmptyOrZeroFields)
     EXPECT_EQ(written.getString("localizedPrice"), "$1");
 }
 
+TEST(ProductRecord, ACopyIsMadeMemberByMember)
+{
+    // Neither record survives a trip through its JSON text: the empty one has no data
+    // objects to write, and the store's description is written only in part.
+    PaymentProduct empty("{broken");
+    const PaymentProduct emptyCopy(empty);
+    ExpectSameRecord(emptyCopy, empty);
+
+    PaymentProduct described(R"({"productId":"gold","productType":"CURRENCY"})");
+    described.setProviderInfo("Gold bag", "1,00 EUR", "A bag", "1.00", "EUR", "DE");
+    PaymentProduct assigned(R"({"productId":"other","productType":"CONSUMABLE"})");
+    assigned = described;
+    ExpectSameRecord(assigned, described);
+    EXPECT_EQ(assigned.getLocalizedPrice(), "1,00 EUR");
+}
+
 TEST(ProductRecord, TextThatIsNotJsonIsLoggedAndGivesAnEmptyRecord)
 {
     LogRecords records;

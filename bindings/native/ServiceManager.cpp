@@ -1,0 +1,194 @@
+#include "bindings/native/ServiceManager.h"
+
+#include "bindings/BmlDirectors.h"
+#include "bindings/native/Services.h"
+
+#include <algorithm>
+
+namespace bml
+{
+class ServiceManager::Impl : public ServiceListener
+{
+public:
+    explicit Impl(const Params& params) : m_Self(this, null_deleter())
+    {
+        Identity::Params identity;
+        identity.serverUrl = params.serverUrl;
+        identity.clientId = params.clientId;
+        identity.clientVersion = params.clientVersion;
+        identity.clientSecret = params.clientSecret;
+        identity.distributionChannel = params.distributionChannel;
+        m_Identity = keep(new SwigDirector_ServiceIdentity(identity, listener()));
+        m_Analytics = keep(new ServiceAnalytics(m_Identity, listener()));
+        m_NetworkTime =
+            keep(new SwigDirector_ServiceNetworkTime(m_Identity->getIdentityBase(), listener(), params.clientSecret));
+    }
+
+    void onServiceReleased(Service* service) override
+    {
+        const auto found = std::find(m_Services.begin(), m_Services.end(), service);
+        if (found == m_Services.end())
+            return;
+        m_Services.erase(found);
+        delete service;
+    }
+
+    std::weak_ptr<ServiceListener> listener() const { return m_Self; }
+
+    // The first service of type T that matches, else the one make creates.
+    template <class T, class Match, class Make> T* find(Match match, Make make)
+    {
+        for (Service* service : m_Services)
+        {
+            auto* typed = dynamic_cast<T*>(service);
+            if (typed != nullptr && match(*typed))
+                return typed;
+        }
+        return add(make());
+    }
+
+    template <class T, class Director> T* single()
+    {
+        return find<T>([](const T&) { return true; }, [this] { return new Director(m_Identity, listener()); });
+    }
+
+    template <class T> T* add(T* service)
+    {
+        m_Services.push_back(service);
+        return service;
+    }
+
+    std::vector<Service*> m_Services;
+    ServiceIdentity* m_Identity = nullptr;
+    ServiceAnalytics* m_Analytics = nullptr;
+    ServiceNetworkTime* m_NetworkTime = nullptr;
+
+private:
+    // A service made at construction: the manager is its first user.
+    template <class T> T* keep(T* service)
+    {
+        service->retain();
+        return add(service);
+    }
+
+    std::shared_ptr<ServiceListener> m_Self;
+};
+
+ServiceManager::ServiceManager(const Params& params) : m_Impl(std::make_unique<Impl>(params)) {}
+
+ServiceManager::~ServiceManager() = default;
+
+ServiceAds* ServiceManager::getAds()
+{
+    return m_Impl->single<ServiceAds, SwigDirector_ServiceAds>();
+}
+
+ServiceAnalytics* ServiceManager::getAnalytics()
+{
+    return m_Impl->m_Analytics;
+}
+
+ServiceAppTrack* ServiceManager::getAppTrack(const AppTrack::Params& params)
+{
+    return m_Impl->add(new ServiceAppTrack(m_Impl->m_Identity, params, m_Impl->listener()));
+}
+
+ServiceAssets* ServiceManager::getAssets()
+{
+    return m_Impl->single<ServiceAssets, SwigDirector_ServiceAssets>();
+}
+
+ServiceFriends* ServiceManager::getFriends(const std::vector<User::SocialNetwork>& socialNetworks)
+{
+    return m_Impl->add(new SwigDirector_ServiceFriends(m_Impl->m_Identity, socialNetworks, m_Impl->listener()));
+}
+
+ServiceFriendsCache* ServiceManager::getFriendsCache(Friends* friendsService)
+{
+    return m_Impl->find<ServiceFriendsCache>(
+        [friendsService](const ServiceFriendsCache& cache) { return cache.getFriendsService() == friendsService; },
+        [&] { return new SwigDirector_ServiceFriendsCache(friendsService, m_Impl->listener()); });
+}
+
+ServiceIdentity* ServiceManager::getIdentity()
+{
+    return m_Impl->m_Identity;
+}
+
+ServiceLeaderboard* ServiceManager::getLeaderboard()
+{
+    return m_Impl->single<ServiceLeaderboard, SwigDirector_ServiceLeaderboard>();
+}
+
+ServiceMailbox* ServiceManager::getMailbox()
+{
+    return m_Impl->single<ServiceMailbox, SwigDirector_ServiceMailbox>();
+}
+
+ServiceMessaging* ServiceManager::getMessaging(const std::string& name)
+{
+    return m_Impl->find<ServiceMessaging>(
+        [&name](const ServiceMessaging& service) { return service.getServiceName() == name; },
+        [&] { return new SwigDirector_ServiceMessaging(m_Impl->m_Identity, name, m_Impl->listener()); });
+}
+
+ServiceNotifications* ServiceManager::getNotifications(const std::string& messageToken)
+{
+    return m_Impl->find<ServiceNotifications>(
+        [&messageToken](const ServiceNotifications& service) { return service.getMessageToken() == messageToken; },
+        [&] { return new SwigDirector_ServiceNotifications(m_Impl->m_Identity, messageToken, m_Impl->listener()); });
+}
+
+ServiceOfflineMatchmaker* ServiceManager::getOfflineMatchmaker()
+{
+    return m_Impl->single<ServiceOfflineMatchmaker, SwigDirector_ServiceOfflineMatchmaker>();
+}
+
+ServiceOnlineMatchmaker* ServiceManager::getOnlineMatchmaker()
+{
+    return m_Impl->single<ServiceOnlineMatchmaker, SwigDirector_ServiceOnlineMatchmaker>();
+}
+
+ServicePayment* ServiceManager::getPayment(int mode, const std::string& providerName, const std::string& catalog,
+                                           bool cloud, bool appCatalog)
+{
+    if (mode == 2)
+        return m_Impl->find<ServicePayment>(
+            [&](const ServicePayment& payment) {
+                const bool madeForAppCatalog = (payment.getFlags() & Payment::FLAG_VYCATALOG) != 0;
+                return payment.getProviderName() == providerName && madeForAppCatalog == appCatalog;
+            },
+            [&] {
+                return new SwigDirector_ServicePayment(m_Impl->m_Identity, catalog, providerName, cloud, appCatalog,
+                                                       m_Impl->listener());
+            });
+    return m_Impl->find<ServicePayment>(
+        [&](const ServicePayment& payment) {
+            return payment.getProviderName() == providerName && (payment.getFlags() & Payment::FLAG_LOCAL) != 0;
+        },
+        [&] { return new SwigDirector_ServicePayment(catalog, providerName, m_Impl->listener()); });
+}
+
+ServiceStorage* ServiceManager::getStorage(int keyScope)
+{
+    return m_Impl->add(new SwigDirector_ServiceStorage(m_Impl->m_Identity, keyScope, m_Impl->listener()));
+}
+
+ServiceTime* ServiceManager::getTime()
+{
+    return m_Impl->find<ServiceTime>([](const ServiceTime&) { return true; }, [this] {
+        return new SwigDirector_ServiceTime(m_Impl->m_Identity->getIdentityBase(), m_Impl->listener());
+    });
+}
+
+ServiceNetworkTime* ServiceManager::getNetworkTime()
+{
+    return m_Impl->m_NetworkTime;
+}
+
+std::vector<Service*> ServiceManager::getServices() const
+{
+    return m_Impl->m_Services;
+}
+
+} // namespace bml

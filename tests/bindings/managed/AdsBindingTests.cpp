@@ -1,0 +1,145 @@
+// The ads service through the managed proxy: frames given as fractions of a 640 x 1136 pixel
+// screen, the placement states, and the standing callbacks (state, size, reward, links,
+// renderer) reaching managed delegates through the service's director.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/BmlEntryPoints.h"
+#include "bindings/native/ServiceManager.h"
+#include "bindings/native/Services.h"
+#include "source/talmor/ads/detail/AdsImpl.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace Bml;
+
+namespace BindingTest
+{
+namespace
+{
+class AdEvents : public System::Object
+{
+    ZZ_CLASS(AdEvents, System::Object);
+
+public:
+    static inline std::vector<std::string> s_Lines;
+    static void OnState(System::String* placement, int32_t state)
+    {
+        s_Lines.push_back("state " + Managed::ToUtf8(placement) + " " + std::to_string(state));
+    }
+    ZZ_METHOD(OnState);
+    static void OnReward(System::String* placement, int32_t result, System::String* voucher)
+    {
+        s_Lines.push_back("reward " + Managed::ToUtf8(placement) + " " + std::to_string(result) + " " +
+                          Managed::ToUtf8(voucher));
+    }
+    ZZ_METHOD(OnReward);
+    static void OnSize(System::String* placement, int32_t width, int32_t height)
+    {
+        s_Lines.push_back("size " + Managed::ToUtf8(placement) + " " + std::to_string(width) + "x" +
+                          std::to_string(height));
+    }
+    ZZ_METHOD(OnSize);
+    static bool TakeLink(System::String*, System::String* link) { return Managed::ToUtf8(link) == "talmor://mine"; }
+    ZZ_METHOD(TakeLink);
+    static bool Render(System::String*, System::String*, ByteList* content) { return content->get_Count() == 3; }
+    ZZ_METHOD(Render);
+};
+
+class AdsBinding : public HeadlessAppTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureBindingRuntime();
+        Managed::RegisterClass<AdEvents>(TestImage());
+    }
+    void SetUp() override
+    {
+        // 320 x 568 points at scale 2: 640 x 1136 pixels.
+        m_Options.screenWidth = 320.0f;
+        m_Options.screenHeight = 568.0f;
+        m_Options.screenScale = 2.0f;
+        HeadlessAppTest::SetUp();
+        AdEvents::s_Lines.clear();
+        ServiceManager_Params* params = ServiceManager_Params::New();
+        params->set_serverUrl(S("http://127.0.0.1:1"));
+        manager = ServiceManager::New(params);
+        services = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager))->getServices();
+        ads = manager->GetAds();
+        native = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
+    }
+    void TearDown() override
+    {
+        manager->Dispose();
+        delete native;
+        for (bml::Service* made : services)
+            delete made;
+        HeadlessAppTest::TearDown();
+        EXPECT_FALSE(SWIGPendingException::Pending());
+    }
+    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    {
+        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AdEvents>(), method, arguments, 0));
+    }
+    std::vector<int> Frame(const char* placement) const
+    {
+        const bml::ads::Ad* ad = native->getImpl()->find(placement);
+        return ad != nullptr ? std::vector<int>{ad->x, ad->y, ad->width, ad->height} : std::vector<int>{};
+    }
+
+    ServiceManager* manager = nullptr;
+    ServiceAds* ads = nullptr;
+    bml::ServiceAds* native = nullptr;
+    std::vector<bml::Service*> services;
+};
+
+TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
+{
+    ads->AddPlacement(S("banner"), 0.25f, 0.0f, 0.5f, 0.1f);
+    ads->AddPlacement(S("corner"), 0.5f, 0.25f);
+    ads->AddPlacement(S("pixels"), 10, 20, 320, 50);
+    ads->AddPlacement(S("point"), 7, 9);
+    EXPECT_EQ(Frame("banner"), (std::vector<int>{160, 0, 320, 114}));
+    EXPECT_EQ(Frame("corner"), (std::vector<int>{320, 284, 0, 0}));
+    EXPECT_EQ(Frame("pixels"), (std::vector<int>{10, 20, 320, 50}));
+    EXPECT_EQ(Frame("point"), (std::vector<int>{7, 9, 0, 0}));
+    EXPECT_EQ(ads->GetState(S("nowhere")), bml::ads::Unavailable);
+    EXPECT_EQ(ads->Show(S("nowhere")), 0);
+    EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParameters(nullptr); })),
+              "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
+              "is null");
+}
+
+TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
+{
+    ads->SetStateChangedCallback(Make<ServiceAds_StateCallback>("OnState", 2));
+    ads->SetRewardCallback(Make<ServiceAds_RewardCallback>("OnReward", 3));
+    ads->SetSizeChangedCallback(Make<ServiceAds_SizeCallback>("OnSize", 3));
+    ads->AddLinkHandler(Make<ServiceAds_LinkHandler>("TakeLink", 2));
+
+    // The service keeps copies of the bound callbacks: calling them reaches managed code.
+    bml::Ads::Impl& impl = *native->getImpl();
+    impl.stateCallback("top", bml::ads::Ready);
+    impl.rewardCallback("video", bml::Ads::Granted, "voucher-7");
+    impl.resizeCallback("top", 320, 50);
+    EXPECT_EQ(AdEvents::s_Lines, (std::vector<std::string>{"state top 3", "reward video 2 voucher-7", "size top 320x50"}));
+    ASSERT_EQ(impl.urlHandlers.size(), 1u);
+    EXPECT_TRUE(impl.urlHandlers[0]("top", "talmor://mine"));
+    EXPECT_FALSE(impl.urlHandlers[0]("top", "talmor://other"));
+
+    // A renderer answers through its own hook.
+    const std::vector<unsigned char> bytes{1, 2, 3};
+    EXPECT_EQ(BmlPINVOKE::ServiceAds_callRendererCallback(native, Bml::detail::NewCallbackHandle(
+                                                                      Make<ServiceAds_RendererCallback>("Render", 3)),
+                                                          S("p"), S("image/png"), const_cast<std::vector<unsigned char>*>(&bytes)),
+              1u);
+    EXPECT_EQ(BmlPINVOKE::ServiceAds_callLinkHandlerSwigExplicitServiceAds(native, 0, S("p"), S("talmor://mine")), 0u)
+        << "the class's own handler takes nothing";
+}
+
+} // namespace
+} // namespace BindingTest

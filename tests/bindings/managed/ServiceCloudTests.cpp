@@ -1,0 +1,317 @@
+// Services obtained from a managed service manager against the cloud stand-in: the identity
+// logs in and reports its failures through its service's director, inside Bml.Cloud.Update.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/native/ServiceManager.h"
+#include "bindings/native/Services.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace BindingTest
+{
+namespace
+{
+const std::string kSessionPath = "/session/1/apps/sdk-test-client/sessions";
+
+class Heard : public System::Object
+{
+    ZZ_CLASS(Heard, System::Object);
+
+public:
+    static inline std::vector<std::string> s_Lines;
+    static void OnLogin() { s_Lines.push_back("login"); }
+    ZZ_METHOD(OnLogin);
+    static void OnFailure(int32_t code, System::String* message)
+    {
+        s_Lines.push_back("fail " + std::to_string(code) + " " + Managed::ToUtf8(message));
+    }
+    ZZ_METHOD(OnFailure);
+    static void OnToken(System::String* token) { s_Lines.push_back("token " + Managed::ToUtf8(token)); }
+    ZZ_METHOD(OnToken);
+    static void OnResult(bool success) { s_Lines.push_back(success ? "registered" : "refused"); }
+    ZZ_METHOD(OnResult);
+    static void OnWritten(System::String* key) { s_Lines.push_back("written " + Managed::ToUtf8(key)); }
+    ZZ_METHOD(OnWritten);
+    static void OnRead(System::String* key, System::String* value)
+    {
+        s_Lines.push_back(Managed::ToUtf8(key) + "=" + Managed::ToUtf8(value));
+    }
+    ZZ_METHOD(OnRead);
+    static void OnStorageError(System::String* key, int32_t code)
+    {
+        s_Lines.push_back("failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
+    }
+    ZZ_METHOD(OnStorageError);
+    static void OnRefused(System::String* key, int32_t code, System::String* local, System::String* server)
+    {
+        s_Lines.push_back("refused " + Managed::ToUtf8(key) + " " + std::to_string(code) + " " +
+                          Managed::ToUtf8(local) + " | " + Managed::ToUtf8(server));
+    }
+    ZZ_METHOD(OnRefused);
+    // Runs on the storage's worker.
+    static inline std::atomic<int> s_Resolved{0};
+    static System::String* Merge(System::String* key, System::String* local, System::String* server)
+    {
+        s_Resolved += 1;
+        return S((Managed::ToUtf8(key) + ":" + Managed::ToUtf8(local) + "+" + Managed::ToUtf8(server)).c_str());
+    }
+    ZZ_METHOD(Merge);
+    static System::String* Abstain(System::String*, System::String*, System::String*)
+    {
+        s_Resolved += 1;
+        return nullptr;
+    }
+    ZZ_METHOD(Abstain);
+    static void OnLoaded(Bml::StringDict* paths)
+    {
+        const std::string path = Managed::ToUtf8(paths->get_Item(S("intro.png")));
+        s_Lines.push_back("loaded " + std::to_string(paths->get_Count()) + " " +
+                          (path.find("/assets_service/intro.png") != std::string::npos ? "in the cache" : path));
+    }
+    ZZ_METHOD(OnLoaded);
+    static void OnInfo(Bml::AssetsInfoDict* infos)
+    {
+        Bml::Assets_Info* info = infos->get_Item(S("intro.png"));
+        s_Lines.push_back("info " + Managed::ToUtf8(info->get_name()) + " " + std::to_string(info->get_size()));
+    }
+    ZZ_METHOD(OnInfo);
+    static void OnAssetError(Bml::StringList* requested, Bml::StringList* failed, int32_t code, System::String*)
+    {
+        s_Lines.push_back("assets failed " + std::to_string(code) + " " + std::to_string(requested->get_Count()) +
+                          " " + Managed::ToUtf8(failed->get_Item(0)));
+    }
+    ZZ_METHOD(OnAssetError);
+    static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
+    ZZ_METHOD(OnTime);
+};
+
+class ServiceCloud : public IdentityStandInTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureBindingRuntime();
+        Managed::RegisterClass<Heard>(TestImage());
+    }
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        Heard::s_Lines.clear();
+        Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
+        params->set_serverUrl(S(service->BaseAddress().c_str()));
+        params->set_clientId(S(kClientId));
+        params->set_clientVersion(S("1.2.3"));
+        params->set_clientSecret(S(kSecret));
+        manager = Bml::ServiceManager::New(params);
+        identity = manager->GetIdentity();
+        services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
+    }
+    void TearDown() override
+    {
+        manager->Dispose();
+        // The manager's services outlive it; the test deletes what it made.
+        for (bml::Service* made : services)
+            delete made;
+        IdentityStandInTest::TearDown();
+    }
+
+    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    {
+        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Heard>(), method, arguments, 0));
+    }
+    // Pumps through the managed update until n lines were heard.
+    static bool Hear(size_t n)
+    {
+        return PumpUntil([n] {
+            Bml::Cloud::Update();
+            return Heard::s_Lines.size() >= n;
+        });
+    }
+
+    Bml::ServiceManager* manager = nullptr;
+    Bml::ServiceIdentity* identity = nullptr;
+    std::vector<bml::Service*> services;
+};
+
+TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
+{
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    EXPECT_TRUE(Heard::s_Lines.empty()) << "results arrive only in an update";
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
+    EXPECT_TRUE(identity->IsLoggedIn());
+    EXPECT_EQ(service->Count(kSessionPath), 1u);
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), service->BaseAddress());
+
+    const std::string token = Managed::ToUtf8(identity->GetAccessToken());
+    EXPECT_FALSE(token.empty());
+    identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "token " + token);
+}
+
+TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
+{
+    services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
+    service->SetSwitch(kSessionPath, {.status = 401});
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0].rfind("fail 401 ", 0), 0u) << Heard::s_Lines[0];
+
+    // Access-token failures map the server's answer onto the identity's error codes.
+    const std::pair<int, int> cases[] = {{403, 2}, {412, 3}, {500, 5}};
+    for (const auto& [status, code] : cases)
+    {
+        service->SetSwitch(kSessionPath, {.status = status});
+        Heard::s_Lines.clear();
+        identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1),
+                                   Make<Bml::ServiceIdentity_AccessTokenErrorCallback>("OnFailure", 2));
+        ASSERT_TRUE(Hear(1)) << status;
+        EXPECT_EQ(Heard::s_Lines[0].rfind("fail " + std::to_string(code) + " ", 0), 0u) << Heard::s_Lines[0];
+    }
+
+    // Without an error callback a failure reaches nobody.
+    Heard::s_Lines.clear();
+    identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1));
+    PumpFor(300);
+    Bml::Cloud::Update();
+    EXPECT_TRUE(Heard::s_Lines.empty());
+}
+
+TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
+{
+    std::string accountId = service->AddAccount(CloudAccount{});
+    StoreRefreshToken(accountId);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Heard::s_Lines[0], "login");
+
+    Bml::TestDevice* testDevice = Bml::TestDevice::New(identity);
+    System::Delegate* callback = Make<Bml::TestDevice_ResultCallback>("OnResult", 1);
+    const int handles = Managed::GetGCHandleCount();
+    testDevice->RegisterDevice(S("bench phone"), callback);
+    EXPECT_EQ(Heard::s_Lines.size(), 1u) << "the result never arrives inside the call";
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "registered");
+    EXPECT_EQ(service->TestDevices(), std::vector<std::string>{"bench phone"});
+
+    service->SetSwitch("/session/1/apps/" + std::string(kClientId) + "/test_devices", {.status = 500});
+    testDevice->RegisterDevice(S("second phone"), callback);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "refused");
+    // The SDK has let go of both function objects, and with them the callback handles.
+    EXPECT_TRUE(PumpUntil([&] { return Managed::GetGCHandleCount() == handles; }));
+    testDevice->Dispose();
+}
+
+TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
+{
+    const std::string accountId = service->AddAccount(CloudAccount{});
+    StoreRefreshToken(accountId);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+
+    Bml::ServiceStorage* storage = manager->GetStorage();
+    auto* written = Make<Bml::ServiceStorage_SetCallback>("OnWritten", 1);
+    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4));
+    ASSERT_TRUE(Hear(1));
+    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetCallback>("OnRead", 2),
+                 Make<Bml::ServiceStorage_ErrorCallback>("OnStorageError", 2));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
+
+    // A conflict without a resolver comes back with both values.
+    service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    Heard::s_Lines.clear();
+    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4), 1);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
+
+    // The resolver's merge is written; a resolver answering null keeps the caller's value.
+    const std::pair<const char*, std::string> resolvers[] = {{"Merge", "save:ours+other"}, {"Abstain", "ours"}};
+    for (const auto& [method, stored] : resolvers)
+    {
+        service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
+        Heard::s_Lines.clear();
+        Heard::s_Resolved = 0;
+        storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                     Make<Bml::ServiceStorage_ResolveConflictCallback>(method, 3), 1);
+        ASSERT_TRUE(Hear(1)) << method;
+        EXPECT_EQ(Heard::s_Lines[0], "written save") << method;
+        EXPECT_EQ(Heard::s_Resolved.load(), 1) << method;
+        EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, stored) << method;
+    }
+
+    // A null key is refused before anything is sent.
+    EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    storage->Dispose();
+}
+
+TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
+{
+    StoreRefreshToken(service->AddAccount(CloudAccount{}));
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
+
+    Bml::ServiceAssets* assets = manager->GetAssets();
+    Bml::StringList* names = Bml::StringList::New();
+    names->Add(S("intro.png"));
+    auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
+    assets->FetchAssetInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "info intro.png 11");
+    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "loaded 1 in the cache");
+    EXPECT_EQ(Managed::ToUtf8(assets->GetLocalHash(S("intro.png"))).size(), 64u);
+
+    names->Add(S("missing.png"));
+    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "assets failed -1 2 missing.png");
+    EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    names->Dispose();
+}
+
+TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
+{
+    // The network time is signed with the client secret the manager was given.
+    service->SetTimeKey(kSecret);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    Bml::ServiceTime* time = manager->GetTime();
+    time->Get(Make<Bml::ServiceTime_TimeCallback>("OnTime", 1), Make<Bml::ServiceTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "time");
+
+    Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
+    EXPECT_FALSE(network->IsSynchronized());
+    EXPECT_EQ(network->GetTime(), 0);
+    network->Synchronize(Make<Bml::ServiceNetworkTime_TimeCallback>("OnTime", 1),
+                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "time");
+    EXPECT_TRUE(network->IsSynchronized());
+    EXPECT_GT(network->GetTime(), 1600000000);
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,293 @@
+// The service manager as managed code sees it: the three services it makes at start, the
+// look-up rules of each kind, use counts through the wrappers, the payment search, refused
+// arguments, and services that outlive the manager.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/BmlEntryPoints.h"
+#include "bindings/native/ServiceManager.h"
+#include "bindings/native/Services.h"
+#include "Basalt/source/lang/Log.h"
+#include "source/talmor/apptrack/AppTrackSdk.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Bml;
+
+namespace BindingTest
+{
+namespace
+{
+class ServiceLookUp : public BindingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceManager_Params* params = ServiceManager_Params::New();
+        params->set_serverUrl(S("http://127.0.0.1:1"));
+        params->set_clientId(S("client"));
+        params->set_clientVersion(S("1.0"));
+        params->set_clientSecret(S("secret"));
+        manager = ServiceManager::New(params);
+        // The manager copied the record: a later change is not seen.
+        params->set_clientSecret(S("changed"));
+        params->Dispose();
+        native = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager));
+    }
+    void TearDown() override
+    {
+        if (manager != nullptr)
+            manager->Dispose();
+        BindingFixture::TearDown();
+    }
+
+    template <class P> static bml::Service* ServiceOf(P* proxy)
+    {
+        return dynamic_cast<bml::Service*>(static_cast<typename NativeOf<P>::Type*>(P::getCPtr(proxy)));
+    }
+    template <class P> struct NativeOf;
+
+    bool Known(const bml::Service* service) const
+    {
+        const auto services = native->getServices();
+        return std::find(services.begin(), services.end(), service) != services.end();
+    }
+
+    ServiceManager* manager = nullptr;
+    bml::ServiceManager* native = nullptr;
+};
+
+template <> struct ServiceLookUp::NativeOf<ServiceAds> { using Type = bml::ServiceAds; };
+template <> struct ServiceLookUp::NativeOf<ServiceAnalytics> { using Type = bml::ServiceAnalytics; };
+template <> struct ServiceLookUp::NativeOf<ServiceIdentity> { using Type = bml::ServiceIdentity; };
+template <> struct ServiceLookUp::NativeOf<ServiceNetworkTime> { using Type = bml::ServiceNetworkTime; };
+template <> struct ServiceLookUp::NativeOf<ServiceStorage> { using Type = bml::ServiceStorage; };
+template <> struct ServiceLookUp::NativeOf<ServicePayment> { using Type = bml::ServicePayment; };
+template <> struct ServiceLookUp::NativeOf<ServiceMessaging> { using Type = bml::ServiceMessaging; };
+
+TEST_F(ServiceLookUp, StartServicesAreMadeOnceAndUsedByTheManager)
+{
+    const auto services = native->getServices();
+    ASSERT_EQ(services.size(), 3u);
+    std::vector<std::string> names;
+    for (const bml::Service* service : services)
+    {
+        names.push_back(service->getName());
+        EXPECT_EQ(service->getUseCount(), 1) << service->getName();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ServiceIdentity", "ServiceAnalytics", "ServiceNetworkTime"}));
+
+    ServiceIdentity* identity = manager->GetIdentity();
+    EXPECT_EQ(ServiceOf(identity), services[0]);
+    EXPECT_EQ(ServiceOf(manager->GetAnalytics()), services[1]);
+    EXPECT_EQ(ServiceOf(manager->GetNetworkTime()), services[2]);
+    EXPECT_EQ(services[0]->getUseCount(), 2) << "each wrapper adds one use";
+    // The identity part is reached through the base conversion, and answers.
+    auto* identityService = static_cast<bml::ServiceIdentity*>(ServiceIdentity::getCPtr(identity));
+    EXPECT_EQ(Identity::getCPtr(identity), static_cast<bml::Identity*>(identityService));
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
+    EXPECT_EQ(Managed::ToUtf8(identity->GetDistributionChannel()), "Apple") << "an empty channel";
+    EXPECT_FALSE(identity->IsLoggedIn());
+}
+
+TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
+{
+    ServiceAds* firstAds = manager->GetAds();
+    ServiceAds* secondAds = manager->GetAds();
+    EXPECT_NE(firstAds, secondAds);
+    ASSERT_EQ(ServiceOf(firstAds), ServiceOf(secondAds));
+    EXPECT_EQ(ServiceOf(firstAds)->getUseCount(), 2) << "made with none, one per wrapper";
+    EXPECT_EQ(ServiceOf(firstAds)->getName(), "ServiceAds");
+
+    EXPECT_EQ(ServiceOf(manager->GetMessaging()), ServiceOf(manager->GetMessaging(S("messaging"))));
+    EXPECT_NE(ServiceOf(manager->GetMessaging(S("other"))), ServiceOf(manager->GetMessaging()));
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getTime(native), BmlPINVOKE::ServiceManager_getTime(native));
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getNotifications(native, S("token")),
+              BmlPINVOKE::ServiceManager_getNotifications(native, S("token")));
+    EXPECT_NE(BmlPINVOKE::ServiceManager_getNotifications(native, S("token")),
+              BmlPINVOKE::ServiceManager_getNotifications(native, S("other")));
+
+    // Friends caches are keyed by the friends object they cache.
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    ServiceFriends* friendsA = manager->GetFriends(networks);
+    ServiceFriends* friendsB = manager->GetFriends(networks);
+    EXPECT_NE(ServiceFriends::getCPtr(friendsA), ServiceFriends::getCPtr(friendsB)) << "a new one each time";
+    EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
+              ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
+    EXPECT_NE(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
+              ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsB)));
+    networks->Dispose();
+}
+
+TEST_F(ServiceLookUp, ServicesMadeForOneCallGoWithTheirWrapper)
+{
+    ServiceStorage* first = manager->GetStorage();
+    ServiceStorage* second = manager->GetStorage(2);
+    bml::Service* firstService = ServiceOf(first);
+    ASSERT_NE(firstService, ServiceOf(second));
+    EXPECT_EQ(firstService->getUseCount(), 1);
+    EXPECT_TRUE(Known(firstService));
+    first->Dispose();
+    EXPECT_FALSE(Known(firstService)) << "its only user gave it back: deleted and forgotten";
+    first->Dispose();
+
+    AppTrack_Params* params = AppTrack_Params::New();
+    ServiceAppTrack* tracking = manager->GetAppTrack(params);
+    const size_t before = native->getServices().size();
+    tracking->Dispose();
+    EXPECT_EQ(native->getServices().size(), before - 1);
+    params->Dispose();
+
+    // A looked-up service released by hand to zero is gone; the next look-up makes another.
+    ServiceAds* ads = manager->GetAds();
+    auto* adsService = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
+    BmlPINVOKE::ServiceAds_release(adsService);
+    EXPECT_FALSE(Known(adsService));
+    ads->Dispose();
+    EXPECT_EQ(ServiceOf(manager->GetAds())->getUseCount(), 1);
+}
+
+TEST_F(ServiceLookUp, PaymentIsFoundByProviderAndCatalogChoice)
+{
+    // Before a provider is chosen a payment reports an empty provider name.
+    ServicePayment* plain = manager->GetPayment();
+    EXPECT_EQ(ServiceOf(manager->GetPayment()), ServiceOf(plain));
+    ServicePayment* appCatalog = manager->GetPayment(S(""), S(""), true, true);
+    EXPECT_NE(ServiceOf(appCatalog), ServiceOf(plain));
+    EXPECT_EQ(ServiceOf(manager->GetPayment(2, S(""), S(""), false, true)), ServiceOf(appCatalog));
+    EXPECT_NE(ServiceOf(manager->GetPayment(S("Simulator"))), ServiceOf(plain)) << "no payment of that provider";
+
+    // Any other mode finds only payments made without an identity.
+    ServicePayment* local = manager->GetPayment(1, S(""), S("[]"));
+    EXPECT_NE(ServiceOf(local), ServiceOf(plain));
+    auto* localPayment = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(local));
+    EXPECT_NE(localPayment->getFlags() & bml::Payment::FLAG_LOCAL, 0);
+    EXPECT_EQ(ServiceOf(manager->GetPayment(1, S(""))), ServiceOf(local));
+
+    // A local payment reads its products from the catalog text.
+    EXPECT_EQ(Describe(Raised([&] { manager->GetPayment(1, S("other")); })),
+              "System.SystemException: Expected type: Array, got: Null");
+    // Each overload passes its defaults on.
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_9(native), ServicePayment::getCPtr(plain));
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_7(native, S(""), S("")), ServicePayment::getCPtr(plain));
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 2), ServicePayment::getCPtr(plain));
+    EXPECT_EQ(BmlPINVOKE::ServiceManager_getPayment__SWIG_4(native, 1), ServicePayment::getCPtr(local));
+}
+
+TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
+{
+    const size_t before = native->getServices().size();
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { manager->GetMessaging(nullptr); }, "null string"},
+        {[&] { manager->GetNotifications(nullptr); }, "null string"},
+        {[&] { manager->GetPayment(nullptr, S("")); }, "null string"},
+        {[&] { manager->GetPayment(2, S(""), nullptr); }, "null string"},
+        {[&] { manager->GetAppTrack(nullptr); }, "bml::AppTrack::Params const & type is null"},
+        {[&] { manager->GetFriends(nullptr); }, "std::vector< bml::User::SocialNetwork > const & type is null"},
+        {[] { ServiceManager::New(nullptr); }, "bml::ServiceManager::Params const & type is null"},
+    };
+    for (const auto& [call, message] : cases)
+        EXPECT_EQ(Describe(Raised(call)), std::string("System.ArgumentNullException: ") + message);
+    EXPECT_EQ(native->getServices().size(), before);
+
+    ServiceManager_Params* params = ServiceManager_Params::New();
+    params->set_clientSecret(S("kept"));
+    EXPECT_EQ(Describe(Raised([&] { params->set_clientSecret(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(params->get_clientSecret()), "kept");
+    params->Dispose();
+}
+
+TEST_F(ServiceLookUp, ServicesOutliveTheManager)
+{
+    ServiceIdentity* identity = manager->GetIdentity();
+    ServiceStorage* storage = manager->GetStorage();
+    auto* storageService = static_cast<bml::ServiceStorage*>(ServiceStorage::getCPtr(storage));
+    manager->Dispose();
+    manager = nullptr;
+    EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
+    // No listener any more: giving the last use back deletes nothing.
+    storage->Dispose();
+    EXPECT_EQ(storageService->getUseCount(), 0);
+    EXPECT_EQ(storageService->getName(), "ServiceStorage");
+    delete storageService;
+}
+
+class RecordingKit : public bml::AppTrackSdkInterface
+{
+public:
+    static inline std::vector<std::string> s_Calls;
+    void load(const std::string& key, const std::string& publisher, bool) override
+    {
+        s_Calls.push_back("load " + key + " " + publisher);
+    }
+    void event(const std::string& token) override { s_Calls.push_back("event " + token); }
+    void sale(const std::optional<std::string>& name, const std::string& amount, const std::string& currency) override
+    {
+        s_Calls.push_back("sale " + name.value_or("<none>") + " " + amount + " " + currency);
+    }
+    void saleWithReceipt(const std::optional<std::string>&, const std::string&, const std::string&,
+                         const std::vector<uint8_t>&, const std::string&) override
+    {
+    }
+};
+
+struct AnalyticsRecords : lang::analytics::Listener
+{
+    AnalyticsRecords() { lang::analytics::addListener(this); }
+    ~AnalyticsRecords() override { lang::analytics::removeListener(this); }
+    void receive(const lang::analytics::Record& record) override
+    {
+        std::string line = record.name;
+        for (const auto& [key, value] : record.parameters)
+            line += " " + key + "=" + value;
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
+{
+    AnalyticsRecords records;
+    StringDict* parameters = StringDict::New();
+    parameters->Add(S("level"), S("3"));
+    Analytics::Log(S("level_won"), parameters);
+    Analytics::Log(S("opened"));
+    EXPECT_EQ(records.lines, (std::vector<std::string>{"level_won level=3", "opened"}));
+    EXPECT_EQ(Describe(Raised([&] { Analytics::Log(S("x"), nullptr); })),
+              "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
+              "is null");
+    EXPECT_EQ(records.lines.size(), 2u) << "a refused call logs nothing";
+    parameters->Dispose();
+
+    ObjC::RegisterClass("RecorderSdk", [] { return std::make_shared<RecordingKit>(); });
+    RecordingKit::s_Calls.clear();
+    AppTrack_Params* params = AppTrack_Params::New();
+    params->set_name(S("Recorder"));
+    params->set_appId(S("app-key"));
+    params->set_publisherId(S("pub"));
+    params->set_debugMode(true);
+    ServiceAppTrack* tracking = manager->GetAppTrack(params);
+    tracking->TrackEvent(1); // no token yet: nothing is sent
+    AppTrackEventDict* tokens = AppTrackEventDict::New();
+    tokens->Add(0, S("sale-token"));
+    tokens->Add(1, S("tutorial-token"));
+    tracking->SetEventTokens(tokens);
+    tracking->TrackEvent(1);
+    tracking->TrackEvent(S("custom"));
+    tracking->TrackSale(S("0.99"), S("EUR"));
+    EXPECT_EQ(RecordingKit::s_Calls, (std::vector<std::string>{"load app-key pub", "event tutorial-token",
+                                                               "event custom", "sale sale-token 0.99 EUR"}));
+    EXPECT_EQ(Describe(Raised([&] { tracking->SetEventTokens(nullptr); })),
+              "System.ArgumentNullException: std::map< bml::AppTrack::Event,std::string,std::less< "
+              "bml::AppTrack::Event > > const & type is null");
+    tokens->Dispose();
+    tracking->Dispose();
+    params->Dispose();
+    ObjC::UnregisterClass("RecorderSdk");
+}
+
+} // namespace
+} // namespace BindingTest
