@@ -129,6 +129,26 @@ TEST_F(RigidbodyTest, ConstraintsFreezeAxesAndReleasingWakesTheBody)
     EXPECT_LT(TransformOf(*crate).GetPosition().y, 5.0F);
 }
 
+// The step writes poses back for awake bodies only: a sleeping actor moved inside the kit
+// leaves its transform alone until it wakes.
+TEST_F(RigidbodyTest, StepWritesBackAwakeBodiesOnly)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    KitActor* actor = body->GetActor();
+    ASSERT_NE(actor, nullptr);
+    actor->SetGlobalPosition(KitVec3(0.0F, 8.0F, 0.0F));
+    actor->PutToSleep();
+    ASSERT_TRUE(body->IsSleeping());
+    Step(3);
+    EXPECT_FLOAT_EQ(TransformOf(*crate).GetPosition().y, 5.0F);
+
+    actor->WakeUp();
+    Step();
+    EXPECT_NEAR(TransformOf(*crate).GetPosition().y, 8.0F, 1e-4F);
+}
+
 TEST_F(RigidbodyTest, ForcesMoveDynamicBodiesOnly)
 {
     Zozez::GameObject* crate = MakeCrate(Vector3f::zero);

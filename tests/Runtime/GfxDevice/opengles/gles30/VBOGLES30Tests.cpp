@@ -51,6 +51,17 @@ protected:
         return data;
     }
 
+    // A VBO of TwoQuads drawn through six indices; streamed streams cycle their buffers.
+    VBO* MakeQuadsVBO(std::vector<float>& positions, const uint16_t (&indices)[6], bool streamed)
+    {
+        VBO* vbo = Device().CreateVBO();
+        if (streamed)
+            vbo->SetVertexStreamMode(0, kStreamModeStreamed);
+        vbo->UpdateVertexData(TwoQuads(positions));
+        vbo->UpdateIndexData(IndexBufferData{indices, 6});
+        return vbo;
+    }
+
     bool PixelIsRed(int x, int y)
     {
         const std::vector<uint8_t> pixels = m_Gles.ReadBack();
@@ -89,11 +100,8 @@ TEST_F(VBOGLES30Test, QuadTopologyIsDrawnAsTrianglesFromATemporaryBuffer)
 TEST_F(VBOGLES30Test, MappingAStreamDrawnThisFrameMovesToTheNextRingSlot)
 {
     std::vector<float> positions;
-    VBO* vbo = Device().CreateVBO();
-    vbo->SetVertexStreamMode(0, kStreamModeStreamed);
-    vbo->UpdateVertexData(TwoQuads(positions));
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    vbo->UpdateIndexData(IndexBufferData{triangles, 6});
+    VBO* vbo = MakeQuadsVBO(positions, triangles, true);
     auto* gles3 = static_cast<GLES3VBO*>(vbo);
     for (int expectedRing : {1, 2, 0})
     {
@@ -274,10 +282,8 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
 TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
 {
     std::vector<float> positions;
-    VBO* vbo = Device().CreateVBO();
-    vbo->UpdateVertexData(TwoQuads(positions));
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    vbo->UpdateIndexData(IndexBufferData{triangles, 6});
+    VBO* vbo = MakeQuadsVBO(positions, triangles, false);
     auto* gles3 = static_cast<GLES3VBO*>(vbo);
     ASSERT_NE(gles3->GetCurrentStreamBuffer(0), nullptr);
     Device().ReloadResources();
@@ -301,10 +307,8 @@ TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
 TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlone)
 {
     std::vector<float> positions;
-    VBO* left = Device().CreateVBO();
-    left->UpdateVertexData(TwoQuads(positions));
     const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
-    left->UpdateIndexData(IndexBufferData{leftQuad, 6});
+    VBO* left = MakeQuadsVBO(positions, leftQuad, false);
     auto* gles3 = static_cast<GLES3VBO*>(left);
     auto boundVertexArray = [] {
         GLint name = -1;
@@ -318,10 +322,8 @@ TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlo
 
     // Another mesh's index upload binds the element buffer: it must not reach the first
     // mesh's vertex array.
-    VBO* other = Device().CreateVBO();
-    other->UpdateVertexData(TwoQuads(positions));
     const uint16_t rightQuad[6] = {4, 5, 6, 4, 6, 7};
-    other->UpdateIndexData(IndexBufferData{rightQuad, 6});
+    VBO* other = MakeQuadsVBO(positions, rightQuad, false);
     EXPECT_EQ(boundVertexArray(), 0);
     const float black[4] = {0, 0, 0, 1};
     Device().Clear(kClearColor, black, 1.0f, 0);
@@ -359,11 +361,8 @@ TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlo
 TEST_F(VBOGLES30Test, ARewrittenStreamIsDrawnFromItsNewRingSlot)
 {
     std::vector<float> positions;
-    VBO* vbo = Device().CreateVBO();
-    vbo->SetVertexStreamMode(0, kStreamModeStreamed);
-    vbo->UpdateVertexData(TwoQuads(positions));
     const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
-    vbo->UpdateIndexData(IndexBufferData{leftQuad, 6});
+    VBO* vbo = MakeQuadsVBO(positions, leftQuad, true);
     vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_TRUE(PixelIsRed(3, 8));
     // The first quad's vertices moved onto the right half, written into the next slot.
