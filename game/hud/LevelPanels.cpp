@@ -24,6 +24,13 @@ void HudScreen::Awake()
 {
     FindPanels();
     SetUpCamera();
+    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+}
+
+void HudScreen::OnDestroy()
+{
+    EventDispatcher<LevelStateEvent>::Unsubscribe(
+        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 void HudScreen::FindPanels()
@@ -65,17 +72,6 @@ void HudScreen::SetUpCamera()
     const int32_t layer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(GameTags::kInterfaceLayer));
     if (layer >= 0)
         object->set_layer(layer);
-}
-
-void HudScreen::OnEnable()
-{
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
-}
-
-void HudScreen::OnDisable()
-{
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 void HudScreen::OnLevelStateChanged(LevelStateEvent e)

@@ -59,13 +59,13 @@ public:
     ZZ_PRIVATE_FIELD(bool, overlayOpen);
     ZZ_PRIVATE_FIELD(int32_t, shownPanels);
 
-    // Tags the camera as the interface camera, orthographic with half height 10.
+    // Finds the panels, makes the camera the interface camera and follows the level states
+    // from here to its destruction: while the level hides the interface behind a dialog its
+    // panels still follow, so it comes back showing the current state's.
     void Awake();
     ZZ_METHOD(Awake);
-    void OnEnable();
-    ZZ_METHOD(OnEnable);
-    void OnDisable();
-    ZZ_METHOD(OnDisable);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
     void OnLevelStateChanged(LevelStateEvent e);
     ZZ_METHOD(OnLevelStateChanged);
 

@@ -101,9 +101,13 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
         EXPECT_EQ(c.panels, Shown(screen)) << "state " << c.state;
         EXPECT_EQ(c.panels, screen->get_ShownPanels()) << "state " << c.state;
     }
+    // Hidden behind a dialog, the interface still follows and comes back on the current state.
     screen->get_gameObject()->SetActive(false);
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
-    EXPECT_EQ(0, screen->get_ShownPanels()) << "a disabled screen no longer follows the level";
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    screen->get_gameObject()->SetActive(true);
+    EXPECT_EQ(kRun | kControls, Shown(screen));
+    ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0)); // no longer heard
 }
 
 TEST_F(LevelHudTest, SetControlledActiveSwitchesTheControlledObjectAndNothingWithoutOne)
