@@ -304,6 +304,10 @@ Managed::Enumerator LevelResultScreen::ShowStarBannerBody(float delay, int32_t s
 Managed::Enumerator LevelResultScreen::PlayResultMusicBody(float delay, ZozezEngine::AudioSource* clip)
 {
     co_yield Wait(delay);
+    // The level's own looping sound gives way to the result music.
+    if (LevelManager* level = get_LevelManager(); IsAlive(level))
+        if (auto* looping = level->GetComponent<ZozezEngine::AudioSource>(); IsAlive(looping))
+            looping->Stop();
     if (!IsAlive(clip) || !SoundManager::get_IsInstantiated())
         co_return;
     ZozezEngine::AudioSource* source = SoundManager::get_Instance()->SpawnLoopingSource(clip, get_transform());

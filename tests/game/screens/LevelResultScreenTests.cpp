@@ -267,6 +267,24 @@ TEST_F(LevelResultTest, DoubledRewardsDoubleThePaymentAndTheSlotsCoins)
     EXPECT_EQ(4, Marks(scene.coins[2]));
 }
 
+TEST_F(LevelResultTest, TheDoublingOfferShowsOnceArmedAndWhileNoCooldownRuns)
+{
+    GameObject* object = Make(Names::kDoubleReward);
+    auto* renderer = object->AddComponent<MeshRenderer>();
+    auto* offer = object->AddComponent<RewardDoublingOffer>();
+    EXPECT_FALSE(renderer->get_enabled()) << "hidden until armed";
+    offer->Arm();
+    EXPECT_TRUE(renderer->get_enabled()) << "no cooldown: nothing doubles the rewards";
+
+    auto* cooldown = Make("boost")->AddComponent<Cooldown>();
+    cooldown->Begin(5.0F);
+    offer->Arm();
+    EXPECT_FALSE(renderer->get_enabled()) << "the rewards are doubled already";
+    RunGameFrame(6.0);
+    RunGameFrame(0.1);
+    EXPECT_TRUE(renderer->get_enabled()) << "the cooldown ran out";
+}
+
 TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
 {
     GameObject* levelObject = Make("level manager");
