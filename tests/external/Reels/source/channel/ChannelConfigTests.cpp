@@ -4,6 +4,8 @@
 
 #include "source/talmor/core/Configuration.h"
 
+#include "tests/external/Reels/source/channel/MapConfiguration.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,21 +13,6 @@
 
 namespace
 {
-
-class MapConfiguration : public bml::Configuration
-{
-public:
-    MapConfiguration() : bml::Configuration(nullptr) {}
-    std::string fetch(const std::string& key) override
-    {
-        if (failing)
-            throw std::runtime_error("offline");
-        auto it = values.find(key);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> values;
-    bool failing = false;
-};
 
 TEST(ChannelConfigTest, EmptyConfigurationGivesDefaults)
 {

@@ -13,6 +13,8 @@
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/ChannelTestService.h"
 
+#include "tests/external/Reels/source/channel/MapConfiguration.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,18 +36,6 @@ bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
     }
     return false;
 }
-
-class MapConfiguration : public bml::Configuration
-{
-public:
-    MapConfiguration() : bml::Configuration(nullptr) {}
-    std::string fetch(const std::string& key) override
-    {
-        auto it = values.find(key);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> values;
-};
 
 class ChannelRequestsTest : public CloudStandInTest
 {

@@ -14,6 +14,8 @@
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/ScriptedLauncher.h"
 
+#include "tests/external/Reels/source/channel/MapConfiguration.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,18 +27,6 @@ namespace
 {
 using channel::ChannelView;
 using channel::VideoInfo;
-
-class MapConfiguration : public bml::Configuration
-{
-public:
-    MapConfiguration() : bml::Configuration(nullptr) {}
-    std::string fetch(const std::string& key) override
-    {
-        auto it = values.find(key);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> values;
-};
 
 // Records what the view tells the page.
 class RecordingWebView : public channel::ChannelWebView
