@@ -144,9 +144,10 @@ TEST_F(ServiceLookUp, ServicesMadeForOneCallGoWithTheirWrapper)
     // A looked-up service released by hand to zero is gone; the next look-up makes another.
     ServiceAds* ads = manager->GetAds();
     auto* adsService = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
+    ads->Dispose();
+    EXPECT_TRUE(Known(adsService)) << "a looked-up service's wrapper keeps its use";
     BmlPINVOKE::ServiceAds_release(adsService);
     EXPECT_FALSE(Known(adsService));
-    ads->Dispose();
     EXPECT_EQ(ServiceOf(manager->GetAds())->getUseCount(), 1);
 }
 
