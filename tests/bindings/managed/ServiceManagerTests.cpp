@@ -249,6 +249,49 @@ struct AnalyticsRecords : lang::analytics::Listener
     std::vector<std::string> lines;
 };
 
+using UserRecords = BindingFixture;
+
+TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
+{
+    bml::User native("acct-1", "Nick");
+    native.socialNetworkProfiles = {{bml::User::Facebook, "fb-1", "https://pic/fb", ""},
+                                    {bml::User::Weibo, "wb-1", "", "Weibo name"}};
+    native.avatarAssets = {{"small", "https://a/32", "h1", 10, 32}, {"large", "https://a/128", "h2", 20, 128}};
+    User* user = User::Wrap(&native, false);
+    struct Case
+    {
+        int preference;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "Nick"}, Case{1, "Weibo name"}, Case{7, ""}})
+        EXPECT_EQ(Managed::ToUtf8(user->GetName(c.preference)), c.name) << c.preference;
+    native.nickName.clear();
+    EXPECT_EQ(Managed::ToUtf8(user->GetName(0)), "Weibo name") << "no nick name: the first social name";
+
+    // The first asset at least as large as asked for; none large enough gives the networks' picture.
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 64)), "https://a/128");
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 32)), "https://a/32");
+    const std::string social = Managed::ToUtf8(user->GetAvatarUrl(1, 64));
+    EXPECT_EQ(social.rfind("https://graph.facebook.com/fb-1/picture", 0), 0u) << social;
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 512)).rfind("https://graph.facebook.com/fb-1/picture", 0), 0u)
+        << "no asset large enough: the networks' picture";
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(3, 64)), "");
+
+    // Lists come back as copies the caller owns.
+    UserAvatarAssets* assets = user->GetAvatarAssets();
+    ASSERT_EQ(assets->get_Count(), 2);
+    assets->RemoveAt(0);
+    EXPECT_EQ(native.avatarAssets.size(), 2u);
+    user->SetAvatarAssets(assets);
+    ASSERT_EQ(native.avatarAssets.size(), 1u);
+    EXPECT_EQ(native.avatarAssets[0].avatarId, "large");
+    EXPECT_EQ(Describe(Raised([&] { user->SetAvatarAssets(nullptr); })),
+              "System.ArgumentNullException: std::vector< bml::User::AvatarAsset > const & type is null");
+    EXPECT_EQ(user->GetSocialNetworkProfiles()->get_Count(), 2);
+    assets->Dispose();
+    user->Dispose();
+}
+
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
 {
     AnalyticsRecords records;
