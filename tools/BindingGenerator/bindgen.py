@@ -681,12 +681,7 @@ class NativeWriter:
                 self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
-            if m.result == "string":
-                lines.append(f"return Swig::StringResult({call});")
-            elif m.result == "bool":
-                lines.append(f"return ({call}) ? 1u : 0u;")
-            else:
-                lines.append(f"{call};")
+            lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 

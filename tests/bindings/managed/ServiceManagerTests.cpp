@@ -7,7 +7,7 @@
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
-#include "Basalt/source/lang/Log.h"
+#include "tests/support/AnalyticsRecords.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
 
 #include <algorithm>
@@ -235,18 +235,11 @@ public:
     }
 };
 
-struct AnalyticsRecords : lang::analytics::Listener
+// Listens while it exists.
+struct ListeningRecords : AnalyticsRecords
 {
-    AnalyticsRecords() { lang::analytics::addListener(this); }
-    ~AnalyticsRecords() override { lang::analytics::removeListener(this); }
-    void receive(const lang::analytics::Record& record) override
-    {
-        std::string line = record.name;
-        for (const auto& [key, value] : record.parameters)
-            line += " " + key + "=" + value;
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
+    ListeningRecords() { lang::analytics::addListener(this); }
+    ~ListeningRecords() override { lang::analytics::removeListener(this); }
 };
 
 using UserRecords = BindingFixture;
@@ -294,7 +287,7 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
 
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
 {
-    AnalyticsRecords records;
+    ListeningRecords records;
     StringDict* parameters = StringDict::New();
     parameters->Add(S("level"), S("3"));
     Analytics::Log(S("level_won"), parameters);
