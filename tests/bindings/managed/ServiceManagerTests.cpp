@@ -242,6 +242,22 @@ struct ListeningRecords : AnalyticsRecords
     ~ListeningRecords() override { lang::analytics::removeListener(this); }
 };
 
+TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceDirector)
+{
+    // A module of its own has no hooks to bind to: refused, nothing runs.
+    bml::Time plain(nullptr);
+    Time* time = Time::Wrap(&plain, false);
+    auto* callback = ServiceTime_TimeCallback::New(nullptr, nullptr);
+    EXPECT_EQ(Describe(Raised([&] { time->Get(callback, nullptr); })),
+              "System.ArgumentException: bml::Time is not part of a service");
+    time->Dispose();
+
+    // The manager's services are directors: their modules bind.
+    EXPECT_TRUE(Swig::IsServicePart(Time::getCPtr(manager->GetTime())));
+    EXPECT_TRUE(Swig::IsServicePart(Identity::getCPtr(manager->GetIdentity())));
+    EXPECT_TRUE(Swig::IsServicePart(Payment::getCPtr(manager->GetPayment())));
+}
+
 using UserRecords = BindingFixture;
 
 TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
