@@ -155,6 +155,10 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
     EXPECT_TRUE(identity->IsLoggedIn());
     EXPECT_EQ(service->Count(kSessionPath), 1u);
+    // The profile is the identity's own, lent to each proxy.
+    Bml::UserProfile* profile = identity->GetUserProfile();
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), Managed::ToUtf8(identity->GetPublicAccountId()));
+    EXPECT_EQ(Bml::UserProfile::getCPtr(identity->GetUserProfile()), Bml::UserProfile::getCPtr(profile));
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), service->BaseAddress());
 
     // Other players' profiles arrive as a list of users.

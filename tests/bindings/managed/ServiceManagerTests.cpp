@@ -301,6 +301,33 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     user->Dispose();
 }
 
+TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
+{
+    bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {}, {}, {}, {});
+    UserProfile* profile = UserProfile::Wrap(&native, false);
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), "pub-1");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetNickName()), "") << "no nick name entry";
+    EXPECT_EQ(Managed::ToUtf8(profile->GetEmail()), "a@example.com");
+
+    profile->SetAvatarPath(64, S("/a/64.png"));
+    profile->SetAvatarPath(256, S("/a/256.png"));
+    const std::pair<int, std::string> sizes[] = {
+        {64, "/a/64.png"}, {100, "/a/256.png"}, {300, "quillondata/common/avatar/default_avatar.png"}};
+    for (const auto& [size, path] : sizes)
+        EXPECT_EQ(Managed::ToUtf8(profile->GetAvatarPath(size)), path) << size;
+
+    profile->SetPersonalData(S("firstName"), S("Ada"));
+    EXPECT_EQ(Describe(Raised([&] { profile->SetPersonalData(S("firstName"), nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPersonalData(UserProfile::get_firstNameKey())), "Ada");
+    // The lent map is the profile's own.
+    StringDict* personal = profile->GetPersonalDataMap();
+    EXPECT_EQ(personal->get_Count(), 2);
+    profile->SetPhoneNumberData(S("home"), S("123"));
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPhoneNumberData()->get_Item(S("home"))), "123");
+    profile->Dispose();
+}
+
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
 {
     ListeningRecords records;
