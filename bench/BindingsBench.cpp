@@ -4,7 +4,8 @@
 // director, the native function pointer and the managed dispatcher into a delegate, against
 // a virtual call; walking 10,000 list and map elements through the proxies against a native
 // loop over the same containers; the SDK's pump through Bml.Cloud.Update, empty and with
-// 1,000 queued calls, against the native pump.
+// 1,000 queued calls, against the native pump; a simulator purchase from Bml.Payment.Buy to
+// its managed callback against the same purchase driven natively.
 
 #include "bench/support/BenchSupport.h"
 #include "bindings/managed/BmlModule.h"
@@ -15,10 +16,17 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
+#include "source/talmor/payment/Payment.h"
+#include "bindings/native/ServiceManager.h"
+#include "bindings/native/Services.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/RunLoop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +43,10 @@ public:
     static inline int64_t s_Count = 0;
     static void OnResult(bool success) { s_Count += success ? 1 : 0; }
     ZZ_METHOD(OnResult);
+    static void OnBought(Bml::Payment_Info*) { ++s_Count; }
+    ZZ_METHOD(OnBought);
+    static void OnNotBought(int32_t, Bml::Payment_Info*) { ++s_Count; }
+    ZZ_METHOD(OnNotBought);
 };
 
 void EnsureBinding()
@@ -167,6 +179,69 @@ void BM_CloudUpdateThroughProxy(benchmark::State& state)
     benchmark::DoNotOptimize(ran);
 }
 BENCHMARK(BM_CloudUpdateThroughProxy)->Arg(0)->Arg(1000);
+
+// One purchase each iteration, answered "Ok" on its alert at once: through the managed
+// payment proxy and its director into a delegate, against bml::Payment with lambdas.
+void BM_PurchaseThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless};
+    UIKit::Application* app = UIKit::Application::Create(options, nullptr);
+    auto alerts = std::make_shared<UIKit::HeadlessAlertPresenter>();
+    alerts->SetResponder([](const UIKit::AlertView&) { return 0; });
+    UIKit::InstallAlertPresenter(alerts);
+    const char* const catalog = R"({"products":[{"productId":"gold","productType":"CURRENCY","referenceName":"Gold"}]})";
+    const auto pumpUntil = [app](const std::function<bool()>& done) {
+        while (!done())
+        {
+            app->GetMainRunLoop().RunOnce(false);
+            bml::Cloud::update();
+        }
+    };
+
+    Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
+    Bml::ServiceManager* manager = Bml::ServiceManager::New(params);
+    Bml::ServicePayment* payment = manager->GetPayment(1, Managed::NewString("Simulator"), Managed::NewString(catalog));
+    auto* native = static_cast<bml::ServicePayment*>(Bml::ServicePayment::getCPtr(payment));
+    bool ready = false;
+    native->initialize([&](const std::string&) { ready = true; }, [&](int, const std::string&) { ready = true; },
+                       [](const bml::Payment::Info&) {});
+    pumpUntil([&] { return ready; });
+    Bml::Payment_Product* product = payment->GetProducts()->get_Item(0);
+    const auto make = [](const char* method, int count, Managed::Class* type) {
+        return Managed::CreateDelegate(type, nullptr, Managed::FindMethod(Managed::ClassOf<Sink>(), method, count, 0));
+    };
+    System::Delegate* bought = make("OnBought", 1, Managed::ClassOf<Bml::ServicePayment_PurchaseSuccessCallback>());
+    System::Delegate* notBought = make("OnNotBought", 2, Managed::ClassOf<Bml::ServicePayment_PurchaseErrorCallback>());
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        const int64_t before = Sink::s_Count;
+        payment->Buy(product, bought, notBought);
+        pumpUntil([&] { return Sink::s_Count != before; });
+    }
+    const double binding = Since(start);
+    const bml::Payment::Product& nativeProduct = native->getProducts()[0];
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                bool done = false;
+                                native->buy(nativeProduct, [&](const bml::Payment::Info&) { done = true; },
+                                            [&](int, const bml::Payment::Info&) { done = true; });
+                                pumpUntil([&] { return done; });
+                            }
+                        });
+    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
+        delete made;
+    manager->Dispose();
+    params->Dispose();
+    UIKit::InstallAlertPresenter(nullptr);
+    UIKit::Application::Destroy();
+}
+BENCHMARK(BM_PurchaseThroughProxy)->Iterations(200);
 
 constexpr int kElements = 10000;
 

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 
 namespace Swig
 {
@@ -80,6 +83,44 @@ void ReportCurrentException()
     {
         SetPendingException(ExceptionCode::System, "unknown native exception");
     }
+}
+
+namespace
+{
+std::mutex& PartsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_set<const void*>& Parts()
+{
+    static std::unordered_set<const void*> parts;
+    return parts;
+}
+} // namespace
+
+ServicePartLink::ServicePartLink(const void* part) : m_Part(part)
+{
+    std::lock_guard<std::mutex> lock(PartsMutex());
+    Parts().insert(part);
+}
+
+ServicePartLink::~ServicePartLink()
+{
+    std::lock_guard<std::mutex> lock(PartsMutex());
+    Parts().erase(m_Part);
+}
+
+bool IsServicePart(const void* part)
+{
+    std::lock_guard<std::mutex> lock(PartsMutex());
+    return Parts().count(part) != 0;
+}
+
+void NotServicePart(const char* type)
+{
+    const std::string message = std::string(type) + " is not part of a service";
+    SetPendingExceptionArgument(ArgumentExceptionCode::Argument, message.c_str(), nullptr);
 }
 
 } // namespace Swig

@@ -121,4 +121,22 @@ class Director
 {
 };
 
+// Marks an SDK object as the module part of a service director for as long as the director
+// lives, so that an entry point can check the object before it binds a callback to the
+// director's hooks (the SDK classes are not polymorphic: no dynamic conversion exists).
+class ServicePartLink
+{
+public:
+    explicit ServicePartLink(const void* part);
+    ~ServicePartLink();
+    ServicePartLink(const ServicePartLink&) = delete;
+    ServicePartLink& operator=(const ServicePartLink&) = delete;
+
+private:
+    const void* m_Part;
+};
+bool IsServicePart(const void* part);
+// Reports that the object is no service's part: an argument exception naming the type.
+void NotServicePart(const char* type);
+
 } // namespace Swig

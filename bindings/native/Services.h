@@ -158,6 +158,7 @@ public:
 
     // The handle identifies the managed delegate; it is never dereferenced.
     virtual void callNickNameErrorCallback(void*, const std::string&) {}
+    virtual void callUserProfilesCallback(void*, const std::vector<User>&) {}
     virtual void callAccessTokenCallback(void*, const std::string&) {}
     virtual void callUserProfilesErrorCallback(void*, int, const std::string&) {}
     virtual void callLoginErrorCallback(void*, int, const std::string&) {}

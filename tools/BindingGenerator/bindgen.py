@@ -519,9 +519,11 @@ class NativeWriter:
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
             typed = ", ".join(f"{hook_native(self.desc, h)} a{i}" for i, h in enumerate(hook.params))
             result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
-            # The object is always part of the service object whose hook the callback binds.
+            # The object must be part of a service director whose hook the callback binds.
             target = "self" if owner is klass else f"target = static_cast<{owner.native}*>(self)"
             call = "self" if owner is klass else "target"
+            if owner is not klass and not any("IsServicePart" in l for l in lines):
+                lines.append(f"if (!Swig::IsServicePart(self))\n{{\n    Swig::NotServicePart({cpp_string(klass.native)});\n    return{zero};\n}}")
             lines.append(f"std::function<{result}({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
                          f"{{ return {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
         else:
@@ -681,12 +683,7 @@ class NativeWriter:
                 self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
-            if m.result == "string":
-                lines.append(f"return Swig::StringResult({call});")
-            elif m.result == "bool":
-                lines.append(f"return ({call}) ? 1u : 0u;")
-            else:
-                lines.append(f"{call};")
+            lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
@@ -737,6 +734,9 @@ class NativeWriter:
                 out.append(f"        hook({', '.join(args)});")
             out.append("    }")
         out.append("\nprivate:")
+        if k.service and k.base is not None:
+            base = self.desc.klass(k.base)
+            out.append(f"    Swig::ServicePartLink m_PartLink{{static_cast<const {base.native}*>(this)}};")
         for h in hooks:
             out.append(f"    Hook{h.slot} m_Hook{h.slot} = nullptr;")
         out.append("};\n")

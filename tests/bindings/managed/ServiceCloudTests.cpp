@@ -86,6 +86,14 @@ public:
                           " " + Managed::ToUtf8(failed->get_Item(0)));
     }
     ZZ_METHOD(OnAssetError);
+    static void OnUsers(Bml::Users* users)
+    {
+        std::string line = "users";
+        for (int32_t i = 0; i < users->get_Count(); ++i)
+            line += " " + Managed::ToUtf8(users->get_Item(i)->GetName(0));
+        s_Lines.push_back(line);
+    }
+    ZZ_METHOD(OnUsers);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
 };
@@ -147,7 +155,27 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
     EXPECT_TRUE(identity->IsLoggedIn());
     EXPECT_EQ(service->Count(kSessionPath), 1u);
+    // The profile is the identity's own, lent to each proxy.
+    Bml::UserProfile* profile = identity->GetUserProfile();
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), Managed::ToUtf8(identity->GetPublicAccountId()));
+    EXPECT_EQ(Bml::UserProfile::getCPtr(identity->GetUserProfile()), Bml::UserProfile::getCPtr(profile));
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), service->BaseAddress());
+
+    // Other players' profiles arrive as a list of users.
+    CloudAccount other;
+    other.publicAccountId = "pub-friendly";
+    other.nickName = "Friendly";
+    service->AddAccount(other);
+    Bml::StringList* ids = Bml::StringList::New();
+    ids->Add(S("pub-friendly"));
+    identity->GetUserProfiles(ids, Make<Bml::ServiceIdentity_UserProfilesCallback>("OnUsers", 1),
+                              Make<Bml::ServiceIdentity_UserProfilesErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "users Friendly");
+    EXPECT_EQ(Describe(Raised([&] { identity->GetUserProfiles(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    ids->Dispose();
+    Heard::s_Lines.resize(1);
 
     const std::string token = Managed::ToUtf8(identity->GetAccessToken());
     EXPECT_FALSE(token.empty());

@@ -7,7 +7,7 @@
 #include "bindings/BmlEntryPoints.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
-#include "Basalt/source/lang/Log.h"
+#include "tests/support/AnalyticsRecords.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
 
 #include <algorithm>
@@ -144,9 +144,10 @@ TEST_F(ServiceLookUp, ServicesMadeForOneCallGoWithTheirWrapper)
     // A looked-up service released by hand to zero is gone; the next look-up makes another.
     ServiceAds* ads = manager->GetAds();
     auto* adsService = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
+    ads->Dispose();
+    EXPECT_TRUE(Known(adsService)) << "a looked-up service's wrapper keeps its use";
     BmlPINVOKE::ServiceAds_release(adsService);
     EXPECT_FALSE(Known(adsService));
-    ads->Dispose();
     EXPECT_EQ(ServiceOf(manager->GetAds())->getUseCount(), 1);
 }
 
@@ -234,23 +235,102 @@ public:
     }
 };
 
-struct AnalyticsRecords : lang::analytics::Listener
+// Listens while it exists.
+struct ListeningRecords : AnalyticsRecords
 {
-    AnalyticsRecords() { lang::analytics::addListener(this); }
-    ~AnalyticsRecords() override { lang::analytics::removeListener(this); }
-    void receive(const lang::analytics::Record& record) override
-    {
-        std::string line = record.name;
-        for (const auto& [key, value] : record.parameters)
-            line += " " + key + "=" + value;
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
+    ListeningRecords() { lang::analytics::addListener(this); }
+    ~ListeningRecords() override { lang::analytics::removeListener(this); }
 };
+
+TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceDirector)
+{
+    // A module of its own has no hooks to bind to: refused, nothing runs.
+    bml::Time plain(nullptr);
+    Time* time = Time::Wrap(&plain, false);
+    auto* callback = ServiceTime_TimeCallback::New(nullptr, nullptr);
+    EXPECT_EQ(Describe(Raised([&] { time->Get(callback, nullptr); })),
+              "System.ArgumentException: bml::Time is not part of a service");
+    time->Dispose();
+
+    // The manager's services are directors: their modules bind.
+    EXPECT_TRUE(Swig::IsServicePart(Time::getCPtr(manager->GetTime())));
+    EXPECT_TRUE(Swig::IsServicePart(Identity::getCPtr(manager->GetIdentity())));
+    EXPECT_TRUE(Swig::IsServicePart(Payment::getCPtr(manager->GetPayment())));
+}
+
+using UserRecords = BindingFixture;
+
+TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
+{
+    bml::User native("acct-1", "Nick");
+    native.socialNetworkProfiles = {{bml::User::Facebook, "fb-1", "https://pic/fb", ""},
+                                    {bml::User::Weibo, "wb-1", "", "Weibo name"}};
+    native.avatarAssets = {{"small", "https://a/32", "h1", 10, 32}, {"large", "https://a/128", "h2", 20, 128}};
+    User* user = User::Wrap(&native, false);
+    struct Case
+    {
+        int preference;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "Nick"}, Case{1, "Weibo name"}, Case{7, ""}})
+        EXPECT_EQ(Managed::ToUtf8(user->GetName(c.preference)), c.name) << c.preference;
+    native.nickName.clear();
+    EXPECT_EQ(Managed::ToUtf8(user->GetName(0)), "Weibo name") << "no nick name: the first social name";
+
+    // The first asset at least as large as asked for; none large enough gives the networks' picture.
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 64)), "https://a/128");
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 32)), "https://a/32");
+    const std::string social = Managed::ToUtf8(user->GetAvatarUrl(1, 64));
+    EXPECT_EQ(social.rfind("https://graph.facebook.com/fb-1/picture", 0), 0u) << social;
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(0, 512)).rfind("https://graph.facebook.com/fb-1/picture", 0), 0u)
+        << "no asset large enough: the networks' picture";
+    EXPECT_EQ(Managed::ToUtf8(user->GetAvatarUrl(3, 64)), "");
+
+    // Lists come back as copies the caller owns.
+    UserAvatarAssets* assets = user->GetAvatarAssets();
+    ASSERT_EQ(assets->get_Count(), 2);
+    assets->RemoveAt(0);
+    EXPECT_EQ(native.avatarAssets.size(), 2u);
+    user->SetAvatarAssets(assets);
+    ASSERT_EQ(native.avatarAssets.size(), 1u);
+    EXPECT_EQ(native.avatarAssets[0].avatarId, "large");
+    EXPECT_EQ(Describe(Raised([&] { user->SetAvatarAssets(nullptr); })),
+              "System.ArgumentNullException: std::vector< bml::User::AvatarAsset > const & type is null");
+    EXPECT_EQ(user->GetSocialNetworkProfiles()->get_Count(), 2);
+    assets->Dispose();
+    user->Dispose();
+}
+
+TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
+{
+    bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {}, {}, {}, {});
+    UserProfile* profile = UserProfile::Wrap(&native, false);
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), "pub-1");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetNickName()), "") << "no nick name entry";
+    EXPECT_EQ(Managed::ToUtf8(profile->GetEmail()), "a@example.com");
+
+    profile->SetAvatarPath(64, S("/a/64.png"));
+    profile->SetAvatarPath(256, S("/a/256.png"));
+    const std::pair<int, std::string> sizes[] = {
+        {64, "/a/64.png"}, {100, "/a/256.png"}, {300, "quillondata/common/avatar/default_avatar.png"}};
+    for (const auto& [size, path] : sizes)
+        EXPECT_EQ(Managed::ToUtf8(profile->GetAvatarPath(size)), path) << size;
+
+    profile->SetPersonalData(S("firstName"), S("Ada"));
+    EXPECT_EQ(Describe(Raised([&] { profile->SetPersonalData(S("firstName"), nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPersonalData(UserProfile::get_firstNameKey())), "Ada");
+    // The lent map is the profile's own.
+    StringDict* personal = profile->GetPersonalDataMap();
+    EXPECT_EQ(personal->get_Count(), 2);
+    profile->SetPhoneNumberData(S("home"), S("123"));
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPhoneNumberData()->get_Item(S("home"))), "123");
+    profile->Dispose();
+}
 
 TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
 {
-    AnalyticsRecords records;
+    ListeningRecords records;
     StringDict* parameters = StringDict::New();
     parameters->Add(S("level"), S("3"));
     Analytics::Log(S("level_won"), parameters);

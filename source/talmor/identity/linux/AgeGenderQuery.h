@@ -159,12 +159,12 @@ public:
     AgeGenderQuery(const AgeGenderQuery&) = delete;
     AgeGenderQuery& operator=(const AgeGenderQuery&) = delete;
 
-    // Hooks for the binding layer; empty here.
-    virtual void invokeCallback(CancelledCallback* callback) { (void)callback; }
-    virtual void invokeCallback(CompletedCallback* callback, int age, const std::string& dateOfBirth,
-                                const std::string& gender)
+    // Hooks for the binding layer, given the callback's handle; empty here.
+    virtual void callCancelledCallback(void* handle) { (void)handle; }
+    virtual void callCompletedCallback(void* handle, int age, const std::string& dateOfBirth,
+                                       const std::string& gender)
     {
-        (void)callback, (void)age, (void)dateOfBirth, (void)gender;
+        (void)handle, (void)age, (void)dateOfBirth, (void)gender;
     }
 
     void show(const CompletedCallback& onCompleted, const CancelledCallback& onCancelled);

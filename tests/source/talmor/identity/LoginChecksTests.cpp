@@ -13,6 +13,7 @@
 #include "source/talmor/identity/RegistrationValidator.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/source/talmor/identity/ScriptedLoginProvider.h"
+#include "tests/support/AnalyticsRecords.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,6 @@
 
 namespace
 {
-
-struct AnalyticsRecords : lang::analytics::Listener
-{
-    void receive(const lang::analytics::Record& record) override
-    {
-        std::string line = record.name;
-        for (const auto& [key, value] : record.parameters)
-            line += " " + key + "=" + value;
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
-};
 
 class OfflineAccount : public bml::IdentityLevel2
 {
