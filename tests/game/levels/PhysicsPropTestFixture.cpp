@@ -1,0 +1,91 @@
+#include "tests/game/levels/PhysicsPropTestFixture.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "managed/engine/ScriptableObject.h"
+
+namespace LevelObjectTests
+{
+void PhysicsPropTest::SetUp()
+{
+    LevelObjectTest::SetUp();
+    m_Sounds = Make("sound")->AddComponent<SoundManager>();
+    m_LevelSounds = static_cast<LevelSoundSet*>(
+        ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
+    m_Made.push_back(m_LevelSounds->GetInstanceID());
+    m_LevelSounds->chainSnap = Clip("chain snap");
+    m_LevelSounds->balloonPop = Clip("balloon pop");
+    m_LevelSounds->bandStretch = Clip("band stretch");
+    m_LevelSounds->blowerStart = Clip("blower start");
+    m_Data->levelSounds = m_LevelSounds;
+}
+
+ZozezEngine::AudioClip* PhysicsPropTest::Clip(const char* name)
+{
+    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName(name);
+    m_Made.push_back(clip->GetInstanceID());
+    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(8820, 0), 44100, 1);
+    clip->AwakeFromLoad(kAwakeCreatedFromCode);
+    return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
+}
+
+int PhysicsPropTest::Played(ZozezEngine::AudioClip* clip)
+{
+    int count = 0;
+    ZozezEngine::Transform* manager = m_Sounds->get_transform();
+    const std::string name = Managed::ToUtf8(clip->get_name());
+    for (int32_t i = 0; i < manager->get_childCount(); ++i)
+        if (Managed::ToUtf8(manager->GetChild(i)->get_gameObject()->get_name()) == name)
+            ++count;
+    return count;
+}
+
+ZozezEngine::GameObject* PhysicsPropTest::Body(Vector3 at, float mass, std::initializer_list<float> colliderYs)
+{
+    ZozezEngine::GameObject* object = Make("body");
+    object->get_transform()->set_position(at);
+    if (colliderYs.size() == 0)
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    for (float y : colliderYs)
+    {
+        ZozezEngine::GameObject* piece = Child(object, "piece");
+        piece->get_transform()->set_localPosition(Vector3(0.0F, y, 0.0F));
+        piece->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 0.5F, 0.5F));
+    }
+    auto* body = object->AddComponent<ZozezEngine::Rigidbody>();
+    body->set_mass(mass);
+    body->set_useGravity(false);
+    return object;
+}
+
+ZozezEngine::GameObject* PhysicsPropTest::Trigger(const char* name, Vector3 at, Vector3 size)
+{
+    ZozezEngine::GameObject* object = Make(name);
+    object->get_transform()->set_position(at);
+    auto* box = object->AddComponent<ZozezEngine::BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size(size);
+    return object;
+}
+
+ZozezEngine::Collision* PhysicsPropTest::Hit(ZozezEngine::GameObject* other, float speed)
+{
+    auto* collision = Managed::New<ZozezEngine::Collision>();
+    collision->m_RelativeVelocity = Vector3(speed, 0.0F, 0.0F);
+    collision->m_Collider = other->GetComponent<ZozezEngine::Collider>();
+    collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(0);
+    return collision;
+}
+
+ZozezEngine::GameObject* PhysicsPropTest::Child(ZozezEngine::GameObject* parent, const char* name)
+{
+    ZozezEngine::GameObject* child = ZozezEngine::GameObject::New(name);
+    child->get_transform()->set_parent(parent->get_transform());
+    child->get_transform()->set_localPosition(Vector3());
+    return child;
+}
+} // namespace LevelObjectTests
