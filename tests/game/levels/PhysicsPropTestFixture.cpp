@@ -36,10 +36,10 @@ ZozezEngine::AudioClip* PhysicsPropTest::Clip(const char* name)
 int PhysicsPropTest::Played(ZozezEngine::AudioClip* clip)
 {
     int count = 0;
-    ZozezEngine::Transform* manager = m_Sounds->get_transform();
-    const std::string name = Managed::ToUtf8(clip->get_name());
-    for (int32_t i = 0; i < manager->get_childCount(); ++i)
-        if (Managed::ToUtf8(manager->GetChild(i)->get_gameObject()->get_name()) == name)
+    Managed::Array<ZozezEngine::Object*>* sources =
+        ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+    for (int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        if (static_cast<ZozezEngine::AudioSource*>((*sources)[i])->get_clip() == clip)
             ++count;
     return count;
 }

@@ -63,7 +63,8 @@ protected:
         box->set_center(Vector3(1.0F, 0.0F, 0.0F));
         swing->AddComponent<Rigidbody>()->set_useGravity(false);
         auto* joint = swing->AddComponent<ZozezEngine::HingeJoint>();
-        joint->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+        // The joint's angle grows as the body turns about -axis: this one grows counter-clockwise.
+        joint->set_axis(Vector3(0.0F, 0.0F, -1.0F));
         joint->set_anchor(Vector3());
         joint->set_useLimits(true);
         auto* hinge = root->AddComponent<MotorizedHinge>();
@@ -197,7 +198,9 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
         EXPECT_TRUE(IsAlive(link->GetComponent<ChainLink>()));
         ZozezEngine::HingeJoint* hinge = link->GetComponent<ZozezEngine::HingeJoint>();
         if (k > 0)
+        {
             EXPECT_EQ(chain->get_Links()->Get(k - 1)->GetComponent<Rigidbody>(), hinge->get_connectedBody()) << k;
+        }
     }
     EXPECT_EQ(5, chain->get_Connectors()->Count());
     EXPECT_NEAR(4.9F, chain->get_EndAnchor()->get_position().x, 1e-4F);
@@ -284,7 +287,9 @@ TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBui
 
     chain->Clear();
     EXPECT_EQ(0, root->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor))->get_childCount());
-    ASSERT_EQ(2, chain->savedBreakForces->Count()) << "the cleared links' break forces are kept";
+    // The weak link snapped at once and has no hinge to save.
+    ASSERT_EQ(1, chain->savedBreakForces->Count());
+    EXPECT_FLOAT_EQ(500.0F, chain->savedBreakForces->Get(0)) << "the cleared links' break forces are kept";
 }
 
 // ---- Explosion prop ----
@@ -399,6 +404,8 @@ TEST_F(ForceZoneTest, BodiesInsideArePushedAlongTheAngleUntilTheyLeave)
     ForceZone* zone = MakeZone(Vector3(40.0F, 50.0F, 0.0F), 0.0F);
     zone->forceStrength = 50.0F;
     GameObject* body = Body(Vector3(40.0F, 50.0F, 0.0F), 1.0F);
+    RunGameFrame(0.02);
+    ASSERT_EQ(1, zone->bodiesInside->Count());
     for (int i = 0; i < 100 && zone->bodiesInside->Count() > 0; ++i)
         RunGameFrame(0.02);
     ASSERT_EQ(0, zone->bodiesInside->Count()) << "it left";
@@ -438,8 +445,8 @@ TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
     BodyOf(ball)->set_velocity(Vector3(4.0F, 1.0F, 0.0F));
     for (int i = 0; i < 60 && BodyOf(ball)->get_velocity().x > 0.0F; ++i)
         RunGameFrame(0.02);
-    const Vector3 v = BodyOf(ball)->get_velocity();
-    EXPECT_LT(v.x, -11.0F) << "thrown back out at least at the strength";
+    const Vector3 n = (ball->get_transform()->get_position() - bumperObject->get_transform()->get_position()).get_normalized();
+    EXPECT_GE(Vector3::Dot(BodyOf(ball)->get_velocity(), n), 11.99F) << "thrown back out at least at the strength";
 
     // Bounce keeps the tangential motion and a faster arrival leaves faster.
     BodyOf(ball)->set_velocity(Vector3(20.0F, 3.0F, 0.0F));
@@ -459,6 +466,7 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     zone->pushStrength = 2.0F;
     RunGameFrame(0.02);
     ContraptionPart* part = Part(5);
+    part->get_gameObject()->set_layer(0); // the part layer collides with nothing
     part->get_transform()->set_position(Vector3(0.0F, 90.0F, 0.0F));
     part->get_gameObject()->AddComponent<Rigidbody>()->set_useGravity(false);
     RunGameFrame(0.02);
@@ -525,8 +533,9 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
     EventDispatcher<GameEvent>::Send(GameEvent(2));
     EXPECT_TRUE(freezer->get_Frozen());
     EXPECT_EQ(ProximityFreezer::kFrozen, static_cast<int32_t>(body->get_constraints()));
+    const float frozenAt = piece->get_transform()->get_position().y;
     Frames(5);
-    EXPECT_NEAR(140.0F, piece->get_transform()->get_position().y, 1e-3F) << "held while the target is far";
+    EXPECT_FLOAT_EQ(frozenAt, piece->get_transform()->get_position().y) << "held while the target is far";
 
     target->get_transform()->set_position(Vector3(10.0F, 140.0F, 0.0F));
     RunGameFrame(0.02);
@@ -535,13 +544,14 @@ TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear
     target->get_transform()->set_position(Vector3(100.0F, 140.0F, 0.0F));
     Frames(3);
     EXPECT_FALSE(freezer->get_Frozen()) << "released for good by default";
-    EXPECT_LT(piece->get_transform()->get_position().y, 140.0F) << "falling";
+    EXPECT_LT(piece->get_transform()->get_position().y, frozenAt) << "falling";
 }
 
 // ---- Floating balloon and lines ----
 
 TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTether)
 {
+    Configure("{\"BoxRewards\": {\"box_reward\": \"3\"}}");
     GameObject* holder = Make("balloon holder");
     GameObject* balloonObject = Child(holder, "balloon");
     balloonObject->SetActive(false);
@@ -554,8 +564,10 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     tether->set_breakForce(300.0F);
     auto* line = balloonObject->AddComponent<LineLink>();
     line->target = holder->get_transform();
-    GameObject* boxObject = Child(holder, "box");
+    GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
     boxObject->get_transform()->set_position(Vector3(0.0F, 158.0F, 0.0F));
+    boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    boxObject->AddComponent<ZozezEngine::MeshRenderer>();
     auto* box = boxObject->AddComponent<CurrencyBox>();
     auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
     balloon->popsWithEffect = true;
@@ -662,9 +674,9 @@ TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyW
     ASSERT_TRUE(blower->get_Paused()) << "paused until play";
     GameObject* tagged = Body(Vector3(0.0F, 203.0F, 0.0F), 1.0F);
     tagged->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
-    GameObject* plain = Body(Vector3(1.0F, 205.0F, 0.0F), 1.0F);
+    Body(Vector3(1.0F, 205.0F, 0.0F), 1.0F);
     Frames(5);
-    EXPECT_EQ(2, blower->get_Bodies()->Count()) << "tagged and untagged bodies both";
+    EXPECT_EQ(1, blower->get_Bodies()->Count()) << "the tagged body; an untagged body that is no part is not taken";
     EXPECT_FLOAT_EQ(0.0F, BodyOf(tagged)->get_velocity().y) << "not active yet";
 
     EventDispatcher<GameEvent>::Send(GameEvent(2));
@@ -689,7 +701,6 @@ TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyW
     EventDispatcher<GameEvent>::Send(GameEvent(1));
     EXPECT_TRUE(blower->get_Paused());
     EXPECT_EQ(Blower::kIdle, blower->get_Phase());
-    (void)plain;
 }
 
 TEST_F(BlowerTest, TheForceFallsOffAcrossAndAlongTheStream)

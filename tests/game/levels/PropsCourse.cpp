@@ -72,10 +72,11 @@ ZozezEngine::Rigidbody* Body(GameObject* object, float mass, bool kinematic = fa
     return body;
 }
 
+// About -z: the joint's angle grows as the body turns counter-clockwise.
 ZozezEngine::HingeJoint* Hinge(GameObject* object, Vector3 anchor, float breakForce)
 {
     auto* hinge = object->AddComponent<ZozezEngine::HingeJoint>();
-    hinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+    hinge->set_axis(Vector3(0.0F, 0.0F, -1.0F));
     hinge->set_anchor(anchor);
     hinge->set_breakForce(breakForce);
     return hinge;
@@ -182,7 +183,9 @@ private:
     GameObject* Balloon()
     {
         GameObject* holder = Root("BalloonHolder");
-        GameObject* boxObject = ChildOf(holder, "Box");
+        // The box takes part in the level under a holder named with the currency box marker.
+        GameObject* boxHolder = ChildOf(holder, (std::string(LevelNames::kCurrencyBoxMarker) + "Balloon").c_str());
+        GameObject* boxObject = ChildOf(boxHolder, "Box");
         Box(boxObject, Vector3(1.0F, 1.0F, 1.0F), true);
         auto* box = Script<CurrencyBox>(boxObject);
         GameObject* balloonObject = ChildOf(holder, "Balloon", Vector3(0.0F, 3.0F, 0.0F));
