@@ -10,6 +10,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "game/hud/SoundManager.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -19,7 +20,6 @@
 #include "platform/runtime/List.h"
 
 class ContraptionPart;
-class SoundManager;
 
 class Blower : public GameBehaviour
 {
