@@ -1,9 +1,5 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Mono/ScriptingWrapper.h"
 #include "managed/engine/ScriptableObject.h"
 
 namespace LevelObjectTests
@@ -15,23 +11,13 @@ void PhysicsPropTest::SetUp()
     m_LevelSounds = static_cast<LevelSoundSet*>(
         ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));
     m_Made.push_back(m_LevelSounds->GetInstanceID());
-    m_LevelSounds->chainSnap = Clip("chain snap");
-    m_LevelSounds->balloonPop = Clip("balloon pop");
-    m_LevelSounds->bandStretch = Clip("band stretch");
-    m_LevelSounds->blowerStart = Clip("blower start");
+    m_LevelSounds->chainSnap = MakeSilentClip("chain snap", 0.1);
+    m_LevelSounds->balloonPop = MakeSilentClip("balloon pop", 0.1);
+    m_LevelSounds->bandStretch = MakeSilentClip("band stretch", 0.1);
+    m_LevelSounds->blowerStart = MakeSilentClip("blower start", 0.1);
     m_Data->levelSounds = m_LevelSounds;
 }
 
-ZozezEngine::AudioClip* PhysicsPropTest::Clip(const char* name)
-{
-    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
-    clip->Reset();
-    clip->SetName(name);
-    m_Made.push_back(clip->GetInstanceID());
-    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(8820, 0), 44100, 1);
-    clip->AwakeFromLoad(kAwakeCreatedFromCode);
-    return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
-}
 
 int PhysicsPropTest::Played(ZozezEngine::AudioClip* clip)
 {

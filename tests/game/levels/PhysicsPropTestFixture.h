@@ -19,8 +19,6 @@ class PhysicsPropTest : public LevelObjectTest
 protected:
     void SetUp() override;
 
-    // A silent clip of that name.
-    ZozezEngine::AudioClip* Clip(const char* name);
     // How many sources of the clip there are (one-shot sources live as long as their clip).
     int Played(ZozezEngine::AudioClip* clip);
     // A free body of that mass without gravity, a 0.5 box collider on each child at these

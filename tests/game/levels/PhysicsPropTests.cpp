@@ -359,9 +359,9 @@ TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkippe
 
     GameObject* bodiless = Make("bodiless");
     bodiless->AddComponent<ZozezEngine::BoxCollider>();
-    Blast::Push(bodiless, centre, 8.0F, 1.0F);
-    Blast::Push(nullptr, centre, 8.0F, 1.0F);
-    SUCCEED() << "an owner without a body is passed over";
+    // An owner whose body is gone (or the owner itself) is passed over, not a failure.
+    EXPECT_NO_THROW(Blast::Push(bodiless, centre, 8.0F, 1.0F));
+    EXPECT_NO_THROW(Blast::Push(nullptr, centre, 8.0F, 1.0F));
 }
 
 // ---- Force zone ----
@@ -725,6 +725,35 @@ TEST_F(BlowerTest, TheForceFallsOffAcrossAndAlongTheStream)
         blower->Falloff(c.at, along, across);
         EXPECT_NEAR(c.along, along, 1e-5F) << c.at.x << " " << c.at.y;
         EXPECT_NEAR(c.across, across, 1e-5F) << c.at.x << " " << c.at.y;
+    }
+}
+
+TEST_F(BlowerTest, StoppingTurnsTheRotorAtLeastHalfATurnBeforeItSettlesUprightOrHalfTurned)
+{
+    struct Case
+    {
+        float rotorY, turn, settledY;
+    };
+    const Case cases[] = {{100.0F, 260.0F, 0.0F}, {300.0F, 240.0F, 180.0F}};
+    float x = 100.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotorY);
+        Blower* blower = MakeBlower(Vector3(x, 200.0F, 0.0F));
+        x += 20.0F;
+        blower->alwaysOn = true;
+        EventDispatcher<GameEvent>::Send(GameEvent(2));
+        Frames(20);
+        ASSERT_EQ(Blower::kRunning, blower->get_Phase());
+        blower->alwaysOn = false;
+        ZozezEngine::Transform* rotor = blower->rotor->get_transform();
+        rotor->set_localRotation(Quaternion::Euler(0.0F, c.rotorY, 0.0F));
+        blower->StopBlowing();
+        EXPECT_NEAR(c.turn, blower->get_SpinDownAngle(), 0.01F);
+        for (int i = 0; i < 200 && blower->get_Phase() == Blower::kSpinDown; ++i)
+            RunGameFrame(0.02);
+        EXPECT_LT(DegreesBetween(Quaternion::Euler(0.0F, c.settledY, 0.0F), rotor->get_localRotation()), 0.01F);
+        EventDispatcher<GameEvent>::Send(GameEvent(1));
     }
 }
 
