@@ -7,6 +7,8 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 #include "tests/game/levels/PropsCourse.h"
 
+#include "Runtime/Time/TimeManager.h"
+
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
@@ -793,9 +795,12 @@ protected:
         return object != nullptr ? object->GetComponentInChildren<T>() : nullptr;
     }
 
-    // The course stepped from play for that many physics steps; its hash.
+    // The course stepped from play for that many physics steps; its hash. The clock starts
+    // afresh, so every run meets the same fixed steps.
     uint64_t Play(int steps)
     {
+        GetTimeManager().ResetTime();
+        RunGameFrame(0.02);
         BuildCourse();
         RunGameFrame(0.02);
         EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
