@@ -107,4 +107,30 @@ constexpr const char* kSwitchVisualChild = "SwitchVisual";
 // Breakable objects: the layer of joint-held ones and the name prefix of collider copies.
 constexpr const char* kBreakableJointLayer = "BreakableJoint";
 constexpr const char* kBreakableCopyPrefix = "BreakableCopy";
+
+// ---- Physics props ----
+// The motorized hinge's swinging child.
+constexpr const char* kHingeSwingChild = "SwingPart";
+// The hinged chain: its two anchors, its links ("Link0", ...), the root of its connector
+// visuals and their names ("Connector0", ...), and the achievement of the first snap.
+constexpr const char* kChainStartAnchor = "StartAnchor";
+constexpr const char* kChainEndAnchor = "EndAnchor";
+constexpr const char* kChainLinkPrefix = "Link";
+constexpr const char* kChainConnectorRoot = "Connectors";
+constexpr const char* kChainConnectorPrefix = "Connector";
+constexpr const char* kChainSnapAchievement = "achievement_chain_snap";
+// The attractor pulls objects carrying one of the pulled kinds and neither excluded kind.
+constexpr const char* kAttractorPulledKinds[] = {"ContraptionPart", "BreakableObject"};
+constexpr const char* kAttractorExcludedKinds[] = {"AttractorZone", "LevelTriggerBase"};
+// The object whose distance wakes a proximity freezer.
+constexpr const char* kFreezerTarget = "FreezerTarget";
+// The slingshot band's pouch and its two band objects.
+constexpr const char* kBandPouch = "Pouch";
+constexpr const char* kBandFirst = "BandBack";
+constexpr const char* kBandSecond = "BandFront";
+// The blower's sounds play only near the object of this name (the level scene's camera).
+constexpr const char* kBlowerListener = "Level Camera";
+// The part classes the blower always admits, and the one it admits while it holds no part.
+constexpr const char* kBlowableClasses[] = {"TetheredPart", "WheelPart", "BoxPart", "ExplosivePart"};
+constexpr const char* kBlowableLinkedClass = "LinkPart";
 } // namespace LevelNames

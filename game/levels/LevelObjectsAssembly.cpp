@@ -1,6 +1,11 @@
 #include "game/levels/LevelObjectsAssembly.h"
 
+#include "game/levels/Blower.h"
 #include "game/levels/BreakableObject.h"
+#include "game/levels/ExplosionProps.h"
+#include "game/levels/FloatingBalloon.h"
+#include "game/levels/ForceZone.h"
+#include "game/levels/HingedChain.h"
 #include "game/levels/HideableObject.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelGoal.h"
@@ -8,8 +13,11 @@
 #include "game/levels/LevelResettables.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LevelSwitch.h"
+#include "game/levels/LineProps.h"
+#include "game/levels/MotorizedHinge.h"
 #include "game/levels/PartBoxes.h"
 #include "game/levels/PickupEffects.h"
+#include "game/levels/ZoneProps.h"
 
 void RegisterLevelObjectClasses(Managed::Image* image)
 {
@@ -42,4 +50,18 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<InflatingTarget>(image);
     Managed::RegisterClass<ResettableObject>(image);
     Managed::RegisterClass<RandomChoice>(image);
+    Managed::RegisterClass<MotorizedHinge>(image);
+    Managed::RegisterClass<ChainLink>(image);
+    Managed::RegisterClass<HingedChain>(image);
+    Managed::RegisterClass<Explosion>(image);
+    Managed::RegisterClass<ExplosiveObject>(image);
+    Managed::RegisterClass<ForceZone>(image);
+    Managed::RegisterClass<BalloonTetherSettings>(image);
+    Managed::RegisterClass<FloatingBalloon>(image);
+    Managed::RegisterClass<AttractorZone>(image);
+    Managed::RegisterClass<PushZone>(image);
+    Managed::RegisterClass<ProximityFreezer>(image);
+    Managed::RegisterClass<RopeRenderer>(image);
+    Managed::RegisterClass<LineLink>(image);
+    Managed::RegisterClass<Blower>(image);
 }

@@ -36,6 +36,15 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, closeClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, completionClipA);
     ZZ_FIELD(ZozezEngine::AudioClip*, completionClipB);
+    // The physics props: a chain's first snap, a balloon's pop (and its effect), a band's
+    // stretch, the blower's start and its looping hum, and the attractor's visual.
+    ZZ_FIELD(ZozezEngine::AudioClip*, chainSnap);
+    ZZ_FIELD(ZozezEngine::AudioClip*, balloonPop);
+    ZZ_FIELD(ZozezEngine::GameObject*, balloonPopEffect);
+    ZZ_FIELD(ZozezEngine::AudioClip*, bandStretch);
+    ZZ_FIELD(ZozezEngine::AudioClip*, blowerStart);
+    ZZ_FIELD(ZozezEngine::AudioSource*, blowerLoop);
+    ZZ_FIELD(ZozezEngine::GameObject*, attractorVisual);
 
     // The game data's level sounds, or null when there is no game data or it names none.
     static LevelSoundSet* Get();

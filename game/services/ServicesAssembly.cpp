@@ -6,6 +6,7 @@
 #include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/GameplayRecorder.h"
+#include "game/services/HookBehaviour.h"
 #include "game/services/RemoteValueRequest.h"
 #include "game/services/Services.h"
 #include "game/services/StartupFlow.h"
@@ -33,6 +34,7 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<RemoteValueCall>(image);
     Managed::RegisterClass<RemoteValueRequest>(image);
     Managed::RegisterClass<RemoteValuePump>(image);
+    Managed::RegisterClass<HookBehaviour>(image);
     Managed::RegisterClass<UiManager>(image);
     Managed::RegisterClass<DialogCloseRelay>(image);
     Managed::RegisterClass<AnalyticsLogger>(image);

@@ -5,6 +5,7 @@
 // sink, the game's camera tags, and frames run through the real player loop on a manual
 // clock. Main thread.
 
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
 
@@ -47,6 +48,8 @@ protected:
     void TearDown() override;
     // A new game object, destroyed at the end of the test.
     ZozezEngine::GameObject* Make(const char* name);
+    // A silent mono 44.1 kHz clip of that name and length, destroyed at the end of the test.
+    ZozezEngine::AudioClip* MakeSilentClip(const char* name, double seconds);
 
     std::vector<int32_t> m_Made;
 };

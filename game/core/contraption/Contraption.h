@@ -303,6 +303,9 @@ public:
     ZZ_METHOD(get_PowerMultiplier);
     JointList* get_Joints() { return joints; }
     ZZ_METHOD(get_Joints);
+    // The part is one end of a joint the contraption made.
+    bool IsPaired(ContraptionPart* part);
+    ZZ_METHOD(IsPaired);
     GroupList* get_Groups() { return groups; }
     ZZ_METHOD(get_Groups);
     IntList* get_LinkedGroups() { return linkedGroups; }

@@ -313,3 +313,14 @@ void Contraption::JoinPart(ContraptionPart* part)
         }
     }
 }
+
+bool Contraption::IsPaired(ContraptionPart* part)
+{
+    for (int32_t i = 0; joints != nullptr && i < joints->Count(); ++i)
+    {
+        const JointRecord& record = joints->get_Item(i);
+        if (part != nullptr && (record.partA == part || record.partB == part))
+            return true;
+    }
+    return false;
+}

@@ -101,6 +101,8 @@ public:
     ZZ_PRIVATE_FIELD(bool, placementValid);
     ZZ_PRIVATE_FIELD(ZozezEngine::Renderer*, appearance);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, storedVector);
+    // The push a level zone gave the part last; part kinds that use it read and clear it.
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, zoneForce);
 
     // Shared by every part: the time of the last impact effect and the three layers, looked
     // up by the first part to wake.
@@ -147,6 +149,10 @@ public:
     ZZ_METHOD(set_StoredVector);
     bool get_Flipped() { return flipped; }
     ZZ_METHOD(get_Flipped);
+    ZozezEngine::Vector3 get_ZoneForce() { return zoneForce; }
+    ZZ_METHOD(get_ZoneForce);
+    void set_ZoneForce(ZozezEngine::Vector3 value) { zoneForce = value; }
+    ZZ_METHOD(set_ZoneForce);
     ZozezEngine::Rigidbody* get_Body() { return body; }
     ZZ_METHOD(get_Body);
     bool get_TouchingGround() { return touchingGround; }

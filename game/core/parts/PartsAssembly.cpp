@@ -4,6 +4,7 @@
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/FlapPart.h"
 #include "game/core/parts/GrapplingHookPart.h"
@@ -52,6 +53,8 @@ void RegisterPartClasses(Managed::Image* image)
     Managed::RegisterClass<SpringLinkPart>(image);
     Managed::RegisterClass<StrutPart>(image);
     Managed::RegisterClass<DrivenJointPart>(image);
+    Managed::RegisterClass<Blast>(image);
+    Managed::RegisterClass<BlastRemover>(image);
     Managed::RegisterClass<ExplosivePart>(image);
     Managed::RegisterClass<RopeLine>(image);
     Managed::RegisterClass<ContraptionJoint>(image);

@@ -7,7 +7,9 @@ using ZozezEngine::IsAlive;
 
 void RopeLine::Awake()
 {
-    line = get_gameObject()->AddComponent<ZozezEngine::LineRenderer>();
+    // A copy of a line already has its own renderer.
+    if (!IsAlive(line))
+        line = get_gameObject()->AddComponent<ZozezEngine::LineRenderer>();
 }
 
 void RopeLine::Start()

@@ -4,6 +4,7 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/flow/GameFlow.h"
@@ -71,7 +72,7 @@ TEST_F(ExplosiveTest, TheImpulseFallsOffFromOneUnitAndScalesLightBodies)
         {1.0F, 1.0F, 0.4F, 10.0F},            // from 0.4: the full impulse
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(c.impulse, ExplosivePart::BlastImpulse(10.0F, c.share, c.distance, c.mass), 1e-5F)
+        EXPECT_NEAR(c.impulse, Blast::Impulse(10.0F, c.share, c.distance, c.mass), 1e-5F)
             << c.distance << " " << c.mass;
 }
 

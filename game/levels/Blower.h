@@ -1,0 +1,137 @@
+#pragma once
+// Blower: a level fan. Its box trigger is the stream along its up axis; in the physics step
+// every body in it (bodies tagged as the blower's body at once, contraption parts as
+// IsBlowable admits them) is pushed along the axis by acrossCurve (1 on the axis, 0 at the
+// box's side) times alongCurve (0 at the far end, 1 one stream length from it) times the
+// current power. Its phases (idle wait, start delay, spin-up along spinUpCurve, running,
+// spin-down with the rotor settling upright or half turned) follow the level's game events:
+// paused in building and in pauses, started on play. Its start clip and looping hum play
+// only while the listener object is near; without one it runs silently. Main thread.
+
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameEvents.h"
+#include "game/hud/SoundManager.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Rigidbody.h"
+#include "platform/runtime/Enumerator.h"
+#include "platform/runtime/List.h"
+
+class ContraptionPart;
+
+class Blower : public GameBehaviour
+{
+    ZZ_CLASS(Blower, GameBehaviour);
+
+public:
+    using BodyList = System::Collections::Generic::List<ZozezEngine::Rigidbody*>;
+    using PartList = System::Collections::Generic::List<ContraptionPart*>;
+
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kStartDelay = 1;
+    static constexpr int32_t kSpinUp = 2;
+    static constexpr int32_t kSpinDown = 3;
+    static constexpr int32_t kRunning = 4;
+    static constexpr float kSpinDownTime = 2.0F;
+    static constexpr float kFadeInDelay = 0.5F;
+    static constexpr float kFadeInTime = 2.0F;
+    static constexpr float kFadeOutTime = 0.75F;
+
+    ZZ_FIELD(ZozezEngine::GameObject*, rotor);
+    ZZ_FIELD(ZozezEngine::ParticleSystem*, airParticles);
+    ZZ_FIELD(float, maxPower);
+    ZZ_FIELD(ZozezEngine::AnimationCurve*, acrossCurve);
+    ZZ_FIELD(ZozezEngine::AnimationCurve*, alongCurve);
+    ZZ_FIELD(ZozezEngine::AnimationCurve*, spinUpCurve);
+    ZZ_FIELD(bool, alwaysOn);
+    ZZ_FIELD(float, startDelay);
+    ZZ_FIELD(float, spinUpTime);
+    ZZ_FIELD(float, idleTime);
+    ZZ_FIELD(float, runTime);
+    ZZ_FIELD(float, hearingRangeSq);
+    ZZ_PRIVATE_FIELD(float, phaseTimer);
+    ZZ_PRIVATE_FIELD(bool, blowing);
+    ZZ_PRIVATE_FIELD(bool, active);
+    ZZ_PRIVATE_FIELD(bool, paused);
+    ZZ_PRIVATE_FIELD(float, power);
+    ZZ_PRIVATE_FIELD(BodyList*, bodies);
+    ZZ_PRIVATE_FIELD(PartList*, pendingParts);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, rotorSpin);
+    ZZ_PRIVATE_FIELD(ZozezEngine::BoxCollider*, streamBox);
+    ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, loopSource);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, loopInstance);
+    ZZ_PRIVATE_FIELD(SoundManager*, soundManager);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, endPointCache);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, directionCache);
+    ZZ_PRIVATE_FIELD(bool, cacheValid);
+    ZZ_PRIVATE_FIELD(float, loopVolume);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, listener);
+    ZZ_PRIVATE_FIELD(int32_t, phase);
+    ZZ_PRIVATE_FIELD(ZozezEngine::AnimationCurve*, spinDownCurve);
+    ZZ_PRIVATE_FIELD(float, spinDownAngle);
+    ZZ_PRIVATE_FIELD(bool, subscribed);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    Managed::Enumerator Start();
+    ZZ_METHOD(Start);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    void Update();
+    ZZ_METHOD(Update);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+    void OnTriggerEnter(ZozezEngine::Collider* collider);
+    ZZ_METHOD(OnTriggerEnter);
+    void OnTriggerExit(ZozezEngine::Collider* collider);
+    ZZ_METHOD(OnTriggerExit);
+    void OnGameEvent(GameEvent e);
+    ZZ_METHOD(OnGameEvent);
+
+    void Init();
+    ZZ_METHOD(Init);
+    void AimAt(ZozezEngine::Vector3 target);
+    ZZ_METHOD(AimAt);
+    ZozezEngine::Vector3 get_EndPoint();
+    ZZ_METHOD(get_EndPoint);
+    ZozezEngine::Vector3 get_Direction();
+    ZZ_METHOD(get_Direction);
+    ZozezEngine::Vector3 ForceAt(ZozezEngine::Vector3 point);
+    ZZ_METHOD(ForceAt);
+    // along: 0 at the far end, 1 one stream length from it; across: 1 on the axis, 0 at the side.
+    void Falloff(ZozezEngine::Vector3 point, float& along, float& across);
+    static bool IsBlowable(ContraptionPart* part);
+    ZZ_METHOD(IsBlowable);
+    void StartBlowing();
+    ZZ_METHOD(StartBlowing);
+    void StopBlowing();
+    ZZ_METHOD(StopBlowing);
+    bool IsListenerNear();
+    ZZ_METHOD(IsListenerNear);
+    // True when the listener is still missing after the look-up.
+    bool FindListener();
+    ZZ_METHOD(FindListener);
+
+    int32_t get_Phase() { return phase; }
+    float get_Power() { return power; }
+    bool get_Active() { return active; }
+    bool get_Paused() { return paused; }
+    float get_SpinDownAngle() { return spinDownAngle; }
+    BodyList* get_Bodies() { return bodies; }
+    PartList* get_PendingParts() { return pendingParts; }
+
+private:
+    void WaitIdle();
+    void WaitStartDelay();
+    void SpinUp();
+    void SpinDown();
+    void Run();
+    Managed::Enumerator FadeInSound();
+    Managed::Enumerator FadeOutSound();
+    void SetLoopVolume(float volume);
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The level's explosives: Explosion (a prop) and ExplosiveObject (a numbered resettable level
+// object, replaced by a fresh copy back in building) blow up once when hit faster than their
+// trigger speed. Both set off the shared blast (game/core/parts/Blast.h) at their position:
+// bodies in the radius pushed, explosive parts set off, effect, sound and the explosion
+// count; then their mesh effect plays and the object removes itself. An Explosion without a
+// renderer of its own stays after its blast. Main thread.
+
+#include "game/levels/LevelTriggerBase.h"
+#include "managed/engine/Collision.h"
+#include "managed/engine/GameObject.h"
+
+class Explosion : public GameBehaviour
+{
+    ZZ_CLASS(Explosion, GameBehaviour);
+
+public:
+    ZZ_FIELD(float, explosionForce);
+    ZZ_FIELD(float, explosionRadius);
+    ZZ_FIELD(float, detonationSpeed);
+    ZZ_FIELD(ZozezEngine::GameObject*, blastEffectPrefab);
+    ZZ_FIELD(bool, hasExploded);
+
+    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollisionEnter);
+    void Explode();
+    ZZ_METHOD(Explode);
+};
+
+class ExplosiveObject : public LevelTriggerBase
+{
+    ZZ_CLASS(ExplosiveObject, LevelTriggerBase);
+
+public:
+    ZZ_FIELD(float, blastForce);
+    ZZ_FIELD(float, blastRadius);
+    ZZ_FIELD(float, triggerSpeed);
+    ZZ_FIELD(ZozezEngine::GameObject*, blastEffect);
+    ZZ_FIELD(bool, exploded);
+
+    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollisionEnter);
+    void Explode();
+    ZZ_METHOD(Explode);
+};

@@ -1,0 +1,121 @@
+#pragma once
+// HingedChain: a level prop that lays out as many hinge-jointed links (clones of linkPrefab)
+// as fit between its start and end anchors, joins each link to the one before, hangs the end
+// anchor on the last link and draws a connector across every gap. Links snap under load
+// (their hinges' break forces); the first snap of a run reports an achievement and plays the
+// snap clip; the links are restored on the way back to building (not when a saved break
+// force marks a weak link, which only the intro restores). The regenerate hook builds, the
+// clearing hook resets the anchor and clears.
+//
+// ChainLink: the BreakableObject on each link and on the end anchor that saves the link's
+// pose and hinge and puts both back (re-adding a snapped hinge) over two physics steps; it
+// listens to nothing itself. Main thread.
+
+#include "game/core/GameEvents.h"
+#include "game/levels/BreakableObject.h"
+#include "game/levels/LevelEventRelays.h"
+#include "game/services/HookBehaviour.h"
+#include "platform/runtime/List.h"
+
+class ChainLink : public BreakableObject
+{
+    ZZ_CLASS(ChainLink, BreakableObject);
+
+public:
+    ZZ_FIELD(bool, anchored);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    // Replaces the breakable's first-enable work: nothing.
+    void OnEnable() {}
+    ZZ_METHOD(OnEnable);
+    void Init(bool isAnchored);
+    ZZ_METHOD(Init);
+    void SaveState();
+    ZZ_METHOD(SaveState);
+    void Restore();
+    ZZ_METHOD(Restore);
+    Managed::Enumerator RestoreRoutine();
+    void RestorePose();
+    ZZ_METHOD(RestorePose);
+    void RestoreHinge();
+    ZZ_METHOD(RestoreHinge);
+    void Settle();
+    ZZ_METHOD(Settle);
+
+    HingeSettings* get_SavedHinge() { return savedHinge; }
+};
+
+class HingedChain : public HookBehaviour
+{
+    ZZ_CLASS(HingedChain, HookBehaviour);
+
+public:
+    using FloatList = System::Collections::Generic::List<float>;
+    using TransformList = System::Collections::Generic::List<ZozezEngine::Transform*>;
+    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using NotifierList = System::Collections::Generic::List<JointBreakEvent*>;
+
+    static constexpr int32_t kMaxNewLinks = 101;
+    static constexpr float kWeakBreakForce = 0.1F;
+    static constexpr float kConnectorDepth = 0.01F;
+
+    ZZ_FIELD(ZozezEngine::GameObject*, linkPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, connectorPrefab);
+    ZZ_FIELD(float, linkLength);
+    ZZ_FIELD(float, linkGap);
+    ZZ_FIELD(FloatList*, savedBreakForces);
+    ZZ_PRIVATE_FIELD(bool, hasWeakLink);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, startAnchor);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, endAnchor);
+    ZZ_PRIVATE_FIELD(TransformList*, links);
+    ZZ_PRIVATE_FIELD(ObjectList*, connectors);
+    ZZ_PRIVATE_FIELD(NotifierList*, breakNotifiers);
+    ZZ_STATIC_FIELD(bool, breakReported);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
+    void Start() { Register(); }
+    ZZ_METHOD(Start);
+    void OnDestroy() { Unregister(); }
+    ZZ_METHOD(OnDestroy);
+    void Update() { UpdateConnectors(); }
+    ZZ_METHOD(Update);
+
+    void Register();
+    ZZ_METHOD(Register);
+    void Unregister();
+    ZZ_METHOD(Unregister);
+    void Build();
+    ZZ_METHOD(Build);
+    void Clear();
+    ZZ_METHOD(Clear);
+    void ResetAnchor();
+    ZZ_METHOD(ResetAnchor);
+    void RestoreLinks();
+    ZZ_METHOD(RestoreLinks);
+    void HookJointBreaks();
+    ZZ_METHOD(HookJointBreaks);
+    void OnLinkBroken(JointBreakEvent* source);
+    ZZ_METHOD(OnLinkBroken);
+    void UpdateConnectors();
+    ZZ_METHOD(UpdateConnectors);
+    void OnLevelStateChanged(LevelStateEvent e);
+    ZZ_METHOD(OnLevelStateChanged);
+    // The hooks: regenerate builds, clear resets the anchor and clears.
+    void Rebuild() { Build(); }
+    ZZ_METHOD_NAMED("Regenerate", Rebuild);
+    void ClearHook() { ResetAnchor(); }
+    ZZ_METHOD_NAMED("Clear", ClearHook);
+
+    TransformList* get_Links() { return links; }
+    ObjectList* get_Connectors() { return connectors; }
+    ZozezEngine::Transform* get_EndAnchor() { return endAnchor; }
+    bool get_HasWeakLink() { return hasWeakLink; }
+
+private:
+    bool FindAnchors();
+    void ReplaceChainLink(ZozezEngine::Transform* link, bool anchored);
+    JointBreakHandler* BreakHandler();
+};

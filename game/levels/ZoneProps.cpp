@@ -1,0 +1,260 @@
+#include "game/levels/ZoneProps.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/core/contraption/ContraptionPart.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelNames.h"
+#include "game/levels/LevelSoundSet.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+// ---- AttractorZone ----
+
+void AttractorZone::Ctor()
+{
+    pullRadius = 5.0F;
+    farPullSpeed = 3.0F;
+    nearPullSpeed = 8.0F;
+    GameBehaviour::Ctor();
+}
+
+bool AttractorZone::IsRunning()
+{
+    LevelManager* level = GameBehaviour::get_LevelManager();
+    return IsAlive(level) && level->get_GameState() == 6;
+}
+
+ZozezEngine::Transform* AttractorZone::FindVisual()
+{
+    LevelSoundSet* sounds = LevelSoundSet::Get();
+    if (sounds == nullptr || !IsAlive(sounds->attractorVisual))
+        return nullptr;
+    return get_transform()->FindChild(sounds->attractorVisual->get_name());
+}
+
+void AttractorZone::Start()
+{
+    lastScanTime = 0.0F;
+    pulledObjects = ObjectList::New(16);
+    LevelSoundSet* sounds = LevelSoundSet::Get();
+    if (sounds == nullptr || !IsAlive(sounds->attractorVisual) || IsAlive(FindVisual()))
+        return;
+    auto* visual = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(
+        sounds->attractorVisual, get_transform()->get_position(), get_transform()->get_rotation()));
+    visual->set_name(sounds->attractorVisual->get_name());
+    visual->get_transform()->set_parent(get_transform());
+}
+
+void AttractorZone::OnDestroy()
+{
+    if (ZozezEngine::Transform* visual = FindVisual(); IsAlive(visual))
+        ZozezEngine::Object::Destroy(visual->get_gameObject());
+}
+
+bool AttractorZone::IsPulled(GameObject* object)
+{
+    auto has = [object](const char* kind) { return IsAlive(object->GetComponent(Managed::NewString(kind))); };
+    for (const char* excluded : LevelNames::kAttractorExcludedKinds)
+        if (has(excluded))
+            return false;
+    for (const char* pulled : LevelNames::kAttractorPulledKinds)
+        if (has(pulled))
+            return true;
+    return false;
+}
+
+void AttractorZone::Update()
+{
+    const float now = ZozezEngine::Time::get_time();
+    if (pulledObjects == nullptr || !IsRunning() || !(now - lastScanTime > kScanInterval))
+        return;
+    Managed::Array<ZozezEngine::Collider*>* hits =
+        ZozezEngine::Physics::OverlapSphere(get_transform()->get_position(), pullRadius);
+    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
+    {
+        ZozezEngine::Collider* hit = (*hits)[i];
+        if (!IsAlive(hit))
+            continue;
+        GameObject* object = hit->get_gameObject();
+        if (IsPulled(object) && !pulledObjects->Contains(object))
+            pulledObjects->Add(object);
+    }
+    lastScanTime = now;
+}
+
+float AttractorZone::PullSpeed(float distance)
+{
+    const float t = pullRadius > 0.0F ? ZozezEngine::Mathf::Clamp01(distance / pullRadius) : 1.0F;
+    return ZozezEngine::Mathf::Lerp(nearPullSpeed, farPullSpeed, t);
+}
+
+void AttractorZone::FixedUpdate()
+{
+    if (pulledObjects == nullptr || !IsRunning())
+        return;
+    const Vector3 centre = get_transform()->get_position();
+    const float step = ZozezEngine::Time::get_fixedDeltaTime();
+    for (int32_t i = 0; i < pulledObjects->Count();)
+    {
+        GameObject* object = pulledObjects->Get(i);
+        // A destroyed object is dropped rather than touched again every step.
+        if (!IsAlive(object))
+        {
+            pulledObjects->RemoveAt(i);
+            continue;
+        }
+        ZozezEngine::Transform* t = object->get_transform();
+        const Vector3 d = centre - t->get_position();
+        t->set_position(t->get_position() + d.get_normalized() * (step * PullSpeed(d.get_magnitude())));
+        ++i;
+    }
+}
+
+// ---- PushZone ----
+
+void PushZone::Ctor()
+{
+    pushTarget = Vector3(0.0F, 1.0F, 0.0F);
+    pushStrength = 1.0F;
+    partsInside = PartList::New();
+    MonoBehaviour::Ctor();
+}
+
+void PushZone::Start()
+{
+    EventDispatcher<LevelStateEvent>::Subscribe(
+        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+}
+
+void PushZone::OnDestroy()
+{
+    EventDispatcher<LevelStateEvent>::Unsubscribe(
+        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+}
+
+void PushZone::OnLevelStateChanged(LevelStateEvent e)
+{
+    active = e.newState == 6;
+    if (e.newState == 1)
+        partsInside->Clear();
+}
+
+void PushZone::OnTriggerEnter(ZozezEngine::Collider* other)
+{
+    if (!IsAlive(other))
+        return;
+    if (auto* part = other->get_gameObject()->GetComponent<ContraptionPart>(); IsAlive(part))
+        partsInside->Add(part);
+}
+
+void PushZone::OnTriggerExit(ZozezEngine::Collider* other)
+{
+    if (!IsAlive(other))
+        return;
+    if (auto* part = other->get_gameObject()->GetComponent<ContraptionPart>(); IsAlive(part))
+        partsInside->Remove(part);
+}
+
+void PushZone::FixedUpdate()
+{
+    if (!active)
+        return;
+    const Vector3 dir = pushTarget - get_transform()->get_position();
+    for (ContraptionPart* part : *partsInside)
+    {
+        if (!IsAlive(part))
+            continue;
+        if (auto* body = part->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
+            body->AddForce(dir * pushStrength);
+        part->set_ZoneForce(dir.get_normalized() * (kReportedScale * pushStrength));
+    }
+}
+
+// ---- ProximityFreezer ----
+
+void ProximityFreezer::Ctor()
+{
+    wakeRangeSquared = 500.0F;
+    stayAwakeOnceReleased = true;
+    MonoBehaviour::Ctor();
+}
+
+void ProximityFreezer::Start()
+{
+    EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    frozen = false;
+    Managed::Array<ZozezEngine::Component*>* found = get_gameObject()->GetComponentsInternal(
+        ZozezEngine::TypeOf<ZozezEngine::Rigidbody>(), false, true, true, false);
+    const int32_t count = found != nullptr ? found->Length() : 0;
+    bodies = BodyArray::New(count);
+    savedConstraints = ConstraintArray::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* body = static_cast<ZozezEngine::Rigidbody*>((*found)[i]);
+        (*bodies)[i] = body;
+        (*savedConstraints)[i] = static_cast<int32_t>(body->get_constraints());
+    }
+}
+
+void ProximityFreezer::OnDestroy()
+{
+    EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+}
+
+void ProximityFreezer::OnGameEvent(GameEvent e)
+{
+    if (e.code != 2)
+        return;
+    Freeze();
+    if (!IsAlive(target))
+    {
+        GameObject* found = GameObject::Find(Managed::NewString(LevelNames::kFreezerTarget));
+        if (IsAlive(found))
+            target = found->get_transform();
+    }
+}
+
+void ProximityFreezer::Freeze()
+{
+    for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        ZozezEngine::Rigidbody* body = (*bodies)[i];
+        if (!IsAlive(body))
+            continue;
+        body->set_constraints(static_cast<ZozezEngine::RigidbodyConstraints>(kFrozen));
+        body->Sleep();
+    }
+    frozen = true;
+}
+
+void ProximityFreezer::Release()
+{
+    for (int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        ZozezEngine::Rigidbody* body = (*bodies)[i];
+        if (!IsAlive(body))
+            continue;
+        body->set_constraints(static_cast<ZozezEngine::RigidbodyConstraints>((*savedConstraints)[i]));
+        body->WakeUp();
+    }
+    frozen = false;
+}
+
+void ProximityFreezer::Update()
+{
+    if (!IsAlive(target) || (stayAwakeOnceReleased && !frozen))
+        return;
+    const float d2 = (target->get_position() - get_transform()->get_position()).get_sqrMagnitude();
+    if (d2 < wakeRangeSquared && frozen)
+        Release();
+    else if (d2 >= wakeRangeSquared && !frozen)
+        Freeze();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Props that act on other bodies during a run:
+// - AttractorZone moves every object it has caught (within pullRadius, of a pulled kind and
+//   no excluded kind, rescanned twice a second) towards itself through its transform, faster
+//   near the centre; it keeps them for its life and drops those that were destroyed.
+// - PushZone pushes the contraption parts in its trigger towards pushTarget in the physics
+//   step while the level runs, and tells each part the push (ContraptionPart.set_ZoneForce).
+// - ProximityFreezer freezes its object's bodies when play starts and lets them go when the
+//   target object comes within range (by default for good).
+// Main thread.
+
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameEvents.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Rigidbody.h"
+#include "platform/runtime/List.h"
+
+class ContraptionPart;
+
+class AttractorZone : public GameBehaviour
+{
+    ZZ_CLASS(AttractorZone, GameBehaviour);
+
+public:
+    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+
+    static constexpr float kScanInterval = 0.5F;
+
+    ZZ_FIELD(float, pullRadius);
+    ZZ_FIELD(float, farPullSpeed);
+    ZZ_FIELD(float, nearPullSpeed);
+    ZZ_PRIVATE_FIELD(ObjectList*, pulledObjects);
+    ZZ_PRIVATE_FIELD(float, lastScanTime);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    void Update();
+    ZZ_METHOD(Update);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+
+    // The speed towards the centre at that distance.
+    float PullSpeed(float distance);
+    ObjectList* get_PulledObjects() { return pulledObjects; }
+
+private:
+    static bool IsRunning();
+    static bool IsPulled(ZozezEngine::GameObject* object);
+    ZozezEngine::Transform* FindVisual();
+};
+
+class PushZone : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PushZone, ZozezEngine::MonoBehaviour);
+
+public:
+    using PartList = System::Collections::Generic::List<ContraptionPart*>;
+
+    static constexpr float kReportedScale = 4.0F;
+
+    ZZ_FIELD(ZozezEngine::Vector3, pushTarget);
+    ZZ_FIELD(float, pushStrength);
+    ZZ_PRIVATE_FIELD(PartList*, partsInside);
+    ZZ_PRIVATE_FIELD(bool, active);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    void OnLevelStateChanged(LevelStateEvent e);
+    ZZ_METHOD(OnLevelStateChanged);
+    void OnTriggerEnter(ZozezEngine::Collider* other);
+    ZZ_METHOD(OnTriggerEnter);
+    void OnTriggerExit(ZozezEngine::Collider* other);
+    ZZ_METHOD(OnTriggerExit);
+    void FixedUpdate();
+    ZZ_METHOD(FixedUpdate);
+
+    PartList* get_PartsInside() { return partsInside; }
+};
+
+class ProximityFreezer : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ProximityFreezer, ZozezEngine::MonoBehaviour);
+
+public:
+    using BodyArray = Managed::Array<ZozezEngine::Rigidbody*>;
+    using ConstraintArray = Managed::Array<int32_t>;
+
+    static constexpr int32_t kFrozen = 126;
+
+    ZZ_FIELD(float, wakeRangeSquared);
+    ZZ_FIELD(bool, stayAwakeOnceReleased);
+    ZZ_FIELD(ZozezEngine::Transform*, target);
+    ZZ_PRIVATE_FIELD(BodyArray*, bodies);
+    ZZ_PRIVATE_FIELD(ConstraintArray*, savedConstraints);
+    ZZ_PRIVATE_FIELD(bool, frozen);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    void Update();
+    ZZ_METHOD(Update);
+    void OnGameEvent(GameEvent e);
+    ZZ_METHOD(OnGameEvent);
+    void Freeze();
+    ZZ_METHOD(Freeze);
+    void Release();
+    ZZ_METHOD(Release);
+
+    bool get_Frozen() { return frozen; }
+};

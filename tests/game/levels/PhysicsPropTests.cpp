@@ -1,0 +1,851 @@
+// The physics props with real Bullet physics: the motorized hinge's drive, snap and rest;
+// the hinged chain's layout, its one snap report a run and its restore; the explosion
+// prop's shared blast; force zones, bumper and filter records; the push zone's reported
+// force; the attractor after a caught object is destroyed; the freezer; the balloon's lift,
+// pop and reset; the band's relaxing; the blower's stream, phases and admission.
+
+#include "tests/game/levels/PhysicsPropTestFixture.h"
+#include "tests/game/levels/PropsCourse.h"
+
+#include "Runtime/Time/TimeManager.h"
+
+#include "game/core/contraption/GameLinks.h"
+#include "game/core/parts/Blast.h"
+#include "game/core/parts/ExplosivePart.h"
+#include "game/core/parts/LinkParts.h"
+#include "game/core/parts/TetheredPart.h"
+#include "game/levels/Blower.h"
+#include "game/levels/ExplosionProps.h"
+#include "game/levels/FloatingBalloon.h"
+#include "game/levels/ForceZone.h"
+#include "game/levels/HingedChain.h"
+#include "game/levels/LineProps.h"
+#include "game/levels/MotorizedHinge.h"
+#include "game/levels/ZoneProps.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Renderer.h"
+
+#include <cmath>
+
+namespace LevelObjectTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Quaternion;
+using ZozezEngine::Rigidbody;
+
+namespace
+{
+Rigidbody* BodyOf(GameObject* object)
+{
+    return object->GetComponent<Rigidbody>();
+}
+
+float DegreesBetween(Quaternion a, Quaternion b)
+{
+    return Quaternion::Angle(a, b);
+}
+} // namespace
+
+// ---- Motorized hinge ----
+
+class MotorizedHingeTest : public PhysicsPropTest
+{
+protected:
+    // A bar of length 2 on a hinge about z at the prop's origin, high above everything.
+    MotorizedHinge* MakeHinge(float openAngle, bool inverted, Vector3 at = Vector3(0.0F, 40.0F, 0.0F))
+    {
+        GameObject* root = Make("hinge");
+        root->SetActive(false);
+        root->get_transform()->set_position(at);
+        GameObject* swing = Child(root, LevelNames::kHingeSwingChild);
+        auto* box = swing->AddComponent<ZozezEngine::BoxCollider>();
+        box->set_size(Vector3(2.0F, 0.2F, 0.2F));
+        box->set_center(Vector3(1.0F, 0.0F, 0.0F));
+        swing->AddComponent<Rigidbody>()->set_useGravity(false);
+        auto* joint = swing->AddComponent<ZozezEngine::HingeJoint>();
+        // The joint's angle grows as the body turns about -axis: this one grows counter-clockwise.
+        joint->set_axis(Vector3(0.0F, 0.0F, -1.0F));
+        joint->set_anchor(Vector3());
+        joint->set_useLimits(true);
+        auto* hinge = root->AddComponent<MotorizedHinge>();
+        hinge->switchId = 3;
+        hinge->openAngle = openAngle;
+        hinge->inverted = inverted;
+        root->SetActive(true);
+        RunGameFrame(0.02);
+        return hinge;
+    }
+
+    // Steps until the hinge rests (or the budget ends), then one step more.
+    void Settle(MotorizedHinge* hinge)
+    {
+        for (int i = 0; i < 300 && hinge->get_Motion() != MotorizedHinge::kIdle; ++i)
+            RunGameFrame(0.02);
+        RunGameFrame(0.02);
+    }
+};
+
+TEST_F(MotorizedHingeTest, ASwitchOpensItToItsAngleWhereItSnapsAndRestsThenReleaseClosesIt)
+{
+    for (float angle : {60.0F, -45.0F})
+    {
+        SCOPED_TRACE(angle);
+        MotorizedHinge* hinge = MakeHinge(angle, false);
+        ZozezEngine::Transform* swing = hinge->get_SwingPart();
+        Rigidbody* body = swing->GetComponent<Rigidbody>();
+        const ZozezEngine::JointLimits limits = swing->GetComponent<ZozezEngine::HingeJoint>()->get_limits();
+        EXPECT_FLOAT_EQ(std::max(angle, 0.0F), limits.max);
+        EXPECT_FLOAT_EQ(std::min(angle, 0.0F), limits.min);
+        Settle(hinge);
+        EXPECT_LT(DegreesBetween(Quaternion::get_identity(), swing->get_localRotation()), 0.01F) << "closed at start";
+
+        EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(4));
+        RunGameFrame(0.02);
+        EXPECT_EQ(MotorizedHinge::kIdle, hinge->get_Motion()) << "another switch";
+
+        EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+        RunGameFrame(0.02);
+        EXPECT_EQ(MotorizedHinge::kOpening, hinge->get_Motion());
+        EXPECT_FALSE(body->get_isKinematic()) << "driven by torque while moving";
+        Settle(hinge);
+        EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(angle, Vector3(0.0F, 0.0F, 1.0F)), swing->get_localRotation()),
+                  0.01F)
+            << "snapped to the open rotation";
+        EXPECT_TRUE(body->get_isKinematic()) << "rests kinematic";
+
+        EventDispatcher<SwitchReleasedEvent>::Send(SwitchReleasedEvent(3));
+        Settle(hinge);
+        EXPECT_LT(DegreesBetween(Quaternion::get_identity(), swing->get_localRotation()), 0.01F);
+        EXPECT_TRUE(body->get_isKinematic());
+        ZozezEngine::Object::DestroyImmediate(hinge->get_gameObject());
+    }
+}
+
+TEST_F(MotorizedHingeTest, AnInvertedHingeOpensAtStartAndAPressMidSwingTurnsItBack)
+{
+    MotorizedHinge* hinge = MakeHinge(90.0F, true);
+    EXPECT_EQ(MotorizedHinge::kOpening, hinge->get_Motion()) << "no event needed";
+    RunGameFrame(0.02);
+    EventDispatcher<SwitchPressedEvent>::Send(SwitchPressedEvent(3));
+    EXPECT_EQ(MotorizedHinge::kClosing, hinge->get_Motion()) << "a press closes an inverted hinge, at once";
+    EventDispatcher<SwitchReleasedEvent>::Send(SwitchReleasedEvent(3));
+    Settle(hinge);
+    EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(90.0F, Vector3(0.0F, 0.0F, 1.0F)),
+                             hinge->get_SwingPart()->get_localRotation()),
+              0.01F);
+}
+
+// ---- Hinged chain ----
+
+class HingedChainTest : public PhysicsPropTest
+{
+protected:
+    void TearDown() override
+    {
+        HingedChain::breakReported = false;
+        PhysicsPropTest::TearDown();
+    }
+
+    // A link of length 1 on a hinge 0.6 behind its centre, joined 0.6 ahead of the previous
+    // link's centre, breaking at 200; waiting far below the level.
+    GameObject* LinkPrefab()
+    {
+        GameObject* link = Make("link prefab");
+        link->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+        link->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(1.0F, 0.2F, 0.2F));
+        link->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* hinge = link->AddComponent<ZozezEngine::HingeJoint>();
+        hinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+        hinge->set_anchor(Vector3(-0.6F, 0.0F, 0.0F));
+        hinge->set_autoConfigureConnectedAnchor(false);
+        hinge->set_connectedAnchor(Vector3(0.6F, 0.0F, 0.0F));
+        hinge->set_breakForce(200.0F);
+        link->AddComponent<JointBreakEvent>();
+        return link;
+    }
+
+    HingedChain* MakeChain(Vector3 at, Vector3 toEnd)
+    {
+        GameObject* root = Make("chain");
+        root->SetActive(false);
+        root->get_transform()->set_position(at);
+        Child(root, LevelNames::kChainStartAnchor);
+        GameObject* end = Child(root, LevelNames::kChainEndAnchor);
+        end->get_transform()->set_localPosition(toEnd);
+        end->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* endHinge = end->AddComponent<ZozezEngine::HingeJoint>();
+        endHinge->set_axis(Vector3(0.0F, 0.0F, 1.0F));
+        endHinge->set_anchor(Vector3(-0.2F, 0.0F, 0.0F));
+        auto* chain = root->AddComponent<HingedChain>();
+        chain->linkPrefab = LinkPrefab();
+        chain->connectorPrefab = Make("connector prefab");
+        root->SetActive(true);
+        RunGameFrame(0.02);
+        return chain;
+    }
+};
+
+TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndTheEndAnchorMoves)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    ASSERT_EQ(4, chain->get_Links()->Count());
+    const float xs[] = {0.6F, 1.8F, 3.0F, 4.2F};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        ZozezEngine::Transform* link = chain->get_Links()->Get(k);
+        EXPECT_EQ("Link" + std::to_string(k), Managed::ToUtf8(link->get_gameObject()->get_name()));
+        EXPECT_NEAR(xs[k], link->get_localPosition().x, 1e-4F) << k;
+        EXPECT_TRUE(IsAlive(link->GetComponent<ChainLink>()));
+        ZozezEngine::HingeJoint* hinge = link->GetComponent<ZozezEngine::HingeJoint>();
+        if (k > 0)
+        {
+            EXPECT_EQ(chain->get_Links()->Get(k - 1)->GetComponent<Rigidbody>(), hinge->get_connectedBody()) << k;
+        }
+    }
+    EXPECT_EQ(5, chain->get_Connectors()->Count());
+    EXPECT_NEAR(4.9F, chain->get_EndAnchor()->get_position().x, 1e-4F);
+    EXPECT_EQ(chain->get_Links()->Get(3)->GetComponent<Rigidbody>(),
+              chain->get_EndAnchor()->GetComponent<ZozezEngine::HingeJoint>()->get_connectedBody());
+
+    // Rebuilding toward a nearer end keeps the first links and drops the rest from the end.
+    chain->get_EndAnchor()->set_localPosition(Vector3(2.5F, 0.0F, 0.0F));
+    ZozezEngine::Transform* first = chain->get_Links()->Get(0);
+    chain->Regenerate();
+    ASSERT_EQ(2, chain->get_Links()->Count());
+    EXPECT_EQ(first, chain->get_Links()->Get(0));
+    EXPECT_EQ(3, chain->get_Connectors()->Count());
+}
+
+TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
+{
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    ASSERT_EQ(4, chain->get_Links()->Count());
+    std::vector<HingeSettings*> before;
+    for (ZozezEngine::Transform* link : *chain->get_Links())
+        before.push_back(HingeSettings::From(link->GetComponent<ZozezEngine::HingeJoint>()));
+    ZozezEngine::Transform* second = chain->get_Links()->Get(1);
+    ZozezEngine::Transform* third = chain->get_Links()->Get(2);
+
+    // Loads far beyond the break force snap the two middle hinges, one after the other.
+    third->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, -5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
+    for (int i = 0; i < 10 && IsAlive(third->GetComponent<ZozezEngine::HingeJoint>()); ++i)
+        RunGameFrame(0.02);
+    ASSERT_FALSE(IsAlive(third->GetComponent<ZozezEngine::HingeJoint>())) << "the hinge snapped";
+    EXPECT_TRUE(HingedChain::breakReported);
+    EXPECT_EQ(1, Played(m_LevelSounds->chainSnap));
+    second->GetComponent<Rigidbody>()->AddForce(Vector3(0.0F, 5000.0F, 0.0F), ZozezEngine::ForceMode::Impulse);
+    for (int i = 0; i < 10 && IsAlive(second->GetComponent<ZozezEngine::HingeJoint>()); ++i)
+        RunGameFrame(0.02);
+    ASSERT_FALSE(IsAlive(second->GetComponent<ZozezEngine::HingeJoint>()));
+    EXPECT_EQ(1, Played(m_LevelSounds->chainSnap)) << "only the first snap of a run is heard";
+
+    level->SetGameState(1);
+    Frames(3);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        ZozezEngine::Transform* link = chain->get_Links()->Get(k);
+        auto* hinge = link->GetComponent<ZozezEngine::HingeJoint>();
+        ASSERT_TRUE(IsAlive(hinge)) << k;
+        EXPECT_EQ(before[k]->connectedBody, hinge->get_connectedBody()) << k;
+        EXPECT_EQ(before[k]->breakForce, hinge->get_breakForce()) << k;
+        EXPECT_EQ(before[k]->anchor, hinge->get_anchor()) << k;
+        EXPECT_EQ(before[k]->connectedAnchor, hinge->get_connectedAnchor()) << k;
+        EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
+    }
+    EXPECT_TRUE(chain->get_EndAnchor()->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+}
+
+TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBuilding)
+{
+    GameObject* root = Make("weak chain");
+    root->SetActive(false);
+    root->get_transform()->set_position(Vector3(0.0F, 60.0F, 0.0F));
+    Child(root, LevelNames::kChainStartAnchor);
+    GameObject* end = Child(root, LevelNames::kChainEndAnchor);
+    end->get_transform()->set_localPosition(Vector3(3.0F, 0.0F, 0.0F));
+    end->AddComponent<Rigidbody>()->set_isKinematic(true);
+    end->AddComponent<ZozezEngine::HingeJoint>();
+    auto* chain = root->AddComponent<HingedChain>();
+    chain->linkPrefab = LinkPrefab();
+    chain->savedBreakForces->Add(500.0F);
+    chain->savedBreakForces->Add(0.0F);
+    root->SetActive(true);
+    RunGameFrame(0.02);
+    ASSERT_EQ(2, chain->get_Links()->Count());
+    EXPECT_TRUE(chain->get_HasWeakLink());
+    EXPECT_FLOAT_EQ(500.0F, chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
+
+    ZozezEngine::Object::DestroyImmediate(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>());
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    Frames(3);
+    EXPECT_FALSE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()));
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(3, 2));
+    Frames(3);
+    EXPECT_TRUE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>())) << "the intro restores";
+
+    chain->Clear();
+    EXPECT_EQ(0, root->get_transform()->FindChild(Managed::NewString(LevelNames::kChainStartAnchor))->get_childCount());
+    // The weak link snapped at once and has no hinge to save.
+    ASSERT_EQ(1, chain->savedBreakForces->Count());
+    EXPECT_FLOAT_EQ(500.0F, chain->savedBreakForces->Get(0)) << "the cleared links' break forces are kept";
+}
+
+// ---- Explosion prop ----
+
+class ExplosionPropTest : public PhysicsPropTest
+{
+protected:
+    Explosion* MakeExplosion(Vector3 at)
+    {
+        GameObject* object = Make("explosion");
+        object->get_transform()->set_position(at);
+        object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.2F);
+        object->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* explosion = object->AddComponent<Explosion>();
+        explosion->explosionForce = 10.0F;
+        explosion->explosionRadius = 3.0F;
+        explosion->detonationSpeed = 5.0F;
+        return explosion;
+    }
+};
+
+TEST_F(ExplosionPropTest, TheBlastPushesNearBodiesAsIfAtOneUnitScalesLightOnesSplitsCollidersAndHappensOnce)
+{
+    const Vector3 centre(0.0F, 50.0F, 0.0F);
+    Explosion* explosion = MakeExplosion(centre);
+    GameObject* near = Body(centre + Vector3(0.5F, 0.0F, 0.0F), 1.0F);
+    GameObject* light = Body(centre + Vector3(-1.0F, 0.0F, 0.0F), 0.05F);
+    // Three colliders, only the first within the radius: a third of the impulse.
+    GameObject* tall = Body(centre + Vector3(0.0F, 2.0F, 0.0F), 1.0F, {0.0F, 3.0F, 6.0F});
+    auto* bomb = MakePart<ExplosivePart>(44);
+    bomb->get_transform()->set_position(centre + Vector3(0.0F, -2.0F, 0.0F));
+    bomb->blastRadius = 0.1F;
+
+    explosion->OnCollisionEnter(Hit(near, 5.0F));
+    EXPECT_FALSE(explosion->hasExploded) << "the detonation speed must be exceeded";
+    explosion->OnCollisionEnter(Hit(near, 5.5F));
+    ASSERT_TRUE(explosion->hasExploded);
+    EXPECT_TRUE(bomb->exploded) << "an explosive part in range goes off";
+    RunGameFrame(0.02);
+    EXPECT_NEAR(10.0F, BodyOf(near)->get_velocity().x, 0.05F);
+    EXPECT_NEAR(-10.0F, BodyOf(light)->get_velocity().x, 0.1F) << "0.05 of the impulse on a 0.05 body";
+    EXPECT_NEAR(10.0F / std::pow(2.0F, 1.5F) / 3.0F, BodyOf(tall)->get_velocity().y, 0.05F);
+    EXPECT_FALSE(IsAlive(explosion)) << "no mesh effect: the prop is gone at once";
+
+    const Vector3 pushed = BodyOf(near)->get_velocity();
+    Explosion* dud = MakeExplosion(centre);
+    dud->hasExploded = true;
+    dud->OnCollisionEnter(Hit(near, 50.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(pushed.x, BodyOf(near)->get_velocity().x, 0.01F) << "an exploded prop does nothing more";
+}
+
+TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkipped)
+{
+    const Vector3 centre(20.0F, 50.0F, 0.0F);
+    GameObject* object = Make("explosive object");
+    object->get_transform()->set_position(centre);
+    auto* explosive = object->AddComponent<ExplosiveObject>();
+    explosive->blastForce = 8.0F;
+    explosive->blastRadius = 2.0F;
+    explosive->triggerSpeed = 1.0F;
+    GameObject* body = Body(centre + Vector3(0.0F, 1.0F, 0.0F), 1.0F);
+    explosive->Explode();
+    explosive->Explode();
+    RunGameFrame(0.02);
+    EXPECT_NEAR(8.0F, BodyOf(body)->get_velocity().y, 0.05F) << "one blast, not two";
+
+    GameObject* bodiless = Make("bodiless");
+    bodiless->AddComponent<ZozezEngine::BoxCollider>();
+    // An owner whose body is gone (or the owner itself) is passed over, not a failure.
+    EXPECT_NO_THROW(Blast::Push(bodiless, centre, 8.0F, 1.0F));
+    EXPECT_NO_THROW(Blast::Push(nullptr, centre, 8.0F, 1.0F));
+}
+
+// ---- Force zone ----
+
+class ForceZoneTest : public PhysicsPropTest
+{
+protected:
+    ForceZone* MakeZone(Vector3 at, float angle, int32_t mode = ForceZone::kDirectional)
+    {
+        GameObject* object = Trigger("force zone", at, Vector3(6.0F, 6.0F, 6.0F));
+        auto* zone = object->AddComponent<ForceZone>();
+        zone->forceAngle = angle;
+        zone->zoneMode = mode;
+        return zone;
+    }
+};
+
+TEST_F(ForceZoneTest, BodiesInsideArePushedAlongTheAngleUntilTheyLeave)
+{
+    struct Case
+    {
+        float angle;
+        Vector3 direction;
+    };
+    const Case cases[] = {{0.0F, Vector3(1, 0, 0)}, {90.0F, Vector3(0, 1, 0)}, {180.0F, Vector3(-1, 0, 0)}};
+    float x = -40.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        ForceZone* zone = MakeZone(Vector3(x, 50.0F, 0.0F), c.angle);
+        GameObject* body = Body(Vector3(x, 50.0F, 0.0F), 1.0F);
+        Frames(10);
+        const Vector3 v = BodyOf(body)->get_velocity();
+        EXPECT_GT(v.get_magnitude(), 0.5F);
+        EXPECT_GT(Vector3::Dot(v.get_normalized(), c.direction), 0.999F);
+        x += 20.0F;
+        ASSERT_EQ(1, zone->bodiesInside->Count());
+    }
+    // Out of the zone the push ends.
+    ForceZone* zone = MakeZone(Vector3(40.0F, 50.0F, 0.0F), 0.0F);
+    zone->forceStrength = 50.0F;
+    GameObject* body = Body(Vector3(40.0F, 50.0F, 0.0F), 1.0F);
+    RunGameFrame(0.02);
+    ASSERT_EQ(1, zone->bodiesInside->Count());
+    for (int i = 0; i < 100 && zone->bodiesInside->Count() > 0; ++i)
+        RunGameFrame(0.02);
+    ASSERT_EQ(0, zone->bodiesInside->Count()) << "it left";
+    const float speed = BodyOf(body)->get_velocity().x;
+    Frames(5);
+    EXPECT_NEAR(speed, BodyOf(body)->get_velocity().x, 1e-3F);
+}
+
+TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLeavesOnce)
+{
+    ForceZone* zone = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 0.0F);
+    zone->componentNames->Add(Managed::NewString("Rigidbody"));
+    zone->componentNames->Add(Managed::NewString("BoxCollider"));
+    GameObject* body = Body(Vector3(0.0F, 300.0F, 0.0F), 1.0F);
+    auto* collider = body->GetComponent<ZozezEngine::Collider>();
+    zone->OnTriggerEnter(collider);
+    EXPECT_EQ(1, zone->bodiesInside->Count());
+    zone->OnTriggerExit(collider);
+    EXPECT_EQ(0, zone->bodiesInside->Count());
+
+    zone->filterMode = 1;
+    zone->OnTriggerEnter(collider);
+    EXPECT_EQ(0, zone->bodiesInside->Count()) << "it carries every listed type";
+    zone->OnTriggerEnter(Make("static")->AddComponent<ZozezEngine::BoxCollider>());
+    EXPECT_EQ(0, zone->bodiesInside->Count()) << "no body, no record";
+}
+
+TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
+{
+    GameObject* bumperObject = Make("bumper");
+    bumperObject->get_transform()->set_position(Vector3(0.0F, 80.0F, 0.0F));
+    bumperObject->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(1.0F, 4.0F, 2.0F));
+    auto* bumper = bumperObject->AddComponent<ForceZone>();
+    bumper->zoneMode = ForceZone::kBumper;
+    bumper->forceStrength = 12.0F;
+    GameObject* ball = Body(Vector3(-3.0F, 80.0F, 0.0F), 1.0F);
+    BodyOf(ball)->set_velocity(Vector3(4.0F, 1.0F, 0.0F));
+    for (int i = 0; i < 60 && BodyOf(ball)->get_velocity().x > 0.0F; ++i)
+        RunGameFrame(0.02);
+    const Vector3 n = (ball->get_transform()->get_position() - bumperObject->get_transform()->get_position()).get_normalized();
+    EXPECT_GE(Vector3::Dot(BodyOf(ball)->get_velocity(), n), 11.99F) << "thrown back out at least at the strength";
+
+    // Bounce keeps the tangential motion and a faster arrival leaves faster.
+    BodyOf(ball)->set_velocity(Vector3(20.0F, 3.0F, 0.0F));
+    ball->get_transform()->set_position(Vector3(-3.0F, 80.0F, 0.0F));
+    bumper->Bounce(ball);
+    EXPECT_NEAR(-20.0F, BodyOf(ball)->get_velocity().x, 1e-3F);
+    EXPECT_NEAR(3.0F, BodyOf(ball)->get_velocity().y, 1e-3F);
+}
+
+// ---- Push zone, attractor and freezer ----
+
+TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce)
+{
+    GameObject* zoneObject = Trigger("push zone", Vector3(0.0F, 90.0F, 0.0F), Vector3(4.0F, 4.0F, 4.0F));
+    auto* zone = zoneObject->AddComponent<PushZone>();
+    zone->pushTarget = Vector3(0.0F, 100.0F, 0.0F);
+    zone->pushStrength = 2.0F;
+    RunGameFrame(0.02);
+    ContraptionPart* part = Part(5);
+    part->get_gameObject()->set_layer(0); // the part layer collides with nothing
+    part->get_transform()->set_position(Vector3(0.0F, 90.0F, 0.0F));
+    part->get_gameObject()->AddComponent<Rigidbody>()->set_useGravity(false);
+    RunGameFrame(0.02);
+    ASSERT_EQ(1, zone->get_PartsInside()->Count());
+    EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "nothing while not running";
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    RunGameFrame(0.02);
+    EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_ZoneForce());
+    EXPECT_GT(part->GetComponent<Rigidbody>()->get_velocity().y, 0.0F);
+
+    zone->pushTarget = zoneObject->get_transform()->get_position();
+    part->set_ZoneForce(Vector3(1.0F, 1.0F, 1.0F));
+    RunGameFrame(0.02);
+    EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "a target at the zone reports no push";
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EXPECT_EQ(0, zone->get_PartsInside()->Count()) << "forgotten in building";
+}
+
+TEST_F(PhysicsPropTest, TheAttractorPullsCaughtObjectsAndKeepsWorkingAfterOneIsDestroyed)
+{
+    BeginRun({{0, 0, 10}});
+    GameObject* attractorObject = Make("attractor");
+    attractorObject->get_transform()->set_position(Vector3(0.0F, 120.0F, 0.0F));
+    auto* attractor = attractorObject->AddComponent<AttractorZone>();
+    GameObject* doomed = Make("doomed");
+    doomed->get_transform()->set_position(Vector3(-2.0F, 120.0F, 0.0F));
+    doomed->AddComponent<ZozezEngine::BoxCollider>();
+    doomed->AddComponent<BreakableObject>();
+    GameObject* pulled = Make("pulled");
+    pulled->get_transform()->set_position(Vector3(2.5F, 120.0F, 0.0F));
+    pulled->AddComponent<ZozezEngine::BoxCollider>();
+    pulled->AddComponent<BreakableObject>();
+    GameObject* ignored = Make("ignored");
+    ignored->get_transform()->set_position(Vector3(0.0F, 121.0F, 0.0F));
+    ignored->AddComponent<ZozezEngine::BoxCollider>();
+    RunGameFrame(0.6);
+    ASSERT_EQ(2, attractor->get_PulledObjects()->Count());
+    EXPECT_FLOAT_EQ(5.5F, attractor->PullSpeed(2.5F));
+    EXPECT_FLOAT_EQ(3.0F, attractor->PullSpeed(7.0F)) << "beyond the radius at the far speed";
+
+    ZozezEngine::Object::DestroyImmediate(doomed);
+    const float before = pulled->get_transform()->get_position().x;
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, attractor->get_PulledObjects()->Count()) << "the destroyed object is dropped";
+    EXPECT_LT(pulled->get_transform()->get_position().x, before) << "pulled towards the centre";
+    EXPECT_EQ(Vector3(0.0F, 121.0F, 0.0F), ignored->get_transform()->get_position()) << "not of a pulled kind";
+}
+
+TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear)
+{
+    GameObject* root = Make("frozen");
+    root->get_transform()->set_position(Vector3(0.0F, 140.0F, 0.0F));
+    GameObject* piece = Child(root, "piece");
+    piece->AddComponent<ZozezEngine::BoxCollider>();
+    auto* body = piece->AddComponent<Rigidbody>();
+    body->set_constraints(ZozezEngine::RigidbodyConstraints::FreezePositionX);
+    auto* freezer = root->AddComponent<ProximityFreezer>();
+    GameObject* target = Make(LevelNames::kFreezerTarget);
+    target->get_transform()->set_position(Vector3(100.0F, 140.0F, 0.0F));
+    RunGameFrame(0.02);
+
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_TRUE(freezer->get_Frozen());
+    EXPECT_EQ(ProximityFreezer::kFrozen, static_cast<int32_t>(body->get_constraints()));
+    const float frozenAt = piece->get_transform()->get_position().y;
+    Frames(5);
+    EXPECT_FLOAT_EQ(frozenAt, piece->get_transform()->get_position().y) << "held while the target is far";
+
+    target->get_transform()->set_position(Vector3(10.0F, 140.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(freezer->get_Frozen());
+    EXPECT_EQ(ZozezEngine::RigidbodyConstraints::FreezePositionX, body->get_constraints());
+    target->get_transform()->set_position(Vector3(100.0F, 140.0F, 0.0F));
+    Frames(3);
+    EXPECT_FALSE(freezer->get_Frozen()) << "released for good by default";
+    EXPECT_LT(piece->get_transform()->get_position().y, frozenAt) << "falling";
+}
+
+// ---- Floating balloon and lines ----
+
+TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTether)
+{
+    Configure("{\"BoxRewards\": {\"box_reward\": \"3\"}}");
+    GameObject* holder = Make("balloon holder");
+    GameObject* balloonObject = Child(holder, "balloon");
+    balloonObject->SetActive(false);
+    balloonObject->get_transform()->set_position(Vector3(0.0F, 160.0F, 0.0F));
+    balloonObject->AddComponent<ZozezEngine::SphereCollider>();
+    balloonObject->AddComponent<Rigidbody>();
+    auto* tether = balloonObject->AddComponent<ZozezEngine::SpringJoint>();
+    tether->set_maxDistance(2.0F);
+    tether->set_damper(0.5F);
+    tether->set_breakForce(300.0F);
+    auto* line = balloonObject->AddComponent<LineLink>();
+    line->target = holder->get_transform();
+    GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
+    boxObject->get_transform()->set_position(Vector3(0.0F, 158.0F, 0.0F));
+    boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    boxObject->AddComponent<ZozezEngine::MeshRenderer>();
+    auto* box = boxObject->AddComponent<CurrencyBox>();
+    auto* balloon = balloonObject->AddComponent<FloatingBalloon>();
+    balloon->popsWithEffect = true;
+    balloon->liftForce = 4.0F;
+    balloon->popSpeed = 100.0F;
+    balloon->carriedItem = box;
+    balloonObject->SetActive(true);
+    RunGameFrame(0.02);
+
+    struct Case
+    {
+        float above;
+        float lift;
+    };
+    for (const Case& c : {Case{-1.0F, 4.0F}, Case{0.0F, 4.0F}, Case{1.0F, 0.0F}, Case{3.0F, 8.0F}})
+        EXPECT_NEAR(c.lift, balloon->LiftAt(160.0F + c.above), 1e-5F) << c.above;
+
+    box->Collect();
+    EXPECT_TRUE(balloon->get_Popped());
+    EXPECT_FALSE(balloonObject->get_activeSelf());
+    EXPECT_EQ(1, Played(m_LevelSounds->balloonPop));
+
+    ZozezEngine::Object::DestroyImmediate(tether);
+    balloonObject->get_transform()->set_position(Vector3(5.0F, 170.0F, 0.0F));
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(8, 6));
+    EXPECT_FALSE(balloonObject->get_activeSelf()) << "other states do not reset it";
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EXPECT_TRUE(balloonObject->get_activeSelf());
+    EXPECT_FALSE(balloon->get_Popped());
+    EXPECT_EQ(Vector3(0.0F, 160.0F, 0.0F), balloonObject->get_transform()->get_position());
+    auto* restored = balloonObject->GetComponent<ZozezEngine::SpringJoint>();
+    ASSERT_TRUE(IsAlive(restored));
+    EXPECT_FLOAT_EQ(2.0F, restored->get_maxDistance());
+    EXPECT_FLOAT_EQ(0.5F, restored->get_damper());
+    EXPECT_FLOAT_EQ(300.0F, restored->get_breakForce());
+    EXPECT_TRUE(line->get_enabled());
+}
+
+TEST_F(PhysicsPropTest, AReleasedBandRelaxesInAboutNinetyFramesAndAZeroPullIsUpright)
+{
+    GameObject* sling = Make("sling");
+    Child(sling, LevelNames::kBandPouch);
+    auto* band = sling->AddComponent<RopeRenderer>();
+    RunGameFrame(0.02);
+    ASSERT_NE(nullptr, band->get_Pouch());
+    EXPECT_LT(DegreesBetween(Quaternion::get_identity(), band->get_Pouch()->get_transform()->get_rotation()), 0.01F);
+
+    band->Grab();
+    EXPECT_FALSE(band->IsIdle());
+    EXPECT_EQ(1, Played(m_LevelSounds->bandStretch));
+    band->SetPullOffset(Vector3(-1.0F, 0.0F, 0.0F));
+    Frames(10);
+    EXPECT_EQ(Vector3(-1.0F, 0.0F, 0.0F), band->get_PullOffset()) << "held: no relaxing";
+    band->Release();
+    int frames = 0;
+    while (frames < 200 && band->get_PullOffset().get_sqrMagnitude() > RopeRenderer::kRestSquared)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_GE(frames, 88);
+    EXPECT_LE(frames, 92);
+}
+
+// ---- Blower ----
+
+class BlowerTest : public PhysicsPropTest
+{
+protected:
+    static ZozezEngine::AnimationCurve* Flat(float value)
+    {
+        return ZozezEngine::AnimationCurve::Linear(0.0F, value, 1.0F, value);
+    }
+
+    // A blower whose stream is a 4 x 10 box above it; curves flat at 1.
+    Blower* MakeBlower(Vector3 at)
+    {
+        GameObject* object = Make("blower");
+        object->SetActive(false);
+        object->get_transform()->set_position(at);
+        auto* box = object->AddComponent<ZozezEngine::BoxCollider>();
+        box->set_isTrigger(true);
+        box->set_size(Vector3(4.0F, 10.0F, 4.0F));
+        box->set_center(Vector3(0.0F, 5.0F, 0.0F));
+        Child(object, "rotor");
+        auto* blower = object->AddComponent<Blower>();
+        blower->rotor = object->get_transform()->GetChild(0)->get_gameObject();
+        blower->maxPower = 10.0F;
+        blower->acrossCurve = Flat(1.0F);
+        blower->alongCurve = Flat(1.0F);
+        blower->spinUpCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F);
+        blower->spinUpTime = 0.2F;
+        blower->runTime = 0.6F;
+        blower->idleTime = 0.4F;
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        return blower;
+    }
+};
+
+TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyWithoutAListener)
+{
+    Blower* blower = MakeBlower(Vector3(0.0F, 200.0F, 0.0F));
+    ASSERT_TRUE(blower->get_Paused()) << "paused until play";
+    GameObject* tagged = Body(Vector3(0.0F, 203.0F, 0.0F), 1.0F);
+    tagged->set_tag(Managed::NewString(LevelNames::kBlowerBodyTag));
+    Body(Vector3(1.0F, 205.0F, 0.0F), 1.0F);
+    Frames(5);
+    EXPECT_EQ(1, blower->get_Bodies()->Count()) << "the tagged body; an untagged body that is no part is not taken";
+    EXPECT_FLOAT_EQ(0.0F, BodyOf(tagged)->get_velocity().y) << "not active yet";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    EXPECT_EQ(Blower::kStartDelay, blower->get_Phase()) << "its start delay holds the run time";
+    std::vector<int32_t> phases;
+    float fastest = 0.0F;
+    for (int i = 0; i < 150; ++i)
+    {
+        RunGameFrame(0.02);
+        if (phases.empty() || phases.back() != blower->get_Phase())
+            phases.push_back(blower->get_Phase());
+        fastest = std::max(fastest, BodyOf(tagged)->get_velocity().y);
+        BodyOf(tagged)->set_velocity(Vector3());
+        tagged->get_transform()->set_position(Vector3(0.0F, 203.0F, 0.0F));
+    }
+    EXPECT_EQ((std::vector<int32_t>{Blower::kStartDelay, Blower::kSpinUp, Blower::kRunning, Blower::kSpinDown,
+                                    Blower::kIdle, Blower::kSpinUp}),
+              std::vector<int32_t>(phases.begin(), phases.begin() + std::min<size_t>(6, phases.size())));
+    EXPECT_NEAR(10.0F * 0.02F, fastest, 0.01F) << "full power: force 10 for one step";
+    EXPECT_EQ(0, Played(m_LevelSounds->blowerStart)) << "no listener: silent";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_TRUE(blower->get_Paused());
+    EXPECT_EQ(Blower::kIdle, blower->get_Phase());
+}
+
+TEST_F(BlowerTest, TheForceFallsOffAcrossAndAlongTheStream)
+{
+    Blower* blower = MakeBlower(Vector3(50.0F, 200.0F, 0.0F));
+    blower->acrossCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F);
+    blower->alongCurve = ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F);
+    EXPECT_EQ(Vector3(50.0F, 210.0F, 0.0F), blower->get_EndPoint());
+    struct Case
+    {
+        Vector3 at;
+        float along, across;
+    };
+    const Case cases[] = {{Vector3(50.0F, 210.0F, 0.0F), 0.0F, 1.0F},
+                          {Vector3(50.0F, 200.0F, 0.0F), 1.0F, 1.0F},
+                          {Vector3(51.0F, 205.0F, 0.0F), 0.5F, 0.5F},
+                          {Vector3(53.0F, 195.0F, 0.0F), 1.0F, 0.0F}};
+    for (const Case& c : cases)
+    {
+        float along = -1.0F;
+        float across = -1.0F;
+        blower->Falloff(c.at, along, across);
+        EXPECT_NEAR(c.along, along, 1e-5F) << c.at.x << " " << c.at.y;
+        EXPECT_NEAR(c.across, across, 1e-5F) << c.at.x << " " << c.at.y;
+    }
+}
+
+TEST_F(BlowerTest, StoppingTurnsTheRotorAtLeastHalfATurnBeforeItSettlesUprightOrHalfTurned)
+{
+    struct Case
+    {
+        float rotorY, turn, settledY;
+    };
+    const Case cases[] = {{100.0F, 260.0F, 0.0F}, {300.0F, 240.0F, 180.0F}};
+    float x = 100.0F;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotorY);
+        Blower* blower = MakeBlower(Vector3(x, 200.0F, 0.0F));
+        x += 20.0F;
+        blower->alwaysOn = true;
+        EventDispatcher<GameEvent>::Send(GameEvent(2));
+        Frames(20);
+        ASSERT_EQ(Blower::kRunning, blower->get_Phase());
+        blower->alwaysOn = false;
+        ZozezEngine::Transform* rotor = blower->rotor->get_transform();
+        rotor->set_localRotation(Quaternion::Euler(0.0F, c.rotorY, 0.0F));
+        blower->StopBlowing();
+        EXPECT_NEAR(c.turn, blower->get_SpinDownAngle(), 0.01F);
+        for (int i = 0; i < 200 && blower->get_Phase() == Blower::kSpinDown; ++i)
+            RunGameFrame(0.02);
+        EXPECT_LT(DegreesBetween(Quaternion::Euler(0.0F, c.settledY, 0.0F), rotor->get_localRotation()), 0.01F);
+        EventDispatcher<GameEvent>::Send(GameEvent(1));
+    }
+}
+
+TEST_F(BlowerTest, PartsAreAdmittedByClassAndPairing)
+{
+    auto* balloonPart = MakePart<TetheredPart>(1);
+    auto* holder = MakePart<LinkPart>(27);
+    auto* loose = Part(5);
+    EXPECT_TRUE(Blower::IsBlowable(balloonPart)) << "a listed class";
+    EXPECT_TRUE(Blower::IsBlowable(holder)) << "the holder class while it holds nothing";
+    holder->SetEnclosedPart(loose);
+    EXPECT_FALSE(Blower::IsBlowable(holder));
+    EXPECT_TRUE(Blower::IsBlowable(loose)) << "another part not joined to any";
+}
+
+// ---- The props course ----
+
+class PropsCourseTest : public PhysicsPropTest
+{
+protected:
+    void TearDown() override
+    {
+        PropsCourse::Destroy(m_Course);
+        PhysicsPropTest::TearDown();
+    }
+
+    void BuildCourse()
+    {
+        std::string error;
+        m_Course = PropsCourse::Build(PropsCourse::Options{}, error);
+        ASSERT_TRUE(error.empty()) << error;
+    }
+
+    template <class T> T* Find(const char* name)
+    {
+        GameObject* object = GameObject::Find(Managed::NewString(name));
+        return object != nullptr ? object->GetComponentInChildren<T>() : nullptr;
+    }
+
+    // The course stepped from play for that many physics steps; its hash. The clock starts
+    // afresh, so every run meets the same fixed steps.
+    uint64_t Play(int steps)
+    {
+        GetTimeManager().ResetTime();
+        RunGameFrame(0.02);
+        BuildCourse();
+        RunGameFrame(0.02);
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+        EventDispatcher<GameEvent>::Send(GameEvent(2));
+        Frames(steps);
+        const uint64_t hash = PropsCourse::TransformHash(m_Course);
+        PropsCourse::Destroy(m_Course);
+        m_Course.clear();
+        RunGameFrame(0.02);
+        return hash;
+    }
+
+    std::vector<int32_t> m_Course;
+};
+
+TEST_F(PropsCourseTest, TheCourseBuildsOneOfEachPropFromItsDataAndItsSwitchOpensItsHinge)
+{
+    BuildCourse();
+    RunGameFrame(0.02);
+    auto* hinge = Find<MotorizedHinge>("Hinge 0");
+    auto* chain = Find<HingedChain>("Chain 0");
+    auto* blower = Find<Blower>("Blower 0");
+    for (const char* name : {"Explosion 0", "Force Zone 0", "Balloon 0", "Attractor 0", "Push Zone 0", "Freezer 0",
+                             "Band 0", "Explosive Object 0"})
+        EXPECT_NE(nullptr, GameObject::Find(Managed::NewString(name))) << name;
+    ASSERT_NE(nullptr, hinge);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_NE(nullptr, blower);
+    EXPECT_EQ(100, hinge->switchId) << "set by the level's description";
+    EXPECT_EQ(4, chain->get_Links()->Count());
+    EXPECT_TRUE(blower->alwaysOn);
+
+    Find<LevelSwitch>("Switch 0")->Press();
+    for (int i = 0; i < 200 && hinge->get_Motion() != MotorizedHinge::kIdle; ++i)
+        RunGameFrame(0.02);
+    EXPECT_LT(DegreesBetween(Quaternion::AngleAxis(60.0F, Vector3(0.0F, 0.0F, 1.0F)),
+                             hinge->get_SwingPart()->get_localRotation()),
+              0.01F);
+}
+
+TEST_F(PropsCourseTest, SixHundredStepsOfTheCourseGiveTheSameTransformHashRunToRun)
+{
+    const uint64_t first = Play(600);
+    const uint64_t second = Play(600);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, Play(10)) << "the hash follows the bodies";
+}
+} // namespace LevelObjectTests
