@@ -89,6 +89,34 @@ TEST_F(MoodCharacterTest, MoodsDecayByFrameTime)
     }
 }
 
+TEST_F(MoodCharacterTest, FacesFollowTheSpeedBandsAndHoldASecond)
+{
+    struct SpeedCase
+    {
+        Vector3 velocity;
+        int32_t face;
+    };
+    // Low 2, high 6: the speed counts |v| + 0.3 |v.y| against low, their middle and high.
+    const SpeedCase cases[] = {
+        {Vector3(1.0F, 0.0F, 0.0F), MoodCharacterPart::kFaceNeutral},
+        {Vector3(3.0F, 0.0F, 0.0F), MoodCharacterPart::kFaceModerate},
+        {Vector3(0.0F, 3.2F, 0.0F), MoodCharacterPart::kFaceFairlyFast}, // 3.2 + 0.96
+        {Vector3(4.5F, 0.0F, 0.0F), MoodCharacterPart::kFaceFairlyFast},
+        {Vector3(7.0F, 0.0F, 0.0F), MoodCharacterPart::kFaceFast},
+    };
+    MoodCharacterPart* mood = Mood();
+    mood->PrepareBody();
+    mood->get_Body()->set_useGravity(false);
+    for (const SpeedCase& c : cases)
+    {
+        mood->faceTime = -100.0F;
+        mood->get_Body()->set_velocity(c.velocity);
+        EXPECT_EQ(c.face, mood->FaceBySpeed()) << c.velocity.x << " " << c.velocity.y;
+    }
+    mood->SetFace(MoodCharacterPart::kFaceHappy);
+    EXPECT_EQ(MoodCharacterPart::kFaceHappy, mood->FaceBySpeed()) << "kept within a second of the change";
+}
+
 TEST_F(MoodCharacterTest, PlacedAndRemovedPartsMoveTheMoodsByThePartTable)
 {
     TableEntry(5, 10.0F, 0.0F);
