@@ -1,11 +1,15 @@
 #include "tests/game/GameTestPlayer.h"
 
 #include "Classes/UI/PlayerGameView.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -13,6 +17,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "game/core/GameTags.h"
+#include "managed/engine/AudioClip.h"
 #include "platform/soundkit/Output.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
@@ -20,6 +25,7 @@
 #include "platform/uikit/Window.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -137,6 +143,19 @@ void GameTest::TearDown()
     }
     m_Made.clear();
     RunGameFrame();
+}
+
+ZozezEngine::AudioClip* GameTest::MakeSilentClip(const char* name, double seconds)
+{
+    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName(name);
+    m_Made.push_back(clip->GetInstanceID());
+    const size_t frames = static_cast<size_t>(std::lround(seconds * 44100.0));
+    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(frames * 2, 0),
+                  44100, 1);
+    clip->AwakeFromLoad(kAwakeCreatedFromCode);
+    return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
 }
 
 ZozezEngine::GameObject* GameTest::Make(const char* name)

@@ -18,6 +18,10 @@ namespace Managed
 {
 struct Image;
 }
+namespace ZozezEngine
+{
+class AudioClip;
+}
 
 // Starts everything once per process; registerScripts adds the test's script classes to
 // the test assembly "GameTests.dll" before the script manager reads the assemblies.
@@ -47,6 +51,8 @@ protected:
     void TearDown() override;
     // A new game object, destroyed at the end of the test.
     ZozezEngine::GameObject* Make(const char* name);
+    // A silent mono clip of that length, destroyed at the end of the test.
+    ZozezEngine::AudioClip* MakeSilentClip(const char* name, double seconds);
 
     std::vector<int32_t> m_Made;
 };

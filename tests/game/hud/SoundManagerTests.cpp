@@ -28,19 +28,7 @@ protected:
         m_Manager = Make("sound")->AddComponent<SoundManager>();
     }
 
-    // A silent mono clip of that length.
-    ZozezEngine::AudioClip* MakeClip(const char* name, double seconds)
-    {
-        auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
-        clip->Reset();
-        clip->SetName(name);
-        m_Made.push_back(clip->GetInstanceID());
-        const size_t frames = size_t(std::lround(seconds * 44100.0));
-        clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(frames * 2, 0),
-                      44100, 1);
-        clip->AwakeFromLoad(kAwakeCreatedFromCode);
-        return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
-    }
+    ZozezEngine::AudioClip* MakeClip(const char* name, double seconds) { return MakeSilentClip(name, seconds); }
 
     AudioSource* MakePrefab(const char* name, ZozezEngine::AudioClip* clip)
     {

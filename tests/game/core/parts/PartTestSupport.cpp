@@ -32,15 +32,9 @@ void PartFamilyTest::SetUp()
 
 ZozezEngine::AudioSource* PartFamilyTest::LoopPrefab(const char* name)
 {
-    auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
-    clip->Reset();
-    clip->SetName(name);
-    m_Made.push_back(clip->GetInstanceID());
-    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(8820, 0), 44100, 1);
-    clip->AwakeFromLoad(kAwakeCreatedFromCode);
     auto* source = Make(name)->AddComponent<ZozezEngine::AudioSource>();
     source->set_playOnAwake(false);
-    source->set_clip(static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip)));
+    source->set_clip(MakeSilentClip(name, 0.1));
     return source;
 }
 
