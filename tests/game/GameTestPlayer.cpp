@@ -17,6 +17,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "game/core/GameTags.h"
+#include "managed/engine/AudioClip.h"
 #include "platform/soundkit/Output.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
@@ -145,21 +146,22 @@ void GameTest::TearDown()
     RunGameFrame();
 }
 
-ZozezEngine::GameObject* GameTest::Make(const char* name)
-{
-    ZozezEngine::GameObject* gameObject = ZozezEngine::GameObject::New(name);
-    m_Made.push_back(gameObject->GetInstanceID());
-    return gameObject;
-}
-
 ZozezEngine::AudioClip* GameTest::MakeSilentClip(const char* name, double seconds)
 {
     auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
     clip->Reset();
     clip->SetName(name);
     m_Made.push_back(clip->GetInstanceID());
-    const size_t frames = size_t(std::lround(seconds * 44100.0));
-    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(frames * 2, 0), 44100, 1);
+    const size_t frames = static_cast<size_t>(std::lround(seconds * 44100.0));
+    clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(frames * 2, 0),
+                  44100, 1);
     clip->AwakeFromLoad(kAwakeCreatedFromCode);
     return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
+}
+
+ZozezEngine::GameObject* GameTest::Make(const char* name)
+{
+    ZozezEngine::GameObject* gameObject = ZozezEngine::GameObject::New(name);
+    m_Made.push_back(gameObject->GetInstanceID());
+    return gameObject;
 }

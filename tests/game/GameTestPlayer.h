@@ -19,6 +19,10 @@ namespace Managed
 {
 struct Image;
 }
+namespace ZozezEngine
+{
+class AudioClip;
+}
 
 // Starts everything once per process; registerScripts adds the test's script classes to
 // the test assembly "GameTests.dll" before the script manager reads the assemblies.

@@ -96,6 +96,14 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
     m_Flow->RouteStartup();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
     EXPECT_EQ("E-Caves", Utf8(m_Flow->setLevelName)) << "the episode whose short name is the level's";
+
+    // Without game data the level is still routed; there is nothing to find it in.
+    GameData* data = m_Flow->gameData;
+    m_Flow->gameData = nullptr;
+    m_Flow->state = 0;
+    m_Flow->RouteStartup();
+    EXPECT_EQ(4, m_Flow->get_GameState());
+    m_Flow->gameData = data;
 }
 
 TEST_F(GameFlowStartupTest, AReturnToTheGroupSelectionOpensItsScreenAfterTheLoad)

@@ -12,24 +12,9 @@ class LevelEventTest : public LevelManagerTest
 {
 protected:
     // A started level in state 1 with a saved one-part design.
-    LevelManager* StartedLevel()
-    {
-        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-        m_Name = UniqueName();
-        LevelDataLoader::SaveContraptionDataset(Managed::NewString(m_Name.c_str()), Design({{0, 0, 10}}));
-        GameProgress::SetInt(Managed::NewString((m_Name + LevelManager::kSaveKeySuffix).c_str()), 1,
-                             ProgressTarget::Local);
-        LevelManager* level = MakeLevelManager(m_Name);
-        level->SetPartAllowance(10, 1);
-        RunGameFrame();
-        EXPECT_EQ(2, level->get_GameState());
-        level->FinishIntro();
-        return level;
-    }
+    LevelManager* StartedLevel() { return StartSavedLevel(); }
 
     static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
-
-    std::string m_Name;
 };
 
 TEST_F(LevelEventTest, EachCodeLeadsFromEachStateToItsState)

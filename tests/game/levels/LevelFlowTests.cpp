@@ -126,21 +126,12 @@ protected:
     // level interface.
     LevelManager* StartedLevel(bool withDesign = true, ContraptionDataset* design = nullptr)
     {
-        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-        m_Name = UniqueName();
-        if (withDesign)
-        {
-            LevelDataLoader::SaveContraptionDataset(Str(m_Name), design != nullptr ? design : Design({{0, 0, 10}}));
-            GameProgress::SetInt(Str(m_Name + LevelManager::kSaveKeySuffix), 1, ProgressTarget::Local);
-        }
-        LevelManager* level = MakeLevelManager(m_Name);
-        level->SetPartAllowance(10, 1);
-        level->SetPartAllowance(5, 2);
-        level->hudPrefab = Make("level interface");
-        RunGameFrame();
-        EXPECT_EQ(2, level->get_GameState());
-        level->FinishIntro();
-        return level;
+        return StartSavedLevel(withDesign, design,
+                               [this](LevelManager* level)
+                               {
+                                   level->SetPartAllowance(5, 2);
+                                   level->hudPrefab = Make("level interface");
+                               });
     }
 
     static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
@@ -170,7 +161,6 @@ protected:
         }
     }
 
-    std::string m_Name;
     std::string m_Folder;
     AnalyticsLogger* m_Logger = nullptr;
     GameSettingsRecord* m_Settings = nullptr;

@@ -5,10 +5,6 @@
 
 #include "tests/game/levels/LevelTestFixture.h"
 
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Mono/ScriptingWrapper.h"
 #include "game/flow/FlowNames.h"
 #include "game/hud/LevelPanels.h"
 #include "game/hud/SoundManager.h"
@@ -20,7 +16,7 @@
 #include "game/screens/ObjectivesPanel.h"
 #include "platform/recorder/ScriptedRecorder.h"
 
-#include <cmath>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -36,18 +32,7 @@ System::String* StartupText(const std::string& text)
 class LevelStartupTest : public LevelManagerTest
 {
 protected:
-    // A silent clip of a tenth of a second.
-    ZozezEngine::AudioClip* MakeClip(const char* name)
-    {
-        auto* clip = static_cast<::AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectDefault));
-        clip->Reset();
-        clip->SetName(name);
-        m_Made.push_back(clip->GetInstanceID());
-        clip->SetData(::AudioClip::kFormatPcm16, ::AudioClip::kDecompressOnLoad, std::vector<uint8_t>(4410 * 2, 0),
-                      44100, 1);
-        clip->AwakeFromLoad(kAwakeCreatedFromCode);
-        return static_cast<ZozezEngine::AudioClip*>(ScriptingWrapperFor(clip));
-    }
+    ZozezEngine::AudioClip* MakeClip(const char* name) { return MakeSilentClip(name, 0.1); }
 
     // A sound manager and a sound set in the game data, each clip named after its field.
     LevelSoundSet* MakeSounds()
@@ -90,26 +75,12 @@ protected:
         return playing;
     }
 
-    // A started level in state 1 with one main part.
     LevelManager* StartedLevel(const std::function<void(LevelManager*)>& prepare = nullptr)
     {
-        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
-        m_Name = UniqueName();
-        LevelDataLoader::SaveContraptionDataset(StartupText(m_Name), Design({{0, 0, 10}}));
-        GameProgress::SetInt(StartupText(m_Name + LevelManager::kSaveKeySuffix), 1, ProgressTarget::Local);
-        LevelManager* level = MakeLevelManager(m_Name);
-        level->SetPartAllowance(10, 1);
-        if (prepare)
-            prepare(level);
-        RunGameFrame();
-        EXPECT_EQ(2, level->get_GameState());
-        level->FinishIntro();
-        return level;
+        return StartSavedLevel(true, nullptr, prepare);
     }
 
     static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
-
-    std::string m_Name;
 };
 
 TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLimitsAndBothPanels)

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,6 +179,31 @@ protected:
         return dataset;
     }
 
+    // A started level in building (state 1) over a ground, allowing the main part, with its
+    // saved design (one main part unless given; none without withDesign); prepare runs
+    // before its start-up.
+    LevelManager* StartSavedLevel(bool withDesign = true, ContraptionDataset* design = nullptr,
+                                  const std::function<void(LevelManager*)>& prepare = nullptr)
+    {
+        MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+        m_Name = UniqueName();
+        if (withDesign)
+        {
+            LevelDataLoader::SaveContraptionDataset(Managed::NewString(m_Name.c_str()),
+                                                    design != nullptr ? design : Design({{0, 0, 10}}));
+            GameProgress::SetInt(Managed::NewString((m_Name + LevelManager::kSaveKeySuffix).c_str()), 1,
+                                 ProgressTarget::Local);
+        }
+        LevelManager* level = MakeLevelManager(m_Name);
+        level->SetPartAllowance(10, 1);
+        if (prepare)
+            prepare(level);
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        level->FinishIntro();
+        return level;
+    }
+
     StateRecorder* Listen()
     {
         m_Recorder = Make("recorder")->AddComponent<StateRecorder>();
@@ -187,6 +213,8 @@ protected:
     }
 
     StateRecorder* m_Recorder = nullptr;
+    // The name of the level StartSavedLevel started last.
+    std::string m_Name;
 };
 
 } // namespace LevelManagerTests
