@@ -9,6 +9,7 @@
 #include "game/levels/LevelSoundSet.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
@@ -25,7 +26,6 @@ using ZozezEngine::Vector3;
 
 namespace
 {
-constexpr float kRadToDeg = 57.29578F;
 
 ZozezEngine::HingeJoint* HingeOf(Transform* t)
 {
@@ -208,7 +208,7 @@ void HingedChain::Build()
     Transform* last = links->Count() > 0 ? links->Get(links->Count() - 1) : nullptr;
     if (ZozezEngine::HingeJoint* endHinge = HingeOf(endAnchor); IsAlive(endHinge) && last != nullptr)
         endHinge->set_connectedBody(last->GetComponent<ZozezEngine::Rigidbody>());
-    startAnchor->set_localEulerAngles(Vector3(0.0F, 0.0F, std::atan2(d.y, d.x) * kRadToDeg));
+    startAnchor->set_localEulerAngles(Vector3(0.0F, 0.0F, std::atan2(d.y, d.x) * ZozezEngine::Mathf::Rad2Deg));
     if (last != nullptr)
         endAnchor->set_position(last->get_position() + last->get_right() * (linkLength * 0.5F + linkGap));
     self->set_rotation(ZozezEngine::Quaternion::get_identity());
@@ -348,6 +348,6 @@ void HingedChain::UpdateConnectors()
         const Vector3 b = i == count ? endAnchor->get_position() : links->Get(i)->get_position() - half(links->Get(i));
         const Vector3 g = b - a;
         connector->get_transform()->set_position(a + Vector3(0.0F, 0.0F, kConnectorDepth));
-        connector->get_transform()->set_eulerAngles(Vector3(0.0F, 0.0F, std::atan2(g.y, g.x) * kRadToDeg));
+        connector->get_transform()->set_eulerAngles(Vector3(0.0F, 0.0F, std::atan2(g.y, g.x) * ZozezEngine::Mathf::Rad2Deg));
     }
 }

@@ -4,6 +4,7 @@
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -15,7 +16,6 @@ using ZozezEngine::Vector3;
 
 namespace
 {
-constexpr float kRadToDeg = 57.29578F;
 }
 
 ZozezEngine::LineRenderer* RopeRenderer::MakeBand(const char* name, Vector3 anchor, float z)
@@ -57,7 +57,7 @@ void RopeRenderer::SetPullOffset(Vector3 v)
     pouchTransform->set_localPosition(Vector3(p.x, p.y, pouchRestPosition.z));
     const Vector3 n = v.get_normalized();
     ZozezEngine::Quaternion rotation =
-        ZozezEngine::Quaternion::AngleAxis(std::atan2(-n.y, -n.x) * kRadToDeg, Vector3(0.0F, 0.0F, 1.0F));
+        ZozezEngine::Quaternion::AngleAxis(std::atan2(-n.y, -n.x) * ZozezEngine::Mathf::Rad2Deg, Vector3(0.0F, 0.0F, 1.0F));
     const float m = 2.0F * v.get_sqrMagnitude();
     if (!held && m < 1.0F)
         rotation = ZozezEngine::Quaternion::RotateTowards(rotation, ZozezEngine::Quaternion::get_identity(),
