@@ -20,6 +20,7 @@
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/LevelTimeDisplay.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/OfferCondition.h"
 #include "game/screens/RewardDoublingOffer.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/AchievementManager.h"
@@ -111,14 +112,6 @@ void ReportTiered(AchievementManager* achievements, const char* const* ids, int 
     for (int i = 0; i < count; ++i)
         if (achievements->ReportIfNew(ResultText(ids[i]), 100.0, LevelResultCounterTest::Make(value, strictly)))
             return;
-}
-
-// The extra offer: the settings ask for offers, and a level that is not timed and does not
-// turn its option off.
-bool ExtraOfferAllowed(LevelManager* level)
-{
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    return SettingsFlagD() && set != nullptr && !set->timeChallenge && set->timeLimit <= 0.0F && !set->optionFlag;
 }
 
 int32_t IncrementCounter(const char* key)
@@ -554,7 +547,7 @@ void LevelResultScreen::LayOutExtraOffer()
         object->get_transform()->set_localPosition(p);
     };
     auto localX = [](GameObject* object) { return IsAlive(object) ? object->get_transform()->get_localPosition().x : 0.0F; };
-    if (ExtraOfferAllowed(get_LevelManager()))
+    if (OfferCondition::Holds(get_LevelManager()))
     {
         extraOfferButton->SetActive(true);
         savedBarHomeX = buttonBarHome.x;
