@@ -10,6 +10,13 @@
 #include <limits>
 #include <memory>
 
+namespace
+{
+// Worker threads (requests, the device identifier's store) may still use the library while the
+// process exits; its own exit-time clean-up would free the locks under them.
+const bool kCryptoStaysUpAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+} // namespace
+
 namespace Crypto
 {
 void Md5Digest(const uint8_t* data, size_t count, uint8_t out[kMd5Size])

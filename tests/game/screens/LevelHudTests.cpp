@@ -294,6 +294,9 @@ TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
 
 TEST_F(LevelHudTest, LevelDataSetsTheObjectiveValuesOnTheLevelManagersObject)
 {
+    // Level data names the component by its script, which the shipped data's script list makes;
+    // here one component of the class makes it.
+    Make("script")->AddComponent<LevelObjectiveSet>();
     GameObject* target = Make("Target");
     DescriptionLoader::ReadDescription(target,
                                        "GameObject Target\n\tComponent LevelObjectiveSet\n\t\tfloat timeLimit = 45\n"

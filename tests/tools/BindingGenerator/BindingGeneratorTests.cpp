@@ -130,9 +130,11 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_EQ(header.find("CSharp_T_retain"), std::string::npos) << "only service rows are use-counted";
 
     const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
-    EXPECT_NE(source.find("[target = static_cast<a::S*>(self), callback_handle](int a0) { target->done("),
+    EXPECT_NE(source.find("[target = static_cast<a::S*>(self), callback_handle](int a0) { return target->done("),
               std::string::npos)
         << "a callback of the object binds the hook of the service containing it";
+    EXPECT_NE(source.find("if (!Swig::IsServicePart(self))"), std::string::npos)
+        << "only an object inside a service director has its hook bound";
 
     const std::string proxies = Read(generated.folder + "/out/BmlProxies.cpp");
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
