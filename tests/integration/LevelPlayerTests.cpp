@@ -701,12 +701,6 @@ std::string HudTap(int frame, float x, float y)
     return TouchLine(frame, "began", x, y, kHudPixelsPerUnit) + TouchLine(frame + 2, "ended", x, y, kHudPixelsPerUnit);
 }
 
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 // One report line of the check script, as key/value pairs after its frame.
 PartState HudReport(const std::string& output, int frame)
 {
@@ -750,8 +744,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     WriteSourceFile(resources, container);
     const fs::path hudFile = fs::path(sources) / "assets/hud/LevelHud.json";
     std::string hud = ReadWhole(hudFile);
-    ReplaceEvery(hud, R"("m_Materials": [])", std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]");
-    ReplaceEvery(hud, R"("m_Enabled": false, "m_Script": "GameSpriteQuadScript")",
+    ReplaceAll(hud, R"("m_Materials": [])", std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]");
+    ReplaceAll(hud, R"("m_Enabled": false, "m_Script": "GameSpriteQuadScript")",
                  R"("m_Enabled": true, "m_Script": "GameSpriteQuadScript")");
     WriteSourceFile(hudFile, hud);
     // The world camera clears to a known colour and draws nothing.

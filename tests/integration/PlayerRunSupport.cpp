@@ -169,3 +169,9 @@ std::string TouchLine(int frame, const char* phase, float x, float y, float pixe
     line << frame << " touch 1 " << phase << " " << ViewPoint(x, y, pixelsPerUnit) << "\n";
     return line.str();
 }
+
+void ReplaceAll(std::string& text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+}

@@ -51,6 +51,8 @@ std::vector<std::string> LinesAfter(const std::string& output, const std::string
 std::string MakePNG(const Rgb (&rows)[4]);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+// Replaces every occurrence of key in text with value.
+void ReplaceAll(std::string& text, const std::string& key, const std::string& value);
 bool LoadPNGFile(const std::string& path, Image& image);
 // The repository's data sources copied into a new temporary folder; its path.
 std::string CopyDataSources(const char* tag);

@@ -164,12 +164,6 @@ const char* const kScene = R"({"objects": [
   {"class": "RenderSettings"}
 ]})";
 
-void ReplaceAll(std::string& text, const std::string& key, const std::string& value)
-{
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
 std::string Number(float value)
 {
     std::ostringstream out;
