@@ -39,10 +39,18 @@ pid_t SpawnWithInput(const std::vector<std::string>& arguments, const std::vecto
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env;
+    // The given variables replace inherited ones: a child's getenv finds the first entry.
+    std::vector<std::string> env(environment);
     for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), environment.begin(), environment.end());
+    {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool given = false;
+        for (const std::string& set : environment)
+            given = given || set.compare(0, name.size(), name) == 0;
+        if (!given)
+            env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());

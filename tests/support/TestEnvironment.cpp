@@ -15,8 +15,20 @@ std::filesystem::path TestTempBase()
 }
 } // namespace
 
-// Tests run with the main allocators installed, as the engine does after start-up.
-void RunTestEnvironmentSetUp() { GetMemoryManager().ThreadInitialize(0); }
+// Tests run with the main allocators installed, as the engine does after start-up. The
+// user's folders point into this process's temporary folder: tests run in parallel, and
+// none may read or write the real user's save data, preferences or caches (two processes
+// sharing one registry file saw each other's purchases).
+void RunTestEnvironmentSetUp()
+{
+    GetMemoryManager().ThreadInitialize(0);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    {
+        const std::filesystem::path folder = TestTempBase() / "user" / variable;
+        std::filesystem::create_directories(folder);
+        setenv(variable, folder.c_str(), 1);
+    }
+}
 
 void RunTestEnvironmentTearDown()
 {
