@@ -104,7 +104,7 @@ class Description:
 
 
 SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
-GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr"}
+GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr", "enum"}
 
 
 def parse_type(text, where):
@@ -214,9 +214,12 @@ def parse(path):
             current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
                                           m.group(2), "New", where))
         elif text.startswith("field "):
-            words = text.split()
-            kind, arg = parse_type(words[1], where)
-            current.members.append(Member("field", kind, arg, words[2], [], None, words[2], where))
+            # field <type> <name> [= <native member>]
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?", text)
+            if not m:
+                raise DescriptionError(f"{where}: bad field row")
+            kind, arg = parse_type(m.group(1), where)
+            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), m.group(2), where))
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -334,6 +337,7 @@ def native_param_type(desc, p):
         "handle": "intptr_t",
         "fnptr": "void*",
         "outstring": "void*",
+        "enum": "int32_t",
     }[p.kind]
 
 
@@ -352,6 +356,7 @@ def native_result_type(kind):
         "ref": "void*",
         "copy": "void*",
         "fresh": "void*",
+        "enum": "int32_t",
     }[kind]
 
 
@@ -371,6 +376,7 @@ def managed_type(desc, kind, arg, as_result=False):
         "string": "System::String*",
         "handle": "System::Delegate*",
         "fnptr": "System::Delegate*",
+        "enum": "int32_t",
     }[kind]
 
 
@@ -508,6 +514,8 @@ class NativeWriter:
             lines.append(f"const bool {p.name} = {raw} != 0;")
         elif p.kind == "long32":
             lines.append(f"const int32_t {p.name} = static_cast<int32_t>({raw});")
+        elif p.kind == "enum":
+            lines.append(f"const auto {p.name} = static_cast<{p.arg}>({raw});")
         elif p.kind == "fnptr":
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
         elif p.kind == "outstring":
@@ -663,12 +671,13 @@ class NativeWriter:
         self.note_nullable(k, f"CSharp_{k.name}_{m.name}_set", 1, p)
         lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
         self.convert_param(k, p, lines, "")
-        lines.append(f"if (self != nullptr)\n    self->{m.name} = value;")
+        member = m.expr or m.name
+        lines.append(f"if (self != nullptr)\n    self->{member} = value;")
         self.entry("void", f"CSharp_{k.name}_{m.name}_set",
                    ["void* jself", f"{native_param_type(self.desc, p)} arg_value"], self.guarded("void", lines))
         result = native_result_type(m.result)
         lines = [f"auto* self = static_cast<{k.native}*>(jself);",
-                 self.result_statement(m.result, m.result_arg, f"self->{m.name}")]
+                 self.result_statement(m.result, m.result_arg, f"self->{member}")]
         self.entry(result, f"CSharp_{k.name}_{m.name}_get", ["void* jself"], self.guarded(result, lines),
                    boolean=m.result == "bool")
 
