@@ -94,6 +94,8 @@ public:
         s_Lines.push_back(line);
     }
     ZZ_METHOD(OnUsers);
+    static void OnStatus(Bml::Payment_Info* info) { s_Lines.push_back("status " + Managed::ToUtf8(info->GetProductId())); }
+    ZZ_METHOD(OnStatus);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
 };
@@ -339,6 +341,47 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_EQ(Heard::s_Lines[1], "time");
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GT(network->GetTime(), 1600000000);
+}
+
+TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
+{
+    const std::string accountId = service->AddAccount(CloudAccount{});
+    StoreRefreshToken(accountId);
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    service->SetBalance(accountId, "gold", 5.0f);
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+
+    Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
+    auto* onSuccess = Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1);
+    auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), -4) << "not initialised";
+    ASSERT_EQ(payment->Initialize(onSuccess, onError, Make<Bml::ServicePayment_PurchaseStatusCallback>("OnStatus", 1)), 0);
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Heard::s_Lines[0], "token Simulator");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1].rfind("token", 0), 0u) << Heard::s_Lines[1];
+
+    Bml::PaymentBalances* balances = payment->GetBalances();
+    ASSERT_EQ(balances->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(balances->get_Item(0)->GetCurrency()), "gold");
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5.0f);
+    Bml::PaymentVouchers* vouchers = payment->GetVouchers();
+    ASSERT_EQ(vouchers->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
+    EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetProductId()), "coins");
+    balances->Dispose();
+    vouchers->Dispose();
+
+    // The wallet's server failing reaches the error callback.
+    service->SetWalletAnswer("not json");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[2];
 }
 
 } // namespace
