@@ -91,6 +91,12 @@ public:
         : IdentityService(identity, "ServiceLeaderboard", listener)
     {
     }
+
+    // Codes are Leaderboard::ErrorCode values.
+    virtual void callResultsCallback(void*, const std::vector<Leaderboard::Result>&) {}
+    virtual void callSuccessCallback(void*) {}
+    virtual void callResultCallback(void*, const Leaderboard::Result&) {}
+    virtual void callErrorCallback(void*, int) {}
 };
 
 class ServiceMailbox : public IdentityService<Mailbox>

@@ -205,7 +205,10 @@ def parse(path):
             continue
         if current is None:
             raise DescriptionError(f"{where}: member outside a class")
-        if text == "delete":
+        if text.startswith("manual "):
+            # A managed member written by hand in bindings/managed: its declaration only.
+            current.members.append(Member("manual", "void", None, "manual", [], text[len("manual "):], None, where))
+        elif text == "delete":
             current.members.append(Member("delete", "void", None, "delete", [], None, "Dispose", where))
         elif text.startswith("new"):
             m = NEW_RE.fullmatch(text)
@@ -1159,7 +1162,9 @@ class ManagedWriter:
             d.append("    void Retain();")
             defs.append(f"void {k.name}::Retain()\n{{\n    BmlPINVOKE::{k.name}_retain(swigCPtr);\n}}\n")
         for m in k.members:
-            if m.kind == "new":
+            if m.kind == "manual":
+                d.append(f"    {m.expr}")
+            elif m.kind == "new":
                 variants = overloads(m)
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))

@@ -7,6 +7,7 @@
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
 #include <string>
@@ -96,6 +97,27 @@ public:
     ZZ_METHOD(OnUsers);
     static void OnStatus(Bml::Payment_Info* info) { s_Lines.push_back("status " + Managed::ToUtf8(info->GetProductId())); }
     ZZ_METHOD(OnStatus);
+    static void OnSubmitted() { s_Lines.push_back("submitted"); }
+    ZZ_METHOD(OnSubmitted);
+    static void OnBoardError(int32_t code) { s_Lines.push_back("board error " + std::to_string(code)); }
+    ZZ_METHOD(OnBoardError);
+    static void OnRanked(Bml::LeaderboardResults* results)
+    {
+        std::string line = "ranked";
+        for (int32_t i = 0; i < results->get_Count(); ++i)
+        {
+            Bml::Leaderboard_Result* result = results->get_Item(i);
+            line += " " + std::to_string(result->GetScore()->GetPoints()) + "#" + std::to_string(result->GetRank());
+        }
+        s_Lines.push_back(line);
+    }
+    ZZ_METHOD(OnRanked);
+    static void OnOwn(Bml::Leaderboard_Result* result)
+    {
+        s_Lines.push_back("own " + std::to_string(result->GetScore()->GetPoints()) + "#" +
+                          std::to_string(result->GetRank()) + " " + Managed::ToUtf8(result->GetScore()->GetLevel()));
+    }
+    ZZ_METHOD(OnOwn);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
 };
@@ -382,6 +404,56 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[2];
+}
+
+TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
+{
+    LeaderboardTestService board(*service);
+    StoreRefreshToken(service->AddAccount(CloudAccount{}));
+    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(1));
+    Heard::s_Lines.clear();
+    board.Put("7", "rival-1", (int64_t{1} << 32) + 5);
+    board.Put("7", "rival-2", 5);
+
+    Bml::ServiceLeaderboard* leaderboard = manager->GetLeaderboard();
+    auto* onError = Make<Bml::ServiceLeaderboard_ErrorCallback>("OnBoardError", 1);
+    Bml::Leaderboard_Score* score = Bml::Leaderboard_Score::New(S(""), S("7"));
+    score->SetPoints(500);
+    score->SetProperty(S("car"), S("red"));
+    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    score->Dispose();
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "submitted");
+
+    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "ranked 4294967301#1 500#2 5#3");
+    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_ResultCallback>("OnOwn", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "own 500#2 7");
+    EXPECT_NE(board.Submissions().at(0).find("\"car\":\"red\""), std::string::npos) << board.Submissions()[0];
+    Bml::StringList* ids = Bml::StringList::New();
+    ids->Add(S("rival-2"));
+    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "ranked 5#3");
+    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
+
+    // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
+    Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();
+    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[5], "board error 1");
+    EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { leaderboard->SubmitScore(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::Leaderboard::Score const & type is null");
+    none->Dispose();
+    ids->Dispose();
 }
 
 } // namespace
