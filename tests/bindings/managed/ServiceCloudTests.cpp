@@ -1,7 +1,7 @@
 // Services obtained from a managed service manager against the cloud stand-in: the identity
 // logs in and reports its failures through its service's director, inside Bml.Cloud.Update.
 
-#include "tests/bindings/managed/BindingFixture.h"
+#include "tests/bindings/managed/ServiceCloudFixture.h"
 
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
@@ -24,7 +24,7 @@ class Heard : public System::Object
     ZZ_CLASS(Heard, System::Object);
 
 public:
-    static inline std::vector<std::string> s_Lines;
+    static inline std::vector<std::string>& s_Lines = HeardLines();
     static void OnLogin() { s_Lines.push_back("login"); }
     ZZ_METHOD(OnLogin);
     static void OnFailure(int32_t code, System::String* message)
@@ -122,52 +122,15 @@ public:
     ZZ_METHOD(OnTime);
 };
 
-class ServiceCloud : public IdentityStandInTest
+class ServiceCloud : public ServiceCloudFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        EnsureBindingRuntime();
+        ServiceCloudFixture::SetUpTestSuite();
         Managed::RegisterClass<Heard>(TestImage());
     }
-    void SetUp() override
-    {
-        IdentityStandInTest::SetUp();
-        Heard::s_Lines.clear();
-        Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
-        params->set_serverUrl(S(service->BaseAddress().c_str()));
-        params->set_clientId(S(kClientId));
-        params->set_clientVersion(S("1.2.3"));
-        params->set_clientSecret(S(kSecret));
-        manager = Bml::ServiceManager::New(params);
-        identity = manager->GetIdentity();
-        services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
-    }
-    void TearDown() override
-    {
-        manager->Dispose();
-        // The manager's services outlive it; the test deletes what it made.
-        for (bml::Service* made : services)
-            delete made;
-        IdentityStandInTest::TearDown();
-    }
-
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
-    {
-        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Heard>(), method, arguments, 0));
-    }
-    // Pumps through the managed update until n lines were heard.
-    static bool Hear(size_t n)
-    {
-        return PumpUntil([n] {
-            Bml::Cloud::Update();
-            return Heard::s_Lines.size() >= n;
-        });
-    }
-
-    Bml::ServiceManager* manager = nullptr;
-    Bml::ServiceIdentity* identity = nullptr;
-    std::vector<bml::Service*> services;
+    template <class D> static D* Make(const char* method, int arguments) { return Bind<Heard, D>(method, arguments); }
 };
 
 TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
@@ -210,7 +173,6 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
 {
-    services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
     service->SetSwitch(kSessionPath, {.status = 401});
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
