@@ -115,6 +115,11 @@ public:
         : IdentityService(identity, "ServiceOfflineMatchmaker", listener)
     {
     }
+
+    // Results are OfflineMatchmaker::ResultCode values.
+    virtual void callMatchUsersCallback(void*, int, const std::vector<std::string>&) {}
+    virtual void callSetAttributesCallback(void*, int) {}
+    virtual void callGetAttributesCallback(void*, int, const VariantMap&) {}
 };
 
 class ServiceOnlineMatchmaker : public IdentityService<OnlineMatchmaker>
@@ -124,6 +129,11 @@ public:
         : IdentityService(identity, "ServiceOnlineMatchmaker", listener)
     {
     }
+
+    using Response = OnlineMatchmaker::Response;
+    virtual void callLeaveLobbyCallback(void*, const Response&) {}
+    virtual void callFetchLobbiesCallback(void*, const Response&, const std::vector<std::string>&) {}
+    virtual void callJoinLobbyCallback(void*, const Response&, const std::vector<std::string>&, const std::string&) {}
 };
 
 class ServiceAppTrack : public AppTrack, public Service

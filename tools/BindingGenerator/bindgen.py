@@ -66,6 +66,11 @@ class Container:
     def __init__(self, kind, name, args, line):
         self.kind = kind  # vector or map
         self.name = name
+        # typedef=<name>: the SDK's name of the type, used by the null texts of class members.
+        self.typedef = None
+        for a in [a for a in args if a.startswith("typedef=")]:
+            self.typedef = a[len("typedef="):]
+            args.remove(a)
         self.args = args
         self.line = line
 
@@ -391,9 +396,12 @@ def native_type_of_class(desc, name):
 
 
 def null_text_of(desc, name):
+    """What a null argument of this type reports where a class member takes it."""
     k = desc.klass(name)
     if isinstance(k, Klass):
         return k.nulltext
+    if k.typedef is not None:
+        return f"{k.typedef} const & type is null"
     return container_null_text(desc, k)
 
 

@@ -140,7 +140,7 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     EXPECT_EQ(ads->Show(S("r")), 1);
     EXPECT_EQ(ads->GetState(S("r")), bml::ads::Visible);
     ads->Hide(S("r"));
-    // The kept-back rewardable impression is tracked on hiding; the stand-in's voucher rewards it.
+    // The impression starts the reward (1) as the ad shows; tracked on hiding, the stand-in's voucher grants it (2).
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(std::vector<std::string>(Lines().begin() + 1, Lines().end()),
               (std::vector<std::string>{"state r 1", "reward r 1 []", "state r 0", "reward r 2 [gift]"}));

@@ -38,33 +38,44 @@ void ServiceCloudFixture::SetUp()
     }
     IdentityStandInTest::SetUp();
     Lines().clear();
+    manager = MakeManager();
+    identity = manager->GetIdentity();
+}
+
+Bml::ServiceManager* ServiceCloudFixture::MakeManager()
+{
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     params->set_serverUrl(S(service->BaseAddress().c_str()));
     params->set_clientId(S(kClientId));
     params->set_clientVersion(S("1.2.3"));
     params->set_clientSecret(S(kSecret));
-    manager = Bml::ServiceManager::New(params);
-    identity = manager->GetIdentity();
-    services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
+    managers.push_back(Bml::ServiceManager::New(params));
+    params->Dispose();
+    return managers.back();
 }
 
 void ServiceCloudFixture::TearDown()
 {
-    services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
-    manager->Dispose();
-    // The manager's services outlive it; the test deletes what it made.
-    for (bml::Service* made : services)
-        delete made;
+    for (Bml::ServiceManager* made : managers)
+    {
+        const std::vector<bml::Service*> services =
+            static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(made))->getServices();
+        made->Dispose();
+        // The manager's services outlive it; the test deletes what it made.
+        for (bml::Service* service : services)
+            delete service;
+    }
+    managers.clear();
     IdentityStandInTest::TearDown();
     EXPECT_FALSE(Bml::SWIGPendingException::Pending()) << "an exception was left pending";
 }
 
-std::string ServiceCloudFixture::LogIn()
+std::string ServiceCloudFixture::LogIn(Bml::ServiceIdentity* who)
 {
     const std::string accountId = service->AddAccount(CloudAccount{});
     StoreRefreshToken(accountId);
     const size_t before = Lines().size();
-    identity->Login(0, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+    (who != nullptr ? who : identity)->Login(0, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Bind<SignIn, Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
     EXPECT_TRUE(Hear(before + 1));
     EXPECT_EQ(Lines().back(), "login");

@@ -29,8 +29,11 @@ protected:
     void TearDown() override;
 
     static std::vector<std::string>& Lines() { return HeardLines(); }
-    // A new account's identity signed in through the managed identity; its account id.
-    std::string LogIn();
+    // A new account signed in through the managed identity (the fixture's manager's by
+    // default); its account id.
+    std::string LogIn(Bml::ServiceIdentity* who = nullptr);
+    // A further manager over the stand-in, a second player; the fixture disposes it.
+    Bml::ServiceManager* MakeManager();
     // Pumps through the managed update until n lines were heard.
     static bool Hear(size_t n);
     static bool UpdateUntil(const std::function<bool()>& done);
@@ -42,7 +45,7 @@ protected:
 
     Bml::ServiceManager* manager = nullptr;
     Bml::ServiceIdentity* identity = nullptr;
-    std::vector<bml::Service*> services;
+    std::vector<Bml::ServiceManager*> managers;
 };
 
 } // namespace BindingTest
