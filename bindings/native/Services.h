@@ -106,6 +106,14 @@ public:
         : IdentityService(identity, "ServiceMailbox", listener)
     {
     }
+
+    // Codes are Mailbox::ErrorCode values, states Mailbox::StateType values.
+    virtual void callSendErrorCallback(void*, int) {}
+    virtual void callDeleteSuccessCallback(void*) {}
+    virtual void callStateChangedCallback(void*, int) {}
+    virtual void callSendSuccessCallback(void*) {}
+    virtual void callMessagesReceivedCallback(void*, const std::vector<Message>&) {}
+    virtual void callDeleteErrorCallback(void*, int) {}
 };
 
 class ServiceOfflineMatchmaker : public IdentityService<OfflineMatchmaker>
@@ -192,6 +200,20 @@ public:
         : Messaging(identity, serviceName), Service("ServiceMessaging", listener)
     {
     }
+
+    // Codes are Messaging::ErrorCode values. Sent messages arrive as the request's own copies.
+    virtual void callMessageSentCallback(void*, const Message&) {}
+    virtual void callMessagesFetchedCallback(void*, const std::vector<Message>&) {}
+    virtual void callActorHandleCallback(void*, const ActorHandle&) {}
+    virtual void callFetchResponsesCallback(void*, const std::vector<FetchResponse>&) {}
+    virtual void callMessageCallback(void*, const Message&) {}
+    virtual void callMessagesCallback(void*, const std::vector<Message>&) {}
+    virtual void callMessageListCallback(void*, const std::vector<Message>&) {}
+    virtual void callVoidCallback(void*) {}
+    virtual void callActorInfoCallback(void*, const ActorInfo&) {}
+    virtual void callActorCreatedCallback(void*, const ActorHandle&) {}
+    virtual void callErrorCallback(void*, int) {}
+    virtual void callMessageDeletedCallback(void*) {}
 };
 
 class ServiceNotifications : public Notifications, public Service
@@ -201,6 +223,9 @@ public:
         : Notifications(identity, messageToken), Service("ServiceNotifications", listener)
     {
     }
+
+    virtual void callSuccessCallback(void*) {}
+    virtual void callErrorCallback(void*, int, const std::string&) {}
 };
 
 class ServiceNetworkTime : public NetworkTime, public Service
