@@ -161,6 +161,17 @@ public:
         : Friends(identity, networks), Service("ServiceFriends", listener)
     {
     }
+
+    // Networks are User::SocialNetwork values, errors the Friends error codes.
+    using Profile = User::SocialNetworkProfile;
+    virtual void callConnectSuccessCallback(void*, int, const Profile&) {}
+    virtual void callIsConnectedSuccessCallback(void*, int, const Profile&, const Profile&) {}
+    virtual void callIsConnectedErrorCallback(void*, int, const Profile&, const Profile&, int) {}
+    virtual void callGetFriendsErrorCallback(void*, int) {}
+    virtual void callDisconnectSuccessCallback(void*, int) {}
+    virtual void callGetFriendsSuccessCallback(void*, const std::vector<User>&) {}
+    virtual void callDisconnectErrorCallback(void*, int) {}
+    virtual void callConnectErrorCallback(void*, int, int) {}
 };
 
 class ServiceFriendsCache : public FriendsCache, public Service
@@ -170,6 +181,8 @@ public:
         : FriendsCache(friendsService), Service("ServiceFriendsCache", listener)
     {
     }
+
+    virtual void callUpdatedCallback(void*) {}
 };
 
 class ServiceIdentity : public Identity, public Service

@@ -687,8 +687,10 @@ class NativeWriter:
         self.entry("void", f"CSharp_{k.name}_{m.name}_set",
                    ["void* jself", f"{native_param_type(self.desc, p)} arg_value"], self.guarded("void", lines))
         result = native_result_type(m.result)
+        # A record, list or map field is lent by its address; the setter copies into it.
+        read = f"&self->{member}" if m.result in ("ref", "ptr") else f"self->{member}"
         lines = [f"auto* self = static_cast<{k.native}*>(jself);",
-                 self.result_statement(m.result, m.result_arg, f"self->{member}")]
+                 self.result_statement(m.result, m.result_arg, read)]
         self.entry(result, f"CSharp_{k.name}_{m.name}_get", ["void* jself"], self.guarded(result, lines),
                    boolean=m.result == "bool")
 
