@@ -130,5 +130,19 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
               "System.ArgumentNullException: null string");
 }
 
+TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)
+{
+    Bml::IntTextRecord* record = Bml::IntTextRecord::New();
+    EXPECT_EQ(record->get_value0() + record->get_value1() + record->get_value2() + record->get_value3(), 0);
+    EXPECT_EQ(Managed::ToUtf8(record->get_text()), "");
+    record->set_value2(-9);
+    record->set_text(S("kept"));
+    EXPECT_EQ(record->get_value2(), -9);
+    EXPECT_EQ(record->get_value1(), 0);
+    EXPECT_EQ(Describe(Raised([&] { record->set_text(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(record->get_TextValue()), "kept");
+    record->Dispose();
+}
+
 } // namespace
 } // namespace BindingTest
