@@ -69,6 +69,19 @@ void EnsureBinding()
     ready = true;
 }
 
+// An identity that never reaches a server: enough to make proxies over it.
+bml::Identity::Params OfflineIdentity()
+{
+    return bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"};
+}
+
+// A callback handle of a delegate of type D over a Sink method.
+template <class D> intptr_t SinkHandle(const char* method, int arguments)
+{
+    return Bml::detail::NewCallbackHandle(Managed::CreateDelegate(
+        Managed::ClassOf<D>(), nullptr, Managed::FindMethod(Managed::ClassOf<Sink>(), method, arguments, 0)));
+}
+
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -132,12 +145,9 @@ public:
 void BM_DirectorHookIntoManagedCode(benchmark::State& state)
 {
     EnsureBinding();
-    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    bml::Identity identity(OfflineIdentity());
     Bml::TestDevice* device = Bml::TestDevice::New(Bml::Identity::Wrap(&identity, false));
-    System::Delegate* callback = Managed::CreateDelegate(
-        Managed::ClassOf<Bml::TestDevice_ResultCallback>(), nullptr,
-        Managed::FindMethod(Managed::ClassOf<Sink>(), "OnResult", 1, 0));
-    const intptr_t handle = Bml::detail::NewCallbackHandle(callback);
+    const intptr_t handle = SinkHandle<Bml::TestDevice_ResultCallback>("OnResult", 1);
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -169,11 +179,9 @@ public:
 void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
 {
     EnsureBinding();
-    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    bml::Identity identity(OfflineIdentity());
     Bml::Flow* flow = Bml::Flow::New(Bml::Identity::Wrap(&identity, false));
-    System::Delegate* callback = Managed::CreateDelegate(Managed::ClassOf<Bml::Flow_DataReceivedCallback>(), nullptr,
-                                                         Managed::FindMethod(Managed::ClassOf<Sink>(), "OnData", 1, 0));
-    const intptr_t handle = Bml::detail::NewCallbackHandle(callback);
+    const intptr_t handle = SinkHandle<Bml::Flow_DataReceivedCallback>("OnData", 1);
     auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
     const std::vector<unsigned char> bytes(1024, 0x5a);
     int64_t calls = 0;
