@@ -24,11 +24,13 @@ class DescriptionError(Exception):
 
 
 class Param:
-    def __init__(self, kind, arg, name, default):
+    def __init__(self, kind, arg, name, default, nulltype=None):
         self.kind = kind  # int, uint, bool, long32, int64, double, float, string, ptr, ref, handle, fnptr
         self.arg = arg  # proxy class, hook or delegate name for the generic kinds
         self.name = name
         self.default = default
+        # ref<P> name as "<native type text>": the type a null argument names in its report.
+        self.nulltype = nulltype
 
 
 class Member:
@@ -144,11 +146,11 @@ def split_params(text):
 def parse_params(text, where):
     params = []
     for part in split_params(text):
-        m = re.fullmatch(r"(\S+)\s+(\w+)(?:\s*=\s*(.+))?", part)
+        m = re.fullmatch(r'(\S+)\s+(\w+)(?:\s+as\s+"([^"]+)")?(?:\s*=\s*(.+))?', part)
         if not m:
             raise DescriptionError(f"{where}: bad parameter '{part}'")
         kind, arg = parse_type(m.group(1), where)
-        params.append(Param(kind, arg, m.group(2), m.group(3)))
+        params.append(Param(kind, arg, m.group(2), m.group(4), m.group(3)))
     seen_default = False
     for p in params:
         if p.default is not None:
@@ -405,6 +407,12 @@ def null_text_of(desc, name):
     return container_null_text(desc, k)
 
 
+def param_null_text(desc, p):
+    if p.nulltype is not None:
+        return f"{p.nulltype} type is null"
+    return null_text_of(desc, p.arg)
+
+
 def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -515,7 +523,7 @@ class NativeWriter:
             lines.append(f"const std::string {p.name}({raw});")
         elif p.kind == "ref":
             native = native_type_of_class(self.desc, p.arg)
-            text = cpp_string(null_text_of(self.desc, p.arg))
+            text = cpp_string(param_null_text(self.desc, p))
             lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullArgument({text});\n    return{zero};\n}}")
             lines.append(f"{native}& {p.name} = *static_cast<{native}*>({raw});")
         elif p.kind == "ptr":
@@ -675,7 +683,7 @@ class NativeWriter:
         if p.kind == "string":
             self.nullables.setdefault(entry, []).append((k.name, index, "null string"))
         elif p.kind == "ref":
-            self.nullables.setdefault(entry, []).append((k.name, index, null_text_of(self.desc, p.arg)))
+            self.nullables.setdefault(entry, []).append((k.name, index, param_null_text(self.desc, p)))
 
     def write_field(self, k, m):
         p = Param(m.result, m.result_arg, "value", None)
