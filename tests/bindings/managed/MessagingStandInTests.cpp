@@ -56,6 +56,25 @@ public:
     ZZ_METHOD(OnReceived);
     static void OnDone() { HeardLines().push_back("done"); }
     ZZ_METHOD(OnDone);
+    static inline Bml::Messaging_ActorHandle* s_Created = nullptr;
+    static void OnActorCreated(Bml::Messaging_ActorHandle* actor)
+    {
+        // The handle is the SDK's for the call only: keep a copy.
+        s_Created = Bml::Messaging_ActorHandle::New(actor);
+        HeardLines().push_back("created " + Managed::ToUtf8(actor->GetActorType()));
+    }
+    ZZ_METHOD(OnActorCreated);
+    static void OnActorInfo(Bml::Messaging_ActorInfo* info)
+    {
+        HeardLines().push_back("info " + Managed::ToUtf8(info->GetMetadata()) + " " +
+                               std::to_string(info->GetPermissions()->GetPermissions()->get_Item(S("bob"))));
+    }
+    ZZ_METHOD(OnActorInfo);
+    static void OnActorDeleted(Bml::Messaging_ActorHandle* actor)
+    {
+        HeardLines().push_back("deleted " + Managed::ToUtf8(actor->GetActorType()));
+    }
+    ZZ_METHOD(OnActorDeleted);
     static void OnPushError(int32_t code, System::String* message)
     {
         HeardLines().push_back("push error " + std::to_string(code) + " " + Managed::ToUtf8(message));
@@ -141,6 +160,48 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, 0, 0); })),
               "System.ArgumentNullException: null string");
     own->Dispose();
+}
+
+TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
+{
+    LogIn();
+    Bml::ServiceMessaging* messaging = manager->GetMessaging();
+    auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
+    Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
+    permissions->SetPermission(S("bob"), 3);
+    // An empty type is the SDK's invalid argument.
+    messaging->CreateActor(S(""), permissions, S(""), nullptr, onError);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "error 1");
+    Mail::s_Created = nullptr;
+    messaging->CreateActor(S("g"), permissions, S("meta"), (int64_t{1} << 32) + 600, -1,
+                           On<Bml::ServiceMessaging_ActorCreatedCallback>("OnActorCreated", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "created g");
+    ASSERT_NE(Mail::s_Created, nullptr);
+    Bml::Messaging_ActorHandle* created = Mail::s_Created;
+    EXPECT_TRUE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
+
+    messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "info meta 3");
+    Bml::Messaging_ActorPermissions* readOnly = Bml::Messaging_ActorPermissions::New();
+    readOnly->SetPermission(S("bob"), 1);
+    messaging->ModifyActorPermissions(created, readOnly, S(""), On<Bml::ServiceMessaging_VoidCallback>("OnDone", 0),
+                                      onError);
+    ASSERT_TRUE(Hear(4));
+    messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Since(3), (std::vector<std::string>{"done", "info meta 1"}));
+    messaging->DeleteActor(created, On<Bml::ServiceMessaging_ActorHandleCallback>("OnActorDeleted", 1), onError);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Lines()[5], "deleted g");
+    EXPECT_FALSE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
+    EXPECT_EQ(Describe(Raised([&] { messaging->ModifyActorPermissions(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
+    created->Dispose();
+    permissions->Dispose();
+    readOnly->Dispose();
 }
 
 TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)

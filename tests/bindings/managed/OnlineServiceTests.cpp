@@ -74,6 +74,12 @@ public:
     ZZ_METHOD(OnData);
     static void OnOtherData(Bml::ByteList*) { HeardLines().push_back("replaced data callback"); }
     ZZ_METHOD(OnOtherData);
+    static void OnCreated(Bml::Flow_Response* response, System::String* flowId)
+    {
+        HeardLines().push_back("created " + std::to_string(response->get_code()) + " " +
+                               (Managed::ToUtf8(flowId).empty() ? "without id" : "with id"));
+    }
+    ZZ_METHOD(OnCreated);
     static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
     ZZ_METHOD(OnState);
     static void OnSet(int32_t result) { HeardLines().push_back("set " + std::to_string(result)); }
@@ -192,6 +198,26 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     EXPECT_EQ(Describe(Raised([&] { aliceFlow->Send(nullptr); })),
               "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
     EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })), "System.ArgumentNullException: null string");
+}
+
+TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
+{
+    const std::string me = LogIn();
+    Bml::Flow* flow = NewFlow(identity);
+    Bml::StringList* participants = Bml::StringList::New();
+    participants->Add(S(me.c_str()));
+    // 2^32 + 60 seconds reach the SDK's 32-bit long as 60.
+    flow->Create(participants, (int64_t{1} << 32) + 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
+    ASSERT_TRUE(Heard("created 0 with id"));
+    EXPECT_EQ(flows->CreatedTtls(), std::vector<int64_t>{60000});
+    EXPECT_FALSE(Managed::ToUtf8(flow->GetFlowId()).empty());
+    // A second create on the same flow is refused through the callback.
+    flow->Create(participants, 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
+    ASSERT_TRUE(UpdateUntil([] { return Lines().size() == 2; }));
+    EXPECT_NE(Lines()[1], "created 0 with id");
+    EXPECT_EQ(Describe(Raised([&] { flow->Create(nullptr, 0, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    participants->Dispose();
 }
 
 TEST_F(OnlineServices, ALeaveCancelsTheWaitAndRefusalsKeepTheirCodes)
