@@ -30,4 +30,14 @@ int BindingChannel::updateNewContent(const ResultHandler& handler, const std::st
                : 0;
 }
 
+bool BindingChannel::offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link)
+{
+    for (const DeepLinkHandler& handler : handlers)
+    {
+        if (handler && handler(source, link))
+            return true;
+    }
+    return false;
+}
+
 } // namespace bml

@@ -239,6 +239,17 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
                       S("never used"));
     EXPECT_EQ(Core().getGroupId(), "kids");
     channel->HandleBackKey();
+
+    // The channel's link handler takes only its own links and opens the group they name.
+    Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::New();
+    channel->AddLinkHandler(handlers);
+    EXPECT_EQ(handlers->get_Count(), 1);
+    EXPECT_FALSE(handlers->Offer(S("ads"), S("https://example.com/other")));
+    EXPECT_TRUE(handlers->Offer(S("ads"), S("OpenReels/sports/c2/v5")));
+    EXPECT_EQ(Core().getGroupId(), "sports");
+    EXPECT_EQ(Describe(Raised([&] { channel->AddLinkHandler(nullptr); })),
+              "System.ArgumentNullException: std::vector< bml::Channel::DeepLinkHandler > & type is null");
+    handlers->Dispose();
     EXPECT_EQ(Describe(Raised([&] { channel->OpenLink(nullptr, 0, 0); })), "System.ArgumentNullException: null string");
 }
 
