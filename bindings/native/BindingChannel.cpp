@@ -10,9 +10,8 @@ void BindingChannel::setAudioActionCallback(const AudioActionHandler& handler)
         setAudioActionHandler(AudioActionCallback());
         return;
     }
-    setAudioActionHandler([handler](const AudioAction& action, const std::string& path, const std::string& name) {
-        handler(action.code, path, name);
-    });
+    setAudioActionHandler([handler](const AudioAction& action, const std::string& path, const std::string& name)
+                          { handler(action.code, path, name); });
 }
 
 void BindingChannel::load(const Params& params, const ResultHandler& handler)
@@ -25,9 +24,8 @@ void BindingChannel::load(const Params& params, const ResultHandler& handler)
 
 int BindingChannel::updateNewContent(const ResultHandler& handler, const std::string& group)
 {
-    return checkNewContent(handler ? ChannelContentUpdatedHandler(handler) : ChannelContentUpdatedHandler(), group)
-               ? 1
-               : 0;
+    return checkNewContent(handler ? ChannelContentUpdatedHandler(handler) : ChannelContentUpdatedHandler(), group) ? 1
+                                                                                                                    : 0;
 }
 
 bool BindingChannel::offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link)

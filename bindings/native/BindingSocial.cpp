@@ -10,10 +10,12 @@ bml::BindingSocial* SharedSocial()
 {
     static std::once_flag once;
     static SwigDirector_Social* shared = nullptr;
-    std::call_once(once, [] {
-        shared = new SwigDirector_Social();
-        bml::setSocialInstance(shared);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       shared = new SwigDirector_Social();
+                       bml::setSocialInstance(shared);
+                   });
     return shared;
 }
 

@@ -13,7 +13,8 @@ namespace
 template <class... Args>
 std::function<void(Args...)> Keeping(const std::function<void(Args...)>& callback, const std::shared_ptr<void>& kept)
 {
-    return [callback, kept](Args... args) {
+    return [callback, kept](Args... args)
+    {
         if (callback)
             callback(std::forward<Args>(args)...);
     };

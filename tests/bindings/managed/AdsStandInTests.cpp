@@ -46,10 +46,13 @@ struct InstantView : bml::ads::View
     void load(const bml::ads::AdMap&) override
     {
         lang::Ptr<InstantView> self(this);
-        lang::event::post(lang::event::getRunEvent(), std::function<void()>([self] {
-                              self->m_Ready = true;
-                              self->m_Listener->onStateChanged(self.get(), bml::ads::Ready);
-                          }));
+        lang::event::post(lang::event::getRunEvent(), std::function<void()>(
+                                                          [self]
+                                                          {
+                                                              self->m_Ready = true;
+                                                              self->m_Listener->onStateChanged(self.get(),
+                                                                                               bml::ads::Ready);
+                                                          }));
     }
     bool show() override
     {
@@ -125,9 +128,8 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     Bml::ServiceAds* ads = manager->GetAds();
     auto* native = static_cast<bml::ServiceAds*>(Bml::ServiceAds::getCPtr(ads));
     bml::Ads::Impl* impl = native->getImpl();
-    impl->makeView = [impl](const std::string&, bml::ads::Ad&) {
-        return lang::Ptr<bml::ads::View>(new InstantView(impl));
-    };
+    impl->makeView = [impl](const std::string&, bml::ads::Ad&)
+    { return lang::Ptr<bml::ads::View>(new InstantView(impl)); };
     ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateCallback>("OnState", 2));
     ads->SetRewardCallback(Bind<AdHeard, Bml::ServiceAds_RewardCallback>("OnReward", 3));
     ads->AddPlacement(S("r"));

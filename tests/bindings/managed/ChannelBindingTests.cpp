@@ -38,7 +38,7 @@ public:
     static void OnSound(int32_t action, System::String* path, System::String* name)
     {
         s_Sounds.push_back("sound " + std::to_string(action) + " [" + Managed::ToUtf8(path) + "] " +
-                          Managed::ToUtf8(name));
+                           Managed::ToUtf8(name));
     }
     ZZ_METHOD(OnSound);
     static void OnOtherSound(int32_t, System::String*, System::String*) { s_Sounds.push_back("other sound"); }
@@ -129,8 +129,8 @@ protected:
         return Until([n] { return Watched::s_Lines.size() >= n; });
     }
 
-    UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f,
-                               .screenScale = 2.0f};
+    UIKit::HostOptions options{
+        .kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f, .screenScale = 2.0f};
     RecordingDelegate delegate;
     UIKit::Application* app = nullptr;
     std::unique_ptr<ChannelTestService> channelService;
@@ -235,8 +235,8 @@ TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
 {
     front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
-    channel->OpenLink(S("https://reels.example//reelstv/group/kids/channel/c4/"), 0, 0, S("en_EN"), S(""), S("deeplink"), false,
-                      S("never used"));
+    channel->OpenLink(S("https://reels.example//reelstv/group/kids/channel/c4/"), 0, 0, S("en_EN"), S(""),
+                      S("deeplink"), false, S("never used"));
     EXPECT_EQ(Core().getGroupId(), "kids");
     channel->HandleBackKey();
 

@@ -40,7 +40,7 @@ TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
 
     // No reader converts between kinds; an empty variant fails them all.
     const std::function<void()> wrong[] = {
-        [&] { small->AsDouble(); }, [&] { flag->AsInt64(); },   [&] { real->AsString(); },
+        [&] { small->AsDouble(); }, [&] { flag->AsInt64(); },  [&] { real->AsString(); },
         [&] { text->AsBool(); },    [&] { none->AsString(); }, [&] { none->AsInt64(); },
     };
     for (const auto& read : wrong)

@@ -125,7 +125,8 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     EXPECT_EQ(Managed::ToUtf8(empty->get_id()), "");
     EXPECT_EQ(Managed::ToUtf8(empty->get_content()), "");
     empty->Dispose();
-    EXPECT_EQ(Managed::ToUtf8(Bml::Notifications::ServiceIdFromRemoteNotification(S(R"({"service":{"id":"c"}})"))), "c");
+    EXPECT_EQ(Managed::ToUtf8(Bml::Notifications::ServiceIdFromRemoteNotification(S(R"({"service":{"id":"c"}})"))),
+              "c");
     EXPECT_EQ(Describe(Raised([] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); })),
               "System.ArgumentNullException: null string");
 }

@@ -42,7 +42,10 @@ public:
         HeardLines().push_back("told " + std::to_string(messages->get_Count()));
     }
     ZZ_METHOD(OnListSent);
-    static void OnReply(Bml::Message* reply) { HeardLines().push_back("reply " + Managed::ToUtf8(reply->GetContent())); }
+    static void OnReply(Bml::Message* reply)
+    {
+        HeardLines().push_back("reply " + Managed::ToUtf8(reply->GetContent()));
+    }
     ZZ_METHOD(OnReply);
     static void OnFetched(Bml::Messages* messages) { HeardLines().push_back("fetched " + Contents(messages)); }
     ZZ_METHOD(OnFetched);
@@ -149,8 +152,8 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     messaging->Fetch(own, S(""), 0, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
-    messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()), On<Bml::ServiceMessaging_MessageDeletedCallback>("OnDeleted", 0),
-                             onError);
+    messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
+                             On<Bml::ServiceMessaging_MessageDeletedCallback>("OnDeleted", 0), onError);
     ASSERT_TRUE(Hear(7));
     EXPECT_EQ(Lines()[6], "deleted");
     EXPECT_EQ(stand->Messages("u-" + me), 3u);
@@ -239,7 +242,8 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
     EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(nullptr, S("x"), nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
-    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(S(""), S(""), nullptr, nullptr); })).rfind("System.SystemException: ", 0),
+    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(S(""), S(""), nullptr, nullptr); }))
+                  .rfind("System.SystemException: ", 0),
               0u)
         << "the SDK's refusal of an empty text is a managed exception";
 }

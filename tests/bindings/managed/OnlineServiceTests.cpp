@@ -123,9 +123,7 @@ protected:
     template <class D> static D* On(const char* method, int arguments) { return Bind<Players, D>(method, arguments); }
     bool Heard(const std::string& line)
     {
-        return UpdateUntil([&line] {
-            return std::find(Lines().begin(), Lines().end(), line) != Lines().end();
-        });
+        return UpdateUntil([&line] { return std::find(Lines().begin(), Lines().end(), line) != Lines().end(); });
     }
     Bml::Flow* NewFlow(Bml::ServiceIdentity* who)
     {
@@ -197,7 +195,8 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
 
     EXPECT_EQ(Describe(Raised([&] { aliceFlow->Send(nullptr); })),
               "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
 }
 
 TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)

@@ -75,8 +75,9 @@ std::string ServiceCloudFixture::LogIn(Bml::ServiceIdentity* who)
     const std::string accountId = service->AddAccount(CloudAccount{});
     StoreRefreshToken(accountId);
     const size_t before = Lines().size();
-    (who != nullptr ? who : identity)->Login(0, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Bind<SignIn, Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+    (who != nullptr ? who : identity)
+        ->Login(0, Bind<SignIn, Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
+                Bind<SignIn, Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
     EXPECT_TRUE(Hear(before + 1));
     EXPECT_EQ(Lines().back(), "login");
     Lines().resize(before);
@@ -90,10 +91,12 @@ bool ServiceCloudFixture::Hear(size_t n)
 
 bool ServiceCloudFixture::UpdateUntil(const std::function<bool()>& done)
 {
-    return PumpUntil([&done] {
-        Bml::Cloud::Update();
-        return done();
-    });
+    return PumpUntil(
+        [&done]
+        {
+            Bml::Cloud::Update();
+            return done();
+        });
 }
 
 } // namespace BindingTest

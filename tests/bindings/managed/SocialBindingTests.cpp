@@ -42,8 +42,8 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
 
     // Nothing is configured: the login is refused inside the call, through the director.
     Answers::s_Lines.clear();
-    first->Login(bml::Social::Weibo,
-                 Bml::Social_LoginCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnLogin", 2, 0)));
+    first->Login(bml::Social::Weibo, Bml::Social_LoginCallback::New(
+                                         nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnLogin", 2, 0)));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"refused"});
     EXPECT_EQ(Describe(Raised([&] { first->Share(nullptr, bml::Social::Facebook, nullptr); })),
               "System.ArgumentNullException: bml::Social::SharingRequest const & type is null");
@@ -79,7 +79,8 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
     EXPECT_NE(text.find("appId: app-9"), std::string::npos) << text;
     EXPECT_EQ(text.find("secret-token"), std::string::npos) << text;
     // Seen as its base, the response still hides the token.
-    void* asBase = Bml::BmlPINVOKE::Social_GetUserProfileResponse_SWIGUpcast(Bml::Social_GetUserProfileResponse::getCPtr(profile));
+    void* asBase =
+        Bml::BmlPINVOKE::Social_GetUserProfileResponse_SWIGUpcast(Bml::Social_GetUserProfileResponse::getCPtr(profile));
     EXPECT_EQ(Managed::ToUtf8(Bml::Social_Response::Wrap(asBase, false)->ToString()).find("secret-token"),
               std::string::npos);
     EXPECT_EQ(Managed::ToUtf8(profile->get_accessToken()), "secret-token") << "the field itself is kept";
