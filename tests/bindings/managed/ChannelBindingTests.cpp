@@ -5,6 +5,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "external/Reels/source/channel/ChannelModel.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
@@ -198,6 +199,9 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     ASSERT_TRUE(front->Ready());
     ASSERT_TRUE(Heard(1));
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 0"});
+    // A width of 0 with a height of 600 opens the view at the screen's full size (320 x 480 at 2x).
+    EXPECT_EQ(Core().getConfig()->getParams().width, 640);
+    EXPECT_EQ(Core().getConfig()->getParams().height, 960);
 
     // The view loads its sounds through the handler installed last, each by file and name.
     ASSERT_FALSE(Watched::s_Sounds.empty());
