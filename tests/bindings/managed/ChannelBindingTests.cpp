@@ -20,7 +20,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace BindingTest
@@ -90,25 +89,19 @@ protected:
         IdentityStandInTest::TearDown();
     }
 
+    // Pumps the SDK through the managed update, and the run loop the views live on.
     bool Until(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            Step();
-        Step();
-        return done();
+        return PumpUntil([&] {
+            Bml::Cloud::Update();
+            app->GetMainRunLoop().RunOnce(false);
+            return done();
+        });
     }
     void Run(int milliseconds)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-            Step();
-    }
-    void Step()
-    {
-        Bml::Cloud::Update();
-        app->GetMainRunLoop().RunOnce(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Until([end] { return std::chrono::steady_clock::now() >= end; });
     }
     template <class D> static D* Make(const char* method, int arguments)
     {

@@ -228,12 +228,7 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
 
 TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 {
-    const std::string accountId = service->AddAccount(CloudAccount{});
-    StoreRefreshToken(accountId);
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    const std::string accountId = LogIn();
 
     Bml::ServiceStorage* storage = manager->GetStorage();
     auto* written = Make<Bml::ServiceStorage_SetCallback>("OnWritten", 1);
@@ -275,11 +270,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 
 TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
 {
-    StoreRefreshToken(service->AddAccount(CloudAccount{}));
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    LogIn();
     service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
 
     Bml::ServiceAssets* assets = manager->GetAssets();
@@ -329,12 +320,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
 
 TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
 {
-    const std::string accountId = service->AddAccount(CloudAccount{});
-    StoreRefreshToken(accountId);
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    const std::string accountId = LogIn();
     service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
     service->SetBalance(accountId, "gold", 5.0f);
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
@@ -371,11 +357,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
 {
     LeaderboardTestService board(*service);
-    StoreRefreshToken(service->AddAccount(CloudAccount{}));
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    LogIn();
     board.Put("7", "rival-1", (int64_t{1} << 32) + 5);
     board.Put("7", "rival-2", 5);
 
