@@ -8,6 +8,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/CcdSkeleton.h"
+#include "platform/physicskit/Cloth.h"
+#include "platform/physicskit/ClothMesh.h"
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/Cooking.h"
 #include "platform/physicskit/D6Joint.h"
