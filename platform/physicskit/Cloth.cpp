@@ -29,6 +29,8 @@ using detail::ToBt;
 // Stiffness Bullet's link solver divides by; zero would leave a link without effect
 // through an infinite constant.
 constexpr float kMinLinkStiffness = 1e-4f;
+// Enclosed volume below which pressure is not applied, cubic metres.
+constexpr float kMinPressureVolume = 1e-4f;
 
 float ClothClamp01(float v)
 {
@@ -458,6 +460,10 @@ void Cloth::SetConstrainCoefficients(const ClothConstrainCoefficients* coefficie
 
 void Cloth::BeforeSubstep(float)
 {
+    // Bullet divides the pressure by the enclosed volume: an open or flat mesh encloses
+    // none and would turn every particle into NaN.
+    if (m_Flags & kClothPressure)
+        m_Body->m_cfg.kPR = std::fabs(m_Body->getVolume()) > kMinPressureVolume ? m_Desc.pressure : 0.0f;
     const btVector3 gravity = m_Scene->m_SoftWorld->getWorldInfo().m_gravity;
     btVector3 acceleration = ToBt(m_Desc.externalAcceleration);
     // Bullet applies the world's gravity to every soft body; a cloth without it cancels it.
@@ -680,17 +686,18 @@ void Cloth::WriteMeshData()
         *data.numIndicesPtr = written;
 
     uint8_t* parents = static_cast<uint8_t*>(data.parentIndicesBegin);
-    const uint32_t parentCount = std::min<uint32_t>(uint32_t(m_Parents.size()), data.maxParentIndices);
+    const uint32_t parentCount = std::min<uint32_t>(count, data.maxParentIndices);
     for (uint32_t i = 0; parents && i < parentCount; ++i)
     {
+        const uint32_t parent = i < m_OriginalVertexCount ? i : m_Parents[i - m_OriginalVertexCount];
         uint8_t* slot = parents + size_t(i) * data.parentIndicesByteStride;
         if (small)
         {
-            const uint16_t s = uint16_t(m_Parents[i]);
+            const uint16_t s = uint16_t(parent);
             std::memcpy(slot, &s, 2);
         }
         else
-            std::memcpy(slot, &m_Parents[i], 4);
+            std::memcpy(slot, &parent, 4);
     }
     if (data.numParentIndicesPtr)
         *data.numParentIndicesPtr = parents ? parentCount : 0;

@@ -34,9 +34,9 @@ constexpr uint32_t kMaxClothVertices = 65535;
 
 // The caller's buffers the cloth writes after every simulated step (and once at
 // creation): positions and normals (3 floats each, at their strides), triangle indices
-// (16-bit with kMesh16BitIndices, else 32-bit) and, for torn cloth, the parent vertex of
-// every vertex made by tearing (indexed from the first such vertex, so entry k belongs to
-// vertex original count + k). Counts go to the given pointers. Null buffers are skipped.
+// (16-bit with kMesh16BitIndices, else 32-bit) and the parent of every vertex: itself for
+// the mesh's own, the vertex it was split from for one made by tearing (always a lower
+// index). Counts go to the given pointers. Null buffers are skipped.
 struct ClothMeshData
 {
     void* verticesPosBegin = nullptr;

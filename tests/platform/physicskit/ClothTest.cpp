@@ -160,12 +160,14 @@ TEST(ClothTest, TearingSplitsParticlesAndKeepsIndicesInRange)
     world.Step(0.01f, 400);
 
     EXPECT_GT(sheet.vertexCount, 100u);
-    EXPECT_EQ(sheet.parentCount, sheet.vertexCount - 100u);
+    EXPECT_EQ(sheet.parentCount, sheet.vertexCount);
     EXPECT_LE(sheet.vertexCount, sheet.received.size() / 3);
     for (uint32_t i = 0; i < sheet.indexCount; ++i)
         ASSERT_LT(sheet.receivedIndices[i], sheet.vertexCount);
     for (uint32_t i = 0; i < sheet.parentCount; ++i)
-        ASSERT_LT(sheet.parents[i], 100u + i);
+        ASSERT_EQ(i < 100u, sheet.parents[i] == i) << i;
+    for (uint32_t i = 100; i < sheet.parentCount; ++i)
+        ASSERT_LT(sheet.parents[i], i);
     EXPECT_TRUE(AllFinite(sheet.received, sheet.vertexCount * 3));
 }
 
