@@ -161,6 +161,7 @@ Cloth::Cloth(Scene& scene, const ClothDesc& desc) : m_Scene(&scene), m_Mesh(desc
     m_WakeCounter = desc.wakeUpCounter;
     m_Sleeping = !(desc.wakeUpCounter > 0.0f);
     ApplyActivation();
+    m_Body->updateNormals();
     WriteMeshData();
 }
 
@@ -410,6 +411,7 @@ void Cloth::SetPositions(const void* positions, uint32_t byteStride)
         node.m_v.setZero();
     }
     m_Body->updateBounds();
+    m_Body->updateNormals();
 }
 
 void Cloth::GetPositions(void* positions, uint32_t byteStride) const
@@ -620,6 +622,7 @@ bool Cloth::TearOnce()
         m_Body->m_bUpdateRtCst = false;
         m_Body->updateLinkConstants();
         m_Body->updateArea();
+        m_Body->updateNormals();
         return true;
     }
     return false;
@@ -629,20 +632,7 @@ void Cloth::WriteMeshData()
 {
     const ClothMeshData& data = m_Desc.meshData;
     const uint32_t count = std::min<uint32_t>(uint32_t(m_Body->m_nodes.size()), data.maxVertices);
-    // Area-weighted vertex normals of the current triangles.
-    m_Normals.assign(size_t(m_Body->m_nodes.size()) * 3, 0.0f);
-    for (int f = 0; f < m_Body->m_faces.size(); ++f)
-    {
-        const btSoftBody::Face& face = m_Body->m_faces[f];
-        const btVector3 n = (face.m_n[1]->m_x - face.m_n[0]->m_x).cross(face.m_n[2]->m_x - face.m_n[0]->m_x);
-        for (int k = 0; k < 3; ++k)
-        {
-            const size_t v = size_t(ClothNodeIndex(*m_Body, face.m_n[k])) * 3;
-            m_Normals[v] += n.x();
-            m_Normals[v + 1] += n.y();
-            m_Normals[v + 2] += n.z();
-        }
-    }
+    // Bullet keeps area-weighted unit normals of the solved particles.
     uint8_t* positions = static_cast<uint8_t*>(data.verticesPosBegin);
     uint8_t* normals = static_cast<uint8_t*>(data.verticesNormalBegin);
     for (uint32_t i = 0; i < count; ++i)
@@ -653,10 +643,8 @@ void Cloth::WriteMeshData()
             std::memcpy(positions + size_t(i) * data.verticesPosByteStride, p, 12);
         if (normals)
         {
-            float* n = &m_Normals[size_t(i) * 3];
-            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            const float scale = length > 0.0f ? 1.0f / length : 0.0f;
-            const float unit[3] = {n[0] * scale, n[1] * scale, n[2] * scale};
+            const btVector3& n = m_Body->m_nodes[int(i)].m_n;
+            const float unit[3] = {n.x(), n.y(), n.z()};
             std::memcpy(normals + size_t(i) * data.verticesNormalByteStride, unit, 12);
         }
     }

@@ -143,7 +143,6 @@ private:
     std::vector<float> m_ConstrainPositions;
     std::vector<float> m_ConstrainNormals;
     std::vector<ClothConstrainCoefficients> m_Coefficients;
-    std::vector<float> m_Normals;
     float m_WakeCounter = kDefaultWakeCounter;
     bool m_Sleeping = false;
     bool m_InWorld = false;

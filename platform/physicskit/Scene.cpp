@@ -241,9 +241,11 @@ void Scene::Simulate(float elapsedTime)
         }
     }
 
-    // Soft bodies cache distance fields per shape; shapes may have moved or gone since.
-    if (!m_Cloths.empty())
+    // Soft bodies cache distance fields per shape (in the shape's frame); a freed shape's
+    // address may come back as another shape.
+    if (m_ShapesReplaced && !m_Cloths.empty())
         m_SoftWorld->getWorldInfo().m_sparsesdf.Reset();
+    m_ShapesReplaced = false;
     if (steps == 0)
     {
         // No time passes: detect collisions so that contacts and triggers still report.

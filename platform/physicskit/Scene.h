@@ -255,6 +255,8 @@ private:
     std::mutex m_AabbMutex;
     bool m_Delivering = false;
     bool m_FilterDirty = false;
+    // A collision shape was made or freed: soft bodies' cached distance fields may be stale.
+    bool m_ShapesReplaced = false;
     uint32_t m_NextId = 1;
 
     uint32_t m_GroupCollision[kGroupCount];

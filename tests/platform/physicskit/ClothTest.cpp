@@ -78,6 +78,8 @@ TEST(ClothTest, SheetHangingFromTwoCollidersSettlesWithoutNaN)
     ASSERT_NE(cloth, nullptr);
     EXPECT_EQ(sheet.vertexCount, 144u); // written at creation
     EXPECT_EQ(sheet.indexCount, sheet.indices.size());
+    for (uint32_t i = 0; i < sheet.vertexCount; ++i) // unit normals across the flat sheet
+        ASSERT_NEAR(std::fabs(sheet.normals[i * 3 + 2]), 1.0f, 1e-4f) << i;
     HangFromCorners(world, *cloth, 1.0f);
 
     world.Step(0.02f, 300);
