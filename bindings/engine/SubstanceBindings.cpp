@@ -12,6 +12,7 @@
 #include "Runtime/Substance/ProceduralMaterial.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -78,35 +79,35 @@ void ProceduralMaterial_CUSTOM_SetProceduralEnum(ScriptingObjectPtr self, Script
     ProceduralMaterial_CUSTOM_SetProceduralFloat(self, name, static_cast<float>(value));
 }
 
-void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector(ScriptingObjectPtr self, ScriptingStringPtr name,
-                                                                 Vector4f* output)
+// Vectors and colours: four floats each, stored as the input's four scalars.
+template <class FourFloats>
+void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralFour(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                               FourFloats* output)
 {
+    static_assert(sizeof(FourFloats) == 4 * sizeof(float));
     float v[4];
     ReadProceduralScalars(self, name, v);
-    *output = Vector4f(v[0], v[1], v[2], v[3]);
+    std::memcpy(output, v, sizeof v);
 }
 
-void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector(ScriptingObjectPtr self, ScriptingStringPtr name,
-                                                                 const Vector4f* value)
+template <class FourFloats>
+void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralFour(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                               const FourFloats* value)
 {
-    const float v[4] = {value->x, value->y, value->z, value->w};
+    static_assert(sizeof(FourFloats) == 4 * sizeof(float));
+    float v[4];
+    std::memcpy(v, value, sizeof v);
     WriteProceduralScalars(self, name, v);
 }
 
-void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor(ScriptingObjectPtr self, ScriptingStringPtr name,
-                                                                ColorRGBAf* output)
-{
-    float v[4];
-    ReadProceduralScalars(self, name, v);
-    *output = ColorRGBAf(v[0], v[1], v[2], v[3]);
-}
-
-void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor(ScriptingObjectPtr self, ScriptingStringPtr name,
-                                                                const ColorRGBAf* value)
-{
-    const float v[4] = {value->r, value->g, value->b, value->a};
-    WriteProceduralScalars(self, name, v);
-}
+constexpr auto& ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector =
+    ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralFour<Vector4f>;
+constexpr auto& ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector =
+    ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralFour<Vector4f>;
+constexpr auto& ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor =
+    ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralFour<ColorRGBAf>;
+constexpr auto& ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor =
+    ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralFour<ColorRGBAf>;
 
 bool ProceduralMaterial_CUSTOM_HasProceduralProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
@@ -179,10 +180,13 @@ int32_t ProceduralTexture_CUSTOM_GetProceduralOutputType(ScriptingObjectPtr self
       ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor)                                                      \
     X("ZozezEngine.ProceduralMaterial::HasProceduralProperty", ProceduralMaterial_CUSTOM_HasProceduralProperty)        \
     X("ZozezEngine.ProceduralMaterial::RebuildTextures", ProceduralMaterial_CUSTOM_RebuildTextures)                    \
-    X("ZozezEngine.ProceduralMaterial::RebuildTexturesImmediately", ProceduralMaterial_CUSTOM_RebuildTexturesImmediately) \
+    X("ZozezEngine.ProceduralMaterial::RebuildTexturesImmediately",                                                    \
+      ProceduralMaterial_CUSTOM_RebuildTexturesImmediately)                                                            \
     X("ZozezEngine.ProceduralMaterial::get_isProcessing", ProceduralMaterial_Get_Custom_PropIsProcessing)              \
-    X("ZozezEngine.ProceduralMaterial::get_animationUpdateRate", ProceduralMaterial_Get_Custom_PropAnimationUpdateRate) \
-    X("ZozezEngine.ProceduralMaterial::set_animationUpdateRate", ProceduralMaterial_Set_Custom_PropAnimationUpdateRate) \
+    X("ZozezEngine.ProceduralMaterial::get_animationUpdateRate",                                                       \
+      ProceduralMaterial_Get_Custom_PropAnimationUpdateRate)                                                           \
+    X("ZozezEngine.ProceduralMaterial::set_animationUpdateRate",                                                       \
+      ProceduralMaterial_Set_Custom_PropAnimationUpdateRate)                                                           \
     X("ZozezEngine.ProceduralMaterial::get_loadingBehavior", ProceduralMaterial_Get_Custom_PropLoadingBehavior)        \
     X("ZozezEngine.ProceduralMaterial::get_isBroken", ProceduralMaterial_Get_Custom_PropIsBroken)                      \
     X("ZozezEngine.ProceduralTexture::GetProceduralOutputType", ProceduralTexture_CUSTOM_GetProceduralOutputType)

@@ -48,8 +48,9 @@ Vector4 ProceduralMaterial::GetProceduralVector(System::String* inputName)
 {
     using Fn = void (*)(ProceduralMaterial*, System::String*, Vector4*);
     Vector4 value;
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector(ZozezEngine.ProceduralMaterial,"
-                       "System.String,ZozezEngine.Vector4&)")
+    ZZ_ENGINE_CALL(Fn,
+                   "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector(ZozezEngine.ProceduralMaterial,"
+                   "System.String,ZozezEngine.Vector4&)")
     (this, inputName, &value);
     return value;
 }
@@ -57,8 +58,9 @@ Vector4 ProceduralMaterial::GetProceduralVector(System::String* inputName)
 void ProceduralMaterial::SetProceduralVector(System::String* inputName, Vector4 value)
 {
     using Fn = void (*)(ProceduralMaterial*, System::String*, Vector4*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector(ZozezEngine.ProceduralMaterial,"
-                       "System.String,ZozezEngine.Vector4&)")
+    ZZ_ENGINE_CALL(Fn,
+                   "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector(ZozezEngine.ProceduralMaterial,"
+                   "System.String,ZozezEngine.Vector4&)")
     (this, inputName, &value);
 }
 
@@ -66,8 +68,9 @@ Color ProceduralMaterial::GetProceduralColor(System::String* inputName)
 {
     using Fn = void (*)(ProceduralMaterial*, System::String*, Color*);
     Color value;
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralColor(ZozezEngine.ProceduralMaterial,"
-                       "System.String,ZozezEngine.Color&)")
+    ZZ_ENGINE_CALL(Fn,
+                   "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralColor(ZozezEngine.ProceduralMaterial,"
+                   "System.String,ZozezEngine.Color&)")
     (this, inputName, &value);
     return value;
 }
@@ -75,8 +78,9 @@ Color ProceduralMaterial::GetProceduralColor(System::String* inputName)
 void ProceduralMaterial::SetProceduralColor(System::String* inputName, Color value)
 {
     using Fn = void (*)(ProceduralMaterial*, System::String*, Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor(ZozezEngine.ProceduralMaterial,"
-                       "System.String,ZozezEngine.Color&)")
+    ZZ_ENGINE_CALL(Fn,
+                   "ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor(ZozezEngine.ProceduralMaterial,"
+                   "System.String,ZozezEngine.Color&)")
     (this, inputName, &value);
 }
 

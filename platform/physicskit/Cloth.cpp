@@ -82,7 +82,8 @@ bool ClothDesc::IsValid() const
     if (!globalPose.p.IsFinite() || !(thickness > 0.0f) || !(density > 0.0f) || !std::isfinite(thickness) ||
         !std::isfinite(density))
         return false;
-    const float unit[] = {bendingStiffness, stretchingStiffness, dampingCoefficient, friction, attachmentResponseCoefficient};
+    const float unit[] = {bendingStiffness, stretchingStiffness, dampingCoefficient, friction,
+                          attachmentResponseCoefficient};
     for (float v : unit)
         if (!(v >= 0.0f && v <= 1.0f))
             return false;
@@ -94,7 +95,8 @@ bool ClothDesc::IsValid() const
     return (flags & kClothTearable) == 0 || (clothMesh->GetFlags() & kClothMeshTearable) != 0;
 }
 
-Cloth::Cloth(Scene& scene, const ClothDesc& desc) : m_Scene(&scene), m_Mesh(desc.clothMesh), m_Desc(desc), m_Flags(desc.flags)
+Cloth::Cloth(Scene& scene, const ClothDesc& desc)
+    : m_Scene(&scene), m_Mesh(desc.clothMesh), m_Desc(desc), m_Flags(desc.flags)
 {
     userData = desc.userData;
     btSoftBodyWorldInfo& info = scene.m_SoftWorld->getWorldInfo();
@@ -219,7 +221,8 @@ void Cloth::SetFlags(uint32_t flags)
 
 void Cloth::SetThickness(float thickness)
 {
-    ZZ_FAIL_COND(!(thickness > 0.0f) || !std::isfinite(thickness), "Cloth::SetThickness: the thickness must be positive");
+    ZZ_FAIL_COND(!(thickness > 0.0f) || !std::isfinite(thickness),
+                 "Cloth::SetThickness: the thickness must be positive");
     m_Desc.thickness = thickness;
     m_Body->getCollisionShape()->setMargin(thickness);
 }
@@ -239,7 +242,8 @@ void Cloth::SetBendingStiffness(float stiffness)
 
 void Cloth::SetStretchingStiffness(float stiffness)
 {
-    ZZ_FAIL_COND(!(stiffness > 0.0f && stiffness <= 1.0f), "Cloth::SetStretchingStiffness: the stiffness lies in (0, 1]");
+    ZZ_FAIL_COND(!(stiffness > 0.0f && stiffness <= 1.0f),
+                 "Cloth::SetStretchingStiffness: the stiffness lies in (0, 1]");
     m_Desc.stretchingStiffness = stiffness;
     ApplyMaterials();
 }
@@ -260,7 +264,8 @@ void Cloth::SetFriction(float friction)
 
 void Cloth::SetPressure(float pressure)
 {
-    ZZ_FAIL_COND(!(pressure >= 0.0f) || !std::isfinite(pressure), "Cloth::SetPressure: the pressure must not be negative");
+    ZZ_FAIL_COND(!(pressure >= 0.0f) || !std::isfinite(pressure),
+                 "Cloth::SetPressure: the pressure must not be negative");
     m_Desc.pressure = pressure;
     ApplyMaterials();
 }
@@ -273,7 +278,8 @@ void Cloth::SetTearFactor(float factor)
 
 void Cloth::SetCollisionResponseCoefficient(float coefficient)
 {
-    ZZ_FAIL_COND(!(coefficient >= 0.0f), "Cloth::SetCollisionResponseCoefficient: the coefficient must not be negative");
+    ZZ_FAIL_COND(!(coefficient >= 0.0f),
+                 "Cloth::SetCollisionResponseCoefficient: the coefficient must not be negative");
     m_Desc.collisionResponseCoefficient = coefficient;
 }
 
@@ -287,7 +293,8 @@ void Cloth::SetAttachmentResponseCoefficient(float coefficient)
 
 void Cloth::SetAttachmentTearFactor(float factor)
 {
-    ZZ_FAIL_COND(!(factor >= 1.0f) || !std::isfinite(factor), "Cloth::SetAttachmentTearFactor: the factor must be at least 1");
+    ZZ_FAIL_COND(!(factor >= 1.0f) || !std::isfinite(factor),
+                 "Cloth::SetAttachmentTearFactor: the factor must be at least 1");
     m_Desc.attachmentTearFactor = factor;
 }
 
@@ -322,7 +329,8 @@ void Cloth::WakeUp(float wakeCounter)
 
 uint32_t Cloth::AttachToShape(const Shape& shape, uint32_t flags)
 {
-    ZZ_FAIL_COND_V(&shape.GetActor().GetScene() != m_Scene, 0, "Cloth::AttachToShape: the shape belongs to another scene");
+    ZZ_FAIL_COND_V(&shape.GetActor().GetScene() != m_Scene, 0,
+                   "Cloth::AttachToShape: the shape belongs to another scene");
     const btCollisionShape* geometry = shape.m_BtShape;
     btRigidBody* body = shape.m_Actor->m_Body;
     if (geometry == nullptr || body == nullptr)
@@ -337,7 +345,8 @@ uint32_t Cloth::AttachToShape(const Shape& shape, uint32_t flags)
         btSoftBody::Node& node = m_Body->m_nodes[i];
         if (!ClothPointNearShape(node.m_x, *geometry, pose, m_Desc.thickness))
             continue;
-        const bool taken = std::any_of(m_Attachments.begin(), m_Attachments.end(), [i](const Attachment& a) { return a.node == i; });
+        const bool taken =
+            std::any_of(m_Attachments.begin(), m_Attachments.end(), [i](const Attachment& a) { return a.node == i; });
         if (taken)
             continue;
         Attachment attachment;
@@ -512,7 +521,8 @@ void Cloth::ApplyConstraints()
         if (limit < 0.0f)
             continue;
         btSoftBody::Node& node = m_Body->m_nodes[int(i)];
-        const btVector3 centre(m_ConstrainPositions[i * 3], m_ConstrainPositions[i * 3 + 1], m_ConstrainPositions[i * 3 + 2]);
+        const btVector3 centre(m_ConstrainPositions[i * 3], m_ConstrainPositions[i * 3 + 1],
+                               m_ConstrainPositions[i * 3 + 2]);
         const btVector3 offset = node.m_x - centre;
         const float distance = offset.length();
         if (distance <= limit)

@@ -108,8 +108,8 @@ private:
         int node;
         Vec3 local; // in the shape's actor frame
         uint32_t flags;
-        bool pinned;        // held by the kit, not by a Bullet anchor
-        float inverseMass;  // the particle's own, given back when a pinned one lets go
+        bool pinned;       // held by the kit, not by a Bullet anchor
+        float inverseMass; // the particle's own, given back when a pinned one lets go
     };
 
     Cloth(Scene& scene, const ClothDesc& desc);

@@ -350,7 +350,8 @@ void Cloth::Release()
 bool Cloth::SetupMeshData(bool worldSpace, bool skinned, uint32_t factor)
 {
     Object* meshObject = ResolveMeshReference(m_Mesh);
-    Mesh* mesh = meshObject != nullptr && meshObject->IsDerivedFromClass(kClassIDMesh) ? static_cast<Mesh*>(meshObject) : nullptr;
+    Mesh* mesh = meshObject != nullptr && meshObject->IsDerivedFromClass(kClassIDMesh) ? static_cast<Mesh*>(meshObject)
+                                                                                       : nullptr;
     if (mesh == nullptr)
         return false;
     CollisionTriangleData data; // welded, with the map from mesh vertices

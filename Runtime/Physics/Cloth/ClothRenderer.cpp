@@ -19,8 +19,9 @@ namespace
 {
 // Bytes per vertex of each channel in the drawn layout, in layout order.
 constexpr uint8_t kClothChannelBytes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-constexpr uint8_t kClothChannelFormat[kShaderChannelCount] = {kChannelFormatFloat, kChannelFormatFloat, kChannelFormatColor,
-                                                              kChannelFormatFloat, kChannelFormatFloat, kChannelFormatFloat};
+constexpr uint8_t kClothChannelFormat[kShaderChannelCount] = {kChannelFormatFloat, kChannelFormatFloat,
+                                                              kChannelFormatColor, kChannelFormatFloat,
+                                                              kChannelFormatFloat, kChannelFormatFloat};
 constexpr uint8_t kClothChannelDimension[kShaderChannelCount] = {3, 3, 4, 2, 2, 4};
 } // namespace
 
@@ -172,7 +173,8 @@ bool ClothRenderer::Refill(Zozez::InteractiveCloth& cloth, uint32_t requested)
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t* out = m_Staging.data() + size_t(i) * stride;
-        auto put = [&out](const void* value, size_t bytes) {
+        auto put = [&out](const void* value, size_t bytes)
+        {
             std::memcpy(out, value, bytes);
             out += bytes;
         };

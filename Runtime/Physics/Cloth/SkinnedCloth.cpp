@@ -181,7 +181,8 @@ void SkinnedCloth::SetSkinnedInput(const void* positions, const void* normals, c
     Mesh* mesh = renderer->GetMesh();
     if (mesh == nullptr)
         return;
-    if (m_Cloth == nullptr || mesh->GetInstanceID() != m_Mesh.GetInstanceID() || mesh->GetVertexCount() != m_RenderVertexCount)
+    if (m_Cloth == nullptr || mesh->GetInstanceID() != m_Mesh.GetInstanceID() ||
+        mesh->GetVertexCount() != m_RenderVertexCount)
         Create();
     if (m_Cloth == nullptr || m_RenderToSimulation.size() < m_RenderVertexCount)
         return;
@@ -211,7 +212,8 @@ void SkinnedCloth::SetSkinnedInput(const void* positions, const void* normals, c
     // Outputs inside the renderer's CPU skin buffer are kept as offsets: the buffer may
     // move before the write-back.
     const std::vector<uint8_t>& buffer = renderer->GetCPUSkinBuffer();
-    auto offsetOf = [&buffer](const void* ptr) -> int32_t {
+    auto offsetOf = [&buffer](const void* ptr) -> int32_t
+    {
         const uint8_t* b = static_cast<const uint8_t*>(ptr);
         if (b == nullptr || buffer.empty() || b < buffer.data() || b >= buffer.data() + buffer.size())
             return -1;
@@ -249,8 +251,8 @@ void SkinnedCloth::WriteBack()
         return;
     uint8_t* normals = m_OutNormals != nullptr ? OutputBase(m_OutNormalOffset, m_OutNormals) : nullptr;
     uint8_t* tangents = m_OutTangents != nullptr ? OutputBase(m_OutTangentOffset, m_OutTangents) : nullptr;
-    const uint32_t simulated = std::min<uint32_t>(m_KitVertexCount != 0 ? m_KitVertexCount : m_VertexCount,
-                                                  uint32_t(m_Vertices.size()));
+    const uint32_t simulated =
+        std::min<uint32_t>(m_KitVertexCount != 0 ? m_KitVertexCount : m_VertexCount, uint32_t(m_Vertices.size()));
     for (uint32_t s = 0; s < simulated; ++s)
     {
         m_Vertices[s] = m_ToRootSpace.MultiplyVector3(m_Vertices[s]);
@@ -265,7 +267,8 @@ void SkinnedCloth::WriteBack()
         if (normals != nullptr)
             SkinnedWrite(normals, d, m_OutStride, m_Normals[s]);
         if (tangents != nullptr)
-            SkinnedWrite(tangents, d, m_OutStride, m_ToRootSpace.MultiplyVector3(SkinnedRead(tangents, d, m_OutStride)));
+            SkinnedWrite(tangents, d, m_OutStride,
+                         m_ToRootSpace.MultiplyVector3(SkinnedRead(tangents, d, m_OutStride)));
     }
 }
 
@@ -294,7 +297,8 @@ void SkinnedCloth::LateUpdate()
         {
             const TimeManager* time = GetTimeManagerPtr();
             const float delta = (time != nullptr ? time->GetDeltaTime() : 0.0F) / m_BlendTime;
-            m_Blend = m_Blend < m_BlendTarget ? std::min(m_Blend + delta, m_BlendTarget) : std::max(m_Blend - delta, m_BlendTarget);
+            m_Blend = m_Blend < m_BlendTarget ? std::min(m_Blend + delta, m_BlendTarget)
+                                              : std::max(m_Blend - delta, m_BlendTarget);
         }
         ApplyCoefficients();
         if (m_Blend == 0.0F && m_BlendTarget == 0.0F)

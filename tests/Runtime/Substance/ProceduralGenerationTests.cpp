@@ -22,6 +22,7 @@
 #include "Runtime/Substance/SubstancePacker.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "platform/substance/SubstanceAssembly.h"
+#include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
@@ -70,16 +71,7 @@ std::vector<uint8_t> TilesAssembly()
     return WriteAssembly({{graph}});
 }
 
-SubstanceInput MakeInput(const char* name, uint32_t identifier, int32_t internalType, std::vector<float> value)
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalIdentifier = identifier;
-    input.internalType = internalType;
-    for (size_t i = 0; i < value.size(); ++i)
-        input.value.scalar[i] = value[i];
-    return input;
-}
+constexpr auto MakeInput = &MakeSubstanceTestInput;
 
 SubstanceValue Colour(float r, float g, float b)
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "platform/substance/SubstanceAssembly.h"
+#include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/RecordingGfxDevice.h"
 
 #include <vector>
@@ -35,17 +36,6 @@ std::vector<uint8_t> FlatAssembly()
     return substance::WriteAssembly({{graph}});
 }
 
-SubstanceInput Input(const char* name, uint32_t identifier, int32_t internalType, std::vector<float> value)
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalIdentifier = identifier;
-    input.internalType = internalType;
-    for (size_t i = 0; i < value.size(); ++i)
-        input.value.scalar[i] = value[i];
-    return input;
-}
-
 class ProceduralApiTest : public ManagedApiTest
 {
 protected:
@@ -61,15 +51,16 @@ protected:
         m_Texture->m_AlphaSourceIsGrayscale = false;
         m_Texture->m_Type = 7;
         m_Material = ProceduralMaterial::Create(m_Archive, "flat", {m_Texture},
-                                                {Input("tint", 1, 3, {1, 0, 0, 1}), Input("cells", 3, 4, {2}),
-                                                 Input("$outputsize", 5, 8, {2, 2})});
+                                                {MakeSubstanceTestInput("tint", 1, 3, {1, 0, 0, 1}),
+                                                 MakeSubstanceTestInput("cells", 3, 4, {2}),
+                                                 MakeSubstanceTestInput("$outputsize", 5, 8, {2, 2})});
         m_Material->m_Flags |= ProceduralMaterial::kFlagReadable;
         m_Script = static_cast<ScriptMaterial*>(ScriptingWrapperFor(m_Material));
     }
     void TearDown() override
     {
-        for (Object* object : {static_cast<Object*>(m_Material), static_cast<Object*>(m_Texture),
-                               static_cast<Object*>(m_Archive)})
+        for (Object* object :
+             {static_cast<Object*>(m_Material), static_cast<Object*>(m_Texture), static_cast<Object*>(m_Archive)})
             if (object != nullptr)
                 Object::UnregisterObject(object);
         ManagedApiTest::TearDown();

@@ -31,6 +31,15 @@ float LowestY(const ClothSheet& sheet)
     return lowest;
 }
 
+// A sheet made level at y = 1, from (-1, -1) to (1, 1) in x and z.
+ClothDesc LevelSheetDesc(ClothSheet& sheet)
+{
+    ClothDesc desc = sheet.Desc();
+    desc.globalPose.q = Quat::FromAxisAngle({1.0f, 0.0f, 0.0f}, -1.5707963f);
+    desc.globalPose.p = {-1.0f, 1.0f, 0.0f};
+    return desc;
+}
+
 // Two small static boxes holding the top corners of a 1 m sheet whose top is at y = 2.
 void HangFromCorners(KitWorld& world, Cloth& cloth, float size)
 {
@@ -105,9 +114,7 @@ TEST(ClothTest, FallingSphereDentsTheSheetAndRestsOnIt)
     KitWorld world;
     // A horizontal sheet held at all four corners, a sphere dropped on its middle.
     ClothSheet sheet(*world.sdk, 16, 2.0f, 1.0f);
-    ClothDesc desc = sheet.Desc();
-    desc.globalPose.q = Quat::FromAxisAngle({1.0f, 0.0f, 0.0f}, -1.5707963f);
-    desc.globalPose.p = {-1.0f, 1.0f, 0.0f};
+    ClothDesc desc = LevelSheetDesc(sheet);
     desc.flags |= kClothDamping;
     desc.dampingCoefficient = 0.3f;
     Cloth* cloth = world.scene->CreateCloth(desc);
@@ -134,9 +141,7 @@ TEST(ClothTest, DisabledCollisionLetsTheSphereThrough)
 {
     KitWorld world;
     ClothSheet sheet(*world.sdk, 8, 2.0f, 1.0f);
-    ClothDesc desc = sheet.Desc();
-    desc.globalPose.q = Quat::FromAxisAngle({1.0f, 0.0f, 0.0f}, -1.5707963f);
-    desc.globalPose.p = {-1.0f, 1.0f, 0.0f};
+    ClothDesc desc = LevelSheetDesc(sheet);
     desc.flags &= ~kClothGravity;
     desc.flags |= kClothDisableCollision;
     ASSERT_NE(world.scene->CreateCloth(desc), nullptr);

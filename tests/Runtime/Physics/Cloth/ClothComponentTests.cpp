@@ -78,8 +78,8 @@ TEST_F(ClothComponentTest, SettersCorrectInvalidValuesWithTheirMessages)
          "value must be greater than 0"},
         {"bending", [&] { cloth->SetBendingStiffness(1.5F); }, [&] { return cloth->GetBendingStiffness(); }, 1.0F,
          "value must be smaller than or equal to 1"},
-        {"stretching", [&] { cloth->SetStretchingStiffness(0.0F); }, [&] { return cloth->GetStretchingStiffness(); }, 0.0F,
-         "value must be greater than 0"},
+        {"stretching", [&] { cloth->SetStretchingStiffness(0.0F); }, [&] { return cloth->GetStretchingStiffness(); },
+         0.0F, "value must be greater than 0"},
         {"damping", [&] { cloth->SetDamping(-0.2F); }, [&] { return cloth->GetDamping(); }, 0.0F,
          "value must be greater than or equal to 0"},
         {"friction", [&] { cloth->SetFriction(2.0F); }, [&] { return cloth->GetFriction(); }, 1.0F,
@@ -90,8 +90,8 @@ TEST_F(ClothComponentTest, SettersCorrectInvalidValuesWithTheirMessages)
          "value must be greater than or equal to 0"},
         {"tear factor", [&] { cloth->SetTearFactor(-3.0F); }, [&] { return cloth->GetTearFactor(); }, 0.0F,
          "value must be greater than or equal to 0"},
-        {"attachment response", [&] { cloth->SetAttachmentResponse(1.2F); }, [&] { return cloth->GetAttachmentResponse(); },
-         1.0F, "value must be smaller than or equal to 1"},
+        {"attachment response", [&] { cloth->SetAttachmentResponse(1.2F); },
+         [&] { return cloth->GetAttachmentResponse(); }, 1.0F, "value must be smaller than or equal to 1"},
     };
     for (const Case& c : cases)
     {
@@ -265,8 +265,8 @@ TEST_F(ClothComponentTest, RendererUploadsTheAvailableChannelsAndNamesTheMissing
     ClothRenderer* renderer = Add<ClothRenderer>(*cloth->GetGameObjectPtr());
     ASSERT_NE(renderer->GetVertexBuffer(), nullptr);
     scope.Device().SetLogging(true);
-    const ChannelAssigns channels = MakeChannels((1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) |
-                                                 (1u << kShaderChannelTexCoord1));
+    const ChannelAssigns channels =
+        MakeChannels((1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1));
     Step(2);
     renderer->Render(0, channels);
     EXPECT_EQ(renderer->GetMissingChannels(), 1u << kShaderChannelTexCoord1);
@@ -345,12 +345,14 @@ TEST_F(SkinnedClothTest, StaysWithinItsMaximumDistancesAndStartsOnItsPose)
     std::vector<float> skin(pose.size());
     PhysicsManager& manager = GetPhysicsManager();
     // The renderer's output is the skinned pose; the cloth writes its result over it.
-    auto frame = [&] {
+    auto frame = [&]
+    {
         skin = pose;
         cloth->SetSkinnedInput(skin.data(), nullptr, nullptr, 12);
         manager.SimulateCloth(0.02F);
     };
-    auto largestOffset = [&] {
+    auto largestOffset = [&]
+    {
         float largest = 0.0F;
         for (size_t v = 0; v < pose.size(); v += 3)
         {

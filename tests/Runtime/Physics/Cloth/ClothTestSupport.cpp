@@ -50,8 +50,8 @@ Mesh* MakeSheetMesh(TestObjectScope& scope, int n, float size, bool seam, bool n
     for (int row = 0; row + 1 < n; ++row)
         for (int column = 0; column + 1 < n; ++column)
         {
-            uint16_t v[4] = {uint16_t(row * n + column), uint16_t(row * n + column + 1), uint16_t((row + 1) * n + column),
-                             uint16_t((row + 1) * n + column + 1)};
+            uint16_t v[4] = {uint16_t(row * n + column), uint16_t(row * n + column + 1),
+                             uint16_t((row + 1) * n + column), uint16_t((row + 1) * n + column + 1)};
             if (seam && column == middle)
             {
                 v[0] = twin[v[0]];
