@@ -330,6 +330,24 @@ TEST_F(ProceduralGenerationTest, RendererInstanceClonesItsTexturesAndRebindsThem
     EXPECT_TRUE(archive->HasLinkedData("tiles")) << "the instance's link is kept for other instances";
 }
 
+TEST_F(ProceduralGenerationTest, DestroyedInstanceFreesTheTexturesItCloned)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(nullptr, clone);
+    clone->RequestRegeneration();
+    const int32_t first = clone->m_TextureObjects[0]->GetInstanceID();
+    const int32_t second = clone->m_TextureObjects[1]->GetInstanceID();
+    EXPECT_NE(source->m_TextureObjects[0]->GetInstanceID(), first);
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    Object::UnregisterObject(clone);
+    EXPECT_EQ(nullptr, Object::IDToPointer(first));
+    EXPECT_EQ(nullptr, Object::IDToPointer(second));
+    // The source keeps its own.
+    EXPECT_NE(nullptr, Object::IDToPointer(source->m_TextureObjects[0]->GetInstanceID()));
+}
+
 namespace
 {
 template <class T> T* MakeEmpty()
