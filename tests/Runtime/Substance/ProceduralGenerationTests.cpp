@@ -522,3 +522,47 @@ TEST_F(ProceduralGenerationTest, MaterialDataWithMissingReferencesBreaksTheMater
         EXPECT_EQ(nullptr, loaded->GetHandleRecord());
     }
 }
+
+// Baked images saved with a texture: uploaded at load when they fit their parameters,
+// refused (placeholder kept, error logged) when the bytes fall short or the parameters are
+// impossible; a second load completion uploads nothing more.
+TEST_F(ProceduralGenerationTest, BakedImagesUploadWhenTheyFitTheirParameters)
+{
+    constexpr int32_t kFormatRGBA32 = 4;
+    struct Case
+    {
+        const char* what;
+        size_t bytes;
+        int32_t width, height, mips, format;
+        bool uploads;
+    };
+    const Case cases[] = {
+        {"rgba 4x2", 4 * 2 * 4, 4, 2, 1, kFormatRGBA32, true},
+        {"rgba 4x4 with its mips", 4 * 4 * 4 + 2 * 2 * 4 + 4, 4, 4, 3, kFormatRGBA32, true},
+        {"short of level 0", 4 * 2 * 4 - 1, 4, 2, 1, kFormatRGBA32, false},
+        {"short of the last mip", 4 * 4 * 4 + 2 * 2 * 4, 4, 4, 3, kFormatRGBA32, false},
+        {"impossible size", 64, 100000, 1, 1, kFormatRGBA32, false},
+        {"unknown format", 64, 4, 4, 1, 9999, false},
+    };
+    m_Device.Device().SetLogging(true);
+    for (const Case& c : cases)
+    {
+        ProceduralTexture* texture = Keep(ProceduralTexture::Create(10, 1));
+        texture->SetBakedImage(std::vector<uint8_t>(c.bytes, 0x7f), c.width, c.height, c.mips, c.format);
+        m_Device.Device().ClearCalls();
+        LogCapture log;
+        texture->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_EQ(c.uploads ? 3 : 1, texture->GetUploadState()) << c.what;
+        EXPECT_EQ(c.uploads, !log.Contains("does not match its parameters")) << c.what;
+        if (!c.uploads)
+            continue;
+        EXPECT_EQ(c.width, texture->GetDataWidth()) << c.what;
+        EXPECT_EQ(c.mips, texture->CountMipmaps()) << c.what;
+        EXPECT_TRUE(texture->GetReadablePixels().empty()) << "the CPU copy is dropped";
+        const int uploads = m_Device.Device().CountCalls("UploadTexture2D");
+        EXPECT_EQ(1, uploads) << c.what;
+        texture->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_EQ(uploads, m_Device.Device().CountCalls("UploadTexture2D")) << c.what;
+        EXPECT_EQ(3, texture->GetUploadState());
+    }
+}
