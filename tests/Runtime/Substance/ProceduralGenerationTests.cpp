@@ -566,3 +566,25 @@ TEST_F(ProceduralGenerationTest, BakedImagesUploadWhenTheyFitTheirParameters)
         EXPECT_EQ(3, texture->GetUploadState());
     }
 }
+
+TEST_F(ProceduralGenerationTest, InputsSavedWithoutIdentifiersRecoverThemThroughAPrivateLink)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    for (uint32_t i = 0; i < material->m_Inputs.size(); ++i)
+    {
+        material->m_Inputs[i].internalIdentifier = 0;
+        material->m_Inputs[i].internalIndex = i; // the graph's inputs in order
+    }
+    material->FindInput("tint")->value = Colour(0, 1, 0);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    queue.AdvanceGeneration();
+    material->m_LoadGeneration = queue.GetGeneration();
+    queue.QueueForLinking(material);
+    queue.WaitForLoadGeneration(nullptr);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    const uint32_t expected[] = {1, 2, 3, 5};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], material->m_Inputs[i].internalIdentifier) << material->m_Inputs[i].name;
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*material->m_TextureObjects[0], 1, 1));
+}
