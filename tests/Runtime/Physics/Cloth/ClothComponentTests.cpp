@@ -3,6 +3,7 @@
 // tearing with a separately drawn mesh, the cloth renderer's channels and visibility
 // pauses, skinned cloth against its maximum distances, and the stored layouts.
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -376,6 +377,33 @@ TEST_F(SkinnedClothTest, StaysWithinItsMaximumDistancesAndStartsOnItsPose)
     EXPECT_LE(offset, 0.05F + 1e-4F);
     for (float f : skin)
         ASSERT_TRUE(std::isfinite(f));
+}
+
+TEST_F(SkinnedClothTest, ClothScenesWaitWhileTheSmoothedFrameTimeIsZero)
+{
+    Mesh* mesh = nullptr;
+    SkinnedCloth* cloth = MakeSkinned(4, mesh);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    cloth->SetBlendTarget(1.0F, 0.0F);
+    cloth->LateUpdate();
+    // A manager of its own starts with a smoothed frame time of 0 (kept for the process:
+    // its destructor would detach the shared report handlers).
+    auto* manager = static_cast<PhysicsManager*>(Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault));
+    manager->Reset();
+    const std::vector<float> pose = Pose(*mesh);
+    std::vector<float> skin = pose;
+    cloth->SetSkinnedInput(skin.data(), nullptr, nullptr, 12);
+    manager->SimulateCloth(0.0F);
+    EXPECT_EQ(manager->GetSmoothedFrameTime(), 0.0F);
+    EXPECT_EQ(skin, pose) << "nothing stepped, nothing written back";
+    for (int i = 0; i < 5; ++i)
+    {
+        skin = pose;
+        cloth->SetSkinnedInput(skin.data(), nullptr, nullptr, 12);
+        manager->SimulateCloth(0.02F);
+    }
+    EXPECT_EQ(manager->GetSmoothedFrameTime(), 0.02F);
+    EXPECT_NE(skin, pose);
 }
 
 TEST_F(SkinnedClothTest, NewVertexSetRebuildsTheKitCloth)
