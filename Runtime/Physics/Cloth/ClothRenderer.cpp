@@ -212,8 +212,9 @@ void ClothRenderer::Render(int, const ChannelAssigns& channels)
     if (cloth->GetVertexCount() == 0 && !fresh)
         return;
     const uint32_t requested = channels.GetSourceMap() | (1u << kShaderChannelVertex);
-    const bool missing = (requested & ~m_UploadedChannels & ~m_MissingChannels) != 0 ||
-                         (requested & ~m_UploadedChannels) != (m_MissingChannels & requested);
+    // Refill for a requested channel that is not uploaded, unless the cloth lacks it anyway.
+    const uint32_t notUploaded = requested & ~m_UploadedChannels;
+    const bool missing = (notUploaded & ~m_MissingChannels) != 0;
     if (fresh)
         UpdateClothData();
     if (missing || fresh || m_VertexBuffer->IsVertexBufferLost() || m_UploadedChannels == 0)
