@@ -14,8 +14,6 @@
 #include "tests/Runtime/Physics/Cloth/ClothTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <cstdlib>
-
 namespace
 {
 
@@ -79,14 +77,6 @@ TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
     device.EndFrame();
 
     const std::vector<uint8_t> pixels = m_Gles.ReadBack();
-    if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
-        for (int y = 31; y >= 0; --y)
-        {
-            std::string row;
-            for (int x = 0; x < 32; ++x)
-                row += m_Gles.Pixel(pixels, x, y)[0] > 128 ? '#' : '.';
-            std::printf("%s\n", row.c_str());
-        }
     // The sheet's middle is white (the missing colours are opaque white); the corners of
     // the target and the band under the sheet stay black.
     const uint8_t* middle = m_Gles.Pixel(pixels, 16, 16);
