@@ -1,6 +1,7 @@
 // The animator's script API through the internal-call registry on the headless player:
 // parameter name hashes, triggers by name driving the animator's parameters (failures
-// logged as warnings) and the controller as a script object.
+// logged as warnings), the controller as a script object, and IK goals a script sets from
+// "OnAnimatorIK" that the humanoid's limb reaches.
 
 #include "managed/engine/Animator.h"
 #include "tests/managed/engine/ManagedApiTestSupport.h"
@@ -8,9 +9,14 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Motive/Animator/Animator.h"
+#include "Runtime/Motive/Assets/Avatar.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
+#include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/support/LogCapture.h"
+
+#include <cmath>
 
 namespace
 {
@@ -56,5 +62,87 @@ TEST_F(AnimatorApiTest, TriggersByNameSetAndResetTheParameterAndFailuresWarn)
     EXPECT_TRUE(log.Contains("Parameter type 'Speed' does not match.")) << log.Text();
 
     EXPECT_EQ(animator->get_runtimeAnimatorController(), ScriptingWrapperFor(controller));
+}
+
+Vector3f PositionOf(Zozez::GameObject* go)
+{
+    return go->QueryComponent<Transform>()->GetPosition();
+}
+
+TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterTheStep)
+{
+    using namespace motive;
+    using namespace motive::testing;
+    Zozez::GameObject* root = CreateGameObject("Human", "Transform", "Animator", nullptr);
+    objects.Keep(root);
+    std::vector<Zozez::GameObject*> bones(kHumanFixtureNodes, root);
+    Avatar* avatar = objects.Make<Avatar>();
+    AvatarConstant& constant = avatar->CreateAvatarConstant();
+    ControllerBuilder b(avatar->GetAllocator());
+    HumanFixture f = MakeHuman(b);
+    // The fixture's joint axes do not lie along its bones, so sharing the arm's twist after
+    // the IK would move the hand off the goal: each bone keeps its own (factor 1).
+    f.human->m_ArmTwist = f.human->m_ForeArmTwist = 1.0F;
+    FillHumanAvatar(b, f, constant);
+    for (int n = 1; n < kHumanFixtureNodes; ++n)
+    {
+        bones[size_t(n)] = CreateGameObject(FixtureNodeName(n).c_str(), "Transform", nullptr);
+        objects.Keep(bones[size_t(n)]);
+        Transform& t = *bones[size_t(n)]->QueryComponent<Transform>();
+        t.SetParent(bones[size_t(kFixtureParent[n])]->QueryComponent<Transform>(), kLocalPositionStays);
+        const xform& x = f.pose->m_X[uint32_t(n)];
+        t.SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+    }
+    ::Animator* native = root->QueryComponent<::Animator>();
+    native->SetAvatar(avatar);
+    native->SetRuntimeAnimatorController(MakeController(objects, {MakeClip(objects, {}, {}, {})}, {{{0}}}));
+    native->AwakeFromLoad(kAwakeCreatedFromCode);
+    auto* reacher = static_cast<ZozezEngine::GameObject*>(ScriptingWrapperFor(root))->AddComponent<ApiTests::IKReacher>();
+    auto step = [&] { ::Animator::UpdateAnimators(&native, 1, 0.1F, true, true, 0.0F); };
+
+    // Weight 0: the arm keeps its animated pose.
+    step();
+    ASSERT_EQ(ApiTests::Events(), std::vector<std::string>{"OnAnimatorIK 0 0.000000"});
+    const int kShoulder = 13, kHand = 15; // the fixture's left upper arm and hand
+    const Vector3f shoulder = PositionOf(bones[kShoulder]);
+    const Vector3f rest = PositionOf(bones[kHand]);
+    EXPECT_GT(Magnitude(rest - shoulder), 0.55F);
+
+    // A goal 0.45 from the shoulder (the arm is about 0.6 long) is met exactly.
+    const Vector3f target = shoulder + Normalize(Vector3f(-0.2F, -0.3F, 0.25F)) * 0.45F;
+    reacher->m_Target = ZozezEngine::Vector3{target.x, target.y, target.z};
+    reacher->m_Weight = 1.0F;
+    step();
+    EXPECT_EQ(ApiTests::Events().back(), "OnAnimatorIK 0 1.000000");
+    const Vector3f reached = PositionOf(bones[kHand]);
+    EXPECT_NEAR(reached.x, target.x, 1e-3F);
+    EXPECT_NEAR(reached.y, target.y, 1e-3F);
+    EXPECT_NEAR(reached.z, target.z, 1e-3F);
+    EXPECT_NEAR(Magnitude(PositionOf(bones[kShoulder]) - shoulder), 0.0F, 1e-4F) << "the shoulder stays";
+    EXPECT_EQ(native->GetGoalWeightPosition(2), 0.0F) << "the IK step clears the weights";
+
+    // A goal out of reach stretches the arm towards it without reaching.
+    const Vector3f far = shoulder + Vector3f(-2.0F, 0.0F, 0.0F);
+    reacher->m_Target = ZozezEngine::Vector3{far.x, far.y, far.z};
+    step();
+    const Vector3f hand = PositionOf(bones[kHand]);
+    EXPECT_GT(Magnitude(far - hand), 1.0F);
+    EXPECT_NEAR(hand.y, shoulder.y, 1e-2F);
+    EXPECT_NEAR(hand.z, shoulder.z, 1e-2F);
+    EXPECT_LT(hand.x, shoulder.x - 0.55F);
+
+    // Goals of a generic animator, or past the four, are refused with an error.
+    LogCapture log;
+    EXPECT_EQ(native->GetGoalWeightPosition(4), 0.0F);
+    EXPECT_TRUE(log.Contains("IK goal 4 does not exist.")) << log.Text();
+    Zozez::GameObject* generic = CreateGameObject("Generic", "Transform", "Animator", nullptr);
+    objects.Keep(generic);
+    ::Animator* plain = generic->QueryComponent<::Animator>();
+    plain->SetRuntimeAnimatorController(MakeController(objects, {MakeClip(objects, {}, {}, {})}, {{{0}}}));
+    plain->AwakeFromLoad(kAwakeCreatedFromCode);
+    ASSERT_TRUE(plain->EnsureRuntime());
+    static_cast<ZozezEngine::Animator*>(ScriptingWrapperFor(plain))
+        ->SetIKPositionWeight(ZozezEngine::AvatarIKGoal::LeftHand, 1.0F);
+    EXPECT_TRUE(log.Contains("IK goals need a humanoid animator")) << log.Text();
 }
 } // namespace

@@ -98,6 +98,19 @@ public:
     void OnStep(ZozezEngine::AnimationEvent* event);
     ZZ_METHOD(OnStep);
 };
+
+// In "OnAnimatorIK" sets its animator's left-hand goal to m_Target at m_Weight and records
+// "OnAnimatorIK <layer> <weight read back>".
+class IKReacher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(IKReacher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Vector3, m_Target);
+    ZZ_FIELD(float, m_Weight);
+    void OnAnimatorIK(int32_t layer);
+    ZZ_METHOD(OnAnimatorIK);
+};
 } // namespace ApiTests
 
 // Starts everything once per process (idempotent); main thread.
