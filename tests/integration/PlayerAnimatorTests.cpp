@@ -2,7 +2,10 @@
 // to children's positions), controllers and rigs whose roots hold the animators, builds the
 // Data folder with zozez-data and runs the headless player. The children's AnimationCheck
 // logs their transforms after the frame's animation, so every logged position must be the
-// layers' result at that time.
+// layers' result at that time; a skinned mesh bound to an animated bone is checked in a
+// rendered frame.
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -204,20 +207,60 @@ struct Sample
     double time, x, y, z;
 };
 
-// Builds the sources' Data folder and runs the headless player over it for `frames` frames.
-ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const std::string& assets, int frames)
+// Builds the sources' Data folder and runs the headless player over it for `frames` frames
+// (with `extra` options).
+ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const std::string& assets, int frames,
+                       const std::string& extra = "", bool scripted = false)
 {
     const std::string sources = CopyDataSources((name + "-sources").c_str());
     WriteFile(sources + "/scenes/Main.json", scene);
     WriteFile(sources + "/assets/Rig.json", assets);
+    if (scripted)
+        WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
+  "m_Scripts": ["FrameLogger"],
+  "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "PlayerScriptTests.dll"]}}]})");
     const std::string data = MakeTestTempDir((name + "-data").c_str()) + "/Data";
-    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    // The scripted test player builds and runs with its test scripts known.
+    const ProgramRun build = scripted ? RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'")
+                                      : RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     if (build.status != 0)
         return build;
     const std::string out = MakeTestTempDir((name + "-run").c_str());
-    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(frames) + " -datafolder '" + data +
-                                             "' -savefolder '" + out + "/save'");
+    return RunProgram(scripted ? ZZ_SCRIPTED_PLAYER_PROGRAM : ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(frames) + " -datafolder '" + data +
+                                             "' -savefolder '" + out + "/save' " + extra);
 }
+
+// A magenta material and a clip holding "Bone" at (3, 1, 0); SkinShowcase builds the mesh.
+std::string SkinAssets()
+{
+    return R"({"objects": [
+ {"class": "MonoScript", "id": "SkinShowcase", "fields": {"m_Name": "SkinShowcase", "m_ClassName": "SkinShowcase",
+  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
+ {"class": "Material", "id": "Magenta", "fields": {"m_Name": "Magenta", "m_Shader": "Internal-ErrorShader.shader"}},
+)" + Clip("Hold", {"Bone"}, {3, 1, 0}, {3, 1, 0}, true) +
+           R"( {"class": "AnimatorController", "id": "Holds", "fields": {"m_Name": "Holds", "m_AnimationClips": ["Hold"],
+  "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1}}], "m_StateMachineArray": [)" +
+           Machine(0) + R"(]}}}
+]})";
+}
+
+// The square of side 2 around the skin's bone (at the rig's origin unanimated).
+const char* const kSkinScene = R"({"objects": [
+ {"class": "GameObject", "fields": {"m_Name": "Camera", "m_IsActive": true},
+  "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+    {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1],
+                                   "orthographic": true, "orthographic size": 5}}]},
+ {"class": "GameObject", "fields": {"m_Name": "Rig", "m_IsActive": true},
+  "components": [{"class": "Transform"}, {"class": "Animator", "fields": {"m_Controller": "Holds"}}],
+  "children": [
+   {"class": "GameObject", "fields": {"m_Name": "Bone", "m_IsActive": true},
+    "components": [{"class": "Transform", "id": "BoneTransform"}]},
+   {"class": "GameObject", "fields": {"m_Name": "Skin", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "SkinnedMeshRenderer", "fields": {"m_Materials": ["Magenta"]}},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SkinShowcase", "m_Bone": "BoneTransform"}}]}]},
+ {"class": "RenderSettings"}
+]})";
 
 std::vector<Sample> Samples(const std::string& output, const std::string& name)
 {
@@ -307,4 +350,42 @@ TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptT
         const double want = got.time < triggered ? 10.0 * (got.time + kFirstFrameStep) : 100.0;
         EXPECT_NEAR(got.x, want, 1e-3) << "at " << got.time;
     }
+}
+
+TEST(PlayerAnimatorTest, ASkinnedMeshFollowsItsAnimatedBoneInTheRenderedFrame)
+{
+    const std::string shots = MakeTestTempDir("player-animator-skin-shots");
+    const ProgramRun run = BuildAndRun("player-animator-skin", kSkinScene, SkinAssets(), 3,
+                                       "-screenshot '" + shots + "' -screenshot-frames 2", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(shots + "/frame-0002.png", image)) << run.output;
+    const int width = image.GetWidth(), height = image.GetHeight();
+    ASSERT_GE(height, 100);
+    // The bone holds the square at x 2..4, y 0..2; unanimated it would cover -1..1 both ways.
+    // Pixels within 1.5 pixels of the square's edges are left out.
+    const float unitsPerPixel = 10.0F / float(height);
+    const float margin = 1.5F * unitsPerPixel;
+    int inside = 0, magentaInside = 0, magentaOutside = 0;
+    for (int y = 0; y < height; ++y) // row 0 is the bottom
+        for (int x = 0; x < width; ++x)
+        {
+            const float wx = (float(x) + 0.5F - float(width) * 0.5F) * unitsPerPixel;
+            const float wy = (float(y) + 0.5F - float(height) * 0.5F) * unitsPerPixel;
+            const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
+            const bool magenta = p[1] > 240 && p[2] < 15 && p[3] > 240;
+            if (wx > 2 + margin && wx < 4 - margin && wy > margin && wy < 2 - margin)
+            {
+                ++inside;
+                magentaInside += magenta ? 1 : 0;
+            }
+            else if (wx < 2 - margin || wx > 4 + margin || wy < -margin || wy > 2 + margin)
+                magentaOutside += magenta ? 1 : 0;
+        }
+    ASSERT_GT(inside, 100) << "the screen must show the square's place";
+    EXPECT_EQ(magentaInside, inside) << run.output;
+    EXPECT_EQ(magentaOutside, 0);
 }

@@ -5,6 +5,7 @@
 // Texture2D.LoadImage. It logs what it read back for the test to check. CanvasShowcase gives an
 // overlay canvas a canvas renderer with a quad built by the script. AuthorizationShowcase asks
 // for the user's authorization and taps the allow button of the dialog the engine shows.
+// SkinShowcase gives its skinned mesh renderer that quad skinned to one bone.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
@@ -75,6 +76,18 @@ class CanvasShowcase : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(CanvasShowcase, ZozezEngine::MonoBehaviour);
 
 public:
+    void Start();
+    ZZ_METHOD(Start);
+};
+
+// On start gives the skinned mesh renderer of its game object the quad of MeshShowcase,
+// skinned wholly to `m_Bone` with the identity bind pose.
+class SkinShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SkinShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
     void Start();
     ZZ_METHOD(Start);
 };
@@ -156,6 +169,20 @@ void Show(const char* name, Vector3 position, Material* material)
     quad->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
 }
 } // namespace
+
+void SkinShowcase::Start()
+{
+    Mesh* mesh = MakeQuad();
+    auto* bindposes = Managed::Array<Matrix4x4>::New(1);
+    (*bindposes)[0] = Matrix4x4::get_identity();
+    mesh->set_bindposes(bindposes);
+    auto* bones = Managed::Array<Transform*>::New(1);
+    (*bones)[0] = m_Bone;
+    auto* skin = get_gameObject()->GetComponent<SkinnedMeshRenderer>();
+    skin->set_sharedMesh(mesh);
+    skin->set_bones(bones);
+    skin->set_updateWhenOffscreen(true);
+}
 
 void MeshShowcase::Start()
 {
@@ -338,6 +365,7 @@ void RegisterPlayerScriptTestAssembly()
     Managed::RegisterClass<GUIShowcase>(image);
     Managed::RegisterClass<CanvasShowcase>(image);
     Managed::RegisterClass<AuthorizationShowcase>(image);
+    Managed::RegisterClass<SkinShowcase>(image);
 }
 } // namespace
 
