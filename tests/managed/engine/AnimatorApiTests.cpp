@@ -1,9 +1,10 @@
 // The animator's script API through the internal-call registry on the headless player:
 // parameter name hashes, triggers by name driving the animator's parameters (failures
 // logged as warnings), the controller as a script object, and IK goals a script sets from
-// "OnAnimatorIK" that the humanoid's limb reaches.
+// "OnAnimatorIK" that the humanoid's limb reaches; the human description records' native forms.
 
 #include "managed/engine/Animator.h"
+#include "managed/engine/HumanBone.h"
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -144,5 +145,43 @@ TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterThe
     static_cast<ZozezEngine::Animator*>(ScriptingWrapperFor(plain))
         ->SetIKPositionWeight(ZozezEngine::AvatarIKGoal::LeftHand, 1.0F);
     EXPECT_TRUE(log.Contains("IK goals need a humanoid animator")) << log.Text();
+}
+
+TEST_F(AnimatorApiTest, BoneRecordsCarryTheirTextsAsUtf8CopiesThatTheCleanUpFrees)
+{
+    ZozezEngine::HumanBone human{};
+    human.set_boneName(Managed::NewString("H\xc3\xbc" "fte"));
+    human.set_humanName(Managed::NewString("Hips"));
+    human.limit.m_Min = ZozezEngine::Vector3{-10, -20, -30};
+    human.limit.m_AxisLength = 0.25F;
+    human.limit.m_UseDefaultValues = 1;
+    ZozezEngine::HumanBoneNative native;
+    ZozezEngine::MarshalToNative(human, native);
+    ASSERT_NE(native.boneName, nullptr);
+    EXPECT_STREQ(native.boneName, "H\xc3\xbc" "fte");
+    EXPECT_STREQ(native.humanName, "Hips");
+    EXPECT_EQ(native.limit.m_Min.y, -20.0F);
+    const ZozezEngine::HumanBone back = ZozezEngine::MarshalFromNative(native);
+    EXPECT_EQ(Managed::ToUtf8(back.get_boneName()), "H\xc3\xbc" "fte");
+    EXPECT_NE(back.get_humanName(), human.get_humanName()) << "a new managed string";
+    EXPECT_EQ(Managed::ToUtf8(back.get_humanName()), "Hips");
+    EXPECT_EQ(back.limit.m_AxisLength, 0.25F);
+    EXPECT_EQ(back.limit.m_UseDefaultValues, 1);
+    ZozezEngine::CleanupNative(native);
+    EXPECT_EQ(native.boneName, nullptr);
+    EXPECT_EQ(native.humanName, nullptr);
+    ZozezEngine::CleanupNative(native);
+
+    ZozezEngine::SkeletonBone bone{};
+    bone.position = ZozezEngine::Vector3{1, 2, 3};
+    bone.transformModified = 1;
+    ZozezEngine::SkeletonBoneNative skeletal;
+    ZozezEngine::MarshalToNative(bone, skeletal);
+    EXPECT_EQ(skeletal.name, nullptr) << "a null text stays null";
+    const ZozezEngine::SkeletonBone again = ZozezEngine::MarshalFromNative(skeletal);
+    EXPECT_EQ(again.name, nullptr);
+    EXPECT_EQ(again.position.z, 3.0F);
+    EXPECT_EQ(again.transformModified, 1);
+    ZozezEngine::CleanupNative(skeletal);
 }
 } // namespace
