@@ -3,10 +3,12 @@
 // Data folder with zozez-data and runs the headless player. The children's AnimationCheck
 // logs their transforms after the frame's animation, so every logged position must be the
 // layers' result at that time; a skinned mesh bound to an animated bone is checked in a
-// rendered frame.
+// rendered frame, and a humanoid's hand against the IK goal a script sets (the scripted test
+// player, whose test scripts build the mesh and set the goal).
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -262,6 +264,98 @@ const char* const kSkinScene = R"({"objects": [
  {"class": "RenderSettings"}
 ]})";
 
+// The unit tests' humanoid (twenty nodes "b0".."b19", one axes record per bone) as a
+// stored avatar constant. Twist sharing is off (factor 1): the fixture's joint axes do not
+// lie along its bones, so sharing would turn the forearm off an IK goal.
+std::string HumanAvatar()
+{
+    using namespace motive::testing;
+    auto f4 = [](float x, float y, float z, float w) {
+        return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"z\": " + std::to_string(z) +
+               ", \"w\": " + std::to_string(w) + "}";
+    };
+    std::string nodes, ids, axes, pose, names, indices, bones;
+    for (int n = 0; n < kHumanFixtureNodes; ++n)
+    {
+        const char* comma = n == 0 ? "" : ", ";
+        const int p = kFixtureParent[n];
+        nodes += std::string(comma) + "{\"m_ParentId\": " + std::to_string(p) + ", \"m_AxesId\": " + std::to_string(n - 1) + "}";
+        ids += comma + std::to_string(FixturePathHash(n));
+        if (n > 0)
+            axes += std::string(n == 1 ? "" : ", ") + "{\"m_PreQ\": " + f4(0, 0, 0, 1) + ", \"m_PostQ\": " + f4(0, 0, 0, 1) +
+                    ", \"m_Sgn\": " + f4(1, 1, 1, 1) + ", \"m_Limit\": {\"m_Min\": " + f4(-1, -1, -1, 0) +
+                    ", \"m_Max\": " + f4(1, 1, 1, 0) + "}, \"m_Length\": 0.1, \"m_Type\": 1}";
+        float t[3];
+        for (int i = 0; i < 3; ++i)
+            t[i] = kFixturePosition[n][i] - (p >= 0 ? kFixturePosition[p][i] : 0.0F);
+        pose += std::string(comma) + "{\"t\": " + f4(t[0], t[1], t[2], 0) + ", \"q\": " + f4(0, 0, 0, 1) +
+                ", \"s\": " + f4(1, 1, 1, 1) + "}";
+        names += comma + Hash(FixtureNodeName(n).c_str());
+        indices += comma + std::to_string(n);
+    }
+    for (int b = 0; b < 24; ++b)
+        bones += std::string(b == 0 ? "" : ", ") + std::to_string(kFixtureBoneNode[b]);
+    const std::string skeleton = "{\"data\": {\"m_Node\": [" + nodes + "], \"m_ID\": [" + ids + "], \"m_AxesArray\": [" + axes + "]}}";
+    const std::string skeletonPose = "{\"data\": {\"m_X\": [" + pose + "]}}";
+    return R"({"class": "Avatar", "id": "HumanAvatar", "fields": {"m_Name": "HumanAvatar", "m_Avatar": {
+  "m_AvatarSkeleton": )" + skeleton + R"(, "m_AvatarSkeletonPose": )" + skeletonPose + R"(, "m_DefaultPose": )" +
+           skeletonPose + R"(, "m_SkeletonNameIDArray": [)" + names + R"(],
+  "m_Human": {"data": {"m_RootX": {"t": )" + f4(0, 0, 0, 0) + R"(, "q": )" + f4(0, 0, 0, 1) + R"(, "s": )" + f4(1, 1, 1, 1) +
+           R"(}, "m_Skeleton": )" + skeleton + R"(, "m_SkeletonPose": )" + skeletonPose + R"(, "m_HumanBoneIndex": [)" + bones +
+           R"(], "m_Scale": 1, "m_ArmTwist": 1, "m_ForeArmTwist": 1, "m_UpperLegTwist": 0.5, "m_LegTwist": 0.5,
+   "m_ArmStretch": 0.05, "m_LegStretch": 0.05}},
+  "m_HumanSkeletonIndexArray": [)" + indices + R"(], "m_HumanSkeletonReverseIndexArray": [)" + indices + R"(],
+  "m_RootMotionBoneIndex": -1}}},
+)";
+}
+
+// The humanoid's two layers: the base with an IK pass, and an additive one masked to the
+// body without one; both play a clip without curves.
+std::string HumanAssets()
+{
+    const char* const full = R"("m_BodyMask": {"word0": 4294967295, "word1": 134217727})";
+    return R"({"objects": [
+ {"class": "MonoScript", "id": "IKShowcase", "fields": {"m_Name": "IKShowcase", "m_ClassName": "IKShowcase",
+  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
+)" + HumanAvatar() + Clip("Still", {}, {}, {}, true) +
+           R"( {"class": "AnimatorController", "id": "Poses", "fields": {"m_Name": "Poses", "m_AnimationClips": ["Still"],
+  "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_IKPass": true, )" + full + R"(}},
+     {"data": {"m_DefaultWeight": 1, "m_StateMachineIndex": 1, "(int&)m_LayerBlendingMode": 1,
+               "m_BodyMask": {"word0": 1, "word1": 0}}}],
+   "m_StateMachineArray": [)" + Machine(0) + ", " + Machine(0) + R"(]}}}
+]})";
+}
+
+// The humanoid's node n with its children, placed as in the avatar's pose.
+std::string HumanNode(int n)
+{
+    using namespace motive::testing;
+    const int p = kFixtureParent[n];
+    std::string children;
+    for (int c = n + 1; c < kHumanFixtureNodes; ++c)
+        if (kFixtureParent[c] == n)
+            children += (children.empty() ? "" : ", ") + HumanNode(c);
+    const std::string id = n == 13 ? R"(, "id": "Shoulder")" : n == 15 ? R"(, "id": "Hand")" : "";
+    return R"({"class": "GameObject", "fields": {"m_Name": ")" + FixtureNodeName(n) + R"(", "m_IsActive": true},
+  "components": [{"class": "Transform")" + id + R"(, "fields": {"m_LocalPosition": [)" +
+           std::to_string(kFixturePosition[n][0] - kFixturePosition[p][0]) + ", " +
+           std::to_string(kFixturePosition[n][1] - kFixturePosition[p][1]) + ", " +
+           std::to_string(kFixturePosition[n][2] - kFixturePosition[p][2]) + R"(]}}], "children": [)" + children + "]}";
+}
+
+std::string HumanScene()
+{
+    return R"({"objects": [
+ {"class": "GameObject", "fields": {"m_Name": "Human", "m_IsActive": true},
+  "components": [{"class": "Transform"},
+    {"class": "Animator", "fields": {"m_Avatar": "HumanAvatar", "m_Controller": "Poses", "m_ApplyRootMotion": false}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "IKShowcase", "m_Shoulder": "Shoulder",
+     "m_Hand": "Hand", "m_Direction": [-0.2, -0.3, 0.25], "m_Reach": 0.45}}],
+  "children": [)" + HumanNode(1) + R"(]},
+ {"class": "RenderSettings"}
+]})";
+}
+
 std::vector<Sample> Samples(const std::string& output, const std::string& name)
 {
     std::vector<Sample> samples;
@@ -388,4 +482,29 @@ TEST(PlayerAnimatorTest, ASkinnedMeshFollowsItsAnimatedBoneInTheRenderedFrame)
     ASSERT_GT(inside, 100) << "the screen must show the square's place";
     EXPECT_EQ(magentaInside, inside) << run.output;
     EXPECT_EQ(magentaOutside, 0);
+}
+
+TEST(PlayerAnimatorTest, AHumanoidFromTheDataReachesTheGoalItsOnAnimatorIKSets)
+{
+    constexpr int kHumanFrames = 10;
+    const ProgramRun run = BuildAndRun("player-animator-human", HumanScene(), HumanAssets(), kHumanFrames, "", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    int frames = 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        double time = 0;
+        int layers = 0;
+        double target[3], hand[3];
+        const size_t at = line.find("IKShowcase: at ");
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "IKShowcase: at %lf layers %d target %lf %lf %lf hand %lf %lf %lf", &time, &layers,
+                        &target[0], &target[1], &target[2], &hand[0], &hand[1], &hand[2]) != 8)
+            continue;
+        ++frames;
+        EXPECT_EQ(layers, 1) << "only the base layer has an IK pass, at " << time;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(hand[i], target[i], 1e-3) << "axis " << i << " at " << time << "\n" << line;
+    }
+    EXPECT_EQ(frames, kHumanFrames) << run.output;
 }
