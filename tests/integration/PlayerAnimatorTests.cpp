@@ -35,15 +35,28 @@ std::string Hash(const char* text)
     return std::to_string(ComputeCRC32(text, std::strlen(text)));
 }
 
-// A one-second clip of dense samples (start row, end row) bound to the positions of the
-// named children, three curves each.
+// A float property curve: the object's path, the component's class and the property.
+struct FloatCurve
+{
+    const char* path;
+    int classID;
+    const char* property;
+};
+
+// A one-second clip of dense samples (start row, the middle rows evenly between, end row)
+// bound to the positions of the named children, three curves each, then to the float
+// properties, one curve each.
 std::string Clip(const char* name, const std::vector<const char*>& children, const std::vector<float>& start,
                  const std::vector<float>& end, bool loop, const std::vector<float>& constants = {},
-                 const std::string& extra = "")
+                 const std::string& extra = "", const std::vector<FloatCurve>& floats = {},
+                 const std::vector<std::vector<float>>& middle = {})
 {
     std::string samples, deltas, bindings, constant;
     for (float v : start)
         samples += (samples.empty() ? "" : ", ") + std::to_string(v);
+    for (const std::vector<float>& row : middle)
+        for (float v : row)
+            samples += ", " + std::to_string(v);
     for (size_t i = 0; i < end.size(); ++i)
     {
         samples += ", " + std::to_string(end[i]);
@@ -58,11 +71,15 @@ std::string Clip(const char* name, const std::vector<const char*>& children, con
     for (const char* child : children)
         bindings += std::string(bindings.empty() ? "" : ", ") + "{\"path\": " + Hash(child) +
                     ", \"attribute\": 1, \"classID\": 4}";
+    for (const FloatCurve& curve : floats)
+        bindings += std::string(bindings.empty() ? "" : ", ") + "{\"path\": " + Hash(curve.path) +
+                    ", \"attribute\": " + Hash(curve.property) + ", \"classID\": " + std::to_string(curve.classID) + "}";
     return std::string(R"( {"class": "AnimationClip", "id": ")") + name + R"(",
   "fields": {"m_Name": ")" + name + R"(", "m_AnimationType": 2, "m_MuscleClipSize": 1,
    "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": )" + (loop ? "true" : "false") + R"(,
-     "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 2, "m_CurveCount": )" + std::to_string(start.size()) +
-           R"(, "m_SampleRate": 1, "m_SampleArray": [)" + samples + R"(]},
+     "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(2 + middle.size()) +
+           R"(, "m_CurveCount": )" + std::to_string(start.size()) + R"(, "m_SampleRate": )" +
+           std::to_string(1 + middle.size()) + R"(, "m_SampleArray": [)" + samples + R"(]},
                          "m_ConstantClip": {"data": [)" + constant + R"(]}}},
      "m_ValueArrayDelta": [)" + deltas + "]" + extra + R"(},
    "m_ClipBindingConstant": {"genericBindings": [)" + bindings + R"(]}}},
@@ -97,15 +114,18 @@ std::string OnTrigger(const char* name, int destination)
 const char* const kIdentity = R"({"t": {"x": 0, "y": 0, "z": 0, "w": 0}, "q": {"x": 0, "y": 0, "z": 0, "w": 1},
  "s": {"x": 1, "y": 1, "z": 1, "w": 1}})";
 
-// Walk moves Bone along x; Lift, on an additive layer at half weight, raises it; Hold, on a
-// layer masked to Tail, would pin both children but reaches only Tail.
+// Walk moves Bone along x and switches Flag off for the last third of each loop (its float
+// curve on the game object's active flag holds 1, falls to 0 by two thirds, holds 0);
+// Lift, on an additive layer at half weight, raises Bone; Hold, on a layer masked to Tail,
+// would pin both children but reaches only Tail.
 std::string Assets()
 {
     return R"({"objects": [
  {"class": "MonoScript", "id": "AnimationCheck",
   "fields": {"m_Name": "AnimationCheck", "m_ClassName": "AnimationCheck", "m_Namespace": "",
              "m_AssemblyName": "Assembly-CSharp.dll"}},
-)" + Clip("Walk", {"Bone"}, {0, 1, 0}, {10, 1, 0}, true) +
+)" + Clip("Walk", {"Bone"}, {0, 1, 0, 1}, {10, 1, 0, 0}, true, {}, "", {{"Flag", 1, "m_IsActive"}},
+                {{10.0F / 3, 1, 0, 1}, {20.0F / 3, 1, 0, 0}}) +
            Clip("Lift", {"Bone"}, {0, 0, 0}, {0, 2, 0}, true) +
            Clip("Hold", {"Bone", "Tail"}, {20, 0, 0, 5, 0, 0}, {20, 0, 0, 5, 0, 0}, true) +
            R"( {"class": "AnimatorController", "id": "Moves", "fields": {"m_Name": "Moves",
@@ -130,6 +150,9 @@ const char* const kScene = R"({"objects": [
     "components": [{"class": "Transform"},
       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]},
    {"class": "GameObject", "fields": {"m_Name": "Tail", "m_IsActive": true},
+    "components": [{"class": "Transform"},
+      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]},
+   {"class": "GameObject", "fields": {"m_Name": "Flag", "m_IsActive": true},
     "components": [{"class": "Transform"},
       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]}]},
  {"class": "RenderSettings"}
@@ -373,7 +396,7 @@ std::vector<Sample> Samples(const std::string& output, const std::string& name)
 }
 } // namespace
 
-TEST(PlayerAnimatorTest, AGenericRigFromTheDataPlaysItsBaseAdditiveAndMaskedLayersIntoItsChildren)
+TEST(PlayerAnimatorTest, AGenericRigFromTheDataPlaysItsBaseAdditiveAndMaskedLayersIntoItsChildrenAndProperties)
 {
     const ProgramRun run = BuildAndRun("player-animator", kScene, Assets(), kFrames);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -399,6 +422,22 @@ TEST(PlayerAnimatorTest, AGenericRigFromTheDataPlaysItsBaseAdditiveAndMaskedLaye
         EXPECT_NEAR(got.x, 5.0, 1e-4) << "at " << got.time;
         EXPECT_NEAR(got.y, 0.0, 1e-4) << "at " << got.time;
     }
+    // Flag's script runs only while the curve holds Flag active: up to where the curve falls
+    // below 0.001, at 2/3 - 0.001/3 of the loop.
+    const double off = 2.0 / 3.0 - 0.001 / 3.0;
+    auto loopTime = [](double time) {
+        const double t = time + kFirstFrameStep;
+        return t - std::floor(t);
+    };
+    size_t active = 0;
+    for (const Sample& got : samples)
+        active += loopTime(got.time) < off ? 1 : 0;
+    const std::vector<Sample> flag = Samples(run.output, "Flag");
+    ASSERT_GT(active, size_t(10));
+    ASSERT_LT(active, size_t(kFrames) - 5);
+    EXPECT_EQ(flag.size(), active) << run.output;
+    for (const Sample& got : flag)
+        EXPECT_LT(loopTime(got.time), off) << "active at " << got.time;
 }
 
 TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptTriggersDriveTransitions)

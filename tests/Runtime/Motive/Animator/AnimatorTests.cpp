@@ -346,6 +346,28 @@ TEST_F(AnimatorTest, LayersOverrideAndAddOnTopOfTheBase)
     EXPECT_NEAR(Child().GetLocalPosition().x, 5.0F, 1e-4F);
 }
 
+TEST_F(AnimatorTest, AMaskedLayersFloatCurveSwitchesAChildOffOverTheBaseAndNegativeValuesCountAsSet)
+{
+    AnimationClip* walk = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {10, 0, 0});
+    AnimationClip* lift = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {0, 2, 0});
+    AnimationClip* hold = MakeClip(objects, {TransformBinding("Other", kBindPosition), FloatBinding("Other", 1, "m_IsActive")},
+                                   {5, 0, 0, 1}, {5, 0, 0, 0});
+    Play(MakeController(objects, {walk, lift, hold}, {{{0}}, {{1}, 0.5F, 1, {}}, {{2}, 1.0F, 0, {Hash("Other")}}}));
+    Step(0.25F);
+    EXPECT_TRUE(other->IsSelfActive());
+    EXPECT_NEAR(OtherT().GetLocalPosition().x, 5.0F, 1e-4F);
+    // 0.0005 left of the way from 1 to 0: below the 0.001 that counts as set.
+    Step(0.7495F);
+    EXPECT_FALSE(other->IsSelfActive());
+    EXPECT_NEAR(Child().GetLocalPosition().x, 9.995F, 1e-3F);
+    EXPECT_NEAR(Child().GetLocalPosition().y, 0.9995F, 1e-3F);
+
+    other->Activate();
+    Play(MakeController(objects, {MakeClip(objects, {FloatBinding("Other", 1, "m_IsActive")}, {-1}, {-1})}, {{{0}}}));
+    Step(0.5F);
+    EXPECT_TRUE(other->IsSelfActive()) << "a value counts by its size";
+}
+
 TEST_F(AnimatorTest, EventsFireWhenTheirTimeIsCrossed)
 {
     AnimationClip* clip = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {10, 0, 0});
