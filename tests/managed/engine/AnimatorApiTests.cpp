@@ -14,7 +14,7 @@
 #include "Runtime/Motive/Animator/Animator.h"
 #include "Runtime/Motive/Assets/Avatar.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
-#include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
+#include "tests/Runtime/Motive/Animator/HumanRigFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
@@ -76,24 +76,12 @@ TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterThe
     using namespace motive::testing;
     Zozez::GameObject* root = CreateGameObject("Human", "Transform", "Animator", nullptr);
     objects.Keep(root);
-    std::vector<Zozez::GameObject*> bones(kHumanFixtureNodes, root);
-    Avatar* avatar = objects.Make<Avatar>();
-    AvatarConstant& constant = avatar->CreateAvatarConstant();
-    ControllerBuilder b(avatar->GetAllocator());
-    HumanFixture f = MakeHuman(b);
+    HumanFixture f;
+    Avatar* avatar = MakeHumanAvatar(objects, f);
     // The fixture's joint axes do not lie along its bones, so sharing the arm's twist after
     // the IK would move the hand off the goal: each bone keeps its own (factor 1).
     f.human->m_ArmTwist = f.human->m_ForeArmTwist = 1.0F;
-    FillHumanAvatar(b, f, constant);
-    for (int n = 1; n < kHumanFixtureNodes; ++n)
-    {
-        bones[size_t(n)] = CreateGameObject(FixtureNodeName(n).c_str(), "Transform", nullptr);
-        objects.Keep(bones[size_t(n)]);
-        Transform& t = *bones[size_t(n)]->QueryComponent<Transform>();
-        t.SetParent(bones[size_t(kFixtureParent[n])]->QueryComponent<Transform>(), kLocalPositionStays);
-        const xform& x = f.pose->m_X[uint32_t(n)];
-        t.SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
-    }
+    const std::vector<Zozez::GameObject*> bones = MakeHumanBones(objects, root, f);
     ::Animator* native = root->QueryComponent<::Animator>();
     native->SetAvatar(avatar);
     native->SetRuntimeAnimatorController(MakeController(objects, {MakeClip(objects, {}, {}, {})}, {{{0}}}));
