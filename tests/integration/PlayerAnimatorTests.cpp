@@ -200,9 +200,18 @@ std::string MotionAssets()
 ]})";
 }
 
-// Walker moves by the root motion; Guided has the same animator but its AnimatorCheck takes
+// Walker moves by the root motion; Carried too, but as a dynamic rigid body without gravity
+// moved through the physics step; Guided has the same animator but its AnimatorCheck takes
 // the motion over; Switch's AnimatorCheck pulls the triggers at 0.3 s.
 const char* const kMotionScene = R"({"objects": [
+ {"class": "GameObject", "fields": {"m_Name": "Carried", "m_IsActive": true},
+  "components": [{"class": "Transform", "fields": {"m_LocalPosition": [4, 0, 0]}},
+    {"class": "SphereCollider", "fields": {"m_Radius": 0.5}},
+    {"class": "Rigidbody", "fields": {"m_UseGravity": false}},
+    {"class": "Animator", "fields": {"m_Avatar": "Strider", "m_Controller": "Strides", "m_ApplyRootMotion": true}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}],
+  "children": [{"class": "GameObject", "id": "CarriedHips", "fields": {"m_Name": "Hips", "m_IsActive": true},
+    "components": [{"class": "Transform"}]}]},
  {"class": "GameObject", "fields": {"m_Name": "Walker", "m_IsActive": true},
   "components": [{"class": "Transform"},
     {"class": "Animator", "fields": {"m_Avatar": "Strider", "m_Controller": "Strides", "m_ApplyRootMotion": true}},
@@ -456,6 +465,21 @@ TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptT
         EXPECT_NEAR(walker[i].x, 0.0, 1e-4) << "at " << walker[i].time;
         EXPECT_NEAR(hips[i].z, 0.0, 1e-3) << "the motion is taken out of the bone at " << hips[i].time;
     }
+
+    // The rigid body takes the motion as a velocity (1 m/s) that the physics step applies: it
+    // moves by whole fixed steps of 0.02 s and trails the animation by up to a frame.
+    const std::vector<Sample> carried = Samples(run.output, "Carried");
+    ASSERT_EQ(carried.size(), size_t(kMotionFrames));
+    for (const Sample& got : carried)
+    {
+        const double steps = got.z / 0.02;
+        EXPECT_NEAR(steps, std::round(steps), 1e-3) << "whole physics steps at " << got.time;
+        EXPECT_LE(got.z, got.time + 1e-4) << "at " << got.time;
+        EXPECT_GT(got.z, got.time - 0.05) << "at " << got.time;
+        EXPECT_NEAR(got.x, 4.0, 1e-4) << "at " << got.time;
+    }
+    EXPECT_GT(carried.back().z, 0.5) << "moved by the motion";
+    for (const Sample& got : carried) printf("C %f %f\n", got.time, got.z);
 
     // One OnAnimatorMove a frame moves Guided instead of the root motion.
     const std::vector<Sample> guided = Samples(run.output, "Guided");
