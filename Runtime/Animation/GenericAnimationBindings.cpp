@@ -3,9 +3,12 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "platform/runtime/Class.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +74,62 @@ const PropertyTable& TableFor(Object& component)
     return tables.emplace(component.GetClassID(), std::move(table)).first->second;
 }
 
+// Tables of script classes, one per managed class, with offsets into its instances.
+std::map<const void*, PropertyTable>& ScriptPropertyTables()
+{
+    static std::map<const void*, PropertyTable> tables;
+    return tables;
+}
+
+// The serialized float and bool fields of the script's class that lie inside its instance.
+const PropertyTable& ScriptTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr instance)
+{
+    ScriptingClassPtr klass = behaviour.GetClass();
+    auto& tables = ScriptPropertyTables();
+    const auto found = tables.find(klass);
+    if (found != tables.end())
+        return found->second;
+    PropertyTable table;
+    const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    if (hooks.transferFieldsTypeTree != nullptr && klass != nullptr)
+    {
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree, instance, int32_t(klass->m_InstanceSize));
+        generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+        hooks.transferFieldsTypeTree(behaviour, generator);
+        generator.EndTransfer();
+        CollectProperties(tree, CRC32Begin(), true, table);
+        std::stable_sort(table.begin(), table.end(),
+                         [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
+    }
+    return tables.emplace(klass, std::move(table)).first->second;
+}
+
+// The script component of the game object running the script (by instance identifier).
+MonoBehaviour* FindScriptBehaviour(Zozez::GameObject& go, int32_t script)
+{
+    if (script == 0)
+        return nullptr;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        Zozez::Component* component = go.GetComponentAt(i);
+        if (component != nullptr && component->GetClassID() == kClassIDMonoBehaviour)
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(component);
+            if (behaviour->GetScript().GetInstanceID() == script)
+                return behaviour;
+        }
+    }
+    return nullptr;
+}
+
+const PropertyEntry* FindEntry(const PropertyTable& table, uint32_t hash)
+{
+    const auto at = std::lower_bound(table.begin(), table.end(), hash,
+                                     [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
+    return at != table.end() && at->hash == hash ? &*at : nullptr;
+}
+
 int32_t Fail(GenericBoundCurve& out)
 {
     out = GenericBoundCurve();
@@ -128,7 +187,19 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     if (binding.customType != 0)
         return BindCustom(binding, *go, out);
     if (binding.classID == kClassIDMonoBehaviour)
-        return Fail(out);
+    {
+        // A float or bool field of the running script's managed instance.
+        MonoBehaviour* behaviour = FindScriptBehaviour(*go, binding.script);
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        const PropertyEntry* entry =
+            instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
+        if (entry == nullptr)
+            return Fail(out);
+        out.target = reinterpret_cast<intptr_t>(instance) + entry->offset;
+        out.bindType = entry->type;
+        out.targetObject = behaviour;
+        return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+    }
     if (binding.classID == kClassIDAnimator)
         return kBoundValueFloat;
     if (binding.classID == kClassIDGameObject)
@@ -143,15 +214,13 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     Zozez::Component* component = go->QueryComponentDerived(binding.classID);
     if (component == nullptr)
         return Fail(out);
-    const PropertyTable& table = TableFor(*component);
-    const auto at = std::lower_bound(table.begin(), table.end(), binding.attribute,
-                                     [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
-    if (at == table.end() || at->hash != binding.attribute)
+    const PropertyEntry* entry = FindEntry(TableFor(*component), binding.attribute);
+    if (entry == nullptr)
         return Fail(out);
-    out.target = reinterpret_cast<intptr_t>(component) + at->offset;
-    out.bindType = at->type;
+    out.target = reinterpret_cast<intptr_t>(component) + entry->offset;
+    out.bindType = entry->type;
     out.targetObject = component;
-    return at->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+    return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
 }
 
 int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)

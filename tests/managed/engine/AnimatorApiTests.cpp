@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Motive/Animator/Animator.h"
 #include "Runtime/Motive/Assets/Avatar.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
@@ -171,5 +172,39 @@ TEST_F(AnimatorApiTest, BoneRecordsCarryTheirTextsAsUtf8CopiesThatTheCleanUpFree
     EXPECT_EQ(again.position.z, 3.0F);
     EXPECT_EQ(again.transformModified, 1);
     ZozezEngine::CleanupNative(skeletal);
+}
+
+TEST_F(AnimatorApiTest, CurvesDriveTheFloatAndBoolFieldsOfTheScriptTheyName)
+{
+    using namespace motive::testing;
+    Zozez::GameObject* go = CreateGameObject("Dialled", "Transform", "Animator", nullptr);
+    objects.Keep(go);
+    auto* dial = static_cast<ZozezEngine::GameObject*>(ScriptingWrapperFor(go))->AddComponent<ApiTests::Dial>();
+    auto& behaviour = *static_cast<::MonoBehaviour*>(go->GetComponentAt(go->GetComponentCount() - 1));
+    const int32_t script = behaviour.GetScript().GetInstanceID();
+    ASSERT_NE(script, 0);
+    auto field = [&](const char* name, int32_t forScript) {
+        GenericBinding b = FloatBinding("", kClassIDMonoBehaviour, name);
+        b.script = forScript;
+        return b;
+    };
+    // Angle 0 -> 10 and lit 1 -> 0 over the second; a missing field, an int field and a
+    // script the object does not run stay unbound.
+    AnimationClip* clip = MakeClip(objects,
+                                   {field("m_Angle", script), field("m_Lit", script), field("m_Missing", script),
+                                    field("m_Count", script), field("m_Angle", script + 1000)},
+                                   {0, 1, 7, 7, 7}, {10, 0, 7, 7, 7});
+    ::Animator* native = go->QueryComponent<::Animator>();
+    native->SetRuntimeAnimatorController(MakeController(objects, {clip}, {{{0}}}));
+    native->AwakeFromLoad(kAwakeCreatedFromCode);
+    auto step = [&](float dt) { ::Animator::UpdateAnimators(&native, 1, dt, true, true, 0.0F); };
+    step(0.5F);
+    EXPECT_NEAR(dial->m_Angle, 5.0F, 1e-4F);
+    EXPECT_TRUE(dial->m_Lit);
+    EXPECT_EQ(dial->m_Count, 0);
+    // 0.0005 left of the way from 1 to 0: below the 0.001 that counts as set.
+    step(0.4995F);
+    EXPECT_NEAR(dial->m_Angle, 9.995F, 1e-3F);
+    EXPECT_FALSE(dial->m_Lit);
 }
 } // namespace

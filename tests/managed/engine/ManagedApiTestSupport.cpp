@@ -123,6 +123,7 @@ void StartOnce()
     Managed::RegisterClass<ApiTests::Receiver>(image);
     Managed::RegisterClass<ApiTests::EventTaker>(image);
     Managed::RegisterClass<ApiTests::IKReacher>(image);
+    Managed::RegisterClass<ApiTests::Dial>(image);
     RegisterGUIStyleFieldTestClasses(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "ManagedApiTests.dll"});

@@ -111,6 +111,17 @@ public:
     void OnAnimatorIK(int32_t layer);
     ZZ_METHOD(OnAnimatorIK);
 };
+
+// Fields an animator's curves drive.
+class Dial : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Dial, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, m_Count);
+    ZZ_FIELD(float, m_Angle);
+    ZZ_FIELD(bool, m_Lit);
+};
 } // namespace ApiTests
 
 // Starts everything once per process (idempotent); main thread.
