@@ -136,6 +136,17 @@ int32_t Fail(GenericBoundCurve& out)
     return kBindingFailed;
 }
 
+// The field of entry in the object at base (owned by target); fails without an entry.
+int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, GenericBoundCurve& out)
+{
+    if (entry == nullptr)
+        return Fail(out);
+    out.target = base + entry->offset;
+    out.bindType = entry->type;
+    out.targetObject = target;
+    return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+}
+
 int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
 {
     const IAnimationBinding* custom = FindAnimationBinding(binding.customType);
@@ -193,12 +204,7 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
         ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
         const PropertyEntry* entry =
             instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
-        if (entry == nullptr)
-            return Fail(out);
-        out.target = reinterpret_cast<intptr_t>(instance) + entry->offset;
-        out.bindType = entry->type;
-        out.targetObject = behaviour;
-        return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+        return BindField(entry, reinterpret_cast<intptr_t>(instance), behaviour, out);
     }
     if (binding.classID == kClassIDAnimator)
         return kBoundValueFloat;
@@ -214,13 +220,8 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     Zozez::Component* component = go->QueryComponentDerived(binding.classID);
     if (component == nullptr)
         return Fail(out);
-    const PropertyEntry* entry = FindEntry(TableFor(*component), binding.attribute);
-    if (entry == nullptr)
-        return Fail(out);
-    out.target = reinterpret_cast<intptr_t>(component) + entry->offset;
-    out.bindType = entry->type;
-    out.targetObject = component;
-    return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+    return BindField(FindEntry(TableFor(*component), binding.attribute), reinterpret_cast<intptr_t>(component),
+                     component, out);
 }
 
 int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
