@@ -8,6 +8,8 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Motive/Evaluation/ClipExtraction.h"
+#include "Runtime/Motive/Evaluation/HumanoidTables.h"
 #include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,7 +18,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -341,51 +345,114 @@ std::string HumanAvatar()
 )";
 }
 
-// The humanoid's two layers: the base with an IK pass, and an additive one masked to the
-// body without one; both play a clip without curves.
+// A humanoid layer: its machine, weight, blending (1 additive), body mask words and IK pass.
+std::string HumanLayer(int machine, float weight, int blending, uint32_t word0, uint32_t word1, bool ik = false)
+{
+    return R"({"data": {"m_StateMachineIndex": )" + std::to_string(machine) + R"(, "m_DefaultWeight": )" +
+           std::to_string(weight) + R"(, "(int&)m_LayerBlendingMode": )" + std::to_string(blending) +
+           R"(, "m_IKPass": )" + (ik ? "true" : "false") + R"(, "m_BodyMask": {"word0": )" + std::to_string(word0) +
+           R"(, "word1": )" + std::to_string(word1) + "}}}";
+}
+
+// A controller of Still (clip entry 0) and Raise (entry 1): machine k plays entry k.
+std::string HumanController(const char* name, const std::vector<std::string>& layers)
+{
+    std::string list;
+    for (const std::string& layer : layers)
+        list += (list.empty() ? "" : ", ") + layer;
+    return std::string(R"( {"class": "AnimatorController", "id": ")") + name + R"(", "fields": {"m_Name": ")" + name +
+           R"(", "m_AnimationClips": ["Still", "Raise"],
+  "m_Controller": {"m_LayerArray": [)" + list + R"(], "m_StateMachineArray": [)" + Machine(0) + ", " + Machine(1) +
+           "]}}},\n";
+}
+
+// The left upper arm's z muscle (arm down-up); its bit in a body mask is 1 + the muscle.
+int32_t ArmMuscle()
+{
+    return motive::HumanBoneAxisMuscle(13, 2);
+}
+
+// Still has no curves; Raise drives the arm muscle from 0 to 1 over its second. Poses:
+// the base with an IK pass and an additive layer masked to the root without one. Raised:
+// Raise alone; Doubled: Raise with Raise added; Kept: Raise under Still in an override layer
+// masked to all but the arm muscle; Hidden: the same unmasked; Rested: Still alone.
 std::string HumanAssets()
 {
-    const char* const full = R"("m_BodyMask": {"word0": 4294967295, "word1": 134217727})";
-    return R"({"objects": [
- {"class": "MonoScript", "id": "IKShowcase", "fields": {"m_Name": "IKShowcase", "m_ClassName": "IKShowcase",
+    constexpr uint32_t kFull0 = 0xFFFFFFFFu, kFull1 = 0x07FFFFFFu;
+    const uint32_t bit = uint32_t(1 + ArmMuscle());
+    const uint32_t kept0 = bit < 32 ? kFull0 & ~(1u << bit) : kFull0;
+    const uint32_t kept1 = bit >= 32 ? kFull1 & ~(1u << (bit - 32)) : kFull1;
+    std::string indices;
+    for (int slot = 0; slot < kMuscleIndexCount; ++slot)
+        indices += std::string(slot == 0 ? "" : ", ") + (slot == motive::kMuscleSlot + ArmMuscle() ? "0" : "-1");
+    const std::string raised = HumanLayer(1, 1, 0, kFull0, kFull1);
+    return "{\"objects\": [\n" + HumanAvatar() + Clip("Still", {}, {}, {}, true) +
+           Clip("Raise", {}, {0}, {1}, true, {}, R"(, "m_IndexArray": [)" + indices + "]") +
+           HumanController("Poses", {HumanLayer(0, 1, 0, kFull0, kFull1, true), HumanLayer(0, 1, 1, 1, 0)}) +
+           HumanController("RaisedController", {raised}) +
+           HumanController("DoubledController", {raised, HumanLayer(1, 1, 1, kFull0, kFull1)}) +
+           HumanController("KeptController", {raised, HumanLayer(0, 1, 0, kept0, kept1)}) +
+           HumanController("HiddenController", {raised, HumanLayer(0, 1, 0, kFull0, kFull1)}) +
+           HumanController("RestedController", {HumanLayer(0, 1, 0, kFull0, kFull1)}) +
+           R"( {"class": "MonoScript", "id": "IKShowcase", "fields": {"m_Name": "IKShowcase", "m_ClassName": "IKShowcase",
   "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
-)" + HumanAvatar() + Clip("Still", {}, {}, {}, true) +
-           R"( {"class": "AnimatorController", "id": "Poses", "fields": {"m_Name": "Poses", "m_AnimationClips": ["Still"],
-  "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_IKPass": true, )" + full + R"(}},
-     {"data": {"m_DefaultWeight": 1, "m_StateMachineIndex": 1, "(int&)m_LayerBlendingMode": 1,
-               "m_BodyMask": {"word0": 1, "word1": 0}}}],
-   "m_StateMachineArray": [)" + Machine(0) + ", " + Machine(0) + R"(]}}}
+ {"class": "MonoScript", "id": "PoseLogger", "fields": {"m_Name": "PoseLogger", "m_ClassName": "PoseLogger",
+  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}}
 ]})";
 }
 
-// The humanoid's node n with its children, placed as in the avatar's pose.
-std::string HumanNode(int n)
+// The humanoid's node n with its children, placed as in the avatar's pose; the upper arm's
+// and the hand's transforms take the ids "<rig>Shoulder" and "<rig>Hand".
+std::string HumanNode(int n, const std::string& rig)
 {
     using namespace motive::testing;
     const int p = kFixtureParent[n];
     std::string children;
     for (int c = n + 1; c < kHumanFixtureNodes; ++c)
         if (kFixtureParent[c] == n)
-            children += (children.empty() ? "" : ", ") + HumanNode(c);
-    const std::string id = n == 13 ? R"(, "id": "Shoulder")" : n == 15 ? R"(, "id": "Hand")" : "";
-    return R"({"class": "GameObject", "fields": {"m_Name": ")" + FixtureNodeName(n) + R"(", "m_IsActive": true},
+            children += (children.empty() ? "" : ", ") + HumanNode(c, rig);
+    const std::string id = n == 13 ? R"(, "id": ")" + rig + R"(Shoulder")" : n == 15 ? R"(, "id": ")" + rig + R"(Hand")" : "";
+    return R"({"class": "GameObject", "id": ")" + rig + "/" + FixtureNodeName(n) + R"(", "fields": {"m_Name": ")" +
+           FixtureNodeName(n) + R"(", "m_IsActive": true},
   "components": [{"class": "Transform")" + id + R"(, "fields": {"m_LocalPosition": [)" +
            std::to_string(kFixturePosition[n][0] - kFixturePosition[p][0]) + ", " +
            std::to_string(kFixturePosition[n][1] - kFixturePosition[p][1]) + ", " +
            std::to_string(kFixturePosition[n][2] - kFixturePosition[p][2]) + R"(]}}], "children": [)" + children + "]}";
 }
 
+// A humanoid rig named rig playing the controller, with the script component given.
+std::string HumanRig(const std::string& rig, const char* controller, const std::string& script, float x)
+{
+    return R"( {"class": "GameObject", "fields": {"m_Name": ")" + rig + R"(", "m_IsActive": true},
+  "components": [{"class": "Transform", "fields": {"m_LocalPosition": [)" + std::to_string(x) + R"(, 0, 0]}},
+    {"class": "Animator", "fields": {"m_Avatar": "HumanAvatar", "m_Controller": ")" + controller +
+           R"(", "m_ApplyRootMotion": false}},
+    )" + script + R"(],
+  "children": [)" + HumanNode(1, rig) + "]},\n";
+}
+
 std::string HumanScene()
 {
     return R"({"objects": [
- {"class": "GameObject", "fields": {"m_Name": "Human", "m_IsActive": true},
-  "components": [{"class": "Transform"},
-    {"class": "Animator", "fields": {"m_Avatar": "HumanAvatar", "m_Controller": "Poses", "m_ApplyRootMotion": false}},
-    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "IKShowcase", "m_Shoulder": "Shoulder",
-     "m_Hand": "Hand", "m_Direction": [-0.2, -0.3, 0.25], "m_Reach": 0.45}}],
-  "children": [)" + HumanNode(1) + R"(]},
- {"class": "RenderSettings"}
+)" + HumanRig("Human", "Poses", R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "IKShowcase",
+     "m_Shoulder": "HumanShoulder", "m_Hand": "HumanHand", "m_Direction": [-0.2, -0.3, 0.25], "m_Reach": 0.45}})", 0) +
+           R"( {"class": "RenderSettings"}
 ]})";
+}
+
+// Five rigs, one per muscle controller, each logging its upper arm's local rotation.
+std::string MuscleScene()
+{
+    std::string rigs;
+    float x = 0;
+    for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested"})
+    {
+        rigs += HumanRig(rig, (std::string(rig) + "Controller").c_str(), std::string(R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Bone": ")") +
+                                       rig + R"(Shoulder"}})",
+                         x);
+        x += 3;
+    }
+    return "{\"objects\": [\n" + rigs + " {\"class\": \"RenderSettings\"}\n]}";
 }
 
 std::vector<Sample> Samples(const std::string& output, const std::string& name)
@@ -570,4 +637,44 @@ TEST(PlayerAnimatorTest, AHumanoidFromTheDataReachesTheGoalItsOnAnimatorIKSets)
             EXPECT_NEAR(hand[i], target[i], 1e-3) << "axis " << i << " at " << time << "\n" << line;
     }
     EXPECT_EQ(frames, kHumanFrames) << run.output;
+}
+
+TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBones)
+{
+    constexpr int kMuscleFrames = 12;
+    const ProgramRun run = BuildAndRun("player-animator-muscles", MuscleScene(), HumanAssets(), kMuscleFrames, "", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // rig -> the upper arm's local rotation per frame
+    std::map<std::string, std::vector<std::array<double, 5>>> rotations;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        char rig[32] = {};
+        std::array<double, 5> r{};
+        const size_t at = line.find("PoseLogger: ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "PoseLogger: %31s at %lf rotation %lf %lf %lf %lf", rig, &r[0], &r[1], &r[2],
+                        &r[3], &r[4]) == 6)
+            rotations[rig].push_back(r);
+    }
+    for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested"})
+        ASSERT_EQ(rotations[rig].size(), size_t(kMuscleFrames)) << rig << "\n" << run.output;
+    // The fixture's arm axis turns about z by the muscle value in radians (limits of 1):
+    // Raise's muscle is the loop time u, Doubled's 2u.
+    for (int f = 0; f < kMuscleFrames; ++f)
+    {
+        const auto& raised = rotations["Raised"][size_t(f)];
+        const double u = raised[0] + kFirstFrameStep;
+        const double want[2][4] = {{0, 0, std::sin(u / 2), std::cos(u / 2)}, {0, 0, std::sin(u), std::cos(u)}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(raised[size_t(i + 1)], want[0][i], 1e-5) << "raised, frame " << f;
+            EXPECT_NEAR(rotations["Doubled"][size_t(f)][size_t(i + 1)], want[1][i], 1e-5) << "added, frame " << f;
+            EXPECT_NEAR(rotations["Kept"][size_t(f)][size_t(i + 1)], want[0][i], 1e-5)
+                << "the masked override leaves the arm, frame " << f;
+            EXPECT_NEAR(rotations["Hidden"][size_t(f)][size_t(i + 1)], i == 3 ? 1.0 : 0.0, 1e-6)
+                << "the unmasked override rests it, frame " << f;
+            EXPECT_NEAR(rotations["Rested"][size_t(f)][size_t(i + 1)], i == 3 ? 1.0 : 0.0, 1e-6) << "frame " << f;
+        }
+    }
 }

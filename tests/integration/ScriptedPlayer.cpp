@@ -6,7 +6,8 @@
 // overlay canvas a canvas renderer with a quad built by the script. AuthorizationShowcase asks
 // for the user's authorization and taps the allow button of the dialog the engine shows.
 // SkinShowcase gives its skinned mesh renderer that quad skinned to one bone. IKShowcase sets
-// a humanoid's left-hand goal from "OnAnimatorIK" and logs where the hand went.
+// a humanoid's left-hand goal from "OnAnimatorIK" and logs where the hand went; PoseLogger
+// logs a bone's local rotation after each frame's animation.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
@@ -116,6 +117,18 @@ public:
     ZZ_METHOD(LateUpdate);
 };
 
+// Logs "PoseLogger: <its object's name> at <time> rotation <x y z w>" of `m_Bone`'s local
+// rotation after each frame's animation.
+class PoseLogger : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PoseLogger, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
+};
+
 // Asks for the user's authorization of mode 1 (nothing granted before) on its first update;
 // on its fourth, with the dialog laid out, it taps the dialog's allow button through the
 // headless host (down, then up on the fifth); on its eighth it logs what the engine holds.
@@ -212,6 +225,16 @@ void IKShowcase::LateUpdate()
                   double(m_Target.z), double(hand.x), double(hand.y), double(hand.z));
     Debug::Log(Text(line));
     m_Layers = 0;
+}
+
+void PoseLogger::LateUpdate()
+{
+    const Quaternion q = m_Bone->get_localRotation();
+    char line[200];
+    std::snprintf(line, sizeof(line), "PoseLogger: %s at %.6f rotation %.7f %.7f %.7f %.7f",
+                  Managed::ToUtf8(get_name()).c_str(), double(Time::get_time()), double(q.x), double(q.y), double(q.z),
+                  double(q.w));
+    Debug::Log(Text(line));
 }
 
 void SkinShowcase::Start()
@@ -411,6 +434,7 @@ void RegisterPlayerScriptTestAssembly()
     Managed::RegisterClass<AuthorizationShowcase>(image);
     Managed::RegisterClass<SkinShowcase>(image);
     Managed::RegisterClass<IKShowcase>(image);
+    Managed::RegisterClass<PoseLogger>(image);
 }
 } // namespace
 
