@@ -753,7 +753,6 @@ void Animator::SetGoalPosition(int32_t goal, const Vector3f& position)
         // Stored as the clips' goals are after placement: where the limb's end goes.
         xform x = g->m_X;
         x.t = ToFloat4(position, 0.0F);
-        x.s = m_AvatarMemory->m_AvatarX.s;
         g->m_X.t = GoalEndPosition(*m_AvatarConstant->m_Human, goal, x);
     }
 }

@@ -107,7 +107,8 @@ public:
     // The IK goals of a humanoid, in world space, for the IK step that follows (scripts set
     // them from "OnAnimatorIK"; each IK step clears the weights). Goals 0-3: left foot, right
     // foot, left hand, right hand. A generic animator, a goal out of range or an animator
-    // without runtime logs an error and changes nothing (getters give zero values).
+    // without runtime logs an error and changes nothing (getters give zero values). A foot
+    // goal is kept as the ankle's place, found with the goal's rotation when it is set.
     void SetGoalPosition(int32_t goal, const Vector3f& position);
     void SetGoalRotation(int32_t goal, const Quaternionf& rotation);
     void SetGoalWeightPosition(int32_t goal, float weight);

@@ -121,6 +121,16 @@ TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterThe
     EXPECT_NEAR(hand.z, shoulder.z, 1e-2F);
     EXPECT_LT(hand.x, shoulder.x - 0.55F);
 
+    // A foot goal is kept where the ankle goes and read back as it was given.
+    auto* animator = static_cast<ZozezEngine::Animator*>(ScriptingWrapperFor(native));
+    animator->SetIKRotation(ZozezEngine::AvatarIKGoal::LeftFoot, ZozezEngine::Quaternion{0, 0.6F, 0, 0.8F});
+    animator->SetIKPosition(ZozezEngine::AvatarIKGoal::LeftFoot, ZozezEngine::Vector3{0.5F, 0.25F, -1});
+    const ZozezEngine::Vector3 foot = animator->GetIKPosition(ZozezEngine::AvatarIKGoal::LeftFoot);
+    EXPECT_NEAR(foot.x, 0.5F, 1e-5F);
+    EXPECT_NEAR(foot.y, 0.25F, 1e-5F);
+    EXPECT_NEAR(foot.z, -1.0F, 1e-5F);
+    EXPECT_NEAR(animator->GetIKRotation(ZozezEngine::AvatarIKGoal::LeftFoot).y, 0.6F, 1e-6F);
+
     // Goals of a generic animator, or past the four, are refused with an error.
     LogCapture log;
     EXPECT_EQ(native->GetGoalWeightPosition(4), 0.0F);
