@@ -3,7 +3,10 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -27,6 +30,7 @@ struct PropertyEntry
     uint32_t hash;
     int32_t offset;
     int32_t type;
+    int32_t classID = -1; // the referenced class of an object-reference field
 };
 
 using PropertyTable = std::vector<PropertyEntry>;
@@ -99,6 +103,19 @@ const PropertyTable& ScriptTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr
         hooks.transferFieldsTypeTree(behaviour, generator);
         generator.EndTransfer();
         CollectProperties(tree, CRC32Begin(), true, table);
+        // Object references of an engine class other than scripts, by their managed field.
+        const MonoManager* manager = GetMonoManagerPtr();
+        for (const TypeTree& node : tree.m_Children)
+        {
+            const bool reference = node.m_ByteOffset >= 0 && node.m_Type.rfind("PPtr<", 0) == 0;
+            const Managed::Field* field = reference ? Managed::FindField(klass, node.m_Name.c_str()) : nullptr;
+            const int32_t classID = field != nullptr && field->m_Type != nullptr && manager != nullptr
+                                        ? manager->EngineClassIDForScriptingClass(field->m_Type->m_Class)
+                                        : -1;
+            if (classID > 0 && classID != kClassIDMonoBehaviour)
+                table.push_back({ComputeCRC32(node.m_Name.data(), node.m_Name.size()), node.m_ByteOffset,
+                                 kGenericBindObjectReference, classID});
+        }
         std::stable_sort(table.begin(), table.end(),
                          [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
     }
@@ -144,7 +161,22 @@ int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, Gen
     out.target = base + entry->offset;
     out.bindType = entry->type;
     out.targetObject = target;
-    return entry->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+    out.referencedClassID = entry->classID;
+    return entry->type == kGenericBindFloat ? kBoundValueFloat
+           : entry->type == kGenericBindBool ? kBoundValueBool
+                                             : entry->classID;
+}
+
+// The field of the binding's script on the game object: a reference field or a value one.
+int32_t BindScriptField(const GenericBinding& binding, Zozez::GameObject& go, bool reference, GenericBoundCurve& out)
+{
+    MonoBehaviour* behaviour = FindScriptBehaviour(go, binding.script);
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    const PropertyEntry* entry =
+        instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
+    if (entry != nullptr && (entry->type == kGenericBindObjectReference) != reference)
+        entry = nullptr;
+    return BindField(entry, reinterpret_cast<intptr_t>(instance), behaviour, out);
 }
 
 int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
@@ -198,14 +230,7 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     if (binding.customType != 0)
         return BindCustom(binding, *go, out);
     if (binding.classID == kClassIDMonoBehaviour)
-    {
-        // A float or bool field of the running script's managed instance.
-        MonoBehaviour* behaviour = FindScriptBehaviour(*go, binding.script);
-        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-        const PropertyEntry* entry =
-            instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
-        return BindField(entry, reinterpret_cast<intptr_t>(instance), behaviour, out);
-    }
+        return BindScriptField(binding, *go, false, out);
     if (binding.classID == kClassIDAnimator)
         return kBoundValueFloat;
     if (binding.classID == kClassIDGameObject)
@@ -228,9 +253,13 @@ int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, Generi
 {
     out = GenericBoundCurve();
     Zozez::GameObject* go = target.GetGameObjectPtr();
-    if (go == nullptr || binding.customType == 0)
+    if (go == nullptr)
         return Fail(out);
-    return BindCustom(binding, *go, out);
+    if (binding.customType != 0)
+        return BindCustom(binding, *go, out);
+    if (binding.classID == kClassIDMonoBehaviour)
+        return BindScriptField(binding, *go, true, out);
+    return Fail(out);
 }
 
 float GetFloatValue(const GenericBoundCurve& bound)
@@ -289,11 +318,31 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
 
 int32_t GetPPtrValue(const GenericBoundCurve& bound)
 {
+    if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
+    {
+        const Object* object = ScriptingObjectToObject(*reinterpret_cast<ScriptingObjectPtr*>(bound.target));
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
     return IsCustom(bound) ? bound.customBinding->GetPPtrValue(AsCustom(bound)) : 0;
 }
 
 bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
 {
+    if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
+    {
+        // Only an object of the field's class is stored; any other gives null.
+        PPtr<Object> reference;
+        reference.SetInstanceID(instanceID);
+        Object* object = reference.Get();
+        if (object != nullptr && !object->IsDerivedFromClass(bound.referencedClassID))
+            object = nullptr;
+        ScriptingObjectPtr value = object != nullptr ? ScriptingWrapperFor(object) : nullptr;
+        auto* slot = reinterpret_cast<ScriptingObjectPtr*>(bound.target);
+        if (*slot == value)
+            return false;
+        *slot = value;
+        return true;
+    }
     if (IsCustom(bound))
         bound.customBinding->SetPPtrValue(AsCustom(bound), instanceID);
     return false;
@@ -302,5 +351,6 @@ bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
 void ReleasePropertyTables()
 {
     PropertyTables().clear();
+    ScriptPropertyTables().clear();
 }
 } // namespace GenericAnimationBindings

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Motive/Animator/Animator.h"
 #include "Runtime/Motive/Assets/Avatar.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
@@ -216,5 +217,33 @@ TEST_F(AnimatorApiTest, CurvesDriveTheFloatAndBoolFieldsOfTheScriptTheyName)
     step(0.4995F);
     EXPECT_NEAR(dial->m_Angle, 9.995F, 1e-3F);
     EXPECT_FALSE(dial->m_Lit);
+}
+
+TEST_F(AnimatorApiTest, ReferenceCurvesStoreObjectsOfTheScriptFieldsClassOnly)
+{
+    using namespace motive::testing;
+    Zozez::GameObject* go = CreateGameObject("Dialled", "Transform", "Animator", nullptr);
+    objects.Keep(go);
+    auto* dial = static_cast<ZozezEngine::GameObject*>(ScriptingWrapperFor(go))->AddComponent<ApiTests::Dial>();
+    auto& behaviour = *static_cast<::MonoBehaviour*>(go->GetComponentAt(go->GetComponentCount() - 1));
+    GenericBinding binding = FloatBinding("", kClassIDMonoBehaviour, "m_Material");
+    binding.script = behaviour.GetScript().GetInstanceID();
+    binding.isPPtrCurve = 1;
+    // The curve walks the clip's reference list: a material, another, then a transform.
+    AnimationClip* clip = MakeClip(objects, {binding}, {0}, {3});
+    ::Material* first = objects.Make<::Material>();
+    ::Material* second = objects.Make<::Material>();
+    for (Object* reference : std::initializer_list<Object*>{first, second, go->QueryComponent<Transform>()})
+        clip->GetPPtrCurveMapping().push_back(PPtr<Object>(reference));
+    ::Animator* native = go->QueryComponent<::Animator>();
+    native->SetRuntimeAnimatorController(MakeController(objects, {clip}, {{{0}}}));
+    native->AwakeFromLoad(kAwakeCreatedFromCode);
+    auto step = [&](float dt) { ::Animator::UpdateAnimators(&native, 1, dt, true, true, 0.0F); };
+    step(0.2F);
+    EXPECT_EQ(static_cast<System::Object*>(dial->m_Material), ScriptingWrapperFor(first));
+    step(0.3F);
+    EXPECT_EQ(static_cast<System::Object*>(dial->m_Material), ScriptingWrapperFor(second));
+    step(0.3F);
+    EXPECT_EQ(dial->m_Material, nullptr) << "a transform is no material";
 }
 } // namespace

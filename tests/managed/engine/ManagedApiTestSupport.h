@@ -7,6 +7,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -121,6 +122,7 @@ public:
     ZZ_FIELD(int32_t, m_Count);
     ZZ_FIELD(float, m_Angle);
     ZZ_FIELD(bool, m_Lit);
+    ZZ_FIELD(ZozezEngine::Material*, m_Material);
 };
 } // namespace ApiTests
 
