@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -162,7 +162,7 @@ int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, Gen
     out.bindType = entry->type;
     out.targetObject = target;
     out.referencedClassID = entry->classID;
-    return entry->type == kGenericBindFloat ? kBoundValueFloat
+    return entry->type == kGenericBindFloat  ? kBoundValueFloat
            : entry->type == kGenericBindBool ? kBoundValueBool
                                              : entry->classID;
 }

@@ -87,13 +87,13 @@ float Animator_CUSTOM_GetIKRotationWeight(ScriptingObjectPtr self, int32_t goal)
     X("ZozezEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash)                                              \
     X("ZozezEngine.Animator::SetTriggerString", Animator_CUSTOM_SetTriggerString)                                      \
     X("ZozezEngine.Animator::ResetTriggerString", Animator_CUSTOM_ResetTriggerString)                                  \
-    X("ZozezEngine.Animator::get_runtimeAnimatorController", Animator_Get_Custom_PropRuntimeAnimatorController)       \
-    X("ZozezEngine.Animator::INTERNAL_SetIKPosition", Animator_CUSTOM_INTERNAL_SetIKPosition)                         \
-    X("ZozezEngine.Animator::INTERNAL_GetIKPosition", Animator_CUSTOM_INTERNAL_GetIKPosition)                         \
-    X("ZozezEngine.Animator::INTERNAL_SetIKRotation", Animator_CUSTOM_INTERNAL_SetIKRotation)                         \
-    X("ZozezEngine.Animator::INTERNAL_GetIKRotation", Animator_CUSTOM_INTERNAL_GetIKRotation)                         \
-    X("ZozezEngine.Animator::SetIKPositionWeight", Animator_CUSTOM_SetIKPositionWeight)                               \
-    X("ZozezEngine.Animator::GetIKPositionWeight", Animator_CUSTOM_GetIKPositionWeight)                               \
-    X("ZozezEngine.Animator::SetIKRotationWeight", Animator_CUSTOM_SetIKRotationWeight)                               \
+    X("ZozezEngine.Animator::get_runtimeAnimatorController", Animator_Get_Custom_PropRuntimeAnimatorController)        \
+    X("ZozezEngine.Animator::INTERNAL_SetIKPosition", Animator_CUSTOM_INTERNAL_SetIKPosition)                          \
+    X("ZozezEngine.Animator::INTERNAL_GetIKPosition", Animator_CUSTOM_INTERNAL_GetIKPosition)                          \
+    X("ZozezEngine.Animator::INTERNAL_SetIKRotation", Animator_CUSTOM_INTERNAL_SetIKRotation)                          \
+    X("ZozezEngine.Animator::INTERNAL_GetIKRotation", Animator_CUSTOM_INTERNAL_GetIKRotation)                          \
+    X("ZozezEngine.Animator::SetIKPositionWeight", Animator_CUSTOM_SetIKPositionWeight)                                \
+    X("ZozezEngine.Animator::GetIKPositionWeight", Animator_CUSTOM_GetIKPositionWeight)                                \
+    X("ZozezEngine.Animator::SetIKRotationWeight", Animator_CUSTOM_SetIKRotationWeight)                                \
     X("ZozezEngine.Animator::GetIKRotationWeight", Animator_CUSTOM_GetIKRotationWeight)
 ZZ_INTERNAL_CALL_AREA(Animator, ZZ_ANIMATOR_INTERNAL_CALLS)

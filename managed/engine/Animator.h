@@ -1,8 +1,8 @@
 #pragma once
 // ZozezEngine.Animator: the Motive animator's script side (parameter name hashes, triggers
 // by name, its controller, the IK goals a humanoid's "OnAnimatorIK" sets), with
-// RuntimeAnimatorController, AvatarIKGoal and the state and transition info records. A null or destroyed animator raises NullReferenceException from the
-// engine. Main thread.
+// RuntimeAnimatorController, AvatarIKGoal and the state and transition info records. A null or destroyed animator
+// raises NullReferenceException from the engine. Main thread.
 
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Object.h"

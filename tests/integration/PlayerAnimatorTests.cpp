@@ -7,18 +7,18 @@
 // player, whose test scripts build the mesh and set the goal).
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
-#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Motive/Evaluation/ClipExtraction.h"
 #include "Runtime/Motive/Evaluation/HumanoidTables.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <array>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -77,16 +77,22 @@ std::string Clip(const char* name, const std::vector<const char*>& children, con
                     ", \"attribute\": 1, \"classID\": 4}";
     for (const FloatCurve& curve : floats)
         bindings += std::string(bindings.empty() ? "" : ", ") + "{\"path\": " + Hash(curve.path) +
-                    ", \"attribute\": " + Hash(curve.property) + ", \"classID\": " + std::to_string(curve.classID) + "}";
+                    ", \"attribute\": " + Hash(curve.property) + ", \"classID\": " + std::to_string(curve.classID) +
+                    "}";
     return std::string(R"( {"class": "AnimationClip", "id": ")") + name + R"(",
-  "fields": {"m_Name": ")" + name + R"(", "m_AnimationType": 2, "m_MuscleClipSize": 1,
-   "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": )" + (loop ? "true" : "false") + R"(,
-     "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(2 + middle.size()) +
-           R"(, "m_CurveCount": )" + std::to_string(start.size()) + R"(, "m_SampleRate": )" +
-           std::to_string(1 + middle.size()) + R"(, "m_SampleArray": [)" + samples + R"(]},
-                         "m_ConstantClip": {"data": [)" + constant + R"(]}}},
-     "m_ValueArrayDelta": [)" + deltas + "]" + extra + R"(},
-   "m_ClipBindingConstant": {"genericBindings": [)" + bindings + R"(]}}},
+  "fields": {"m_Name": ")" +
+           name + R"(", "m_AnimationType": 2, "m_MuscleClipSize": 1,
+   "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": )" +
+           (loop ? "true" : "false") + R"(,
+     "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" +
+           std::to_string(2 + middle.size()) + R"(, "m_CurveCount": )" + std::to_string(start.size()) +
+           R"(, "m_SampleRate": )" + std::to_string(1 + middle.size()) + R"(, "m_SampleArray": [)" + samples + R"(]},
+                         "m_ConstantClip": {"data": [)" +
+           constant + R"(]}}},
+     "m_ValueArrayDelta": [)" +
+           deltas + "]" + extra + R"(},
+   "m_ClipBindingConstant": {"genericBindings": [)" +
+           bindings + R"(]}}},
 )";
 }
 
@@ -128,7 +134,8 @@ std::string Assets()
  {"class": "MonoScript", "id": "AnimationCheck",
   "fields": {"m_Name": "AnimationCheck", "m_ClassName": "AnimationCheck", "m_Namespace": "",
              "m_AssemblyName": "Assembly-CSharp.dll"}},
-)" + Clip("Walk", {"Bone"}, {0, 1, 0, 1}, {10, 1, 0, 0}, true, {}, "", {{"Flag", 1, "m_IsActive"}},
+)" +
+           Clip("Walk", {"Bone"}, {0, 1, 0, 1}, {10, 1, 0, 0}, true, {}, "", {{"Flag", 1, "m_IsActive"}},
                 {{10.0F / 3, 1, 0, 1}, {20.0F / 3, 1, 0, 0}}) +
            Clip("Lift", {"Bone"}, {0, 0, 0}, {0, 2, 0}, true) +
            Clip("Hold", {"Bone", "Tail"}, {20, 0, 0, 5, 0, 0}, {20, 0, 0, 5, 0, 0}, true) +
@@ -161,7 +168,6 @@ const char* const kScene = R"({"objects": [
       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AnimationCheck"}}]}]},
  {"class": "RenderSettings"}
 ]})";
-
 
 // Stride moves the avatar's root-motion bone "Hips" and its motion curves forward by a metre a
 // second; Sweep, Rest and Back move "Lever" and are the states of a machine that leaves Sweep
@@ -259,13 +265,15 @@ ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const 
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "PlayerScriptTests.dll"]}}]})");
     const std::string data = MakeTestTempDir((name + "-data").c_str()) + "/Data";
     // The scripted test player builds and runs with its test scripts known.
-    const ProgramRun build = scripted ? RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'")
-                                      : RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    const ProgramRun build =
+        scripted ? RunProgram(ZZ_SCRIPTED_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'")
+                 : RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     if (build.status != 0)
         return build;
     const std::string out = MakeTestTempDir((name + "-run").c_str());
-    return RunProgram(scripted ? ZZ_SCRIPTED_PLAYER_PROGRAM : ZZ_PLAYER_PROGRAM, "-batchmode -frames " + std::to_string(frames) + " -datafolder '" + data +
-                                             "' -savefolder '" + out + "/save' " + extra);
+    return RunProgram(scripted ? ZZ_SCRIPTED_PLAYER_PROGRAM : ZZ_PLAYER_PROGRAM,
+                      "-batchmode -frames " + std::to_string(frames) + " -datafolder '" + data + "' -savefolder '" +
+                          out + "/save' " + extra);
 }
 
 // A magenta material and a clip holding "Bone" at (3, 1, 0); SkinShowcase builds the mesh.
@@ -306,7 +314,8 @@ const char* const kSkinScene = R"({"objects": [
 std::string HumanAvatar()
 {
     using namespace motive::testing;
-    auto f4 = [](float x, float y, float z, float w) {
+    auto f4 = [](float x, float y, float z, float w)
+    {
         return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"z\": " + std::to_string(z) +
                ", \"w\": " + std::to_string(w) + "}";
     };
@@ -315,12 +324,14 @@ std::string HumanAvatar()
     {
         const char* comma = n == 0 ? "" : ", ";
         const int p = kFixtureParent[n];
-        nodes += std::string(comma) + "{\"m_ParentId\": " + std::to_string(p) + ", \"m_AxesId\": " + std::to_string(n - 1) + "}";
+        nodes += std::string(comma) + "{\"m_ParentId\": " + std::to_string(p) +
+                 ", \"m_AxesId\": " + std::to_string(n - 1) + "}";
         ids += comma + std::to_string(FixturePathHash(n));
         if (n > 0)
-            axes += std::string(n == 1 ? "" : ", ") + "{\"m_PreQ\": " + f4(0, 0, 0, 1) + ", \"m_PostQ\": " + f4(0, 0, 0, 1) +
-                    ", \"m_Sgn\": " + f4(1, 1, 1, 1) + ", \"m_Limit\": {\"m_Min\": " + f4(-1, -1, -1, 0) +
-                    ", \"m_Max\": " + f4(1, 1, 1, 0) + "}, \"m_Length\": 0.1, \"m_Type\": 1}";
+            axes += std::string(n == 1 ? "" : ", ") + "{\"m_PreQ\": " + f4(0, 0, 0, 1) +
+                    ", \"m_PostQ\": " + f4(0, 0, 0, 1) + ", \"m_Sgn\": " + f4(1, 1, 1, 1) +
+                    ", \"m_Limit\": {\"m_Min\": " + f4(-1, -1, -1, 0) + ", \"m_Max\": " + f4(1, 1, 1, 0) +
+                    "}, \"m_Length\": 0.1, \"m_Type\": 1}";
         float t[3];
         for (int i = 0; i < 3; ++i)
             t[i] = kFixturePosition[n][i] - (p >= 0 ? kFixturePosition[p][i] : 0.0F);
@@ -331,16 +342,20 @@ std::string HumanAvatar()
     }
     for (int b = 0; b < 24; ++b)
         bones += std::string(b == 0 ? "" : ", ") + std::to_string(kFixtureBoneNode[b]);
-    const std::string skeleton = "{\"data\": {\"m_Node\": [" + nodes + "], \"m_ID\": [" + ids + "], \"m_AxesArray\": [" + axes + "]}}";
+    const std::string skeleton =
+        "{\"data\": {\"m_Node\": [" + nodes + "], \"m_ID\": [" + ids + "], \"m_AxesArray\": [" + axes + "]}}";
     const std::string skeletonPose = "{\"data\": {\"m_X\": [" + pose + "]}}";
     return R"({"class": "Avatar", "id": "HumanAvatar", "fields": {"m_Name": "HumanAvatar", "m_Avatar": {
-  "m_AvatarSkeleton": )" + skeleton + R"(, "m_AvatarSkeletonPose": )" + skeletonPose + R"(, "m_DefaultPose": )" +
-           skeletonPose + R"(, "m_SkeletonNameIDArray": [)" + names + R"(],
-  "m_Human": {"data": {"m_RootX": {"t": )" + f4(0, 0, 0, 0) + R"(, "q": )" + f4(0, 0, 0, 1) + R"(, "s": )" + f4(1, 1, 1, 1) +
-           R"(}, "m_Skeleton": )" + skeleton + R"(, "m_SkeletonPose": )" + skeletonPose + R"(, "m_HumanBoneIndex": [)" + bones +
+  "m_AvatarSkeleton": )" +
+           skeleton + R"(, "m_AvatarSkeletonPose": )" + skeletonPose + R"(, "m_DefaultPose": )" + skeletonPose +
+           R"(, "m_SkeletonNameIDArray": [)" + names + R"(],
+  "m_Human": {"data": {"m_RootX": {"t": )" +
+           f4(0, 0, 0, 0) + R"(, "q": )" + f4(0, 0, 0, 1) + R"(, "s": )" + f4(1, 1, 1, 1) + R"(}, "m_Skeleton": )" +
+           skeleton + R"(, "m_SkeletonPose": )" + skeletonPose + R"(, "m_HumanBoneIndex": [)" + bones +
            R"(], "m_Scale": 1, "m_ArmTwist": 1, "m_ForeArmTwist": 1, "m_UpperLegTwist": 0.5, "m_LegTwist": 0.5,
    "m_ArmStretch": 0.05, "m_LegStretch": 0.05}},
-  "m_HumanSkeletonIndexArray": [)" + indices + R"(], "m_HumanSkeletonReverseIndexArray": [)" + indices + R"(],
+  "m_HumanSkeletonIndexArray": [)" +
+           indices + R"(], "m_HumanSkeletonReverseIndexArray": [)" + indices + R"(],
   "m_RootMotionBoneIndex": -1}}},
 )";
 }
@@ -362,8 +377,8 @@ std::string HumanController(const char* name, const std::vector<std::string>& la
         list += (list.empty() ? "" : ", ") + layer;
     return std::string(R"( {"class": "AnimatorController", "id": ")") + name + R"(", "fields": {"m_Name": ")" + name +
            R"(", "m_AnimationClips": ["Still", "Raise"],
-  "m_Controller": {"m_LayerArray": [)" + list + R"(], "m_StateMachineArray": [)" + Machine(0) + ", " + Machine(1) +
-           "]}}},\n";
+  "m_Controller": {"m_LayerArray": [)" +
+           list + R"(], "m_StateMachineArray": [)" + Machine(0) + ", " + Machine(1) + "]}}},\n";
 }
 
 // The left upper arm's z muscle (arm down-up); its bit in a body mask is 1 + the muscle.
@@ -411,10 +426,13 @@ std::string HumanNode(int n, const std::string& rig)
     for (int c = n + 1; c < kHumanFixtureNodes; ++c)
         if (kFixtureParent[c] == n)
             children += (children.empty() ? "" : ", ") + HumanNode(c, rig);
-    const std::string id = n == 13 ? R"(, "id": ")" + rig + R"(Shoulder")" : n == 15 ? R"(, "id": ")" + rig + R"(Hand")" : "";
+    const std::string id = n == 13   ? R"(, "id": ")" + rig + R"(Shoulder")"
+                           : n == 15 ? R"(, "id": ")" + rig + R"(Hand")"
+                                     : "";
     return R"({"class": "GameObject", "id": ")" + rig + "/" + FixtureNodeName(n) + R"(", "fields": {"m_Name": ")" +
            FixtureNodeName(n) + R"(", "m_IsActive": true},
-  "components": [{"class": "Transform")" + id + R"(, "fields": {"m_LocalPosition": [)" +
+  "components": [{"class": "Transform")" +
+           id + R"(, "fields": {"m_LocalPosition": [)" +
            std::to_string(kFixturePosition[n][0] - kFixturePosition[p][0]) + ", " +
            std::to_string(kFixturePosition[n][1] - kFixturePosition[p][1]) + ", " +
            std::to_string(kFixturePosition[n][2] - kFixturePosition[p][2]) + R"(]}}], "children": [)" + children + "]}";
@@ -424,18 +442,25 @@ std::string HumanNode(int n, const std::string& rig)
 std::string HumanRig(const std::string& rig, const char* controller, const std::string& script, float x)
 {
     return R"( {"class": "GameObject", "fields": {"m_Name": ")" + rig + R"(", "m_IsActive": true},
-  "components": [{"class": "Transform", "fields": {"m_LocalPosition": [)" + std::to_string(x) + R"(, 0, 0]}},
-    {"class": "Animator", "fields": {"m_Avatar": "HumanAvatar", "m_Controller": ")" + controller +
+  "components": [{"class": "Transform", "fields": {"m_LocalPosition": [)" +
+           std::to_string(x) + R"(, 0, 0]}},
+    {"class": "Animator", "fields": {"m_Avatar": "HumanAvatar", "m_Controller": ")" +
+           controller +
            R"(", "m_ApplyRootMotion": false}},
-    )" + script + R"(],
-  "children": [)" + HumanNode(1, rig) + "]},\n";
+    )" + script +
+           R"(],
+  "children": [)" +
+           HumanNode(1, rig) + "]},\n";
 }
 
 std::string HumanScene()
 {
     return R"({"objects": [
-)" + HumanRig("Human", "Poses", R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "IKShowcase",
-     "m_Shoulder": "HumanShoulder", "m_Hand": "HumanHand", "m_Direction": [-0.2, -0.3, 0.25], "m_Reach": 0.45}})", 0) +
+)" +
+           HumanRig("Human", "Poses",
+                    R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "IKShowcase",
+     "m_Shoulder": "HumanShoulder", "m_Hand": "HumanHand", "m_Direction": [-0.2, -0.3, 0.25], "m_Reach": 0.45}})",
+                    0) +
            R"( {"class": "RenderSettings"}
 ]})";
 }
@@ -447,9 +472,12 @@ std::string MuscleScene()
     float x = 0;
     for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested"})
     {
-        rigs += HumanRig(rig, (std::string(rig) + "Controller").c_str(), std::string(R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Bone": ")") +
-                                       rig + R"(Shoulder"}})",
-                         x);
+        rigs += HumanRig(
+            rig, (std::string(rig) + "Controller").c_str(),
+            std::string(
+                R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Bone": ")") +
+                rig + R"(Shoulder"}})",
+            x);
         x += 3;
     }
     return "{\"objects\": [\n" + rigs + " {\"class\": \"RenderSettings\"}\n]}";
@@ -501,7 +529,8 @@ TEST(PlayerAnimatorTest, AGenericRigFromTheDataPlaysItsBaseAdditiveAndMaskedLaye
     // Flag's script runs only while the curve holds Flag active: up to where the curve falls
     // below 0.001, at 2/3 - 0.001/3 of the loop.
     const double off = 2.0 / 3.0 - 0.001 / 3.0;
-    auto loopTime = [](double time) {
+    auto loopTime = [](double time)
+    {
         const double t = time + kFirstFrameStep;
         return t - std::floor(t);
     };
@@ -546,7 +575,8 @@ TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptT
         EXPECT_NEAR(got.x, 4.0, 1e-4) << "at " << got.time;
     }
     EXPECT_GT(carried.back().z, 0.5) << "moved by the motion";
-    for (const Sample& got : carried) printf("C %f %f\n", got.time, got.z);
+    for (const Sample& got : carried)
+        printf("C %f %f\n", got.time, got.z);
 
     // One OnAnimatorMove a frame moves Guided instead of the root motion.
     const std::vector<Sample> guided = Samples(run.output, "Guided");
@@ -628,8 +658,8 @@ TEST(PlayerAnimatorTest, AHumanoidFromTheDataReachesTheGoalItsOnAnimatorIKSets)
         double target[3], hand[3];
         const size_t at = line.find("IKShowcase: at ");
         if (at == std::string::npos ||
-            std::sscanf(line.c_str() + at, "IKShowcase: at %lf layers %d target %lf %lf %lf hand %lf %lf %lf", &time, &layers,
-                        &target[0], &target[1], &target[2], &hand[0], &hand[1], &hand[2]) != 8)
+            std::sscanf(line.c_str() + at, "IKShowcase: at %lf layers %d target %lf %lf %lf hand %lf %lf %lf", &time,
+                        &layers, &target[0], &target[1], &target[2], &hand[0], &hand[1], &hand[2]) != 8)
             continue;
         ++frames;
         EXPECT_EQ(layers, 1) << "only the base layer has an IK pass, at " << time;
@@ -642,7 +672,8 @@ TEST(PlayerAnimatorTest, AHumanoidFromTheDataReachesTheGoalItsOnAnimatorIKSets)
 TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBones)
 {
     constexpr int kMuscleFrames = 12;
-    const ProgramRun run = BuildAndRun("player-animator-muscles", MuscleScene(), HumanAssets(), kMuscleFrames, "", true);
+    const ProgramRun run =
+        BuildAndRun("player-animator-muscles", MuscleScene(), HumanAssets(), kMuscleFrames, "", true);
     ASSERT_EQ(run.status, 0) << run.output;
     // rig -> the upper arm's local rotation per frame
     std::map<std::string, std::vector<std::array<double, 5>>> rotations;

@@ -11,7 +11,6 @@
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
-#include "tests/integration/TestPlayerMain.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/Camera.h"
@@ -35,6 +34,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
+#include "tests/integration/TestPlayerMain.h"
 
 #include <cstdio>
 #include <string>
@@ -221,8 +221,8 @@ void IKShowcase::LateUpdate()
     const Vector3 hand = m_Hand->get_position();
     char line[200];
     std::snprintf(line, sizeof(line), "IKShowcase: at %.6f layers %d target %.6f %.6f %.6f hand %.6f %.6f %.6f",
-                  double(Time::get_time()), int(m_Layers), double(m_Target.x), double(m_Target.y),
-                  double(m_Target.z), double(hand.x), double(hand.y), double(hand.z));
+                  double(Time::get_time()), int(m_Layers), double(m_Target.x), double(m_Target.y), double(m_Target.z),
+                  double(hand.x), double(hand.y), double(hand.z));
     Debug::Log(Text(line));
     m_Layers = 0;
 }

@@ -9,12 +9,12 @@
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Motive/Animator/Animator.h"
 #include "Runtime/Motive/Assets/Avatar.h"
+#include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
 #include "tests/Runtime/Motive/Animator/HumanRigFixture.h"
 #include "tests/support/LogCapture.h"
@@ -88,7 +88,8 @@ TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterThe
     native->SetAvatar(avatar);
     native->SetRuntimeAnimatorController(MakeController(objects, {MakeClip(objects, {}, {}, {})}, {{{0}}}));
     native->AwakeFromLoad(kAwakeCreatedFromCode);
-    auto* reacher = static_cast<ZozezEngine::GameObject*>(ScriptingWrapperFor(root))->AddComponent<ApiTests::IKReacher>();
+    auto* reacher =
+        static_cast<ZozezEngine::GameObject*>(ScriptingWrapperFor(root))->AddComponent<ApiTests::IKReacher>();
     auto step = [&] { ::Animator::UpdateAnimators(&native, 1, 0.1F, true, true, 0.0F); };
 
     // Weight 0: the arm keeps its animated pose.
@@ -150,7 +151,8 @@ TEST_F(AnimatorApiTest, OnAnimatorIKGoalsAreReachedWhenInReachAndClearedAfterThe
 TEST_F(AnimatorApiTest, BoneRecordsCarryTheirTextsAsUtf8CopiesThatTheCleanUpFrees)
 {
     ZozezEngine::HumanBone human{};
-    human.set_boneName(Managed::NewString("H\xc3\xbc" "fte"));
+    human.set_boneName(Managed::NewString("H\xc3\xbc"
+                                          "fte"));
     human.set_humanName(Managed::NewString("Hips"));
     human.limit.m_Min = ZozezEngine::Vector3{-10, -20, -30};
     human.limit.m_AxisLength = 0.25F;
@@ -158,11 +160,13 @@ TEST_F(AnimatorApiTest, BoneRecordsCarryTheirTextsAsUtf8CopiesThatTheCleanUpFree
     ZozezEngine::HumanBoneNative native;
     ZozezEngine::MarshalToNative(human, native);
     ASSERT_NE(native.boneName, nullptr);
-    EXPECT_STREQ(native.boneName, "H\xc3\xbc" "fte");
+    EXPECT_STREQ(native.boneName, "H\xc3\xbc"
+                                  "fte");
     EXPECT_STREQ(native.humanName, "Hips");
     EXPECT_EQ(native.limit.m_Min.y, -20.0F);
     const ZozezEngine::HumanBone back = ZozezEngine::MarshalFromNative(native);
-    EXPECT_EQ(Managed::ToUtf8(back.get_boneName()), "H\xc3\xbc" "fte");
+    EXPECT_EQ(Managed::ToUtf8(back.get_boneName()), "H\xc3\xbc"
+                                                    "fte");
     EXPECT_NE(back.get_humanName(), human.get_humanName()) << "a new managed string";
     EXPECT_EQ(Managed::ToUtf8(back.get_humanName()), "Hips");
     EXPECT_EQ(back.limit.m_AxisLength, 0.25F);
@@ -194,7 +198,8 @@ TEST_F(AnimatorApiTest, CurvesDriveTheFloatAndBoolFieldsOfTheScriptTheyName)
     auto& behaviour = *static_cast<::MonoBehaviour*>(go->GetComponentAt(go->GetComponentCount() - 1));
     const int32_t script = behaviour.GetScript().GetInstanceID();
     ASSERT_NE(script, 0);
-    auto field = [&](const char* name, int32_t forScript) {
+    auto field = [&](const char* name, int32_t forScript)
+    {
         GenericBinding b = FloatBinding("", kClassIDMonoBehaviour, name);
         b.script = forScript;
         return b;

@@ -1,12 +1,12 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "managed/engine/AnimationState.h"
-#include "managed/engine/Animator.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Time/TimeManager.h"
+#include "managed/engine/AnimationState.h"
+#include "managed/engine/Animator.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <mutex>

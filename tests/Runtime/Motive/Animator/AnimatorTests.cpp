@@ -20,13 +20,13 @@
 #include "Runtime/Motive/Assets/Avatar.h"
 #include "Runtime/Motive/Assets/RegisterMotiveAssetClasses.h"
 #include "Runtime/Motive/Evaluation/AnimatorRuntime.h"
-#include "Runtime/Motive/IAnimation.h"
-#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Motive/Evaluation/HumanSkeleton.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
+#include "Runtime/Motive/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
 #include "tests/Runtime/Motive/Animator/HumanRigFixture.h"
@@ -351,8 +351,9 @@ TEST_F(AnimatorTest, AMaskedLayersFloatCurveSwitchesAChildOffOverTheBaseAndNegat
 {
     AnimationClip* walk = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {10, 0, 0});
     AnimationClip* lift = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {0, 2, 0});
-    AnimationClip* hold = MakeClip(objects, {TransformBinding("Other", kBindPosition), FloatBinding("Other", 1, "m_IsActive")},
-                                   {5, 0, 0, 1}, {5, 0, 0, 0});
+    AnimationClip* hold =
+        MakeClip(objects, {TransformBinding("Other", kBindPosition), FloatBinding("Other", 1, "m_IsActive")},
+                 {5, 0, 0, 1}, {5, 0, 0, 0});
     Play(MakeController(objects, {walk, lift, hold}, {{{0}}, {{1}, 0.5F, 1, {}}, {{2}, 1.0F, 0, {Hash("Other")}}}));
     Step(0.25F);
     EXPECT_TRUE(other->IsSelfActive());
