@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -222,6 +223,12 @@ TEST_F(AnimatorApiTest, CurvesDriveTheFloatAndBoolFieldsOfTheScriptTheyName)
     step(0.4995F);
     EXPECT_NEAR(dial->m_Angle, 9.995F, 1e-3F);
     EXPECT_FALSE(dial->m_Lit);
+
+    // A destroyed script is no longer written (its managed object outlives it here): the
+    // loop's next quarter would set 2.495.
+    DestroyObjectHighLevel(&behaviour);
+    step(0.25F);
+    EXPECT_NEAR(dial->m_Angle, 9.995F, 1e-3F);
 }
 
 TEST_F(AnimatorApiTest, ReferenceCurvesStoreObjectsOfTheScriptFieldsClassOnly)
