@@ -366,7 +366,7 @@ void GenerateShadowCasterParts(const Light& light, const CameraCullingParameters
     }
 }
 
-void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascadeInfo* cascades, int n,
+void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascade* cascades, int n,
                                  const Vector3f& lightDirection, const CameraCullingParameters& params)
 {
     const QualitySetting* quality = CurrentQuality();

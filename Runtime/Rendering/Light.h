@@ -86,9 +86,16 @@ public:
     int GetShadowType() const { return m_Shadows; }
     void SetShadowType(int type) { m_Shadows = type; }
     float GetShadowStrength() const { return m_ShadowStrength; }
+    void SetShadowStrength(float strength) { m_ShadowStrength = strength; }
     float GetShadowBias() const { return m_ShadowBias; }
+    void SetShadowBias(float bias) { m_ShadowBias = bias; }
     float GetShadowSoftness() const { return m_ShadowSoftness; }
+    void SetShadowSoftness(float softness) { m_ShadowSoftness = softness; }
+    // How fast the soft-shadow blur widens with distance (not stored).
+    float GetShadowSoftnessFade() const { return m_ShadowSoftnessFade; }
+    void SetShadowSoftnessFade(float fade) { m_ShadowSoftnessFade = fade; }
     int GetShadowResolution() const { return m_ShadowResolution; }
+    void SetShadowResolution(int resolution) { m_ShadowResolution = resolution; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int GetRenderMode() const { return m_RenderMode; }
@@ -134,6 +141,7 @@ private:
     float m_ShadowStrength = 1.0F;
     float m_ShadowBias = 0.05F;
     float m_ShadowSoftness = 4.0F;
+    float m_ShadowSoftnessFade = 1.0F;
     int32_t m_ShadowResolution = -1;
     ColorRGBAf m_Color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
     ColorRGBAf m_FinalColor;
