@@ -6,19 +6,21 @@ namespace
 {
 // One pass program in every keyword combination given; body is GLSL ES 3 with VERTEX and
 // FRAGMENT sections that test the keywords with #ifdef.
-std::string ShadowVariantPrograms(const std::vector<std::vector<std::string>>& variants, const std::string& body)
+std::string ShadowVariantPrograms(const std::vector<std::vector<std::string>>& variants, const std::string& body,
+                                  const std::string& role = "")
 {
     std::string vp = "Program \"vp\" {\n", fp = "Program \"fp\" {\n";
     for (const auto& keywords : variants)
     {
-        std::string list, defines;
+        std::string list, defines = role.empty() ? "" : "#define " + role + "\n";
         for (const std::string& k : keywords)
         {
             list += " \"" + k + "\"";
             defines += "#define " + k + "\n";
         }
-        vp += "SubProgram \"gles3 \" { Keywords {" + list + " } \"!!GLES3#version 300 es\n" + defines + body + "\" }\n";
-        fp += "SubProgram \"gles3 \" { Keywords {" + list + " } \"!!GLES3\" }\n";
+        const std::string keywordBlock = list.empty() ? "" : "Keywords {" + list + " } ";
+        vp += "SubProgram \"gles3 \" { " + keywordBlock + "\"!!GLES3#version 300 es\n" + defines + body + "\" }\n";
+        fp += "SubProgram \"gles3 \" { " + keywordBlock + "\"!!GLES3\" }\n";
     }
     return vp + "}\n" + fp + "}\n";
 }
@@ -29,9 +31,12 @@ uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp mat4 glstate_matrix_modelview0;
 uniform highp vec4 zozez_LightShadowBias;
+in highp vec3 _glesNormal;
 out highp vec3 worldPos;
+out highp vec3 worldNormal;
 out highp float viewDepth;
 void main() {
+  worldNormal = mat3(_Object2World) * _glesNormal;
   gl_Position = glstate_matrix_mvp * _glesVertex;
   worldPos = (_Object2World * _glesVertex).xyz;
   viewDepth = -(glstate_matrix_modelview0 * _glesVertex).z;
@@ -44,8 +49,11 @@ void main() {
 #endif
 #ifdef FRAGMENT
 in highp vec3 worldPos;
+in highp vec3 worldNormal;
 in highp float viewDepth;
 out highp vec4 fragColor;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 zozez_LightColor0;
 uniform highp vec4 _LightColor0;
 uniform highp vec4 _ScreenParams;
 uniform highp vec4 _ProjectionParams;
@@ -132,6 +140,13 @@ void main() {
   fragColor = vec4(s, viewDepth * _ProjectionParams.w, 0.0, 1.0);
 #elif defined(CASTER_COLOUR)
   fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+#elif defined(VERTEX_LIT)
+  fragColor = vec4(0.0, min(zozez_LightColor0.g, 1.0), 0.0, 1.0);
+#elif defined(PREPASS_BASE)
+  fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+#elif defined(PREPASS_FINAL)
+  highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0e-6)));
+  fragColor = vec4(0.0, min(light.g, 1.0), 0.0, 1.0);
 #else
   fragColor = vec4(0.0, min(_LightColor0.g, 1.0) * Attenuation(), 0.0, 1.0);
 #endif
@@ -147,21 +162,25 @@ std::string ShadowWallShaderText()
     const std::vector<std::vector<std::string>> add = {
         {"SHADOWS_OFF"}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SHADOWS_CUBE"},
         {"SHADOWS_CUBE", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN"}};
-    const std::vector<std::vector<std::string>> collector = {{"COLLECTOR"}, {"COLLECTOR", "SHADOWS_SPLIT_SPHERES"}};
+    const std::vector<std::vector<std::string>> collector = {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SPLIT_SPHERES"}};
     return "Shader \"Test/ShadowWall\" { SubShader {\n"
            "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + ShadowVariantPrograms(base, kVertex) + "}\n"
            "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off\n" + ShadowVariantPrograms(add, kVertex) + "}\n"
-           "Pass { Tags { \"LightMode\" = \"ShadowCollector\" }\n" + ShadowVariantPrograms(collector, kVertex) + "}\n"
+           "Pass { Tags { \"LightMode\" = \"ShadowCollector\" }\n" + ShadowVariantPrograms(collector, kVertex, "COLLECTOR") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" + ShadowVariantPrograms({{}}, kVertex, "PREPASS_BASE") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassFinal\" }\n" + ShadowVariantPrograms({{}}, kVertex, "PREPASS_FINAL") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"Vertex\" }\n" + ShadowVariantPrograms({{}}, kVertex, "VERTEX_LIT") + "}\n"
            "} }";
 }
 
 std::string ShadowCasterShaderText()
 {
-    const std::vector<std::vector<std::string>> colour = {{"CASTER_COLOUR"}};
-    const std::vector<std::vector<std::string>> caster = {{"CASTER", "SHADOWS_DEPTH"}, {"CASTER", "SHADOWS_CUBE"}};
+    const std::vector<std::vector<std::string>> colour = {{}};
+    const std::vector<std::vector<std::string>> caster = {{"SHADOWS_DEPTH"}, {"SHADOWS_CUBE"}};
     return "Shader \"Test/ShadowCaster\" { SubShader {\n"
-           "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + ShadowVariantPrograms(colour, kVertex) + "}\n"
-           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n" + ShadowVariantPrograms(caster, kVertex) + "}\n"
+           "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + ShadowVariantPrograms(colour, kVertex, "CASTER_COLOUR") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n" + ShadowVariantPrograms(caster, kVertex, "CASTER") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"Vertex\" }\n" + ShadowVariantPrograms(colour, kVertex, "CASTER_COLOUR") + "}\n"
            "} }";
 }
 

@@ -106,17 +106,6 @@ ShaderLang::SubShader* GetSubShader(Shader* shader, int index)
     return &shader->GetRuntimeShader()->GetSubShader(index);
 }
 
-ColorRGBAf AmbientForLoop(bool linear)
-{
-    ColorRGBAf c = rendering_settings::GetAmbientLight();
-    if (linear)
-    {
-        auto lin = [](float v) { return v <= 0.04045F ? v / 12.92F : std::pow((v + 0.055F) / 1.055F, 2.4F); };
-        c = ColorRGBAf(lin(c.r), lin(c.g), lin(c.b), c.a);
-    }
-    return c;
-}
-
 bool SameBlocks(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
 {
     if (a == b)
@@ -246,6 +235,18 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
     std::sort(passes.begin(), passes.end(), compare);
 }
 
+ColorRGBAf GammaToLinearColor(const ColorRGBAf& c)
+{
+    auto lin = [](float v) { return v <= 0.04045F ? v / 12.92F : std::pow((v + 0.055F) / 1.055F, 2.4F); };
+    return ColorRGBAf(lin(c.r), lin(c.g), lin(c.b), c.a);
+}
+
+ColorRGBAf GetLoopAmbientColor(bool linear)
+{
+    const ColorRGBAf c = rendering_settings::GetAmbientLight();
+    return linear ? GammaToLinearColor(c) : c;
+}
+
 void SetObjectScaleAndLODFade(float lodFade, float invScale)
 {
     GfxDevice& device = GetGfxDevice();
@@ -315,7 +316,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool rgbm = caps.maxTexUnits >= 3 && caps.hasRGBMLightmaps;
     const bool dual = rendering_settings::GetLightmapsMode() == 1;
-    const ColorRGBAf ambient = AmbientForLoop(linear);
+    const ColorRGBAf ambient = GetLoopAmbientColor(linear);
     const CullResults* results = loop.cullResults;
     const VisibleNode* firstNode = results != nullptr && !results->visibleNodes.empty() ? results->visibleNodes.data() : nullptr;
     const int options = softVegetation ? 1 : 0;

@@ -80,18 +80,6 @@ constexpr float kBlurOffsets[8][2] = {
     {-0.288248F, -0.855525F}, {0.038728F, 0.890072F},  {0.954100F, -0.130284F}, {-0.455428F, 0.317178F},
 };
 
-Material* ShadowBlurMaterial(const char* shaderName, Material*& slot)
-{
-    if (slot == nullptr)
-    {
-        ScriptMapper* mapper = GetScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-        if (shader != nullptr)
-            slot = Material::CreateMaterial(shader, kMaterialHideFlags);
-    }
-    return slot;
-}
-
 ShadowCameraParams ShadowFadeCameraOf(Camera& camera)
 {
     ShadowCameraParams out;
@@ -116,6 +104,21 @@ float ReceiverClipDepth(const Matrix4x4f& worldToClip, const Vector3f& p)
     return w != 0.0F ? z / w : 0.0F;
 }
 } // namespace
+
+Material* GetHiddenShaderMaterial(const char* shaderName, PPtr<Material>& slot)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    Material* material = slot.Get();
+    if (shader == nullptr)
+        return material != nullptr && material->GetShader() != nullptr ? material : nullptr;
+    if (material == nullptr || material->GetShader() != shader)
+    {
+        material = Material::CreateMaterial(shader, kMaterialHideFlags);
+        slot = material;
+    }
+    return material;
+}
 
 void SetupShadowReceiving(Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow,
                           bool keepFade)
@@ -168,12 +171,12 @@ void SetCascadeShaderParams(const ShadowCascadeInfo& cascades)
 
 RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, float softness, float softnessFade)
 {
-    static Material* s_Blur = nullptr;
-    static Material* s_RotatedBlur = nullptr;
+    static PPtr<Material> s_Blur;
+    static PPtr<Material> s_RotatedBlur;
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (collected == nullptr || pool == nullptr)
         return collected;
-    Material* rotated = ShadowBlurMaterial(kRotatedBlurShaderName, s_RotatedBlur);
+    Material* rotated = GetHiddenShaderMaterial(kRotatedBlurShaderName, s_RotatedBlur);
     Material* material = nullptr;
     if (rotated != nullptr && rotated->GetShader() != nullptr && rotated->GetShader()->IsSupported())
     {
@@ -181,7 +184,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, floa
         softness *= 0.8F;
     }
     else
-        material = ShadowBlurMaterial(kBlurShaderName, s_Blur);
+        material = GetHiddenShaderMaterial(kBlurShaderName, s_Blur);
     if (material == nullptr)
         return collected;
 

@@ -5,6 +5,7 @@
 // shadow-collector passes, and the blur that softens a collected texture. Main thread,
 // inside a camera render.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
@@ -14,6 +15,7 @@
 
 class BatchRenderer;
 class Light;
+class Material;
 class RenderTexture;
 struct ActiveLight;
 struct ShadowCascadeInfo;
@@ -34,6 +36,10 @@ struct ShadowCollectorItem
     uint32_t materialKey;
     uint32_t objectIndex;
 };
+
+// The material of a built-in hidden shader found through the script mapper, made on first
+// use and made again when its material or shader is gone. Null without the shader.
+Material* GetHiddenShaderMaterial(const char* shaderName, PPtr<Material>& slot);
 
 // "_World2Shadow", "_ShadowMapTexture", the fade values and the four sample offsets.
 void SetupShadowReceiving(Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow,

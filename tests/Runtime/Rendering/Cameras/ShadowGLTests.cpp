@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 namespace
@@ -58,6 +60,9 @@ struct ShadowScene
     int cascades = 1;
     int projection = 1;
     Vector3f lightPosition = Vector3f(-3.0F, 0.0F, 2.0F);
+    int renderingPath = kRenderPathForward;
+    // The vertex-lit path draws no shadows.
+    bool shadowsDrawn = true;
 };
 
 // Forward direction of the directional light: 45 degrees to the right of the view.
@@ -87,7 +92,8 @@ Expect TraceShadowScene(const ShadowScene& scene, float u, float v)
         }
         q = p + (l - p) * ((kCasterZ - p.z) / (l.z - p.z));
     }
-    return std::fabs(q.x) <= kCasterHalf && std::fabs(q.y) <= kCasterHalf ? Expect::kShadowed : Expect::kLit;
+    const bool behindCaster = std::fabs(q.x) <= kCasterHalf && std::fabs(q.y) <= kCasterHalf;
+    return behindCaster && scene.shadowsDrawn ? Expect::kShadowed : Expect::kLit;
 }
 
 // The reference class of a pixel, or unknown when samples within margin pixels disagree.
@@ -142,8 +148,20 @@ protected:
         TestObjectScope objects;
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
-        Shader* blur = scope.MakeShader(ReadShadowShaderSource("Internal-ShadowScreenBlur.shader").c_str());
+        Shader* blur = scope.MakeShader(ReadShadowShaderSource("Shadow-ScreenBlur.shader").c_str());
         mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
+        for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+                                         std::pair{"Internal-PrePassCollectShadows.shader",
+                                                   "Hidden/Internal-PrePassCollectShadows"},
+                                         std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"}})
+            mapper->AddShader(name, scope.MakeShader(ReadShadowShaderSource(file).c_str())->GetInstanceID());
+        // The blit keeps its material for the process, so its shader outlives the frames.
+        if (m_BlitCopy == nullptr)
+        {
+            m_BlitCopy = m_Objects.Make<Shader>();
+            m_BlitCopy->SetScript(ReadShadowShaderSource("Internal-BlitCopy.shader"));
+        }
+        mapper->AddShader("Hidden/BlitCopy", m_BlitCopy->GetInstanceID());
         auto* quality = objects.Make<QualitySettings>();
         QualitySetting level;
         level.shadows = scene.shadowType;
@@ -161,6 +179,7 @@ protected:
         camera->SetFov(90.0F);
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera->SetRenderingPath(scene.renderingPath);
         Material* wallMaterial = scope.MakeMaterial();
         wallMaterial->SetShader(scope.MakeShader(ShadowWallShaderText().c_str()));
         TestBoxRenderer* wall = scope.MakeRenderer("wall", Vector3f(0, 0, kWallZ + 0.1F), wallMaterial);
@@ -173,7 +192,8 @@ protected:
         caster->SetReceiveShadows(false);
 
         const Vector3f position = scene.lightType == kLightDirectional ? Vector3f::zero : scene.lightPosition;
-        Light* light = scope.MakeLight(scene.lightType, position, 1.0F);
+        // Bright enough that attenuation and grazing angles still saturate the lit wall.
+        Light* light = scope.MakeLight(scene.lightType, position, 4.0F);
         const Vector3f forward = scene.lightType == kLightDirectional ? kSunDirection
                                                                       : Normalize(kSpotTarget - scene.lightPosition);
         Quaternionf rotation;
@@ -240,7 +260,11 @@ protected:
                     break;
                 }
                 if (!ok)
+                {
                     ++out.mismatched;
+                    if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
+                        std::printf("mismatch %d,%d class %d rgb %d %d %d\n", x, y, int(e), p[0], p[1], p[2]);
+                }
             }
         return out;
     }
@@ -254,6 +278,8 @@ protected:
     }
 
     GLES30TestContext m_Gles;
+    TestObjectScope m_Objects;
+    Shader* m_BlitCopy = nullptr;
 };
 
 TEST_F(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourCascades)
@@ -296,4 +322,27 @@ TEST_F(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
         EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
         EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
     }
+}
+
+TEST_F(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
+{
+    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    {
+        SCOPED_TRACE(testing::Message() << "light type " << type);
+        ShadowScene scene;
+        scene.lightType = type;
+        scene.renderingPath = kRenderPathLightPrePass;
+        ExpectMatchesReference(scene, 2.0F);
+    }
+}
+
+TEST_F(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
+{
+    ShadowScene scene;
+    scene.renderingPath = kRenderPathVertexLit;
+    scene.shadowsDrawn = false;
+    const Comparison c = Compare(scene, Render(scene), 1.0F);
+    EXPECT_GT(c.compared, 1000);
+    EXPECT_EQ(0, c.shadowed);
+    EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
 }
