@@ -1,8 +1,10 @@
-// Frame time of a shadowed scene at 480x320 on llvmpipe through the OpenGL ES 3 device in
-// a surfaceless context: 25 caster quads in front of a wall, lit by a directional light
-// whose shadows are drawn with 1 or 4 cascades (the map, the screen-space collection and
-// the receiving), against the same frame with the light's shadows switched off. Both end
-// with glFinish. Before timing, the shadowed frame must hold shadowed wall pixels.
+// Frame times at 480x320 on llvmpipe through the OpenGL ES 3 device in a surfaceless
+// context, 25 quads in front of a wall. Shadows: a directional light whose shadows are
+// drawn with 1 or 4 cascades (the map, the screen-space collection and the receiving)
+// against the same frame with the light's shadows switched off; before timing, the
+// shadowed frame must hold shadowed wall pixels. Pre-pass: 8 point lights drawn by the
+// light pre-pass loop against the forward loop (one additive pass per light and object);
+// before timing, both frames must light a tenth of the screen. Every frame ends with glFinish.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -18,7 +20,9 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
 #include "tests/support/RenderingStartup.h"
@@ -29,7 +33,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -82,7 +89,10 @@ struct ShadowScene
     Light* light = nullptr;
     std::vector<Object*> objects;
 
-    explicit ShadowScene(int cascades)
+    std::vector<Light*> pointLights;
+    Camera* camera = nullptr;
+
+    explicit ShadowScene(int cascades, int pointLightCount = 0)
     {
         GetRenderManager().SetWindowRect(Rectf(0, 0, float(kWidth), float(kHeight)));
         auto* quality = MakeBenchObject<QualitySettings>();
@@ -91,12 +101,13 @@ struct ShadowScene
         level.shadowDistance = 40.0F;
         level.shadowCascades = cascades;
         level.shadowResolution = 2;
+        level.pixelLightCount = 8;
         quality->SetQualitySettingsForLoading({level}, 0);
         SetManagerInContext(ManagerContext::kQualitySettings, quality);
         objects.push_back(quality);
 
         Zozez::GameObject* cameraObject = MakeBenchGameObject(Vector3f::zero);
-        auto* camera = MakeBenchObject<Camera>();
+        camera = MakeBenchObject<Camera>();
         camera->SetClearFlags(kClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera->SetFar(50.0F);
@@ -142,16 +153,81 @@ struct ShadowScene
         lightObject->AttachComponentEntry(*light);
         light->Precalc();
         objects.push_back(lightObject);
+        for (int i = 0; i < pointLightCount; ++i)
+        {
+            Zozez::GameObject* pointObject =
+                MakeBenchGameObject(Vector3f(float(i % 4) * 6.0F - 9.0F, float(i / 4) * 8.0F - 4.0F, 16.0F));
+            auto* point = MakeBenchObject<Light>();
+            point->SetType(kLightPoint);
+            point->SetRange(8.0F);
+            point->SetRenderMode(kLightRenderImportant);
+            pointObject->AttachComponentEntry(*point);
+            point->Precalc();
+            pointLights.push_back(point);
+            objects.push_back(pointObject);
+        }
         UpdateAllRenderers();
     }
+    // The hidden shaders the pre-pass loop and the final copy look up, from data/shaders.
+    void AddBuiltinShaders()
+    {
+        auto* mapper = MakeBenchObject<ScriptMapper>();
+        SetManagerInContext(ManagerContext::kScriptMapper, mapper);
+        objects.push_back(mapper);
+        const std::pair<const char*, const char*> shaders[] = {
+            {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+            {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+            {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+            {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
+        };
+        for (const auto& [file, name] : shaders)
+        {
+            std::ifstream stream(std::string(ZZ_BENCH_SOURCE_DIR) + "/data/shaders/" + file, std::ios::binary);
+            std::ostringstream text;
+            text << stream.rdbuf();
+            auto* shader = MakeBenchObject<Shader>();
+            shader->SetScript(text.str());
+            mapper->AddShader(name, shader->GetInstanceID());
+            objects.push_back(shader);
+        }
+    }
+
     ~ShadowScene()
     {
+        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
         SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
         for (auto it = objects.rbegin(); it != objects.rend(); ++it)
             DestroyObjectHighLevel(*it, true);
         UpdateAllRenderers();
     }
 };
+
+void CreateShadowBenchQuads(GfxDevice& device)
+{
+    const float* quads[2] = {kCasterQuad, kWallQuad};
+    for (int i = 0; i < 2; ++i)
+    {
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(quads[i]));
+        data.bufferSize = sizeof(kCasterQuad);
+        data.vertexCount = 4;
+        s_ShadowQuadVBOs[i] = device.CreateVBO();
+        s_ShadowQuadVBOs[i]->UpdateVertexData(data);
+        s_ShadowQuadVBOs[i]->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
+    }
+}
+
+void DeleteShadowBenchQuads(GfxDevice& device)
+{
+    for (VBO*& vbo : s_ShadowQuadVBOs)
+    {
+        device.DeleteVBO(vbo);
+        vbo = nullptr;
+    }
+}
 
 void ShadowBenchFrame(GfxDevice& device)
 {
@@ -187,20 +263,7 @@ void BM_ShadowedFrameGLES30(benchmark::State& state)
     }
     GfxDeviceGLES30& device = gles.Device();
     InitRenderBufferManager();
-    const float* quads[2] = {kCasterQuad, kWallQuad};
-    for (int i = 0; i < 2; ++i)
-    {
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = 1u << kShaderChannelVertex;
-        data.streams[0].stride = 12;
-        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(quads[i]));
-        data.bufferSize = sizeof(kCasterQuad);
-        data.vertexCount = 4;
-        s_ShadowQuadVBOs[i] = device.CreateVBO();
-        s_ShadowQuadVBOs[i]->UpdateVertexData(data);
-        s_ShadowQuadVBOs[i]->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-    }
+    CreateShadowBenchQuads(device);
     {
         ShadowScene scene(int(state.range(0)));
         ShadowBenchFrame(device);
@@ -234,14 +297,81 @@ void BM_ShadowedFrameGLES30(benchmark::State& state)
             SetRatioCounter(state, withShadows, without);
         }
     }
-    for (VBO*& vbo : s_ShadowQuadVBOs)
-    {
-        device.DeleteVBO(vbo);
-        vbo = nullptr;
-    }
+    DeleteShadowBenchQuads(device);
     CleanupRenderBufferManager();
     gles.Stop();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ShadowedFrameGLES30)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+size_t LitPixels(const std::vector<uint8_t>& pixels)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i + 1] > 128)
+            ++count;
+    return count;
+}
+
+void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
+{
+    StartShadowBenchEngine();
+    GLES30TestContext gles;
+    char folder[] = "/tmp/zz-prepass-XXXXXX";
+    std::string whyNot;
+    if (mkdtemp(folder) == nullptr || !gles.Start(kWidth, kHeight, folder, whyNot))
+    {
+        std::filesystem::remove_all(folder);
+        state.SkipWithError(("EGL could not start: " + whyNot).c_str());
+        return;
+    }
+    GfxDeviceGLES30& device = gles.Device();
+    InitRenderBufferManager();
+    CreateShadowBenchQuads(device);
+    {
+        ShadowScene scene(1, 8);
+        scene.light->SetEnabled(false);
+        scene.AddBuiltinShaders();
+        scene.camera->SetRenderingPath(kRenderPathLightPrePass);
+        ShadowBenchFrame(device);
+        const size_t prePassLit = LitPixels(gles.ReadBack());
+        scene.camera->SetRenderingPath(kRenderPathForward);
+        ShadowBenchFrame(device);
+        const size_t forwardLit = LitPixels(gles.ReadBack());
+        // The test wall's forward passes leave out the attenuation the pre-pass lighting
+        // applies, so the two agree only roughly on how much of the wall is lit.
+        const size_t tenth = size_t(kWidth) * size_t(kHeight) / 10;
+        if (prePassLit < tenth || forwardLit < tenth)
+            state.SkipWithError(("a frame is not lit: pre-pass lights " + std::to_string(prePassLit) +
+                                 " pixels, forward " + std::to_string(forwardLit))
+                                    .c_str());
+        else
+        {
+            double prePass = 0.0;
+            double forward = 0.0;
+            for (auto _ : state)
+            {
+                scene.camera->SetRenderingPath(kRenderPathLightPrePass);
+                const Clock::time_point start = Clock::now();
+                ShadowBenchFrame(device);
+                const Clock::time_point middle = Clock::now();
+                scene.camera->SetRenderingPath(kRenderPathForward);
+                ShadowBenchFrame(device);
+                const Clock::time_point end = Clock::now();
+                prePass += std::chrono::duration<double>(middle - start).count();
+                forward += std::chrono::duration<double>(end - middle).count();
+            }
+            const double frames = double(state.iterations());
+            state.counters["prepass_ms_per_frame"] = prePass / frames * 1e3;
+            state.counters["forward_ms_per_frame"] = forward / frames * 1e3;
+            state.counters["lit_pixels"] = double(prePassLit);
+            SetRatioCounter(state, prePass, forward);
+        }
+    }
+    DeleteShadowBenchQuads(device);
+    CleanupRenderBufferManager();
+    gles.Stop();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PrePassAgainstForwardGLES30)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -153,15 +153,9 @@ protected:
         for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
                                          std::pair{"Internal-PrePassCollectShadows.shader",
                                                    "Hidden/Internal-PrePassCollectShadows"},
-                                         std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"}})
+                                         std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+                                         std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
             mapper->AddShader(name, scope.MakeShader(ReadShadowShaderSource(file).c_str())->GetInstanceID());
-        // The blit keeps its material for the process, so its shader outlives the frames.
-        if (m_BlitCopy == nullptr)
-        {
-            m_BlitCopy = m_Objects.Make<Shader>();
-            m_BlitCopy->SetScript(ReadShadowShaderSource("Internal-BlitCopy.shader"));
-        }
-        mapper->AddShader("Hidden/BlitCopy", m_BlitCopy->GetInstanceID());
         auto* quality = objects.Make<QualitySettings>();
         QualitySetting level;
         level.shadows = scene.shadowType;
@@ -278,8 +272,6 @@ protected:
     }
 
     GLES30TestContext m_Gles;
-    TestObjectScope m_Objects;
-    Shader* m_BlitCopy = nullptr;
 };
 
 TEST_F(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourCascades)
