@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Rendering/Flare.h"
 
 // Light types are the device's (spot 0, directional 1, point 2) plus area lights.
 constexpr int32_t kLightArea = 3;
@@ -111,6 +112,13 @@ public:
     void SetLightTexture(Texture* texture) { m_LightTexture = texture; }
     bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
+    PPtr<Flare> GetFlare() const { return m_Flare; }
+    void SetFlare(Flare* flare) { m_Flare = flare; }
+    // The flare's slot in the flare manager (-1: none).
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
+    // Takes, updates or frees this light's flare slot: drawn while the light has a flare and
+    // is enabled on an active game object.
+    void SetupFlare();
     // The halo handle in the halo manager (0: none).
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     // Adds, updates or removes this light's halo: drawn while the light draws one and is
@@ -145,6 +153,7 @@ private:
     int32_t m_ShadowResolution = -1;
     ColorRGBAf m_Color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
     ColorRGBAf m_FinalColor;
+    PPtr<Flare> m_Flare;
     PPtr<Texture> m_Cookie;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     float m_Intensity = 1.0F;
@@ -164,9 +173,10 @@ private:
     GfxVertexLight m_VertexLight;
     bool m_VertexLightValid = false;
     int32_t m_HaloHandle = 0;
+    int32_t m_FlareHandle = -1;
 };
 
-// Brings every light's halo up to date (after the render settings were applied).
+// Brings every light's halo and flare up to date (after the render settings were applied).
 void SetupAllLightHalos();
 
 // The list of enabled lights, in the order they were enabled.
