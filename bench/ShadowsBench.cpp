@@ -239,6 +239,39 @@ void ShadowBenchFrame(GfxDevice& device)
     device.EndFrame();
 }
 
+// The surfaceless context, the temporary texture pool and the quads of one benchmark run.
+struct ShadowBenchDevice
+{
+    GLES30TestContext gles;
+    char folder[32] = "/tmp/zz-shadows-XXXXXX";
+    bool started = false;
+
+    bool Start(benchmark::State& state)
+    {
+        StartShadowBenchEngine();
+        std::string whyNot;
+        if (mkdtemp(folder) == nullptr || !gles.Start(kWidth, kHeight, folder, whyNot))
+        {
+            state.SkipWithError(("EGL could not start: " + whyNot).c_str());
+            return false;
+        }
+        started = true;
+        InitRenderBufferManager();
+        CreateShadowBenchQuads(gles.Device());
+        return true;
+    }
+    ~ShadowBenchDevice()
+    {
+        if (started)
+        {
+            DeleteShadowBenchQuads(gles.Device());
+            CleanupRenderBufferManager();
+            gles.Stop();
+        }
+        std::filesystem::remove_all(folder);
+    }
+};
+
 // Wall pixels in shadow: green below full where the unshadowed frame is fully green.
 size_t ShadowedPixels(const std::vector<uint8_t>& shadowed, const std::vector<uint8_t>& plain)
 {
@@ -251,19 +284,11 @@ size_t ShadowedPixels(const std::vector<uint8_t>& shadowed, const std::vector<ui
 
 void BM_ShadowedFrameGLES30(benchmark::State& state)
 {
-    StartShadowBenchEngine();
-    GLES30TestContext gles;
-    char folder[] = "/tmp/zz-shadows-XXXXXX";
-    std::string whyNot;
-    if (mkdtemp(folder) == nullptr || !gles.Start(kWidth, kHeight, folder, whyNot))
-    {
-        std::filesystem::remove_all(folder);
-        state.SkipWithError(("EGL could not start: " + whyNot).c_str());
+    ShadowBenchDevice bench;
+    if (!bench.Start(state))
         return;
-    }
+    GLES30TestContext& gles = bench.gles;
     GfxDeviceGLES30& device = gles.Device();
-    InitRenderBufferManager();
-    CreateShadowBenchQuads(device);
     {
         ShadowScene scene(int(state.range(0)));
         ShadowBenchFrame(device);
@@ -297,10 +322,6 @@ void BM_ShadowedFrameGLES30(benchmark::State& state)
             SetRatioCounter(state, withShadows, without);
         }
     }
-    DeleteShadowBenchQuads(device);
-    CleanupRenderBufferManager();
-    gles.Stop();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ShadowedFrameGLES30)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -315,19 +336,11 @@ size_t LitPixels(const std::vector<uint8_t>& pixels)
 
 void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
 {
-    StartShadowBenchEngine();
-    GLES30TestContext gles;
-    char folder[] = "/tmp/zz-prepass-XXXXXX";
-    std::string whyNot;
-    if (mkdtemp(folder) == nullptr || !gles.Start(kWidth, kHeight, folder, whyNot))
-    {
-        std::filesystem::remove_all(folder);
-        state.SkipWithError(("EGL could not start: " + whyNot).c_str());
+    ShadowBenchDevice bench;
+    if (!bench.Start(state))
         return;
-    }
+    GLES30TestContext& gles = bench.gles;
     GfxDeviceGLES30& device = gles.Device();
-    InitRenderBufferManager();
-    CreateShadowBenchQuads(device);
     {
         ShadowScene scene(1, 8);
         scene.light->SetEnabled(false);
@@ -368,10 +381,6 @@ void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
             SetRatioCounter(state, prePass, forward);
         }
     }
-    DeleteShadowBenchQuads(device);
-    CleanupRenderBufferManager();
-    gles.Stop();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PrePassAgainstForwardGLES30)->Unit(benchmark::kMillisecond);
 } // namespace

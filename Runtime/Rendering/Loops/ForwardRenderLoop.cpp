@@ -180,12 +180,8 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
     auto compare = [&](const RenderPassEntry& x, const RenderPassEntry& y) {
         const RenderObjectEntry& a = objects[x.objectIndex];
         const RenderObjectEntry& b = objects[y.objectIndex];
-        if (a.sortingLayer != b.sortingLayer)
-            return a.sortingLayer < b.sortingLayer;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
+        if (const int order = CompareLayerOrderQueue(a, b); order != 0)
+            return order < 0;
         // The state order both queues share: first passes first, then lightmap, static batch
         // (larger keys first), material slot when unbatched, shader, material and pass.
         // Negative when x goes first, 0 when the states are equal.

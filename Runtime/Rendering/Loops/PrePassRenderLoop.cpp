@@ -279,12 +279,8 @@ void AssignLayerStencilChannels(LayerStencilChannels& out, uint32_t layerMask)
 
 bool CompareRenderObjectEntries(const RenderObjectEntry& a, const RenderObjectEntry& b)
 {
-    if (a.sortingLayer != b.sortingLayer)
-        return a.sortingLayer < b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder)
-        return a.sortingOrder < b.sortingOrder;
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
+    if (const int order = CompareLayerOrderQueue(a, b); order != 0)
+        return order < 0;
     if (a.lightmapIndex != b.lightmapIndex)
         return a.lightmapIndex < b.lightmapIndex;
     if (a.staticBatchKey != b.staticBatchKey)

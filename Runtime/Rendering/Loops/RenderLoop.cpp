@@ -117,6 +117,17 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 }
 } // namespace
 
+int CompareLayerOrderQueue(const RenderObjectEntry& a, const RenderObjectEntry& b)
+{
+    if (a.sortingLayer != b.sortingLayer)
+        return a.sortingLayer < b.sortingLayer ? -1 : 1;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder ? -1 : 1;
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    return 0;
+}
+
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
     RenderLoop* loop = new RenderLoop(camera);

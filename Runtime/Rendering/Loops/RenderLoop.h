@@ -75,6 +75,10 @@ public:
     int32_t lastQueueInvoked = 0;
 };
 
+// The order every loop starts with: sorting layer, sorting order, then queue, ascending.
+// Negative when a goes first, positive when b does, 0 when all three are equal.
+int CompareLayerOrderQueue(const RenderObjectEntry& a, const RenderObjectEntry& b);
+
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
 // The whole camera render after culling.
