@@ -254,6 +254,41 @@ void RenderFinalPass(RenderLoop& loop, RenderObjectList& objects, RenderTexture&
     device.SetSRGBWrite(false);
 }
 
+// Every entry's pre-pass base passes drawn again into a screen-size depth texture.
+RenderTexture* RedrawDepth(RenderLoop& loop, const RenderObjectList& objects)
+{
+    RenderTexture* depth = TakeScreenTexture(RenderTexture::kDepthFormat24Stencil, kRTFormatDepth, 0);
+    if (depth == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(depth);
+    const float clearColor[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+    device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0F, 0);
+    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+    for (const RenderObjectEntry& entry : objects)
+    {
+        ShaderLang::RuntimeShader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        const int subShader = runtime != nullptr ? runtime->m_PathSubShaderIndex[ShaderLang::kRenderPathDeferred] : -1;
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            continue;
+        BaseRenderer* renderer = entry.node->renderer;
+        SetObjectScaleAndLODFade(entry.node->lodFade, entry.node->invScale);
+        const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
+        for (int p = 0; p < sub.GetTotalPassCount(); ++p)
+        {
+            if (PrePassKindOf(*sub.GetPass(p)) != kPassPrepassBase)
+                continue;
+            if (const ChannelAssigns* assigns =
+                    renderer->SetPassWithCustomProperties(*entry.material, p, entry.shader, subShader))
+            {
+                SetObjectMatrix(entry.node->worldMatrix, entry.node->transformType);
+                renderer->Render(entry.subsetIndex, *assigns);
+            }
+        }
+    }
+    return depth;
+}
+
 BatchRenderer& PrePassBatcher()
 {
     static BatchRenderer batcher;
@@ -348,8 +383,25 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
         return false;
     }
 
-    // Forward-only receivers of the main light's shadow also need their depth.
+    // OpenGL ES 2 cannot read the camera target's depth: the objects are drawn again into a
+    // depth texture of their own, which then also takes the forward objects' depth.
+    const int kind = device.GetRenderer();
     const GraphicsCaps& caps = GetGraphicsCaps();
+    RenderTexture* depth = nullptr;
+    RenderTexture* depthColor = normals;
+    RenderTexture* depthOwner = target;
+    if (kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES20Mobile)
+    {
+        depth = RedrawDepth(loop, objects);
+        if (depth != nullptr)
+        {
+            loop.AddTempRenderTexture(depth);
+            out.separateDepth = true;
+            depthColor = depthOwner = depth;
+        }
+    }
+
+    // Forward-only receivers of the main light's shadow also need their depth.
     const bool mainShadowed = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr &&
                               lights.lights[0].type == kLightDirectional && lights.lights[0].light->GetShadowType() != 0;
     if ((mainShadowed || (camera.GetDepthTextureMode() & 1) != 0) && !forwardOut.empty())
@@ -365,24 +417,24 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
                         receivers.push_back(entry);
                 if (!receivers.empty())
                 {
-                    ActivateWithDepth(normals, target, 0);
+                    ActivateWithDepth(depthColor, depthOwner, 0);
                     RenderObjectsWithShader(receivers, *depthShader, "RenderType");
                 }
             }
 
     // The depth the lights read.
-    RenderTexture* depth = nullptr;
-    if (device.GetRenderer() == kGfxRendererOpenGLES30)
+    if (kind == kGfxRendererOpenGLES30)
     {
         depth = TakeScreenTexture(target->GetDepthFormat(), kRTFormatDepth, 4);
         if (depth != nullptr)
         {
             loop.AddTempRenderTexture(depth);
+            ActivateWithDepth(normals, target, 0);
             device.ResolveDepthIntoTexture(depth->GetColorSurface(), depth->GetDepthSurface());
             out.separateDepth = true;
         }
     }
-    else if (caps.canSampleRenderTargetDepth)
+    else if (depth == nullptr && caps.canSampleRenderTargetDepth)
         depth = target;
     out.depthTexture = depth;
     if (depth != nullptr)
