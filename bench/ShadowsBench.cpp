@@ -25,6 +25,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GLBenchFrame.h"
 #include "tests/support/RenderingStartup.h"
 #include "tests/support/ShadowTestShaders.h"
 
@@ -229,16 +230,6 @@ void DeleteShadowBenchQuads(GfxDevice& device)
     }
 }
 
-void ShadowBenchFrame(GfxDevice& device)
-{
-    device.BeginFrame();
-    GetRendererScene().NotifyInvisible();
-    UpdateAllRenderers();
-    GetRenderManager().RenderCameras();
-    glFinish();
-    device.EndFrame();
-}
-
 // The surfaceless context, the temporary texture pool and the quads of one benchmark run.
 struct ShadowBenchDevice
 {
@@ -291,10 +282,10 @@ void BM_ShadowedFrameGLES30(benchmark::State& state)
     GfxDeviceGLES30& device = gles.Device();
     {
         ShadowScene scene(int(state.range(0)));
-        ShadowBenchFrame(device);
+        RenderGLBenchFrame(device);
         const std::vector<uint8_t> shadowed = gles.ReadBack();
         scene.light->SetShadowType(0);
-        ShadowBenchFrame(device);
+        RenderGLBenchFrame(device);
         const std::vector<uint8_t> plain = gles.ReadBack();
         const size_t inShadow = ShadowedPixels(shadowed, plain);
         if (inShadow == 0)
@@ -307,10 +298,10 @@ void BM_ShadowedFrameGLES30(benchmark::State& state)
             {
                 scene.light->SetShadowType(1);
                 const Clock::time_point start = Clock::now();
-                ShadowBenchFrame(device);
+                RenderGLBenchFrame(device);
                 const Clock::time_point middle = Clock::now();
                 scene.light->SetShadowType(0);
-                ShadowBenchFrame(device);
+                RenderGLBenchFrame(device);
                 const Clock::time_point end = Clock::now();
                 withShadows += std::chrono::duration<double>(middle - start).count();
                 without += std::chrono::duration<double>(end - middle).count();
@@ -346,10 +337,10 @@ void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
         scene.light->SetEnabled(false);
         scene.AddBuiltinShaders();
         scene.camera->SetRenderingPath(kRenderPathLightPrePass);
-        ShadowBenchFrame(device);
+        RenderGLBenchFrame(device);
         const size_t prePassLit = LitPixels(gles.ReadBack());
         scene.camera->SetRenderingPath(kRenderPathForward);
-        ShadowBenchFrame(device);
+        RenderGLBenchFrame(device);
         const size_t forwardLit = LitPixels(gles.ReadBack());
         // The test wall's forward passes leave out the attenuation the pre-pass lighting
         // applies, so the two agree only roughly on how much of the wall is lit.
@@ -366,10 +357,10 @@ void BM_PrePassAgainstForwardGLES30(benchmark::State& state)
             {
                 scene.camera->SetRenderingPath(kRenderPathLightPrePass);
                 const Clock::time_point start = Clock::now();
-                ShadowBenchFrame(device);
+                RenderGLBenchFrame(device);
                 const Clock::time_point middle = Clock::now();
                 scene.camera->SetRenderingPath(kRenderPathForward);
-                ShadowBenchFrame(device);
+                RenderGLBenchFrame(device);
                 const Clock::time_point end = Clock::now();
                 prePass += std::chrono::duration<double>(middle - start).count();
                 forward += std::chrono::duration<double>(end - middle).count();
