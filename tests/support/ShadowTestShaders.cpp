@@ -6,6 +6,32 @@ namespace
 {
 // One pass program in every keyword combination given; body is GLSL ES 3 with VERTEX and
 // FRAGMENT sections that test the keywords with #ifdef.
+// The same program in GLSL ES 1.00: attributes and varyings, the 2D and cube lookups of
+// that version, and depth maps compared by hand.
+std::string Gles2Text(const std::string& body)
+{
+    const size_t split = body.find("#ifdef FRAGMENT\n");
+    std::string vertex = body.substr(0, split);
+    std::string fragment = body.substr(split + 16);
+    const auto replaceAll = [](std::string& text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replaceAll(vertex, "\nin ", "\nattribute ");
+    replaceAll(vertex, "\nout ", "\nvarying ");
+    replaceAll(fragment, "out highp vec4 fragColor;\n", "");
+    replaceAll(fragment, "\nin ", "\nvarying ");
+    if (fragment.rfind("in ", 0) == 0)
+        fragment = "varying " + fragment.substr(3);
+    replaceAll(fragment, "sampler2DShadow", "sampler2D");
+    replaceAll(fragment, "return textureProj(_ShadowMapTexture, vec4(c.xy + o * c.w, c.z, c.w));",
+               "highp vec3 p = vec3(c.xy + o * c.w, c.z) / c.w; return texture2D(_ShadowMapTexture, p.xy).r < p.z ? 0.0 : 1.0;");
+    replaceAll(fragment, "texture(_ShadowMapTexture, c))", "texture2D(_ShadowMapTexture, c.xy).r < c.z ? 0.0 : 1.0)");
+    replaceAll(fragment, "texture(_ShadowMapTexture, v)", "textureCube(_ShadowMapTexture, v)");
+    replaceAll(fragment, "texture(", "texture2D(");
+    return vertex + "#ifdef FRAGMENT\nprecision highp float;\n#define fragColor gl_FragColor\n" + fragment;
+}
+
 std::string ShadowVariantPrograms(const std::vector<std::vector<std::string>>& variants, const std::string& body,
                                   const std::string& role = "")
 {
@@ -21,6 +47,8 @@ std::string ShadowVariantPrograms(const std::vector<std::vector<std::string>>& v
         const std::string keywordBlock = list.empty() ? "" : "Keywords {" + list + " } ";
         vp += "SubProgram \"gles3 \" { " + keywordBlock + "\"!!GLES3#version 300 es\n" + defines + body + "\" }\n";
         fp += "SubProgram \"gles3 \" { " + keywordBlock + "\"!!GLES3\" }\n";
+        vp += "SubProgram \"gles \" { " + keywordBlock + "\"!!GLES\n" + defines + Gles2Text(body) + "\" }\n";
+        fp += "SubProgram \"gles \" { " + keywordBlock + "\"!!GLES\" }\n";
     }
     return vp + "}\n" + fp + "}\n";
 }

@@ -1,4 +1,4 @@
-// Forward-loop shadows on the real OpenGL ES 3 device: a red square casts the shadow of a
+// Forward-loop shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
 // directional (1, 2 and 4 cascades, collected in screen space and blurred when soft),
 // spot or point light onto a green wall behind it. Each frame is compared with a
 // reference traced from the scene's known geometry: every pixel is the square, lit wall
@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 #include "tests/support/ShadowTestShaders.h"
@@ -125,6 +126,7 @@ struct Comparison
 };
 } // namespace
 
+template <class Context>
 class ShadowGLTest : public testing::Test
 {
 protected:
@@ -271,10 +273,13 @@ protected:
         EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
     }
 
-    GLES30TestContext m_Gles;
+    Context m_Gles;
 };
 
-TEST_F(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourCascades)
+using ShadowGLContexts = testing::Types<GLES30TestContext, GLES20TestContext>;
+TYPED_TEST_SUITE(ShadowGLTest, ShadowGLContexts);
+
+TYPED_TEST(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourCascades)
 {
     for (int cascades : {1, 2, 4})
         for (int projection : {0, 1})
@@ -283,11 +288,11 @@ TEST_F(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourC
             ShadowScene scene;
             scene.cascades = cascades;
             scene.projection = projection;
-            ExpectMatchesReference(scene, 1.0F);
+            this->ExpectMatchesReference(scene, 1.0F);
         }
 }
 
-TEST_F(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
+TYPED_TEST(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
 {
     for (int type : {kLightSpot, kLightPoint})
     {
@@ -295,28 +300,28 @@ TEST_F(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
         ShadowScene scene;
         scene.lightType = type;
         // The spot map's texels reach about two pixels at the wall's far edge.
-        ExpectMatchesReference(scene, 2.0F);
+        this->ExpectMatchesReference(scene, 2.0F);
     }
 }
 
-TEST_F(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
+TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
 {
     for (int type : {kLightDirectional, kLightSpot, kLightPoint})
     {
         SCOPED_TRACE(testing::Message() << "light type " << type);
         ShadowScene hard;
         hard.lightType = type;
-        const Comparison sharp = Compare(hard, Render(hard), 2.5F);
+        const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
         ShadowScene soft = hard;
         soft.shadowType = 2;
-        const Comparison blurred = Compare(soft, Render(soft), 2.5F);
+        const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
         EXPECT_GT(blurred.shadowed, 10);
         EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
         EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
     }
 }
 
-TEST_F(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
+TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
 {
     for (int type : {kLightDirectional, kLightSpot, kLightPoint})
     {
@@ -324,16 +329,16 @@ TEST_F(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
         ShadowScene scene;
         scene.lightType = type;
         scene.renderingPath = kRenderPathLightPrePass;
-        ExpectMatchesReference(scene, 2.0F);
+        this->ExpectMatchesReference(scene, 2.0F);
     }
 }
 
-TEST_F(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
+TYPED_TEST(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
 {
     ShadowScene scene;
     scene.renderingPath = kRenderPathVertexLit;
     scene.shadowsDrawn = false;
-    const Comparison c = Compare(scene, Render(scene), 1.0F);
+    const Comparison c = this->Compare(scene, this->Render(scene), 1.0F);
     EXPECT_GT(c.compared, 1000);
     EXPECT_EQ(0, c.shadowed);
     EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
