@@ -20,6 +20,7 @@
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/SpringLinkParts.h"
 #include "game/core/parts/WheelPart.h"
+#include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/CameraController.h"
@@ -38,6 +39,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -205,9 +207,24 @@ void LevelCheck::Start()
     DontDestroyOnLoad(get_gameObject());
     m_LoggedState = -1;
     m_ReportStep = -1;
+    GameFlow* flow = GameFlow::get_Instance();
+    // A level of the game data's groups is played in its group; any other in a group of its own.
+    GameData* data = flow->get_GameData();
+    if (data != nullptr && data->groups != nullptr)
+        for (LevelGroup* group : *data->groups)
+        {
+            if (group == nullptr || group->levels == nullptr)
+                continue;
+            for (int32_t i = 0; i < group->levels->Count(); ++i)
+                if (Managed::StringEquals(group->levels->Get(i)->name, m_Level))
+                {
+                    flow->SelectGroup(group);
+                    flow->LoadLevel(i);
+                    return;
+                }
+        }
     LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
-    GameFlow* flow = GameFlow::get_Instance();
     flow->SelectGroup(group);
     flow->LoadLevel(0);
 }
@@ -305,6 +322,14 @@ void LevelCheck::FixedUpdate()
     ++m_RunStep;
     StepPlan();
     m_Finishing = m_RunStep >= m_RunSteps;
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (ZozezEngine::IsAlive(level) && level->get_LevelCompleted())
+    {
+        GameLog(kLevelCheckPrefix + std::string("completed at step ") + std::to_string(m_RunStep) + " run time " +
+                Number(level->get_FinishTime()));
+        m_Finishing = true;
+    }
 }
 
 // Reports come after every script's Update, where parts refresh what they show (a wheel's
@@ -372,6 +397,24 @@ void LevelCheck::StepPlan()
     Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
     if (!ZozezEngine::IsAlive(running))
         return;
+    const float step = ZozezEngine::Time::get_fixedDeltaTime();
+    if (m_Controls != nullptr && step > 0.0F)
+    {
+        std::string list = Managed::ToUtf8(m_Controls);
+        for (char& c : list)
+            if (c == ':')
+                c = ' ';
+        std::istringstream stream(list);
+        float seconds = 0.0F;
+        int32_t category = 0;
+        int32_t facing = 0;
+        while (stream >> seconds >> category >> facing)
+        {
+            const int32_t due = static_cast<int32_t>(std::ceil(seconds / step - 1e-3F));
+            if (due == m_RunStep)
+                level->ActivateControl(category, facing);
+        }
+    }
     const std::vector<int32_t> presses = Numbers(m_Presses);
     for (size_t i = 0; i + 1 < presses.size(); i += 2)
     {

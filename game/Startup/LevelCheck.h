@@ -10,7 +10,11 @@
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run
 // starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
 // logs its position, velocity and family's state, with the contraption's joint count (in
-// that frame's LateUpdate, once the parts' Update refreshed what they show). After
+// that frame's LateUpdate, once the parts' Update refreshed what they show). m_Controls
+// lists "seconds:category:facing" presses of the run's controls, given to the level
+// manager as the control panel gives them, at the first step at or after that run time.
+// When the level completes during the run it logs the step and the run time and finishes
+// the run there. After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.
@@ -29,6 +33,7 @@ public:
     ZZ_FIELD(System::String*, m_Presses);
     ZZ_FIELD(System::String*, m_ReportSteps);
     ZZ_FIELD(System::String*, m_ReportTypes);
+    ZZ_FIELD(System::String*, m_Controls);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
     ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
     ZZ_PRIVATE_FIELD(bool, m_Running);
