@@ -1,0 +1,257 @@
+// The first episode's levels in the real player with real physics: each level's solution
+// (data/solutions: a saved build and its control presses) is placed as the level's preset,
+// the run starts as the run button starts it and the presses reach the level manager as the
+// control panel gives them. A solution must reach the goal within the level's time limit;
+// the same run with the goal raised out of reach, or with the build's wheels taken off,
+// must not complete.
+
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+enum class Variant
+{
+    Solution,
+    GoalOutOfReach,
+    NoWheels,
+    NoBoosterPresses,
+};
+
+constexpr int kBoosterCategory = 13;
+
+const char* VariantName(Variant variant)
+{
+    switch (variant)
+    {
+    case Variant::Solution: return "solution";
+    case Variant::GoalOutOfReach: return "goal-out-of-reach";
+    case Variant::NoWheels: return "no-wheels";
+    case Variant::NoBoosterPresses: return "no-booster-presses";
+    }
+    return "";
+}
+
+// The solution's presses as the level check takes them: "seconds:category:facing ...",
+// without the boosters' when asked.
+std::string ControlList(const std::string& level, bool boosters, std::string& error)
+{
+    JsonValue document;
+    const std::string file = TestSourceDir() + "/data/solutions/" + level + ".json";
+    if (!ParseJson(ReadWhole(file), document, error))
+        return "";
+    const JsonValue* presses = document.Find("presses");
+    if (presses == nullptr || !presses->IsArray())
+    {
+        error = file + ": no \"presses\" list";
+        return "";
+    }
+    std::string list;
+    for (const JsonValue& press : presses->GetElements())
+    {
+        const JsonValue* time = press.Find("time");
+        const JsonValue* category = press.Find("category");
+        const JsonValue* facing = press.Find("facing");
+        if (time == nullptr || category == nullptr || facing == nullptr || !time->IsNumber() ||
+            !category->IsNumber() || !facing->IsNumber())
+        {
+            error = file + ": line " + std::to_string(press.GetLine()) + ": a press needs time, category and facing";
+            return "";
+        }
+        if (!boosters && category->GetText() == std::to_string(kBoosterCategory))
+            continue;
+        list += (list.empty() ? "" : " ") + time->GetText() + ":" + category->GetText() + ":" + facing->GetText();
+    }
+    return list;
+}
+
+// The level's time limit (its objective set's "timeLimit"), or 0.
+float TimeLimit(const std::string& levelText)
+{
+    const std::string key = "\"timeLimit\": ";
+    const size_t at = levelText.find(key);
+    return at == std::string::npos ? 0.0F : std::strtof(levelText.c_str() + at + key.size(), nullptr);
+}
+
+struct EpisodeRun
+{
+    ProgramRun run;
+    float timeLimit = 0.0F;
+    std::string error;
+};
+
+// The repository's data with the level's solution as its preset (changed by the variant)
+// and a level check in the start scene; built and played.
+EpisodeRun PlayLevel(const std::string& level, Variant variant)
+{
+    EpisodeRun result;
+    const std::string tag = "episode-" + level + "-" + VariantName(variant);
+    const std::string sources = CopyDataSources((tag + "-sources").c_str());
+    WriteFile(sources + "/managers/BuildSettings.json",
+              R"({"objects": [{"class": "BuildSettings", "fields": {
+                  "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
+
+    std::string record = ReadWhole(sources + "/solutions/" + level + ".xml");
+    if (variant == Variant::NoWheels)
+    {
+        std::istringstream lines(record);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("partType=\"7\"") == std::string::npos && line.find("partType=\"8\"") == std::string::npos)
+                kept += line + "\n";
+        record = kept;
+    }
+    WriteFile(sources + "/assets/contraptions/Solution.xml", record);
+    WriteFile(sources + "/assets/contraptions/Solution.json",
+              R"({"objects": [{"class": "TextAsset", "id": "SolutionRecord", "fields": {"m_Name": "Solution",
+                  "m_Script": {"file": "assets/contraptions/Solution.xml"}}}]})");
+
+    const std::string levelFile = sources + "/levels/" + level + ".json";
+    std::string text = ReadWhole(levelFile);
+    result.timeLimit = TimeLimit(text);
+    ReplaceAll(text, R"("assets": [)", R"("assets": ["SolutionRecord", )");
+    ReplaceAll(text, "\"levelName\": \"" + level + "\"",
+               "\"levelName\": \"" + level + "\", \"presetContraption\": \"SolutionRecord\"");
+    if (variant == Variant::GoalOutOfReach)
+    {
+        const std::string goal = R"("prefab": "GoalPrefab", "position": [)";
+        const size_t at = text.find(goal);
+        const size_t end = at == std::string::npos ? at : text.find(']', at + goal.size());
+        float x = 0.0F;
+        float y = 0.0F;
+        if (end == std::string::npos ||
+            std::sscanf(text.c_str() + at + goal.size(), "%f, %f", &x, &y) != 2)
+        {
+            result.error = levelFile + ": no goal position";
+            return result;
+        }
+        text.replace(at + goal.size(), end - at - goal.size(), std::to_string(x) + ", " + std::to_string(y + 30.0F) + ", 0");
+    }
+    WriteFile(levelFile, text);
+
+    const std::string controls = ControlList(level, variant != Variant::NoBoosterPresses, result.error);
+    if (!result.error.empty())
+        return result;
+    const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
+    const std::string check = R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
+        "components": [{"class": "Transform"},
+          {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
+          {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
+           "m_Level": ")" + level + R"(", "m_LevelPath": "Assets/Resources/Levels/)" + level + R"(.prefab",
+           "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
+           "m_Controls": ")" + controls + R"("}}]},
+)";
+    const std::string startFile = sources + "/scenes/StartScene.json";
+    std::string start = ReadWhole(startFile);
+    const std::string last = R"({ "class": "RenderSettings" })";
+    if (start.find(last) == std::string::npos)
+    {
+        result.error = "the start scene has no render settings to insert before";
+        return result;
+    }
+    start.insert(start.find(last), check);
+    WriteFile(startFile, start);
+
+    const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
+    result.run = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    if (result.run.status == 0)
+        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000");
+    return result;
+}
+
+// The run time the level completed in, or -1 when it did not.
+float CompletionTime(const std::string& output)
+{
+    const std::string marker = "LevelCheck: completed at step ";
+    const size_t at = output.find(marker);
+    if (at == std::string::npos)
+        return -1.0F;
+    int step = 0;
+    float time = -1.0F;
+    return std::sscanf(output.c_str() + at + marker.size(), "%d run time %f", &step, &time) == 2 ? time : -1.0F;
+}
+
+struct LevelCase
+{
+    const char* level;
+    Variant variant;
+};
+
+// Runs the cases four at a time.
+std::vector<EpisodeRun> PlayAll(const std::vector<LevelCase>& cases)
+{
+    std::vector<EpisodeRun> results(cases.size());
+    for (size_t first = 0; first < cases.size(); first += 4)
+    {
+        std::vector<std::future<EpisodeRun>> running;
+        for (size_t i = first; i < cases.size() && i < first + 4; ++i)
+            running.push_back(std::async(std::launch::async, PlayLevel, std::string(cases[i].level), cases[i].variant));
+        for (size_t i = 0; i < running.size(); ++i)
+            results[first + i] = running[i].get();
+    }
+    return results;
+}
+
+TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
+{
+    const std::vector<LevelCase> cases = {{"l01", Variant::Solution}, {"l02", Variant::Solution},
+                                          {"l03", Variant::Solution}, {"l04", Variant::Solution},
+                                          {"l05", Variant::Solution}};
+    const std::vector<EpisodeRun> results = PlayAll(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const EpisodeRun& result = results[i];
+        SCOPED_TRACE(cases[i].level);
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_EQ(0, result.run.status) << result.run.output;
+        EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+        ASSERT_GT(result.timeLimit, 0.0F) << "the level gives a time limit";
+        const float time = CompletionTime(result.run.output);
+        EXPECT_GT(time, 0.0F) << "completed\n" << result.run.output;
+        EXPECT_LE(time, result.timeLimit);
+    }
+}
+
+// A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
+// driven builds (on the first level's slope a wheelless box still slides down, so it is only
+// checked with its goal out of reach), or the special level's run without its boosters.
+TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
+{
+    const std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
+                                          {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
+                                          {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
+                                          {"l05", Variant::NoBoosterPresses}};
+    const std::vector<EpisodeRun> results = PlayAll(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const EpisodeRun& result = results[i];
+        SCOPED_TRACE(std::string(cases[i].level) + " " + VariantName(cases[i].variant));
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_EQ(0, result.run.status) << result.run.output;
+        EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: run moved ")) << "the run ran\n"
+                                                                                        << result.run.output;
+        EXPECT_LT(CompletionTime(result.run.output), 0.0F) << result.run.output;
+    }
+}
+} // namespace
