@@ -51,6 +51,7 @@
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
+#include "tools/DataBuilder/ContentRules.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Objects.h"
@@ -312,6 +313,7 @@ public:
         ApplyFieldsOfKind(SourceKind::BuiltinExtra);
         ApplyFieldsOfKind(SourceKind::Asset);
         ReadScenes();
+        CheckContent();
         ApplyFieldsOfKind(SourceKind::Scene);
         // Terrains have their heights now.
         BakeNavMeshes();
@@ -669,6 +671,33 @@ private:
         for (const auto& dependency : parsed->dependencies)
             references.push_back({"Dependency", dependency.second});
         return parsed->name;
+    }
+
+    // The game content's rules over every source read (ContentRules.h).
+    void CheckContent()
+    {
+        std::vector<ContentObject> objects;
+        objects.reserve(m_Objects.size());
+        for (const SourceObject& source : m_Objects)
+        {
+            ContentObject object{source.file, source.id, source.className, "", "", source.fields};
+            const JsonValue* script = source.fields != nullptr ? source.fields->Find("m_Script") : nullptr;
+            std::string error;
+            const size_t target =
+                script != nullptr && script->IsString() ? FindTarget(source.file, script->GetText(), error) : SIZE_MAX;
+            if (target != SIZE_MAX && m_Objects[target].className == "MonoScript" && m_Objects[target].fields != nullptr)
+                if (const JsonValue* name = m_Objects[target].fields->Find("m_ClassName"); name != nullptr && name->IsString())
+                    object.scriptClass = name->GetText();
+            if (const auto found = m_ByInstance.find(source.links.gameObject);
+                source.links.gameObject != 0 && found != m_ByInstance.end())
+                object.gameObject = m_Objects[found->second].id;
+            objects.push_back(std::move(object));
+        }
+        std::vector<ContentLevel> levels;
+        for (const LevelResources& level : m_Levels)
+            levels.push_back({level.file, &LoadJson(level.file)});
+        if (std::string error = CheckContentRules(objects, levels); !error.empty())
+            Fail(error);
     }
 
     SourceObject* FindByInstance(int32_t instanceID)

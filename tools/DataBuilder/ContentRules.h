@@ -1,0 +1,35 @@
+#pragma once
+// The game content's rules, checked on the readable sources before anything is built. A
+// broken rule fails the build naming the file and the object:
+// - "power" above 0 only on engines (the ShakingPart script);
+// - a level manager's scoring inputs ("scoreInputA", "scoreInputB"), where given, at least 1;
+// - a level's name equal to its short name (its file's name) and to its manager's "levelName";
+// - the resource manager's paths in lower case;
+// - the game data's required prefabs ("contraptionPrefab", "buildUiPrefab") and a level
+//   manager's ("levelSetup", "hudPrefab") set;
+// - a game object with the GameFlow script also carries the GameProgress script.
+
+#include <string>
+#include <vector>
+
+class JsonValue;
+
+struct ContentObject
+{
+    std::string file;
+    std::string id;
+    std::string className;
+    // For a script component: its script's class name ("" otherwise) and its game object's id.
+    std::string scriptClass;
+    std::string gameObject;
+    const JsonValue* fields = nullptr;
+};
+
+struct ContentLevel
+{
+    std::string file;
+    const JsonValue* source = nullptr;
+};
+
+// The first broken rule's message, or "" when all hold.
+std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels);
