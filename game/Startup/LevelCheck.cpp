@@ -28,6 +28,7 @@
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -326,8 +327,13 @@ void LevelCheck::FixedUpdate()
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
     if (ZozezEngine::IsAlive(level) && level->get_LevelCompleted())
     {
+        std::string objectives;
+        if (LevelObjectiveSet* set = LevelObjectiveSet::Of(level))
+            for (LevelChallenge* objective : *set->get_Objectives())
+                if (ZozezEngine::IsAlive(objective))
+                    objectives += " " + std::to_string(objective->get_Id()) + ":" + Truth(objective->IsAchieved());
         GameLog(kLevelCheckPrefix + std::string("completed at step ") + std::to_string(m_RunStep) + " run time " +
-                Number(level->get_FinishTime()));
+                Number(level->get_FinishTime()) + " objectives" + objectives);
         m_Finishing = true;
     }
 }

@@ -13,8 +13,8 @@
 // that frame's LateUpdate, once the parts' Update refreshed what they show). m_Controls
 // lists "seconds:category:facing" presses of the run's controls, given to the level
 // manager as the control panel gives them, at the first step at or after that run time.
-// When the level completes during the run it logs the step and the run time and finishes
-// the run there. After
+// When the level completes during the run it logs the step, the run time and whether each
+// objective of the level's set is achieved, and finishes the run there. After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.

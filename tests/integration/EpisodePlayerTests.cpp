@@ -1,7 +1,8 @@
 // The first episode's levels in the real player with real physics: each level's solution
 // (data/solutions: a saved build and its control presses) is placed as the level's preset,
 // the run starts as the run button starts it and the presses reach the level manager as the
-// control panel gives them. A solution must reach the goal within the level's time limit;
+// control panel gives them. A solution must reach the goal within the level's time limit
+// and achieve the level's two extra objectives;
 // the same run with the goal raised out of reach, or with the build's wheels taken off,
 // must not complete.
 
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -37,6 +39,7 @@ enum class Variant
     GoalOutOfReach,
     NoWheels,
     NoBoosterPresses,
+    ExtraFrame,
 };
 
 constexpr int kBoosterCategory = 13;
@@ -49,6 +52,7 @@ const char* VariantName(Variant variant)
     case Variant::GoalOutOfReach: return "goal-out-of-reach";
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
+    case Variant::ExtraFrame: return "extra-frame";
     }
     return "";
 }
@@ -86,10 +90,10 @@ std::string ControlList(const std::string& level, bool boosters, std::string& er
     return list;
 }
 
-// The level's time limit (its objective set's "timeLimit"), or 0.
+// The level's time limit (its timed objective's "limit"), or 0.
 float TimeLimit(const std::string& levelText)
 {
-    const std::string key = "\"timeLimit\": ";
+    const std::string key = R"({"component": "TimedChallenge", "members": {"limit": )";
     const size_t at = levelText.find(key);
     return at == std::string::npos ? 0.0F : std::strtof(levelText.c_str() + at + key.size(), nullptr);
 }
@@ -121,6 +125,17 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             if (line.find("partType=\"7\"") == std::string::npos && line.find("partType=\"8\"") == std::string::npos)
                 kept += line + "\n";
         record = kept;
+    }
+    if (variant == Variant::ExtraFrame)
+    {
+        const std::string end = "  </ContraptionDatasetList>";
+        const size_t at = record.find(end);
+        if (at == std::string::npos)
+        {
+            result.error = level + ".xml: no unit list";
+            return result;
+        }
+        record.insert(at, "    <ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"5\" rot=\"0\" flipped=\"false\" />\n");
     }
     WriteFile(sources + "/assets/contraptions/Solution.xml", record);
     WriteFile(sources + "/assets/contraptions/Solution.json",
@@ -180,16 +195,32 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
     return result;
 }
 
+constexpr const char* kCompletedMarker = "LevelCheck: completed at step ";
+
 // The run time the level completed in, or -1 when it did not.
 float CompletionTime(const std::string& output)
 {
-    const std::string marker = "LevelCheck: completed at step ";
-    const size_t at = output.find(marker);
+    const size_t at = output.find(kCompletedMarker);
     if (at == std::string::npos)
         return -1.0F;
     int step = 0;
     float time = -1.0F;
-    return std::sscanf(output.c_str() + at + marker.size(), "%d run time %f", &step, &time) == 2 ? time : -1.0F;
+    return std::sscanf(output.c_str() + at + std::strlen(kCompletedMarker), "%d run time %f", &step, &time) == 2
+               ? time
+               : -1.0F;
+}
+
+// The completed level's stars: the completion's and one per achieved objective ("id:True").
+int Stars(const std::string& output)
+{
+    const size_t at = output.find(kCompletedMarker);
+    if (at == std::string::npos)
+        return 0;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    int stars = 1;
+    for (size_t found = line.find(":True"); found != std::string::npos; found = line.find(":True", found + 1))
+        ++stars;
+    return stars;
 }
 
 struct LevelCase
@@ -230,7 +261,13 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
         const float time = CompletionTime(result.run.output);
         EXPECT_GT(time, 0.0F) << "completed\n" << result.run.output;
         EXPECT_LE(time, result.timeLimit);
+        EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
     }
+    // The block's special level (l05) opens with 6 stars from the four before it.
+    int stars = 0;
+    for (size_t i = 0; i + 1 < cases.size(); ++i)
+        stars += Stars(results[i].run.output);
+    EXPECT_GE(stars, 6);
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
@@ -253,5 +290,17 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
                                                                                         << result.run.output;
         EXPECT_LT(CompletionTime(result.run.output), 0.0F) << result.run.output;
     }
+}
+
+// The first level's second objective allows five parts: its solution with a sixth still
+// completes the level, without that objective's star.
+TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
+{
+    const EpisodeRun result = PlayLevel("l01", Variant::ExtraFrame);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_GT(CompletionTime(result.run.output), 0.0F) << result.run.output;
+    EXPECT_NE(std::string::npos, result.run.output.find("objectives 1:True 2:False")) << result.run.output;
+    EXPECT_EQ(2, Stars(result.run.output));
 }
 } // namespace
