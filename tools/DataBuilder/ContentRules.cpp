@@ -55,10 +55,11 @@ std::string CheckObject(const ContentObject& object)
         if (std::string error = CheckScoreInputs(Place(object), *object.fields); !error.empty())
             return error;
         for (const char* prefab : kLevelManagerPrefabs)
-            if (IsUnset(object.fields->Find(prefab)))
+            if (object.asset && IsUnset(object.fields->Find(prefab)))
                 return Place(object) + ": the level manager's '" + prefab + "' is not set";
     }
-    if (object.scriptClass == kGameDataScript)
+    if (const JsonValue* groups = object.fields->Find("groups");
+        object.scriptClass == kGameDataScript && groups != nullptr && groups->IsArray() && !groups->GetElements().empty())
         for (const char* prefab : kGameDataPrefabs)
             if (IsUnset(object.fields->Find(prefab)))
                 return Place(object) + ": the game data's '" + prefab + "' is not set";

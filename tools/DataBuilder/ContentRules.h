@@ -5,8 +5,9 @@
 // - a level manager's scoring inputs ("scoreInputA", "scoreInputB"), where given, at least 1;
 // - a level's name equal to its short name (its file's name) and to its manager's "levelName";
 // - the resource manager's paths in lower case;
-// - the game data's required prefabs ("contraptionPrefab", "buildUiPrefab") and a level
-//   manager's ("levelSetup", "hudPrefab") set;
+// - the required prefabs set: the game data's ("contraptionPrefab", "buildUiPrefab") when it
+//   holds level groups (the game's own, not a test scene's), a level manager prefab's
+//   ("levelSetup", "hudPrefab");
 // - a game object with the GameFlow script also carries the GameProgress script.
 
 #include <string>
@@ -23,6 +24,8 @@ struct ContentObject
     std::string scriptClass;
     std::string gameObject;
     const JsonValue* fields = nullptr;
+    // Made as an asset (a prefab's part), not in a scene.
+    bool asset = false;
 };
 
 struct ContentLevel

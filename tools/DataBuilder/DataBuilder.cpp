@@ -52,6 +52,8 @@
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
 #include "tools/DataBuilder/ContentRules.h"
+#include "tools/SoundSynth/SoundSynthesis.h"
+#include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Objects.h"
@@ -122,6 +124,8 @@ std::string FormerNameTarget(const FormerNameMap& names, const std::string& type
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
+// Synthesised clips are encoded at this Vorbis quality (-0.1 to 1).
+constexpr float kSynthQuality = 0.4F;
 // The pseudo-field of a TerrainData that gives its heights as an image.
 constexpr const char* kTerrainHeightmapField = "heightmap image";
 // The pseudo-field of a NavMesh that bakes its mesh set from boxes and terrains.
@@ -680,7 +684,8 @@ private:
         objects.reserve(m_Objects.size());
         for (const SourceObject& source : m_Objects)
         {
-            ContentObject object{source.file, source.id, source.className, "", "", source.fields};
+            ContentObject object{source.file, source.id, source.className, "", "", source.fields,
+                                 source.kind == SourceKind::Asset};
             const JsonValue* script = source.fields != nullptr ? source.fields->Find("m_Script") : nullptr;
             std::string error;
             const size_t target =
@@ -1516,10 +1521,14 @@ private:
         const std::string place =
             Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kClipAudioField + "'";
         const JsonValue* file = json.Find("file");
-        if (json.GetMembers().size() != 2 || file == nullptr || !file->IsString())
-            Fail(place + ": expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"}");
-        if (!IsAllowedSourcePath(file->GetText()))
+        const JsonValue* synth = json.Find("synth");
+        if (json.GetMembers().size() != 2 || (file == nullptr || !file->IsString()) == (synth == nullptr))
+            Fail(place + ": expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"} or "
+                         "{\"synth\": {<recipe>}, \"decode\": \"audio\"}");
+        if (file != nullptr && !IsAllowedSourcePath(file->GetText()))
             Fail(place + ": " + kNotUnderDataFolder);
+        if (synth != nullptr)
+            ReadRecipe(place, *synth);
         for (const auto& field : pending)
             for (const char* taken : {"m_Format", "m_Frequency", "m_Channels"})
                 if (field.first == taken)
@@ -1529,8 +1538,67 @@ private:
         return &json;
     }
 
+    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum", "seconds", "frequency",
+    // "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's noise)}; what is left out
+    // keeps the recipe's default.
+    static SoundSynthesis::Recipe ReadRecipe(const std::string& place, const JsonValue& json)
+    {
+        using Kind = SoundSynthesis::Recipe::Kind;
+        SoundSynthesis::Recipe recipe;
+        if (!json.IsObject())
+            Fail(place + ": a sound recipe is an object");
+        for (const auto& [key, value] : json.GetMembers())
+        {
+            const std::string at = place + ": line " + std::to_string(value.GetLine()) + ": recipe '" + key + "'";
+            if (key == "kind")
+            {
+                static const std::pair<const char*, Kind> kinds[] = {
+                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst}, {"hum", Kind::Hum}};
+                const auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& kind)
+                                                { return value.IsString() && value.GetText() == kind.first; });
+                if (found == std::end(kinds))
+                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\" or \"hum\"");
+                recipe.kind = found->second;
+                continue;
+            }
+            if (!value.IsNumber())
+                Fail(at + ": expected a number");
+            const double number = value.GetDouble();
+            if (key == "seconds" && number > 0.0 && number <= 60.0)
+                recipe.seconds = number;
+            else if ((key == "frequency" || key == "to") && number > 0.0 && number < 20000.0)
+                (key == "to" ? recipe.to : recipe.frequency) = number;
+            else if (key == "peak" && number >= 0.0 && number <= 1.0)
+                recipe.peak = number;
+            else if (key == "rate" && number >= 8000.0 && number <= 48000.0 && number == std::floor(number))
+                recipe.rate = uint32_t(number);
+            else if (key == "seed" && number >= 0.0 && number <= 4294967295.0 && number == std::floor(number))
+                recipe.seed = uint32_t(number);
+            else if (key == "seconds" || key == "frequency" || key == "to" || key == "peak" || key == "rate" ||
+                     key == "seed")
+                Fail(at + ": out of range");
+            else
+                Fail(at + ": unknown");
+        }
+        return recipe;
+    }
+
     void LoadClipAudio(const SourceObject& source, const JsonValue& json)
     {
+        if (const JsonValue* synth = json.Find("synth"))
+        {
+            const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
+                                      kClipAudioField + "'";
+            const SoundSynthesis::Recipe recipe = ReadRecipe(place, *synth);
+            const std::vector<int16_t> samples = SoundSynthesis::Render(recipe);
+            std::vector<uint8_t> ogg;
+            std::string error;
+            if (!SoundKit::EncodeVorbis(samples.data(), recipe.Frames(), recipe.channels, recipe.rate, kSynthQuality,
+                                        ogg, error) ||
+                !ImportClipAudio(static_cast<AudioClip&>(*source.object), ogg, error))
+                Fail(place + ": the synthesised clip: " + error);
+            return;
+        }
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kClipAudioField + "': the audio file '" + path + "'";

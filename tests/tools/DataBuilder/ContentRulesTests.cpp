@@ -1,6 +1,6 @@
-// The game content's rules in the data build: the repository's data, with the start and
-// level scenes built, builds; each rule broken in a copy of it fails the build naming the
-// file and the object.
+// The game content in the data build: the repository's data, with the start and level
+// scenes built, builds, twice to the same bytes; each content rule broken in a copy of it
+// fails the build naming the file and the object.
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/DataBuilder/DataBuilderTestEngine.h"
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -56,6 +57,38 @@ TEST(ContentRulesTest, TheShippedContentKeepsTheRules)
     const std::string sources = CopyWithGameScenes("content-rules-kept");
     DataBuildReport report;
     EXPECT_TRUE(BuildDataFolder(sources, MakeTestTempDir("content-rules-kept-data") + "/Data", report)) << report.error;
+}
+
+// Every file of the folder by its path under it.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadWhole(entry.path());
+    return files;
+}
+
+TEST(ContentRulesTest, TwoBuildsOfTheSameSourcesAreByteIdentical)
+{
+    StartDataBuilderTestEngine();
+    const std::string sources = CopyWithGameScenes("content-twice");
+    const std::string first = MakeTestTempDir("content-twice-first") + "/Data";
+    const std::string second = MakeTestTempDir("content-twice-second") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(sources, first, report)) << report.error;
+    ASSERT_TRUE(BuildDataFolder(sources, second, report)) << report.error;
+    const std::map<std::string, std::string> a = FolderBytes(first);
+    const std::map<std::string, std::string> b = FolderBytes(second);
+    ASSERT_GT(a.size(), 3u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [path, bytes] : a)
+    {
+        const auto other = b.find(path);
+        ASSERT_NE(b.end(), other) << path;
+        EXPECT_TRUE(bytes == other->second) << path << " differs (" << bytes.size() << " and " << other->second.size()
+                                            << " bytes)";
+    }
 }
 
 TEST(ContentRulesTest, EachBrokenRuleFailsTheBuildNamingTheFileAndTheObject)
