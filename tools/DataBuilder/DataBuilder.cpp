@@ -53,6 +53,7 @@
 #include "game/levels/LevelNames.h"
 #include "tools/DataBuilder/ContentRules.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
+#include "tools/SpritePainter/SpritePainter.h"
 #include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
@@ -124,6 +125,11 @@ std::string FormerNameTarget(const FormerNameMap& names, const std::string& type
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
+// Atlas recipes and the files each makes (PaintedFile).
+constexpr const char* kAtlasFolder = "sprites";
+constexpr const char* kAtlasPicture = "atlas.png";
+constexpr const char* kAtlasSpriteTable = "sprites.txt";
+constexpr const char* kAtlasUvTable = "uvs.txt";
 // Synthesised clips are encoded at this Vorbis quality (-0.1 to 1).
 constexpr float kSynthQuality = 0.4F;
 // The pseudo-field of a TerrainData that gives its heights as an image.
@@ -542,6 +548,13 @@ private:
             error = kNotUnderDataFolder;
             return false;
         }
+        if (const std::string* painted = PaintedFile(path, error))
+        {
+            content.assign(painted->begin(), painted->end());
+            return true;
+        }
+        if (!error.empty())
+            return false;
         const fs::path file = fs::path(m_SourceFolder) / path;
         std::error_code code;
         std::ifstream stream(file, std::ios::binary);
@@ -557,6 +570,50 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The files an atlas recipe "sprites/<Name>.json" makes, named "sprites/<Name>/atlas.png",
+    // ".../sprites.txt" (the sprite table) and ".../uvs.txt" (the UV table): painted and packed
+    // on first use. Null for any other path, or with the reason when the recipe fails.
+    const std::string* PaintedFile(const std::string& path, std::string& error) const
+    {
+        const fs::path parts(path);
+        const fs::path folder = parts.parent_path();
+        if (folder.parent_path() != kAtlasFolder || folder.filename().empty())
+            return nullptr;
+        const std::string file = parts.filename().string();
+        if (file != kAtlasPicture && file != kAtlasSpriteTable && file != kAtlasUvTable)
+            return nullptr;
+        const std::string recipePath = folder.generic_string() + ".json";
+        auto made = m_PaintedFiles.find(path);
+        if (made != m_PaintedFiles.end())
+            return &made->second;
+        std::string text;
+        if (!ReadSourceFileContent(recipePath, text, error))
+        {
+            error = "the atlas recipe of '" + path + "': " + error;
+            return nullptr;
+        }
+        JsonValue json;
+        SpritePainter::AtlasRecipe recipe;
+        SpritePainter::Atlas atlas;
+        std::vector<uint8_t> png;
+        if (!ParseJson(text, json, error) || !SpritePainter::ReadAtlasRecipe(json, recipe, error) ||
+            !SpritePainter::PackAtlas(recipe, atlas, error))
+        {
+            error = recipePath + ": " + error;
+            return nullptr;
+        }
+        if (!SpritePainter::EncodeAtlasPNG(atlas, png))
+        {
+            error = recipePath + ": the atlas picture could not be encoded";
+            return nullptr;
+        }
+        const std::string base = folder.generic_string() + "/";
+        m_PaintedFiles[base + kAtlasPicture] = std::string(png.begin(), png.end());
+        m_PaintedFiles[base + kAtlasSpriteTable] = SpritePainter::SpriteTable(recipe);
+        m_PaintedFiles[base + kAtlasUvTable] = SpritePainter::UvTable(recipe, atlas);
+        return &m_PaintedFiles[path];
     }
 
     // Where a text field's content is written, for messages about the text.
@@ -2059,6 +2116,8 @@ private:
     std::string m_SourceFolder;
     std::string m_OutputFolder;
     std::deque<JsonValue> m_Documents;
+    // The atlas recipes' files by path (PaintedFile).
+    mutable std::map<std::string, std::string> m_PaintedFiles;
     std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
     std::vector<std::pair<size_t, const JsonValue*>> m_NavMeshBakes;
     std::vector<SourceObject> m_Objects;
