@@ -28,7 +28,9 @@
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "game/savedata/Localization.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/services/GameSettings.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -497,6 +499,17 @@ void LevelCheck::ReportBuiltLevel()
     GameLog(kLevelCheckPrefix + std::string("level ") + Managed::ToUtf8(flow->get_CurrentLevelName()) + " flow state " +
             std::to_string(flow->get_GameState()) + " manager " + Managed::ToUtf8(level->levelName) + " building " +
             Truth(LevelDataBuilder::get_IsBuilding()) + " initialized " + Truth(level->get_IsInitialized()));
+    if (GameSettings::get_IsInstantiated() && Localization::get_IsInstantiated())
+    {
+        GameSettings* settings = GameSettings::get_Instance();
+        LocalizedEntry* title =
+            Localization::get_Instance()->GetEntry(Managed::NewString("EPISODE_1_TITLE"), nullptr);
+        GameLog(kLevelCheckPrefix + std::string("settings H ") + Truth(settings->get_FlagH()) + " B " +
+                Truth(settings->get_FlagB()) + " C " + Truth(settings->get_FlagC()) + " D " +
+                Truth(settings->get_FlagD()) + " E " + Truth(settings->get_FlagE()) + " G " +
+                Truth(settings->get_FlagG()) + " analytics " + Truth(settings->get_AnalyticsEnabled()) +
+                " no-currency " + Truth(settings->IsTextOptionA()) + " title " + Managed::ToUtf8(title->text));
+    }
     if (ZozezEngine::Transform* crate = FindPath("Scenery/Crate A"))
     {
         const ZozezEngine::Vector3 at = crate->get_position();

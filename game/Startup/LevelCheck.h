@@ -4,7 +4,7 @@
 // group of one level (m_Level with its prefab's asset path m_LevelPath) and loads it; kept
 // across the load, it logs the frame the level scene is first seen in, each state of the level manager and, standing in for the level
 // camera when the scene has none, ends the intro's transition; in the building state it logs
-// the built level (the flow's level, the building flag, instance poses, the ground piece, the
+// the built level (the flow's level, the building flag, the game settings and the localised episode title when there, instance poses, the ground piece, the
 // building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
 // build view (logging its tour), then starts a run as the run button does. m_Presses
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run

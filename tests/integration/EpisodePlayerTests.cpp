@@ -263,6 +263,11 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
         EXPECT_LE(time, result.timeLimit);
         EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
     }
+    // The shipped settings and the one language's texts, as every level sees them.
+    EXPECT_NE(std::string::npos,
+              results[0].run.output.find("LevelCheck: settings H True B False C False D False E False G False "
+                                         "analytics False no-currency True title Episode 1"))
+        << results[0].run.output;
     // The block's special level (l05) opens with 6 stars from the four before it.
     int stars = 0;
     for (size_t i = 0; i + 1 < cases.size(); ++i)
