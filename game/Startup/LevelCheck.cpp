@@ -265,8 +265,18 @@ void LevelCheck::Update()
             m_Reported = true;
             ReportBuiltLevel();
         }
-        if (m_RunSteps > 0 && !CameraSettled())
+        if (m_RunSteps > 0 && !m_Settled)
+        {
+            if (!CameraSettled())
+                return;
+            m_Settled = true;
+        }
+        // The build view held for a while (for pictures of it) before the run starts.
+        if (m_RunSteps > 0 && m_HeldFrames < m_HoldFrames)
+        {
+            ++m_HeldFrames;
             return;
+        }
         if (m_RunSteps <= 0)
         {
             m_Done = true;
@@ -293,7 +303,8 @@ bool LevelCheck::CameraSettled()
                 Waypoint(tour->waypoints->Get(count - 1)));
     const ZozezEngine::Vector3 at = camera->get_transform()->get_position();
     GameLog(kLevelCheckPrefix + std::string("camera settled ") + Truth(settled) + " at " + Number(at.x) + " " +
-            Number(at.y) + " " + Number(at.z) + " size " + Number(camera->get_TargetSize()));
+            Number(at.y) + " " + Number(at.z) + " size " + Number(camera->get_TargetSize()) + " frame " +
+            std::to_string(ZozezEngine::Time::get_frameCount()));
     return true;
 }
 

@@ -6,7 +6,8 @@
 // camera when the scene has none, ends the intro's transition; in the building state it logs
 // the built level (the flow's level, the building flag, the game settings and the localised episode title when there, instance poses, the ground piece, the
 // building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
-// build view (logging its tour), then starts a run as the run button does. m_Presses
+// build view (logging its tour and the frame it settled in), holds it m_HoldFrames frames,
+// then starts a run as the run button does. m_Presses
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run
 // starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
 // logs its position, velocity and family's state, with the contraption's joint count (in
@@ -34,6 +35,10 @@ public:
     ZZ_FIELD(System::String*, m_ReportSteps);
     ZZ_FIELD(System::String*, m_ReportTypes);
     ZZ_FIELD(System::String*, m_Controls);
+    // Frames the settled build view is held before the run starts.
+    ZZ_FIELD(int32_t, m_HoldFrames);
+    ZZ_PRIVATE_FIELD(int32_t, m_HeldFrames);
+    ZZ_PRIVATE_FIELD(bool, m_Settled);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
     ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
     ZZ_PRIVATE_FIELD(bool, m_Running);

@@ -4,14 +4,20 @@
 // control panel gives them. A solution must reach the goal within the level's time limit
 // and achieve the level's two extra objectives;
 // the same run with the goal raised out of reach, or with the build's wheels taken off,
-// must not complete.
+// must not complete. The solution runs also take pictures: each level's build view, once
+// the camera rests on it, matches a small reference picture (tests/integration/references,
+// 32 x 24 block averages of the 1024 x 768 frame) within a tolerance.
 
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +109,14 @@ struct EpisodeRun
     ProgramRun run;
     float timeLimit = 0.0F;
     std::string error;
+    std::string shots; // the pictures' folder of a solution run
 };
+
+// Solution runs hold the build view this many frames and take a picture every kShotStep
+// frames up to kLastShot: a few land while the view rests.
+constexpr int kHoldFrames = 100;
+constexpr int kShotStep = 40;
+constexpr int kLastShot = 4000;
 
 // The repository's data with the level's solution as its preset (changed by the variant)
 // and a level check in the start scene; built and played.
@@ -175,7 +188,8 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
           {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
            "m_Level": ")" + level + R"(", "m_LevelPath": "Assets/Resources/Levels/)" + level + R"(.prefab",
            "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
-           "m_Controls": ")" + controls + R"("}}]},
+           "m_Controls": ")" + controls + R"(", "m_HoldFrames": )" +
+                              std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(}}]},
 )";
     const std::string startFile = sources + "/scenes/StartScene.json";
     std::string start = ReadWhole(startFile);
@@ -190,8 +204,17 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
 
     const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
     result.run = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    std::string pictures;
+    if (variant == Variant::Solution)
+    {
+        result.shots = MakeTestTempDir((tag + "-shots").c_str());
+        std::string frames;
+        for (int frame = kShotStep; frame <= kLastShot; frame += kShotStep)
+            frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+        pictures = " -screenshot '" + result.shots + "' -screenshot-frames " + frames;
+    }
     if (result.run.status == 0)
-        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000");
+        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000" + pictures);
     return result;
 }
 
@@ -221,6 +244,84 @@ int Stars(const std::string& output)
     for (size_t found = line.find(":True"); found != std::string::npos; found = line.find(":True", found + 1))
         ++stars;
     return stars;
+}
+
+constexpr int kBlock = 32;
+constexpr int kBlocksX = 1024 / kBlock;
+constexpr int kBlocksY = 768 / kBlock;
+
+// The frame as kBlocksX x kBlocksY block averages (ARGB32, rows bottom first).
+bool BlockAverages(const std::string& file, Image& small)
+{
+    Image frame;
+    if (!LoadPNGFile(file, frame) || frame.GetWidth() != kBlocksX * kBlock || frame.GetHeight() != kBlocksY * kBlock)
+        return false;
+    small = Image(kBlocksX, kBlocksY, ARGB32);
+    for (int by = 0; by < kBlocksY; ++by)
+        for (int bx = 0; bx < kBlocksX; ++bx)
+        {
+            int sums[4] = {};
+            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sums[c] += frame.GetRowPtr(y)[x * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                small.GetRowPtr(by)[bx * 4 + c] = uint8_t(sums[c] / (kBlock * kBlock));
+        }
+    return true;
+}
+
+// The first picture taken after the camera settled (while the view is held), or "".
+std::string BuildViewShot(const EpisodeRun& result)
+{
+    const std::string marker = "LevelCheck: camera settled True at ";
+    const size_t at = result.run.output.find(marker);
+    const size_t frameAt = at == std::string::npos ? at : result.run.output.find(" frame ", at);
+    if (frameAt == std::string::npos)
+        return "";
+    const int settled = std::atoi(result.run.output.c_str() + frameAt + 7);
+    const int shot = (settled / kShotStep + 1) * kShotStep;
+    if (shot >= settled + kHoldFrames || shot > kLastShot)
+        return "";
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", shot);
+    return result.shots + name;
+}
+
+// The level's build view against its reference: every block within 24 of it on each channel
+// and all within 4 on average. ZZ_WRITE_REFERENCES=1 writes the reference instead.
+void ExpectBuildView(const std::string& level, const EpisodeRun& result)
+{
+    if (result.run.output.find("running without rendering") != std::string::npos)
+        return;
+    const std::string shot = BuildViewShot(result);
+    ASSERT_FALSE(shot.empty()) << "a picture of the resting build view\n" << result.run.output;
+    Image small;
+    ASSERT_TRUE(BlockAverages(shot, small)) << shot;
+    const std::string reference = TestSourceDir() + "/tests/integration/references/episode-" + level + ".png";
+    if (std::getenv("ZZ_WRITE_REFERENCES") != nullptr)
+    {
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(ConvertImageToPNGBuffer(small, png));
+        WriteFile(reference, std::string(png.begin(), png.end()));
+        return;
+    }
+    Image expected;
+    ASSERT_TRUE(LoadPNGFile(reference, expected)) << reference;
+    ASSERT_EQ(kBlocksX, expected.GetWidth());
+    ASSERT_EQ(kBlocksY, expected.GetHeight());
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < kBlocksY; ++y)
+        for (int x = 0; x < kBlocksX; ++x)
+            for (int c = 1; c < 4; ++c)
+            {
+                const int d = std::abs(int(small.GetRowPtr(y)[x * 4 + c]) - int(expected.GetRowPtr(y)[x * 4 + c]));
+                worst = std::max(worst, d);
+                total += d;
+            }
+    EXPECT_LE(worst, 24) << shot;
+    EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot;
 }
 
 struct LevelCase
@@ -262,6 +363,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
         EXPECT_GT(time, 0.0F) << "completed\n" << result.run.output;
         EXPECT_LE(time, result.timeLimit);
         EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
+        ExpectBuildView(cases[i].level, result);
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
