@@ -515,7 +515,8 @@ void LevelCheck::ReportBuiltLevel()
         GameSettings* settings = GameSettings::get_Instance();
         LocalizedEntry* title =
             Localization::get_Instance()->GetEntry(Managed::NewString("EPISODE_1_TITLE"), nullptr);
-        GameLog(kLevelCheckPrefix + std::string("settings H ") + Truth(settings->get_FlagH()) + " B " +
+        // Under its own prefix: the built level's report stays as it was.
+        GameLog(std::string("LevelCheck settings: H ") + Truth(settings->get_FlagH()) + " B " +
                 Truth(settings->get_FlagB()) + " C " + Truth(settings->get_FlagC()) + " D " +
                 Truth(settings->get_FlagD()) + " E " + Truth(settings->get_FlagE()) + " G " +
                 Truth(settings->get_FlagG()) + " analytics " + Truth(settings->get_AnalyticsEnabled()) +
