@@ -23,6 +23,7 @@
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/LevelRules.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -258,6 +259,17 @@ void LevelCheck::Update()
         level->FinishIntro();
     if (m_Running)
         WatchCamera();
+    if (m_InResult && !m_Finishing && ++m_ResultFrame >= m_ResultFrames)
+    {
+        GameFlow* flow = GameFlow::get_Instance();
+        const int32_t group = flow->get_CurrentGroupIndex();
+        const int32_t index = flow->get_LevelIndex();
+        const bool known = LevelRules::IsValidLevel(group, index);
+        GameLog(kLevelCheckPrefix + std::string("result stars ") +
+                std::to_string(known ? LevelRules::GetStars(group, index) : -1) + " completed " +
+                Truth(known && LevelRules::IsLevelCompleted(group, index)));
+        m_Finishing = true;
+    }
     if (state == 1 && !m_Running)
     {
         if (!m_Reported)
@@ -331,14 +343,14 @@ void LevelCheck::WatchCamera()
 
 void LevelCheck::FixedUpdate()
 {
-    if (!m_Running || m_Done || m_Finishing)
+    if (!m_Running || m_Done || m_Finishing || m_InResult)
         return;
     ++m_RunStep;
     StepPlan();
     m_Finishing = m_RunStep >= m_RunSteps;
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
-    if (ZozezEngine::IsAlive(level) && level->get_LevelCompleted())
+    if (ZozezEngine::IsAlive(level) && level->get_LevelCompleted() && !m_InResult)
     {
         std::string objectives;
         if (LevelObjectiveSet* set = LevelObjectiveSet::Of(level))
@@ -347,7 +359,8 @@ void LevelCheck::FixedUpdate()
                     objectives += " " + std::to_string(objective->get_Id()) + ":" + Truth(objective->IsAchieved());
         GameLog(kLevelCheckPrefix + std::string("completed at step ") + std::to_string(m_RunStep) + " run time " +
                 Number(level->get_FinishTime()) + " objectives" + objectives);
-        m_Finishing = true;
+        m_InResult = m_ResultFrames > 0;
+        m_Finishing = !m_InResult;
     }
 }
 
@@ -479,6 +492,11 @@ void LevelCheck::ReportRun()
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
     Contraption* running = level->get_ContraptionRunning();
+    if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_CentralPart()))
+    {
+        GameLog(kLevelCheckPrefix + std::string("run gone"));
+        return;
+    }
     const ZozezEngine::Vector3 at = running->get_CentralPart()->get_transform()->get_position();
     std::string drives;
     std::string switches;

@@ -15,7 +15,9 @@
 // lists "seconds:category:facing" presses of the run's controls, given to the level
 // manager as the control panel gives them, at the first step at or after that run time.
 // When the level completes during the run it logs the step, the run time and whether each
-// objective of the level's set is achieved, and finishes the run there. After
+// objective of the level's set is achieved, and finishes the run there, or with
+// m_ResultFrames lets the result screen run that many frames and logs the stars and the
+// completion it stored for the level first. After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.
@@ -37,6 +39,11 @@ public:
     ZZ_FIELD(System::String*, m_Controls);
     // Frames the settled build view is held before the run starts.
     ZZ_FIELD(int32_t, m_HoldFrames);
+    // Frames the level's result screen runs after a completion before the stars it stored
+    // for the level are logged and the run finishes; 0 finishes at the completion.
+    ZZ_FIELD(int32_t, m_ResultFrames);
+    ZZ_PRIVATE_FIELD(int32_t, m_ResultFrame);
+    ZZ_PRIVATE_FIELD(bool, m_InResult);
     ZZ_PRIVATE_FIELD(int32_t, m_HeldFrames);
     ZZ_PRIVATE_FIELD(bool, m_Settled);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);

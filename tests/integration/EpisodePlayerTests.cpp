@@ -46,6 +46,7 @@ enum class Variant
     NoWheels,
     NoBoosterPresses,
     ExtraFrame,
+    WithResult,
 };
 
 constexpr int kBoosterCategory = 13;
@@ -59,6 +60,7 @@ const char* VariantName(Variant variant)
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::ExtraFrame: return "extra-frame";
+    case Variant::WithResult: return "with-result";
     }
     return "";
 }
@@ -117,6 +119,8 @@ struct EpisodeRun
 constexpr int kHoldFrames = 100;
 constexpr int kShotStep = 40;
 constexpr int kLastShot = 4000;
+// Frames the result screen runs after a completion.
+constexpr int kResultFrames = 300;
 
 // The repository's data with the level's solution as its preset (changed by the variant)
 // and a level check in the start scene; built and played.
@@ -189,7 +193,8 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
            "m_Level": ")" + level + R"(", "m_LevelPath": "Assets/Resources/Levels/)" + level + R"(.prefab",
            "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
            "m_Controls": ")" + controls + R"(", "m_HoldFrames": )" +
-                              std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(}}]},
+                              std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(, "m_ResultFrames": )" +
+                              std::to_string(variant == Variant::WithResult ? kResultFrames : 0) + R"(}}]},
 )";
     const std::string startFile = sources + "/scenes/StartScene.json";
     std::string start = ReadWhole(startFile);
@@ -213,8 +218,9 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             frames += (frames.empty() ? "" : ",") + std::to_string(frame);
         pictures = " -screenshot '" + result.shots + "' -screenshot-frames " + frames;
     }
+    const std::string save = " -savefolder '" + MakeTestTempDir((tag + "-save").c_str()) + "'";
     if (result.run.status == 0)
-        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000" + pictures);
+        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000" + save + pictures);
     return result;
 }
 
@@ -409,5 +415,16 @@ TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
     EXPECT_GT(CompletionTime(result.run.output), 0.0F) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("objectives 1:True 2:False")) << result.run.output;
     EXPECT_EQ(2, Stars(result.run.output));
+}
+
+// The result screen after a solved level: it decides the level's stars (the completion and
+// both objectives) and marks it completed in the progress, without a fault.
+TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStars)
+{
+    const EpisodeRun result = PlayLevel("l01", Variant::WithResult);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+    EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
 }
 } // namespace
