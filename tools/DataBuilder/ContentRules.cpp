@@ -78,6 +78,33 @@ std::string CheckObject(const ContentObject& object)
     return "";
 }
 
+// The first binding under the value that names no method of its class, as a message.
+std::string CheckBindings(const ContentObject& object, const JsonValue& value, const MethodLookup& methodExists)
+{
+    if (value.IsObject())
+    {
+        const JsonValue* component = value.Find("componentName");
+        const JsonValue* method = value.Find("methodName");
+        if (component != nullptr && method != nullptr && component->IsString() && method->IsString())
+        {
+            const JsonValue* parameters = value.Find("parameters");
+            const int count = parameters != nullptr && parameters->IsArray() ? int(parameters->GetElements().size()) : 0;
+            if (!methodExists(component->GetText(), method->GetText(), count))
+                return Place(object) + ": line " + std::to_string(method->GetLine()) + ": the binding names '" +
+                       component->GetText() + "." + method->GetText() + "' with " + std::to_string(count) +
+                       " parameters, which is no method of that class";
+        }
+        for (const auto& member : value.GetMembers())
+            if (std::string error = CheckBindings(object, member.second, methodExists); !error.empty())
+                return error;
+    }
+    else if (value.IsArray())
+        for (const JsonValue& element : value.GetElements())
+            if (std::string error = CheckBindings(object, element, methodExists); !error.empty())
+                return error;
+    return "";
+}
+
 std::string CheckLevel(const ContentLevel& level)
 {
     if (level.source == nullptr || !level.source->IsObject())
@@ -115,7 +142,8 @@ std::string CheckLevel(const ContentLevel& level)
 }
 } // namespace
 
-std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels)
+std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
+                              const MethodLookup& methodExists)
 {
     std::set<std::string> progressObjects;
     for (const ContentObject& object : objects)
@@ -125,6 +153,9 @@ std::string CheckContentRules(const std::vector<ContentObject>& objects, const s
     {
         if (std::string error = CheckObject(object); !error.empty())
             return error;
+        if (object.fields != nullptr)
+            if (std::string error = CheckBindings(object, *object.fields, methodExists); !error.empty())
+                return error;
         if (object.scriptClass == kFlowScript && progressObjects.count(object.file + "#" + object.gameObject) == 0)
             return Place(object.file, object.gameObject) + ": the GameFlow script needs the GameProgress script beside it";
     }

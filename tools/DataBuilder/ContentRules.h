@@ -8,8 +8,11 @@
 // - the required prefabs set: the game data's ("contraptionPrefab", "buildUiPrefab") when it
 //   holds level groups (the game's own, not a test scene's), a level manager prefab's
 //   ("levelSetup", "hudPrefab");
-// - a game object with the GameFlow script also carries the GameProgress script.
+// - a game object with the GameFlow script also carries the GameProgress script;
+// - a binding ({"componentName", "methodName", "parameters"} at any depth of an object's
+//   fields) names a method of that class taking that many parameters.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +37,9 @@ struct ContentLevel
     const JsonValue* source = nullptr;
 };
 
+// Whether the class has a method of that name taking that many arguments.
+using MethodLookup = std::function<bool(const std::string& className, const std::string& method, int arguments)>;
+
 // The first broken rule's message, or "" when all hold.
-std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels);
+std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
+                              const MethodLookup& methodExists);

@@ -57,6 +57,7 @@
 #include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 #include "platform/umbra/OcclusionKit.h"
@@ -758,7 +759,12 @@ private:
         std::vector<ContentLevel> levels;
         for (const LevelResources& level : m_Levels)
             levels.push_back({level.file, &LoadJson(level.file)});
-        if (std::string error = CheckContentRules(objects, levels); !error.empty())
+        const auto methodExists = [](const std::string& className, const std::string& method, int arguments)
+        {
+            Managed::Class* klass = Managed::FindClassInAnyImage("", className.c_str());
+            return klass != nullptr && Managed::FindMethod(klass, method.c_str(), arguments, 0) != nullptr;
+        };
+        if (std::string error = CheckContentRules(objects, levels, methodExists); !error.empty())
             Fail(error);
     }
 
