@@ -85,14 +85,13 @@ std::string CheckBindings(const ContentObject& object, const JsonValue& value, c
     {
         const JsonValue* component = value.Find("componentName");
         const JsonValue* method = value.Find("methodName");
-        if (component != nullptr && method != nullptr && component->IsString() && method->IsString())
+        // An unset binding (no method named) does nothing and is allowed.
+        if (component != nullptr && method != nullptr && component->IsString() && method->IsString() &&
+            !method->GetText().empty())
         {
-            const JsonValue* parameters = value.Find("parameters");
-            const int count = parameters != nullptr && parameters->IsArray() ? int(parameters->GetElements().size()) : 0;
-            if (!methodExists(component->GetText(), method->GetText(), count))
+            if (!methodExists(component->GetText(), method->GetText()))
                 return Place(object) + ": line " + std::to_string(method->GetLine()) + ": the binding names '" +
-                       component->GetText() + "." + method->GetText() + "' with " + std::to_string(count) +
-                       " parameters, which is no method of that class";
+                       component->GetText() + "." + method->GetText() + "', which is no method of that class";
         }
         for (const auto& member : value.GetMembers())
             if (std::string error = CheckBindings(object, member.second, methodExists); !error.empty())

@@ -9,8 +9,9 @@
 //   holds level groups (the game's own, not a test scene's), a level manager prefab's
 //   ("levelSetup", "hudPrefab");
 // - a game object with the GameFlow script also carries the GameProgress script;
-// - a binding ({"componentName", "methodName", "parameters"} at any depth of an object's
-//   fields) names a method of that class taking that many parameters.
+// - a binding ({"componentName", "methodName"} at any depth of an object's fields) that names
+//   a method names one of that class (by name, as the binding looks it up; its parameters are the
+//   method's).
 
 #include <functional>
 #include <string>
@@ -37,8 +38,8 @@ struct ContentLevel
     const JsonValue* source = nullptr;
 };
 
-// Whether the class has a method of that name taking that many arguments.
-using MethodLookup = std::function<bool(const std::string& className, const std::string& method, int arguments)>;
+// Whether the class has a method of that name.
+using MethodLookup = std::function<bool(const std::string& className, const std::string& method)>;
 
 // The first broken rule's message, or "" when all hold.
 std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,

@@ -759,10 +759,10 @@ private:
         std::vector<ContentLevel> levels;
         for (const LevelResources& level : m_Levels)
             levels.push_back({level.file, &LoadJson(level.file)});
-        const auto methodExists = [](const std::string& className, const std::string& method, int arguments)
+        const auto methodExists = [](const std::string& className, const std::string& method)
         {
             Managed::Class* klass = Managed::FindClassInAnyImage("", className.c_str());
-            return klass != nullptr && Managed::FindMethod(klass, method.c_str(), arguments, 0) != nullptr;
+            return klass != nullptr && Managed::FindMethod(klass, method.c_str(), -1, 0) != nullptr;
         };
         if (std::string error = CheckContentRules(objects, levels, methodExists); !error.empty())
             Fail(error);

@@ -115,7 +115,7 @@ TEST(ContentRulesTest, EachBrokenRuleFailsTheBuildNamingTheFileAndTheObject)
          "", "object 'Game'", "needs the GameProgress script"},
         {"a binding naming no method", "assets/screens/LevelResult.json", R"("methodName": "OnNextLevel")",
          R"("methodName": "OnNextLevels")", "'LevelResult_ButtonBar_Layout0_Next/MonoBehaviour'",
-         "the binding names 'LevelResultScreen.OnNextLevels' with 0 parameters, which is no method of that class"},
+         "the binding names 'LevelResultScreen.OnNextLevels', which is no method of that class"},
     };
     for (const BrokenRule& rule : rules)
     {
