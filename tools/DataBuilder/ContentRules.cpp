@@ -13,6 +13,10 @@ constexpr const char* kLevelManagerScript = "LevelManager";
 constexpr const char* kGameDataScript = "GameData";
 constexpr const char* kFlowScript = "GameFlow";
 constexpr const char* kProgressScript = "GameProgress";
+// The engine-driven wheel's script and the part type the game's drive wheel may not take
+// (the contraption's group search gives that type a powered wheel's own treatment).
+constexpr const char* kDriveWheelScript = "PoweredWheelPart";
+constexpr int kRefusedDriveWheelType = 23;
 constexpr const char* kScoreInputs[] = {"scoreInputA", "scoreInputB"};
 constexpr const char* kGameDataPrefabs[] = {"contraptionPrefab", "buildUiPrefab"};
 constexpr const char* kLevelManagerPrefabs[] = {"levelSetup", "hudPrefab"};
@@ -31,6 +35,14 @@ std::string Place(const ContentObject& object)
 bool IsUnset(const JsonValue* value)
 {
     return value == nullptr || value->IsNull() || (value->IsString() && value->GetText().empty());
+}
+
+// The game's own data: a game data object holding level groups (not a test scene's).
+bool IsGameData(const ContentObject& object)
+{
+    const JsonValue* groups = object.fields != nullptr ? object.fields->Find("groups") : nullptr;
+    return object.scriptClass == kGameDataScript && groups != nullptr && groups->IsArray() &&
+           !groups->GetElements().empty();
 }
 
 std::string CheckScoreInputs(const std::string& place, const JsonValue& members)
@@ -58,11 +70,7 @@ std::string CheckObject(const ContentObject& object)
             if (object.asset && IsUnset(object.fields->Find(prefab)))
                 return Place(object) + ": the level manager's '" + prefab + "' is not set";
     }
-    if (const JsonValue* groups = object.fields->Find("groups");
-        object.scriptClass == kGameDataScript && groups != nullptr && groups->IsArray() && !groups->GetElements().empty())
-        for (const char* prefab : kGameDataPrefabs)
-            if (IsUnset(object.fields->Find(prefab)))
-                return Place(object) + ": the game data's '" + prefab + "' is not set";
+
     if (object.className == "ResourceManager")
         if (const JsonValue* container = object.fields->Find("m_Container"); container != nullptr && container->IsArray())
             for (const JsonValue& entry : container->GetElements())
@@ -141,17 +149,53 @@ std::string CheckLevel(const ContentLevel& level)
 }
 } // namespace
 
+// The game data holding level groups offers no drive wheel of the refused type among its
+// part prefabs (references "id" or "file#id").
+std::string CheckDriveWheels(const ContentObject& data, const std::set<std::string>& refused)
+{
+    const JsonValue* prefabs = data.fields->Find("partPrefabs");
+    if (prefabs == nullptr || !prefabs->IsArray())
+        return "";
+    for (const JsonValue& prefab : prefabs->GetElements())
+    {
+        if (!prefab.IsString())
+            continue;
+        const std::string& text = prefab.GetText();
+        const std::string id = text.substr(text.rfind('#') == std::string::npos ? 0 : text.rfind('#') + 1);
+        if (refused.count(id) != 0)
+            return Place(data) + ": line " + std::to_string(prefab.GetLine()) + ": the part prefab '" + id +
+                   "' is a drive wheel of type " + std::to_string(kRefusedDriveWheelType) +
+                   "; the game's drive wheel takes another type";
+    }
+    return "";
+}
+
 std::string CheckContentRules(const std::vector<ContentObject>& objects, const std::vector<ContentLevel>& levels,
                               const MethodLookup& methodExists)
 {
     std::set<std::string> progressObjects;
+    std::set<std::string> refusedDriveWheels;
     for (const ContentObject& object : objects)
+    {
         if (object.scriptClass == kProgressScript)
             progressObjects.insert(object.file + "#" + object.gameObject);
+        const JsonValue* type = object.fields != nullptr ? object.fields->Find("partType") : nullptr;
+        if (object.scriptClass == kDriveWheelScript && type != nullptr && type->IsNumber() &&
+            type->GetDouble() == kRefusedDriveWheelType)
+            refusedDriveWheels.insert(object.gameObject);
+    }
     for (const ContentObject& object : objects)
     {
         if (std::string error = CheckObject(object); !error.empty())
             return error;
+        if (IsGameData(object))
+        {
+            for (const char* prefab : kGameDataPrefabs)
+                if (IsUnset(object.fields->Find(prefab)))
+                    return Place(object) + ": the game data's '" + prefab + "' is not set";
+            if (std::string error = CheckDriveWheels(object, refusedDriveWheels); !error.empty())
+                return error;
+        }
         if (object.fields != nullptr)
             if (std::string error = CheckBindings(object, *object.fields, methodExists); !error.empty())
                 return error;
