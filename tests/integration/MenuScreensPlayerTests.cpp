@@ -112,7 +112,8 @@ std::string BootScene()
         thresholds += std::string(block > 0 ? ", " : "") + "4";
     return R"({"objects": [
   {"class": "MonoBehaviour", "id": "MenuGameData", "fields": {"m_Enabled": true, "m_Name": "GameData",
-   "m_Script": "GameDataScript", "groups": [{"name": "G0", "title": "", "index": 0, "number": 1, "flags": 0,
+   "m_Script": "GameDataScript", "contraptionPrefab": "ContraptionPrefab", "buildUiPrefab": "BuildModeUiPrefab",
+   "groups": [{"name": "G0", "title": "", "index": 0, "number": 1, "flags": 0,
      "expectedLevelCount": )" +
            std::to_string(kLevels) + R"(, "ownScene": false, "interludeA": false, "interludeB": false,
      "cutsceneA": "", "cutsceneB": "", "cutsceneC": "", "levels": [)" +
