@@ -2,9 +2,9 @@
 // to children's positions), controllers and rigs whose roots hold the animators, builds the
 // Data folder with zozez-data and runs the headless player. The children's AnimationCheck
 // logs their transforms after the frame's animation, so every logged position must be the
-// layers' result at that time; a skinned mesh bound to an animated bone is checked in a
-// rendered frame, and a humanoid's hand against the IK goal a script sets (the scripted test
-// player, whose test scripts build the mesh and set the goal).
+// layers' result at that time; a skinned mesh from the data bound to an animated bone is
+// checked in a rendered frame, and a humanoid's hand against the IK goal a script sets (the
+// scripted test player, whose test scripts set the goal and log the humanoid's pose).
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Motive/Evaluation/ClipExtraction.h"
@@ -39,12 +39,15 @@ std::string Hash(const char* text)
     return std::to_string(ComputeCRC32(text, std::strlen(text)));
 }
 
-// A float property curve: the object's path, the component's class and the property.
+// A float property curve: the object's path, the component's class and the property; for a
+// script field the script's id, for the animator's own curves (muscles) custom type 8.
 struct FloatCurve
 {
     const char* path;
     int classID;
     const char* property;
+    const char* script = nullptr;
+    int customType = 0;
 };
 
 // A one-second clip of dense samples (start row, the middle rows evenly between, end row)
@@ -78,7 +81,8 @@ std::string Clip(const char* name, const std::vector<const char*>& children, con
     for (const FloatCurve& curve : floats)
         bindings += std::string(bindings.empty() ? "" : ", ") + "{\"path\": " + Hash(curve.path) +
                     ", \"attribute\": " + Hash(curve.property) + ", \"classID\": " + std::to_string(curve.classID) +
-                    "}";
+                    (curve.script != nullptr ? std::string(", \"script\": \"") + curve.script + "\"" : "") +
+                    ", \"customType\": " + std::to_string(curve.customType) + "}";
     return std::string(R"( {"class": "AnimationClip", "id": ")") + name + R"(",
   "fields": {"m_Name": ")" +
            name + R"(", "m_AnimationType": 2, "m_MuscleClipSize": 1,
@@ -276,21 +280,66 @@ ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const 
                           out + "/save' " + extra);
 }
 
-// A magenta material and a clip holding "Bone" at (3, 1, 0); SkinShowcase builds the mesh.
+// The bytes of a value as the data's byte lists take them ("12, 0, 255").
+template <class T> std::string ByteList(const T* values, size_t count)
+{
+    std::string list;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(values);
+    for (size_t i = 0; i < count * sizeof(T); ++i)
+        list += (i == 0 ? "" : ", ") + std::to_string(bytes[i]);
+    return list;
+}
+
+// A mesh source: the square of side 2 around the origin, positions only, every vertex
+// weighted fully to bone 0 with the identity bind pose.
+std::string SkinQuadMesh()
+{
+    const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+    std::string channels = R"({"stream": 0, "offset": 0, "format": 0, "dimension": 3})";
+    for (int i = 1; i < 6; ++i)
+        channels += R"(, {"stream": 0, "offset": 0, "format": 0, "dimension": 0})";
+    std::string streams = R"({"channelMask": 1, "offset": 0, "stride": 12, "dividerOp": 0, "frequency": 0})";
+    for (int i = 1; i < 4; ++i)
+        streams += R"(, {"channelMask": 0, "offset": 0, "stride": 0, "dividerOp": 0, "frequency": 0})";
+    std::string skin;
+    for (int i = 0; i < 4; ++i)
+        skin += std::string(i == 0 ? "" : ", ") +
+                R"({"weight[0]": 1, "weight[1]": 0, "weight[2]": 0, "weight[3]": 0, "boneIndex[0]": 0,
+                    "boneIndex[1]": 0, "boneIndex[2]": 0, "boneIndex[3]": 0})";
+    const char* const box = R"({"m_Center": [0, 0, 0], "m_Extent": [1, 1, 0]})";
+    return std::string(R"( {"class": "Mesh", "id": "SkinQuad", "fields": {"m_Name": "SkinQuad",
+  "m_SubMeshes": [{"firstByte": 0, "indexCount": 6, "topology": 0, "firstVertex": 0, "vertexCount": 4,
+                   "localAABB": )") +
+           box + R"(}],
+  "m_BindPose": [{"e00": 1, "e11": 1, "e22": 1, "e33": 1}],
+  "m_IndexBuffer": [)" +
+           ByteList(indices, 6) + R"(],
+  "m_Skin": [)" + skin +
+           R"(],
+  "m_VertexData": {"m_CurrentChannels": 1, "m_VertexCount": 4, "m_Channels": [)" +
+           channels + R"(], "m_Streams": [)" + streams + R"(],
+                   "m_DataSize": [)" +
+           ByteList(positions, 12) + R"(]},
+  "m_LocalAABB": )" + box +
+           R"(}},
+)";
+}
+
+// A magenta material, the skinned square and a clip holding "Bone" at (3, 1, 0).
 std::string SkinAssets()
 {
     return R"({"objects": [
- {"class": "MonoScript", "id": "SkinShowcase", "fields": {"m_Name": "SkinShowcase", "m_ClassName": "SkinShowcase",
-  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
  {"class": "Material", "id": "Magenta", "fields": {"m_Name": "Magenta", "m_Shader": "Internal-ErrorShader.shader"}},
-)" + Clip("Hold", {"Bone"}, {3, 1, 0}, {3, 1, 0}, true) +
+)" + SkinQuadMesh() +
+           Clip("Hold", {"Bone"}, {3, 1, 0}, {3, 1, 0}, true) +
            R"( {"class": "AnimatorController", "id": "Holds", "fields": {"m_Name": "Holds", "m_AnimationClips": ["Hold"],
   "m_Controller": {"m_LayerArray": [{"data": {"m_DefaultWeight": 1}}], "m_StateMachineArray": [)" +
            Machine(0) + R"(]}}}
 ]})";
 }
 
-// The square of side 2 around the skin's bone (at the rig's origin unanimated).
+// The square skinned to the rig's bone (at the rig's origin unanimated).
 const char* const kSkinScene = R"({"objects": [
  {"class": "GameObject", "fields": {"m_Name": "Camera", "m_IsActive": true},
   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
@@ -303,8 +352,8 @@ const char* const kSkinScene = R"({"objects": [
     "components": [{"class": "Transform", "id": "BoneTransform"}]},
    {"class": "GameObject", "fields": {"m_Name": "Skin", "m_IsActive": true},
     "components": [{"class": "Transform"},
-      {"class": "SkinnedMeshRenderer", "fields": {"m_Materials": ["Magenta"]}},
-      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SkinShowcase", "m_Bone": "BoneTransform"}}]}]},
+      {"class": "SkinnedMeshRenderer", "fields": {"m_Materials": ["Magenta"], "m_Mesh": "SkinQuad",
+                                                  "m_Bones": ["BoneTransform"], "m_UpdateWhenOffscreen": true}}]}]},
  {"class": "RenderSettings"}
 ]})";
 
@@ -387,7 +436,13 @@ int32_t ArmMuscle()
     return motive::HumanBoneAxisMuscle(13, 2);
 }
 
-// Still has no curves; Raise drives the arm muscle from 0 to 1 over its second. Poses:
+// Raise's curves: the arm muscle (the animator's own curve, taking no value slot) and the
+// rig's PoseLogger weight.
+const std::vector<FloatCurve> kRaiseCurves = {{"", 95, "LeftArmDownUp", nullptr, 8},
+                                              {"", 114, "m_Weight", "PoseLogger"}};
+
+// Still has no curves; Raise drives the arm muscle from 0 to 1 and the rig's PoseLogger
+// weight from 0 to 2 over its second. Poses:
 // the base with an IK pass and an additive layer masked to the root without one. Raised:
 // Raise alone; Doubled: Raise with Raise added; Kept: Raise under Still in an override layer
 // masked to all but the arm muscle; Hidden: the same unmasked; Rested: Still alone.
@@ -402,7 +457,7 @@ std::string HumanAssets()
         indices += std::string(slot == 0 ? "" : ", ") + (slot == motive::kMuscleSlot + ArmMuscle() ? "0" : "-1");
     const std::string raised = HumanLayer(1, 1, 0, kFull0, kFull1);
     return "{\"objects\": [\n" + HumanAvatar() + Clip("Still", {}, {}, {}, true) +
-           Clip("Raise", {}, {0}, {1}, true, {}, R"(, "m_IndexArray": [)" + indices + "]") +
+           Clip("Raise", {}, {0, 0}, {1, 2}, true, {}, R"(, "m_IndexArray": [)" + indices + "]", kRaiseCurves) +
            HumanController("Poses", {HumanLayer(0, 1, 0, kFull0, kFull1, true), HumanLayer(0, 1, 1, 1, 0)}) +
            HumanController("RaisedController", {raised}) +
            HumanController("DoubledController", {raised, HumanLayer(1, 1, 1, kFull0, kFull1)}) +
@@ -475,8 +530,8 @@ std::string MuscleScene()
         rigs += HumanRig(
             rig, (std::string(rig) + "Controller").c_str(),
             std::string(
-                R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Bone": ")") +
-                rig + R"(Shoulder"}})",
+                R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Weight": -1,
+     "m_Bone": ")") + rig + R"(Shoulder"}})",
             x);
         x += 3;
     }
@@ -575,8 +630,6 @@ TEST(PlayerAnimatorTest, RootMotionMovesTheRigUnlessAScriptTakesItOverAndScriptT
         EXPECT_NEAR(got.x, 4.0, 1e-4) << "at " << got.time;
     }
     EXPECT_GT(carried.back().z, 0.5) << "moved by the motion";
-    for (const Sample& got : carried)
-        printf("C %f %f\n", got.time, got.z);
 
     // One OnAnimatorMove a frame moves Guided instead of the root motion.
     const std::vector<Sample> guided = Samples(run.output, "Guided");
@@ -610,8 +663,9 @@ TEST(PlayerAnimatorTest, ASkinnedMeshFollowsItsAnimatedBoneInTheRenderedFrame)
 {
     const std::string shots = MakeTestTempDir("player-animator-skin-shots");
     const ProgramRun run = BuildAndRun("player-animator-skin", kSkinScene, SkinAssets(), 3,
-                                       "-screenshot '" + shots + "' -screenshot-frames 2", true);
+                                       "-screenshot '" + shots + "' -screenshot-frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
 
@@ -669,23 +723,23 @@ TEST(PlayerAnimatorTest, AHumanoidFromTheDataReachesTheGoalItsOnAnimatorIKSets)
     EXPECT_EQ(frames, kHumanFrames) << run.output;
 }
 
-TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBones)
+TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBonesAndCurveItsScriptField)
 {
     constexpr int kMuscleFrames = 12;
     const ProgramRun run =
         BuildAndRun("player-animator-muscles", MuscleScene(), HumanAssets(), kMuscleFrames, "", true);
     ASSERT_EQ(run.status, 0) << run.output;
-    // rig -> the upper arm's local rotation per frame
-    std::map<std::string, std::vector<std::array<double, 5>>> rotations;
+    // rig -> time, the upper arm's local rotation and the logger's weight per frame
+    std::map<std::string, std::vector<std::array<double, 6>>> rotations;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
     {
         char rig[32] = {};
-        std::array<double, 5> r{};
+        std::array<double, 6> r{};
         const size_t at = line.find("PoseLogger: ");
         if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at, "PoseLogger: %31s at %lf rotation %lf %lf %lf %lf", rig, &r[0], &r[1], &r[2],
-                        &r[3], &r[4]) == 6)
+            std::sscanf(line.c_str() + at, "PoseLogger: %31s at %lf rotation %lf %lf %lf %lf weight %lf", rig, &r[0],
+                        &r[1], &r[2], &r[3], &r[4], &r[5]) == 7)
             rotations[rig].push_back(r);
     }
     for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested"})
@@ -707,5 +761,10 @@ TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBone
                 << "the unmasked override rests it, frame " << f;
             EXPECT_NEAR(rotations["Rested"][size_t(f)][size_t(i + 1)], i == 3 ? 1.0 : 0.0, 1e-6) << "frame " << f;
         }
+        // The script field: Raise's curve 2u, added once more by the additive layer; a
+        // controller whose clips never play the curve keeps the scene's value.
+        EXPECT_NEAR(raised[5], 2.0 * u, 1e-4) << "the curved field, frame " << f;
+        EXPECT_NEAR(rotations["Doubled"][size_t(f)][5], 4.0 * u, 1e-4) << "the added field, frame " << f;
+        EXPECT_NEAR(rotations["Rested"][size_t(f)][5], -1.0, 1e-6) << "the resting field, frame " << f;
     }
 }

@@ -5,9 +5,9 @@
 // Texture2D.LoadImage. It logs what it read back for the test to check. CanvasShowcase gives an
 // overlay canvas a canvas renderer with a quad built by the script. AuthorizationShowcase asks
 // for the user's authorization and taps the allow button of the dialog the engine shows.
-// SkinShowcase gives its skinned mesh renderer that quad skinned to one bone. IKShowcase sets
-// a humanoid's left-hand goal from "OnAnimatorIK" and logs where the hand went; PoseLogger
-// logs a bone's local rotation after each frame's animation.
+// IKShowcase sets a humanoid's left-hand goal from "OnAnimatorIK" and logs where the hand
+// went; PoseLogger logs a bone's local rotation and its own animated field after each frame's
+// animation.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
@@ -85,18 +85,6 @@ public:
     ZZ_METHOD(Start);
 };
 
-// On start gives the skinned mesh renderer of its game object the quad of MeshShowcase,
-// skinned wholly to `m_Bone` with the identity bind pose.
-class SkinShowcase : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(SkinShowcase, ZozezEngine::MonoBehaviour);
-
-public:
-    ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
-    void Start();
-    ZZ_METHOD(Start);
-};
-
 // On a humanoid's animator object: each "OnAnimatorIK" sets the left-hand goal `m_Reach`
 // from `m_Shoulder` along `m_Direction` at weight 1; after the frame's animation it logs
 // "IKShowcase: at <time> layers <bits of the layers called> target <x y z> hand <x y z>".
@@ -117,14 +105,15 @@ public:
     ZZ_METHOD(LateUpdate);
 };
 
-// Logs "PoseLogger: <its object's name> at <time> rotation <x y z w>" of `m_Bone`'s local
-// rotation after each frame's animation.
+// Logs "PoseLogger: <its object's name> at <time> rotation <x y z w> weight <w>" of `m_Bone`'s
+// local rotation and of `m_Weight` (which clips may animate) after each frame's animation.
 class PoseLogger : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(PoseLogger, ZozezEngine::MonoBehaviour);
 
 public:
     ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
+    ZZ_FIELD(float, m_Weight);
     void LateUpdate();
     ZZ_METHOD(LateUpdate);
 };
@@ -162,22 +151,19 @@ void Report(const std::string& line)
     Debug::Log(Text(("MeshShowcase: " + line).c_str()));
 }
 
-// A unit quad (two units a side) centred on the object, white vertex colours, every vertex
-// weighted fully to bone 0.
+// A unit quad (two units a side) centred on the object, white vertex colours.
 Mesh* MakeQuad()
 {
     Mesh* mesh = Mesh::New();
     auto* vertices = Managed::Array<Vector3>::New(4);
     auto* uv = Managed::Array<Vector2>::New(4);
     auto* colors = Managed::Array<Color>::New(4);
-    auto* weights = Managed::Array<BoneWeight>::New(4);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int32_t i = 0; i < 4; ++i)
     {
         (*vertices)[i] = Vector3(corners[i][0], corners[i][1], 0);
         (*uv)[i] = Vector2((corners[i][0] + 1) * 0.5F, (corners[i][1] + 1) * 0.5F);
         (*colors)[i] = Color(1, 1, 1, 1);
-        (*weights)[i].set_weight0(1.0F);
     }
     auto* triangles = Managed::Array<int32_t>::New(6);
     const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
@@ -186,7 +172,6 @@ Mesh* MakeQuad()
     mesh->set_vertices(vertices);
     mesh->set_uv(uv);
     mesh->set_colors(colors);
-    mesh->set_boneWeights(weights);
     mesh->set_triangles(triangles);
     mesh->RecalculateBounds();
 
@@ -231,24 +216,10 @@ void PoseLogger::LateUpdate()
 {
     const Quaternion q = m_Bone->get_localRotation();
     char line[200];
-    std::snprintf(line, sizeof(line), "PoseLogger: %s at %.6f rotation %.7f %.7f %.7f %.7f",
+    std::snprintf(line, sizeof(line), "PoseLogger: %s at %.6f rotation %.7f %.7f %.7f %.7f weight %.6f",
                   Managed::ToUtf8(get_name()).c_str(), double(Time::get_time()), double(q.x), double(q.y), double(q.z),
-                  double(q.w));
+                  double(q.w), double(m_Weight));
     Debug::Log(Text(line));
-}
-
-void SkinShowcase::Start()
-{
-    Mesh* mesh = MakeQuad();
-    auto* bindposes = Managed::Array<Matrix4x4>::New(1);
-    (*bindposes)[0] = Matrix4x4::get_identity();
-    mesh->set_bindposes(bindposes);
-    auto* bones = Managed::Array<Transform*>::New(1);
-    (*bones)[0] = m_Bone;
-    auto* skin = get_gameObject()->GetComponent<SkinnedMeshRenderer>();
-    skin->set_sharedMesh(mesh);
-    skin->set_bones(bones);
-    skin->set_updateWhenOffscreen(true);
 }
 
 void MeshShowcase::Start()
@@ -432,7 +403,6 @@ void RegisterPlayerScriptTestAssembly()
     Managed::RegisterClass<GUIShowcase>(image);
     Managed::RegisterClass<CanvasShowcase>(image);
     Managed::RegisterClass<AuthorizationShowcase>(image);
-    Managed::RegisterClass<SkinShowcase>(image);
     Managed::RegisterClass<IKShowcase>(image);
     Managed::RegisterClass<PoseLogger>(image);
 }
