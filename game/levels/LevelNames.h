@@ -133,4 +133,29 @@ constexpr const char* kBlowerListener = "Level Camera";
 // The part classes the blower always admits, and the one it admits while it holds no part.
 constexpr const char* kBlowableClasses[] = {"TetheredPart", "WheelPart", "BoxPart", "ExplosivePart"};
 constexpr const char* kBlowableLinkedClass = "LinkPart";
+
+// ---- Slingshot creature ----
+// The band objects' tag; the eye (a child and its child); the wake-up marker child.
+constexpr const char* kCreatureBandTag = "SlingshotBand";
+constexpr const char* kCreatureEyeHolder = "EyeHolder";
+constexpr const char* kCreatureEye = "Eye";
+constexpr const char* kCreatureMarker = "WakeMarker";
+// The visual states by role.
+constexpr const char* kCreatureIdle = "Idle";
+constexpr const char* kCreatureAlert = "Alert";
+constexpr const char* kCreatureAwake = "Awake";
+constexpr const char* kCreatureReady = "Ready";
+constexpr const char* kCreatureImpact = "Impact";
+constexpr const char* kCreatureClone = "Clone";
+// The pull-back clip; the layer whose colliders block the line of sight; the layer a landed
+// creature moves to; the tag whose touch counts as a hit.
+constexpr const char* kCreaturePullClip = "CreaturePullBack";
+constexpr const char* kCreatureSightLayer = "SightBlocker";
+constexpr const char* kCreatureLandedLayer = "LandedCreature";
+constexpr const char* kCreatureTargetTag = "CreatureTarget";
+// Progress flags and achievements: a hit on the target tag; a landing without one.
+constexpr const char* kCreatureHitKey = "creature_hit_target";
+constexpr const char* kCreatureHitAchievement = "achievement_creature_hit";
+constexpr const char* kCreatureMissKey = "creature_landed_clear";
+constexpr const char* kCreatureMissAchievement = "achievement_creature_miss";
 } // namespace LevelNames

@@ -17,6 +17,9 @@
 #include "game/levels/MotorizedHinge.h"
 #include "game/levels/PartBoxes.h"
 #include "game/levels/PickupEffects.h"
+#include "game/levels/SlingshotCreature.h"
+#include "game/levels/EffectStateSwitcher.h"
+#include "game/levels/TouchTiltProp.h"
 #include "game/levels/ZoneProps.h"
 
 void RegisterLevelObjectClasses(Managed::Image* image)
@@ -64,4 +67,11 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<RopeRenderer>(image);
     Managed::RegisterClass<LineLink>(image);
     Managed::RegisterClass<Blower>(image);
+    Managed::RegisterClass<AnimationCue>(image);
+    Managed::RegisterClass<EffectState>(image);
+    Managed::RegisterClass<EffectStateSwitcher>(image);
+    Managed::RegisterClass<LookLayer>(image);
+    Managed::RegisterClass<TouchTiltProp>(image);
+    Managed::RegisterClass<CreatureAlertEvent>(image);
+    Managed::RegisterClass<SlingshotCreature>(image);
 }
