@@ -158,4 +158,27 @@ constexpr const char* kCreatureHitKey = "creature_hit_target";
 constexpr const char* kCreatureHitAchievement = "achievement_creature_hit";
 constexpr const char* kCreatureMissKey = "creature_landed_clear";
 constexpr const char* kCreatureMissAchievement = "achievement_creature_miss";
+
+// ---- Cargo zones and secret boxes ----
+// The cargo zone's children: the cargo holder, the visual with its face and eyes, and the
+// release particles; the face's blink and open variants.
+constexpr const char* kCargoHolder = "CargoHolder";
+constexpr const char* kCargoVisual = "ZoneVisual";
+constexpr const char* kCargoFace = "Face";
+constexpr const char* kCargoEyes = "Eyes";
+constexpr const char* kCargoParticles = "ReleaseParticles";
+constexpr const char* kCargoBlink = "Blink";
+constexpr const char* kCargoOpen = "Open";
+// The local count of released cargo and the achievement it feeds.
+constexpr const char* kCargoReleaseKey = "cargo_release_count";
+constexpr const char* kCargoReleaseAchievement = "achievement_cargo_release";
+// A secret box's found flag: the prefix and the level name (and the suffix for the box an
+// effect collects); their achievements: the first find and the tallies.
+constexpr const char* kSecretBoxPrefix = "secret_box_";
+constexpr const char* kEffectBoxSuffix = "_effect";
+constexpr const char* kSecretBoxAchievement = "achievement_secret_box";
+constexpr const char* kSecretTallyAchievements[4] = {"achievement_secrets_3", "achievement_secrets_10",
+                                                     "achievement_secrets_25", "achievement_secrets_50"};
+constexpr const char* kEffectBoxAchievement = "achievement_effect_box";
+constexpr const char* kEffectTallyAchievement = "achievement_effect_boxes_10";
 } // namespace LevelNames

@@ -17,7 +17,9 @@
 #include "game/levels/MotorizedHinge.h"
 #include "game/levels/PartBoxes.h"
 #include "game/levels/PickupEffects.h"
+#include "game/levels/SecretBoxes.h"
 #include "game/levels/SlingshotCreature.h"
+#include "game/levels/TriggerZone.h"
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/TouchTiltProp.h"
 #include "game/levels/ZoneProps.h"
@@ -74,4 +76,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<TouchTiltProp>(image);
     Managed::RegisterClass<CreatureAlertEvent>(image);
     Managed::RegisterClass<SlingshotCreature>(image);
+    Managed::RegisterClass<TriggerZone>(image);
+    Managed::RegisterClass<BonusBox>(image);
+    Managed::RegisterClass<EffectBonusBox>(image);
 }
