@@ -181,4 +181,43 @@ constexpr const char* kSecretTallyAchievements[4] = {"achievement_secrets_3", "a
                                                      "achievement_secrets_25", "achievement_secrets_50"};
 constexpr const char* kEffectBoxAchievement = "achievement_effect_box";
 constexpr const char* kEffectTallyAchievement = "achievement_effect_boxes_10";
+
+// ---- Visual components ----
+// A built sprite quad's mesh name: the prefix, its width, the separator and its height.
+constexpr const char* kQuadMeshPrefix = "SpriteQuad_";
+constexpr const char* kQuadMeshSeparator = "x";
+// The parallax groups' tags, by factor: 0.7, 0.6, 0.4, 0.8, 1.0 and the ground (-0.4).
+constexpr const char* kParallaxTags[6] = {"Parallax07", "Parallax06", "Parallax04",
+                                          "Parallax08", "Parallax10", "ParallaxGround"};
+// The second-camera projector: the main camera's object, the second camera's object, the
+// proxy child and the two messages of a missing camera.
+constexpr const char* kProjectorSourceCamera = "Level Camera";
+constexpr const char* kProjectorTargetCamera = "Overlay Camera";
+constexpr const char* kProjectorProxy = "Proxy";
+constexpr const char* kProjectorSourceMissing = "The projector's main camera is missing";
+constexpr const char* kProjectorTargetMissing = "The projector's second camera is missing";
+// The glow overlay of special levels: the power-up B prefab (carrying the controller), the
+// companion, overlay, shape and glow prefabs, the shape component's class with its data
+// field and rebuild message, the grid glow's name, the glow point under a part of type 45,
+// and the toggle's achievement.
+constexpr const char* kPowerUpBResource = "Effects/PowerUpB";
+constexpr const char* kGlowCompanionResource = "Effects/GlowCompanion";
+constexpr const char* kGlowOverlayResource = "Effects/GlowOverlay";
+constexpr const char* kGlowShapeResource = "Effects/GlowShape";
+constexpr const char* kGlowResource = "Effects/Glow";
+constexpr const char* kGlowShapeClass = "OverlayShape";
+constexpr const char* kGlowShapeDataField = "data";
+constexpr const char* kGlowShapeRebuild = "Rebuild";
+constexpr const char* kGridGlowName = "GridGlow";
+constexpr const char* kGlowPointChild = "GlowPoint";
+constexpr const char* kGlowToggleAchievement = "achievement_glow_toggle";
+// The photo snapshot: the camera object the level looks for in state 16, the text handed to
+// the camera roll, the flash material's two weights, and the camera roll's folder under the
+// user's pictures folder and its file names ("<prefix><UTC time>-<n>.png").
+constexpr const char* kSnapshotCameraObject = "Snapshot Camera";
+constexpr const char* kSnapshotText = "level";
+constexpr const char* kFlashPictureWeight = "_PictureWeight";
+constexpr const char* kFlashWhiteWeight = "_FlashWeight";
+constexpr const char* kCameraRollFolder = "Zozez";
+constexpr const char* kCameraRollPrefix = "snapshot-";
 } // namespace LevelNames

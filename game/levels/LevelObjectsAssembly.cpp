@@ -17,7 +17,15 @@
 #include "game/levels/MotorizedHinge.h"
 #include "game/levels/PartBoxes.h"
 #include "game/levels/PickupEffects.h"
+#include "game/levels/CameraBoundComponents.h"
+#include "game/levels/CameraRoll.h"
+#include "game/levels/FrameAnimator.h"
+#include "game/levels/GlowOverlayController.h"
+#include "game/levels/ImpactEffects.h"
+#include "game/levels/ParallaxScroller.h"
+#include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SecretBoxes.h"
+#include "game/levels/SnapshotEffect.h"
 #include "game/levels/SlingshotCreature.h"
 #include "game/levels/TriggerZone.h"
 #include "game/levels/EffectStateSwitcher.h"
@@ -79,4 +87,20 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<TriggerZone>(image);
     Managed::RegisterClass<BonusBox>(image);
     Managed::RegisterClass<EffectBonusBox>(image);
+    Managed::RegisterClass<ProceduralMeshProp>(image);
+    Managed::RegisterClass<ImpactEffects>(image);
+    Managed::RegisterClass<FrameEntry>(image);
+    Managed::RegisterClass<AnimationFrame>(image);
+    Managed::RegisterClass<FrameAnimator>(image);
+    Managed::RegisterClass<ParallaxAnchor>(image);
+    Managed::RegisterClass<ParallaxEntry>(image);
+    Managed::RegisterClass<ParallaxScroller>(image);
+    Managed::RegisterClass<CameraBillboard>(image);
+    Managed::RegisterClass<SecondCameraProjector>(image);
+    Managed::RegisterClass<UprightRotation>(image);
+    Managed::RegisterClass<GUITextureAspectFit>(image);
+    Managed::RegisterClass<GlowOverlayController>(image);
+    Managed::RegisterClass<SnapshotEffect>(image);
+    Managed::RegisterClass<SnapshotCamera>(image);
+    Managed::RegisterClass<CameraRoll>(image);
 }
