@@ -66,6 +66,22 @@ Managed::Enumerator CameraRoll::SaveAtEndOfFrame()
     ZozezEngine::Debug::Log(Managed::NewString(ok ? "Snapshot saved successfully" : "Snapshot saving failed"));
 }
 
+bool CameraRoll::WritePicture(GfxDevice& device, int32_t width, int32_t height, const std::string& path)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (!device.CaptureScreenshot(0, 0, width, height, pixels.data()))
+        return false;
+    // The screen has no transparency.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    // Read-back rows come bottom first, the order the PNG writer takes for an upright picture.
+    const ImageReference image(width, height, width * 4, TextureFormat::RGBA32, pixels.data());
+    std::vector<uint8_t> png;
+    return ConvertImageToPNGBuffer(image, png) && WriteBytesToFile(png.data(), png.size(), path);
+}
+
 bool CameraRoll::WriteFrame()
 {
     if (!IsGfxDevice())
@@ -79,17 +95,7 @@ bool CameraRoll::WriteFrame()
         height = back->height;
     }
     const std::string folder = Folder();
-    if (width <= 0 || height <= 0 || folder.empty() || !CreateDirectoryRecursive(folder))
-        return false;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    if (!device.CaptureScreenshot(0, 0, width, height, pixels.data()))
-        return false;
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    // Read-back rows come bottom first, the order the PNG writer takes for an upright picture.
-    const ImageReference image(width, height, width * 4, TextureFormat::RGBA32, pixels.data());
-    std::vector<uint8_t> png;
-    if (!ConvertImageToPNGBuffer(image, png))
+    if (folder.empty() || !CreateDirectoryRecursive(folder))
         return false;
     char stamp[32];
     const std::time_t now = std::time(nullptr);
@@ -98,7 +104,7 @@ bool CameraRoll::WriteFrame()
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
     const std::string path =
         folder + "/" + LevelNames::kCameraRollPrefix + stamp + "-" + std::to_string(++saved) + ".png";
-    if (!WriteBytesToFile(png.data(), png.size(), path))
+    if (!WritePicture(device, width, height, path))
         return false;
     LastSnapshotPath() = path;
     return true;

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class GfxDevice;
+
 class CameraRoll : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(CameraRoll, ZozezEngine::MonoBehaviour);
@@ -27,6 +29,9 @@ public:
     // The folder snapshots go to; the path of the last one written (empty before any).
     static std::string Folder();
     static const std::string& LastPath();
+    // The device's current target of that size as an upright opaque PNG at path, written
+    // atomically; false when reading, encoding or writing fails.
+    static bool WritePicture(GfxDevice& device, int32_t width, int32_t height, const std::string& path);
 
 private:
     Managed::Enumerator SaveAtEndOfFrame();
