@@ -4,6 +4,8 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <utility>
+
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector3;
 
@@ -18,6 +20,17 @@ void ParallaxScroller::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
     extraObjects = EntryList::New();
+    placed = EntryList::New();
+}
+
+void ParallaxScroller::Track(ZozezEngine::GameObject* object, float factor, ParallaxAnchor* anchor)
+{
+    auto* entry = Managed::New<ParallaxEntry>();
+    entry->target = object;
+    entry->factor = factor;
+    entry->anchor = anchor;
+    entry->transform = object->get_transform();
+    placed->Add(entry);
 }
 
 void ParallaxScroller::AddObject(ZozezEngine::GameObject* object, float factor)
@@ -26,38 +39,34 @@ void ParallaxScroller::AddObject(ZozezEngine::GameObject* object, float factor)
     entry->target = object;
     entry->factor = factor;
     extraObjects->Add(entry);
-    if (IsAlive(object))
-        ParallaxAnchor::Attach(object);
+    if (!IsAlive(object))
+        return;
+    entry->anchor = ParallaxAnchor::Attach(object);
+    entry->transform = object->get_transform();
+    placed->Add(entry);
 }
 
 void ParallaxScroller::Start()
 {
     ObjectArray** groups[6] = {&layerGroup07, &layerGroup06, &layerGroup04, &layerGroup08, &layerGroup10, &groundGroup};
     for (int i = 0; i < 6; ++i)
-    {
         *groups[i] = ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(LevelNames::kParallaxTags[i]));
-        for (int32_t j = 0; *groups[i] != nullptr && j < (*groups[i])->Length(); ++j)
-            if (IsAlive((**groups[i])[j]))
-                ParallaxAnchor::Attach((**groups[i])[j]);
-    }
-    // Objects added before the start already have their anchor.
+    // Placed in this order: the ground, then the groups by factor 0.7, 0.6, 0.4, 0.8, 1.0.
+    const std::pair<ObjectArray*, float> order[6] = {{groundGroup, kGroundFactor}, {layerGroup07, 0.7F},
+                                                     {layerGroup06, 0.6F},          {layerGroup04, 0.4F},
+                                                     {layerGroup08, 0.8F},          {layerGroup10, 1.0F}};
+    // Extra objects added before the start keep their place after the groups.
+    EntryList* early = placed;
+    placed = EntryList::New();
+    for (const auto& [group, factor] : order)
+        for (int32_t j = 0; group != nullptr && j < group->Length(); ++j)
+            if (ZozezEngine::GameObject* object = (*group)[j]; IsAlive(object))
+                Track(object, factor, ParallaxAnchor::Attach(object));
+    for (int32_t i = 0; i < early->Count(); ++i)
+        placed->Add(early->Get(i));
     if (groundGroup != nullptr && groundGroup->Length() > 0 && IsAlive((*groundGroup)[0]))
         groundTop = (*groundGroup)[0]->get_transform()->get_position().y;
     lastPosition = get_transform()->get_position();
-}
-
-void ParallaxScroller::Place(ObjectArray* group, float factor)
-{
-    for (int32_t i = 0; group != nullptr && i < group->Length(); ++i)
-    {
-        ZozezEngine::GameObject* object = (*group)[i];
-        ParallaxAnchor* anchor = IsAlive(object) ? object->GetComponent<ParallaxAnchor>() : nullptr;
-        if (!IsAlive(anchor))
-            continue;
-        ZozezEngine::Transform* t = object->get_transform();
-        const Vector3 at = t->get_position();
-        t->set_position(Vector3(anchor->baseX + factor * scrollX, at.y, at.z));
-    }
 }
 
 void ParallaxScroller::Update()
@@ -66,25 +75,14 @@ void ParallaxScroller::Update()
     const float dx = own.x - lastPosition.x;
     scrollX += dx;
     if (dx != 0.0F)
-    {
-        Place(groundGroup, kGroundFactor);
-        Place(layerGroup07, 0.7F);
-        Place(layerGroup06, 0.6F);
-        Place(layerGroup04, 0.4F);
-        Place(layerGroup08, 0.8F);
-        Place(layerGroup10, 1.0F);
-        for (int32_t i = 0; i < extraObjects->Count(); ++i)
+        for (int32_t i = 0; i < placed->Count(); ++i)
         {
-            ParallaxEntry* entry = extraObjects->Get(i);
-            ParallaxAnchor* anchor =
-                entry != nullptr && IsAlive(entry->target) ? entry->target->GetComponent<ParallaxAnchor>() : nullptr;
-            if (!IsAlive(anchor))
+            ParallaxEntry* entry = placed->Get(i);
+            if (!IsAlive(entry->transform) || !IsAlive(entry->anchor))
                 continue;
-            ZozezEngine::Transform* t = entry->target->get_transform();
-            const Vector3 at = t->get_position();
-            t->set_position(Vector3(anchor->baseX + entry->factor * scrollX, at.y, at.z));
+            const Vector3 at = entry->transform->get_position();
+            entry->transform->set_position(Vector3(entry->anchor->baseX + entry->factor * scrollX, at.y, at.z));
         }
-    }
     const float dy = own.y - lastPosition.y;
     if (dy != 0.0F)
         for (int32_t i = 0; groundGroup != nullptr && i < groundGroup->Length(); ++i)

@@ -5,6 +5,7 @@
 // back up, never above the first ground object's starting height. Main thread.
 
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/List.h"
 
@@ -26,6 +27,9 @@ class ParallaxEntry : public System::Object
 public:
     ZZ_FIELD(ZozezEngine::GameObject*, target);
     ZZ_FIELD(float, factor);
+    // Kept when the object is placed, so a frame reads no components.
+    ZZ_FIELD(ParallaxAnchor*, anchor);
+    ZZ_FIELD(ZozezEngine::Transform*, transform);
 };
 
 class ParallaxScroller : public ZozezEngine::MonoBehaviour
@@ -49,6 +53,8 @@ public:
     ZZ_FIELD(EntryList*, extraObjects);
     ZZ_FIELD(float, scrollX);
     ZZ_FIELD(ZozezEngine::Vector3, lastPosition);
+    // Every scrolled object in the order of the groups, then the extra objects.
+    ZZ_PRIVATE_FIELD(EntryList*, placed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -60,5 +66,5 @@ public:
     ZZ_METHOD(AddObject);
 
 private:
-    void Place(ObjectArray* group, float factor);
+    void Track(ZozezEngine::GameObject* object, float factor, ParallaxAnchor* anchor);
 };
