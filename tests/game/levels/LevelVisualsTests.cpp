@@ -454,3 +454,46 @@ TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFl
     EXPECT_EQ(1u, events->heard.size()) << "enabling again dropped it";
 }
 } // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+// ---- The level manager's use of them ----
+
+TEST_F(GlowOverlayTest, ASpecialLevelSetsUpThePowerUpControllerAtStartUp)
+{
+    GameObject* powerUp = Make("power-up B prefab");
+    powerUp->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    powerUp->AddComponent<GlowOverlayController>();
+    GetResourceManager()->AddResource("effects/powerupb", powerUp->GetInstanceID());
+    LevelManager* level = StartSavedLevel(true, nullptr, [](LevelManager* lm) { lm->specialLevel = true; });
+    auto* controller = Managed::As<GlowOverlayController>(level->powerUpBController);
+    ASSERT_TRUE(IsAlive(controller));
+    EXPECT_NE(powerUp, controller->get_gameObject()) << "an instance of the prefab";
+    EXPECT_TRUE(controller->get_SetupDone());
+    EXPECT_TRUE(IsAlive(controller->get_GridGlow()));
+}
+
+TEST_F(VisualsTest, StateSixteenTakesASnapshotAndItsEndResumesTheRun)
+{
+    GameObject* object = Make(LevelNames::kSnapshotCameraObject);
+    object->SetActive(false);
+    auto* effect = object->AddComponent<SnapshotEffect>();
+    effect->flashDuration = 0.25F;
+    object->AddComponent<SnapshotCamera>();
+    object->SetActive(true);
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    level->SetGameState(16);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_TRUE(effect->get_enabled());
+    LogCapture quiet; // no graphics device here: the camera roll cannot save
+    for (int i = 0; i < 10 && effect->get_enabled(); ++i)
+    {
+        effect->OnRenderImage(nullptr, nullptr);
+        RunGameFrame(0.125);
+    }
+    EXPECT_FALSE(effect->get_enabled());
+    EXPECT_EQ(6, level->get_GameState()) << "resumed";
+    EXPECT_FALSE(GameTime::get_IsPaused());
+}
+} // namespace LevelObjectTests

@@ -21,6 +21,7 @@ namespace LevelObjectTests
 {
 using ZozezEngine::GameObject;
 using ZozezEngine::IsAlive;
+using ZozezEngine::Rigidbody;
 
 constexpr int32_t kSightLayerIndex = 18;
 constexpr int32_t kLandedLayerIndex = 19;
@@ -253,6 +254,48 @@ TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSen
     RunGameFrame(0.1);
     EXPECT_EQ(creature, camera->get_LastAlert()) << "a second alert is a new event";
     EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
+}
+
+TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F), 2.0F, 1);
+    Band(Vector3(-12.0F, 0.0F, 0.0F));
+    Noise(Vector3(-11.0F, 0.5F, 0.0F), 2.0F);
+    RunGameFrame(0.02);
+    Vector3 before;
+    int frame = 0;
+    for (; frame < 1500 && creature->get_State() != SlingshotCreature::kFlying; ++frame)
+        RunGameFrame(0.02);
+    ASSERT_EQ(SlingshotCreature::kFlying, creature->get_State());
+    auto creatures = [] { return ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SlingshotCreature>()); };
+    for (; frame < 1500 && creatures()->Length() == 1; ++frame)
+    {
+        before = creature->GetComponent<Rigidbody>()->get_velocity();
+        RunGameFrame(0.02);
+    }
+    Managed::Array<ZozezEngine::Object*>* all = creatures();
+    ASSERT_EQ(3, all->Length());
+    const Vector3 v = creature->GetComponent<Rigidbody>()->get_velocity();
+    EXPECT_GT(v.get_magnitude(), 1.5F * before.get_magnitude()) << "boosted in the frame it split";
+    int clones = 0;
+    for (int32_t i = 0; i < all->Length(); ++i)
+    {
+        auto* clone = static_cast<SlingshotCreature*>((*all)[i]);
+        if (clone == creature)
+            continue;
+        ++clones;
+        EXPECT_EQ(SlingshotCreature::kFlying, clone->get_State());
+        EXPECT_TRUE(Playing(clone, LevelNames::kCreatureClone));
+        const float angle = Vector3::Angle(clone->GetComponent<Rigidbody>()->get_velocity(), v);
+        EXPECT_NEAR(7.5F, angle, 2.0F) << "turned by 7.5 degrees (one physics step later)";
+    }
+    EXPECT_EQ(2, clones);
+    // The level's reset removes the clones; the parent stays.
+    level->SetGameState(1);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, creatures()->Length());
 }
 
 TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarget)
