@@ -2,7 +2,8 @@
 // at run time (the 16 x 16 frame at the corner of a 1024 x 768 sheet fills exactly the
 // screen's bottom-left 16 x 16 pixels under an orthographic camera of size 10), the parallax
 // groups after the camera moves right 10 units (1.0, 0.7 and the ground's -0.4), and a
-// look-at layer's offset and squash. Frames are compared with pictures built from those
+// look-at layer's offset and squash, and the glow overlay's off and on looks (its material
+// and its companion). Frames are compared with pictures built from those
 // numbers.
 
 #include "Runtime/Image/Image.h"
@@ -25,6 +26,8 @@ constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kMagenta{255, 0, 255};
 constexpr Rgb kCyan{0, 255, 255};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kWhite{255, 255, 255};
 constexpr float kPixelsPerUnit = 768.0F / 20.0F;
 // Tags by their index: user tags count from 20000 in the order of the tag list, to which the
 // test appends the six parallax tags after the data's thirteen.
@@ -53,21 +56,26 @@ std::string Material(const char* id, const char* rgba)
            rgba + R"(]}]}}})";
 }
 
+std::string Prefabs();
+
 std::string Assets()
 {
     return "{\"objects\": [" + Script("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
-           Script("TouchTiltProp", "Assembly-CSharp.dll") + "," + Script("ParallaxScroller", "Assembly-CSharp.dll") +
+           Script("TouchTiltProp", "Assembly-CSharp.dll") + "," + Script("ParallaxScroller", "Assembly-CSharp.dll") + "," +
+           Script("GlowOverlayController", "Assembly-CSharp.dll") +
            "," + Script("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
            Material("Red", "1, 0, 0, 1") + "," + Material("Green", "0, 1, 0, 1") + "," +
            Material("Yellow", "1, 1, 0, 1") + "," + Material("Magenta", "1, 0, 1, 1") + "," +
-           Material("Cyan", "0, 1, 1, 1") + "\n]}";
+           Material("Cyan", "0, 1, 1, 1") + "," + Material("Blue", "0, 0, 1, 1") + "," +
+           Material("Bright", "1, 1, 1, 1") + "," + Prefabs() + "\n]}";
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "LevelVisualsDriver"],
+  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
+                "LevelVisualsDriver"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 // A quad of a 1024 x 768 sheet: a frame of size pixels at (fx, fy), placed at (x, y).
@@ -101,6 +109,25 @@ std::string Centred(const char* name, const char* id, int tag, const char* mater
     return Quad(name, id, tag, material, x, y, 512 - size / 2, 384 - size / 2, size, components, children);
 }
 
+// The glow overlay's prefabs: the overlay (drawn with the off material until toggled), the
+// companion (shown only while on) and a shape object without a shape component.
+std::string Prefabs()
+{
+    std::string overlay = Centred("Overlay", "OverlayPrefab", kUntagged, "Blue", 4.0F, -2.0F, 48);
+    std::string companion = Centred("Companion", "CompanionPrefab", kUntagged, "Bright", 8.0F, 2.0F, 48);
+    return overlay + "," + companion + "," + R"(
+  {"class": "GameObject", "id": "ShapePrefab", "fields": {"m_Name": "Shape", "m_IsActive": true},
+   "components": [{"class": "Transform"}]})";
+}
+
+std::string Resources()
+{
+    return R"({"objects": [{"class": "ResourceManager", "fields": {"m_Container": [
+  {"first": "effects/glowoverlay", "second": "OverlayPrefab"},
+  {"first": "effects/glowcompanion", "second": "CompanionPrefab"},
+  {"first": "effects/glowshape", "second": "ShapePrefab"}]}}]})";
+}
+
 std::string Scene()
 {
     // The face carries the look-at prop and its pupil child, 0.5 to the right.
@@ -122,11 +149,16 @@ std::string Scene()
            Centred("Near", nullptr, kTagNear, "Yellow", -6.0F, 5.0F, 48) + "," +
            Centred("Far", nullptr, kTagFar, "Magenta", -4.0F, 0.0F, 48) + "," +
            Centred("Ground", nullptr, kTagGround, "Cyan", 6.0F, 5.0F, 48) + "," + face + "," + R"(
+  {"class": "GameObject", "fields": {"m_Name": "Power-up B", "m_IsActive": true},
+   "components": [
+     {"class": "Transform"},
+     {"class": "MonoBehaviour", "id": "Glow", "fields": {"m_Enabled": true, "m_Script": "GlowOverlayController",
+        "overlayOffMaterial": "Blue", "overlayOnMaterial": "Bright", "reactsToLevelState": true}}]},
   {"class": "GameObject", "fields": {"m_Name": "Driver", "m_IsActive": true},
    "components": [
      {"class": "Transform"},
      {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelVisualsDriver",
-        "movingCamera": "MovingCamera", "face": "FaceTilt"}}]},
+        "movingCamera": "MovingCamera", "face": "FaceTilt", "glow": "Glow"}}]},
   {"class": "RenderSettings"}
 ]})";
 }
@@ -145,6 +177,7 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
     WriteFile(sources + "/scenes/Main.json", Scene());
     WriteFile(sources + "/assets/LevelVisuals.json", Assets());
     WriteFile(sources + "/managers/MonoManager.json", kMonoManager);
+    WriteFile(sources + "/managers/ResourceManager.json", Resources());
     std::string tags;
     {
         std::ifstream in(sources + "/managers/TagManager.json");
@@ -180,7 +213,8 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
                       {-4.0F, 0.0F, big, kMagenta, "far"},
                       {6.0F, 5.0F, big, kCyan, "ground"},
                       {6.0F, -5.0F, small, kGreen, "face"},
-                      {6.5F, -5.0F, 12.0F / kPixelsPerUnit, kCyan, "pupil"}},
+                      {6.5F, -5.0F, 12.0F / kPixelsPerUnit, kCyan, "pupil"},
+                      {4.0F, -2.0F, big, kBlue, "overlay off"}},
                      run.output);
     // After the camera moved right 10: near (1.0) keeps its screen place, far (0.7) is 3
     // further left, the ground (-0.4) 14 further left; the corner quad stayed in the world.
@@ -211,4 +245,7 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
     EXPECT_TRUE(same(kCyan, colour(pupil - half + 2.0F / kPixelsPerUnit, -5.26F)));
     EXPECT_TRUE(same(kBackground, colour(pupil - half - 2.0F / kPixelsPerUnit, -5.26F)));
     EXPECT_TRUE(same(kBackground, colour(-4.0F + 0.75F, -5.0F))) << "the pupil left its rest place";
+    // The overlay (world 4, now screen -6) took the on material; the companion shows.
+    EXPECT_TRUE(same(kWhite, colour(-6.0F, -2.0F))) << "the overlay's on look";
+    EXPECT_TRUE(same(kWhite, colour(-2.0F, 2.0F))) << "the companion shows while on";
 }
