@@ -6,6 +6,7 @@
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/FrameAnimator.h"
@@ -18,6 +19,8 @@
 #include "game/levels/TriggerZone.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/GUIElement.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
@@ -495,5 +498,32 @@ TEST_F(VisualsTest, StateSixteenTakesASnapshotAndItsEndResumesTheRun)
     EXPECT_FALSE(effect->get_enabled());
     EXPECT_EQ(6, level->get_GameState()) << "resumed";
     EXPECT_FALSE(GameTime::get_IsPaused());
+}
+} // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+// ---- Camera-bound components ----
+
+TEST_F(VisualsTest, CameraBoundComponentsFitTheScreenStayUprightAndLeaveWithoutTheirSecondCamera)
+{
+    // The test screen is 1024 x 768 (4:3): a 2:1 texture's y scale is multiplied by 2/3.
+    GameObject* backdrop = Make("backdrop");
+    backdrop->get_transform()->set_localScale(Vector3(1.0F, 3.0F, 1.0F));
+    auto* gui = backdrop->AddComponent<ZozezEngine::GUITexture>();
+    gui->set_texture(ZozezEngine::Texture2D::New(8, 4));
+    backdrop->AddComponent<GUITextureAspectFit>();
+    GameObject* tilted = Make("tilted");
+    tilted->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3(0.0F, 0.0F, 1.0F)));
+    tilted->AddComponent<UprightRotation>();
+    GameObject* projected = Make("projected");
+    projected->AddComponent<SecondCameraProjector>();
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_NEAR(3.0F * (1024.0F / 768.0F) / 2.0F, backdrop->get_transform()->get_localScale().y, 1e-4F);
+    EXPECT_FLOAT_EQ(1.0F, backdrop->get_transform()->get_localScale().x);
+    EXPECT_NEAR(0.0F, ZozezEngine::Quaternion::Angle(tilted->get_transform()->get_rotation(),
+                                                     ZozezEngine::Quaternion::get_identity()), 1e-3F);
+    EXPECT_FALSE(IsAlive(projected)) << "no second camera";
 }
 } // namespace LevelObjectTests
