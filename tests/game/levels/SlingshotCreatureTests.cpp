@@ -3,6 +3,7 @@
 
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
+#include "game/levels/BreakableObject.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/LineProps.h"
@@ -360,5 +361,23 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     EXPECT_TRUE(GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureHitKey), false, ProgressTarget::Local, nullptr));
     EXPECT_FALSE(GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureMissKey), false, ProgressTarget::Local, nullptr));
     EXPECT_FALSE(creature->get_IsActive());
+}
+} // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+TEST_F(SlingshotCreatureTest, ABreakableObjectSetToBreakOnCreaturesBreaksWhenOneEntersItsTrigger)
+{
+    SlingshotCreature* creature = Creature(Vector3(0.0F, 40.0F, 0.0F));
+    GameObject* crate = Body(Vector3(3.0F, 40.0F, 0.0F), 1.0F);
+    auto* breakable = Trigger("breakable", Vector3(6.0F, 40.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F))
+                          ->AddComponent<BreakableObject>();
+    breakable->breaksOnKindB = true;
+    breakable->breakThreshold = 0.5F;
+    RunGameFrame(0.02);
+    breakable->OnTriggerEnter(crate->GetComponent<ZozezEngine::Collider>());
+    EXPECT_FALSE(breakable->get_IsBroken()) << "not a creature";
+    breakable->OnTriggerEnter(creature->GetComponent<ZozezEngine::Collider>());
+    EXPECT_TRUE(breakable->get_IsBroken());
 }
 } // namespace LevelObjectTests
