@@ -40,7 +40,8 @@ void BM_AimSearchAgainstOneShot(benchmark::State& state)
         searchSeconds += Seconds(begin);
 
         begin = Clock::now();
-        const float closest = SlingshotAim::SimulateShot(shot, SlingshotAim::Candidate(3.3F), target, velocity, Vector3());
+        const float closest =
+            SlingshotAim::SimulateShot(shot, SlingshotAim::Candidate(3.3F), target, velocity, Vector3());
         benchmark::DoNotOptimize(closest);
         shotSeconds += Seconds(begin);
     }

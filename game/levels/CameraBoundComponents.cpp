@@ -65,7 +65,8 @@ void SecondCameraProjector::Update()
     const Vector3 s = sourceCamera->WorldToScreenPoint(own);
     const Vector3 placed = targetCamera->ScreenToWorldPoint(s);
     proxy->set_position(placed);
-    const Vector3 e = targetCamera->ScreenToWorldPoint(sourceCamera->WorldToScreenPoint(own + Vector3(1.0F, 0.0F, 0.0F)));
+    const Vector3 e =
+        targetCamera->ScreenToWorldPoint(sourceCamera->WorldToScreenPoint(own + Vector3(1.0F, 0.0F, 0.0F)));
     const float k = 0.1F * Vector3::Distance(placed, e);
     proxy->set_localScale(Vector3(k, k, k));
 }

@@ -10,7 +10,6 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/ParticleSystem.h"
 
-
 class AnimationCue : public System::Object
 {
     ZZ_CLASS_EX(AnimationCue, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);

@@ -101,8 +101,9 @@ void GlowOverlayController::Setup(LevelManager* level)
         setupDone = true;
         return;
     }
-    auto* glowObject = IsAlive(glowPrefab) ? Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(glowPrefab))
-                                           : nullptr;
+    auto* glowObject = IsAlive(glowPrefab)
+                           ? Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(glowPrefab))
+                           : nullptr;
     if (IsAlive(glowObject) && IsAlive(level))
     {
         const int32_t width = level->get_GridWidth();
@@ -145,7 +146,8 @@ void GlowOverlayController::Toggle()
         StartCoroutine(DeferredRebuild());
     }
     if (AchievementManager::get_IsInstantiated())
-        AchievementManager::get_Instance()->ReportProgress(Managed::NewString(LevelNames::kGlowToggleAchievement), 100.0);
+        AchievementManager::get_Instance()->ReportProgress(Managed::NewString(LevelNames::kGlowToggleAchievement),
+                                                           100.0);
 }
 
 void GlowOverlayController::RebuildShape()
@@ -205,7 +207,8 @@ void GlowOverlayController::OnLevelStateChanged(LevelStateEvent e)
             if (isOn)
                 switchedOnForRun = true;
             if (ContraptionPart* collector = running->FindPartOfType(45); IsAlive(collector))
-                AttachGlow(collector->get_transform()->FindChild(Managed::NewString(LevelNames::kGlowPointChild)), 2.0F);
+                AttachGlow(collector->get_transform()->FindChild(Managed::NewString(LevelNames::kGlowPointChild)),
+                           2.0F);
         }
         else if (isOn)
         {

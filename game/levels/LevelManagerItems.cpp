@@ -14,8 +14,8 @@
 #include "game/hud/DialogWidget.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/CameraController.h"
-#include "game/levels/LevelFlowNames.h"
 #include "game/levels/GlowOverlayController.h"
+#include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelGlue.h"
 #include "game/levels/LevelItems.h"
 #include "game/levels/LevelNames.h"
@@ -175,7 +175,8 @@ void LevelManager::StripDesignItems()
     {
         // A design that carries item B asks for the overlay's "on" look.
         if (item == LevelItems::kItemB && LevelItems::IsApplied(contraptionProto, item))
-            if (auto* controller = Managed::As<GlowOverlayController>(powerUpBController); ZozezEngine::IsAlive(controller))
+            if (auto* controller = Managed::As<GlowOverlayController>(powerUpBController);
+                ZozezEngine::IsAlive(controller))
                 controller->Toggle();
         LevelItems::Strip(contraptionProto, item);
     }
@@ -316,10 +317,11 @@ void LevelManager::StartSnapshot()
     if (ZozezEngine::GameObject* controls = Child(hud, LevelFlowNames::kControlPanel))
         controls->SetActive(false);
     ZozezEngine::GameObject* cameraObject = ZozezEngine::GameObject::Find(Text(LevelNames::kSnapshotCameraObject));
-    SnapshotCamera* camera = ZozezEngine::IsAlive(cameraObject) ? cameraObject->GetComponent<SnapshotCamera>() : nullptr;
+    SnapshotCamera* camera =
+        ZozezEngine::IsAlive(cameraObject) ? cameraObject->GetComponent<SnapshotCamera>() : nullptr;
     const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "EndSnapshotSequence", 0, 0);
-    if (!ZozezEngine::IsAlive(camera) ||
-        !camera->StartSnapshot(static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method))))
+    if (!ZozezEngine::IsAlive(camera) || !camera->StartSnapshot(static_cast<PanelCallback*>(
+                                             Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method))))
         LogMissing("snapshot camera");
 }
 

@@ -168,7 +168,8 @@ void LevelManager::SetUpGlowOverlay()
     auto* made = ZozezEngine::IsAlive(prefab)
                      ? Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab))
                      : nullptr;
-    GlowOverlayController* controller = ZozezEngine::IsAlive(made) ? made->GetComponent<GlowOverlayController>() : nullptr;
+    GlowOverlayController* controller =
+        ZozezEngine::IsAlive(made) ? made->GetComponent<GlowOverlayController>() : nullptr;
     if (!ZozezEngine::IsAlive(controller))
     {
         LogMissing("power-up B controller");

@@ -53,8 +53,8 @@ void ParallaxScroller::Start()
         *groups[i] = ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(LevelNames::kParallaxTags[i]));
     // Placed in this order: the ground, then the groups by factor 0.7, 0.6, 0.4, 0.8, 1.0.
     const std::pair<ObjectArray*, float> order[6] = {{groundGroup, kGroundFactor}, {layerGroup07, 0.7F},
-                                                     {layerGroup06, 0.6F},          {layerGroup04, 0.4F},
-                                                     {layerGroup08, 0.8F},          {layerGroup10, 1.0F}};
+                                                     {layerGroup06, 0.6F},         {layerGroup04, 0.4F},
+                                                     {layerGroup08, 0.8F},         {layerGroup10, 1.0F}};
     // Extra objects added before the start keep their place after the groups.
     EntryList* early = placed;
     placed = EntryList::New();

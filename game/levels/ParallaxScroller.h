@@ -5,8 +5,8 @@
 // back up, never above the first ground object's starting height. Main thread.
 
 #include "managed/engine/GameObject.h"
-#include "managed/engine/Transform.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/List.h"
 
 // The object's x before any parallax offset.

@@ -34,8 +34,9 @@ ThresholdTest* TallyTest(int32_t count)
 {
     auto* threshold = Managed::New<CountThreshold>();
     threshold->count = count;
-    return static_cast<ThresholdTest*>(Managed::CreateDelegate(
-        Managed::ClassOf<ThresholdTest>(), threshold, Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0)));
+    return static_cast<ThresholdTest*>(
+        Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), threshold,
+                                Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0)));
 }
 
 void PlayBoxClip(ZozezEngine::AudioClip* clip)
@@ -213,7 +214,8 @@ void EffectBonusBox::OnCollected()
         return;
     AchievementManager* achievements = AchievementManager::get_Instance();
     achievements->ReportProgress(Managed::NewString(LevelNames::kEffectBoxAchievement), 100.0);
-    achievements->ReportIfNew(Managed::NewString(LevelNames::kEffectTallyAchievement), 100.0, SecretBoxes::TallyTest(count));
+    achievements->ReportIfNew(Managed::NewString(LevelNames::kEffectTallyAchievement), 100.0,
+                              SecretBoxes::TallyTest(count));
 }
 
 System::String* EffectBonusBox::get_ProgressName()

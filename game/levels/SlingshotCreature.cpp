@@ -123,13 +123,26 @@ void SlingshotCreature::Update()
         targetPart = level->get_ContraptionRunning()->FindPartOfType10();
     switch (state)
     {
-    case kListening: Listen(); break;
-    case kAwake: WaitForClearShot(); break;
-    case kPulledBack: PullBack(); break;
-    case kDrawing: Draw(); break;
-    case kLaunching: Launch(); break;
-    case kFlying: Fly(); break;
-    default: break;
+    case kListening:
+        Listen();
+        break;
+    case kAwake:
+        WaitForClearShot();
+        break;
+    case kPulledBack:
+        PullBack();
+        break;
+    case kDrawing:
+        Draw();
+        break;
+    case kLaunching:
+        Launch();
+        break;
+    case kFlying:
+        Fly();
+        break;
+    default:
+        break;
     }
 }
 
@@ -268,7 +281,7 @@ void SlingshotCreature::WaitForClearShot()
     const int32_t sightLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(LevelNames::kCreatureSightLayer));
     ZozezEngine::RaycastHit hit;
     const bool blocked = sightLayer >= 0 && ZozezEngine::Physics::Raycast(launchOrigin, d.get_normalized(), hit,
-                                                                         d.get_magnitude(), 1 << sightLayer);
+                                                                          d.get_magnitude(), 1 << sightLayer);
     if (!blocked)
         stateTime += dt;
     if (stateTime > bandDistance * 0.03F + 0.4F)

@@ -14,10 +14,10 @@
 #include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LineProps.h"
+#include "game/levels/SlingshotAim.h"
 #include "game/levels/TouchTiltProp.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
-#include "game/levels/SlingshotAim.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/Rigidbody.h"
@@ -132,7 +132,8 @@ public:
     ZZ_METHOD(Launch);
     void Fly();
     ZZ_METHOD(Fly);
-    ZozezEngine::Vector3 FindAim(ZozezEngine::Vector3 target, ZozezEngine::Vector3 velocity, ZozezEngine::Vector3 acceleration);
+    ZozezEngine::Vector3 FindAim(ZozezEngine::Vector3 target, ZozezEngine::Vector3 velocity,
+                                 ZozezEngine::Vector3 acceleration);
     ZZ_METHOD(FindAim);
     float SimulateShot(ZozezEngine::Vector3 pull, ZozezEngine::Vector3 target, ZozezEngine::Vector3 velocity,
                        ZozezEngine::Vector3 acceleration);

@@ -131,9 +131,11 @@ void TriggerZone::ReloadCargo()
         const Vector3 from = t->get_position() - forward * 2.0F;
         ZozezEngine::RaycastHit hit;
         if (IsAlive(sphere) &&
-            ZozezEngine::Physics::CapsuleCast(from, from, sphere->get_radius(), forward, hit, ZozezEngine::Physics::kInfinity,
+            ZozezEngine::Physics::CapsuleCast(from, from, sphere->get_radius(), forward, hit,
+                                              ZozezEngine::Physics::kInfinity,
                                               ZozezEngine::Physics::kDefaultRaycastLayers) &&
-            IsAlive(hit.get_collider()) && IsAlive(hit.get_collider()->GetComponent(Managed::NewString("LevelChallenge"))))
+            IsAlive(hit.get_collider()) &&
+            IsAlive(hit.get_collider()->GetComponent(Managed::NewString("LevelChallenge"))))
         {
             cargo = hit.get_collider()->get_gameObject();
             if (auto* body = cargo->GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
@@ -259,7 +261,9 @@ void TriggerZone::CountRelease()
     GameProgress::SetInt(key, n, ProgressTarget::Local);
     auto* threshold = Managed::New<CountThreshold>();
     threshold->count = n;
-    auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(
-        Managed::ClassOf<ThresholdTest>(), threshold, Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0)));
-    AchievementManager::get_Instance()->ReportIfNew(Managed::NewString(LevelNames::kCargoReleaseAchievement), 100.0, test);
+    auto* test = static_cast<ThresholdTest*>(
+        Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), threshold,
+                                Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0)));
+    AchievementManager::get_Instance()->ReportIfNew(Managed::NewString(LevelNames::kCargoReleaseAchievement), 100.0,
+                                                    test);
 }

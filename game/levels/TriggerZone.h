@@ -7,8 +7,8 @@
 // from building and when the level returns to building from a run. Its face blinks and its
 // eyes follow the running contraption's main part. Main thread.
 
-#include "game/core/GameBehaviour.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "managed/engine/Collider.h"

@@ -84,7 +84,8 @@ protected:
 
     int32_t Releases()
     {
-        return GameProgress::GetInt(Managed::NewString(LevelNames::kCargoReleaseKey), 0, ProgressTarget::Local, nullptr);
+        return GameProgress::GetInt(Managed::NewString(LevelNames::kCargoReleaseKey), 0, ProgressTarget::Local,
+                                    nullptr);
     }
 
     // Back to building and a new run: the zone re-arms and reloads its cargo.
@@ -161,7 +162,8 @@ TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTra
     ASSERT_TRUE(IsAlive(zone->get_Cargo()));
     EXPECT_EQ(1, holder->get_transform()->get_childCount()) << "the three left-overs went, the new cargo hangs there";
     EXPECT_EQ("Crate", Managed::ToUtf8(zone->get_Cargo()->get_name()));
-    EXPECT_NEAR(4.75F, zone->get_Cargo()->get_transform()->get_position().y, 1e-4F) << "a 0.5 box: its top at the zone's centre";
+    EXPECT_NEAR(4.75F, zone->get_Cargo()->get_transform()->get_position().y, 1e-4F)
+        << "a 0.5 box: its top at the zone's centre";
     GameObject* first = zone->get_Cargo();
     zone->Release();
     RunGameFrame(0.02);

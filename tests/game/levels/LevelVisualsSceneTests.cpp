@@ -61,9 +61,9 @@ std::string Prefabs();
 std::string Assets()
 {
     return "{\"objects\": [" + Script("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
-           Script("TouchTiltProp", "Assembly-CSharp.dll") + "," + Script("ParallaxScroller", "Assembly-CSharp.dll") + "," +
-           Script("GlowOverlayController", "Assembly-CSharp.dll") +
-           "," + Script("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
+           Script("TouchTiltProp", "Assembly-CSharp.dll") + "," + Script("ParallaxScroller", "Assembly-CSharp.dll") +
+           "," + Script("GlowOverlayController", "Assembly-CSharp.dll") + "," +
+           Script("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
@@ -79,8 +79,8 @@ const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "field
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 // A quad of a 1024 x 768 sheet: a frame of size pixels at (fx, fy), placed at (x, y).
-std::string Quad(const char* name, const char* id, int tag, const char* material, float x, float y, int fx,
-                 int fy, int size, const std::string& components = "", const std::string& children = "")
+std::string Quad(const char* name, const char* id, int tag, const char* material, float x, float y, int fx, int fy,
+                 int size, const std::string& components = "", const std::string& children = "")
 {
     std::ostringstream text;
     text << R"(
@@ -183,28 +183,30 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
         std::ifstream in(sources + "/managers/TagManager.json");
         tags.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    ReplaceAll(tags, R"("LevelName", "")",
-               R"("LevelName", "Parallax07", "Parallax06", "Parallax04", "Parallax08", "Parallax10", "ParallaxGround", "")");
+    ReplaceAll(
+        tags, R"("LevelName", "")",
+        R"("LevelName", "Parallax07", "Parallax06", "Parallax04", "Parallax08", "Parallax10", "ParallaxGround", "")");
     WriteFile(sources + "/managers/TagManager.json", tags);
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
     WriteFile(sources + "/textures/White.png", MakePNG(white));
     const std::string data = MakeTestTempDir("level-visuals-data") + "/Data";
-    const ProgramRun build = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    const ProgramRun build =
+        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
     ASSERT_EQ(0, build.status) << build.output;
 
     const std::string save = MakeTestTempDir("level-visuals-save");
     const std::string shots = MakeTestTempDir("level-visuals-shots");
     const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 16 -screenshot '" +
-                                          shots + "' -screenshot-frames 5,14");
+                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                          "' -frames 16 -screenshot '" + shots + "' -screenshot-frames 5,14");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
 
     const PictureLayout layout{1024, 768, kPixelsPerUnit, 2, kBackground};
-    const float corner = 8.0F / kPixelsPerUnit;  // half of 16 pixels
-    const float big = 24.0F / kPixelsPerUnit;    // half of 48 pixels
-    const float small = 8.0F / kPixelsPerUnit; // the face: half of 16 pixels
+    const float corner = 8.0F / kPixelsPerUnit; // half of 16 pixels
+    const float big = 24.0F / kPixelsPerUnit;   // half of 48 pixels
+    const float small = 8.0F / kPixelsPerUnit;  // the face: half of 16 pixels
     const float a = std::atan(0.2F / 0.5F);
     // Before the move: everything at its base place, the pupil at rest 0.5 right of the face.
     ExpectBoxPicture(Shot(shots, 5), layout,
@@ -228,7 +230,8 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
         const uint8_t* p = after.GetRowPtr(y) + x * 4;
         return Rgb{p[1], p[2], p[3]};
     };
-    auto same = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; };
+    auto same = [](Rgb a, Rgb b)
+    { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; };
     EXPECT_TRUE(same(kYellow, colour(-6.0F, 5.0F))) << "near at its screen place";
     EXPECT_TRUE(same(kBackground, colour(-4.0F, 0.0F))) << "far has left its place";
     EXPECT_TRUE(same(kMagenta, colour(-7.0F, 0.0F))) << "far 3 to the left";

@@ -20,10 +20,10 @@
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GUIElement.h"
-#include "managed/engine/Texture.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Texture.h"
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
@@ -161,8 +161,8 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     auto* switcher = object->AddComponent<EffectStateSwitcher>();
     auto* animation = object->AddComponent<ZozezEngine::Animation>();
     auto* clip = ZozezEngine::AnimationClip::New();
-    clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(), Managed::NewString("localPosition.x"),
-                   ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F));
+    clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+                   Managed::NewString("localPosition.x"), ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F));
     animation->AddClip(clip, Managed::NewString("wave"));
     switcher->states = Managed::Array<EffectState*>::New(2);
     ZozezEngine::ParticleSystem* systems[2];
@@ -357,8 +357,10 @@ protected:
         overlay->AddComponent<ZozezEngine::MeshRenderer>();
         GameObject* shape = Make("shape prefab");
         shape->AddComponent<OverlayShape>();
-        for (auto [path, object] : {std::pair{LevelNames::kGlowResource, glow}, {LevelNames::kGlowOverlayResource, overlay},
-                                    {LevelNames::kGlowShapeResource, shape}, {LevelNames::kGlowCompanionResource, overlay}})
+        for (auto [path, object] : {std::pair{LevelNames::kGlowResource, glow},
+                                    {LevelNames::kGlowOverlayResource, overlay},
+                                    {LevelNames::kGlowShapeResource, shape},
+                                    {LevelNames::kGlowCompanionResource, overlay}})
         {
             std::string key = path;
             for (char& c : key)
@@ -410,8 +412,8 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
     ASSERT_TRUE(IsAlive(mainGlow));
     EXPECT_FLOAT_EQ(2.0F, mainGlow->size);
     EXPECT_TRUE(mainGlow->displayOption1 && mainGlow->displayOption2 && !mainGlow->displayOption4);
-    auto* zoneGlow =
-        static_cast<MeshEffect*>(zoneObject->GetComponent<TriggerZone>()->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    auto* zoneGlow = static_cast<MeshEffect*>(
+        zoneObject->GetComponent<TriggerZone>()->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
     ASSERT_TRUE(IsAlive(zoneGlow));
     EXPECT_FLOAT_EQ(4.0F, zoneGlow->size);
     EXPECT_FALSE(zoneGlow->get_Enabled());
@@ -522,8 +524,10 @@ TEST_F(VisualsTest, CameraBoundComponentsFitTheScreenStayUprightAndLeaveWithoutT
     RunGameFrame(0.02);
     EXPECT_NEAR(3.0F * (1024.0F / 768.0F) / 2.0F, backdrop->get_transform()->get_localScale().y, 1e-4F);
     EXPECT_FLOAT_EQ(1.0F, backdrop->get_transform()->get_localScale().x);
-    EXPECT_NEAR(0.0F, ZozezEngine::Quaternion::Angle(tilted->get_transform()->get_rotation(),
-                                                     ZozezEngine::Quaternion::get_identity()), 1e-3F);
+    EXPECT_NEAR(0.0F,
+                ZozezEngine::Quaternion::Angle(tilted->get_transform()->get_rotation(),
+                                               ZozezEngine::Quaternion::get_identity()),
+                1e-3F);
     EXPECT_FALSE(IsAlive(projected)) << "no second camera";
 }
 } // namespace LevelObjectTests

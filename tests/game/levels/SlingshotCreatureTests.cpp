@@ -57,8 +57,8 @@ TEST(SlingshotAimTest, TheChosenLaunchPassesCloserToAMovingTargetThanItsNeighbou
         const float theta = std::atan2(best.y, best.x);
         for (float degrees : {-10.0F, -5.0F, 5.0F, 10.0F})
         {
-            const float other = SlingshotAim::SimulateShot(shot, SlingshotAim::Candidate(theta + degrees * 0.017453292F),
-                                                           c.r, c.v, Vector3());
+            const float other = SlingshotAim::SimulateShot(
+                shot, SlingshotAim::Candidate(theta + degrees * 0.017453292F), c.r, c.v, Vector3());
             EXPECT_LT(chosen, other) << degrees << " degrees off";
         }
         // The pull points away from the target: the launch goes towards it.
@@ -72,7 +72,8 @@ TEST(SlingshotAimTest, TheFreePhaseEndsAfterItsStepBound)
     // shrinking: the answer is still finite and no larger than the start distance.
     SlingshotAim::Shot shot;
     const Vector3 r(30.0F, 0.0F, 0.0F);
-    const float m = SlingshotAim::SimulateShot(shot, Vector3(-1.0F, 0.0F, 0.0F), r, Vector3(), Vector3(0.0F, -9.81F, 0.0F));
+    const float m =
+        SlingshotAim::SimulateShot(shot, Vector3(-1.0F, 0.0F, 0.0F), r, Vector3(), Vector3(0.0F, -9.81F, 0.0F));
     EXPECT_TRUE(std::isfinite(m));
     EXPECT_LT(m, 30.0F);
 }
@@ -115,8 +116,8 @@ protected:
     EffectStateSwitcher* Visuals(GameObject* object)
     {
         auto* visuals = object->AddComponent<EffectStateSwitcher>();
-        const char* names[] = {LevelNames::kCreatureIdle,   LevelNames::kCreatureAlert,  LevelNames::kCreatureAwake,
-                               LevelNames::kCreatureReady,  LevelNames::kCreatureImpact, LevelNames::kCreatureClone};
+        const char* names[] = {LevelNames::kCreatureIdle,  LevelNames::kCreatureAlert,  LevelNames::kCreatureAwake,
+                               LevelNames::kCreatureReady, LevelNames::kCreatureImpact, LevelNames::kCreatureClone};
         visuals->states = Managed::Array<EffectState*>::New(6);
         for (int i = 0; i < 6; ++i)
         {
@@ -141,12 +142,14 @@ protected:
         Visuals(object);
         auto* clip = ZozezEngine::AnimationClip::New();
         clip->set_name(Managed::NewString(LevelNames::kCreaturePullClip));
-        clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
-                       Managed::NewString("localPosition.x"),
-                       ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAX, 0.4F, SlingshotCreature::kPathBX));
-        clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
-                       Managed::NewString("localPosition.y"),
-                       ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAY, 0.4F, SlingshotCreature::kPathBY));
+        clip->SetCurve(
+            Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+            Managed::NewString("localPosition.x"),
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAX, 0.4F, SlingshotCreature::kPathBX));
+        clip->SetCurve(
+            Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+            Managed::NewString("localPosition.y"),
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAY, 0.4F, SlingshotCreature::kPathBY));
         auto* animation = object->AddComponent<ZozezEngine::Animation>();
         animation->AddClip(clip, Managed::NewString(LevelNames::kCreaturePullClip));
         GameObject* holder = Child(object, LevelNames::kCreatureEyeHolder);
@@ -203,9 +206,9 @@ TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsF
 
     struct Case
     {
-        float noise;     // wanted noise at the creature
+        float noise; // wanted noise at the creature
         float runTime;
-        float from, to;  // alarm over one 0.1 s frame
+        float from, to; // alarm over one 0.1 s frame
         const char* what;
     };
     const Case cases[] = {
@@ -358,8 +361,10 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     EXPECT_TRUE(creature->get_HitTaggedObject()) << "landed at " << creature->get_transform()->get_position().x;
     EXPECT_TRUE(band->IsIdle());
     EXPECT_EQ(kLandedLayerIndex, creature->get_gameObject()->get_layer());
-    EXPECT_TRUE(GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureHitKey), false, ProgressTarget::Local, nullptr));
-    EXPECT_FALSE(GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureMissKey), false, ProgressTarget::Local, nullptr));
+    EXPECT_TRUE(
+        GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureHitKey), false, ProgressTarget::Local, nullptr));
+    EXPECT_FALSE(
+        GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureMissKey), false, ProgressTarget::Local, nullptr));
     EXPECT_FALSE(creature->get_IsActive());
 }
 } // namespace LevelObjectTests
@@ -370,8 +375,8 @@ TEST_F(SlingshotCreatureTest, ABreakableObjectSetToBreakOnCreaturesBreaksWhenOne
 {
     SlingshotCreature* creature = Creature(Vector3(0.0F, 40.0F, 0.0F));
     GameObject* crate = Body(Vector3(3.0F, 40.0F, 0.0F), 1.0F);
-    auto* breakable = Trigger("breakable", Vector3(6.0F, 40.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F))
-                          ->AddComponent<BreakableObject>();
+    auto* breakable =
+        Trigger("breakable", Vector3(6.0F, 40.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F))->AddComponent<BreakableObject>();
     breakable->breaksOnKindB = true;
     breakable->breakThreshold = 0.5F;
     RunGameFrame(0.02);
