@@ -36,41 +36,21 @@ constexpr int kTagFar = 20013;    // Parallax07
 constexpr int kTagNear = 20017;   // Parallax10
 constexpr int kTagGround = 20018; // ParallaxGround
 
-std::string Script(const char* name, const char* assembly)
-{
-    return std::string(R"(
-  {"class": "MonoScript", "id": ")") +
-           name + R"(", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
-           R"(", "m_Namespace": "", "m_AssemblyName": ")" + assembly + R"("}})";
-}
-
-std::string Material(const char* id, const char* rgba)
-{
-    return std::string(R"(
-  {"class": "Material", "id": ")") +
-           id + R"(", "fields": {"m_Name": ")" + id + R"(", "m_Shader": "Ground-Fill.shader",
-    "m_SavedProperties": {
-      "m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": "White", "m_Scale": [1, 1], "m_Offset": [0, 0]}}],
-      "m_Floats": [],
-      "m_Colors": [{"first": {"name": "_Color"}, "second": [)" +
-           rgba + R"(]}]}}})";
-}
-
 std::string Prefabs();
 
 std::string Assets()
 {
-    return "{\"objects\": [" + Script("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
-           Script("TouchTiltProp", "Assembly-CSharp.dll") + "," + Script("ParallaxScroller", "Assembly-CSharp.dll") +
-           "," + Script("GlowOverlayController", "Assembly-CSharp.dll") + "," +
-           Script("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
+    return "{\"objects\": [" + MonoScriptAsset("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("TouchTiltProp", "Assembly-CSharp.dll") + "," + MonoScriptAsset("ParallaxScroller", "Assembly-CSharp.dll") +
+           "," + MonoScriptAsset("GlowOverlayController", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
-           Material("Red", "1, 0, 0, 1") + "," + Material("Green", "0, 1, 0, 1") + "," +
-           Material("Yellow", "1, 1, 0, 1") + "," + Material("Magenta", "1, 0, 1, 1") + "," +
-           Material("Cyan", "0, 1, 1, 1") + "," + Material("Blue", "0, 0, 1, 1") + "," +
-           Material("Bright", "1, 1, 1, 1") + "," + Prefabs() + "\n]}";
+           ColourMaterial("Red", "1, 0, 0, 1") + "," + ColourMaterial("Green", "0, 1, 0, 1") + "," +
+           ColourMaterial("Yellow", "1, 1, 0, 1") + "," + ColourMaterial("Magenta", "1, 0, 1, 1") + "," +
+           ColourMaterial("Cyan", "0, 1, 1, 1") + "," + ColourMaterial("Blue", "0, 0, 1, 1") + "," +
+           ColourMaterial("Bright", "1, 1, 1, 1") + "," + Prefabs() + "\n]}";
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
