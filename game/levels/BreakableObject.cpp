@@ -6,6 +6,7 @@
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/SlingshotCreature.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/LayerMask.h"
@@ -179,7 +180,7 @@ void BreakableObject::OnTriggerEnter(ZozezEngine::Collider* other)
 {
     ZozezEngine::GameObject* object = other->get_gameObject();
     if ((breaksOnKindA && ZozezEngine::IsAlive(object->GetComponent<ObjectBreaker>())) ||
-        (breaksOnKindB && ZozezEngine::IsAlive(object->GetComponent(Managed::NewString("SlingshotCreature")))))
+        (breaksOnKindB && ZozezEngine::IsAlive(object->GetComponent<SlingshotCreature>())))
         Break(1.0F);
 }
 

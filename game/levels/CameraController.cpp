@@ -14,6 +14,7 @@
 #include "game/levels/CameraTour.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/SlingshotCreature.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
@@ -243,6 +244,8 @@ void CameraController::BuildTour(LevelManager* level)
 void CameraController::OnEnable()
 {
     EventDispatcher<CameraNoticeEvent>::Subscribe(EventDispatcher<CameraNoticeEvent>::MakeHandler(this, "OnCameraNotice"));
+    EventDispatcher<CreatureAlertEvent>::Subscribe(
+        EventDispatcher<CreatureAlertEvent>::MakeHandler(this, "OnCreatureAlert"));
     if (keyHandler == nullptr)
     {
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<CameraController>(), "OnKeypadZoom", 1, 0);
@@ -257,6 +260,8 @@ void CameraController::OnDisable()
 {
     EventDispatcher<CameraNoticeEvent>::Unsubscribe(
         EventDispatcher<CameraNoticeEvent>::MakeHandler(this, "OnCameraNotice"));
+    EventDispatcher<CreatureAlertEvent>::Unsubscribe(
+        EventDispatcher<CreatureAlertEvent>::MakeHandler(this, "OnCreatureAlert"));
     SharedEvents::remove_KeyEventA(keyHandler);
     SharedEvents::remove_KeyEventB(keyHandler);
 }
@@ -265,6 +270,12 @@ void CameraController::OnCameraNotice(CameraNoticeEvent)
 {
     if (!offScreen)
         autoFitOn = true;
+}
+
+void CameraController::OnCreatureAlert(CreatureAlertEvent e)
+{
+    lastAlert = e.creature;
+    OnCameraNotice(CameraNoticeEvent(e.creature));
 }
 
 void CameraController::OnKeypadZoom(ZozezEngine::KeyCode key)

@@ -13,6 +13,7 @@
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/LevelBounds.h"
+#include "game/levels/SlingshotCreature.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -84,6 +85,7 @@ public:
     // This object's camera and the screen-to-world camera under it.
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, ownCamera);
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, screenCamera);
+    ZZ_PRIVATE_FIELD(SlingshotCreature*, lastAlert);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -115,6 +117,11 @@ public:
 
     void OnCameraNotice(CameraNoticeEvent e);
     ZZ_METHOD(OnCameraNotice);
+    // An alerted creature, like an active jointed object, turns the automatic fit on; the
+    // creature stays known as the last alert.
+    void OnCreatureAlert(CreatureAlertEvent e);
+    ZZ_METHOD(OnCreatureAlert);
+    SlingshotCreature* get_LastAlert() { return lastAlert; }
     void OnKeypadZoom(ZozezEngine::KeyCode key);
     ZZ_METHOD(OnKeypadZoom);
 

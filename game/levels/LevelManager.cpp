@@ -186,8 +186,11 @@ void LevelManager::SetGameState(int32_t state)
         PauseRecordingForLevel();
         break;
     case 10:
+        GameTime::set_IsPaused(true);
+        break;
     case 16:
         GameTime::set_IsPaused(true);
+        StartSnapshot();
         break;
     case 12:
         StartDemo(demoContraption);

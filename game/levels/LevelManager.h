@@ -600,6 +600,12 @@ public:
     ZZ_METHOD(ShowInfoDialog);
     void OnInfoDialogClosed();
     ZZ_METHOD(OnInfoDialogClosed);
+    // Special levels: the power-up B prefab's glow overlay controller, set up with this manager.
+    void SetUpGlowOverlay();
+    ZZ_METHOD(SetUpGlowOverlay);
+    // State 16: the snapshot camera's effect with EndSnapshotSequence as its listener.
+    void StartSnapshot();
+    ZZ_METHOD(StartSnapshot);
     void EndSnapshotSequence();
     ZZ_METHOD(EndSnapshotSequence);
     void ReturnToBuildingShowHud();

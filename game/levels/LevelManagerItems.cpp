@@ -14,9 +14,12 @@
 #include "game/hud/DialogWidget.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/CameraController.h"
+#include "game/levels/GlowOverlayController.h"
 #include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelGlue.h"
 #include "game/levels/LevelItems.h"
+#include "game/levels/LevelNames.h"
+#include "game/levels/SnapshotEffect.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/GameSettings.h"
@@ -169,7 +172,14 @@ bool LevelManager::TakeJointLockForRun()
 void LevelManager::StripDesignItems()
 {
     for (int32_t item : {LevelItems::kItemD, LevelItems::kItemB, LevelItems::kItemE})
+    {
+        // A design that carries item B asks for the overlay's "on" look.
+        if (item == LevelItems::kItemB && LevelItems::IsApplied(contraptionProto, item))
+            if (auto* controller = Managed::As<GlowOverlayController>(powerUpBController);
+                ZozezEngine::IsAlive(controller))
+                controller->Toggle();
         LevelItems::Strip(contraptionProto, item);
+    }
 }
 
 void LevelManager::FinishRunItems(bool lockCarried)
@@ -300,6 +310,19 @@ void LevelManager::CloseHintPanel()
     hintPanelWasOpen = false;
     if (ZozezEngine::GameObject* panel = Child(hud, LevelFlowNames::kHintPanel))
         panel->SetActive(false);
+}
+
+void LevelManager::StartSnapshot()
+{
+    if (ZozezEngine::GameObject* controls = Child(hud, LevelFlowNames::kControlPanel))
+        controls->SetActive(false);
+    ZozezEngine::GameObject* cameraObject = ZozezEngine::GameObject::Find(Text(LevelNames::kSnapshotCameraObject));
+    SnapshotCamera* camera =
+        ZozezEngine::IsAlive(cameraObject) ? cameraObject->GetComponent<SnapshotCamera>() : nullptr;
+    const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "EndSnapshotSequence", 0, 0);
+    if (!ZozezEngine::IsAlive(camera) || !camera->StartSnapshot(static_cast<PanelCallback*>(
+                                             Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method))))
+        LogMissing("snapshot camera");
 }
 
 void LevelManager::EndSnapshotSequence()

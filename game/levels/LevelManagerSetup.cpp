@@ -10,6 +10,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/GlowOverlayController.h"
 #include "game/levels/LevelItems.h"
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
@@ -17,6 +18,7 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -154,7 +156,27 @@ void LevelManager::Initialize()
     StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);
+    if (specialLevel)
+        SetUpGlowOverlay();
     WatchLayerObjects();
+}
+
+void LevelManager::SetUpGlowOverlay()
+{
+    auto* prefab = Managed::As<ZozezEngine::GameObject>(
+        ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kPowerUpBResource)));
+    auto* made = ZozezEngine::IsAlive(prefab)
+                     ? Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab))
+                     : nullptr;
+    GlowOverlayController* controller =
+        ZozezEngine::IsAlive(made) ? made->GetComponent<GlowOverlayController>() : nullptr;
+    if (!ZozezEngine::IsAlive(controller))
+    {
+        LogMissing("power-up B controller");
+        return;
+    }
+    powerUpBController = controller;
+    controller->Setup(this);
 }
 
 ContraptionPart* LevelManager::PlaceUnit(ContraptionDatasetUnit* unit, ZozezEngine::GameObject* prefab)

@@ -133,4 +133,91 @@ constexpr const char* kBlowerListener = "Level Camera";
 // The part classes the blower always admits, and the one it admits while it holds no part.
 constexpr const char* kBlowableClasses[] = {"TetheredPart", "WheelPart", "BoxPart", "ExplosivePart"};
 constexpr const char* kBlowableLinkedClass = "LinkPart";
+
+// ---- Slingshot creature ----
+// The band objects' tag; the eye (a child and its child); the wake-up marker child.
+constexpr const char* kCreatureBandTag = "SlingshotBand";
+constexpr const char* kCreatureEyeHolder = "EyeHolder";
+constexpr const char* kCreatureEye = "Eye";
+constexpr const char* kCreatureMarker = "WakeMarker";
+// The visual states by role.
+constexpr const char* kCreatureIdle = "Idle";
+constexpr const char* kCreatureAlert = "Alert";
+constexpr const char* kCreatureAwake = "Awake";
+constexpr const char* kCreatureReady = "Ready";
+constexpr const char* kCreatureImpact = "Impact";
+constexpr const char* kCreatureClone = "Clone";
+// The pull-back clip; the layer whose colliders block the line of sight; the layer a landed
+// creature moves to; the tag whose touch counts as a hit.
+constexpr const char* kCreaturePullClip = "CreaturePullBack";
+constexpr const char* kCreatureSightLayer = "SightBlocker";
+constexpr const char* kCreatureLandedLayer = "LandedCreature";
+constexpr const char* kCreatureTargetTag = "CreatureTarget";
+// Progress flags and achievements: a hit on the target tag; a landing without one.
+constexpr const char* kCreatureHitKey = "creature_hit_target";
+constexpr const char* kCreatureHitAchievement = "achievement_creature_hit";
+constexpr const char* kCreatureMissKey = "creature_landed_clear";
+constexpr const char* kCreatureMissAchievement = "achievement_creature_miss";
+
+// ---- Cargo zones and secret boxes ----
+// The cargo zone's children: the cargo holder, the visual with its face and eyes, and the
+// release particles; the face's blink and open variants.
+constexpr const char* kCargoHolder = "CargoHolder";
+constexpr const char* kCargoVisual = "ZoneVisual";
+constexpr const char* kCargoFace = "Face";
+constexpr const char* kCargoEyes = "Eyes";
+constexpr const char* kCargoParticles = "ReleaseParticles";
+constexpr const char* kCargoBlink = "Blink";
+constexpr const char* kCargoOpen = "Open";
+// The local count of released cargo and the achievement it feeds.
+constexpr const char* kCargoReleaseKey = "cargo_release_count";
+constexpr const char* kCargoReleaseAchievement = "achievement_cargo_release";
+// A secret box's found flag: the prefix and the level name (and the suffix for the box an
+// effect collects); their achievements: the first find and the tallies.
+constexpr const char* kSecretBoxPrefix = "secret_box_";
+constexpr const char* kEffectBoxSuffix = "_effect";
+constexpr const char* kSecretBoxAchievement = "achievement_secret_box";
+constexpr const char* kSecretTallyAchievements[4] = {"achievement_secrets_3", "achievement_secrets_10",
+                                                     "achievement_secrets_25", "achievement_secrets_50"};
+constexpr const char* kEffectBoxAchievement = "achievement_effect_box";
+constexpr const char* kEffectTallyAchievement = "achievement_effect_boxes_10";
+
+// ---- Visual components ----
+// A built sprite quad's mesh name: the prefix, its width, the separator and its height.
+constexpr const char* kQuadMeshPrefix = "SpriteQuad_";
+constexpr const char* kQuadMeshSeparator = "x";
+// The parallax groups' tags, by factor: 0.7, 0.6, 0.4, 0.8, 1.0 and the ground (-0.4).
+constexpr const char* kParallaxTags[6] = {"Parallax07", "Parallax06", "Parallax04",
+                                          "Parallax08", "Parallax10", "ParallaxGround"};
+// The second-camera projector: the main camera's object, the second camera's object, the
+// proxy child and the two messages of a missing camera.
+constexpr const char* kProjectorSourceCamera = "Level Camera";
+constexpr const char* kProjectorTargetCamera = "Overlay Camera";
+constexpr const char* kProjectorProxy = "Proxy";
+constexpr const char* kProjectorSourceMissing = "The projector's main camera is missing";
+constexpr const char* kProjectorTargetMissing = "The projector's second camera is missing";
+// The glow overlay of special levels: the power-up B prefab (carrying the controller), the
+// companion, overlay, shape and glow prefabs, the shape component's class with its data
+// field and rebuild message, the grid glow's name, the glow point under a part of type 45,
+// and the toggle's achievement.
+constexpr const char* kPowerUpBResource = "Effects/PowerUpB";
+constexpr const char* kGlowCompanionResource = "Effects/GlowCompanion";
+constexpr const char* kGlowOverlayResource = "Effects/GlowOverlay";
+constexpr const char* kGlowShapeResource = "Effects/GlowShape";
+constexpr const char* kGlowResource = "Effects/Glow";
+constexpr const char* kGlowShapeClass = "OverlayShape";
+constexpr const char* kGlowShapeDataField = "data";
+constexpr const char* kGlowShapeRebuild = "Rebuild";
+constexpr const char* kGridGlowName = "GridGlow";
+constexpr const char* kGlowPointChild = "GlowPoint";
+constexpr const char* kGlowToggleAchievement = "achievement_glow_toggle";
+// The photo snapshot: the camera object the level looks for in state 16, the text handed to
+// the camera roll, the flash material's two weights, and the camera roll's folder under the
+// user's pictures folder and its file names ("<prefix><UTC time>-<n>.png").
+constexpr const char* kSnapshotCameraObject = "Snapshot Camera";
+constexpr const char* kSnapshotText = "level";
+constexpr const char* kFlashPictureWeight = "_PictureWeight";
+constexpr const char* kFlashWhiteWeight = "_FlashWeight";
+constexpr const char* kCameraRollFolder = "Zozez";
+constexpr const char* kCameraRollPrefix = "snapshot-";
 } // namespace LevelNames

@@ -2,11 +2,17 @@
 
 #include "game/levels/Blower.h"
 #include "game/levels/BreakableObject.h"
+#include "game/levels/CameraBoundComponents.h"
+#include "game/levels/CameraRoll.h"
+#include "game/levels/EffectStateSwitcher.h"
 #include "game/levels/ExplosionProps.h"
 #include "game/levels/FloatingBalloon.h"
 #include "game/levels/ForceZone.h"
-#include "game/levels/HingedChain.h"
+#include "game/levels/FrameAnimator.h"
+#include "game/levels/GlowOverlayController.h"
 #include "game/levels/HideableObject.h"
+#include "game/levels/HingedChain.h"
+#include "game/levels/ImpactEffects.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelGoal.h"
 #include "game/levels/LevelObjectEvents.h"
@@ -15,8 +21,15 @@
 #include "game/levels/LevelSwitch.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
+#include "game/levels/ParallaxScroller.h"
 #include "game/levels/PartBoxes.h"
 #include "game/levels/PickupEffects.h"
+#include "game/levels/ProceduralMeshProp.h"
+#include "game/levels/SecretBoxes.h"
+#include "game/levels/SlingshotCreature.h"
+#include "game/levels/SnapshotEffect.h"
+#include "game/levels/TouchTiltProp.h"
+#include "game/levels/TriggerZone.h"
 #include "game/levels/ZoneProps.h"
 
 void RegisterLevelObjectClasses(Managed::Image* image)
@@ -64,4 +77,30 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<RopeRenderer>(image);
     Managed::RegisterClass<LineLink>(image);
     Managed::RegisterClass<Blower>(image);
+    Managed::RegisterClass<AnimationCue>(image);
+    Managed::RegisterClass<EffectState>(image);
+    Managed::RegisterClass<EffectStateSwitcher>(image);
+    Managed::RegisterClass<LookLayer>(image);
+    Managed::RegisterClass<TouchTiltProp>(image);
+    Managed::RegisterClass<CreatureAlertEvent>(image);
+    Managed::RegisterClass<SlingshotCreature>(image);
+    Managed::RegisterClass<TriggerZone>(image);
+    Managed::RegisterClass<BonusBox>(image);
+    Managed::RegisterClass<EffectBonusBox>(image);
+    Managed::RegisterClass<ProceduralMeshProp>(image);
+    Managed::RegisterClass<ImpactEffects>(image);
+    Managed::RegisterClass<FrameEntry>(image);
+    Managed::RegisterClass<AnimationFrame>(image);
+    Managed::RegisterClass<FrameAnimator>(image);
+    Managed::RegisterClass<ParallaxAnchor>(image);
+    Managed::RegisterClass<ParallaxEntry>(image);
+    Managed::RegisterClass<ParallaxScroller>(image);
+    Managed::RegisterClass<CameraBillboard>(image);
+    Managed::RegisterClass<SecondCameraProjector>(image);
+    Managed::RegisterClass<UprightRotation>(image);
+    Managed::RegisterClass<GUITextureAspectFit>(image);
+    Managed::RegisterClass<GlowOverlayController>(image);
+    Managed::RegisterClass<SnapshotEffect>(image);
+    Managed::RegisterClass<SnapshotCamera>(image);
+    Managed::RegisterClass<CameraRoll>(image);
 }

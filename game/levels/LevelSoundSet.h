@@ -45,6 +45,12 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, blowerStart);
     ZZ_FIELD(ZozezEngine::AudioSource*, blowerLoop);
     ZZ_FIELD(ZozezEngine::GameObject*, attractorVisual);
+    // The slingshot creature's wake-up and launch; a cargo zone's release; the two secret boxes.
+    ZZ_FIELD(ZozezEngine::AudioClip*, creatureWake);
+    ZZ_FIELD(ZozezEngine::AudioClip*, creatureLaunch);
+    ZZ_FIELD(ZozezEngine::AudioClip*, cargoRelease);
+    ZZ_FIELD(ZozezEngine::AudioClip*, bonusBox);
+    ZZ_FIELD(ZozezEngine::AudioClip*, effectBonusBox);
 
     // The game data's level sounds, or null when there is no game data or it names none.
     static LevelSoundSet* Get();

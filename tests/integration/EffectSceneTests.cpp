@@ -33,38 +33,18 @@ constexpr float kConeBase = 0.5F;
 constexpr float kOutlineWidth = 0.3F;
 constexpr int kSegments = 64;
 
-std::string Script(const char* name, const char* assembly)
-{
-    return std::string(R"(
-  {"class": "MonoScript", "id": ")") +
-           name + R"(", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
-           R"(", "m_Namespace": "", "m_AssemblyName": ")" + assembly + R"("}})";
-}
-
-std::string Material(const char* id, const char* rgba)
-{
-    return std::string(R"(
-  {"class": "Material", "id": ")") +
-           id + R"(", "fields": {"m_Name": ")" + id + R"(", "m_Shader": "Ground-Fill.shader",
-    "m_SavedProperties": {
-      "m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": "White", "m_Scale": [1, 1], "m_Offset": [0, 0]}}],
-      "m_Floats": [],
-      "m_Colors": [{"first": {"name": "_Color"}, "second": [)" +
-           rgba + R"(]}]}}})";
-}
-
 std::string Assets()
 {
-    return "{\"objects\": [" + Script("AreaDiscMesh", "Assembly-CSharp.dll") + "," +
-           Script("AreaConeMesh", "Assembly-CSharp.dll") + "," + Script("MeshEffect", "Assembly-CSharp.dll") + "," +
-           Script("MeshEffectVisuals", "Assembly-CSharp.dll") + "," +
-           Script("LanguageVariantSwap", "Assembly-CSharp.dll") + "," +
-           Script("EffectSceneDriver", "EffectsPlayerTests.dll") + "," +
-           Script("EffectTarget", "EffectsPlayerTests.dll") + "," + R"(
+    return "{\"objects\": [" + MonoScriptAsset("AreaDiscMesh", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("AreaConeMesh", "Assembly-CSharp.dll") + "," + MonoScriptAsset("MeshEffect", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("MeshEffectVisuals", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("LanguageVariantSwap", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("EffectSceneDriver", "EffectsPlayerTests.dll") + "," +
+           MonoScriptAsset("EffectTarget", "EffectsPlayerTests.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
-           Material("ShapeMaterial", "1, 0, 0, 1") + "," + Material("OutlineMaterial", "1, 1, 0, 1") + "\n]}";
+           ColourMaterial("ShapeMaterial", "1, 0, 0, 1") + "," + ColourMaterial("OutlineMaterial", "1, 1, 0, 1") + "\n]}";
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {

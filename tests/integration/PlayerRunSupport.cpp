@@ -121,6 +121,26 @@ std::string CopyDataSources(const char* tag)
     return sources;
 }
 
+std::string MonoScriptAsset(const char* name, const char* assembly)
+{
+    return std::string(R"(
+  {"class": "MonoScript", "id": ")") +
+           name + R"(", "fields": {"m_Name": ")" + name + R"(", "m_ClassName": ")" + name +
+           R"(", "m_Namespace": "", "m_AssemblyName": ")" + assembly + R"("}})";
+}
+
+std::string ColourMaterial(const char* id, const char* rgba)
+{
+    return std::string(R"(
+  {"class": "Material", "id": ")") +
+           id + R"(", "fields": {"m_Name": ")" + id + R"(", "m_Shader": "Ground-Fill.shader",
+    "m_SavedProperties": {
+      "m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": "White", "m_Scale": [1, 1], "m_Offset": [0, 0]}}],
+      "m_Floats": [],
+      "m_Colors": [{"first": {"name": "_Color"}, "second": [)" +
+           rgba + R"(]}]}}})";
+}
+
 std::string ScriptComponent(const char* script, const std::string& fields, const char* id)
 {
     const std::string named = id != nullptr ? std::string(R"("id": ")") + id + "\", " : std::string();

@@ -69,6 +69,13 @@ std::string WidgetComponent(const char* target, const char* component, const cha
 // origin at pixelsPerUnit, as touch scripts write it.
 std::string ViewPoint(float x, float y, float pixelsPerUnit);
 
+// Asset text of a MonoScript whose id, name and class are name, in that assembly.
+std::string MonoScriptAsset(const char* name, const char* assembly);
+
+// Asset text of a material of the ground fill shader with the texture "White" and that
+// colour ("r, g, b, a"), named by its id.
+std::string ColourMaterial(const char* id, const char* rgba);
+
 // A data asset file naming the game's scripts: one MonoScript "<name>Script" per name, of
 // class <name> in the game's assembly.
 std::string GameScriptAssets(std::initializer_list<const char*> names);

@@ -32,6 +32,7 @@ void MeshEffect::Ctor()
     enabled = false;
     idleRadius = 0.2F;
     animate = true;
+    visibleB = true;
 }
 
 void MeshEffect::set_Enabled(bool value)

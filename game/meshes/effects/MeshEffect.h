@@ -60,6 +60,18 @@ public:
     ZZ_FIELD(ZozezEngine::SphereCollider*, middleCollider);
     ZZ_FIELD(ZozezEngine::SphereCollider*, baseCollider);
     ZZ_FIELD(MeshEffectSensor*, sensor);
+    // What level objects read of a beam or cone: how far it reaches (and a margin beyond),
+    // the point it focuses on and the radius around that point; a second visibility flag
+    // and four display options that level objects set for the effect's owner.
+    ZZ_FIELD(float, reach);
+    ZZ_FIELD(float, extraReach);
+    ZZ_FIELD(ZozezEngine::Vector3, focusPoint);
+    ZZ_FIELD(float, focusRadius);
+    ZZ_FIELD(bool, visibleB);
+    ZZ_FIELD(bool, displayOption1);
+    ZZ_FIELD(bool, displayOption2);
+    ZZ_FIELD(bool, displayOption3);
+    ZZ_FIELD(bool, displayOption4);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -1,0 +1,97 @@
+#include "game/levels/ParallaxScroller.h"
+
+#include "game/levels/LevelNames.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <utility>
+
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector3;
+
+ParallaxAnchor* ParallaxAnchor::Attach(ZozezEngine::GameObject* object)
+{
+    auto* anchor = object->AddComponent<ParallaxAnchor>();
+    anchor->baseX = object->get_transform()->get_position().x;
+    return anchor;
+}
+
+void ParallaxScroller::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    extraObjects = EntryList::New();
+    placed = EntryList::New();
+}
+
+void ParallaxScroller::Track(ZozezEngine::GameObject* object, float factor, ParallaxAnchor* anchor)
+{
+    auto* entry = Managed::New<ParallaxEntry>();
+    entry->target = object;
+    entry->factor = factor;
+    entry->anchor = anchor;
+    entry->transform = object->get_transform();
+    placed->Add(entry);
+}
+
+void ParallaxScroller::AddObject(ZozezEngine::GameObject* object, float factor)
+{
+    auto* entry = Managed::New<ParallaxEntry>();
+    entry->target = object;
+    entry->factor = factor;
+    extraObjects->Add(entry);
+    if (!IsAlive(object))
+        return;
+    entry->anchor = ParallaxAnchor::Attach(object);
+    entry->transform = object->get_transform();
+    placed->Add(entry);
+}
+
+void ParallaxScroller::Start()
+{
+    ObjectArray** groups[6] = {&layerGroup07, &layerGroup06, &layerGroup04, &layerGroup08, &layerGroup10, &groundGroup};
+    for (int i = 0; i < 6; ++i)
+        *groups[i] = ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(LevelNames::kParallaxTags[i]));
+    // Placed in this order: the ground, then the groups by factor 0.7, 0.6, 0.4, 0.8, 1.0.
+    const std::pair<ObjectArray*, float> order[6] = {{groundGroup, kGroundFactor}, {layerGroup07, 0.7F},
+                                                     {layerGroup06, 0.6F},         {layerGroup04, 0.4F},
+                                                     {layerGroup08, 0.8F},         {layerGroup10, 1.0F}};
+    // Extra objects added before the start keep their place after the groups.
+    EntryList* early = placed;
+    placed = EntryList::New();
+    for (const auto& [group, factor] : order)
+        for (int32_t j = 0; group != nullptr && j < group->Length(); ++j)
+            if (ZozezEngine::GameObject* object = (*group)[j]; IsAlive(object))
+                Track(object, factor, ParallaxAnchor::Attach(object));
+    for (int32_t i = 0; i < early->Count(); ++i)
+        placed->Add(early->Get(i));
+    if (groundGroup != nullptr && groundGroup->Length() > 0 && IsAlive((*groundGroup)[0]))
+        groundTop = (*groundGroup)[0]->get_transform()->get_position().y;
+    lastPosition = get_transform()->get_position();
+}
+
+void ParallaxScroller::Update()
+{
+    const Vector3 own = get_transform()->get_position();
+    const float dx = own.x - lastPosition.x;
+    scrollX += dx;
+    if (dx != 0.0F)
+        for (int32_t i = 0; i < placed->Count(); ++i)
+        {
+            ParallaxEntry* entry = placed->Get(i);
+            if (!IsAlive(entry->transform) || !IsAlive(entry->anchor))
+                continue;
+            const Vector3 at = entry->transform->get_position();
+            entry->transform->set_position(Vector3(entry->anchor->baseX + entry->factor * scrollX, at.y, at.z));
+        }
+    const float dy = own.y - lastPosition.y;
+    if (dy != 0.0F)
+        for (int32_t i = 0; groundGroup != nullptr && i < groundGroup->Length(); ++i)
+        {
+            if (!IsAlive((*groundGroup)[i]))
+                continue;
+            ZozezEngine::Transform* t = (*groundGroup)[i]->get_transform();
+            const Vector3 at = t->get_position();
+            t->set_position(Vector3(at.x, at.y > groundTop ? groundTop : at.y + kGroundSink * dy, at.z));
+        }
+    lastPosition = own;
+}

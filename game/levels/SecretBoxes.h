@@ -1,0 +1,76 @@
+#pragma once
+// The two secret boxes of a level, each remembered per level once found (it stays hidden in
+// later visits) and counted in its own tally. BonusBox is collected by touch, pops (grows
+// for 0.2 s, shrinks until 1 s) and hides; EffectBonusBox is collected only by a mesh effect
+// of the contraption that covers it (mode 0 at once, mode 1 by focus or cone; its enabled
+// flag is not consulted) and plays its own effect. Both show their reward display in front
+// of the main camera half a second later. Neither raises ItemCollectedSignal. Main thread.
+
+#include "game/levels/PartBox.h"
+#include "platform/runtime/Enumerator.h"
+
+class MeshEffect;
+
+class BonusBox : public PartBox
+{
+    ZZ_CLASS(BonusBox, PartBox);
+
+public:
+    static constexpr float kGrowSeconds = 0.2F;
+    static constexpr float kPopSeconds = 1.0F;
+
+    ZZ_PRIVATE_FIELD(bool, popping);
+    ZZ_PRIVATE_FIELD(float, popTimer);
+    ZZ_FIELD(ZozezEngine::Component*, rewardDisplay);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+    void Collect();
+    ZZ_METHOD(Collect);
+    void OnCollected();
+    ZZ_METHOD(OnCollected);
+    System::String* get_ProgressName();
+    ZZ_METHOD(get_ProgressName);
+    Managed::Enumerator ShowRewardRoutine();
+    ZZ_METHOD(ShowRewardRoutine);
+
+    bool get_Popping() { return popping; }
+};
+
+class EffectBonusBox : public PartBox
+{
+    ZZ_CLASS(EffectBonusBox, PartBox);
+
+public:
+    ZZ_FIELD(ZozezEngine::Component*, rewardDisplay);
+    ZZ_PRIVATE_FIELD(MeshEffect*, boxEffect);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void OnTriggerEnter(ZozezEngine::Collider* other) { CheckEffect(other); }
+    ZZ_METHOD(OnTriggerEnter);
+    void OnTriggerStay(ZozezEngine::Collider* other) { CheckEffect(other); }
+    ZZ_METHOD(OnTriggerStay);
+    void CheckEffect(ZozezEngine::Collider* other);
+    ZZ_METHOD(CheckEffect);
+    void SetHidden(bool value);
+    ZZ_METHOD(SetHidden);
+    void Collect();
+    ZZ_METHOD(Collect);
+    void OnCollected();
+    ZZ_METHOD(OnCollected);
+    System::String* get_ProgressName();
+    ZZ_METHOD(get_ProgressName);
+    Managed::Enumerator ShowRewardRoutine();
+    ZZ_METHOD(ShowRewardRoutine);
+};
+
+namespace SecretBoxes
+{
+// The found flag's key of the current level, with the effect box's suffix when asked.
+System::String* FoundKey(bool effectBox);
+// The reward display's object instantiated 50 units in front of the main camera.
+void ShowReward(ZozezEngine::Component* rewardDisplay);
+} // namespace SecretBoxes

@@ -1,0 +1,68 @@
+#pragma once
+// SnapshotEffect: an image effect on a camera that, once enabled, saves the next rendered
+// image to the camera roll, plays the shutter sound, fades a flash over the picture for
+// flashDuration seconds of real time, then disables itself and tells the listeners added
+// since it was enabled, once. SnapshotCamera is the camera object's component the level
+// starts a snapshot through. Main thread.
+
+#include "game/hud/HudDelegates.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Shader.h"
+#include "managed/engine/Texture.h"
+
+class SnapshotEffect : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SnapshotEffect, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr int32_t kCapture = 1;
+    static constexpr int32_t kFlash = 2;
+
+    ZZ_FIELD(ZozezEngine::Shader*, flashShader);
+    ZZ_FIELD(ZozezEngine::AudioClip*, shutterClip);
+    ZZ_FIELD(float, flashDuration);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Material*, flashMaterial);
+    ZZ_PRIVATE_FIELD(float, flashRemaining);
+    // The step run for the next rendered image: capture or flash.
+    ZZ_PRIVATE_FIELD(int32_t, renderStep);
+    ZZ_PRIVATE_FIELD(PanelCallback*, finished);
+
+    void add_Finished(PanelCallback* listener);
+    ZZ_METHOD(add_Finished);
+    void remove_Finished(PanelCallback* listener);
+    ZZ_METHOD(remove_Finished);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+    void OnRenderImage(ZozezEngine::RenderTexture* source, ZozezEngine::RenderTexture* destination);
+    ZZ_METHOD(OnRenderImage);
+
+    void Capture(ZozezEngine::RenderTexture* source, ZozezEngine::RenderTexture* destination);
+    ZZ_METHOD(Capture);
+    void Flash(ZozezEngine::RenderTexture* source, ZozezEngine::RenderTexture* destination);
+    ZZ_METHOD(Flash);
+    // Hands the text to the camera roll, which saves the finished frame.
+    void SaveSnapshot(System::String* text);
+    ZZ_METHOD(SaveSnapshot);
+
+    ZozezEngine::Material* get_FlashMaterial() { return flashMaterial; }
+    float get_FlashRemaining() { return flashRemaining; }
+};
+
+class SnapshotCamera : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SnapshotCamera, ZozezEngine::MonoBehaviour);
+
+public:
+    // Enables the object's SnapshotEffect, then adds the listener; false without an effect.
+    bool StartSnapshot(PanelCallback* listener);
+    ZZ_METHOD(StartSnapshot);
+};

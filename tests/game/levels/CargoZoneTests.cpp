@@ -1,0 +1,282 @@
+// The cargo zone and the secret boxes with real Bullet contacts: which mesh effects cover a
+// zone's edge points and release its cargo once, the zone's re-arming and reload rules, the
+// eyes' reach; the touch box's pop and the effect box's collection, each remembered per level
+// and counted once in its tally.
+
+#include "tests/game/levels/PhysicsPropTestFixture.h"
+
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/levels/SecretBoxes.h"
+#include "game/levels/TriggerZone.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/ParticleSystem.h"
+#include "tests/support/LogCapture.h"
+
+namespace LevelObjectTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Rigidbody;
+
+class CargoZoneTest : public PhysicsPropTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsPropTest::SetUp();
+        m_LevelSounds->cargoRelease = MakeSilentClip("cargo release", 0.1);
+        m_LevelSounds->bonusBox = MakeSilentClip("bonus box", 0.1);
+        m_LevelSounds->effectBonusBox = MakeSilentClip("effect box", 0.1);
+        m_Flow->state = GameFlow::kStateLevel;
+        Make("achievements")->AddComponent<AchievementManager>();
+        LogCapture quiet; // the table has no asset: it starts empty
+        Make("data table")->AddComponent<DataTable>()->Load();
+    }
+
+    // A zone at (0, 5, 0) with a 2 x 2 trigger box (edge points at x +-1 and y 5 +-1), its
+    // named children and a cargo prefab of a 1 x 1 box body.
+    TriggerZone* Zone(int holderChildren = 0)
+    {
+        GameObject* object = Make("zone");
+        object->SetActive(false);
+        object->get_transform()->set_position(Vector3(0.0F, 5.0F, 0.0F));
+        auto* box = object->AddComponent<ZozezEngine::BoxCollider>();
+        box->set_isTrigger(true);
+        box->set_size(Vector3(2.0F, 2.0F, 2.0F));
+        GameObject* holder = Child(object, LevelNames::kCargoHolder);
+        for (int i = 0; i < holderChildren; ++i)
+            Child(holder, "leftover");
+        GameObject* visual = Child(object, LevelNames::kCargoVisual);
+        Child(visual, LevelNames::kCargoFace)->AddComponent<PrefabCatalog>();
+        Child(visual, LevelNames::kCargoEyes);
+        Child(object, LevelNames::kCargoParticles)->AddComponent<ZozezEngine::ParticleSystem>();
+        GameObject* prefab = Body(Vector3(0.0F, -900.0F, 0.0F), 1.0F);
+        prefab->set_name(Managed::NewString("Crate"));
+        auto* zone = object->AddComponent<TriggerZone>();
+        zone->cargoPrefab = prefab;
+        object->SetActive(true);
+        return zone;
+    }
+
+    // A kinematic probe collider linked to a mesh effect of that kind pointing up.
+    MeshEffect* Effect(Vector3 at, int32_t kind, bool enabled)
+    {
+        GameObject* effectObject = Make("effect");
+        auto* effect = effectObject->AddComponent<MeshEffect>();
+        effect->effectKind = kind;
+        effect->enabled = enabled;
+        effect->focusRadius = 0.5F;
+        effect->focusPoint = Vector3(0.0F, 100.0F, 0.0F);
+        effect->reach = 0.0F;
+        effect->coneAngle = 0.0F;
+        GameObject* probe = Make("probe");
+        probe->get_transform()->set_position(at);
+        probe->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.3F);
+        auto* body = probe->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_isKinematic(true);
+        probe->AddComponent<MeshEffectLink>()->effect = effect;
+        m_Probe = probe;
+        return effect;
+    }
+
+    int32_t Releases()
+    {
+        return GameProgress::GetInt(Managed::NewString(LevelNames::kCargoReleaseKey), 0, ProgressTarget::Local,
+                                    nullptr);
+    }
+
+    // Back to building and a new run: the zone re-arms and reloads its cargo.
+    void Rearm(LevelManager* level)
+    {
+        level->SetGameState(1);
+        RunGameFrame(0.02);
+        level->SetGameState(6);
+        RunGameFrame(0.02);
+    }
+
+    GameObject* m_Probe = nullptr;
+};
+
+TEST_F(CargoZoneTest, EachCoverageRuleOfAnEnabledEffectReleasesTheCargoOnceAndCountsOneRelease)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    TriggerZone* zone = Zone();
+    RunGameFrame(0.02);
+    Rearm(level);
+    struct Case
+    {
+        int32_t kind;
+        bool enabled;
+        float focusRadius, reach, coneAngle;
+        Vector3 focus;
+        bool releases;
+        const char* what;
+    };
+    // The probe sits at (0, 4.5): the edge points are 1.12 (x) and 0.5 / 1.5 (y) away.
+    const Case cases[] = {
+        {0, true, 0.0F, 0.0F, 0.0F, Vector3(0, 100, 0), true, "mode 0 releases at once"},
+        {0, false, 0.0F, 0.0F, 0.0F, Vector3(0, 100, 0), false, "a disabled effect does nothing"},
+        {1, false, 5.0F, 5.0F, 180.0F, Vector3(0, 5, 0), false, "not even a covering one"},
+        {1, true, 0.5F, 0.0F, 0.0F, Vector3(0.2F, 5.1F, 0), true, "focus near the zone's centre"},
+        {1, true, 0.5F, 0.6F, 0.0F, Vector3(0, 100, 0), true, "reach to the nearest edge point"},
+        {1, true, 0.5F, 0.4F, 0.0F, Vector3(0, 100, 0), false, "reach short of every edge point"},
+        {1, true, 0.5F, 0.0F, 20.0F, Vector3(0, 100, 0), true, "the cone covers the top edge point"},
+        {1, true, 0.5F, 4.0F, 180.0F, Vector3(0, 5, 0), true, "covering everything still counts once"},
+        {2, true, 5.0F, 5.0F, 180.0F, Vector3(0, 5, 0), false, "other modes do nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeshEffect* effect = Effect(Vector3(0.0F, 4.5F, 0.0F), c.kind, c.enabled);
+        effect->focusRadius = c.focusRadius;
+        effect->reach = c.reach;
+        effect->coneAngle = c.coneAngle;
+        effect->focusPoint = c.focus;
+        ASSERT_TRUE(IsAlive(zone->get_Cargo()));
+        auto* cargoBody = zone->get_Cargo()->GetComponent<Rigidbody>();
+        EXPECT_TRUE(cargoBody->get_isKinematic());
+        const int32_t before = Releases();
+        for (int i = 0; i < 5; ++i)
+            RunGameFrame(0.02);
+        EXPECT_EQ(c.releases, zone->get_Released());
+        EXPECT_EQ(c.releases ? before + 1 : before, Releases());
+        EXPECT_EQ(!c.releases, cargoBody->get_isKinematic());
+        ZozezEngine::Object::DestroyImmediate(m_Probe);
+        Rearm(level);
+    }
+}
+
+TEST_F(CargoZoneTest, ReloadingClearsTheHolderHangsTheCargoAndOnlyBuildingRunTransitionsRearm)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    TriggerZone* zone = Zone(3);
+    RunGameFrame(0.02);
+    GameObject* holder = zone->get_transform()->Find(Managed::NewString(LevelNames::kCargoHolder))->get_gameObject();
+    EXPECT_EQ(3, holder->get_transform()->get_childCount());
+    Rearm(level);
+    ASSERT_TRUE(IsAlive(zone->get_Cargo()));
+    EXPECT_EQ(1, holder->get_transform()->get_childCount()) << "the three left-overs went, the new cargo hangs there";
+    EXPECT_EQ("Crate", Managed::ToUtf8(zone->get_Cargo()->get_name()));
+    EXPECT_NEAR(4.75F, zone->get_Cargo()->get_transform()->get_position().y, 1e-4F)
+        << "a 0.5 box: its top at the zone's centre";
+    GameObject* first = zone->get_Cargo();
+    zone->Release();
+    RunGameFrame(0.02);
+    // 2 -> 6 (a run started from the intro) does not re-arm.
+    level->SetGameState(2);
+    level->SetGameState(6);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(zone->get_Released());
+    EXPECT_EQ(first, zone->get_Cargo());
+    // The eyes follow the main part, never farther than 0.035.
+    Rearm(level);
+    EXPECT_FALSE(zone->get_Released());
+    RunGameFrame(0.02);
+    EXPECT_LE(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), TriggerZone::kEyeReach + 1e-6F);
+    EXPECT_GT(zone->get_Eyes()->get_transform()->get_localPosition().get_magnitude(), 0.03F);
+}
+
+// ---- Secret boxes ----
+
+class SecretBoxTest : public CargoZoneTest
+{
+protected:
+    template <class T> T* Box(Vector3 at)
+    {
+        GameObject* object = Make("secret box");
+        object->get_transform()->set_position(at);
+        object->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+        object->AddComponent<ZozezEngine::MeshRenderer>();
+        if constexpr (std::is_same_v<T, EffectBonusBox>)
+            object->AddComponent<MeshEffect>();
+        T* box = object->template AddComponent<T>();
+        box->rewardDisplay = m_Reward;
+        RunGameFrame(0.02);
+        return box;
+    }
+
+    void SetUp() override
+    {
+        CargoZoneTest::SetUp();
+        GameObject* camera = Make("main camera");
+        camera->AddComponent<ZozezEngine::Camera>();
+        camera->set_tag(Managed::NewString(GameTags::kMainCamera));
+        camera->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+        GameObject* reward = Make("reward display");
+        reward->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+        reward->AddComponent<SpawnCounter>();
+        m_Reward = reward->get_transform();
+        SpawnCounter::count = 0;
+    }
+
+    ZozezEngine::Component* m_Reward = nullptr;
+};
+
+TEST_F(SecretBoxTest, ATouchedBoxPopsHidesShowsItsRewardAndStaysHiddenOnTheNextVisit)
+{
+    const int32_t tally = GameProgress::GetBoxTally();
+    auto* box = Box<BonusBox>(Vector3(0.0F, 3.0F, 0.0F));
+    EXPECT_FALSE(box->get_IsHidden());
+    const float start = box->get_transform()->get_localScale().x;
+    box->Collect();
+    box->Collect(); // a second contact during the pop
+    EXPECT_EQ(tally + 1, GameProgress::GetBoxTally());
+    float peak = start;
+    int frames = 0;
+    while (box->get_Popping() && frames < 100)
+    {
+        RunGameFrame(0.05);
+        peak = std::max(peak, box->get_transform()->get_localScale().x);
+        ++frames;
+    }
+    EXPECT_EQ(20, frames) << "hidden in the frame that reaches 1 s";
+    EXPECT_NEAR(start + 0.15F, peak, 0.011F) << "grows while below 0.2 s";
+    EXPECT_LT(box->get_transform()->get_localScale().x, start) << "ends smaller than it started";
+    EXPECT_TRUE(box->get_IsHidden());
+    EXPECT_EQ(1, SpawnCounter::count) << "one reward display after half a second";
+
+    auto* again = Box<BonusBox>(Vector3(0.0F, 3.0F, 0.0F));
+    EXPECT_TRUE(again->get_IsHidden()) << "found in an earlier visit";
+    EXPECT_EQ(tally + 1, GameProgress::GetBoxTally());
+}
+
+TEST_F(SecretBoxTest, AnEffectBoxIsCollectedOnlyByACoveringEffectAndCountsOnceInItsTally)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    BeginRun({{0, 0, 10}});
+    const int32_t tally = GameProgress::GetBoxTallyB();
+    auto* box = Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F));
+    // A collider without a link, then a mode 1 effect that covers nothing.
+    GameObject* plain = Make("plain");
+    plain->get_transform()->set_position(Vector3(0.0F, 4.8F, 0.0F));
+    plain->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.3F);
+    plain->AddComponent<Rigidbody>()->set_isKinematic(true);
+    MeshEffect* effect = Effect(Vector3(0.3F, 4.8F, 0.0F), 1, true);
+    effect->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3(0.0F, 0.0F, 1.0F)));
+    effect->coneAngle = 10.0F;
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FALSE(box->collected);
+    // A disabled effect of mode 0 still collects it.
+    ZozezEngine::Object::DestroyImmediate(m_Probe);
+    Effect(Vector3(0.3F, 4.8F, 0.0F), 0, false);
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.02);
+    EXPECT_TRUE(box->collected);
+    EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
+    EXPECT_TRUE(box->GetComponent<MeshEffect>()->get_Enabled()) << "its own effect plays";
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.1);
+    EXPECT_EQ(1, SpawnCounter::count);
+
+    auto* again = Box<EffectBonusBox>(Vector3(0.0F, 5.0F, 0.0F));
+    EXPECT_TRUE(again->get_IsHidden());
+    EXPECT_FALSE(again->GetComponent<ZozezEngine::BoxCollider>()->get_enabled());
+    EXPECT_EQ(tally + 1, GameProgress::GetBoxTallyB());
+}
+} // namespace LevelObjectTests

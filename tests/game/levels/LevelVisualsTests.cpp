@@ -1,0 +1,533 @@
+// The level's visual components without drawing: the sprite quad's geometry and texture
+// coordinates, the look-at layers' offsets and squash, effect states, impact effects, the
+// frame animator, the parallax groups, the glow overlay's set-up, toggles and run glows, and
+// the snapshot's listeners and flash weights.
+
+#include "tests/game/levels/PhysicsPropTestFixture.h"
+
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/levels/CameraBoundComponents.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/EffectStateSwitcher.h"
+#include "game/levels/FrameAnimator.h"
+#include "game/levels/GlowOverlayController.h"
+#include "game/levels/ImpactEffects.h"
+#include "game/levels/ParallaxScroller.h"
+#include "game/levels/ProceduralMeshProp.h"
+#include "game/levels/SnapshotEffect.h"
+#include "game/levels/TouchTiltProp.h"
+#include "game/levels/TriggerZone.h"
+#include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GUIElement.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/ParticleSystem.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Texture.h"
+#include "tests/support/LogCapture.h"
+
+#include <cmath>
+
+namespace LevelObjectTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Vector2;
+
+// ---- Sprite quad ----
+
+class VisualsTest : public PhysicsPropTest
+{
+protected:
+    ProceduralMeshProp* Quad(int32_t sheetWidth, int32_t sheetHeight, bool withMesh = false)
+    {
+        GameObject* object = Make("quad");
+        object->SetActive(false);
+        auto* filter = object->AddComponent<ZozezEngine::MeshFilter>();
+        if (withMesh)
+            filter->set_sharedMesh(ZozezEngine::Mesh::New());
+        object->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* quad = object->AddComponent<ProceduralMeshProp>();
+        quad->sheetWidth = sheetWidth;
+        quad->sheetHeight = sheetHeight;
+        quad->meshWidth = 16;
+        quad->meshHeight = 16;
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        return quad;
+    }
+};
+
+TEST_F(VisualsTest, ASixteenPixelFrameOfA1024By768SheetBuildsTheKnownQuadAndInsetCoordinates)
+{
+    ProceduralMeshProp* quad = Quad(1024, 768);
+    ZozezEngine::Mesh* mesh = quad->get_Mesh();
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ(mesh, quad->GetComponent<ZozezEngine::MeshFilter>()->get_sharedMesh());
+    Managed::Array<Vector3>* v = mesh->get_vertices();
+    ASSERT_EQ(4, v->Length());
+    EXPECT_NEAR(-13.3333F, (*v)[0].x, 1e-3F);
+    EXPECT_NEAR(-10.0F, (*v)[0].y, 1e-3F);
+    EXPECT_NEAR(-12.9167F, (*v)[2].x, 1e-3F);
+    EXPECT_NEAR(-9.5833F, (*v)[2].y, 1e-3F);
+    EXPECT_FLOAT_EQ((*v)[0].x, (*v)[1].x) << "corner 1 is the top left";
+    EXPECT_FLOAT_EQ((*v)[2].y, (*v)[1].y);
+    Managed::Array<Vector2>* uv = mesh->get_uv();
+    ASSERT_EQ(4, uv->Length());
+    EXPECT_NEAR(0.000488F, (*uv)[0].x, 1e-6F);
+    EXPECT_NEAR(0.000651F, (*uv)[0].y, 1e-6F);
+    EXPECT_NEAR(0.015137F, (*uv)[2].x, 1e-6F);
+    EXPECT_NEAR(0.020182F, (*uv)[2].y, 1e-6F);
+    EXPECT_NEAR(0.015137F - 0.000488F, quad->uvRect.width, 1e-6F);
+    EXPECT_EQ("SpriteQuad_16x16", Managed::ToUtf8(mesh->get_name()));
+    const Vector2 size = quad->GetWorldSize();
+    EXPECT_NEAR(16.0F * 20.0F / 768.0F, size.x, 1e-5F);
+
+    // A 512-wide sheet gets the same U inset as a 1024-wide one.
+    ProceduralMeshProp* narrow = Quad(512, 512);
+    EXPECT_NEAR(0.5F / 1024.0F, (*narrow->get_Mesh()->get_uv())[0].x, 1e-7F);
+}
+
+TEST_F(VisualsTest, AQuadWithAMeshIsLeftAloneAndSetFrameWithoutAMeshChangesNothing)
+{
+    ProceduralMeshProp* kept = Quad(1024, 768, true);
+    EXPECT_EQ(nullptr, kept->get_Mesh());
+    EXPECT_EQ(0, kept->GetComponent<ZozezEngine::MeshFilter>()->get_sharedMesh()->get_vertices()->Length());
+    kept->SetFrame(5, 6, 7, 8);
+    EXPECT_EQ(0, kept->frameX);
+    EXPECT_EQ(16, kept->frameWidth);
+}
+
+// ---- Look-at layers ----
+
+TEST_F(VisualsTest, ALookOffsetTurnsEachLayerOnItsSphereAndAZeroOffsetRestsThem)
+{
+    GameObject* object = Make("face");
+    object->SetActive(false);
+    GameObject* pupil = Child(object, "pupil");
+    pupil->get_transform()->set_localPosition(Vector3(0.5F, 0.0F, 0.2F));
+    GameObject* outline = Child(object, "outline");
+    outline->get_transform()->set_localPosition(Vector3(0.0F, 0.3F, 0.1F));
+    auto* prop = object->AddComponent<TouchTiltProp>();
+    auto* near = Managed::New<LookLayer>();
+    near->Ctor();
+    near->target = pupil;
+    auto* locked = Managed::New<LookLayer>();
+    locked->Ctor();
+    locked->target = outline;
+    locked->lockY = true;
+    locked->squashAmount = Vector2(0.0F, 0.0F);
+    prop->layers->Add(near);
+    prop->layers->Add(locked);
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    EXPECT_NEAR(0.5F, pupil->get_transform()->get_localPosition().x, 1e-5F) << "zero offset: at rest";
+    EXPECT_NEAR(1.0F, pupil->get_transform()->get_localScale().x, 1e-5F);
+    EXPECT_EQ(0.0F, pupil->get_transform()->get_localScale().z);
+
+    // Looking right: the view turns by atan(0.2 / 0.5) about y; the layer at depth 1 moves to
+    // 0.5 cos - sin and squashes by cos across.
+    prop->SetLookOffset(Vector3(5.0F, 0.0F, 0.0F)); // clamped to length 1
+    RunGameFrame(0.02);
+    const float a = std::atan(0.2F / 0.5F);
+    EXPECT_NEAR(0.5F * std::cos(a) - std::sin(a), pupil->get_transform()->get_localPosition().x, 1e-4F);
+    EXPECT_NEAR(0.0F, pupil->get_transform()->get_localPosition().y, 1e-4F);
+    EXPECT_NEAR(0.2F, pupil->get_transform()->get_localPosition().z, 1e-6F) << "z stays the rest z";
+    EXPECT_NEAR(std::cos(a), pupil->get_transform()->get_localScale().x, 1e-4F);
+    EXPECT_NEAR(1.0F, pupil->get_transform()->get_localScale().y, 1e-4F);
+    EXPECT_NEAR(0.3F, outline->get_transform()->get_localPosition().y, 1e-6F) << "locked y";
+    EXPECT_NEAR(1.0F, outline->get_transform()->get_localScale().x, 1e-6F) << "no squash applied";
+
+    prop->ScaleLayerDepths(2.0F);
+    RunGameFrame(0.02);
+    EXPECT_NEAR(0.4F, pupil->get_transform()->get_localPosition().z, 1e-6F);
+    // An enable drops the override: back at rest.
+    object->SetActive(false);
+    object->SetActive(true);
+    prop->followsTouch = true;
+    prop->SetLookOffset(Vector3(1.0F, 0.0F, 0.0F));
+    prop->followsTouch = false;
+    RunGameFrame(0.02);
+    EXPECT_NEAR(0.5F * std::cos(a) - std::sin(a), pupil->get_transform()->get_localPosition().x, 1e-4F)
+        << "the last offset is kept without a new one";
+}
+
+// ---- Effect states, impact effects, frame animator ----
+
+TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
+{
+    GameObject* object = Make("creature look");
+    object->SetActive(false);
+    auto* switcher = object->AddComponent<EffectStateSwitcher>();
+    auto* animation = object->AddComponent<ZozezEngine::Animation>();
+    auto* clip = ZozezEngine::AnimationClip::New();
+    clip->SetCurve(Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+                   Managed::NewString("localPosition.x"), ZozezEngine::AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F));
+    animation->AddClip(clip, Managed::NewString("wave"));
+    switcher->states = Managed::Array<EffectState*>::New(2);
+    ZozezEngine::ParticleSystem* systems[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* state = Managed::New<EffectState>();
+        state->name = Managed::NewString(i == 0 ? "calm" : "angry");
+        state->particles = Managed::Array<ZozezEngine::ParticleSystem*>::New(1);
+        systems[i] = Child(object, "sparks")->AddComponent<ZozezEngine::ParticleSystem>();
+        (*state->particles)[0] = systems[i];
+        state->animations = Managed::Array<AnimationCue*>::New(1);
+        auto* cue = Managed::New<AnimationCue>();
+        cue->clipName = Managed::NewString("wave");
+        cue->animation = animation;
+        cue->fadeLength = 0.2F;
+        (*state->animations)[0] = cue;
+        (*switcher->states)[i] = state;
+    }
+    object->SetActive(true);
+    for (ZozezEngine::ParticleSystem* system : systems)
+        system->Stop(); // they play on awake
+    switcher->SwitchTo("calm");
+    EXPECT_TRUE(systems[0]->get_isPlaying());
+    EXPECT_FALSE(systems[1]->get_isPlaying());
+    EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave")));
+    switcher->SwitchTo("angry");
+    EXPECT_FALSE(systems[0]->get_isPlaying());
+    EXPECT_TRUE(systems[1]->get_isPlaying());
+    EXPECT_TRUE(animation->IsPlaying(Managed::NewString("wave"))) << "shared animation keeps running";
+    switcher->SwitchTo("nobody");
+    EXPECT_FALSE(systems[1]->get_isPlaying());
+    EXPECT_EQ(nullptr, switcher->get_CurrentState());
+    RunGameFrame(0.02);
+    EXPECT_FALSE(animation->IsPlaying(Managed::NewString("wave")));
+}
+
+TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
+{
+    GameObject* object = Make("crate");
+    auto* impacts = object->AddComponent<ImpactEffects>();
+    GameObject* prefab = Make("impact prefab");
+    prefab->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    prefab->AddComponent<SpawnCounter>();
+    SpawnCounter::count = 0;
+    impacts->effectObject = prefab;
+    impacts->effectKinds->Add(ImpactEffects::kInstance);
+    impacts->effectKinds->Add(ImpactEffects::kSound);
+    impacts->impactClip = MakeSilentClip("thud", 0.1);
+    impacts->hitLayers = ZozezEngine::LayerMask::op_Implicit(1 << kPresserLayerIndex);
+    impacts->minInterval = 0.5F;
+    impacts->minSpeed = 2.0F;
+    impacts->depthOffset = -1.0F;
+    GameObject* counted = Make("counted");
+    counted->set_layer(kPresserLayerIndex);
+    auto* countedCollider = counted->AddComponent<ZozezEngine::BoxCollider>();
+    auto* ignoredCollider = Make("ignored")->AddComponent<ZozezEngine::BoxCollider>();
+    auto hit = [&](float speed, std::initializer_list<ZozezEngine::Collider*> others)
+    {
+        ZozezEngine::Collision* c = Hit(counted, speed);
+        c->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(others.size()));
+        int32_t i = 0;
+        for (ZozezEngine::Collider* other : others)
+        {
+            (*c->m_Contacts)[i].m_Point = Vector3(1.0F, 2.0F, 3.0F);
+            (*c->m_Contacts)[i].m_OtherCollider = other;
+            ++i;
+        }
+        impacts->OnCollisionEnter(c);
+    };
+    RunGameFrame(1.0);
+    hit(3.0F, {ignoredCollider, countedCollider, countedCollider});
+    EXPECT_EQ(1, SpawnCounter::count) << "an uncounted layer never stops the walk; one set per collision";
+    EXPECT_EQ(1, Played(impacts->impactClip));
+    hit(3.0F, {countedCollider});
+    EXPECT_EQ(1, SpawnCounter::count) << "within the interval";
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.2);
+    hit(2.0F, {countedCollider});
+    EXPECT_EQ(1, SpawnCounter::count) << "not above the speed";
+    hit(2.5F, {countedCollider});
+    EXPECT_EQ(2, SpawnCounter::count);
+    impacts->allContacts = true;
+    impacts->minInterval = 0.0F;
+    hit(3.0F, {countedCollider, countedCollider});
+    EXPECT_EQ(4, SpawnCounter::count) << "every contact with allContacts";
+    impacts->messageKind = 2;
+    hit(3.0F, {countedCollider});
+    EXPECT_EQ(4, SpawnCounter::count) << "only the exit message reacts now";
+}
+
+TEST_F(VisualsTest, TheFrameAnimatorShowsAndMovesItsEntriesAndNeverSpinsOnZeroFrames)
+{
+    GameObject* object = Make("blinker");
+    object->SetActive(false);
+    GameObject* lid = Child(object, "lid");
+    auto* animator = object->AddComponent<FrameAnimator>();
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* frame = Managed::New<AnimationFrame>();
+        frame->Ctor();
+        frame->duration = 0.3F;
+        auto* entry = Managed::New<FrameEntry>();
+        entry->target = lid->get_transform();
+        entry->visible = i == 0;
+        entry->x = 2.0F;
+        entry->y = 3.0F;
+        frame->entries->Add(entry);
+        frame->entries->Add(Managed::New<FrameEntry>()); // no target: skipped
+        animator->frames->Add(frame);
+    }
+    object->SetActive(true);
+    EXPECT_TRUE(animator->get_Playing());
+    EXPECT_TRUE(lid->get_activeSelf());
+    EXPECT_EQ(2.0F, lid->get_transform()->get_localPosition().x);
+    RunGameFrame(0.35);
+    EXPECT_FALSE(lid->get_activeSelf());
+    RunGameFrame(0.35);
+    EXPECT_TRUE(lid->get_activeSelf()) << "the pass loops";
+
+    GameObject* empty = Make("empty animator");
+    auto* idle = empty->AddComponent<FrameAnimator>();
+    for (int i = 0; i < 3; ++i)
+        RunGameFrame(0.02); // would hang if a pass without waits repeated at once
+    EXPECT_TRUE(idle->get_Playing());
+    idle->Stop();
+    RunGameFrame(0.02);
+    EXPECT_FALSE(idle->get_Playing());
+}
+
+// ---- Parallax ----
+
+TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
+{
+    static bool tagged = false;
+    if (!tagged)
+    {
+        tagged = true;
+        for (int i = 0; i < 6; ++i)
+            RegisterTag(kFirstUserTag + 20 + i, LevelNames::kParallaxTags[i]);
+    }
+    auto tagged3 = [&](int tag, float x, float y)
+    {
+        GameObject* object = Make("layer");
+        object->set_tag(Managed::NewString(LevelNames::kParallaxTags[tag]));
+        object->get_transform()->set_position(Vector3(x, y, 5.0F));
+        return object;
+    };
+    GameObject* far07 = tagged3(0, 1.0F, 0.0F);
+    GameObject* near10 = tagged3(4, 2.0F, 0.0F);
+    GameObject* ground = tagged3(5, 3.0F, -2.0F);
+    GameObject* groundLow = tagged3(5, 4.0F, -3.0F);
+    GameObject* camera = Make("moving camera");
+    auto* scroller = camera->AddComponent<ParallaxScroller>();
+    GameObject* extra = Make("extra");
+    scroller->AddObject(extra, 0.5F);
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(-2.0F, scroller->groundTop);
+    camera->get_transform()->set_position(Vector3(10.0F, 0.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(1.0F + 7.0F, far07->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(2.0F + 10.0F, near10->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(3.0F - 4.0F, ground->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(5.0F, extra->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(5.0F, far07->get_transform()->get_position().z);
+    // Rising 2 units: the ground sinks by 0.4; x positions stay.
+    camera->get_transform()->set_position(Vector3(10.0F, 2.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(8.0F, far07->get_transform()->get_position().x);
+    EXPECT_NEAR(-2.4F, ground->get_transform()->get_position().y, 1e-5F);
+    EXPECT_NEAR(-3.4F, groundLow->get_transform()->get_position().y, 1e-5F);
+    // Descending 3: back up by 0.6, and held at the top the next time it moves.
+    camera->get_transform()->set_position(Vector3(10.0F, -1.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(-1.8F, ground->get_transform()->get_position().y, 1e-5F);
+    camera->get_transform()->set_position(Vector3(10.0F, -1.5F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(-2.0F, ground->get_transform()->get_position().y, 1e-5F) << "put back on the top";
+}
+
+// ---- Glow overlay ----
+
+class GlowOverlayTest : public VisualsTest
+{
+protected:
+    void SetUp() override
+    {
+        VisualsTest::SetUp();
+        GameObject* glow = Make("glow prefab");
+        glow->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+        glow->AddComponent<MeshEffect>();
+        GameObject* overlay = Make("overlay prefab");
+        overlay->AddComponent<ZozezEngine::MeshRenderer>();
+        GameObject* shape = Make("shape prefab");
+        shape->AddComponent<OverlayShape>();
+        for (auto [path, object] : {std::pair{LevelNames::kGlowResource, glow},
+                                    {LevelNames::kGlowOverlayResource, overlay},
+                                    {LevelNames::kGlowShapeResource, shape},
+                                    {LevelNames::kGlowCompanionResource, overlay}})
+        {
+            std::string key = path;
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(c));
+            GetResourceManager()->AddResource(key, object->GetInstanceID());
+        }
+    }
+};
+
+TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartAndTheZones)
+{
+    GameObject* rig = Make("level camera");
+    rig->AddComponent<ZozezEngine::Camera>();
+    rig->AddComponent<CameraController>();
+    GameBehaviour::cameraController = nullptr;
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    GameObject* zoneObject = Make("zone");
+    zoneObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    zoneObject->AddComponent<TriggerZone>();
+    auto* controller = Make("power-up B")->AddComponent<GlowOverlayController>();
+    RunGameFrame(0.02);
+    controller->Setup(level);
+    EXPECT_TRUE(controller->get_SetupDone());
+    // The level's grid is 5 wide and 4 high: size 3.5 at the start + up x 1.5.
+    ASSERT_TRUE(IsAlive(controller->get_GridGlow()));
+    EXPECT_FLOAT_EQ(3.5F, controller->get_GridGlow()->size);
+    EXPECT_EQ(LevelNames::kGridGlowName, Managed::ToUtf8(controller->get_GridGlow()->get_gameObject()->get_name()));
+    const Vector3 start = LevelManager::FindStartTransform()->get_position();
+    EXPECT_NEAR(start.y + 1.5F, controller->get_GridGlow()->get_transform()->get_position().y, 1e-5F);
+    EXPECT_NEAR(start.x, controller->get_GridGlow()->get_transform()->get_position().x, 1e-5F) << "odd width";
+    EXPECT_FALSE(controller->get_Companion()->get_activeSelf());
+
+    auto* shape = static_cast<OverlayShape*>(controller->get_OverlayShape());
+    ASSERT_TRUE(IsAlive(shape));
+    controller->shapeDataOn = shape;
+    controller->Toggle();
+    EXPECT_TRUE(controller->get_IsOn());
+    EXPECT_EQ(shape, shape->data) << "the on look's shape data";
+    controller->RefreshShape(0);
+    EXPECT_EQ(1, shape->rebuilds) << "a refresh other than 1 rebuilds at once";
+    EXPECT_TRUE(controller->get_Companion()->get_activeSelf());
+    level->SetGameState(1);
+    level->SetGameState(6);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(controller->get_GridGlow()->get_Enabled());
+    ContraptionPart* main = level->get_ContraptionRunning()->FindPartOfType10();
+    auto* mainGlow = static_cast<MeshEffect*>(main->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    ASSERT_TRUE(IsAlive(mainGlow));
+    EXPECT_FLOAT_EQ(2.0F, mainGlow->size);
+    EXPECT_TRUE(mainGlow->displayOption1 && mainGlow->displayOption2 && !mainGlow->displayOption4);
+    auto* zoneGlow = static_cast<MeshEffect*>(
+        zoneObject->GetComponent<TriggerZone>()->GetComponentInChildren(ZozezEngine::TypeOf<MeshEffect>()));
+    ASSERT_TRUE(IsAlive(zoneGlow));
+    EXPECT_FLOAT_EQ(4.0F, zoneGlow->size);
+    EXPECT_FALSE(zoneGlow->get_Enabled());
+    // Back to building: the run started on is switched off again.
+    level->SetGameState(1);
+    EXPECT_FALSE(controller->get_IsOn());
+    EXPECT_EQ(nullptr, shape->data) << "the off look's (none)";
+    EXPECT_TRUE(controller->get_GridGlow()->get_Enabled());
+}
+
+// ---- Snapshot ----
+
+TEST_F(VisualsTest, TheSnapshotCallsOnlyListenersAddedAfterEnablingOnceWhenItsFlashEnds)
+{
+    GameObject* object = Make("snapshot camera");
+    object->SetActive(false);
+    auto* effect = object->AddComponent<SnapshotEffect>();
+    effect->flashDuration = 0.5F;
+    auto* camera = object->AddComponent<SnapshotCamera>();
+    object->SetActive(true);
+    EXPECT_FALSE(effect->get_enabled()) << "disabled at wake-up";
+    auto* events = Events();
+    effect->add_Finished(RecorderDelegate<PanelCallback>("OnPickup", 0)); // before enabling
+    ASSERT_TRUE(camera->StartSnapshot(RecorderDelegate<PanelCallback>("OnPickup", 0)));
+    EXPECT_TRUE(effect->get_enabled());
+    // The first image is the capture, the next ones flash for 0.5 s of real time.
+    LogCapture quiet; // no graphics device here: the camera roll cannot save
+    effect->OnRenderImage(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(0.5F, effect->get_FlashRemaining());
+    int flashes = 0;
+    for (int i = 0; i < 40 && effect->get_enabled(); ++i)
+    {
+        RunGameFrame(0.125);
+        EXPECT_TRUE(events->heard.empty());
+        effect->OnRenderImage(nullptr, nullptr);
+        ++flashes;
+    }
+    EXPECT_EQ(4, flashes) << "the flash lasts its duration";
+    EXPECT_FALSE(effect->get_enabled());
+    EXPECT_EQ(std::vector<std::string>{"pickup"}, events->heard) << "once, the later listener only";
+    effect->set_enabled(true);
+    effect->set_enabled(false);
+    EXPECT_EQ(1u, events->heard.size()) << "enabling again dropped it";
+}
+} // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+// ---- The level manager's use of them ----
+
+TEST_F(GlowOverlayTest, ASpecialLevelSetsUpThePowerUpControllerAtStartUp)
+{
+    GameObject* powerUp = Make("power-up B prefab");
+    powerUp->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    powerUp->AddComponent<GlowOverlayController>();
+    GetResourceManager()->AddResource("effects/powerupb", powerUp->GetInstanceID());
+    LevelManager* level = StartSavedLevel(true, nullptr, [](LevelManager* lm) { lm->specialLevel = true; });
+    auto* controller = Managed::As<GlowOverlayController>(level->powerUpBController);
+    ASSERT_TRUE(IsAlive(controller));
+    EXPECT_NE(powerUp, controller->get_gameObject()) << "an instance of the prefab";
+    EXPECT_TRUE(controller->get_SetupDone());
+    EXPECT_TRUE(IsAlive(controller->get_GridGlow()));
+}
+
+TEST_F(VisualsTest, StateSixteenTakesASnapshotAndItsEndResumesTheRun)
+{
+    GameObject* object = Make(LevelNames::kSnapshotCameraObject);
+    object->SetActive(false);
+    auto* effect = object->AddComponent<SnapshotEffect>();
+    effect->flashDuration = 0.25F;
+    object->AddComponent<SnapshotCamera>();
+    object->SetActive(true);
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    level->SetGameState(16);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_TRUE(effect->get_enabled());
+    LogCapture quiet; // no graphics device here: the camera roll cannot save
+    for (int i = 0; i < 10 && effect->get_enabled(); ++i)
+    {
+        effect->OnRenderImage(nullptr, nullptr);
+        RunGameFrame(0.125);
+    }
+    EXPECT_FALSE(effect->get_enabled());
+    EXPECT_EQ(6, level->get_GameState()) << "resumed";
+    EXPECT_FALSE(GameTime::get_IsPaused());
+}
+} // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+// ---- Camera-bound components ----
+
+TEST_F(VisualsTest, CameraBoundComponentsFitTheScreenStayUprightAndLeaveWithoutTheirSecondCamera)
+{
+    // The test screen is 1024 x 768 (4:3): a 2:1 texture's y scale is multiplied by 2/3.
+    GameObject* backdrop = Make("backdrop");
+    backdrop->get_transform()->set_localScale(Vector3(1.0F, 3.0F, 1.0F));
+    auto* gui = backdrop->AddComponent<ZozezEngine::GUITexture>();
+    gui->set_texture(ZozezEngine::Texture2D::New(8, 4));
+    backdrop->AddComponent<GUITextureAspectFit>();
+    GameObject* tilted = Make("tilted");
+    tilted->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(30.0F, Vector3(0.0F, 0.0F, 1.0F)));
+    tilted->AddComponent<UprightRotation>();
+    GameObject* projected = Make("projected");
+    projected->AddComponent<SecondCameraProjector>();
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_NEAR(3.0F * (1024.0F / 768.0F) / 2.0F, backdrop->get_transform()->get_localScale().y, 1e-4F);
+    EXPECT_FLOAT_EQ(1.0F, backdrop->get_transform()->get_localScale().x);
+    EXPECT_NEAR(0.0F,
+                ZozezEngine::Quaternion::Angle(tilted->get_transform()->get_rotation(),
+                                               ZozezEngine::Quaternion::get_identity()),
+                1e-3F);
+    EXPECT_FALSE(IsAlive(projected)) << "no second camera";
+}
+} // namespace LevelObjectTests

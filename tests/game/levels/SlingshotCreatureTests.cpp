@@ -1,0 +1,388 @@
+// The slingshot creature: its aim search against a moving target, the alarm's rates, and a
+// whole run with Bullet from the noise that wakes it to its landing on the target.
+
+#include "tests/game/levels/PhysicsPropTestFixture.h"
+
+#include "game/levels/BreakableObject.h"
+#include "game/levels/CameraController.h"
+#include "game/levels/EffectStateSwitcher.h"
+#include "game/levels/LineProps.h"
+#include "game/levels/SlingshotAim.h"
+#include "game/levels/SlingshotCreature.h"
+#include "game/levels/TouchTiltProp.h"
+#include "game/services/AchievementManager.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Camera.h"
+
+#include <cmath>
+
+namespace LevelObjectTests
+{
+using ZozezEngine::GameObject;
+using ZozezEngine::IsAlive;
+using ZozezEngine::Rigidbody;
+
+constexpr int32_t kSightLayerIndex = 18;
+constexpr int32_t kLandedLayerIndex = 19;
+
+// ---- Aim ----
+
+TEST(SlingshotAimTest, TheChosenLaunchPassesCloserToAMovingTargetThanItsNeighbouringAngles)
+{
+    SlingshotAim::Shot shot;
+    shot.mass = 1.0F;
+    shot.spring = 75.0F; // 300 x 1 x 0.25
+    shot.drag = 0.05F;
+    struct Case
+    {
+        Vector3 r, v;
+    };
+    const Case cases[] = {
+        {{14.0F, -2.0F, 0.2F}, {-3.0F, 0.0F, 0.0F}},
+        {{20.0F, -2.25F, 0.2F}, {2.0F, 0.0F, 0.0F}},
+        {{9.0F, 1.0F, 0.2F}, {0.0F, 0.0F, 0.0F}},
+        {{-16.0F, -1.0F, 0.2F}, {4.0F, 0.5F, 0.0F}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.r.x) + " moving " + std::to_string(c.v.x));
+        int32_t shots = 0;
+        const Vector3 best = SlingshotAim::FindAim(shot, c.r, c.v, Vector3(), &shots);
+        EXPECT_GE(shots, 8);
+        EXPECT_LE(shots, SlingshotAim::kMaxShotsPerSearch);
+        EXPECT_NEAR(SlingshotAim::kPullLength, best.get_magnitude(), 1e-4F);
+        const float chosen = SlingshotAim::SimulateShot(shot, best, c.r, c.v, Vector3());
+        const float theta = std::atan2(best.y, best.x);
+        for (float degrees : {-10.0F, -5.0F, 5.0F, 10.0F})
+        {
+            const float other = SlingshotAim::SimulateShot(
+                shot, SlingshotAim::Candidate(theta + degrees * 0.017453292F), c.r, c.v, Vector3());
+            EXPECT_LT(chosen, other) << degrees << " degrees off";
+        }
+        // The pull points away from the target: the launch goes towards it.
+        EXPECT_LT(Vector3::Dot(best, c.r), 0.0F);
+    }
+}
+
+TEST(SlingshotAimTest, TheFreePhaseEndsAfterItsStepBound)
+{
+    // No gravity cannot be set, but a target falling with the shot keeps the distance
+    // shrinking: the answer is still finite and no larger than the start distance.
+    SlingshotAim::Shot shot;
+    const Vector3 r(30.0F, 0.0F, 0.0F);
+    const float m =
+        SlingshotAim::SimulateShot(shot, Vector3(-1.0F, 0.0F, 0.0F), r, Vector3(), Vector3(0.0F, -9.81F, 0.0F));
+    EXPECT_TRUE(std::isfinite(m));
+    EXPECT_LT(m, 30.0F);
+}
+
+// ---- The creature in a level ----
+
+class SlingshotCreatureTest : public PhysicsPropTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsPropTest::SetUp();
+        static bool named = false;
+        if (!named)
+        {
+            named = true;
+            RegisterTag(kFirstUserTag + 14, LevelNames::kCreatureBandTag);
+            RegisterTag(kFirstUserTag + 15, LevelNames::kCreatureTargetTag);
+            RegisterLayer(kSightLayerIndex, LevelNames::kCreatureSightLayer);
+            RegisterLayer(kLandedLayerIndex, LevelNames::kCreatureLandedLayer);
+        }
+        m_LevelSounds->creatureWake = MakeSilentClip("creature wake", 0.1);
+        m_LevelSounds->creatureLaunch = MakeSilentClip("creature launch", 0.1);
+    }
+
+    // A band at position with its pouch.
+    RopeRenderer* Band(Vector3 at)
+    {
+        GameObject* object = Make("band");
+        object->SetActive(false);
+        object->get_transform()->set_position(at);
+        object->set_tag(Managed::NewString(LevelNames::kCreatureBandTag));
+        Child(object, LevelNames::kBandPouch);
+        auto* band = object->AddComponent<RopeRenderer>();
+        object->SetActive(true);
+        return band;
+    }
+
+    // The visual states of the creature's roles, each with a particle system of its own.
+    EffectStateSwitcher* Visuals(GameObject* object)
+    {
+        auto* visuals = object->AddComponent<EffectStateSwitcher>();
+        const char* names[] = {LevelNames::kCreatureIdle,  LevelNames::kCreatureAlert,  LevelNames::kCreatureAwake,
+                               LevelNames::kCreatureReady, LevelNames::kCreatureImpact, LevelNames::kCreatureClone};
+        visuals->states = Managed::Array<EffectState*>::New(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* state = Managed::New<EffectState>();
+            state->name = Managed::NewString(names[i]);
+            state->particles = Managed::Array<ZozezEngine::ParticleSystem*>::New(1);
+            (*state->particles)[0] = Child(object, names[i])->AddComponent<ZozezEngine::ParticleSystem>();
+            (*visuals->states)[i] = state;
+        }
+        return visuals;
+    }
+
+    // A creature of radius 0.5 at position: visual states, the pull-back clip (A to B in
+    // 0.4 s), the eye and the marker.
+    SlingshotCreature* Creature(Vector3 at, float boost = 0.0F, int32_t split = 0)
+    {
+        GameObject* object = Make("creature");
+        object->SetActive(false);
+        object->get_transform()->set_position(at);
+        object->AddComponent<ZozezEngine::SphereCollider>()->set_radius(0.5F);
+        object->AddComponent<ZozezEngine::Rigidbody>()->set_mass(1.0F);
+        Visuals(object);
+        auto* clip = ZozezEngine::AnimationClip::New();
+        clip->set_name(Managed::NewString(LevelNames::kCreaturePullClip));
+        clip->SetCurve(
+            Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+            Managed::NewString("localPosition.x"),
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAX, 0.4F, SlingshotCreature::kPathBX));
+        clip->SetCurve(
+            Managed::NewString(""), ZozezEngine::TypeOf<ZozezEngine::Transform>(),
+            Managed::NewString("localPosition.y"),
+            ZozezEngine::AnimationCurve::Linear(0.0F, SlingshotCreature::kPathAY, 0.4F, SlingshotCreature::kPathBY));
+        auto* animation = object->AddComponent<ZozezEngine::Animation>();
+        animation->AddClip(clip, Managed::NewString(LevelNames::kCreaturePullClip));
+        GameObject* holder = Child(object, LevelNames::kCreatureEyeHolder);
+        Child(holder, LevelNames::kCreatureEye)->AddComponent<TouchTiltProp>();
+        Child(object, LevelNames::kCreatureMarker);
+        auto* creature = object->AddComponent<SlingshotCreature>();
+        creature->boostFactor = boost;
+        creature->splitAbility = split;
+        object->SetActive(true);
+        return creature;
+    }
+
+    // A looping source with a noise emitter of that loudness at position.
+    ZozezEngine::AudioSource* Noise(Vector3 at, float loudness)
+    {
+        GameObject* prefabObject = Make("engine prefab");
+        auto* prefab = prefabObject->AddComponent<ZozezEngine::AudioSource>();
+        prefab->set_clip(MakeSilentClip("engine hum", 2.0));
+        prefabObject->AddComponent<NoiseEmitter>()->loudness = loudness;
+        GameObject* place = Make("engine place");
+        place->get_transform()->set_position(at);
+        return m_Sounds->SpawnLoopingSource(prefab, place->get_transform());
+    }
+
+    CameraController* Camera()
+    {
+        GameObject* rig = Make("level camera");
+        rig->SetActive(false);
+        rig->AddComponent<ZozezEngine::Camera>();
+        auto* controller = rig->AddComponent<CameraController>();
+        rig->SetActive(true);
+        GameBehaviour::cameraController = nullptr;
+        return controller;
+    }
+
+    bool Playing(SlingshotCreature* creature, const char* stateName)
+    {
+        EffectState* state = creature->GetComponent<EffectStateSwitcher>()->get_CurrentState();
+        return state != nullptr && Managed::ToUtf8(state->name) == stateName;
+    }
+};
+
+TEST_F(SlingshotCreatureTest, TheAlarmRisesByTheNoiseBandsAndStaysDuringTheRunsFirstSecond)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
+    Band(Vector3(-20.0F, 0.0F, 0.0F));
+    ZozezEngine::AudioSource* source = Noise(Vector3(-20.0F, 0.5F, -0.2F), 1.0F);
+    auto* emitter = source->GetComponent<NoiseEmitter>();
+    RunGameFrame(0.02);
+    // loudness / (distance + 0.1) with the source 0.0 away: 10.
+    EXPECT_NEAR(10.0F, creature->NoiseAt(creature->get_transform()->get_position()), 1e-3F);
+
+    struct Case
+    {
+        float noise; // wanted noise at the creature
+        float runTime;
+        float from, to; // alarm over one 0.1 s frame
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.0F, 0.5F, 0.2F, 0.2F, "the run's first second keeps the alarm"},
+        {1.0F, 2.0F, 0.2F, 0.35F, "above 0.5: 1.5 x n x dt"},
+        {0.4F, 2.0F, 0.2F, 0.22F, "above 0.3: 0.5 x n x dt"},
+        {0.2F, 2.0F, 0.5F, 0.3F, "quiet: falls by 2 per second"},
+        {0.2F, 2.0F, 0.1F, 0.0F, "never below 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        emitter->loudness = c.noise * 0.1F;
+        level->set_RunTime(c.runTime);
+        creature->set_ActivityLevel(c.from);
+        ZozezEngine::Transform* t = creature->get_transform();
+        t->set_position(source->get_transform()->get_position());
+        // One frame of Listen alone, at a fixed delta.
+        RunGameFrame(0.1);
+        level->set_RunTime(c.runTime);
+        EXPECT_NEAR(c.to, creature->get_Alarm(), 0.02F);
+    }
+}
+
+TEST_F(SlingshotCreatureTest, AlertingOnceHalvingOnTheWayBackAndAlertingAgainSendsTwoEvents)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    CameraController* camera = Camera();
+    SlingshotCreature* creature = Creature(Vector3(-20.0F, 0.5F, 0.0F));
+    ZozezEngine::AudioSource* source = Noise(Vector3(-20.0F, 0.5F, -0.2F), 0.04F); // noise 0.4
+    RunGameFrame(0.02);
+    level->set_RunTime(5.0F);
+    creature->set_ActivityLevel(0.999F);
+    RunGameFrame(0.1);
+    EXPECT_EQ(creature, camera->get_LastAlert());
+    EXPECT_TRUE(Playing(creature, LevelNames::kCreatureAlert));
+    EXPECT_TRUE(creature->get_IsActive());
+    // Quiet: down below 1, halved once, idle look again.
+    source->GetComponent<NoiseEmitter>()->loudness = 0.0F;
+    camera->lastAlert = nullptr;
+    RunGameFrame(0.1);
+    EXPECT_NEAR((1.0F + 0.02F - 0.2F) * 0.5F, creature->get_Alarm(), 0.01F);
+    EXPECT_TRUE(Playing(creature, LevelNames::kCreatureIdle));
+    EXPECT_FALSE(creature->get_IsActive());
+    creature->set_ActivityLevel(1.5F);
+    RunGameFrame(0.1);
+    EXPECT_EQ(creature, camera->get_LastAlert()) << "a second alert is a new event";
+    EXPECT_EQ(SlingshotCreature::kListening, creature->get_State());
+}
+
+TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurnedByTheirAngles)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F), 2.0F, 1);
+    Band(Vector3(-12.0F, 0.0F, 0.0F));
+    Noise(Vector3(-11.0F, 0.5F, 0.0F), 2.0F);
+    RunGameFrame(0.02);
+    Vector3 before;
+    int frame = 0;
+    for (; frame < 1500 && creature->get_State() != SlingshotCreature::kFlying; ++frame)
+        RunGameFrame(0.02);
+    ASSERT_EQ(SlingshotCreature::kFlying, creature->get_State());
+    auto creatures = [] { return ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SlingshotCreature>()); };
+    for (; frame < 1500 && creatures()->Length() == 1; ++frame)
+    {
+        before = creature->GetComponent<Rigidbody>()->get_velocity();
+        RunGameFrame(0.02);
+    }
+    Managed::Array<ZozezEngine::Object*>* all = creatures();
+    ASSERT_EQ(3, all->Length());
+    const Vector3 v = creature->GetComponent<Rigidbody>()->get_velocity();
+    EXPECT_GT(v.get_magnitude(), 1.5F * before.get_magnitude()) << "boosted in the frame it split";
+    int clones = 0;
+    for (int32_t i = 0; i < all->Length(); ++i)
+    {
+        auto* clone = static_cast<SlingshotCreature*>((*all)[i]);
+        if (clone == creature)
+            continue;
+        ++clones;
+        EXPECT_EQ(SlingshotCreature::kFlying, clone->get_State());
+        EXPECT_TRUE(Playing(clone, LevelNames::kCreatureClone));
+        const float angle = Vector3::Angle(clone->GetComponent<Rigidbody>()->get_velocity(), v);
+        EXPECT_NEAR(7.5F, angle, 2.0F) << "turned by 7.5 degrees (one physics step later)";
+    }
+    EXPECT_EQ(2, clones);
+    // The level's reset removes the clones; the parent stays.
+    level->SetGameState(1);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, creatures()->Length());
+}
+
+TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarget)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
+    Make("achievements")->AddComponent<AchievementManager>();
+    LevelManager* level = BeginRun({{0, 0, 10}});
+    ContraptionPart* target = level->get_ContraptionRunning()->FindPartOfType10();
+    ASSERT_NE(nullptr, target);
+    // The shot is aimed at the main part; the tagged backstop behind it counts the hit.
+    GameObject* backstop = Make("backstop");
+    backstop->set_tag(Managed::NewString(LevelNames::kCreatureTargetTag));
+    backstop->get_transform()->set_position(Vector3(3.0F, 5.0F, 0.0F));
+    backstop->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(1.0F, 12.0F, 4.0F));
+    CameraController* camera = Camera();
+    SlingshotCreature* creature = Creature(Vector3(-12.0F, 0.5F, 0.0F));
+    RopeRenderer* band = Band(Vector3(-12.0F, 0.0F, 0.0F));
+    Noise(Vector3(-11.0F, 0.5F, 0.0F), 2.0F);
+    // A wall on the sight layer between them at first.
+    GameObject* wall = Make("wall");
+    wall->set_layer(kSightLayerIndex);
+    wall->get_transform()->set_position(Vector3(-6.0F, 3.0F, 0.0F));
+    wall->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(0.5F, 10.0F, 4.0F));
+    RunGameFrame(0.02);
+    EXPECT_EQ(Vector3(-12.0F, 2.25F, 0.0F), creature->get_LaunchOrigin());
+    EXPECT_EQ(band, creature->get_Band());
+
+    std::vector<int32_t> states;
+    int32_t mostShots = 0;
+    int32_t blockedFrames = 0;
+    bool wallRemoved = false;
+    for (int frame = 0; frame < 1500 && creature->get_State() != SlingshotCreature::kLanded; ++frame)
+    {
+        RunGameFrame(0.02);
+        const int32_t s = creature->get_State();
+        if (states.empty() || states.back() != s)
+            states.push_back(s);
+        if (s == SlingshotCreature::kDrawing)
+            mostShots = std::max(mostShots, creature->get_LastAimShots());
+        if (s == SlingshotCreature::kAwake && !wallRemoved)
+        {
+            EXPECT_TRUE(band->IsIdle());
+            EXPECT_EQ(0.0F, creature->get_StateTime()) << "a blocked line adds no time";
+            if (++blockedFrames == 30)
+            {
+                ZozezEngine::Object::DestroyImmediate(wall);
+                wallRemoved = true;
+            }
+        }
+        if (s == SlingshotCreature::kPulledBack || s == SlingshotCreature::kDrawing)
+        {
+            EXPECT_FALSE(band->IsIdle());
+        }
+    }
+    EXPECT_EQ(creature, camera->get_LastAlert());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}), states);
+    EXPECT_GT(mostShots, 0);
+    EXPECT_LE(mostShots, SlingshotAim::kMaxShotsPerSearch);
+    EXPECT_TRUE(creature->get_HitTaggedObject()) << "landed at " << creature->get_transform()->get_position().x;
+    EXPECT_TRUE(band->IsIdle());
+    EXPECT_EQ(kLandedLayerIndex, creature->get_gameObject()->get_layer());
+    EXPECT_TRUE(
+        GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureHitKey), false, ProgressTarget::Local, nullptr));
+    EXPECT_FALSE(
+        GameProgress::GetBool(Managed::NewString(LevelNames::kCreatureMissKey), false, ProgressTarget::Local, nullptr));
+    EXPECT_FALSE(creature->get_IsActive());
+}
+} // namespace LevelObjectTests
+
+namespace LevelObjectTests
+{
+TEST_F(SlingshotCreatureTest, ABreakableObjectSetToBreakOnCreaturesBreaksWhenOneEntersItsTrigger)
+{
+    SlingshotCreature* creature = Creature(Vector3(0.0F, 40.0F, 0.0F));
+    GameObject* crate = Body(Vector3(3.0F, 40.0F, 0.0F), 1.0F);
+    auto* breakable =
+        Trigger("breakable", Vector3(6.0F, 40.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F))->AddComponent<BreakableObject>();
+    breakable->breaksOnKindB = true;
+    breakable->breakThreshold = 0.5F;
+    RunGameFrame(0.02);
+    breakable->OnTriggerEnter(crate->GetComponent<ZozezEngine::Collider>());
+    EXPECT_FALSE(breakable->get_IsBroken()) << "not a creature";
+    breakable->OnTriggerEnter(creature->GetComponent<ZozezEngine::Collider>());
+    EXPECT_TRUE(breakable->get_IsBroken());
+}
+} // namespace LevelObjectTests
