@@ -159,6 +159,9 @@ MemoryManager::MemoryManager()
 MemoryManager::~MemoryManager()
 {
     ShutDown();
+    for (int i = m_NumRetiredAllocators - 1; i >= 0; --i)
+        m_RetiredAllocators[i]->~BaseAllocator();
+    m_NumRetiredAllocators = 0;
     if (m_TempAllocatorObject != nullptr)
         m_TempAllocatorObject->~BaseAllocator();
     m_FallbackAllocator->~FallbackAllocator();
@@ -277,7 +280,14 @@ bool MemoryManager::DeallocateThroughOwner(void* ptr, const BaseAllocator* tried
         if (m_CustomAllocators[i].allocator != tried && m_CustomAllocators[i].allocator->TryDeallocate(ptr))
             return true;
     }
-    return m_TempAllocator != nullptr && m_TempAllocator != tried && m_TempAllocator->TryDeallocate(ptr);
+    if (m_TempAllocator != nullptr && m_TempAllocator != tried && m_TempAllocator->TryDeallocate(ptr))
+        return true;
+    for (int i = 0; i < m_NumRetiredAllocators; ++i)
+    {
+        if (m_RetiredAllocators[i] != tried && m_RetiredAllocators[i]->TryDeallocate(ptr))
+            return true;
+    }
+    return false;
 }
 
 void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) const
@@ -318,8 +328,8 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
     {
         if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
             ReportUnownedPointer(ptr, label);
-        // After shutdown the blocks of the removed allocators are left alone: objects
-        // destroyed at exit still free them.
+        // After shutdown a block of a removed allocator goes back to it (it is kept alive
+        // for this); blocks no allocator owns are left alone.
         return;
     }
 
@@ -425,11 +435,12 @@ void MemoryManager::ShutDown()
 {
     m_TempAllocator = nullptr;
     m_Active = false;
-    for (int i = m_NumAllocators - 1; i >= 0; --i)
-        m_Allocators[i]->~BaseAllocator();
-    m_NumAllocators = 0;
+    // New requests go to the fallback; the removed allocators are kept, not destroyed.
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
+    for (int i = 0; i < m_NumAllocators && m_NumRetiredAllocators < kMaxRegisteredAllocators; ++i)
+        m_RetiredAllocators[m_NumRetiredAllocators++] = m_Allocators[i];
+    m_NumAllocators = 0;
 }
 
 void MemoryManager::SetTempAllocatorSize(size_t size)

@@ -114,6 +114,11 @@ private:
 
     int m_NumAllocators = 0;
     BaseAllocator* m_Allocators[kMaxRegisteredAllocators] = {};
+    // Allocators removed at shutdown. They stay alive until the manager itself goes: other
+    // threads (service workers finishing a job at exit) may still be inside them or free
+    // their blocks.
+    int m_NumRetiredAllocators = 0;
+    BaseAllocator* m_RetiredAllocators[kMaxRegisteredAllocators] = {};
     bool m_MainAllocatorsInstalled = false;
     bool m_Active = false;
     TLSAllocator<StackAllocator>* m_TempAllocator = nullptr;

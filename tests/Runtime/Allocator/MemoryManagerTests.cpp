@@ -344,6 +344,31 @@ TEST(MemoryManager, InstallationAndShutdownLifeCycle)
     manager->Deallocate(after, kMemTempAlloc);
 }
 
+// Threads that outlive the main thread's clean-up (service workers finishing at exit) still
+// allocate and free safely: the removed allocators stay alive and take their blocks back.
+TEST(MemoryManager, AllocatorsRemovedAtShutdownStayUsableForTheirBlocks)
+{
+    LogCapture capture;
+    auto manager = std::make_unique<MemoryManager>();
+    manager->ThreadInitialize(0);
+    BaseAllocator* general = manager->GetAllocator(kMemDefault);
+    ASSERT_NE(general, manager->GetFallbackAllocator());
+    void* before = manager->Allocate(48, 16, kMemDefault);
+    ASSERT_NE(before, nullptr);
+
+    manager->ThreadCleanup();
+    ASSERT_EQ(manager->GetRegisteredAllocatorCount(), 0);
+    EXPECT_TRUE(general->Contains(before));
+    const int allocations = general->GetNumberOfAllocations();
+    void* after = manager->Allocate(48, 16, kMemDefault);
+    EXPECT_EQ(manager->GetAllocatorContainingPtr(after), manager->GetFallbackAllocator());
+    manager->Deallocate(before, kMemDefault);
+    EXPECT_EQ(general->GetNumberOfAllocations(), allocations - 1);
+    EXPECT_FALSE(general->Contains(before));
+    manager->Deallocate(after, kMemDefault);
+    EXPECT_EQ(capture.Count("belongs to no allocator"), 0) << capture.Text();
+}
+
 TEST(MemoryManager, ExternalAllocationsKeepTheFirstRecord)
 {
     static int gpuBuffer;
