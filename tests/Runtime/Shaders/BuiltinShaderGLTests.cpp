@@ -1,7 +1,8 @@
 // The built-in shader sources under data/shaders on the real OpenGL ES 3 and 2 devices:
-// every pass's program compiles and links, and the shaders draw what the engine relies on:
-// the error shader magenta, the blit copy its source texture texel for texel, and each pass
-// of the clear shader writes the colour exactly when its colour bit is set.
+// every keyword variant of every pass's program compiles and links, and the shaders draw
+// what the engine relies on: the error shader magenta, the blit copy its source texture
+// texel for texel, and each pass of the clear shader writes the colour exactly when its
+// colour bit is set.
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
@@ -12,6 +13,8 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderLang/ParserPass.h"
+#include "Runtime/Shaders/ShaderLang/ParserProgram.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderProgram.h"
@@ -46,12 +49,15 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-std::unique_ptr<RuntimeShader> BuildForDevice(GfxDevice& device, const std::string& file, std::string& problems)
+std::unique_ptr<RuntimeShader> BuildForDevice(GfxDevice& device, const std::string& file, std::string& problems,
+                                              std::unique_ptr<ParserShader>* parsedOut = nullptr)
 {
     const std::string text = ReadText(ShaderFolder() + "/" + file);
     ShaderErrors errors;
     std::unique_ptr<ParserShader> parsed;
     auto shader = ParseAndBuildShader(text.data(), text.size(), device.GetRenderer(), errors, parsed);
+    if (parsedOut != nullptr)
+        *parsedOut = std::move(parsed);
     for (const ShaderError& error : errors)
         problems += "line " + std::to_string(error.line) + ": " + error.message + "\n";
     if (shader)
@@ -114,20 +120,39 @@ template <typename Context> void ExpectEveryShaderCompiles(Context& gles)
     {
         SCOPED_TRACE(file);
         std::string problems;
-        auto shader = BuildForDevice(gles.Device(), file, problems);
+        std::unique_ptr<ParserShader> parsed;
+        auto shader = BuildForDevice(gles.Device(), file, problems, &parsed);
         EXPECT_TRUE(problems.empty()) << problems;
         ASSERT_TRUE(shader) << problems;
+        ASSERT_TRUE(parsed);
         ASSERT_GT(shader->GetSubShaderCount(), 0);
+        // No subshader was dropped, so the active one has its parsed counterpart.
+        ASSERT_EQ(shader->GetSubShaderCount(), int(parsed->subShaders.size()));
         const SubShader& subShader = shader->GetActiveSubShader();
+        const auto& parsedPasses = parsed->subShaders[size_t(shader->m_ActiveSubShaderIndex)]->passes;
         ASSERT_GT(subShader.GetValidPassCount(), 0);
+        ASSERT_EQ(subShader.GetValidPassCount(), int(parsedPasses.size()));
         for (int p = 0; p < subShader.GetValidPassCount(); ++p)
         {
-            const Program* program = subShader.GetPass(p)->m_State.programs[1];
-            ASSERT_NE(program, nullptr) << "pass " << p;
-            ASSERT_EQ(program->GetSubProgramCount(), 1) << "pass " << p;
-            const GpuProgram* gpu = program->GetSubProgram(0)->GetGpuProgram();
-            ASSERT_NE(gpu, nullptr) << "pass " << p;
-            EXPECT_TRUE(gpu->IsSupported()) << "pass " << p;
+            SCOPED_TRACE(testing::Message() << "pass " << p);
+            ASSERT_EQ(parsedPasses[size_t(p)]->kind, ParserPassKind::Normal);
+            const auto& parsedPass = static_cast<const ParserPass&>(*parsedPasses[size_t(p)]);
+            ASSERT_TRUE(parsedPass.programs[1]);
+            const size_t variants = parsedPass.programs[1]->subPrograms.size();
+            ASSERT_GE(variants, 1u);
+            // A variant that fails to compile or link is dropped when added: every parsed
+            // keyword variant must still be there, compiled, and be the one its keywords pick.
+            Program* program = subShader.GetPass(p)->m_State.programs[1];
+            ASSERT_NE(program, nullptr);
+            ASSERT_EQ(size_t(program->GetSubProgramCount()), variants);
+            for (int v = 0; v < program->GetSubProgramCount(); ++v)
+            {
+                SCOPED_TRACE(testing::Message() << "variant " << v);
+                const GpuProgram* gpu = program->GetSubProgram(v)->GetGpuProgram();
+                ASSERT_NE(gpu, nullptr);
+                EXPECT_TRUE(gpu->IsSupported());
+                EXPECT_EQ(program->FindBestSubProgram(program->GetKeywordSet(v)), program->GetSubProgram(v));
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // OpenGL ES 2 device as its back buffer, the way the platform layer hands over the
 // screen. Shared by the device tests and the device benchmark.
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -49,6 +50,7 @@ public:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
 
         SetCachesPathOverride(cacheFolder);
+        RegisterBuiltinShaderPropertyNames();
         ResetGraphicsCaps();
         RegisterGfxDeviceGLES20();
         m_Device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
