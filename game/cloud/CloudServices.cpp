@@ -193,6 +193,11 @@ void CloudServices::OnDestroy()
     Shutdown();
 }
 
+void CloudServices::OnApplicationQuit()
+{
+    quitting = true;
+}
+
 bool CloudServices::get_IsReady()
 {
     return get_IsInstantiated() && ready;
@@ -205,7 +210,7 @@ System::String* CloudServices::get_ServerUrl()
 
 void CloudServices::Shutdown()
 {
-    if (ready)
+    if (ready && !quitting)
         Bml::Cloud::OnPause();
     Initialized = nullptr;
     LoginSucceeded = nullptr;
@@ -362,6 +367,7 @@ void CloudServices::Reset()
     RemoteDataFile::s_Deferred = nullptr;
     CloudStorage::Uninstall();
     ready = false;
+    quitting = false;
     s_Settings = nullptr;
     serviceManager = nullptr;
     ads = nullptr;

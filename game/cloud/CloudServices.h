@@ -86,6 +86,7 @@ public:
     ZZ_FIELD(bool, duplicate);
 
     ZZ_STATIC_FIELD(bool, ready);
+    ZZ_STATIC_FIELD(bool, quitting);
     ZZ_STATIC_FIELD(CloudServicesSettings*, s_Settings);
     ZZ_STATIC_FIELD(Bml::ServiceManager*, serviceManager);
     ZZ_STATIC_FIELD(Bml::ServiceAds*, ads);
@@ -121,6 +122,9 @@ public:
     ZZ_METHOD(OnApplicationPause);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
+    // The application quits: the destroy that follows leaves the SDK running (see Shutdown).
+    void OnApplicationQuit();
+    ZZ_METHOD(OnApplicationQuit);
 
     // The singleton is alive and the start-up completed.
     static bool get_IsReady();
@@ -152,6 +156,8 @@ public:
     ZZ_METHOD(get_ServerUrl);
 
     // Pauses the SDK and drops the subscribers of every event; the services and ready stay.
+    // While the application quits the SDK is not paused: its background save would run on
+    // its workers while the engine tears its allocators down at exit.
     static void Shutdown();
     ZZ_METHOD(Shutdown);
     // Logs the identity in (method 0); without an identity LoginFailed (-1, message).
