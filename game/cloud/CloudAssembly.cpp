@@ -3,6 +3,7 @@
 #include "bindings/managed/BmlModule.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/CloudStorage.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
 #include "game/cloud/RemoteDataFile.h"
@@ -24,6 +25,8 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<RemoteDataLoadedCallback>(image);
     Managed::RegisterClass<RemoteDataCallback>(image);
     Managed::RegisterClass<RemoteDataFile>(image);
+    Managed::RegisterClass<DataEntry>(image);
+    Managed::RegisterClass<DataCatalog>(image);
     Managed::RegisterClass<PurchaseProduct>(image);
     Managed::RegisterClass<PurchaseBoolEvent>(image);
     Managed::RegisterClass<PurchaseTextEvent>(image);

@@ -62,3 +62,11 @@ inline constexpr const char* kCatalogDumpSeparator = ": ";
 inline constexpr const char* kCatalogEntryPrefix = "DataEntry ";
 inline constexpr const char* kCatalogEntrySeparator = ", ";
 } // namespace CloudNames
+
+namespace CloudNames
+{
+// The catalog entries' kinds by name; an unknown name reads as kind 0.
+inline constexpr const char* kCatalogKindNames[] = {"None", "Reward", "Offer", "Message", "Event"};
+inline constexpr int kCatalogKindCount = 5;
+static_assert(sizeof(kCatalogKindNames) / sizeof(kCatalogKindNames[0]) == kCatalogKindCount);
+} // namespace CloudNames

@@ -32,6 +32,14 @@ RemoteDataFile* RemoteDataFile::New(System::String* assetName, System::String* p
     return file;
 }
 
+RemoteDataFile* RemoteDataFile::NewIdle(System::String* assetName, System::String* password)
+{
+    auto* file = Managed::New<RemoteDataFile>();
+    file->name = assetName;
+    file->reader = EncryptedFileReader::New(password);
+    return file;
+}
+
 void RemoteDataFile::Ctor(System::String* assetName, System::String* password)
 {
     name = assetName;

@@ -47,6 +47,8 @@ public:
     // Requests at once when the identity is logged in, reads the shipped copy at once when
     // the login already failed, and otherwise waits for CloudServices' login events.
     static RemoteDataFile* New(System::String* assetName, System::String* password);
+    // A file that loads only when its owner calls Request.
+    static RemoteDataFile* NewIdle(System::String* assetName, System::String* password);
     void Ctor(System::String* assetName, System::String* password);
     ZZ_CONSTRUCTOR(Ctor);
 

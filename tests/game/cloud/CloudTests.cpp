@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
 #include "game/cloud/RemoteDataFile.h"
@@ -78,6 +79,8 @@ public:
     ZZ_METHOD(OnBool);
     void OnRestored() { Heard().push_back("restored"); }
     ZZ_METHOD(OnRestored);
+    void OnCatalog() { Heard().push_back("catalog loaded"); }
+    ZZ_METHOD(OnCatalog);
 };
 
 void RegisterCloudTestScripts(Managed::Image* image)
@@ -550,6 +553,91 @@ TEST_F(CloudTest, APurchaseFinishedDuringAFetchAsksForAnotherAndTheFailedLoginRe
 
     ASSERT_TRUE(RunUntil([] { return HeardLine("bool False"); })) << "the failed login reports unavailable";
     purchases->UnsubscribeLogin();
+}
+
+TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLacks)
+{
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    EXPECT_FALSE(catalog->get_IsLoaded());
+    EXPECT_EQ(-1, catalog->GetValue(Str("coins"))) << "empty before any load";
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [
+        {"key": "coins", "text": "Coins", "value": "12", "kind": "Reward", "details": {"small": "3", "odd": "x"}},
+        {"key": "coins", "text": "Second", "value": "99", "kind": "Offer"},
+        {"key": "odd", "text": 5, "value": "1.5", "kind": "Nothing"},
+        "not an object",
+        {"text": "no key"}]})")));
+    EXPECT_TRUE(catalog->get_IsLoaded());
+    EXPECT_EQ(2, catalog->entries->get_Count());
+    DataEntry* coins = catalog->GetEntry(Str("coins"));
+    ASSERT_NE(nullptr, coins);
+    EXPECT_EQ("Coins", Show(coins->Text)) << "the first entry of a key wins";
+    EXPECT_EQ(12, coins->Value);
+    EXPECT_EQ(1, coins->Kind);
+    EXPECT_EQ(3, catalog->GetDetailValue(Str("coins"), Str("small")));
+    EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("odd")));
+    EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("absent")));
+    EXPECT_EQ("DataEntry coins, Coins, Reward, 12", Show(coins->ToString()));
+    DataEntry* odd = catalog->GetEntry(Str("odd"));
+    ASSERT_NE(nullptr, odd);
+    EXPECT_EQ(0, odd->Kind) << "an undefined kind name";
+    EXPECT_EQ(-1, odd->Value) << "not a decimal integer";
+    EXPECT_EQ("", Show(odd->Text));
+    EXPECT_EQ(nullptr, odd->Details);
+    EXPECT_EQ("", Show(catalog->GetText(Str("missing"))));
+    EXPECT_EQ(-1, catalog->GetValue(Str("missing")));
+    EXPECT_EQ(nullptr, catalog->GetDetails(Str("missing")));
+    std::string dump;
+    DataCatalog::DumpDetails(coins->Details, 1, dump);
+    EXPECT_NE(std::string::npos, dump.find("   small: 3\n")) << dump;
+
+    for (const char* text : {"[]", "{\"other\": []}", "{\"entries\": {}}", "not json"})
+    {
+        EXPECT_FALSE(catalog->Parse(Str(text))) << text;
+        EXPECT_FALSE(catalog->get_IsLoaded()) << text;
+        EXPECT_EQ(0, catalog->entries->get_Count()) << text;
+    }
+    EXPECT_EQ("c", Show(DataCatalog::KeyFromText(Str("a.b.c")))) << "after the last separator";
+    EXPECT_EQ("abc", Show(DataCatalog::KeyFromText(Str("abc"))));
+    EXPECT_EQ(nullptr, DataCatalog::KeyFromText(Str("")));
+}
+
+TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBackToItself)
+{
+    const std::string shipped = s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kCatalogAssetName;
+    WriteFile(shipped, Protected(R"({"entries": [{"key": "k", "text": "shipped", "value": "1", "kind": "None"}]})"));
+    CommandLine({});
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
+    EXPECT_EQ("shipped", Show(catalog->GetText(Str("k"))));
+    TakeHeard();
+
+    // An unreadable shipped copy leaves the catalog empty, once, without a loop.
+    WriteFile(shipped, "too short");
+    catalog->LoadLocalCopy();
+    EXPECT_FALSE(catalog->get_IsLoaded());
+    EXPECT_EQ(0, catalog->entries->get_Count());
+    EXPECT_TRUE(Heard().empty()) << "Loaded is not raised";
+    DataCatalog::remove_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    DataCatalog::Loaded = nullptr;
+}
+
+TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService)
+{
+    m_StandIn.SignInAccount();
+    WriteFile(s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kCatalogAssetName,
+              Protected(R"({"entries": [{"key": "k", "text": "shipped"}]})"));
+    m_StandIn.service->PutAssetFile(CloudNames::kCatalogAssetName,
+                                    CloudAssetFile{Protected(R"({"entries": [{"key": "k", "text": "downloaded"}]})"), "", "", -1});
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress()});
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
+    EXPECT_EQ("downloaded", Show(catalog->GetText(Str("k"))));
+    EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kCatalogAssetName));
+    DataCatalog::Loaded = nullptr;
 }
 
 } // namespace CloudTests
