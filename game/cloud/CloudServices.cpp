@@ -85,6 +85,12 @@ System::String* SelectParameter(Managed::Array<System::String*>* values)
     return values->Data()[index];
 }
 
+CloudServices::PlacementStarter& Starter()
+{
+    static CloudServices::PlacementStarter starter = nullptr;
+    return starter;
+}
+
 System::String* TextOrEmpty(System::String* text)
 {
     return text != nullptr ? text : Managed::NewString("");
@@ -127,8 +133,9 @@ void CloudServices::Awake()
     params->set_clientSecret(SelectClientSecret());
     params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
     // The player's -cloud address stands in for the SDK's built-in one.
-    params->set_serverUrl(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
-                                                     : Bml::Cloud::GetServerUrl());
+    serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
+                                                           : Bml::Cloud::GetServerUrl());
+    params->set_serverUrl(serverAddress);
     params->set_distributionChannel(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionA() : nullptr));
     serviceManager = Bml::ServiceManager::New(params);
 
@@ -159,6 +166,8 @@ void CloudServices::Awake()
 
     // Remote progress values go to the storage service from now on.
     CloudStorage::Install();
+    if (Starter() != nullptr)
+        Starter()();
 
     ready = true;
     Bml::Cloud::OnResume();
@@ -362,12 +371,18 @@ void CloudServices::remove_WentOffline(CloudServicesReasonEvent* handler)
     s_WentOffline = static_cast<CloudServicesReasonEvent*>(Managed::RemoveDelegate(s_WentOffline, handler));
 }
 
+void CloudServices::SetPlacementStarter(PlacementStarter starter)
+{
+    Starter() = starter;
+}
+
 void CloudServices::Reset()
 {
     RemoteDataFile::s_Deferred = nullptr;
     CloudStorage::Uninstall();
     ready = false;
     quitting = false;
+    serverAddress = nullptr;
     s_Settings = nullptr;
     serviceManager = nullptr;
     ads = nullptr;

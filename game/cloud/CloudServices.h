@@ -87,6 +87,8 @@ public:
 
     ZZ_STATIC_FIELD(bool, ready);
     ZZ_STATIC_FIELD(bool, quitting);
+    // The server address the service manager was given ("" for none).
+    ZZ_STATIC_FIELD(System::String*, serverAddress);
     ZZ_STATIC_FIELD(CloudServicesSettings*, s_Settings);
     ZZ_STATIC_FIELD(Bml::ServiceManager*, serviceManager);
     ZZ_STATIC_FIELD(Bml::ServiceAds*, ads);
@@ -205,6 +207,10 @@ public:
     ZZ_METHOD(add_WentOffline);
     static void remove_WentOffline(CloudServicesReasonEvent* handler);
     ZZ_METHOD(remove_WentOffline);
+
+    // The ad placements' start, filled in by the library above this one (null: none).
+    using PlacementStarter = void (*)();
+    static void SetPlacementStarter(PlacementStarter starter);
 
     // Forgets the start-up (tests): services, handlers, events and state.
     static void Reset();

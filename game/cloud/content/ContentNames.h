@@ -1,0 +1,21 @@
+#pragma once
+// The fixed texts of the game's ad placements and their analytics in one place.
+
+namespace ContentNames
+{
+// The six placements, in order.
+inline constexpr const char* kPlacements[] = {"MainMenuBanner", "LevelSelectBanner", "RewardVideo",
+                                              "PromoImage", "Interstitial", "ResultOffer"};
+inline constexpr int kPlacementCount = 6;
+static_assert(sizeof(kPlacements) / sizeof(kPlacements[0]) == kPlacementCount);
+// Show counters in the progress store: <placement><suffix>.
+inline constexpr const char* kCounterSuffix = "_shown";
+// Events by reported state: 1 shown, 2 closed, 3 ready.
+inline constexpr const char* kEventShown = "ad_shown";
+inline constexpr const char* kEventClosed = "ad_closed";
+inline constexpr const char* kEventReady = "ad_ready";
+inline constexpr const char* kParameterPlacement = "placement";
+inline constexpr const char* kParameterCount = "count";
+// The content types a placement's renderer draws as a picture (ordinal prefix).
+inline constexpr const char* kImageTypePrefix = "image/";
+} // namespace ContentNames

@@ -1,0 +1,168 @@
+// The ad placements' registry with the SDK's ads service of a started cloud services object
+// (no server address): stored states, show counters, the placement's picture, and the two
+// scene helpers on game time.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/content/ContentNames.h"
+#include "game/cloud/content/OnlineContentService.h"
+#include "game/cloud/content/SceneHelpers.h"
+#include "game/flow/GameProgress.h"
+#include "game/savedata/DataCipher.h"
+#include "game/savedata/XmlDataStore.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <string>
+
+namespace ContentTests
+{
+using String = System::String;
+
+String* Str(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+std::string s_Documents;
+std::string Documents()
+{
+    return s_Documents;
+}
+
+const uint8_t kTwoByTwoPng[] = {0x89,0x50,0x4e,0x47,0x0d,0x0a,0x1a,0x0a,0x00,0x00,0x00,0x0d,0x49,0x48,0x44,0x52,0x00,0x00,0x00,0x02,0x00,0x00,0x00,0x02,0x08,0x06,0x00,0x00,0x00,0x72,0xb6,0x0d,0x24,0x00,0x00,0x00,0x11,0x49,0x44,0x41,0x54,0x78,0x9c,0x63,0xf8,0xcf,0xc0,0xf0,0x1f,0x84,0x19,0x60,0x0c,0x00,0x47,0xca,0x07,0xf9,0x67,0x59,0x6e,0xb7,0x00,0x00,0x00,0x00,0x49,0x45,0x4e,0x44,0xae,0x42,0x60,0x82};
+
+Bml::ByteList* Bytes(const uint8_t* data, size_t size)
+{
+    Bml::ByteList* bytes = Bml::ByteList::New();
+    for (size_t i = 0; i < size; ++i)
+        bytes->Add(data[i]);
+    return bytes;
+}
+
+class ContentTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image*) {});
+        SetDocumentsPathOverride(MakeTestTempDir("content-docs"));
+        SetCachesPathOverride(MakeTestTempDir("content-caches"));
+        SetupArgv(0, nullptr);
+        s_Documents = MakeTestTempDir("content-progress");
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        // The progress store alone: the counters need nothing else of the progress.
+        GameProgress::store = XmlDataStore::New(Str((s_Documents + "/progress.xml").c_str()), true,
+                                                DataCipher::GetPassword(CipherPassword::Progress));
+        CloudServices::Reset();
+        OnlineContentService::Reset();
+        Make("cloud services")->AddComponent<CloudServices>();
+    }
+    void TearDown() override
+    {
+        GameTest::TearDown();
+        ZozezEngine::Time::set_timeScale(1.0F);
+        CloudServices::Reset();
+        OnlineContentService::Reset();
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+};
+
+TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
+{
+    ASSERT_TRUE(OnlineContentService::initialized) << "the start-up started the placements";
+    for (int n = 1; n <= ContentNames::kPlacementCount; ++n)
+        EXPECT_FALSE(OnlineContentService::IsPlacementReady(OnlineContentService::Placement(n))) << n;
+    String* first = OnlineContentService::Placement(1);
+    const std::string counter = std::string(ContentNames::kPlacements[0]) + ContentNames::kCounterSuffix;
+    const int32_t before = GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr);
+
+    // Reports arrive through the cloud services' event.
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_TRUE(OnlineContentService::IsPlacement1Ready());
+    CloudServices::OnAdStateChanged(first, 1);
+    CloudServices::OnAdStateChanged(first, 1);
+    EXPECT_FALSE(OnlineContentService::IsPlacement1Ready());
+    EXPECT_EQ(before + 2, GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr));
+    CloudServices::OnAdStateChanged(first, 4);
+    EXPECT_EQ(before + 2, GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr));
+
+    // A name that is not one of the six: counted, never stored, refused by the operations.
+    CloudServices::OnAdStateChanged(Str("Elsewhere"), 3);
+    EXPECT_FALSE(OnlineContentService::IsPlacementReady(Str("Elsewhere")));
+    EXPECT_FALSE(OnlineContentService::placementStates->ContainsKey(Str("Elsewhere")));
+    CloudServices::OnAdStateChanged(Str("Elsewhere"), 1);
+    EXPECT_EQ(1, GameProgress::GetInt(Str((std::string("Elsewhere") + ContentNames::kCounterSuffix).c_str()), 0,
+                                      ProgressTarget::Local, nullptr));
+    OnlineContentService::lastShowResult = true;
+    EXPECT_FALSE(OnlineContentService::Show(Str("Elsewhere")));
+    EXPECT_TRUE(OnlineContentService::get_LastShowResult()) << "left as it was";
+    EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "placement 4 is not ready";
+    EXPECT_FALSE(OnlineContentService::Show(OnlineContentService::Placement(2))) << "never added to the SDK";
+    EXPECT_FALSE(OnlineContentService::get_LastShowResult());
+}
+
+TEST_F(ContentTest, ThePictureIsTakenOnlyForItsPlacementAndImagesThatDecode)
+{
+    DownloadedImage* image = OnlineContentService::image;
+    ASSERT_NE(nullptr, image);
+    String* mine = OnlineContentService::Placement(4);
+    Bml::ByteList* png = Bytes(kTwoByTwoPng, sizeof(kTwoByTwoPng));
+    const uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_FALSE(image->OnContent(OnlineContentService::Placement(3), Str("image/png"), png)) << "another placement";
+    EXPECT_FALSE(image->OnContent(mine, Str("text/html"), png));
+    EXPECT_FALSE(image->OnContent(mine, Str("IMAGE/png"), png)) << "the prefix compares ordinally";
+    EXPECT_FALSE(image->OnContent(mine, Str("image/png"), Bytes(garbage, sizeof(garbage))));
+    EXPECT_EQ(nullptr, OnlineContentService::get_Image()) << "no texture kept for bytes that do not decode";
+    ASSERT_TRUE(image->OnContent(mine, Str("image/png"), png));
+    ZozezEngine::Texture2D* texture = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(2, texture->get_width());
+    EXPECT_FALSE(image->OnContent(mine, Str("image/jpg"), Bytes(garbage, sizeof(garbage))));
+    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "the previous picture stays";
+    EXPECT_TRUE(image->OnContent(mine, Str("image/png"), png));
+    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "one texture is reused";
+}
+
+TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsPaused)
+{
+    ZozezEngine::GameObject* paused = Make("paused flash");
+    paused->AddComponent<ZozezEngine::MeshRenderer>();
+    paused->AddComponent<ColorFlash>()->color = ZozezEngine::Color{1.0F, 0.5F, 0.0F, 1.0F};
+    ZozezEngine::Time::set_timeScale(0.0F);
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.05);
+    ASSERT_TRUE(ZozezEngine::IsAlive(paused)) << "no game time passes";
+    ZozezEngine::Time::set_timeScale(1.0F);
+    RunGameFrame(0.05);
+    ASSERT_TRUE(ZozezEngine::IsAlive(paused));
+    EXPECT_NEAR(0.5F, paused->GetComponent<ColorFlash>()->progress, 0.01F);
+    RunGameFrame(0.06);
+    RunGameFrame(0.01);
+    EXPECT_FALSE(ZozezEngine::IsAlive(paused)) << "removed once the colour is reached";
+
+    ZozezEngine::GameObject* spawner = Make("spawner");
+    auto* marker = spawner->AddComponent<ZozezEngine::MeshRenderer>();
+    PrefabSpawner* spawn = spawner->AddComponent<PrefabSpawner>();
+    EXPECT_TRUE(spawn->parentToSpawner);
+    spawn->showMarker = false;
+    RunGameFrame(0.02);
+    EXPECT_FALSE(marker->get_enabled()) << "without a prefab only the marker is set";
+}
+} // namespace ContentTests
