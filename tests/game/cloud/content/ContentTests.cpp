@@ -8,7 +8,11 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudServices.h"
+#include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
+#include "game/cloud/content/OnlineCheck.h"
+#include "game/hud/GameTime.h"
+#include "platform/runtime/Delegate.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/cloud/content/SceneHelpers.h"
 #include "game/flow/GameProgress.h"
@@ -48,12 +52,45 @@ Bml::ByteList* Bytes(const uint8_t* data, size_t size)
     return bytes;
 }
 
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+std::vector<std::string> TakeHeard()
+{
+    std::vector<std::string> heard;
+    heard.swap(Heard());
+    return heard;
+}
+
+// The controller's callbacks as words.
+class PlacementReceiver : public System::Object
+{
+    ZZ_CLASS(PlacementReceiver, System::Object);
+
+public:
+    void OnUnavailable() { Heard().push_back("unavailable"); }
+    ZZ_METHOD(OnUnavailable);
+    void OnReady() { Heard().push_back("ready"); }
+    ZZ_METHOD(OnReady);
+    void OnGranted() { Heard().push_back("granted"); }
+    ZZ_METHOD(OnGranted);
+    void OnLoading() { Heard().push_back("loading"); }
+    ZZ_METHOD(OnLoading);
+    void OnNotEarned() { Heard().push_back("not earned"); }
+    ZZ_METHOD(OnNotEarned);
+};
+
 class ContentTest : public GameTest
 {
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image*) {});
+        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<PlacementReceiver>(image); });
+        OnlineCheck::Reset();
+        Heard().clear();
         SetDocumentsPathOverride(MakeTestTempDir("content-docs"));
         SetCachesPathOverride(MakeTestTempDir("content-caches"));
         SetupArgv(0, nullptr);
@@ -73,7 +110,9 @@ protected:
     void TearDown() override
     {
         GameTest::TearDown();
+        GameTime::set_IsPaused(false);
         ZozezEngine::Time::set_timeScale(1.0F);
+        OnlineCheck::Reset();
         CloudServices::Reset();
         OnlineContentService::Reset();
         SetDocumentsPathOverride("");
@@ -82,7 +121,133 @@ protected:
         GameProgress::instance = nullptr;
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
+
+    // A controller of placement 3 with every callback heard.
+    static AdPlacement* Controller()
+    {
+        AdPlacement* controller = AdPlacement::New(OnlineContentService::Placement(3));
+        auto* receiver = Managed::New<PlacementReceiver>();
+        auto make = [receiver](const char* method)
+        {
+            return static_cast<AdPlacementAction*>(Managed::CreateDelegate(
+                Managed::ClassOf<AdPlacementAction>(), receiver,
+                Managed::FindMethod(Managed::ClassOf<PlacementReceiver>(), method, 0, 0)));
+        };
+        controller->OnUnavailable = make("OnUnavailable");
+        controller->OnReady = make("OnReady");
+        controller->OnRewardGranted = make("OnGranted");
+        controller->OnLoading = make("OnLoading");
+        controller->OnRewardNotEarned = make("OnNotEarned");
+        return controller;
+    }
+    // The next connection checks answer at once from a recent result.
+    static void RecentCheck(bool online)
+    {
+        OnlineCheck::hasResult = true;
+        OnlineCheck::lastResult = online;
+        OnlineCheck::lastTime = ZozezEngine::Time::get_realtimeSinceStartup();
+    }
+    static void Frames(int count, double seconds)
+    {
+        for (int i = 0; i < count; ++i)
+            RunGameFrame(seconds);
+    }
 };
+
+TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
+{
+    String* name = OnlineContentService::Placement(3);
+    AdPlacement* offline = Controller();
+    offline->Prepare();
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard()) << "no server address: offline";
+    EXPECT_EQ(AdPlacement::kUnavailable, offline->state);
+    offline->Dispose();
+
+    CloudServices::OnAdStateChanged(name, 3);
+    AdPlacement* ready = Controller();
+    ready->Prepare();
+    ready->Prepare();
+    EXPECT_EQ(std::vector<std::string>{"ready"}, TakeHeard()) << "once";
+    ready->Dispose();
+    CloudServices::OnAdStateChanged(name, 4);
+
+    RecentCheck(true);
+    AdPlacement* cancelled = Controller();
+    cancelled->Prepare();
+    EXPECT_EQ(std::vector<std::string>{"loading"}, TakeHeard());
+    EXPECT_EQ(AdPlacement::kLoading, cancelled->state) << "the recent answer found it loading";
+    cancelled->Cancel();
+    cancelled->Cancel();
+    EXPECT_EQ(std::vector<std::string>{"unavailable"}, TakeHeard());
+    EXPECT_EQ(AdPlacement::kIdle, cancelled->state);
+    Frames(60, 0.5);
+    EXPECT_TRUE(Heard().empty()) << "the wait ends without callbacks";
+    cancelled->Dispose();
+}
+
+TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
+{
+    RecentCheck(true);
+    AdPlacement* waiting = Controller();
+    waiting->Prepare();
+    ZozezEngine::Time::set_timeScale(0.0F);
+    Frames(30, 0.5);
+    EXPECT_EQ(AdPlacement::kLoading, waiting->state) << "no game time passes";
+    ZozezEngine::Time::set_timeScale(1.0F);
+    Frames(60, 0.5);
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard());
+    EXPECT_EQ(AdPlacement::kUnavailable, waiting->state);
+    waiting->Dispose();
+
+    RecentCheck(true);
+    AdPlacement* disposed = Controller();
+    disposed->Prepare();
+    disposed->Dispose();
+    Frames(60, 0.5);
+    EXPECT_EQ(std::vector<std::string>{"loading"}, TakeHeard()) << "a wait ending after Dispose does nothing";
+
+    Managed::Enumerator none = AdPlacement::InvokeAfter(2.5F, nullptr);
+    EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());
+}
+
+TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpauses)
+{
+    String* name = OnlineContentService::Placement(3);
+    AdPlacement* controller = Controller();
+    CloudServices::OnAdReward(Str("Elsewhere"), 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "another placement's report changes nothing";
+    CloudServices::OnAdReward(name, 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_EQ(AdPlacement::kRewardPending, controller->state);
+    EXPECT_TRUE(Heard().empty());
+    CloudServices::OnAdReward(name, 2, Str(""));
+    EXPECT_EQ(std::vector<std::string>{"granted"}, TakeHeard());
+    EXPECT_FALSE(GameTime::get_IsPaused());
+
+    // Someone else's pause is left alone.
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(name, 0, Str(""));
+    EXPECT_EQ(std::vector<std::string>{"not earned"}, TakeHeard());
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    GameTime::set_IsPaused(false);
+
+    // A show the SDK refuses: unavailable, and the game is not paused.
+    RecentCheck(true);
+    controller->Show();
+    EXPECT_EQ(std::vector<std::string>{"unavailable"}, TakeHeard());
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    RecentCheck(false);
+    controller->Show();
+    EXPECT_TRUE(Heard().empty()) << "offline at Show: nothing";
+
+    // A pause of this controller ends with its Dispose.
+    CloudServices::OnAdReward(name, 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    controller->Dispose();
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    CloudServices::OnAdReward(name, 2, Str(""));
+    EXPECT_TRUE(Heard().empty()) << "a disposed controller hears nothing";
+}
 
 TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
 {
