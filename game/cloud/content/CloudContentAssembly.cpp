@@ -2,6 +2,7 @@
 
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/OnlineCheck.h"
+#include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/cloud/content/SceneHelpers.h"
 
@@ -12,6 +13,7 @@ void RegisterCloudContentClasses(Managed::Image* image)
     Managed::RegisterClass<OnlineCheck>(image);
     Managed::RegisterClass<AdPlacementAction>(image);
     Managed::RegisterClass<AdPlacement>(image);
+    Managed::RegisterClass<OnlineContent>(image);
     Managed::RegisterClass<PrefabSpawner>(image);
     Managed::RegisterClass<ColorFlash>(image);
 }

@@ -19,3 +19,16 @@ inline constexpr const char* kParameterCount = "count";
 // The content types a placement's renderer draws as a picture (ordinal prefix).
 inline constexpr const char* kImageTypePrefix = "image/";
 } // namespace ContentNames
+
+namespace ContentNames
+{
+// The online content banner's children and the fallback's handler.
+inline constexpr const char* kBannerPlaceholder = "Placeholder";
+inline constexpr const char* kBannerReady = "Ready";
+inline constexpr const char* kBannerFallback = "Fallback";
+// The component on the fallback child whose method the banner's button calls.
+inline constexpr const char* kFallbackHandlerType = "OnlineContentFallback";
+inline constexpr const char* kFallbackHandlerMethod = "OnFallbackPressed";
+// The game event that asks a banner to show its content.
+inline constexpr int kShowContentEvent = 43;
+} // namespace ContentNames

@@ -11,6 +11,8 @@
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
 #include "game/cloud/content/OnlineCheck.h"
+#include "game/cloud/content/OnlineContent.h"
+#include "game/services/GameSettings.h"
 #include "game/hud/GameTime.h"
 #include "platform/runtime/Delegate.h"
 #include "game/cloud/content/OnlineContentService.h"
@@ -329,5 +331,54 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
     spawn->showMarker = false;
     RunGameFrame(0.02);
     EXPECT_FALSE(marker->get_enabled()) << "without a prefab only the marker is set";
+}
+TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
+{
+    Make("no settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    ZozezEngine::GameObject* off = Make("banner without flag H");
+    off->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ZozezEngine::IsNull(off)) << "flag H off: the banner removes itself";
+    GameSettings::instance->settings->flagH = true;
+
+    ZozezEngine::GameObject* object = Make("banner");
+    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
+    {
+        ZozezEngine::GameObject* part = Make(child);
+        part->AddComponent<ZozezEngine::MeshRenderer>();
+        part->get_transform()->set_parent(object->get_transform());
+    }
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    ASSERT_NE(nullptr, banner->fallbackDisplay);
+    banner->Refresh(true);
+    EXPECT_TRUE(banner->waiting);
+    EXPECT_TRUE(banner->placeholderRenderer->get_enabled()) << "the placeholder while loading";
+    for (int i = 0; i < 12; ++i)
+        RunGameFrame(1.0);
+    EXPECT_TRUE(banner->fallbackActive) << "no content within 10 s of real time";
+    EXPECT_FALSE(banner->waiting);
+    EXPECT_TRUE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(banner->placeholderRenderer->get_enabled());
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 3);
+    EXPECT_FALSE(banner->readyRenderer->get_enabled()) << "the fallback stays until the banner is enabled again";
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_FALSE(banner->fallbackActive);
+
+    // A reward for content another banner showed grants nothing; this one's is granted on 2.
+    banner->RewardName = Str("AdReward");
+    OnlineContent::showingInstanceId = -1;
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
+    OnlineContent::showingInstanceId = banner->GetInstanceID();
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "closed early: unpaused";
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
 }
 } // namespace ContentTests
