@@ -4,6 +4,7 @@
 #include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentService.h"
+#include "game/cloud/content/RewardCountdown.h"
 #include "game/cloud/content/SceneHelpers.h"
 
 void RegisterCloudContentClasses(Managed::Image* image)
@@ -14,6 +15,7 @@ void RegisterCloudContentClasses(Managed::Image* image)
     Managed::RegisterClass<AdPlacementAction>(image);
     Managed::RegisterClass<AdPlacement>(image);
     Managed::RegisterClass<OnlineContent>(image);
+    Managed::RegisterClass<RewardCountdown>(image);
     Managed::RegisterClass<PrefabSpawner>(image);
     Managed::RegisterClass<ColorFlash>(image);
 }

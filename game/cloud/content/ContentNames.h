@@ -32,3 +32,11 @@ inline constexpr const char* kFallbackHandlerMethod = "OnFallbackPressed";
 // The game event that asks a banner to show its content.
 inline constexpr int kShowContentEvent = 43;
 } // namespace ContentNames
+
+namespace ContentNames
+{
+// The reward countdown's text: <prefix><whole><separator><hundredths>, both two digits.
+inline constexpr const char* kCountdownPrefix = "";
+inline constexpr const char* kCountdownFormat = "D2";
+inline constexpr const char* kCountdownSeparator = ".";
+} // namespace ContentNames

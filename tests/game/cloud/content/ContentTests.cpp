@@ -16,6 +16,9 @@
 #include "game/hud/GameTime.h"
 #include "platform/runtime/Delegate.h"
 #include "game/cloud/content/OnlineContentService.h"
+#include "game/cloud/content/RewardCountdown.h"
+#include "game/core/EventDispatcher.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/cloud/content/SceneHelpers.h"
 #include "game/flow/GameProgress.h"
 #include "game/savedata/DataCipher.h"
@@ -380,5 +383,38 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
+}
+TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
+{
+    EXPECT_EQ("03.45", Managed::ToUtf8(RewardCountdown::FormatTime(3.456F))) << "456 thousandths give 45 hundredths";
+    EXPECT_EQ("00.00", Managed::ToUtf8(RewardCountdown::FormatTime(0.0F)));
+    EXPECT_EQ("12.50", Managed::ToUtf8(RewardCountdown::FormatTime(12.5F)));
+
+    ZozezEngine::GameObject* holder = Make("countdown");
+    ZozezEngine::GameObject* panel = Make("panel");
+    panel->AddComponent<ZozezEngine::TextMesh>();
+    RewardCountdown* countdown = holder->AddComponent<RewardCountdown>();
+    countdown->panel = panel;
+    RunGameFrame(0.02);
+    RewardTimer::Duration = 30.0F;
+    RewardTimer::ShowRequested = true;
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    EXPECT_FALSE(RewardTimer::ShowRequested) << "the request is taken";
+    EXPECT_TRUE(countdown->IsShowing());
+    EXPECT_EQ(30.0F, countdown->duration);
+    EXPECT_EQ("30.00", Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.1);
+    EXPECT_TRUE(countdown->restartPending) << "no level is played: nothing counts";
+    EXPECT_EQ("30.00", Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    EXPECT_FALSE(countdown->animating) << "the pop-in ran its quarter second";
+    EXPECT_EQ(1.0F, panel->get_transform()->get_localScale().x);
+
+    RewardTimer::Duration = 12.0F;
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(12.0F, countdown->duration) << "a restart takes the new time";
+    EXPECT_FALSE(countdown->running);
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
 }
 } // namespace ContentTests
