@@ -9,15 +9,12 @@
 
 #include "bindings/BmlProxies.h"
 #include "game/core/Singleton.h"
+// Complete for the static fields' registration.
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "platform/runtime/Dictionary.h"
 
 #include <cstdint>
-
-namespace ZozezEngine
-{
-class AudioClip;
-class AudioSource;
-} // namespace ZozezEngine
 
 // void (): the identity logged in.
 class CloudServicesEvent : public System::MulticastDelegate
