@@ -1,6 +1,7 @@
 #include "game/cloud/CloudServices.h"
 
 #include "bindings/managed/BmlModule.h"
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudOptions.h"
 #include "game/cloud/CloudStorage.h"
@@ -19,27 +20,6 @@
 
 namespace
 {
-template <class D> D* StaticHandler(const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), nullptr, Managed::FindMethod(Managed::ClassOf<CloudServices>(), method, arguments, 0)));
-}
-
-// A subscriber's exception is logged; it never reaches the SDK's pump.
-void RaiseCloudEvent(System::Delegate* event, void** args)
-{
-    if (event == nullptr)
-        return;
-    try
-    {
-        Managed::InvokeDelegate(event, args);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-    }
-}
-
 template <class T> T* Required(T* service, const char* what)
 {
     if (service == nullptr)
@@ -152,8 +132,8 @@ void CloudServices::Awake()
         testDeviceName = TextOrEmpty(Bml::TestDevice::GetDeviceName());
     }
 
-    ads->SetStateChangedCallback(StaticHandler<Bml::ServiceAds_StateCallback>("OnAdStateChanged", 2));
-    ads->SetRewardCallback(StaticHandler<Bml::ServiceAds_RewardCallback>("OnAdReward", 3));
+    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
+    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardCallback, CloudServices>(nullptr, "OnAdReward", 3));
 
     Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
     trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));
@@ -173,7 +153,7 @@ void CloudServices::Awake()
     Bml::Cloud::OnResume();
     bool readyValue = ready;
     void* args[] = {&readyValue};
-    RaiseCloudEvent(Initialized, args);
+    CloudDelegates::Raise(Initialized, args);
     // Nothing else logs in, yet purchases and the catalog wait for a login.
     Login();
 }
@@ -221,6 +201,11 @@ void CloudServices::Shutdown()
 {
     if (ready && !quitting)
         Bml::Cloud::OnPause();
+    ClearEvents();
+}
+
+void CloudServices::ClearEvents()
+{
     Initialized = nullptr;
     LoginSucceeded = nullptr;
     LoginFailed = nullptr;
@@ -239,9 +224,9 @@ void CloudServices::Login()
         return;
     }
     if (loginSucceededHandler == nullptr)
-        loginSucceededHandler = StaticHandler<Bml::ServiceIdentity_LoginCallback>("OnLoginSucceeded", 0);
+        loginSucceededHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginCallback, CloudServices>(nullptr, "OnLoginSucceeded", 0);
     if (loginFailedHandler == nullptr)
-        loginFailedHandler = StaticHandler<Bml::ServiceIdentity_LoginErrorCallback>("OnLoginFailed", 2);
+        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
     s_State = kStateLoggingIn;
     identity->Login(0, loginSucceededHandler, loginFailedHandler);
 }
@@ -295,13 +280,13 @@ System::String* CloudServices::SelectClientSecret()
 void CloudServices::OnAdStateChanged(System::String* placement, int32_t state)
 {
     void* args[] = {placement, &state};
-    RaiseCloudEvent(StateChanged, args);
+    CloudDelegates::Raise(StateChanged, args);
 }
 
 void CloudServices::OnAdReward(System::String* placement, int32_t result, System::String* text)
 {
     void* args[] = {placement, &result, text};
-    RaiseCloudEvent(RewardReceived, args);
+    CloudDelegates::Raise(RewardReceived, args);
 }
 
 void CloudServices::OnChannelAudioAction(int32_t action, System::String*, System::String* name)
@@ -337,18 +322,18 @@ void CloudServices::OnChannelAudioAction(int32_t action, System::String*, System
 void CloudServices::OnLoginSucceeded()
 {
     s_State = kStateOnline;
-    RaiseCloudEvent(LoginSucceeded, nullptr);
-    RaiseCloudEvent(s_LoggedIn, nullptr);
+    CloudDelegates::Raise(LoginSucceeded, nullptr);
+    CloudDelegates::Raise(s_LoggedIn, nullptr);
 }
 
 void CloudServices::OnLoginFailed(int32_t code, System::String* message)
 {
     s_State = kStateOffline;
     void* args[] = {&code, message};
-    RaiseCloudEvent(LoginFailed, args);
+    CloudDelegates::Raise(LoginFailed, args);
     void* reason[] = {
         Managed::NewString((std::string(CloudNames::kLoginFailedReason) + Managed::ToUtf8(TextOrEmpty(message))).c_str())};
-    RaiseCloudEvent(s_WentOffline, reason);
+    CloudDelegates::Raise(s_WentOffline, reason);
 }
 
 void CloudServices::add_LoggedIn(CloudServicesEvent* handler)
@@ -400,11 +385,5 @@ void CloudServices::Reset()
     loginSucceededHandler = nullptr;
     loginFailedHandler = nullptr;
     s_State = kStateNotStarted;
-    Initialized = nullptr;
-    LoginSucceeded = nullptr;
-    LoginFailed = nullptr;
-    StateChanged = nullptr;
-    RewardReceived = nullptr;
-    s_LoggedIn = nullptr;
-    s_WentOffline = nullptr;
+    ClearEvents();
 }

@@ -211,4 +211,7 @@ public:
 
     // Forgets the start-up (tests): services, handlers, events and state.
     static void Reset();
+
+private:
+    static void ClearEvents();
 };

@@ -1,5 +1,6 @@
 #include "game/cloud/CloudStorage.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 #include "game/services/RemoteValueRequest.h"
 #include "platform/runtime/ClassLibrary.h"
@@ -10,13 +11,6 @@
 
 namespace
 {
-template <class D> D* RequestHandler(CloudStorageRequest* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target,
-        Managed::FindMethod(Managed::ClassOf<CloudStorageRequest>(), method, arguments, 0)));
-}
-
 System::String* StorageText(const std::string& text)
 {
     return Managed::NewString(text.c_str(), text.size());
@@ -30,15 +24,15 @@ public:
     void Store(const std::string& key, const std::string& value, uint64_t request) override
     {
         CloudStorageRequest* answer = NewRequest(request);
-        m_Storage->Set(StorageText(key), StorageText(value), RequestHandler<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
-                       RequestHandler<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
-                       RequestHandler<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
+        m_Storage->Set(StorageText(key), StorageText(value), CloudDelegates::Bind<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
+                       CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
+                       CloudDelegates::Bind<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
     }
     void Fetch(const std::string& key, uint64_t request) override
     {
         CloudStorageRequest* answer = NewRequest(request);
-        m_Storage->Get(StorageText(key), RequestHandler<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
-                       RequestHandler<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
+        m_Storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
+                       CloudDelegates::Bind<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
     }
 
 private:

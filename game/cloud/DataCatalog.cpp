@@ -1,5 +1,6 @@
 #include "game/cloud/DataCatalog.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/savedata/DataCipher.h"
 #include "managed/engine/Debug.h"
@@ -10,12 +11,6 @@
 
 namespace
 {
-template <class D> D* CatalogHandler(DataCatalog* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<DataCatalog>(), method, arguments, 0)));
-}
-
 System::String* Member(JsonTable* entry, const char* name)
 {
     System::Object* value = nullptr;
@@ -107,11 +102,11 @@ void DataCatalog::Awake()
                                  ? password
                                  : DataCipher::GetPassword(CipherPassword::RemoteData);
     file = RemoteDataFile::NewIdle(Managed::NewString(CloudNames::kCatalogAssetName), secret);
-    file->loadedCallback = CatalogHandler<RemoteDataLoadedCallback>(this, "OnText", 1);
+    file->loadedCallback = CloudDelegates::Bind<RemoteDataLoadedCallback>(this, "OnText", 1);
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(Managed::CombineDelegates(
-        CloudServices::LoginSucceeded, CatalogHandler<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+        CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
-        CloudServices::LoginFailed, CatalogHandler<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
     // A catalog that comes after the login loads at once.
     if (CloudServices::get_State() == CloudServices::kStateOnline)
         Load(false);
@@ -122,9 +117,9 @@ void DataCatalog::Awake()
 void DataCatalog::OnDestroy()
 {
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(Managed::RemoveDelegate(
-        CloudServices::LoginSucceeded, CatalogHandler<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+        CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(
-        CloudServices::LoginFailed, CatalogHandler<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
     if (file != nullptr)
         file->Close();
     if (instance == this)
@@ -160,16 +155,8 @@ void DataCatalog::Load(bool localCopy)
 
 void DataCatalog::OnText(System::String* text)
 {
-    if (!Parse(text) || Loaded == nullptr)
-        return;
-    try
-    {
-        Managed::InvokeDelegate(Loaded, nullptr);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-    }
+    if (Parse(text))
+        CloudDelegates::Raise(Loaded, nullptr);
 }
 
 bool DataCatalog::Parse(System::String* text)

@@ -1,5 +1,6 @@
 #include "game/cloud/PurchaseManager.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/hud/PlatformInfo.h"
@@ -13,32 +14,10 @@
 
 namespace
 {
-template <class D> D* Bound(PurchaseManager* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<PurchaseManager>(), method, arguments, 0)));
-}
-
-// A subscriber's exception is logged; it never reaches the SDK's pump.
-System::Object* RaisePurchaseEvent(System::Delegate* event, void** args)
-{
-    if (event == nullptr)
-        return nullptr;
-    try
-    {
-        return Managed::InvokeDelegate(event, args);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-        return nullptr;
-    }
-}
-
 void RaisePurchaseText(System::Delegate* event, const char* text)
 {
     void* args[] = {Managed::NewString(text)};
-    RaisePurchaseEvent(event, args);
+    CloudDelegates::Raise(event, args);
 }
 
 System::String* PurchaseText(System::String* text)
@@ -62,7 +41,7 @@ PurchaseProduct* PurchaseProduct::New(System::String* id, System::String* textA,
 void PurchaseEvents::Query(System::Object*, PurchaseResultCallback* callback)
 {
     void* args[] = {nullptr};
-    RaisePurchaseEvent(callback, args);
+    CloudDelegates::Raise(callback, args);
 }
 
 PurchaseManager* PurchaseManager::New()
@@ -86,9 +65,9 @@ void PurchaseManager::Initialize()
     GameSettings* settings = GameSettings::get_Instance();
     System::String* provider = ZozezEngine::IsAlive(settings) ? PurchaseText(settings->get_TextOptionC()) : PurchaseText(nullptr);
     const int32_t result = CloudServices::InitializePayment(
-        provider, StoreConfiguration(), Bound<Bml::ServicePayment_SuccessCallback>(this, "OnStarted", 1),
-        Bound<Bml::ServicePayment_ErrorCallback>(this, "OnStartFailed", 2),
-        Bound<Bml::ServicePayment_PurchaseStatusCallback>(this, "OnStatus", 1));
+        provider, StoreConfiguration(), CloudDelegates::Bind<Bml::ServicePayment_SuccessCallback>(this, "OnStarted", 1),
+        CloudDelegates::Bind<Bml::ServicePayment_ErrorCallback>(this, "OnStartFailed", 2),
+        CloudDelegates::Bind<Bml::ServicePayment_PurchaseStatusCallback>(this, "OnStatus", 1));
     initializing = true;
     if (result != 0)
     {
@@ -100,17 +79,17 @@ void PurchaseManager::Initialize()
 void PurchaseManager::SubscribeLogin()
 {
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
-        Managed::CombineDelegates(CloudServices::LoginSucceeded, Bound<CloudServicesEvent>(this, "Initialize", 0)));
+        Managed::CombineDelegates(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "Initialize", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
-        CloudServices::LoginFailed, Bound<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
 }
 
 void PurchaseManager::UnsubscribeLogin()
 {
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
-        Managed::RemoveDelegate(CloudServices::LoginSucceeded, Bound<CloudServicesEvent>(this, "Initialize", 0)));
+        Managed::RemoveDelegate(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "Initialize", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(
-        CloudServices::LoginFailed, Bound<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
 }
 
 void PurchaseManager::ReportAvailability(bool value)
@@ -120,7 +99,7 @@ void PurchaseManager::ReportAvailability(bool value)
     availabilityReported = true;
     available = value;
     void* args[] = {&value};
-    RaisePurchaseEvent(AvailabilityChanged, args);
+    CloudDelegates::Raise(AvailabilityChanged, args);
 }
 
 bool PurchaseManager::FetchWallet()
@@ -129,8 +108,8 @@ bool PurchaseManager::FetchWallet()
     if (payment == nullptr)
         return true;
     walletPending = true;
-    const int32_t result = payment->FetchWallet(Bound<Bml::ServicePayment_SuccessCallback>(this, "OnWallet", 1),
-                                                Bound<Bml::ServicePayment_ErrorCallback>(this, "OnWalletFailed", 2));
+    const int32_t result = payment->FetchWallet(CloudDelegates::Bind<Bml::ServicePayment_SuccessCallback>(this, "OnWallet", 1),
+                                                CloudDelegates::Bind<Bml::ServicePayment_ErrorCallback>(this, "OnWalletFailed", 2));
     // A fetch that cannot start never answers: nothing is in flight.
     if (result != 0)
         walletPending = false;
@@ -173,13 +152,13 @@ void PurchaseManager::OnWalletFailed(int32_t, System::String* message)
     walletPending = false;
     walletStale = false;
     void* args[] = {PurchaseText(message)};
-    RaisePurchaseEvent(RequestFailed, args);
+    CloudDelegates::Raise(RequestFailed, args);
 }
 
 void PurchaseManager::Deliver(System::String* productId)
 {
     void* args[] = {productId};
-    RaisePurchaseEvent(VoucherDelivered, args);
+    CloudDelegates::Raise(VoucherDelivered, args);
 }
 
 void PurchaseManager::OnWallet(System::String*)
@@ -202,7 +181,7 @@ void PurchaseManager::OnWallet(System::String*)
             Bml::Payment_Voucher* voucher = vouchers->get_Item(i);
             System::String* productId = voucher->GetProductId();
             void* args[] = {productId};
-            System::Object* accepted = RaisePurchaseEvent(VoucherFilter, args);
+            System::Object* accepted = CloudDelegates::Raise(VoucherFilter, args);
             if (accepted == nullptr || !Managed::UnboxValue<bool>(accepted))
                 continue;
             Deliver(productId);
@@ -238,7 +217,7 @@ void PurchaseManager::RequestProducts(Managed::Array<System::String*>*)
             products->set_Item(id, product);
     }
     void* args[] = {received};
-    RaisePurchaseEvent(ProductsReceived, args);
+    CloudDelegates::Raise(ProductsReceived, args);
 }
 
 void PurchaseManager::Buy(System::String* identifier)
@@ -250,8 +229,8 @@ void PurchaseManager::Buy(System::String* identifier)
         RaisePurchaseText(RequestFailed, CloudNames::kPurchaseFailedMessage);
         return;
     }
-    payment->Buy(product, Bound<Bml::ServicePayment_PurchaseSuccessCallback>(this, "OnBought", 1),
-                 Bound<Bml::ServicePayment_PurchaseErrorCallback>(this, "OnBuyFailed", 2));
+    payment->Buy(product, CloudDelegates::Bind<Bml::ServicePayment_PurchaseSuccessCallback>(this, "OnBought", 1),
+                 CloudDelegates::Bind<Bml::ServicePayment_PurchaseErrorCallback>(this, "OnBuyFailed", 2));
 }
 
 void PurchaseManager::OnBought(Bml::Payment_Info*)
@@ -269,14 +248,14 @@ int32_t PurchaseManager::Restore()
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (payment == nullptr)
         return CloudNames::kNoCloudServices;
-    return payment->Restore(Bound<Bml::ServicePayment_SuccessCallback>(this, "OnRestored", 1),
-                            Bound<Bml::ServicePayment_ErrorCallback>(this, "OnRestoreFailed", 2));
+    return payment->Restore(CloudDelegates::Bind<Bml::ServicePayment_SuccessCallback>(this, "OnRestored", 1),
+                            CloudDelegates::Bind<Bml::ServicePayment_ErrorCallback>(this, "OnRestoreFailed", 2));
 }
 
 void PurchaseManager::OnRestored(System::String*)
 {
     RefreshWallet();
-    RaisePurchaseEvent(RestoreSucceeded, nullptr);
+    CloudDelegates::Raise(RestoreSucceeded, nullptr);
 }
 
 void PurchaseManager::OnRestoreFailed(int32_t, System::String*)
@@ -289,8 +268,8 @@ int32_t PurchaseManager::Redeem(System::String* code)
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (payment == nullptr)
         return CloudNames::kNoCloudServices;
-    return payment->Redeem(code, Bound<Bml::ServicePayment_RedeemSuccessCallback>(this, "OnRedeemed", 2),
-                           Bound<Bml::ServicePayment_RedeemErrorCallback>(this, "OnRedeemFailed", 2));
+    return payment->Redeem(code, CloudDelegates::Bind<Bml::ServicePayment_RedeemSuccessCallback>(this, "OnRedeemed", 2),
+                           CloudDelegates::Bind<Bml::ServicePayment_RedeemErrorCallback>(this, "OnRedeemFailed", 2));
 }
 
 void PurchaseManager::OnRedeemed(System::String*, System::String* voucherId)
@@ -302,7 +281,7 @@ void PurchaseManager::OnRedeemed(System::String*, System::String* voucherId)
         {
             int32_t redeemed = 1;
             void* args[] = {&redeemed};
-            RaisePurchaseEvent(RedeemFinished, args);
+            CloudDelegates::Raise(RedeemFinished, args);
             return;
         }
     RefreshWallet();
@@ -312,7 +291,7 @@ void PurchaseManager::OnRedeemFailed(int32_t code, System::String*)
 {
     int32_t result = code == CloudNames::kRedeemMaxRedeems || code == CloudNames::kRedeemMaxAccounts ? 0 : 2;
     void* args[] = {&result};
-    RaisePurchaseEvent(RedeemFinished, args);
+    CloudDelegates::Raise(RedeemFinished, args);
 }
 
 int32_t PurchaseManager::VerifyRewardCode(System::String* code)
@@ -320,22 +299,22 @@ int32_t PurchaseManager::VerifyRewardCode(System::String* code)
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (payment == nullptr)
         return CloudNames::kNoCloudServices;
-    return payment->VerifyRewardCode(code, Bound<Bml::ServicePayment_SuccessCallback>(this, "OnVerified", 1),
-                                     Bound<Bml::ServicePayment_ErrorCallback>(this, "OnVerifyFailed", 2));
+    return payment->VerifyRewardCode(code, CloudDelegates::Bind<Bml::ServicePayment_SuccessCallback>(this, "OnVerified", 1),
+                                     CloudDelegates::Bind<Bml::ServicePayment_ErrorCallback>(this, "OnVerifyFailed", 2));
 }
 
 void PurchaseManager::OnVerified(System::String*)
 {
     bool verified = true;
     void* args[] = {&verified};
-    RaisePurchaseEvent(RewardCodeVerified, args);
+    CloudDelegates::Raise(RewardCodeVerified, args);
 }
 
 void PurchaseManager::OnVerifyFailed(int32_t, System::String*)
 {
     bool verified = false;
     void* args[] = {&verified};
-    RaisePurchaseEvent(RewardCodeVerified, args);
+    CloudDelegates::Raise(RewardCodeVerified, args);
 }
 
 int32_t PurchaseManager::GetProviderStatus()

@@ -1,5 +1,6 @@
 #include "game/cloud/RemoteDataFile.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "managed/engine/Application.h"
@@ -12,12 +13,6 @@
 
 namespace
 {
-template <class D> D* Handler(RemoteDataFile* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<RemoteDataFile>(), method, arguments, 0)));
-}
-
 bool IsFallback(int32_t error, System::String* message)
 {
     return error == CloudNames::kFallbackCode && message != nullptr &&
@@ -61,9 +56,9 @@ void RemoteDataFile::Ctor(System::String* assetName, System::String* password)
     }
     waiting = true;
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
-        Managed::CombineDelegates(CloudServices::LoginSucceeded, Handler<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+        Managed::CombineDelegates(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
-        CloudServices::LoginFailed, Handler<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
 }
 
 void RemoteDataFile::StopWaiting()
@@ -72,9 +67,9 @@ void RemoteDataFile::StopWaiting()
         return;
     waiting = false;
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
-        Managed::RemoveDelegate(CloudServices::LoginSucceeded, Handler<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+        Managed::RemoveDelegate(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
     CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(
-        CloudServices::LoginFailed, Handler<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
 }
 
 void RemoteDataFile::DeliverDeferred()
@@ -133,9 +128,9 @@ void RemoteDataFile::Request(bool useLocal)
     }
     Bml::StringList* names = Bml::StringList::New();
     names->Add(name);
-    assets->Load(names, Handler<Bml::ServiceAssets_LoadedCallback>(this, "OnAssetsLoaded", 1),
-                 Handler<Bml::ServiceAssets_ErrorCallback>(this, "OnAssetsFailed", 4),
-                 Handler<Bml::ServiceAssets_ProgressCallback>(this, "OnAssetsProgress", 4));
+    assets->Load(names, CloudDelegates::Bind<Bml::ServiceAssets_LoadedCallback>(this, "OnAssetsLoaded", 1),
+                 CloudDelegates::Bind<Bml::ServiceAssets_ErrorCallback>(this, "OnAssetsFailed", 4),
+                 CloudDelegates::Bind<Bml::ServiceAssets_ProgressCallback>(this, "OnAssetsProgress", 4));
 }
 
 System::String* RemoteDataFile::GetShippedPath()

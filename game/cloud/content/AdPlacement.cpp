@@ -1,5 +1,6 @@
 #include "game/cloud/content/AdPlacement.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContentService.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-template <class D> D* PlacementHandler(AdPlacement* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<AdPlacement>(), method, arguments, 0)));
-}
-
 bool Reachable()
 {
     return ZozezEngine::Application::get_internetReachability() != ZozezEngine::NetworkReachability::NotReachable;
@@ -38,24 +33,15 @@ AdPlacement* AdPlacement::New(System::String* name)
     controller->placement = name;
     controller->state = kIdle;
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
-        CloudServices::StateChanged, PlacementHandler<CloudAdStateEvent>(controller, "OnAdStateChanged", 2)));
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(controller, "OnAdStateChanged", 2)));
     CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(
-        CloudServices::RewardReceived, PlacementHandler<CloudAdRewardEvent>(controller, "OnAdReward", 3)));
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(controller, "OnAdReward", 3)));
     return controller;
 }
 
 void AdPlacement::Call(AdPlacementAction* action)
 {
-    if (action == nullptr)
-        return;
-    try
-    {
-        Managed::InvokeDelegate(action, nullptr);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-    }
+    CloudDelegates::Raise(action, nullptr);
 }
 
 void AdPlacement::SetPaused(bool paused)
@@ -86,7 +72,7 @@ void AdPlacement::Enter(int32_t next)
             Enter(kUnavailable);
             return;
         }
-        OnlineCheck::Start(PlacementHandler<OnlineCheckCallback>(this, "OnLoadCheck", 1));
+        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnLoadCheck", 1));
         return;
     }
     switch (next)
@@ -120,13 +106,13 @@ void AdPlacement::Prepare()
 void AdPlacement::Show()
 {
     if (!disposed)
-        OnlineCheck::Start(PlacementHandler<OnlineCheckCallback>(this, "OnShowCheck", 1));
+        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
 }
 
 void AdPlacement::RemoveChecks()
 {
-    OnlineCheck::RemoveCallback(PlacementHandler<OnlineCheckCallback>(this, "OnLoadCheck", 1));
-    OnlineCheck::RemoveCallback(PlacementHandler<OnlineCheckCallback>(this, "OnShowCheck", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnLoadCheck", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
 }
 
 void AdPlacement::Cancel()
@@ -142,9 +128,9 @@ void AdPlacement::Dispose()
     if (disposed)
         return;
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
-        CloudServices::StateChanged, PlacementHandler<CloudAdStateEvent>(this, "OnAdStateChanged", 2)));
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "OnAdStateChanged", 2)));
     CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(
-        CloudServices::RewardReceived, PlacementHandler<CloudAdRewardEvent>(this, "OnAdReward", 3)));
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnAdReward", 3)));
     RemoveChecks();
     // A pause this controller made does not outlive it.
     SetPaused(false);
@@ -201,7 +187,7 @@ Managed::Enumerator AdPlacement::UnpauseAfterTimeout(int32_t shown)
 
 void AdPlacement::OnShowCheck(bool online)
 {
-    OnlineCheck::RemoveCallback(PlacementHandler<OnlineCheckCallback>(this, "OnShowCheck", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
     if (disposed || !online)
         return;
     if (!OnlineContentService::Show(placement))

@@ -1,5 +1,6 @@
 #include "game/cloud/content/OnlineCheck.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Time.h"
@@ -42,14 +43,7 @@ RunningCheck& Running()
 void Answer(OnlineCheckCallback* callback, bool online)
 {
     void* args[] = {&online};
-    try
-    {
-        Managed::InvokeDelegate(callback, args);
-    }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-    }
+    CloudDelegates::Raise(callback, args);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "game/cloud/content/OnlineContent.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
@@ -26,12 +27,6 @@
 
 namespace
 {
-template <class D> D* BannerHandler(OnlineContent* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<OnlineContent>(), method, arguments, 0)));
-}
-
 bool DeviceReachable()
 {
     return ZozezEngine::Application::get_internetReachability() != ZozezEngine::NetworkReachability::NotReachable;
@@ -78,9 +73,9 @@ void OnlineContent::Start()
     fallbackDisplay = ChildRenderer(here, ContentNames::kBannerFallback);
     widget = GetComponent<WidgetState>();
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
-        CloudServices::StateChanged, BannerHandler<CloudAdStateEvent>(this, "SetPlacementState", 2)));
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2)));
     CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(
-        CloudServices::RewardReceived, BannerHandler<CloudAdRewardEvent>(this, "OnReward", 3)));
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3)));
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
     showingInstanceId = -1;
     if (ZozezEngine::IsAlive(fallbackDisplay) && fallbackPictureA != nullptr && fallbackPictureB != nullptr)
@@ -89,7 +84,7 @@ void OnlineContent::Start()
         if (state == 3 || state == 4)
             fallbackDisplay->get_material()->set_mainTexture(state == 3 ? fallbackPictureA : fallbackPictureB);
     }
-    OnlineCheck::Start(BannerHandler<OnlineCheckCallback>(this, "OnConnectivity", 1));
+    OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnConnectivity", 1));
 }
 
 void OnlineContent::OnEnable()
@@ -98,14 +93,14 @@ void OnlineContent::OnEnable()
         return;
     fallbackActive = false;
     UpdateView(false, false);
-    OnlineCheck::Start(BannerHandler<OnlineCheckCallback>(this, "OnConnectivity", 1));
+    OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnConnectivity", 1));
     reenabled = false;
 }
 
 void OnlineContent::OnDisable()
 {
     reenabled = true;
-    OnlineCheck::RemoveCallback(BannerHandler<OnlineCheckCallback>(this, "OnConnectivity", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnConnectivity", 1));
     // Coroutines stop with the component: a wait that was running starts anew.
     waiting = false;
 }
@@ -113,12 +108,12 @@ void OnlineContent::OnDisable()
 void OnlineContent::OnDestroy()
 {
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
-        CloudServices::StateChanged, BannerHandler<CloudAdStateEvent>(this, "SetPlacementState", 2)));
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2)));
     CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(
-        CloudServices::RewardReceived, BannerHandler<CloudAdRewardEvent>(this, "OnReward", 3)));
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3)));
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
-    OnlineCheck::RemoveCallback(BannerHandler<OnlineCheckCallback>(this, "OnConnectivity", 1));
-    OnlineCheck::RemoveCallback(BannerHandler<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnConnectivity", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
 }
 
 void OnlineContent::OnConnectivity(bool online)
@@ -202,7 +197,7 @@ void OnlineContent::OnGameEvent(GameEvent e)
     }
     if (OnlineContentService::IsPlacement1Ready())
     {
-        OnlineCheck::Start(BannerHandler<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
+        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
         return;
     }
     if (get_isActiveAndEnabled())
@@ -212,7 +207,7 @@ void OnlineContent::OnGameEvent(GameEvent e)
 
 void OnlineContent::OnShowConnectivity(bool online)
 {
-    OnlineCheck::RemoveCallback(BannerHandler<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowConnectivity", 1));
     if (!online || !OnlineContentService::ShowPlacement1())
     {
         UpdateView(true, true);
@@ -242,17 +237,7 @@ void OnlineContent::OnReward(System::String* name, int32_t result, System::Strin
             for (System::String* extra : *ExtraRewardNames)
                 if (extra != nullptr)
                     GameProgress::MarkName(extra);
-        if (Rewarded != nullptr)
-        {
-            try
-            {
-                Managed::InvokeDelegate(Rewarded, nullptr);
-            }
-            catch (const Managed::ManagedException& error)
-            {
-                ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-            }
-        }
+        CloudDelegates::Raise(Rewarded, nullptr);
     }
     if (!OnlineContentService::IsPlacement1Ready())
     {

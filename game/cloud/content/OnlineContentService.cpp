@@ -1,5 +1,6 @@
 #include "game/cloud/content/OnlineContentService.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/ContentNames.h"
 #include "game/flow/GameProgress.h"
@@ -43,8 +44,7 @@ bool StartsWithOrdinal(System::String* text, const char* prefix)
 
 System::Delegate* StateHandler()
 {
-    return Managed::CreateDelegate(Managed::ClassOf<CloudAdStateEvent>(), nullptr,
-                                   Managed::FindMethod(Managed::ClassOf<OnlineContentService>(), "OnAdStateChanged", 2, 0));
+    return CloudDelegates::Bind<CloudAdStateEvent, OnlineContentService>(nullptr, "OnAdStateChanged", 2);
 }
 } // namespace
 
@@ -97,9 +97,7 @@ void OnlineContentService::Initialize()
     GameSettings* settings = ContentSettings();
     if (settings == nullptr || !settings->IsTextOptionA())
         ads->AddPlacement(Placement(3));
-    ads->AddPlacement(Placement(4), Managed::CreateDelegate(Managed::ClassOf<Bml::ServiceAds_RendererCallback>(), image,
-                                                            Managed::FindMethod(Managed::ClassOf<DownloadedImage>(),
-                                                                                "OnContent", 3, 0)));
+    ads->AddPlacement(Placement(4), CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(image, "OnContent", 3));
     ads->AddPlacement(Placement(6));
     if (settings != nullptr && settings->get_FlagB())
         ads->AddPlacement(Placement(5));
