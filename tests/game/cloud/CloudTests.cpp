@@ -25,6 +25,7 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -81,6 +82,20 @@ public:
     ZZ_METHOD(OnRestored);
     void OnCatalog() { Heard().push_back("catalog loaded"); }
     ZZ_METHOD(OnCatalog);
+    bool Accept(String* productId)
+    {
+        Heard().push_back("asked " + Show(productId));
+        return true;
+    }
+    ZZ_METHOD(Accept);
+    void OnProducts(PurchaseEvents::ProductList* products)
+    {
+        std::string line = "products";
+        for (int32_t i = 0; i < products->get_Count(); ++i)
+            line += " " + Show(products->get_Item(i)->Id);
+        Heard().push_back(line);
+    }
+    ZZ_METHOD(OnProducts);
 };
 
 void RegisterCloudTestScripts(Managed::Image* image)
@@ -638,6 +653,45 @@ TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService
     EXPECT_EQ("downloaded", Show(catalog->GetText(Str("k"))));
     EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kCatalogAssetName));
     DataCatalog::Loaded = nullptr;
+}
+
+TEST_F(CloudTest, AProductBoughtThroughTheStandInStoreArrivesAsAVoucherOfTheWallet)
+{
+    StoreTestService store;
+    store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
+    m_StandIn.service->SetCatalog("iOSStore",
+                                  R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    m_StandIn.service->SetReceiptVerifier([&store](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
+    const std::string accountId = m_StandIn.SignInAccount();
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
+                 store.BaseURL()});
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
+    TakeHeard();
+
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->VoucherDelivered = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->ProductsReceived = Callback<PurchaseProductsEvent>("OnProducts", 1);
+    purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Accept", 1);
+    purchases->Initialize();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("bool True"); })) << ::testing::PrintToString(Heard());
+    ASSERT_NE(nullptr, CloudServices::get_Payment());
+    RunUntil([purchases] { return !purchases->walletPending; });
+    purchases->RequestProducts(nullptr);
+    ASSERT_TRUE(HeardLine("products coins")) << ::testing::PrintToString(Heard());
+    TakeHeard();
+
+    purchases->Buy(Str("coins"));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text coins"); })) << ::testing::PrintToString(Heard());
+    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins"}), TakeHeard()) << "delivered by the sweep";
+    size_t vouchers = 0;
+    for (const CloudVoucher& voucher : m_StandIn.service->Vouchers(accountId))
+        vouchers += voucher.productId == "coins" ? 1 : 0;
+    EXPECT_EQ(1u, vouchers);
+    purchases->Buy(Str("unknown"));
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
 }
 
 } // namespace CloudTests
