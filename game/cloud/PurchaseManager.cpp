@@ -153,6 +153,18 @@ void PurchaseManager::OnWalletFailed(int32_t, System::String* message)
     walletStale = false;
     void* args[] = {PurchaseText(message)};
     CloudDelegates::Raise(RequestFailed, args);
+    FinishRestore(false);
+}
+
+void PurchaseManager::FinishRestore(bool swept)
+{
+    if (!restorePending)
+        return;
+    restorePending = false;
+    if (swept)
+        CloudDelegates::Raise(RestoreSucceeded, nullptr);
+    else
+        RaisePurchaseText(RestoreFailed, CloudNames::kRestoreFailedMessage);
 }
 
 void PurchaseManager::Deliver(System::String* productId)
@@ -191,8 +203,10 @@ void PurchaseManager::OnWallet(System::String*)
     if (walletStale)
     {
         walletStale = false;
-        FetchWallet();
+        if (!FetchWallet())
+            return;
     }
+    FinishRestore(true);
 }
 
 void PurchaseManager::RequestProducts(Managed::Array<System::String*>*)
@@ -254,8 +268,14 @@ int32_t PurchaseManager::Restore()
 
 void PurchaseManager::OnRestored(System::String*)
 {
-    RefreshWallet();
-    CloudDelegates::Raise(RestoreSucceeded, nullptr);
+    restorePending = true;
+    if (walletPending)
+    {
+        walletStale = true;
+        return;
+    }
+    if (FetchWallet())
+        FinishRestore(false);
 }
 
 void PurchaseManager::OnRestoreFailed(int32_t, System::String*)

@@ -113,6 +113,8 @@ public:
     // A purchase, restore or redemption finished while a fetch was in flight: one more
     // fetch follows it, so its voucher is swept.
     ZZ_FIELD(bool, walletStale);
+    // A restore succeeded: RestoreSucceeded follows the sweep of its vouchers.
+    ZZ_FIELD(bool, restorePending);
 
     static PurchaseManager* New();
 
@@ -180,6 +182,8 @@ public:
 
 private:
     void ReportAvailability(bool value);
+    // Ends a pending restore: succeeded after its sweep, failed when no sweep can come.
+    void FinishRestore(bool swept);
     // A fetch unless one is in flight (then the sweep is followed by one more).
     void RefreshWallet();
     void Deliver(System::String* productId);

@@ -530,9 +530,15 @@ TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMes
     EXPECT_EQ(nullptr, PurchaseManager::GetProviderName());
     EXPECT_FALSE(PurchaseManager::IsProviderFlagSet());
 
-    // The SDK's answers as they arrive from the pump.
+    // The SDK's answers as they arrive from the pump. A restore whose sweep cannot come fails.
+    purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     purchases->OnRestored(Str(""));
-    EXPECT_EQ(std::vector<std::string>{"restored"}, TakeHeard()) << "once, after the fetch was asked for";
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kRestoreFailedMessage}, TakeHeard());
+    // With a fetch in flight the restore waits for the sweep after it.
+    purchases->walletPending = true;
+    purchases->OnRestored(Str(""));
+    EXPECT_TRUE(Heard().empty()) << "nothing before the sweep";
+    EXPECT_TRUE(purchases->walletStale);
     struct Redeemed
     {
         int code;
@@ -692,6 +698,14 @@ TEST_F(CloudTest, AProductBoughtThroughTheStandInStoreArrivesAsAVoucherOfTheWall
     EXPECT_EQ(1u, vouchers);
     purchases->Buy(Str("unknown"));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+
+    // A restore: its success is told after the sweep that delivers what it restored.
+    purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
+    purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    ASSERT_EQ(0, purchases->Restore());
+    ASSERT_TRUE(RunUntil([] { return HeardLine("restored") || HeardLine(std::string("text ") + CloudNames::kRestoreFailedMessage); }))
+        << ::testing::PrintToString(Heard());
+    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins", "restored"}), TakeHeard());
 }
 
 } // namespace CloudTests
