@@ -16,23 +16,30 @@ System::String* StorageText(const std::string& text)
     return Managed::NewString(text.c_str(), text.size());
 }
 
+// Holds no managed reference (its memory is not the collector's): the service is read from
+// CloudServices at each call.
 class StorageBackend final : public RemoteStorage::Backend
 {
 public:
-    explicit StorageBackend(Bml::ServiceStorage* storage) : m_Storage(storage) {}
-
     void Store(const std::string& key, const std::string& value, uint64_t request) override
     {
+        Bml::ServiceStorage* storage = CloudServices::get_Storage();
+        if (storage == nullptr)
+            return;
         CloudStorageRequest* answer = NewRequest(request);
-        m_Storage->Set(StorageText(key), StorageText(value), CloudDelegates::Bind<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
-                       CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
-                       CloudDelegates::Bind<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
+        storage->Set(StorageText(key), StorageText(value),
+                     CloudDelegates::Bind<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
+                     CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
+                     CloudDelegates::Bind<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
     }
     void Fetch(const std::string& key, uint64_t request) override
     {
+        Bml::ServiceStorage* storage = CloudServices::get_Storage();
+        if (storage == nullptr)
+            return;
         CloudStorageRequest* answer = NewRequest(request);
-        m_Storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
-                       CloudDelegates::Bind<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
+        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
+                     CloudDelegates::Bind<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
     }
 
 private:
@@ -42,16 +49,13 @@ private:
         answer->request = static_cast<int64_t>(request);
         return answer;
     }
-    // A service proxy stays alive for the process (CloudServices keeps it).
-    Bml::ServiceStorage* m_Storage;
 };
 
 std::unique_ptr<RemoteStorage::Backend> MakeStorageBackend()
 {
-    Bml::ServiceStorage* storage = CloudServices::get_Storage();
-    if (storage == nullptr)
+    if (CloudServices::get_Storage() == nullptr)
         return nullptr;
-    return std::make_unique<StorageBackend>(storage);
+    return std::make_unique<StorageBackend>();
 }
 } // namespace
 
