@@ -12,6 +12,8 @@ void RegisterCloudClasses(Managed::Image* image)
 {
     // The SDK's binding lives in its own assembly, "Bml.dll".
     Bml::RegisterBmlAssembly();
+    // Before any proxy is made: the binding's callbacks reach the native side.
+    Bml::BmlModule::EnsureInitialized();
     Managed::RegisterClass<CloudServicesEvent>(image);
     Managed::RegisterClass<CloudServicesReasonEvent>(image);
     Managed::RegisterClass<CloudInitializedEvent>(image);

@@ -159,6 +159,16 @@ public:
     using CloudStandInTest::service;
 };
 
+// The SDK's service workers live to the end of the process and the engine tears its
+// allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)
+// finish before that.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
 class CloudTest : public GameTest
 {
 protected:
@@ -180,6 +190,9 @@ protected:
 
     void TearDown() override
     {
+        // As when the player quits: the process may end next, and the SDK's background save
+        // (which a pause starts on its workers) must not race its exit.
+        CloudServices::quitting = true;
         GameTest::TearDown();
         CloudServices::Reset();
         SetupArgv(0, nullptr);
@@ -403,7 +416,9 @@ TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)
     ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
     EXPECT_EQ(0u, Heard()[0].find("login failed ")) << "the first one's subscribers still hear the SDK";
 
-    // The registered one's destroy pauses the SDK and drops every subscriber.
+    // The registered one's destroy drops every subscriber (without the SDK's pause, as at
+    // the player's quit: its background save would race this process's exit).
+    CloudServices::quitting = true;
     ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
     EXPECT_FALSE(CloudServices::get_IsReady());
     EXPECT_EQ(nullptr, CloudServices::LoginFailed);

@@ -30,7 +30,9 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace ContentTests
 {
@@ -88,6 +90,16 @@ public:
     ZZ_METHOD(OnNotEarned);
 };
 
+// The SDK's service workers live to the end of the process and the engine tears its
+// allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)
+// finish before that.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
 class ContentTest : public GameTest
 {
 protected:
@@ -114,6 +126,9 @@ protected:
     }
     void TearDown() override
     {
+        // As when the player quits: the process may end next, and the SDK's background save
+        // (which a pause starts on its workers) must not race its exit.
+        CloudServices::quitting = true;
         GameTest::TearDown();
         GameTime::set_IsPaused(false);
         ZozezEngine::Time::set_timeScale(1.0F);
