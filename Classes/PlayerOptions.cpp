@@ -1,8 +1,8 @@
 #include "Classes/PlayerOptions.h"
 
 #include "Classes/TouchScript.h"
-#include "game/cloud/CloudClient.h"
 #include "game/cloud/CloudNames.h"
+#include "game/cloud/CloudOptions.h"
 
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -42,8 +42,10 @@ const OptionRow kOptionRows[] = {
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'"},
-    {CloudNames::kArgCloud, "<url>", "base address (https or file URL) of the cloud services; none: offline"},
-    {CloudNames::kArgCloudAuthority, "<file>", "PEM file of a further certificate authority for the cloud services"},
+    {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
+    {CloudNames::kArgCloudAuthority, "<file>",
+     "PEM file of the certificate authority the cloud services and the store trust instead of the system's"},
+    {CloudNames::kArgStore, "<url>", "address (https) of the store service for purchases; none: no store"},
 };
 // The folder taken relative to the directory the program was started in: start-up
 // changes the current directory later.
@@ -192,8 +194,8 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         options.saveFolder = FromStartDirectory(options.saveFolder);
     }
     // Checked here so a bad value stops the start; the cloud services read it again.
-    Cloud::ClientOptions cloud;
-    return Cloud::CloudClient::ReadCommandLine(cloud, error);
+    Cloud::CloudOptions cloud;
+    return Cloud::ReadCommandLine(cloud, error);
 }
 
 bool PrepareWritableFolder(const std::string& folder, std::string& error)

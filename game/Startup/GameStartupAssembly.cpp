@@ -17,6 +17,7 @@
 #include "game/Startup/WidgetCheck.h"
 #include "game/buildmode/BuildModeAssembly.h"
 #include "game/cloud/CloudAssembly.h"
+#include "game/cloud/content/CloudContentAssembly.h"
 #include "game/core/GameCoreAssembly.h"
 #include "game/core/contraption/ContraptionAssembly.h"
 #include "game/core/parts/PartsAssembly.h"
@@ -60,6 +61,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterServicesClasses(image);
                        RegisterCloudClasses(image);
                        RegisterFlowClasses(image);
+                       RegisterCloudContentClasses(image);
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);
                        RegisterScreenClasses(image);

@@ -1,33 +1,45 @@
 #pragma once
-// The fixed texts of the interim cloud client and of the remote data files, in one place:
-// the player options, the service routes and headers, the local folders and the texts the
-// remote data file and the configuration use.
+// The fixed texts of the game's cloud glue in one place: the player options, the start-up's
+// configured names, the placements, the catalog's file and member names and the messages.
+// Client identifiers, client secrets and the catalog password are not here: they are
+// settings of the game's data (CloudServicesSettings, DataCatalog) and are never logged.
 
 namespace CloudNames
 {
-// Player options: the services' base address (https or file URL) and a PEM file of an
-// extra certificate authority to trust for it.
+// Player options: the SDK's server address (https), a PEM file of the authority the SDK
+// trusts instead of the system's, and the store layer's service (https).
 inline constexpr const char* kArgCloud = "cloud";
 inline constexpr const char* kArgCloudAuthority = "cloud-ca";
+inline constexpr const char* kArgStore = "store";
+// The store service's user of this player.
+inline constexpr const char* kStoreUser = "player";
 
-// Routes under the base address: <base><route><name or key>.
-inline constexpr const char* kLoginRoute = "/identity/v1/login";
-inline constexpr const char* kAssetRoute = "/assets/v1/";
-inline constexpr const char* kStorageRoute = "/storage/v1/";
-// The identity's access token on every call after the login.
-inline constexpr const char* kAccessTokenHeader = "X-Access-Token";
+// The SDK's data folders and its web request time-out.
+inline constexpr const char* kPublisherName = "Zozez";
+inline constexpr const char* kProductName = "Zozez";
+inline constexpr int kNetworkTimeoutMilliseconds = 120000;
 
-// Downloaded assets: <persistent data><folder>/<asset name>.
-inline constexpr const char* kAssetCacheFolder = "/CloudAssets";
+// App tracking parameters of the start-up.
+inline constexpr const char* kAppTrackSdk = "zozez";
+inline constexpr const char* kAppTrackAppId = "zozez-app";
+inline constexpr const char* kAppTrackPublisherId = "zozez-publisher";
 
-// Error codes handed to the callers' error callbacks.
-inline constexpr int kErrorNoService = 1;     // no address: the services are offline
-inline constexpr int kErrorNotFound = 404;    // the service has no such asset or value
-inline constexpr int kErrorTransfer = 2;      // the connection failed or the answer was unusable
-inline constexpr int kErrorBadName = 3;       // a name that cannot be a file or a route
-inline constexpr int kErrorNotLoggedIn = 4;   // the identity has not logged in
+// The login without an identity service, and the level's offline reason.
+inline constexpr const char* kNoIdentityMessage = "no identity service";
+inline constexpr const char* kLoginFailedReason = "login failed: ";
 
-// Remote data files: the shipped copy is <streaming assets>/<prefix><name>.
+// Channel sounds: resources under this prefix.
+inline constexpr const char* kChannelSoundPrefix = "Audio/Channel/";
+
+// Purchases: the configuration text's prefix and the two configured messages.
+inline constexpr const char* kStoreConfigurationPrefix = "store:";
+inline constexpr const char* kPurchaseFailedMessage = "The purchase could not be completed.";
+inline constexpr const char* kRestoreFailedMessage = "Earlier purchases could not be restored.";
+inline constexpr int kNoCloudServices = -101;
+inline constexpr int kRedeemMaxRedeems = -33;
+inline constexpr int kRedeemMaxAccounts = -34;
+
+// Downloaded remote data files: the shipped copy is <streaming assets>/<prefix><name>.
 inline constexpr const char* kStreamingPrefix = "RemoteData/";
 // The code and message with which a remote data file asks for its shipped copy.
 inline constexpr int kFallbackCode = -1;
@@ -35,4 +47,26 @@ inline constexpr const char* kFallbackMessage = "use the shipped copy";
 
 // The configuration's remote data file.
 inline constexpr const char* kConfigAssetName = "GameConfig";
+
+// The data catalog: its file (downloaded and shipped under one name) and JSON members.
+inline constexpr const char* kCatalogAssetName = "DataCatalog";
+inline constexpr const char* kCatalogEntries = "entries";
+inline constexpr const char* kCatalogKey = "key";
+inline constexpr const char* kCatalogText = "text";
+inline constexpr const char* kCatalogValue = "value";
+inline constexpr const char* kCatalogKind = "kind";
+inline constexpr const char* kCatalogDetails = "details";
+// A text id's text names its entry after the last separator.
+inline constexpr const char* kCatalogTextIdSeparator = ".";
+inline constexpr const char* kCatalogDumpSeparator = ": ";
+inline constexpr const char* kCatalogEntryPrefix = "DataEntry ";
+inline constexpr const char* kCatalogEntrySeparator = ", ";
+} // namespace CloudNames
+
+namespace CloudNames
+{
+// The catalog entries' kinds by name; an unknown name reads as kind 0.
+inline constexpr const char* kCatalogKindNames[] = {"None", "Reward", "Offer", "Message", "Event"};
+inline constexpr int kCatalogKindCount = 5;
+static_assert(sizeof(kCatalogKindNames) / sizeof(kCatalogKindNames[0]) == kCatalogKindCount);
 } // namespace CloudNames

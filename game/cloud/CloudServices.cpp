@@ -1,195 +1,339 @@
 #include "game/cloud/CloudServices.h"
 
-#include "game/cloud/CloudClient.h"
+#include "bindings/managed/BmlModule.h"
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
-#include "game/services/RemoteValueRequest.h"
-#include "managed/engine/Application.h"
+#include "game/cloud/CloudOptions.h"
+#include "game/cloud/CloudStorage.h"
+#include "game/cloud/RemoteDataFile.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/Resources.h"
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
-#include <deque>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
-// Plain data only: the callbacks stay in the managed call table.
-struct PendingLoad
+template <class T> T* Required(T* service, const char* what)
 {
-    size_t remaining = 0;
-    std::vector<std::pair<std::string, std::string>> loaded;
-    std::vector<std::string> failed;
-    std::vector<std::string> ended;
-    int error = 0;
-    std::string message;
-};
-
-struct ServicesSlot
-{
-    bool configured = false;
-    uint64_t generation = 1;
-    bool loginDone = false;
-    Cloud::CallResult loginResult;
-    std::map<int64_t, PendingLoad> loads;
-    std::deque<int64_t> ready;
-    int64_t nextLoad = 1;
-};
-
-ServicesSlot& Slot()
-{
-    static ServicesSlot slot;
-    return slot;
+    if (service == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::InvalidOperation,
+                               (std::string("CloudServices: the SDK gave no ") + what + " service").c_str());
+    return service;
 }
 
-System::String* Text(const std::string& text)
+GameSettings* Settings()
 {
-    return Managed::NewString(text.c_str(), text.size());
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) ? settings : nullptr;
 }
 
-// A callback's exception is logged; it never reaches the pump.
-void InvokeSafely(System::Delegate* callback, void** args)
+bool Equal(System::String* text, System::String* other)
 {
-    if (callback == nullptr)
-        return;
-    try
+    return text != nullptr && other != nullptr && Managed::StringEquals(text, other);
+}
+
+// The configured text at the settings' row and column (0 to 5), or the empty text.
+System::String* SelectParameter(Managed::Array<System::String*>* values)
+{
+    GameSettings* settings = Settings();
+    System::String* key = settings != nullptr ? settings->get_TextOptionD() : nullptr;
+    bool columnA = false;
+    CloudServicesSettings* configured = CloudServices::s_Settings;
+    if (configured != nullptr && configured->selectionKeys != nullptr)
+        for (int32_t i = 0; i < configured->selectionKeys->Length(); ++i)
+            columnA = columnA || Equal(key, configured->selectionKeys->Data()[i]);
+    int32_t row = 2;
+    if (settings != nullptr && settings->IsTextOptionA())
+        row = 0;
+    else
     {
-        Managed::InvokeDelegate(callback, args);
+        const int32_t variant = BuildVariant::get_Current();
+        const bool distribution = variant != 1 && variant != 5 && settings != nullptr && settings->get_FlagH();
+        if (distribution)
+            row = 1;
     }
-    catch (const Managed::ManagedException& error)
-    {
-        ZozezEngine::Debug::LogException(static_cast<System::Exception*>(error.Object()));
-    }
+    const int32_t index = row * 2 + (columnA ? 0 : 1);
+    if (values == nullptr || index >= values->Length() || values->Data()[index] == nullptr)
+        return Managed::NewString("");
+    return values->Data()[index];
 }
 
-class CloudStorageBackend final : public RemoteStorage::Backend
+CloudServices::PlacementStarter& Starter()
 {
-public:
-    void Store(const std::string& key, const std::string& value, uint64_t request) override
-    {
-        Cloud::CloudClient::Shared().StoreValue(key, value, [request](const Cloud::CallResult& result)
-                                                { RemoteStorage::Complete(request, result.ok, std::string(), result.error); });
-    }
-    void Fetch(const std::string& key, uint64_t request) override
-    {
-        Cloud::CloudClient::Shared().FetchValue(key, [request](const Cloud::CallResult& result)
-                                                { RemoteStorage::Complete(request, result.ok, result.text, result.error); });
-    }
-};
-
-std::unique_ptr<RemoteStorage::Backend> MakeCloudStorage()
-{
-    return std::make_unique<CloudStorageBackend>();
+    static CloudServices::PlacementStarter starter = nullptr;
+    return starter;
 }
 
-CloudServices::CallTable* AssetCalls()
+System::String* TextOrEmpty(System::String* text)
 {
-    if (CloudServices::s_AssetCalls == nullptr)
-        CloudServices::s_AssetCalls = CloudServices::CallTable::New();
-    return CloudServices::s_AssetCalls;
-}
-
-void RaiseWentOffline(const char* reason)
-{
-    CloudServices::s_State = CloudServices::kStateOffline;
-    void* args[] = {Managed::NewString(reason)};
-    InvokeSafely(CloudServices::s_WentOffline, args);
+    return text != nullptr ? text : Managed::NewString("");
 }
 } // namespace
 
-void CloudServices::ConfigureClient(const Cloud::ClientOptions& options)
-{
-    Cloud::CloudClient::Shared().Configure(options);
-    Slot().configured = true;
-}
-
-void CloudServices::Reset()
-{
-    ServicesSlot& slot = Slot();
-    const uint64_t generation = slot.generation + 1;
-    slot = ServicesSlot();
-    slot.generation = generation;
-    Cloud::CloudClient::Shared().Configure(Cloud::ClientOptions());
-    s_AssetCalls = nullptr;
-    s_LoggedIn = nullptr;
-    s_WentOffline = nullptr;
-    s_State = kStateNotStarted;
-}
-
 void CloudServices::Awake()
 {
-    Singleton<CloudServices>::Awake();
-    if (s_Identity == nullptr)
-        s_Identity = Managed::New<Bml::Identity>();
-    if (s_Assets == nullptr)
-        s_Assets = Managed::New<Bml::Assets>();
-    ServicesSlot& slot = Slot();
-    if (!slot.configured)
+    if (get_IsInstantiated() || ready)
     {
-        Cloud::ClientOptions options;
-        std::string error;
-        if (!Cloud::CloudClient::ReadCommandLine(options, error))
-        {
-            ZozezEngine::Debug::LogError(Text("CloudServices: " + error + "; the services stay offline."));
-            options = Cloud::ClientOptions();
-        }
-        Cloud::CloudClient::Shared().Configure(options);
-        slot.configured = true;
-    }
-    Cloud::CloudClient& client = Cloud::CloudClient::Shared();
-    if (client.GetOptions().assetFolder.empty())
-    {
-        Cloud::ClientOptions options = client.GetOptions();
-        options.assetFolder =
-            Managed::ToUtf8(ZozezEngine::Application::get_persistentDataPath()) + CloudNames::kAssetCacheFolder;
-        client.Configure(options);
-    }
-    RemoteStorage::SetFactory(&MakeCloudStorage);
-    s_State = kStateNotStarted;
-}
-
-void CloudServices::Start()
-{
-    Cloud::CloudClient& client = Cloud::CloudClient::Shared();
-    if (!client.HasAddress())
-    {
-        RaiseWentOffline("no services address");
+        duplicate = true;
+        ZozezEngine::Object::Destroy(get_gameObject());
         return;
     }
-    s_State = kStateLoggingIn;
-    const uint64_t generation = Slot().generation;
-    client.LogIn(
-        [generation](const Cloud::CallResult& result)
-        {
-            ServicesSlot& slot = Slot();
-            if (slot.generation != generation)
-                return;
-            slot.loginDone = true;
-            slot.loginResult = result;
-        });
+    Singleton<CloudServices>::Awake();
+    if (settings != nullptr)
+        s_Settings = settings;
+    if (soundPathPrefix == nullptr)
+        soundPathPrefix = Managed::NewString(CloudNames::kChannelSoundPrefix);
+    if (testDeviceName == nullptr)
+        testDeviceName = Managed::NewString("");
+
+    Cloud::CloudOptions options;
+    std::string optionError;
+    if (!Cloud::ReadCommandLine(options, optionError))
+    {
+        ZozezEngine::Debug::LogError(Managed::NewString(("CloudServices: " + optionError + "; no server address.").c_str()));
+        options = Cloud::CloudOptions();
+    }
+    Cloud::ApplyOptions(options);
+
+    Bml::BmlModule::EnsureInitialized();
+    Bml::Cloud::Initialize(Managed::NewString(CloudNames::kPublisherName), Managed::NewString(CloudNames::kProductName));
+    Bml::Cloud::DisableStdoutLogging();
+    Bml::Cloud::SetNetworkTimeout(CloudNames::kNetworkTimeoutMilliseconds);
+
+    GameSettings* gameSettings = Settings();
+    Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
+    params->set_clientId(SelectClientId());
+    params->set_clientSecret(SelectClientSecret());
+    params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
+    // The player's -cloud address stands in for the SDK's built-in one.
+    serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
+                                                           : Bml::Cloud::GetServerUrl());
+    params->set_serverUrl(serverAddress);
+    params->set_distributionChannel(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionA() : nullptr));
+    serviceManager = Bml::ServiceManager::New(params);
+
+    analytics = serviceManager->GetAnalytics();
+    ads = Required(serviceManager->GetAds(), "ads");
+    identity = Required(serviceManager->GetIdentity(), "identity");
+    assets = serviceManager->GetAssets();
+    time = serviceManager->GetTime();
+    storage = serviceManager->GetStorage();
+
+    if (gameSettings != nullptr && gameSettings->get_FlagC())
+    {
+        testDevice = Bml::TestDevice::New(identity);
+        testDeviceName = TextOrEmpty(Bml::TestDevice::GetDeviceName());
+    }
+
+    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
+    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardCallback, CloudServices>(nullptr, "OnAdReward", 3));
+
+    Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
+    trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));
+    trackParams->set_appId(Managed::NewString(CloudNames::kAppTrackAppId));
+    trackParams->set_publisherId(Managed::NewString(CloudNames::kAppTrackPublisherId));
+    appTrack = serviceManager->GetAppTrack(trackParams);
+
+    audioSource = Managed::As<ZozezEngine::AudioSource>(get_gameObject()->AddComponent(Managed::NewString("AudioSource")));
+    channelSounds = SoundTable::New();
+
+    // Remote progress values go to the storage service from now on.
+    CloudStorage::Install();
+    if (Starter() != nullptr)
+        Starter()();
+
+    ready = true;
+    Bml::Cloud::OnResume();
+    bool readyValue = ready;
+    void* args[] = {&readyValue};
+    CloudDelegates::Raise(Initialized, args);
+    // Nothing else logs in, yet purchases and the catalog wait for a login.
+    Login();
 }
 
 void CloudServices::Update()
 {
-    DeliverPending();
+    RemoteDataFile::DeliverDeferred();
+    if (ready)
+        Bml::Cloud::Update();
+}
+
+void CloudServices::OnApplicationPause(bool paused)
+{
+    if (paused)
+        Bml::Cloud::OnPause();
+    else
+        Bml::Cloud::OnResume();
 }
 
 void CloudServices::OnDestroy()
 {
+    if (duplicate)
+        return;
     if (instance == this)
         instance = nullptr;
+    Shutdown();
+}
+
+void CloudServices::OnApplicationQuit()
+{
+    quitting = true;
 }
 
 bool CloudServices::get_IsReady()
 {
-    return get_IsInstantiated() && (s_State == kStateOnline || s_State == kStateOffline);
+    return get_IsInstantiated() && ready;
 }
 
-bool CloudServices::IsIdentityLoggedIn()
+System::String* CloudServices::get_ServerUrl()
 {
-    return Cloud::CloudClient::Shared().IsLoggedIn();
+    return Bml::Cloud::GetServerUrl();
+}
+
+void CloudServices::Shutdown()
+{
+    if (ready && !quitting)
+        Bml::Cloud::OnPause();
+    ClearEvents();
+}
+
+void CloudServices::ClearEvents()
+{
+    Initialized = nullptr;
+    LoginSucceeded = nullptr;
+    LoginFailed = nullptr;
+    StateChanged = nullptr;
+    RewardReceived = nullptr;
+    s_LoggedIn = nullptr;
+    s_WentOffline = nullptr;
+}
+
+void CloudServices::Login()
+{
+    if (identity == nullptr)
+    {
+        s_State = kStateOffline;
+        OnLoginFailed(-1, Managed::NewString(CloudNames::kNoIdentityMessage));
+        return;
+    }
+    if (loginSucceededHandler == nullptr)
+        loginSucceededHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginCallback, CloudServices>(nullptr, "OnLoginSucceeded", 0);
+    if (loginFailedHandler == nullptr)
+        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
+    s_State = kStateLoggingIn;
+    identity->Login(0, loginSucceededHandler, loginFailedHandler);
+}
+
+int32_t CloudServices::InitializePayment(System::String* provider, System::String* configuration,
+                                         Bml::ServicePayment_SuccessCallback* onSuccess,
+                                         Bml::ServicePayment_ErrorCallback* onError,
+                                         Bml::ServicePayment_PurchaseStatusCallback* onStatus)
+{
+    if (serviceManager == nullptr)
+        return CloudNames::kNoCloudServices;
+    payment = serviceManager->GetPayment(provider, configuration);
+    if (payment == nullptr)
+        return CloudNames::kNoCloudServices;
+    return payment->Initialize(onSuccess, onError, onStatus);
+}
+
+Bml::StringDict* CloudServices::ToStringDict(TextDictionary* values)
+{
+    if (values == nullptr)
+        return nullptr;
+    Bml::StringDict* result = Bml::StringDict::New();
+    values->ForEach([result](System::String* key, System::String* value) { result->set_Item(key, value); });
+    return result;
+}
+
+CloudServices::TextDictionary* CloudServices::ToDictionary(Bml::StringDict* values)
+{
+    if (values == nullptr)
+        return nullptr;
+    TextDictionary* result = TextDictionary::New();
+    auto* keys = values->get_Keys();
+    for (int32_t i = 0; i < keys->get_Count(); ++i)
+    {
+        System::String* key = keys->get_Item(i);
+        result->set_Item(key, values->get_Item(key));
+    }
+    return result;
+}
+
+System::String* CloudServices::SelectClientId()
+{
+    return SelectParameter(s_Settings != nullptr ? s_Settings->clientIds : nullptr);
+}
+
+System::String* CloudServices::SelectClientSecret()
+{
+    return SelectParameter(s_Settings != nullptr ? s_Settings->clientSecrets : nullptr);
+}
+
+void CloudServices::OnAdStateChanged(System::String* placement, int32_t state)
+{
+    void* args[] = {placement, &state};
+    CloudDelegates::Raise(StateChanged, args);
+}
+
+void CloudServices::OnAdReward(System::String* placement, int32_t result, System::String* text)
+{
+    void* args[] = {placement, &result, text};
+    CloudDelegates::Raise(RewardReceived, args);
+}
+
+void CloudServices::OnChannelAudioAction(int32_t action, System::String*, System::String* name)
+{
+    if (name == nullptr || channelSounds == nullptr)
+        return;
+    switch (action)
+    {
+    case 0:
+    {
+        const std::string path = Managed::ToUtf8(soundPathPrefix) + Managed::ToUtf8(name);
+        auto* clip = Managed::As<ZozezEngine::AudioClip>(ZozezEngine::Resources::Load(
+            Managed::NewString(path.c_str()), ZozezEngine::TypeOf<ZozezEngine::AudioClip>()));
+        if (ZozezEngine::IsAlive(clip))
+            channelSounds->set_Item(name, clip);
+        break;
+    }
+    case 1:
+    {
+        ZozezEngine::AudioClip* clip = nullptr;
+        if (channelSounds->TryGetValue(name, clip) && ZozezEngine::IsAlive(audioSource))
+            audioSource->PlayOneShot(clip);
+        break;
+    }
+    case 2:
+        channelSounds->Remove(name);
+        break;
+    default:
+        break;
+    }
+}
+
+void CloudServices::OnLoginSucceeded()
+{
+    s_State = kStateOnline;
+    CloudDelegates::Raise(LoginSucceeded, nullptr);
+    CloudDelegates::Raise(s_LoggedIn, nullptr);
+}
+
+void CloudServices::OnLoginFailed(int32_t code, System::String* message)
+{
+    s_State = kStateOffline;
+    void* args[] = {&code, message};
+    CloudDelegates::Raise(LoginFailed, args);
+    void* reason[] = {
+        Managed::NewString((std::string(CloudNames::kLoginFailedReason) + Managed::ToUtf8(TextOrEmpty(message))).c_str())};
+    CloudDelegates::Raise(s_WentOffline, reason);
 }
 
 void CloudServices::add_LoggedIn(CloudServicesEvent* handler)
@@ -212,99 +356,34 @@ void CloudServices::remove_WentOffline(CloudServicesReasonEvent* handler)
     s_WentOffline = static_cast<CloudServicesReasonEvent*>(Managed::RemoveDelegate(s_WentOffline, handler));
 }
 
-void CloudServices::StartAssetLoad(Bml::StringList* names, Bml::AssetsLoadCallback* onLoad,
-                                   Bml::AssetsErrorCallback* onError, Bml::AssetsProgressCallback* onProgress)
+void CloudServices::SetPlacementStarter(PlacementStarter starter)
 {
-    ServicesSlot& slot = Slot();
-    const int64_t id = slot.nextLoad++;
-    auto* call = Managed::New<AssetLoadCall>();
-    call->onLoad = onLoad;
-    call->onError = onError;
-    call->onProgress = onProgress;
-    AssetCalls()->set_Item(id, call);
-    std::vector<std::string> wanted;
-    for (int32_t i = 0; i < names->get_Count(); ++i)
-        wanted.push_back(names->get_Item(i) != nullptr ? Managed::ToUtf8(names->get_Item(i)) : std::string());
-    slot.loads[id].remaining = wanted.size();
-    if (wanted.empty())
-    {
-        slot.ready.push_back(id);
-        return;
-    }
-    const uint64_t generation = slot.generation;
-    for (const std::string& name : wanted)
-        Cloud::CloudClient::Shared().LoadAsset(
-            name,
-            [generation, id, name](const Cloud::CallResult& result)
-            {
-                ServicesSlot& current = Slot();
-                auto found = current.loads.find(id);
-                if (current.generation != generation || found == current.loads.end())
-                    return;
-                PendingLoad& load = found->second;
-                load.ended.push_back(name);
-                if (result.ok)
-                    load.loaded.emplace_back(name, result.text);
-                else
-                {
-                    load.failed.push_back(name);
-                    load.error = result.error;
-                    load.message = result.text;
-                }
-                if (--load.remaining == 0)
-                    current.ready.push_back(id);
-            });
+    Starter() = starter;
 }
 
-void CloudServices::DeliverPending()
+void CloudServices::Reset()
 {
-    ServicesSlot& slot = Slot();
-    if (slot.loginDone)
-    {
-        slot.loginDone = false;
-        if (slot.loginResult.ok)
-        {
-            s_State = kStateOnline;
-            InvokeSafely(s_LoggedIn, nullptr);
-        }
-        else
-            RaiseWentOffline(("login failed: " + slot.loginResult.text).c_str());
-    }
-    // Only the loads that ended before this call: a callback's own load waits a frame.
-    for (size_t count = slot.ready.size(); count > 0 && !slot.ready.empty(); --count)
-    {
-        const int64_t id = slot.ready.front();
-        slot.ready.pop_front();
-        auto found = slot.loads.find(id);
-        if (found == slot.loads.end())
-            continue;
-        PendingLoad load = std::move(found->second);
-        slot.loads.erase(found);
-        AssetLoadCall* call = nullptr;
-        if (!AssetCalls()->TryGetValue(id, call))
-            continue;
-        AssetCalls()->Remove(id);
-        for (const std::string& name : load.ended)
-        {
-            float progress = 1.0F;
-            void* args[] = {Text(name), &progress};
-            InvokeSafely(call->onProgress, args);
-        }
-        if (!load.loaded.empty())
-        {
-            Bml::StringDict* paths = Bml::StringDict::New();
-            for (const auto& [name, path] : load.loaded)
-                paths->set_Item(Text(name), Text(path));
-            void* args[] = {paths};
-            InvokeSafely(call->onLoad, args);
-        }
-        if (!load.failed.empty())
-        {
-            Bml::StringList* failed = Bml::StringList::New();
-            for (const std::string& name : load.failed)
-                failed->Add(Text(name));
-            void* args[] = {failed, &load.error, Text(load.message)};
-            InvokeSafely(call->onError, args);
-        }
-    }
+    RemoteDataFile::s_Deferred = nullptr;
+    CloudStorage::Uninstall();
+    ready = false;
+    quitting = false;
+    serverAddress = nullptr;
+    s_Settings = nullptr;
+    serviceManager = nullptr;
+    ads = nullptr;
+    identity = nullptr;
+    payment = nullptr;
+    assets = nullptr;
+    analytics = nullptr;
+    time = nullptr;
+    appTrack = nullptr;
+    storage = nullptr;
+    testDevice = nullptr;
+    testDeviceName = nullptr;
+    audioSource = nullptr;
+    channelSounds = nullptr;
+    loginSucceededHandler = nullptr;
+    loginFailedHandler = nullptr;
+    s_State = kStateNotStarted;
+    ClearEvents();
 }

@@ -1,44 +1,64 @@
 #pragma once
-// CloudServices: the game's entry to the cloud services, over the interim cloud client
-// (CloudClient). Its awake takes the client's address from the player's -cloud option
-// (unless a test configured the client first) and installs the remote value service's
-// storage back end; its start logs the identity in, or with no address reports the
-// services offline at once. The identity's login raises LoggedIn, a failed login or no
-// address raises WentOffline (with the reason). Every answer of the client is queued and
-// handed to the scripts by this behaviour's update, so callbacks run on the main thread
-// inside the player loop, never inside the request. Survives scene loads. Main thread.
+// CloudServices: the game's single owner of the cloud SDK, a scene-persistent singleton of
+// the first scene. Its awake initialises the SDK, builds the service manager from the
+// game's settings and the player's cloud options, keeps every service it asks for in a
+// static field, binds the ads' callbacks, starts the ad placements, raises Initialized and
+// then logs in once. All state is static; the component only carries the engine's messages
+// (awake, update, pause, destroy) into it. Every SDK callback reaches the game from inside
+// Bml.Cloud.Update, which the update calls each frame. Main thread only.
 
-#include "game/cloud/Bml.h"
+#include "bindings/BmlProxies.h"
 #include "game/core/Singleton.h"
+// Complete for the static fields' registration.
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
+#include "platform/runtime/Dictionary.h"
 
 #include <cstdint>
-
-namespace Cloud
-{
-struct ClientOptions;
-}
 
 // void (): the identity logged in.
 class CloudServicesEvent : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(CloudServicesEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
-// void (string reason): the services are offline.
+// void (string reason): the login failed (the level's wait).
 class CloudServicesReasonEvent : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(CloudServicesReasonEvent, System::MulticastDelegate,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
-
-// One asset load until its callbacks have run.
-class AssetLoadCall : public System::Object
+// void (bool ready): the start-up completed.
+class CloudInitializedEvent : public System::MulticastDelegate
 {
-    ZZ_CLASS(AssetLoadCall, System::Object);
+    ZZ_CLASS_EX(CloudInitializedEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+// void (int code, string message): a login failed.
+class CloudLoginFailedEvent : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(CloudLoginFailedEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+// void (string placement, int state): an ad placement's state changed.
+class CloudAdStateEvent : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(CloudAdStateEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+// void (string placement, int result, string text): a placement reported a reward result.
+class CloudAdRewardEvent : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(CloudAdRewardEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+// The game data's client parameters: six client identifiers and six secrets, by row (1 to 3)
+// and column (A, B) as [1A, 1B, 2A, 2B, 3A, 3B], and the two keys that pick column A.
+// Never logged or shown.
+class CloudServicesSettings : public System::Object
+{
+    ZZ_CLASS_EX(CloudServicesSettings, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
-    ZZ_FIELD(Bml::AssetsLoadCallback*, onLoad);
-    ZZ_FIELD(Bml::AssetsErrorCallback*, onError);
-    ZZ_FIELD(Bml::AssetsProgressCallback*, onProgress);
+    ZZ_FIELD(Managed::Array<System::String*>*, clientIds);
+    ZZ_FIELD(Managed::Array<System::String*>*, clientSecrets);
+    ZZ_FIELD(Managed::Array<System::String*>*, selectionKeys);
 };
 
 class CloudServices : public Singleton<CloudServices>
@@ -46,6 +66,7 @@ class CloudServices : public Singleton<CloudServices>
     ZZ_CLASS(CloudServices, Singleton<CloudServices>);
 
 public:
+    // The login as the level's waits see it.
     enum State : int32_t
     {
         kStateNotStarted = 0,
@@ -53,35 +74,128 @@ public:
         kStateOnline = 2,
         kStateOffline = 3,
     };
-    using CallTable = System::Collections::Generic::Dictionary<int64_t, AssetLoadCall*>;
+    using SoundTable = System::Collections::Generic::Dictionary<System::String*, ZozezEngine::AudioClip*>;
+    using TextDictionary = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
-    ZZ_STATIC_FIELD(Bml::Identity*, s_Identity);
-    ZZ_STATIC_FIELD(Bml::Assets*, s_Assets);
+    // Scene data.
+    ZZ_FIELD(CloudServicesSettings*, settings);
+    // Set on a duplicate that destroys itself: its destroy leaves the SDK and events alone.
+    ZZ_FIELD(bool, duplicate);
+
+    ZZ_STATIC_FIELD(bool, ready);
+    ZZ_STATIC_FIELD(bool, quitting);
+    // The server address the service manager was given ("" for none).
+    ZZ_STATIC_FIELD(System::String*, serverAddress);
+    ZZ_STATIC_FIELD(CloudServicesSettings*, s_Settings);
+    ZZ_STATIC_FIELD(Bml::ServiceManager*, serviceManager);
+    ZZ_STATIC_FIELD(Bml::ServiceAds*, ads);
+    ZZ_STATIC_FIELD(Bml::ServiceIdentity*, identity);
+    ZZ_STATIC_FIELD(Bml::ServicePayment*, payment);
+    ZZ_STATIC_FIELD(Bml::ServiceAssets*, assets);
+    ZZ_STATIC_FIELD(Bml::ServiceAnalytics*, analytics);
+    ZZ_STATIC_FIELD(Bml::ServiceTime*, time);
+    ZZ_STATIC_FIELD(Bml::ServiceAppTrack*, appTrack);
+    ZZ_STATIC_FIELD(Bml::ServiceStorage*, storage);
+    ZZ_STATIC_FIELD(Bml::TestDevice*, testDevice);
+    ZZ_STATIC_FIELD(System::String*, testDeviceName);
+    ZZ_STATIC_FIELD(ZozezEngine::AudioSource*, audioSource);
+    ZZ_STATIC_FIELD(SoundTable*, channelSounds);
+    ZZ_STATIC_FIELD(System::String*, soundPathPrefix);
+    ZZ_STATIC_FIELD(CloudInitializedEvent*, Initialized);
+    ZZ_STATIC_FIELD(CloudServicesEvent*, LoginSucceeded);
+    ZZ_STATIC_FIELD(CloudLoginFailedEvent*, LoginFailed);
+    ZZ_STATIC_FIELD(CloudAdStateEvent*, StateChanged);
+    ZZ_STATIC_FIELD(CloudAdRewardEvent*, RewardReceived);
+    ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginCallback*, loginSucceededHandler);
+    ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginErrorCallback*, loginFailedHandler);
+    // The level's view of the login: its state and its two events.
+    ZZ_STATIC_FIELD(int32_t, s_State);
     ZZ_STATIC_FIELD(CloudServicesEvent*, s_LoggedIn);
     ZZ_STATIC_FIELD(CloudServicesReasonEvent*, s_WentOffline);
-    ZZ_STATIC_FIELD(CallTable*, s_AssetCalls);
-    ZZ_STATIC_FIELD(int32_t, s_State);
 
     void Awake();
     ZZ_METHOD(Awake);
-    void Start();
-    ZZ_METHOD(Start);
     void Update();
     ZZ_METHOD(Update);
+    void OnApplicationPause(bool paused);
+    ZZ_METHOD(OnApplicationPause);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
+    // The application quits: the destroy that follows leaves the SDK running (see Shutdown).
+    void OnApplicationQuit();
+    ZZ_METHOD(OnApplicationQuit);
 
-    // The singleton exists and knows whether the services are online or offline.
+    // The singleton is alive and the start-up completed.
     static bool get_IsReady();
     ZZ_METHOD(get_IsReady);
     static int32_t get_State() { return s_State; }
     ZZ_METHOD(get_State);
-    // Null before the awake.
-    static Bml::Identity* get_Identity() { return s_Identity; }
+    // Null before the start-up.
+    static Bml::ServiceManager* get_ServiceManager() { return serviceManager; }
+    ZZ_METHOD(get_ServiceManager);
+    static Bml::ServiceAds* get_Ads() { return ads; }
+    ZZ_METHOD(get_Ads);
+    static Bml::ServiceIdentity* get_Identity() { return identity; }
     ZZ_METHOD(get_Identity);
-    static Bml::Assets* get_Assets() { return s_Assets; }
+    // Null until InitializePayment.
+    static Bml::ServicePayment* get_Payment() { return payment; }
+    ZZ_METHOD(get_Payment);
+    static Bml::ServiceAssets* get_Assets() { return assets; }
     ZZ_METHOD(get_Assets);
+    static Bml::ServiceStorage* get_Storage() { return storage; }
+    ZZ_METHOD(get_Storage);
+    static Bml::ServiceTime* get_Time() { return time; }
+    ZZ_METHOD(get_Time);
+    static Bml::TestDevice* get_TestDevice() { return testDevice; }
+    ZZ_METHOD(get_TestDevice);
+    static System::String* get_TestDeviceName() { return testDeviceName; }
+    ZZ_METHOD(get_TestDeviceName);
+    // The SDK's first built-in server address.
+    static System::String* get_ServerUrl();
+    ZZ_METHOD(get_ServerUrl);
 
+    // Pauses the SDK and drops the subscribers of every event; the services and ready stay.
+    // While the application quits the SDK is not paused: its background save would run on
+    // its workers while the engine tears its allocators down at exit.
+    static void Shutdown();
+    ZZ_METHOD(Shutdown);
+    // Logs the identity in (method 0); without an identity LoginFailed (-1, message).
+    static void Login();
+    ZZ_METHOD(Login);
+    // Asks the manager for the payment service and starts it; -101 before the start-up,
+    // else the SDK's result (0: started).
+    static int32_t InitializePayment(System::String* provider, System::String* configuration,
+                                     Bml::ServicePayment_SuccessCallback* onSuccess,
+                                     Bml::ServicePayment_ErrorCallback* onError,
+                                     Bml::ServicePayment_PurchaseStatusCallback* onStatus);
+    ZZ_METHOD(InitializePayment);
+    // Null gives null; otherwise a copy in the source's enumeration order.
+    static Bml::StringDict* ToStringDict(TextDictionary* values);
+    ZZ_METHOD(ToStringDict);
+    static TextDictionary* ToDictionary(Bml::StringDict* values);
+    ZZ_METHOD(ToDictionary);
+
+    // The client identifier and secret the settings select (made anew at each call).
+    static System::String* SelectClientId();
+    ZZ_METHOD(SelectClientId);
+    static System::String* SelectClientSecret();
+    ZZ_METHOD(SelectClientSecret);
+
+    // SDK callbacks; not called by game code.
+    static void OnAdStateChanged(System::String* placement, int32_t state);
+    ZZ_METHOD(OnAdStateChanged);
+    static void OnAdReward(System::String* placement, int32_t result, System::String* text);
+    ZZ_METHOD(OnAdReward);
+    // Channel sounds by action: 0 load, 1 play once, 2 unload.
+    static void OnChannelAudioAction(int32_t action, System::String* path, System::String* name);
+    ZZ_METHOD(OnChannelAudioAction);
+    static void OnLoginSucceeded();
+    ZZ_METHOD(OnLoginSucceeded);
+    static void OnLoginFailed(int32_t code, System::String* message);
+    ZZ_METHOD(OnLoginFailed);
+
+    // The level's waits combine into these: the first is LoginSucceeded's twin, the second
+    // hears a failed login with its reason.
     static void add_LoggedIn(CloudServicesEvent* handler);
     ZZ_METHOD(add_LoggedIn);
     static void remove_LoggedIn(CloudServicesEvent* handler);
@@ -91,17 +205,13 @@ public:
     static void remove_WentOffline(CloudServicesReasonEvent* handler);
     ZZ_METHOD(remove_WentOffline);
 
-    // Hands every queued answer to its callbacks; the update calls it each frame.
-    static void DeliverPending();
-    ZZ_METHOD(DeliverPending);
+    // The ad placements' start, filled in by the library above this one (null: none).
+    using PlacementStarter = void (*)();
+    static void SetPlacementStarter(PlacementStarter starter);
 
-    // For Bml: the client's identity state and the asset service's load.
-    static bool IsIdentityLoggedIn();
-    static void StartAssetLoad(Bml::StringList* names, Bml::AssetsLoadCallback* onLoad, Bml::AssetsErrorCallback* onError,
-                               Bml::AssetsProgressCallback* onProgress);
-
-    // Configures the client in place of the command line (tests, tools); the next awake
-    // keeps it. Reset forgets it, the state, the events' handlers and every queued answer.
-    static void ConfigureClient(const Cloud::ClientOptions& options);
+    // Forgets the start-up (tests): services, handlers, events and state.
     static void Reset();
+
+private:
+    static void ClearEvents();
 };

@@ -1,22 +1,18 @@
 #include "game/cloud/RemoteDataFile.h"
 
+#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
 
 namespace
 {
-template <class D> D* Handler(RemoteDataFile* target, const char* method, int arguments)
-{
-    return static_cast<D*>(Managed::CreateDelegate(
-        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<RemoteDataFile>(), method, arguments, 0)));
-}
-
 bool IsFallback(int32_t error, System::String* message)
 {
     return error == CloudNames::kFallbackCode && message != nullptr &&
@@ -31,21 +27,38 @@ RemoteDataFile* RemoteDataFile::New(System::String* assetName, System::String* p
     return file;
 }
 
+RemoteDataFile* RemoteDataFile::NewIdle(System::String* assetName, System::String* password)
+{
+    auto* file = Managed::New<RemoteDataFile>();
+    file->name = assetName;
+    file->reader = EncryptedFileReader::New(password);
+    return file;
+}
+
 void RemoteDataFile::Ctor(System::String* assetName, System::String* password)
 {
     name = assetName;
     reader = EncryptedFileReader::New(password);
-    Bml::Identity* identity = CloudServices::get_Identity();
-    // Offline services fail the request at once, through the pump, which takes the shipped
-    // copy after the owner has set its callbacks.
-    if ((identity != nullptr && identity->isLoggedIn()) || CloudServices::get_State() == CloudServices::kStateOffline)
+    Bml::ServiceIdentity* identity = CloudServices::get_Identity();
+    if (identity != nullptr && identity->IsLoggedIn())
     {
         Request(false);
         return;
     }
+    // After a failed login: the shipped copy from the next pump, once the owner has set its
+    // callbacks.
+    if (CloudServices::get_State() == CloudServices::kStateOffline)
+    {
+        if (s_Deferred == nullptr)
+            s_Deferred = System::Collections::Generic::List<RemoteDataFile*>::New();
+        s_Deferred->Add(this);
+        return;
+    }
     waiting = true;
-    CloudServices::add_LoggedIn(Handler<CloudServicesEvent>(this, "OnLoggedIn", 0));
-    CloudServices::add_WentOffline(Handler<CloudServicesReasonEvent>(this, "OnWentOffline", 1));
+    CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
+        Managed::CombineDelegates(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+    CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
 }
 
 void RemoteDataFile::StopWaiting()
@@ -53,12 +66,26 @@ void RemoteDataFile::StopWaiting()
     if (!waiting)
         return;
     waiting = false;
-    CloudServices::remove_LoggedIn(Handler<CloudServicesEvent>(this, "OnLoggedIn", 0));
-    CloudServices::remove_WentOffline(Handler<CloudServicesReasonEvent>(this, "OnWentOffline", 1));
+    CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
+        Managed::RemoveDelegate(CloudServices::LoginSucceeded, CloudDelegates::Bind<CloudServicesEvent>(this, "OnLoggedIn", 0)));
+    CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(
+        CloudServices::LoginFailed, CloudDelegates::Bind<CloudLoginFailedEvent>(this, "OnLoginFailed", 2)));
+}
+
+void RemoteDataFile::DeliverDeferred()
+{
+    if (s_Deferred == nullptr || s_Deferred->get_Count() == 0)
+        return;
+    auto* files = s_Deferred;
+    s_Deferred = nullptr;
+    for (int32_t i = 0; i < files->get_Count(); ++i)
+        files->get_Item(i)->Request(true);
 }
 
 void RemoteDataFile::Close()
 {
+    if (s_Deferred != nullptr)
+        s_Deferred->Remove(this);
     StopWaiting();
     loadedCallback = nullptr;
     secondCallback = nullptr;
@@ -72,7 +99,7 @@ void RemoteDataFile::OnLoggedIn()
     Request(false);
 }
 
-void RemoteDataFile::OnWentOffline(System::String*)
+void RemoteDataFile::OnLoginFailed(int32_t, System::String*)
 {
     if (!waiting)
         return;
@@ -89,17 +116,21 @@ void RemoteDataFile::Request(bool useLocal)
         paths->Clear();
     if (useLocal)
     {
-        OnAssetsFailed(nullptr, CloudNames::kFallbackCode, Managed::NewString(CloudNames::kFallbackMessage));
+        OnAssetsFailed(nullptr, nullptr, CloudNames::kFallbackCode, Managed::NewString(CloudNames::kFallbackMessage));
+        return;
+    }
+    Bml::ServiceAssets* assets = CloudServices::get_Assets();
+    if (assets == nullptr)
+    {
+        // No assets service: the shipped copy.
+        OnAssetsFailed(nullptr, nullptr, CloudNames::kFallbackCode, Managed::NewString(CloudNames::kFallbackMessage));
         return;
     }
     Bml::StringList* names = Bml::StringList::New();
     names->Add(name);
-    Bml::Assets* assets = CloudServices::get_Assets();
-    if (assets == nullptr)
-        Managed::RaiseNullReference();
-    assets->Load(names, Handler<Bml::AssetsLoadCallback>(this, "OnAssetsLoaded", 1),
-                 Handler<Bml::AssetsErrorCallback>(this, "OnAssetsFailed", 3),
-                 Handler<Bml::AssetsProgressCallback>(this, "OnAssetsProgress", 2));
+    assets->Load(names, CloudDelegates::Bind<Bml::ServiceAssets_LoadedCallback>(this, "OnAssetsLoaded", 1),
+                 CloudDelegates::Bind<Bml::ServiceAssets_ErrorCallback>(this, "OnAssetsFailed", 4),
+                 CloudDelegates::Bind<Bml::ServiceAssets_ProgressCallback>(this, "OnAssetsProgress", 4));
 }
 
 System::String* RemoteDataFile::GetShippedPath()
@@ -108,23 +139,35 @@ System::String* RemoteDataFile::GetShippedPath()
     return Managed::NewString((folder + "/" + CloudNames::kStreamingPrefix + Managed::ToUtf8(name)).c_str());
 }
 
-void RemoteDataFile::OnAssetsFailed(Bml::StringList* failedNames, int32_t error, System::String* message)
+void RemoteDataFile::OnAssetsFailed(Bml::StringList*, Bml::StringList* failedNames, int32_t error,
+                                    System::String* message)
 {
     if (!IsFallback(error, message) && (failedNames == nullptr || !failedNames->Contains(name)))
         return;
     Bml::StringDict* shipped = Bml::StringDict::New();
     shipped->set_Item(name, GetShippedPath());
-    OnAssetsLoaded(shipped);
+    // Known by this flag, not by its path: a shipped copy never falls back to itself.
+    readingShipped = true;
+    try
+    {
+        OnAssetsLoaded(shipped);
+    }
+    catch (...)
+    {
+        readingShipped = false;
+        throw;
+    }
+    readingShipped = false;
 }
 
-void RemoteDataFile::OnAssetsProgress(System::String*, float) {}
+void RemoteDataFile::OnAssetsProgress(Bml::StringDict*, Bml::StringList*, double, double) {}
 
 void RemoteDataFile::OnAssetsLoaded(Bml::StringDict* loaded)
 {
     if (loaded == nullptr)
         return;
-    const std::string streaming = Managed::ToUtf8(ZozezEngine::Application::get_streamingAssetsPath());
-    Bml::StringList* keys = loaded->get_Keys();
+    const bool shipped = readingShipped;
+    auto* keys = loaded->get_Keys();
     for (int32_t i = 0; i < keys->get_Count(); ++i)
     {
         System::String* path = loaded->get_Item(keys->get_Item(i));
@@ -153,9 +196,10 @@ void RemoteDataFile::OnAssetsLoaded(Bml::StringDict* loaded)
                 Managed::InvokeDelegate(loadedCallback, args);
             }
         }
-        else if (pathText.find(streaming) == std::string::npos)
+        else if (!shipped)
         {
-            OnAssetsFailed(nullptr, CloudNames::kFallbackCode, Managed::NewString(CloudNames::kFallbackMessage));
+            OnAssetsFailed(nullptr, nullptr, CloudNames::kFallbackCode,
+                           Managed::NewString(CloudNames::kFallbackMessage));
         }
         else
         {

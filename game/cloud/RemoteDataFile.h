@@ -3,14 +3,15 @@
 // without a release, with the copy shipped in the streaming-assets folder
 // (<streaming assets>/RemoteData/<name>) as the fallback. It asks for the download once
 // the identity is logged in (at once when it already is; otherwise when CloudServices
-// raises LoggedIn), takes the shipped copy when the services report offline, and hands
+// raises LoginSucceeded), takes the shipped copy when the login fails, and hands
 // the decrypted text of whichever copy reads well to its loaded callback. A downloaded
 // copy that is missing, short, fails its digest or does not decrypt gives way to the
 // shipped copy (the last with one warning); a shipped copy that fails delivers nothing.
-// Callbacks arrive on the main thread through CloudServices' pump. Main thread only.
+// Callbacks arrive on the main thread from the SDK's pump. Main thread only.
 
-#include "game/cloud/Bml.h"
+#include "bindings/BmlProxies.h"
 #include "game/cloud/EncryptedFileReader.h"
+#include "platform/runtime/List.h"
 
 // void (string text): the file's text.
 class RemoteDataLoadedCallback : public System::MulticastDelegate
@@ -38,11 +39,16 @@ public:
     ZZ_FIELD(RemoteDataLoadedCallback*, loadedCallback);
     ZZ_FIELD(RemoteDataCallback*, secondCallback);
     ZZ_FIELD(bool, waiting);
+    // Set while the shipped copy is read.
+    ZZ_FIELD(bool, readingShipped);
+    // Files made after a failed login, read from their shipped copy by the next pump.
+    ZZ_STATIC_FIELD(System::Collections::Generic::List<RemoteDataFile*>*, s_Deferred);
 
-    // Requests at once when the identity is logged in or the services already reported
-    // offline (that request fails and the shipped copy is read), and otherwise waits for
-    // CloudServices' events. Nothing is delivered inside the constructor.
+    // Requests at once when the identity is logged in, reads the shipped copy at once when
+    // the login already failed, and otherwise waits for CloudServices' login events.
     static RemoteDataFile* New(System::String* assetName, System::String* password);
+    // A file that loads only when its owner calls Request.
+    static RemoteDataFile* NewIdle(System::String* assetName, System::String* password);
     void Ctor(System::String* assetName, System::String* password);
     ZZ_CONSTRUCTOR(Ctor);
 
@@ -56,19 +62,25 @@ public:
     void Close();
     ZZ_METHOD(Close);
 
-    // The asset service's callbacks.
+    // The asset service's callbacks: the shipped copy is read when the error names this file
+    // (or carries the fallback code and message); progress is not used.
     void OnAssetsLoaded(Bml::StringDict* loaded);
     ZZ_METHOD(OnAssetsLoaded);
-    void OnAssetsFailed(Bml::StringList* failedNames, int32_t error, System::String* message);
+    void OnAssetsFailed(Bml::StringList* requested, Bml::StringList* failedNames, int32_t error,
+                        System::String* message);
     ZZ_METHOD(OnAssetsFailed);
-    void OnAssetsProgress(System::String* assetName, float progress);
+    void OnAssetsProgress(Bml::StringDict* done, Bml::StringList* pending, double totalBytes, double doneBytes);
     ZZ_METHOD(OnAssetsProgress);
 
-    // CloudServices' events while waiting.
+    // CloudServices' login events while waiting.
     void OnLoggedIn();
     ZZ_METHOD(OnLoggedIn);
-    void OnWentOffline(System::String* reason);
-    ZZ_METHOD(OnWentOffline);
+    void OnLoginFailed(int32_t code, System::String* message);
+    ZZ_METHOD(OnLoginFailed);
+
+    // Reads the shipped copy of every deferred file; CloudServices' update calls it.
+    static void DeliverDeferred();
+    ZZ_METHOD(DeliverDeferred);
 
     // <streaming assets>/<prefix><name>.
     System::String* GetShippedPath();

@@ -620,6 +620,7 @@ void GameFlow::AdvanceAfterLevel()
     const int32_t won = levelIndex;
     const int32_t next = GetNextLevelIndex();
     const int32_t blockFirst = next / kBlockSize * kBlockSize;
+    LevelRules::AdvanceUnlockCounter(groupIndex, won);
     const bool locked = LevelRules::IsLocked(groupIndex, next);
     const bool blockOpen = LevelRules::IsLevelAvailable(groupIndex, blockFirst);
     LevelRules::NameList* names = LevelRules::GetLevelNames(groupIndex);

@@ -133,11 +133,19 @@ bool LevelRules::IsLocked(int32_t group, int32_t level)
         GetGatedFlag() || (group == 0 && level < 15) || (group == -1 && level < 4) || (group > 0 && level < 5);
     if (group < 0 || !FlagE())
         return !free;
-    const bool bonus = IsBonusLevel(level);
     const int32_t regularBefore = level - (level + 1) / 5;
-    if (!bonus && regularBefore + 2 == FlowProgress::GroupValue(group) && GetStars(group, level) == 3)
-        FlowProgress::SetGroupValue(group, FlowProgress::GroupValue(group) + 1);
-    return !bonus && regularBefore + 1 >= FlowProgress::GroupValue(group);
+    return !IsBonusLevel(level) && regularBefore + 1 >= FlowProgress::GroupValue(group);
+}
+
+bool LevelRules::AdvanceUnlockCounter(int32_t group, int32_t level)
+{
+    if (group < 0 || !FlagE() || IsBonusLevel(level))
+        return false;
+    const int32_t regularBefore = level - (level + 1) / 5;
+    if (regularBefore + 2 != FlowProgress::GroupValue(group) || GetStars(group, level) != 3)
+        return false;
+    FlowProgress::SetGroupValue(group, FlowProgress::GroupValue(group) + 1);
+    return true;
 }
 
 bool LevelRules::IsLevelAvailable(int32_t group, int32_t level)

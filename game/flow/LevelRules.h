@@ -45,10 +45,13 @@ public:
     static bool GetGatedFlag();
     ZZ_METHOD(GetGatedFlag);
 
-    // Locked for the player; with flag E on, evaluating a regular level right after the
-    // last open one holding three stars raises the group's counter by one first.
+    // Locked for the player. Only reads: the counter moves in AdvanceUnlockCounter.
     static bool IsLocked(int32_t group, int32_t level);
     ZZ_METHOD(IsLocked);
+    // A level completed: with flag E on, a regular level right after the last open one that
+    // now holds three stars raises the group's unlock counter by one. True when it rose.
+    static bool AdvanceUnlockCounter(int32_t group, int32_t level);
+    ZZ_METHOD(AdvanceUnlockCounter);
     // Open for play; level 0 always is.
     static bool IsLevelAvailable(int32_t group, int32_t level);
     ZZ_METHOD(IsLevelAvailable);

@@ -42,7 +42,10 @@ Managed::Enumerator LevelManager::ServicesWait()
         // The bundle cache works once started and has finished once ready.
         const bool working = BundleCache::started;
         const bool finished = BundleCache::ready;
-        if ((CloudServices::get_IsReady() && finished) || !working)
+        // Ready: started and no longer logging in.
+        const bool servicesReady =
+            CloudServices::get_IsReady() && CloudServices::get_State() != CloudServices::kStateLoggingIn;
+        if ((servicesReady && finished) || !working)
         {
             waitingForServices = false;
             Initialize();

@@ -2,7 +2,7 @@
 // service: the start scene with its cloud services and configuration, and a check script
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
-// without an address the shipped copy is read and the service hears nothing.
+// without an address the login fails, the shipped copy is read and the service hears nothing.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/CloudTestService.h"
@@ -92,34 +92,40 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     ASSERT_NE(downloaded, ReadWhole(fs::path(data) / kConfigFile));
 
     CloudTestService service;
+    // The start scene's client parameters.
+    service.SetDeviceClient("zozez-client", "zozez-dev-secret");
     const std::string cloud =
-        "-cloud '" + service.BaseURL() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
-    service.SetAsset("GameConfig", downloaded);
+        "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
+    service.PutAssetFile("GameConfig", CloudAssetFile{downloaded, "", "", -1});
     const ProgramRun online = RunPlayer(data, cloud);
     ASSERT_EQ(0, online.status) << online.output;
     EXPECT_EQ("Config/Source = downloaded state 2", CheckLine(online.output)) << online.output;
-    EXPECT_EQ(1u, service.RequestCount("assets"));
+    EXPECT_EQ(1u, service.AssetDownloads("GameConfig"));
+    EXPECT_EQ(1u, service.Count("/session/1/apps/zozez-client/sessions")) << "the session login";
 
     std::string altered = downloaded;
     altered[30] = static_cast<char>(altered[30] ^ 0x01);
-    service.SetAsset("GameConfig", altered);
+    service.PutAssetFile("GameConfig", CloudAssetFile{altered, "", "", -1});
     const ProgramRun damaged = RunPlayer(data, cloud);
     ASSERT_EQ(0, damaged.status) << damaged.output;
     EXPECT_EQ("Config/Source = shipped state 2", CheckLine(damaged.output)) << damaged.output;
-    EXPECT_EQ(2u, service.RequestCount("assets"));
+    EXPECT_EQ(2u, service.AssetDownloads("GameConfig"));
 
     CloudTestService unused;
     const ProgramRun offline = RunPlayer(data, "");
     ASSERT_EQ(0, offline.status) << offline.output;
     EXPECT_EQ("Config/Source = shipped state 3", CheckLine(offline.output)) << offline.output;
-    EXPECT_EQ(0u, unused.RequestCount());
-    EXPECT_EQ(2u, service.RequestCount("assets")) << "no address, no request";
+    EXPECT_EQ(0u, unused.Server().Requests().size());
+    EXPECT_EQ(2u, service.AssetDownloads("GameConfig")) << "no address, no request";
 }
 
-TEST(CloudPlayerTest, AnAddressThatIsNeitherHttpsNorAFileStopsTheStart)
+TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
 {
-    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames 1 -cloud 'http://127.0.0.1:1/'");
-    EXPECT_NE(0, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("-cloud needs an https or file URL")) << run.output;
+    for (const char* option : {"-cloud 'http://127.0.0.1:1/'", "-store 'file:///tmp/store'"})
+    {
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, std::string("-batchmode -frames 1 ") + option);
+        EXPECT_NE(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("needs an https URL")) << option << ": " << run.output;
+    }
 }
 } // namespace

@@ -1,34 +1,40 @@
-// The interim cloud client against the stand-in service: the protected data file reader,
-// the remote data file's download with the shipped copy as its fallback, the asset
-// service's callbacks, remote progress values through the storage service, and every call
-// failing at once without an address.
+// The game's cloud glue against the SDK and the cloud stand-in: the start-up with its
+// login after Initialized, the player's cloud options with TLS checked against the test
+// authority, the protected data file reader, the remote data file's download with the shipped
+// copy as its fallback, and remote progress values through the storage service.
 
 #include "tests/game/GameTestPlayer.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
-#include "game/cloud/CloudClient.h"
+#include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
+#include "game/cloud/PurchaseManager.h"
 #include "game/cloud/RemoteDataFile.h"
 #include "game/flow/GameProgress.h"
+#include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
+#include "platform/foundation/SyncRequest.h"
 #include "platform/foundation/URLSettings.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "source/talmor/core/Cloud.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "tests/managed/engine/RaisedBy.h"
-#include "tests/support/CloudTestService.h"
-#include "tests/support/LogCapture.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace CloudTests
@@ -58,34 +64,38 @@ public:
     ZZ_METHOD(OnText);
     void OnInt(int32_t value) { Heard().push_back("int " + std::to_string(value)); }
     ZZ_METHOD(OnInt);
+    void OnReady(bool ready) { Heard().push_back(ready ? "initialized True" : "initialized False"); }
+    ZZ_METHOD(OnReady);
+    void OnLogin() { Heard().push_back("login"); }
+    ZZ_METHOD(OnLogin);
+    void OnLoginFailed(int32_t code, String* message) { Heard().push_back("login failed " + std::to_string(code) + " " + Show(message)); }
+    ZZ_METHOD(OnLoginFailed);
+    void OnOffline(String* reason) { Heard().push_back("offline " + Show(reason)); }
+    ZZ_METHOD(OnOffline);
+    void OnValue(String* key, String* value) { Heard().push_back("value " + Show(key) + "=" + Show(value)); }
+    ZZ_METHOD(OnValue);
+    void OnError(String* key, int32_t code) { Heard().push_back("error " + Show(key) + " " + std::to_string(code)); }
+    ZZ_METHOD(OnError);
     void OnBool(bool value) { Heard().push_back(value ? "bool True" : "bool False"); }
     ZZ_METHOD(OnBool);
-    void OnLoad(Bml::StringDict* paths)
+    void OnRestored() { Heard().push_back("restored"); }
+    ZZ_METHOD(OnRestored);
+    void OnCatalog() { Heard().push_back("catalog loaded"); }
+    ZZ_METHOD(OnCatalog);
+    bool Accept(String* productId)
     {
-        std::string line = "load";
-        Bml::StringList* keys = paths->get_Keys();
-        for (int32_t i = 0; i < keys->get_Count(); ++i)
-        {
-            std::ifstream in(Managed::ToUtf8(paths->get_Item(keys->get_Item(i))), std::ios::binary);
-            line += " " + Show(keys->get_Item(i)) + "=" +
-                    std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        Heard().push_back("asked " + Show(productId));
+        return true;
+    }
+    ZZ_METHOD(Accept);
+    void OnProducts(PurchaseEvents::ProductList* products)
+    {
+        std::string line = "products";
+        for (int32_t i = 0; i < products->get_Count(); ++i)
+            line += " " + Show(products->get_Item(i)->Id);
         Heard().push_back(line);
     }
-    ZZ_METHOD(OnLoad);
-    void OnError(Bml::StringList* names, int32_t error, String*)
-    {
-        std::string line = "error " + std::to_string(error);
-        for (int32_t i = 0; i < names->get_Count(); ++i)
-            line += " " + Show(names->get_Item(i));
-        Heard().push_back(line);
-    }
-    ZZ_METHOD(OnError);
-    void OnProgress(String* name, float progress)
-    {
-        Heard().push_back("progress " + Show(name) + " " + std::to_string(static_cast<int>(progress * 100)));
-    }
-    ZZ_METHOD(OnProgress);
+    ZZ_METHOD(OnProducts);
 };
 
 void RegisterCloudTestScripts(Managed::Image* image)
@@ -117,6 +127,48 @@ std::string EmptyFolder(const char* tag)
     return folder;
 }
 
+// The SDK's scratch folders, host identity and trusted authority with the cloud stand-in.
+class StandIn : public CloudStandInTest
+{
+public:
+    void Start()
+    {
+        SetDocumentsPathOverride(MakeTestTempDir("cloud-glue-docs"));
+        SetCachesPathOverride(MakeTestTempDir("cloud-glue-caches"));
+        bml::Cloud::initialize("", "");
+        CloudStandInTest::SetUp();
+        bml::SecretStore::set(bml::registrykeys::kRefreshToken, "");
+    }
+    void Stop()
+    {
+        CloudStandInTest::TearDown();
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
+    }
+    // A stand-in account whose refresh token the next login uses.
+    std::string SignInAccount()
+    {
+        const std::string accountId = service->AddAccount(CloudAccount{});
+        bml::SecretStore::set(bml::registrykeys::kRefreshToken, service->IssueRefreshToken(accountId));
+        return accountId;
+    }
+    void TestBody() override {}
+    using CloudStandInTest::kClientId;
+    using CloudStandInTest::kSecret;
+    using CloudStandInTest::RequestsTo;
+    using CloudStandInTest::service;
+};
+
+// The SDK's service workers live to the end of the process and the engine tears its
+// allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)
+// finish before that.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
 class CloudTest : public GameTest
 {
 protected:
@@ -129,19 +181,38 @@ protected:
         queries.bundlePath = &Bundle;
         queries.documentsPath = &Documents;
         RegisterApplicationFolderQueries(queries);
-        Foundation::GetURLSettings().extraCAFile = CloudTestService::AuthorityFile();
+        m_StandIn.Start();
         CloudServices::Reset();
+        CloudServices::s_Settings = Settings(StandIn::kClientId, StandIn::kSecret);
         Heard().clear();
         m_Receiver = Managed::New<CloudReceiver>();
     }
 
     void TearDown() override
     {
+        // As when the player quits: the process may end next, and the SDK's background save
+        // (which a pause starts on its workers) must not race its exit.
+        CloudServices::quitting = true;
         GameTest::TearDown();
         CloudServices::Reset();
-        RemoteStorage::SetFactory(nullptr);
+        SetupArgv(0, nullptr);
+        m_StandIn.Stop();
         Foundation::GetURLSettings().extraCAFile.clear();
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    // Six identical rows: the selection is tested on its own.
+    static CloudServicesSettings* Settings(const char* id, const char* secret)
+    {
+        auto* settings = Managed::New<CloudServicesSettings>();
+        settings->clientIds = Managed::Array<String*>::New(6);
+        settings->clientSecrets = Managed::Array<String*>::New(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            settings->clientIds->Data()[i] = Str(id);
+            settings->clientSecrets->Data()[i] = Str(secret);
+        }
+        return settings;
     }
 
     template <class D> D* Callback(const char* method, int arguments)
@@ -164,14 +235,28 @@ protected:
         return true;
     }
 
-    // The services object against the address ("" for none); frames are left to the test.
-    void MakeServices(const std::string& base)
+    // The player's command line: the options after the program name.
+    void CommandLine(std::vector<std::string> options)
     {
-        Cloud::ClientOptions options;
-        options.baseURL = base;
-        options.assetFolder = s_Documents + CloudNames::kAssetCacheFolder;
-        CloudServices::ConfigureClient(options);
-        Make("cloud services")->AddComponent<CloudServices>();
+        m_Args = std::move(options);
+        m_Args.insert(m_Args.begin(), "zozez");
+        m_Argv.clear();
+        for (const std::string& arg : m_Args)
+            m_Argv.push_back(arg.c_str());
+        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+    }
+
+    // The services object, with the events the tests hear combined in before its awake.
+    CloudServices* MakeServices()
+    {
+        CloudServices::Initialized = static_cast<CloudInitializedEvent*>(
+            Managed::CombineDelegates(CloudServices::Initialized, Callback<CloudInitializedEvent>("OnReady", 1)));
+        CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
+            Managed::CombineDelegates(CloudServices::LoginSucceeded, Callback<CloudServicesEvent>("OnLogin", 0)));
+        CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(
+            CloudServices::LoginFailed, Callback<CloudLoginFailedEvent>("OnLoginFailed", 2)));
+        CloudServices::add_WentOffline(Callback<CloudServicesReasonEvent>("OnOffline", 1));
+        return Make("cloud services")->AddComponent<CloudServices>();
     }
 
     static std::string Protected(const std::string& text)
@@ -211,8 +296,18 @@ protected:
         return heard;
     }
 
+    static bool HeardLine(const std::string& line)
+    {
+        for (const std::string& heard : Heard())
+            if (heard == line)
+                return true;
+        return false;
+    }
+
     CloudReceiver* m_Receiver = nullptr;
-    CloudTestService m_Service;
+    StandIn m_StandIn;
+    std::vector<std::string> m_Args;
+    std::vector<const char*> m_Argv;
 };
 
 TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatDoesNotDecrypt)
@@ -269,207 +364,363 @@ TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatD
     fs::remove(path);
 }
 
-TEST_F(CloudTest, AFileMadeBeforeTheLoginDownloadsItsCopyOnceTheIdentityLogsIn)
-{
-    WriteShipped("{\"Config\": {\"Source\": \"shipped\"}}");
-    m_Service.SetAsset(CloudNames::kConfigAssetName, Protected("{\"Config\": {\"Source\": \"downloaded\"}}"));
-    MakeServices(m_Service.BaseURL());
-    RemoteDataFile* file = NewConfigFile();
-    EXPECT_TRUE(file->waiting) << "the services have not started";
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ(std::vector<std::string>{"text {\"Config\": {\"Source\": \"downloaded\"}}"}, TakeHeard());
-    EXPECT_TRUE(file->get_IsReady());
-    EXPECT_FALSE(file->waiting);
-    EXPECT_EQ(CloudServices::kStateOnline, CloudServices::get_State());
-    EXPECT_TRUE(CloudServices::get_Identity()->isLoggedIn());
-    EXPECT_EQ(1u, m_Service.RequestCount("login"));
-    EXPECT_EQ(1u, m_Service.RequestCount("assets"));
-    EXPECT_EQ(0u, m_Service.UnauthorisedCount()) << "every call after the login carries the token";
-
-    // A file made after the login asks at once.
-    NewConfigFile();
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ(2u, m_Service.RequestCount("assets"));
-}
-
-TEST_F(CloudTest, DownloadsThatDoNotReadWellGiveWayToTheShippedCopy)
+TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedCopyIsRead)
 {
     WriteShipped("shipped text");
-    MakeServices(m_Service.BaseURL());
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
-    const std::string good = Protected("downloaded text");
-    std::string altered = good;
-    altered[good.size() - 1] ^= 0x20;
-    const std::string garbage = "sixteen garbage!";
-    System::ByteArray* digest = DataCipher::ComputeHash(Managed::NewByteArray(garbage.data(), garbage.size()));
-    const std::string undecryptable = std::string(reinterpret_cast<const char*>(digest->Data()), 20) + garbage;
+    CommandLine({"-batchmode"});
+    MakeServices();
+    EXPECT_EQ(std::vector<std::string>{"initialized True"}, TakeHeard()) << "raised once, inside the awake";
+    EXPECT_TRUE(CloudServices::get_IsReady());
+    EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State()) << "the login follows Initialized";
+    ASSERT_NE(nullptr, CloudServices::get_Ads());
+    ASSERT_NE(nullptr, CloudServices::get_Assets());
+    ASSERT_NE(nullptr, CloudServices::get_Storage());
+    EXPECT_EQ(nullptr, CloudServices::get_Payment()) << "only the purchases ask for payment";
+    EXPECT_EQ(nullptr, CloudServices::get_TestDevice());
+
+    RemoteDataFile* file = NewConfigFile();
+    EXPECT_TRUE(file->waiting);
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
+    EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+    ASSERT_EQ(3u, Heard().size());
+    EXPECT_EQ(0u, Heard()[0].find("login failed ")) << Heard()[0];
+    EXPECT_EQ(0u, Heard()[2].find(std::string("offline ") + CloudNames::kLoginFailedReason)) << Heard()[2];
+    TakeHeard();
+    EXPECT_EQ(0u, m_StandIn.service->Server().Requests().size()) << "nothing reaches any service";
+
+    // Made after the failed login: the shipped copy through the pump, never in the constructor.
+    NewConfigFile();
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
+
+    // A remote value without a server address: the error callback, the default for progress.
+    GameProgress::GetInt(Str("coins"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"int 9"}, TakeHeard());
+}
+
+TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)
+{
+    CommandLine({});
+    MakeServices();
+    Bml::ServiceManager* manager = CloudServices::get_ServiceManager();
+    TakeHeard();
+    ZozezEngine::GameObject* second = Make("second cloud services");
+    second->AddComponent<CloudServices>();
+    RunGameFrame();
+    EXPECT_TRUE(ZozezEngine::IsNull(second)) << "the duplicate destroyed its object";
+    EXPECT_TRUE(CloudServices::get_IsReady());
+    EXPECT_EQ(manager, CloudServices::get_ServiceManager()) << "nothing was set up again";
+    EXPECT_NE(nullptr, CloudServices::LoginFailed) << "the duplicate's destroy left the events alone";
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(0u, Heard()[0].find("login failed ")) << "the first one's subscribers still hear the SDK";
+
+    // The registered one's destroy drops every subscriber (without the SDK's pause, as at
+    // the player's quit: its background save would race this process's exit).
+    CloudServices::quitting = true;
+    ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
+    EXPECT_FALSE(CloudServices::get_IsReady());
+    EXPECT_EQ(nullptr, CloudServices::LoginFailed);
+    EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
+}
+
+TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheServices)
+{
+    const std::string accountId = m_StandIn.SignInAccount();
+    WriteShipped("shipped text");
+    m_StandIn.service->PutAssetFile(CloudNames::kConfigAssetName, CloudAssetFile{Protected("downloaded text"), "", "", -1});
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    MakeServices();
+    RemoteDataFile* file = NewConfigFile();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text downloaded text"); }));
+    EXPECT_EQ((std::vector<std::string>{"initialized True", "login", "text downloaded text"}), TakeHeard());
+    EXPECT_TRUE(file->get_IsReady());
+    EXPECT_EQ(CloudServices::kStateOnline, CloudServices::get_State());
+    EXPECT_TRUE(CloudServices::get_Identity()->IsLoggedIn());
+    EXPECT_EQ(1u, m_StandIn.RequestsTo(std::string("/session/1/apps/") + StandIn::kClientId + "/sessions"));
+    EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kConfigAssetName));
+    EXPECT_EQ(CloudTestService::AuthorityFile(), Foundation::GetSyncTrustedAuthorities());
+
+    // Remote progress values go through the storage service of the logged-in account.
+    RemoteValueRequest::FetchValue(Str("stars"), Str("3"), Callback<StorageValueHandler>("OnValue", 2),
+                                   Callback<StorageErrorHandler>("OnError", 2), 0);
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"value stars="}), TakeHeard());
+    bool stored = false;
+    EXPECT_EQ("SDKv2", m_StandIn.service->State(accountId, "[my]/[client]/stars", &stored).encoding)
+        << "the default upload mode";
+    EXPECT_TRUE(stored);
+    GameProgress::GetInt(Str("stars"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
+    GameProgress::GetInt(Str("absent"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
+    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));
+    std::vector<std::string> heard = TakeHeard();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ((std::vector<std::string>{"int 3", "int 9"}), heard);
+}
+
+TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)
+{
+    m_StandIn.SignInAccount();
+    WriteShipped("shipped text");
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", "/etc/ssl/certs/ca-certificates.crt"});
+    MakeServices();
+    NewConfigFile();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
+    EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+    EXPECT_FALSE(HeardLine("login"));
+    EXPECT_EQ(0u, m_StandIn.RequestsTo(std::string("/session/1/apps/") + StandIn::kClientId + "/sessions"))
+        << "no request is answered over an untrusted connection";
+}
+
+TEST_F(CloudTest, TheClientParametersFollowTheSettingsRowAndColumn)
+{
+    auto* settings = Managed::New<CloudServicesSettings>();
+    settings->clientIds = Managed::Array<String*>::New(6);
+    const char* ids[] = {"1A", "1B", "2A", "2B", "3A", "3B"};
+    for (int i = 0; i < 6; ++i)
+        settings->clientIds->Data()[i] = Str(ids[i]);
+    settings->selectionKeys = Managed::Array<String*>::New(2);
+    settings->selectionKeys->Data()[0] = Str("alpha");
+    settings->selectionKeys->Data()[1] = Str("beta");
+    CloudServices::s_Settings = settings;
+    ZozezEngine::GameObject* holder = Make("settings");
+    GameSettings* game = holder->AddComponent<GameSettings>();
+    game->settings = Managed::New<GameSettingsRecord>();
     struct Case
     {
-        const char* what;
-        bool served;
-        std::string asset;
-        bool warns;
+        const char* key;
+        const char* textA;
+        bool flagH;
+        const char* id;
     };
     const Case cases[] = {
-        {"one byte changed after offset 20", true, altered, false},
-        {"a good digest over ciphertext that does not decrypt", true, undecryptable, true},
-        {"no such asset on the service", false, std::string(), false},
+        {"alpha", GameSettings::kTextOptionAValue, true, "1A"}, {"beta", nullptr, true, "2A"},
+        {"Alpha", nullptr, true, "2B"},                         {nullptr, nullptr, false, "3B"},
+        {"beta", "other", false, "3A"},
     };
     for (const Case& c : cases)
     {
-        if (c.served)
-            m_Service.SetAsset(CloudNames::kConfigAssetName, c.asset);
-        else
-            m_Service.RemoveAsset(CloudNames::kConfigAssetName);
-        LogCapture log;
-        NewConfigFile();
-        ASSERT_TRUE(RunUntil([] { return !Heard().empty(); })) << c.what;
-        EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard()) << c.what;
-        EXPECT_EQ(c.warns ? 1 : 0, log.Count("does not decrypt")) << c.what << "\n" << log.Text();
+        game->settings->textOptionD = c.key != nullptr ? Str(c.key) : nullptr;
+        game->settings->textOptionA = c.textA != nullptr ? Str(c.textA) : nullptr;
+        game->settings->flagH = c.flagH;
+        EXPECT_EQ(c.id, Show(CloudServices::SelectClientId())) << Show(game->settings->textOptionD);
+        EXPECT_EQ("", Show(CloudServices::SelectClientSecret())) << "no secrets configured";
     }
-    EXPECT_EQ(3u, m_Service.RequestCount("assets"));
-
-    // The shipped copy failing too delivers nothing, with one warning.
-    fs::remove(s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kConfigAssetName);
-    LogCapture log;
-    RemoteDataFile* file = NewConfigFile();
-    ASSERT_TRUE(RunUntil([&log] { return log.Contains("the shipped copy"); }));
-    for (int i = 0; i < 5; ++i)
-        RunGameFrame();
-    EXPECT_TRUE(Heard().empty());
-    EXPECT_FALSE(file->get_IsReady());
-    EXPECT_EQ(1, log.Count("the shipped copy")) << log.Text();
-    EXPECT_EQ(4u, m_Service.RequestCount("assets"));
 }
 
-TEST_F(CloudTest, TheLocalCopyNeedsNoServiceAndFailuresForOtherNamesDeliverNothing)
+TEST_F(CloudTest, DictionariesConvertBothWaysAndNullStaysNull)
 {
-    WriteShipped("shipped text");
-    MakeServices(m_Service.BaseURL());
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
-    RemoteDataFile* file = NewConfigFile();
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ(nullptr, CloudServices::ToStringDict(nullptr));
+    EXPECT_EQ(nullptr, CloudServices::ToDictionary(nullptr));
+    auto* values = CloudServices::TextDictionary::New();
+    values->set_Item(Str("b"), Str("2"));
+    values->set_Item(Str("a"), Str("1"));
+    CloudServices::TextDictionary* back = CloudServices::ToDictionary(CloudServices::ToStringDict(values));
+    ASSERT_EQ(2, back->get_Count());
+    EXPECT_EQ("1", Show(back->get_Item(Str("a"))));
+    EXPECT_EQ("2", Show(back->get_Item(Str("b"))));
+    EXPECT_EQ(0, CloudServices::ToStringDict(CloudServices::TextDictionary::New())->get_Count());
+}
+
+TEST_F(CloudTest, WithoutCloudServicesPurchasesAreUnavailableAndFailWithTheirMessages)
+{
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
+    purchases->RedeemFinished = Callback<PurchaseIntEvent>("OnInt", 1);
+    purchases->RewardCodeVerified = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->Initialize();
+    purchases->Initialize();
+    EXPECT_EQ(std::vector<std::string>{"bool False"}, TakeHeard()) << "one report per change";
+    EXPECT_FALSE(purchases->initializing);
+
+    EXPECT_TRUE(purchases->FetchWallet()) << "no payment service: the fetch cannot start";
+    EXPECT_FALSE(purchases->walletPending) << "a fetch that never started is not in flight";
+    purchases->Buy(Str("coins"));
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+    EXPECT_EQ(CloudNames::kNoCloudServices, purchases->Restore());
+    EXPECT_EQ(0, purchases->GetProviderStatus());
+    EXPECT_EQ(nullptr, PurchaseManager::GetProviderName());
+    EXPECT_FALSE(PurchaseManager::IsProviderFlagSet());
+
+    // The SDK's answers as they arrive from the pump. A restore whose sweep cannot come fails.
+    purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->OnRestored(Str(""));
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kRestoreFailedMessage}, TakeHeard());
+    // With a fetch in flight the restore waits for the sweep after it.
+    purchases->walletPending = true;
+    purchases->OnRestored(Str(""));
+    EXPECT_TRUE(Heard().empty()) << "nothing before the sweep";
+    EXPECT_TRUE(purchases->walletStale);
+    struct Redeemed
+    {
+        int code;
+        const char* heard;
+    };
+    for (const Redeemed& r : {Redeemed{-33, "int 0"}, Redeemed{-34, "int 0"}, Redeemed{-31, "int 2"}})
+    {
+        purchases->OnRedeemFailed(r.code, Str("refused"));
+        EXPECT_EQ(std::vector<std::string>{r.heard}, TakeHeard()) << r.code;
+    }
+    purchases->OnVerified(Str("coins"));
+    purchases->OnVerifyFailed(-1, Str("no"));
+    EXPECT_EQ((std::vector<std::string>{"bool True", "bool False"}), TakeHeard());
+    purchases->OnBuyFailed(-5, nullptr);
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+}
+
+TEST_F(CloudTest, APurchaseFinishedDuringAFetchAsksForAnotherAndTheFailedLoginReportsUnavailable)
+{
+    CommandLine({});
+    MakeServices();
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->SubscribeLogin();
     TakeHeard();
-    const size_t asked = m_Service.RequestCount("assets");
+    // A fetch in flight: the purchase's voucher needs one more sweep after it.
+    purchases->walletPending = true;
+    purchases->OnBought(nullptr);
+    EXPECT_TRUE(purchases->walletStale);
+    purchases->OnWalletFailed(-1, Str("down"));
+    EXPECT_FALSE(purchases->walletPending);
+    EXPECT_FALSE(purchases->walletStale) << "a failed fetch waits for the next trigger";
 
-    file->Request(true);
-    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
-    Bml::StringList* others = Bml::StringList::New();
-    others->Add(Str("OtherFile"));
-    file->OnAssetsFailed(others, 5, Str("failed"));
-    file->OnAssetsFailed(nullptr, 5, Str(CloudNames::kFallbackMessage));
-    file->OnAssetsFailed(nullptr, CloudNames::kFallbackCode, Str("another message"));
-    for (int i = 0; i < 5; ++i)
-        RunGameFrame();
-    EXPECT_TRUE(Heard().empty());
-    EXPECT_EQ(asked, m_Service.RequestCount("assets")) << "the local copy never asks the service";
+    ASSERT_TRUE(RunUntil([] { return HeardLine("bool False"); })) << "the failed login reports unavailable";
+    purchases->UnsubscribeLogin();
 }
 
-TEST_F(CloudTest, AnAssetLoadReportsEachNameAndThenTheLoadedAndTheFailedOnes)
+TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLacks)
 {
-    m_Service.SetAsset("Levels.bin", "level bytes");
-    MakeServices(m_Service.BaseURL());
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
-    Bml::StringList* names = Bml::StringList::New();
-    for (const char* name : {"Levels.bin", "Absent", "../outside"})
-        names->Add(Str(name));
-    CloudServices::get_Assets()->Load(names, Callback<Bml::AssetsLoadCallback>("OnLoad", 1),
-                                      Callback<Bml::AssetsErrorCallback>("OnError", 3),
-                                      Callback<Bml::AssetsProgressCallback>("OnProgress", 2));
-    EXPECT_TRUE(Heard().empty()) << "nothing is answered inside the request";
-    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 5; }));
-    std::vector<std::string> heard = TakeHeard();
-    ASSERT_EQ(5u, heard.size());
-    std::vector<std::string> progress(heard.begin(), heard.begin() + 3);
-    std::sort(progress.begin(), progress.end());
-    EXPECT_EQ((std::vector<std::string>{"progress ../outside 100", "progress Absent 100", "progress Levels.bin 100"}),
-              progress);
-    EXPECT_EQ("load Levels.bin=level bytes", heard[3]);
-    EXPECT_EQ(0u, heard[4].find("error ")) << heard[4];
-    EXPECT_NE(std::string::npos, heard[4].find(" Absent")) << heard[4];
-    EXPECT_NE(std::string::npos, heard[4].find(" ../outside")) << heard[4];
-    EXPECT_FALSE(fs::exists(fs::path(s_Documents) / "outside"));
-    EXPECT_EQ(0u, RaisedBy([] { CloudServices::get_Assets()->Load(nullptr, nullptr, nullptr, nullptr); })
-                      .find("System.ArgumentNullException"));
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    EXPECT_FALSE(catalog->get_IsLoaded());
+    EXPECT_EQ(-1, catalog->GetValue(Str("coins"))) << "empty before any load";
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [
+        {"key": "coins", "text": "Coins", "value": "12", "kind": "Reward", "details": {"small": "3", "odd": "x"}},
+        {"key": "coins", "text": "Second", "value": "99", "kind": "Offer"},
+        {"key": "odd", "text": 5, "value": "1.5", "kind": "Nothing"},
+        "not an object",
+        {"text": "no key"}]})")));
+    EXPECT_TRUE(catalog->get_IsLoaded());
+    EXPECT_EQ(2, catalog->entries->get_Count());
+    DataEntry* coins = catalog->GetEntry(Str("coins"));
+    ASSERT_NE(nullptr, coins);
+    EXPECT_EQ("Coins", Show(coins->Text)) << "the first entry of a key wins";
+    EXPECT_EQ(12, coins->Value);
+    EXPECT_EQ(1, coins->Kind);
+    EXPECT_EQ(3, catalog->GetDetailValue(Str("coins"), Str("small")));
+    EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("odd")));
+    EXPECT_EQ(-1, catalog->GetDetailValue(Str("coins"), Str("absent")));
+    EXPECT_EQ("DataEntry coins, Coins, Reward, 12", Show(coins->ToString()));
+    DataEntry* odd = catalog->GetEntry(Str("odd"));
+    ASSERT_NE(nullptr, odd);
+    EXPECT_EQ(0, odd->Kind) << "an undefined kind name";
+    EXPECT_EQ(-1, odd->Value) << "not a decimal integer";
+    EXPECT_EQ("", Show(odd->Text));
+    EXPECT_EQ(nullptr, odd->Details);
+    EXPECT_EQ("", Show(catalog->GetText(Str("missing"))));
+    EXPECT_EQ(-1, catalog->GetValue(Str("missing")));
+    EXPECT_EQ(nullptr, catalog->GetDetails(Str("missing")));
+    std::string dump;
+    DataCatalog::DumpDetails(coins->Details, 1, dump);
+    EXPECT_NE(std::string::npos, dump.find("   small: 3\n")) << dump;
+
+    for (const char* text : {"[]", "{\"other\": []}", "{\"entries\": {}}", "not json"})
+    {
+        EXPECT_FALSE(catalog->Parse(Str(text))) << text;
+        EXPECT_FALSE(catalog->get_IsLoaded()) << text;
+        EXPECT_EQ(0, catalog->entries->get_Count()) << text;
+    }
+    EXPECT_EQ("c", Show(DataCatalog::KeyFromText(Str("a.b.c")))) << "after the last separator";
+    EXPECT_EQ("abc", Show(DataCatalog::KeyFromText(Str("abc"))));
+    EXPECT_EQ(nullptr, DataCatalog::KeyFromText(Str("")));
 }
 
-TEST_F(CloudTest, RemoteProgressValuesArriveLaterParsedOrAsTheDefault)
+TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBackToItself)
 {
-    m_Service.SetValue("coins", "17");
-    m_Service.SetValue("bad", "12a");
-    m_Service.SetValue("flag", " true ");
-    m_Service.SetValue("yes", "yes");
-    MakeServices(m_Service.BaseURL());
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
-    constexpr int32_t kRemote = ProgressTarget::Remote;
-    EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt", 1)));
-    GameProgress::GetInt(Str("bad"), 9, kRemote, Callback<ProgressIntCallback>("OnInt", 1));
-    GameProgress::GetInt(Str("never stored"), 9, kRemote, Callback<ProgressIntCallback>("OnInt", 1));
-    EXPECT_FALSE(GameProgress::GetBool(Str("flag"), false, kRemote, Callback<ProgressBoolCallback>("OnBool", 1)));
-    GameProgress::GetBool(Str("yes"), true, kRemote, Callback<ProgressBoolCallback>("OnBool", 1));
-    GameProgress::GetBool(Str("never stored"), true, kRemote, Callback<ProgressBoolCallback>("OnBool", 1));
-    EXPECT_TRUE(Heard().empty()) << "nothing is answered inside the call";
-    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 6; }));
-    std::vector<std::string> heard = TakeHeard();
-    std::sort(heard.begin(), heard.end());
-    EXPECT_EQ((std::vector<std::string>{"bool False", "bool True", "bool True", "int 0", "int 17", "int 9"}), heard);
+    const std::string shipped = s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kCatalogAssetName;
+    WriteFile(shipped, Protected(R"({"entries": [{"key": "k", "text": "shipped", "value": "1", "kind": "None"}]})"));
+    CommandLine({});
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
+    EXPECT_EQ("shipped", Show(catalog->GetText(Str("k"))));
+    TakeHeard();
 
-    GameProgress::SetBool(Str("stored flag"), true, kRemote);
-    GameProgress::SetInt(Str("stored number"), -4, kRemote);
-    ASSERT_TRUE(RunUntil([this] { return m_Service.Value("stored number") == "-4"; }));
-    ASSERT_TRUE(RunUntil([this] { return m_Service.Value("stored flag") == "True"; }));
-    EXPECT_EQ(0u, m_Service.UnauthorisedCount());
+    // An unreadable shipped copy leaves the catalog empty, once, without a loop.
+    WriteFile(shipped, "too short");
+    catalog->LoadLocalCopy();
+    EXPECT_FALSE(catalog->get_IsLoaded());
+    EXPECT_EQ(0, catalog->entries->get_Count());
+    EXPECT_TRUE(Heard().empty()) << "Loaded is not raised";
+    DataCatalog::remove_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    DataCatalog::Loaded = nullptr;
 }
 
-TEST_F(CloudTest, WithoutAnAddressEveryCallFailsAtOnceAndTheShippedCopyIsRead)
+TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService)
 {
-    WriteShipped("shipped text");
-    MakeServices("");
-    RemoteDataFile* file = NewConfigFile();
-    EXPECT_TRUE(file->waiting);
-    RunGameFrame();
-    EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
-    EXPECT_TRUE(CloudServices::get_IsReady());
-    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard()) << "offline: the shipped copy at once";
-    EXPECT_FALSE(file->waiting);
-
-    NewConfigFile();
-    EXPECT_TRUE(Heard().empty()) << "nothing inside the constructor";
-    RunGameFrame();
-    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard()) << "made after the services went offline";
-
-    GameProgress::GetInt(Str("coins"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
-    Bml::StringList* names = Bml::StringList::New();
-    names->Add(Str("Levels.bin"));
-    CloudServices::get_Assets()->Load(names, Callback<Bml::AssetsLoadCallback>("OnLoad", 1),
-                                      Callback<Bml::AssetsErrorCallback>("OnError", 3), nullptr);
-    RunGameFrame();
-    RunGameFrame();
-    std::vector<std::string> heard = TakeHeard();
-    std::sort(heard.begin(), heard.end());
-    EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(CloudNames::kErrorNoService) + " Levels.bin", "int 9"}),
-              heard);
-    EXPECT_EQ(0u, m_Service.RequestCount()) << "nothing reaches any service";
+    m_StandIn.SignInAccount();
+    WriteFile(s_Bundle + "/Data/Raw/" + CloudNames::kStreamingPrefix + CloudNames::kCatalogAssetName,
+              Protected(R"({"entries": [{"key": "k", "text": "shipped"}]})"));
+    m_StandIn.service->PutAssetFile(CloudNames::kCatalogAssetName,
+                                    CloudAssetFile{Protected(R"({"entries": [{"key": "k", "text": "downloaded"}]})"), "", "", -1});
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress()});
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    DataCatalog::add_Loaded(Callback<CloudServicesEvent>("OnCatalog", 0));
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("catalog loaded"); }));
+    EXPECT_EQ("downloaded", Show(catalog->GetText(Str("k"))));
+    EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kCatalogAssetName));
+    DataCatalog::Loaded = nullptr;
 }
-TEST_F(CloudTest, AFileAddressServesAssetsAndValuesFromFilesAndStoresNothing)
+
+TEST_F(CloudTest, AProductBoughtThroughTheStandInStoreArrivesAsAVoucherOfTheWallet)
 {
-    WriteShipped("shipped text");
-    const std::string folder = EmptyFolder("cloud-file-service");
-    WriteFile(folder + "/assets/v1/" + CloudNames::kConfigAssetName, Protected("file text"));
-    WriteFile(folder + "/storage/v1/coins", "23");
-    MakeServices("file://" + folder);
-    RemoteDataFile* file = NewConfigFile();
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ(std::vector<std::string>{"text file text"}, TakeHeard());
-    EXPECT_TRUE(file->get_IsReady());
+    StoreTestService store;
+    store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
+    m_StandIn.service->SetCatalog("iOSStore",
+                                  R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    m_StandIn.service->SetReceiptVerifier([&store](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
+    const std::string accountId = m_StandIn.SignInAccount();
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
+                 store.BaseURL()});
+    MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
+    TakeHeard();
 
-    GameProgress::GetInt(Str("coins"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
-    GameProgress::GetInt(Str("absent"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
-    GameProgress::SetInt(Str("written"), 5, ProgressTarget::Remote);
-    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));
-    EXPECT_EQ((std::vector<std::string>{"int 23", "int 9"}), TakeHeard());
-    for (int i = 0; i < 3; ++i)
-        RunGameFrame();
-    EXPECT_FALSE(fs::exists(folder + "/storage/v1/written"));
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+    purchases->VoucherDelivered = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    purchases->ProductsReceived = Callback<PurchaseProductsEvent>("OnProducts", 1);
+    purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Accept", 1);
+    purchases->Initialize();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("bool True"); })) << ::testing::PrintToString(Heard());
+    ASSERT_NE(nullptr, CloudServices::get_Payment());
+    RunUntil([purchases] { return !purchases->walletPending; });
+    purchases->RequestProducts(nullptr);
+    ASSERT_TRUE(HeardLine("products coins")) << ::testing::PrintToString(Heard());
+    TakeHeard();
+
+    purchases->Buy(Str("coins"));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text coins"); })) << ::testing::PrintToString(Heard());
+    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins"}), TakeHeard()) << "delivered by the sweep";
+    size_t vouchers = 0;
+    for (const CloudVoucher& voucher : m_StandIn.service->Vouchers(accountId))
+        vouchers += voucher.productId == "coins" ? 1 : 0;
+    EXPECT_EQ(1u, vouchers);
+    purchases->Buy(Str("unknown"));
+    EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
+
+    // A restore: its success is told after the sweep that delivers what it restored.
+    purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
+    purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
+    ASSERT_EQ(0, purchases->Restore());
+    ASSERT_TRUE(RunUntil([] { return HeardLine("restored") || HeardLine(std::string("text ") + CloudNames::kRestoreFailedMessage); }))
+        << ::testing::PrintToString(Heard());
+    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins", "restored"}), TakeHeard());
 }
+
 } // namespace CloudTests

@@ -380,7 +380,7 @@ TEST_F(LevelManagerTest, WithoutTheInterfacePrefabALevelLogsAndStaysInStateZero)
     EXPECT_FALSE(level->get_IsInitialized());
 }
 
-// The cloud services exist (without their awake) in the state a row gives, and the bundle
+// The cloud services exist (started, without their awake) in the state a row gives, and the bundle
 // cache is in a given state; both are forgotten afterwards.
 class LevelServicesTest : public LevelManagerTest
 {
@@ -391,6 +391,7 @@ protected:
         ZozezEngine::GameObject* holder = Make("cloud services");
         holder->SetActive(false);
         CloudServices::instance = holder->AddComponent<CloudServices>();
+        CloudServices::ready = true;
     }
     void TearDown() override
     {

@@ -1,0 +1,93 @@
+#include "game/cloud/CloudStorage.h"
+
+#include "game/cloud/CloudDelegates.h"
+#include "game/cloud/CloudServices.h"
+#include "game/services/RemoteValueRequest.h"
+#include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+#include <memory>
+
+namespace
+{
+System::String* StorageText(const std::string& text)
+{
+    return Managed::NewString(text.c_str(), text.size());
+}
+
+// Holds no managed reference (its memory is not the collector's): the service is read from
+// CloudServices at each call.
+class StorageBackend final : public RemoteStorage::Backend
+{
+public:
+    void Store(const std::string& key, const std::string& value, uint64_t request) override
+    {
+        Bml::ServiceStorage* storage = CloudServices::get_Storage();
+        if (storage == nullptr)
+            return;
+        CloudStorageRequest* answer = NewRequest(request);
+        storage->Set(StorageText(key), StorageText(value),
+                     CloudDelegates::Bind<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
+                     CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
+                     CloudDelegates::Bind<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
+    }
+    void Fetch(const std::string& key, uint64_t request) override
+    {
+        Bml::ServiceStorage* storage = CloudServices::get_Storage();
+        if (storage == nullptr)
+            return;
+        CloudStorageRequest* answer = NewRequest(request);
+        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
+                     CloudDelegates::Bind<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
+    }
+
+private:
+    static CloudStorageRequest* NewRequest(uint64_t request)
+    {
+        auto* answer = Managed::New<CloudStorageRequest>();
+        answer->request = static_cast<int64_t>(request);
+        return answer;
+    }
+};
+
+std::unique_ptr<RemoteStorage::Backend> MakeStorageBackend()
+{
+    if (CloudServices::get_Storage() == nullptr)
+        return nullptr;
+    return std::make_unique<StorageBackend>();
+}
+} // namespace
+
+void CloudStorageRequest::OnStored(System::String*)
+{
+    RemoteStorage::Complete(static_cast<uint64_t>(request), true, std::string(), 0);
+}
+
+void CloudStorageRequest::OnFailed(System::String*, int32_t code)
+{
+    RemoteStorage::Complete(static_cast<uint64_t>(request), false, std::string(), code);
+}
+
+void CloudStorageRequest::OnFetched(System::String*, System::String* value)
+{
+    RemoteStorage::Complete(static_cast<uint64_t>(request), true, value != nullptr ? Managed::ToUtf8(value) : "", 0);
+}
+
+System::String* CloudStorageRequest::Resolve(System::String*, System::String* first, System::String*)
+{
+    return first;
+}
+
+namespace CloudStorage
+{
+void Install()
+{
+    RemoteStorage::SetFactory(&MakeStorageBackend);
+}
+
+void Uninstall()
+{
+    RemoteStorage::SetFactory(nullptr);
+}
+} // namespace CloudStorage

@@ -1,0 +1,102 @@
+#pragma once
+// DataCatalog: a small keyed catalog of entries downloaded as one protected data file
+// through the SDK's assets service, with the copy shipped in the streaming-assets folder as
+// the fallback (RemoteDataFile does the loading). It loads after every login: the download
+// when the login succeeded, the shipped copy when it failed. Each entry has a key, a text, a
+// kind, a value and a nested object of details. A scene-persistent singleton; the password
+// of its files is scene data (empty: the build's remote data password) and never logged.
+// Main thread only.
+
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/RemoteDataFile.h"
+#include "game/core/Singleton.h"
+#include "game/savedata/Json.h"
+
+#include <string>
+
+class DataEntry : public System::Object
+{
+    ZZ_CLASS_EX(DataEntry, System::Object, Managed::kTypeAttrPublic);
+
+public:
+    ZZ_FIELD(System::String*, Key);
+    ZZ_FIELD(System::String*, Text);
+    ZZ_FIELD(int32_t, Kind);
+    ZZ_FIELD(int32_t, Value);
+    ZZ_FIELD(JsonTable*, Details);
+
+    static DataEntry* New(System::String* key, System::String* text, int32_t kind, int32_t value, JsonTable* details);
+    // From a JSON entry object; null when it has no text key. A value that is not a decimal
+    // integer reads as -1, a kind that names no kind as 0, text that is not a text as "".
+    static DataEntry* FromJson(JsonTable* entry);
+    ZZ_METHOD(FromJson);
+    // The five members, kind and value as text.
+    JsonTable* ToDictionary();
+    ZZ_METHOD(ToDictionary);
+    System::String* ToString();
+    ZZ_METHOD(ToString);
+};
+
+class DataCatalog : public Singleton<DataCatalog>
+{
+    ZZ_CLASS(DataCatalog, Singleton<DataCatalog>);
+
+public:
+    using EntryTable = System::Collections::Generic::Dictionary<System::String*, DataEntry*>;
+
+    // Scene data.
+    ZZ_FIELD(System::String*, password);
+    ZZ_FIELD(EntryTable*, entries);
+    ZZ_FIELD(RemoteDataFile*, file);
+    ZZ_FIELD(bool, isLoaded);
+    // Raised after every successful parse.
+    ZZ_STATIC_FIELD(CloudServicesEvent*, Loaded);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+
+    bool get_IsLoaded() { return isLoaded; }
+    ZZ_METHOD(get_IsLoaded);
+    static void add_Loaded(CloudServicesEvent* handler);
+    ZZ_METHOD(add_Loaded);
+    static void remove_Loaded(CloudServicesEvent* handler);
+    ZZ_METHOD(remove_Loaded);
+
+    // Empties the catalog and loads the download, or with localCopy the shipped copy.
+    void Load(bool localCopy);
+    ZZ_METHOD(Load);
+    void LoadLocalCopy() { Load(true); }
+    ZZ_METHOD(LoadLocalCopy);
+    // Replaces the entries with those of the text; false (catalog empty) when it holds no
+    // entry list. The first entry of a key wins.
+    bool Parse(System::String* text);
+    ZZ_METHOD(Parse);
+
+    // Lookups: the empty text, -1 or null for a missing entry or an empty catalog.
+    DataEntry* GetEntry(System::String* key);
+    ZZ_METHOD(GetEntry);
+    System::String* GetText(System::String* key);
+    ZZ_METHOD(GetText);
+    int32_t GetValue(System::String* key);
+    ZZ_METHOD(GetValue);
+    JsonTable* GetDetails(System::String* key);
+    ZZ_METHOD(GetDetails);
+    // The details member's text as an integer; -1 without it or when it does not parse.
+    int32_t GetDetailValue(System::String* key, System::String* member);
+    ZZ_METHOD(GetDetailValue);
+    // The entry key a text names: the part after the last separator (all of it without one).
+    static System::String* KeyFromText(System::String* text);
+    ZZ_METHOD(KeyFromText);
+    // An indented dump of the details, for debugging.
+    static void DumpDetails(JsonTable* details, int32_t depth, std::string& out);
+
+    // CloudServices' login events.
+    void OnLoggedIn();
+    ZZ_METHOD(OnLoggedIn);
+    void OnLoginFailed(int32_t code, System::String* message);
+    ZZ_METHOD(OnLoginFailed);
+    void OnText(System::String* text);
+    ZZ_METHOD(OnText);
+};

@@ -1,0 +1,267 @@
+#include "game/cloud/content/AdPlacement.h"
+
+#include "game/cloud/CloudDelegates.h"
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/content/OnlineCheck.h"
+#include "game/cloud/content/OnlineContentService.h"
+#include "game/hud/GameTime.h"
+#include "game/services/Services.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/YieldInstruction.h"
+#include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+namespace
+{
+bool Reachable()
+{
+    return ZozezEngine::Application::get_internetReachability() != ZozezEngine::NetworkReachability::NotReachable;
+}
+
+System::Object* NextFrame()
+{
+    return nullptr;
+}
+} // namespace
+
+AdPlacement* AdPlacement::New(System::String* name)
+{
+    auto* controller = Managed::New<AdPlacement>();
+    controller->placement = name;
+    controller->state = kIdle;
+    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(controller, "OnAdStateChanged", 2)));
+    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(controller, "OnAdReward", 3)));
+    return controller;
+}
+
+void AdPlacement::Call(AdPlacementAction* action)
+{
+    CloudDelegates::Raise(action, nullptr);
+}
+
+void AdPlacement::SetPaused(bool paused)
+{
+    if (paused)
+    {
+        pausedGame = true;
+        GameTime::set_IsPaused(true);
+        return;
+    }
+    // Only the controller that paused the game gives it back.
+    if (!pausedGame)
+        return;
+    pausedGame = false;
+    GameTime::set_IsPaused(false);
+}
+
+void AdPlacement::Enter(int32_t next)
+{
+    if (next == state)
+        return;
+    if (next == kLoading)
+    {
+        state = kLoading;
+        Call(OnLoading);
+        if (!Reachable())
+        {
+            Enter(kUnavailable);
+            return;
+        }
+        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnLoadCheck", 1));
+        return;
+    }
+    switch (next)
+    {
+    case kReady:
+        Call(OnReady);
+        break;
+    case kRewardGranted:
+        Call(OnRewardGranted);
+        break;
+    case kRewardNotEarned:
+        Call(OnRewardNotEarned);
+        break;
+    case kUnavailable:
+    case kIdle:
+        Call(OnUnavailable);
+        break;
+    default:
+        break;
+    }
+    state = next;
+}
+
+void AdPlacement::Prepare()
+{
+    if (disposed)
+        return;
+    Enter(OnlineContentService::IsPlacementReady(placement) ? kReady : kLoading);
+}
+
+void AdPlacement::Show()
+{
+    if (!disposed)
+        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
+}
+
+void AdPlacement::RemoveChecks()
+{
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnLoadCheck", 1));
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
+}
+
+void AdPlacement::Cancel()
+{
+    RemoveChecks();
+    if (state != kIdle)
+        Call(OnUnavailable);
+    state = kIdle;
+}
+
+void AdPlacement::Dispose()
+{
+    if (disposed)
+        return;
+    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
+        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "OnAdStateChanged", 2)));
+    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(
+        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnAdReward", 3)));
+    RemoveChecks();
+    // A pause this controller made does not outlive it.
+    SetPaused(false);
+    disposed = true;
+}
+
+void AdPlacement::OnLoadCheck(bool online)
+{
+    if (disposed || state == kIdle)
+        return;
+    if (online && state == kLoading)
+    {
+        CoroutineHost* host = CoroutineHost::get_Instance();
+        if (ZozezEngine::IsAlive(host))
+            host->StartCoroutine(WaitForContent());
+        OnlineContentService::Load(placement);
+        return;
+    }
+    if (!online && state != kUnavailable)
+    {
+        Call(OnUnavailable);
+        state = kUnavailable;
+    }
+}
+
+Managed::Enumerator AdPlacement::WaitForContent()
+{
+    float waited = 0.0F;
+    while (waited <= kWaitSeconds)
+    {
+        waited += ZozezEngine::Time::get_deltaTime();
+        if (OnlineContentService::IsPlacementReady(placement))
+            break;
+        if (state == kIdle || disposed)
+            co_return;
+        co_yield NextFrame();
+    }
+    if (!disposed && !OnlineContentService::IsPlacementReady(placement))
+        OnAdStateChanged(placement, OnlineContentService::kStateNotReady);
+}
+
+Managed::Enumerator AdPlacement::UnpauseAfterTimeout(int32_t shown)
+{
+    const float until = ZozezEngine::Time::get_realtimeSinceStartup() + kShowTimeoutSeconds;
+    while (ZozezEngine::Time::get_realtimeSinceStartup() < until)
+    {
+        if (shown != showing || !pausedGame)
+            co_return;
+        co_yield NextFrame();
+    }
+    if (shown == showing)
+        SetPaused(false);
+}
+
+void AdPlacement::OnShowCheck(bool online)
+{
+    OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
+    if (disposed || !online)
+        return;
+    if (!OnlineContentService::Show(placement))
+    {
+        Call(OnUnavailable);
+        return;
+    }
+    showing += 1;
+    SetPaused(true);
+    CoroutineHost* host = CoroutineHost::get_Instance();
+    if (ZozezEngine::IsAlive(host))
+        host->StartCoroutine(UnpauseAfterTimeout(showing));
+}
+
+void AdPlacement::OnAdStateChanged(System::String* name, int32_t adState)
+{
+    if (disposed || name == nullptr || !Managed::StringEquals(name, placement))
+        return;
+    // The content closed: a showing without a reward result gives the game back.
+    if (adState == 2 && state != kRewardPending)
+        SetPaused(false);
+    if (state == kIdle)
+        return;
+    if (adState == OnlineContentService::kStateReady)
+    {
+        if (state != kReady)
+        {
+            Call(OnReady);
+            state = kReady;
+        }
+        return;
+    }
+    if (state != kUnavailable)
+    {
+        Call(OnUnavailable);
+        state = kUnavailable;
+    }
+}
+
+void AdPlacement::OnAdReward(System::String* name, int32_t result, System::String*)
+{
+    if (disposed || name == nullptr || !Managed::StringEquals(name, placement))
+        return;
+    switch (result)
+    {
+    case 0:
+        Enter(kRewardNotEarned);
+        break;
+    case 1:
+        state = kRewardPending;
+        break;
+    case 2:
+        Enter(kRewardGranted);
+        break;
+    case 3:
+        Enter(kUnavailable);
+        break;
+    default:
+        break;
+    }
+    // Watched through: paused while the reward is confirmed; any other result ends it.
+    if (result == 1)
+    {
+        if (!pausedGame)
+            SetPaused(true);
+    }
+    else
+        SetPaused(false);
+}
+
+Managed::Enumerator AdPlacement::InvokeAfter(float seconds, AdPlacementAction* action)
+{
+    if (action == nullptr)
+        co_return;
+    co_yield ZozezEngine::WaitForSeconds::New(seconds);
+    Managed::InvokeDelegate(action, nullptr);
+}

@@ -1,0 +1,237 @@
+#include "game/cloud/content/OnlineContentService.h"
+
+#include "game/cloud/CloudDelegates.h"
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/content/ContentNames.h"
+#include "game/flow/GameProgress.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/Texture.h"
+#include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Strings.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+Bml::ServiceAds* Ads()
+{
+    return CloudServices::get_Ads();
+}
+
+GameSettings* ContentSettings()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return ZozezEngine::IsAlive(settings) ? settings : nullptr;
+}
+
+bool IsKnown(System::String* name)
+{
+    return name != nullptr && OnlineContentService::placementStates != nullptr &&
+           OnlineContentService::placementStates->ContainsKey(name);
+}
+
+bool StartsWithOrdinal(System::String* text, const char* prefix)
+{
+    if (text == nullptr)
+        return false;
+    const std::string value = Managed::ToUtf8(text);
+    return value.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+System::Delegate* StateHandler()
+{
+    return CloudDelegates::Bind<CloudAdStateEvent, OnlineContentService>(nullptr, "OnAdStateChanged", 2);
+}
+} // namespace
+
+DownloadedImage* DownloadedImage::New(System::String* placementName)
+{
+    auto* image = Managed::New<DownloadedImage>();
+    image->placement = placementName;
+    return image;
+}
+
+bool DownloadedImage::OnContent(System::String* name, System::String* contentType, Bml::ByteList* bytes)
+{
+    if (name == nullptr || !Managed::StringEquals(name, placement) || bytes == nullptr)
+        return false;
+    if (!StartsWithOrdinal(contentType, ContentNames::kImageTypePrefix))
+        return false;
+    auto* data = Managed::Array<uint8_t>::New(bytes->get_Count());
+    bytes->CopyTo(data);
+    // One texture serves every picture; a failed decode leaves it as it was.
+    if (ZozezEngine::IsAlive(texture))
+        return texture->LoadImage(data);
+    ZozezEngine::Texture2D* made = ZozezEngine::Texture2D::New(1, 1);
+    if (!made->LoadImage(data))
+    {
+        ZozezEngine::Object::Destroy(made);
+        return false;
+    }
+    texture = made;
+    return true;
+}
+
+System::String* OnlineContentService::Placement(int32_t n)
+{
+    if (placements == nullptr)
+    {
+        placements = Managed::Array<System::String*>::New(ContentNames::kPlacementCount);
+        for (int32_t i = 0; i < ContentNames::kPlacementCount; ++i)
+            placements->Data()[i] = Managed::NewString(ContentNames::kPlacements[i]);
+    }
+    return n >= 1 && n <= ContentNames::kPlacementCount ? placements->Data()[n - 1] : nullptr;
+}
+
+void OnlineContentService::Initialize()
+{
+    Bml::ServiceAds* ads = Ads();
+    if (initialized || ads == nullptr)
+        return;
+    ads->StartSession();
+    image = DownloadedImage::New(Placement(4));
+    GameSettings* settings = ContentSettings();
+    if (settings == nullptr || !settings->IsTextOptionA())
+        ads->AddPlacement(Placement(3));
+    ads->AddPlacement(Placement(4), CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(image, "OnContent", 3));
+    ads->AddPlacement(Placement(6));
+    if (settings != nullptr && settings->get_FlagB())
+        ads->AddPlacement(Placement(5));
+    if (settings != nullptr && settings->get_FlagH())
+        ads->AddPlacement(Placement(1));
+    CloudServices::StateChanged =
+        static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(CloudServices::StateChanged, StateHandler()));
+    placementStates = StateTable::New();
+    for (int32_t n = 1; n <= ContentNames::kPlacementCount; ++n)
+        placementStates->set_Item(Placement(n), kStateNotReady);
+    initialized = true;
+}
+
+void OnlineContentService::Reset()
+{
+    image = nullptr;
+    initialized = false;
+    lastShowResult = false;
+    placementStates = nullptr;
+}
+
+ZozezEngine::Texture2D* OnlineContentService::get_Image()
+{
+    return image != nullptr ? image->texture : nullptr;
+}
+
+bool OnlineContentService::IsPlacementReady(System::String* name)
+{
+    int32_t state = kStateNotReady;
+    return IsKnown(name) && placementStates->TryGetValue(name, state) && state == kStateReady;
+}
+
+void OnlineContentService::Load(System::String* name)
+{
+    if (Ads() != nullptr && IsKnown(name))
+        Ads()->Refresh(name);
+}
+
+bool OnlineContentService::Show(System::String* name)
+{
+    if (Ads() == nullptr || !IsKnown(name))
+        return false;
+    lastShowResult = Ads()->Show(name) != 0;
+    return lastShowResult;
+}
+
+void OnlineContentService::Hide(System::String* name)
+{
+    if (Ads() != nullptr && IsKnown(name))
+        Ads()->Hide(name);
+}
+
+void OnlineContentService::LoadPlacement1()
+{
+    if (Ads() != nullptr)
+        Ads()->Refresh(Placement(1));
+}
+
+bool OnlineContentService::ShowPlacement1()
+{
+    if (Ads() == nullptr)
+        return false;
+    lastShowResult = Ads()->Show(Placement(1)) != 0;
+    return lastShowResult;
+}
+
+void OnlineContentService::HidePlacement1()
+{
+    if (Ads() != nullptr)
+        Ads()->Hide(Placement(1));
+}
+
+void OnlineContentService::ReloadPlacement4()
+{
+    if (Ads() == nullptr)
+        return;
+    Ads()->Hide(Placement(4));
+    Ads()->Refresh(Placement(4));
+}
+
+void OnlineContentService::ClickPlacement4()
+{
+    if (Ads() != nullptr)
+        Ads()->HandleClick(Placement(4));
+}
+
+bool OnlineContentService::TrackPlacement4()
+{
+    if (Ads() == nullptr || !IsPlacement4Ready())
+        return false;
+    Ads()->TrackEvent(Placement(4), 0);
+    return true;
+}
+
+void OnlineContentService::OnAdStateChanged(System::String* name, int32_t state)
+{
+    if (IsKnown(name))
+        placementStates->set_Item(name, state);
+    if (state == kStateNotReady || name == nullptr)
+        return;
+    System::String* key = Managed::NewString((Managed::ToUtf8(name) + ContentNames::kCounterSuffix).c_str());
+    int32_t count = GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr);
+    const char* event = nullptr;
+    switch (state)
+    {
+    case 1:
+        event = ContentNames::kEventShown;
+        count += 1;
+        GameProgress::SetInt(key, count, ProgressTarget::Local);
+        break;
+    case 2:
+        event = ContentNames::kEventClosed;
+        break;
+    case 3:
+        event = ContentNames::kEventReady;
+        break;
+    default:
+        break;
+    }
+    GameSettings* settings = ContentSettings();
+    if (event == nullptr || settings == nullptr || !settings->get_AnalyticsEnabled())
+        return;
+    AnalyticsLogger* logger = AnalyticsLogger::get_Instance();
+    if (!ZozezEngine::IsAlive(logger))
+        return;
+    auto* values = AnalyticsLogger::ParameterMap::New();
+    values->set_Item(Managed::NewString(ContentNames::kParameterPlacement), name);
+    values->set_Item(Managed::NewString(ContentNames::kParameterCount), System::Int32::ToString(count));
+    logger->LogEvent(Managed::NewString(event), values);
+}
+
+void OnlineContentService::RegisterClasses(Managed::Image* imageOfGame)
+{
+    Managed::RegisterClass<DownloadedImage>(imageOfGame);
+    Managed::RegisterClass<OnlineContentService>(imageOfGame);
+    CloudServices::SetPlacementStarter(&OnlineContentService::Initialize);
+}

@@ -1,0 +1,435 @@
+// The ad placements' registry with the SDK's ads service of a started cloud services object
+// (no server address): stored states, show counters, the placement's picture, and the two
+// scene helpers on game time.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/content/AdPlacement.h"
+#include "game/cloud/content/ContentNames.h"
+#include "game/cloud/content/OnlineCheck.h"
+#include "game/cloud/content/OnlineContent.h"
+#include "game/services/GameSettings.h"
+#include "game/hud/GameTime.h"
+#include "platform/runtime/Delegate.h"
+#include "game/cloud/content/OnlineContentService.h"
+#include "game/cloud/content/RewardCountdown.h"
+#include "game/core/EventDispatcher.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/cloud/content/SceneHelpers.h"
+#include "game/flow/GameProgress.h"
+#include "game/savedata/DataCipher.h"
+#include "game/savedata/XmlDataStore.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace ContentTests
+{
+using String = System::String;
+
+String* Str(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+std::string s_Documents;
+std::string Documents()
+{
+    return s_Documents;
+}
+
+const uint8_t kTwoByTwoPng[] = {0x89,0x50,0x4e,0x47,0x0d,0x0a,0x1a,0x0a,0x00,0x00,0x00,0x0d,0x49,0x48,0x44,0x52,0x00,0x00,0x00,0x02,0x00,0x00,0x00,0x02,0x08,0x06,0x00,0x00,0x00,0x72,0xb6,0x0d,0x24,0x00,0x00,0x00,0x11,0x49,0x44,0x41,0x54,0x78,0x9c,0x63,0xf8,0xcf,0xc0,0xf0,0x1f,0x84,0x19,0x60,0x0c,0x00,0x47,0xca,0x07,0xf9,0x67,0x59,0x6e,0xb7,0x00,0x00,0x00,0x00,0x49,0x45,0x4e,0x44,0xae,0x42,0x60,0x82};
+
+Bml::ByteList* Bytes(const uint8_t* data, size_t size)
+{
+    Bml::ByteList* bytes = Bml::ByteList::New();
+    for (size_t i = 0; i < size; ++i)
+        bytes->Add(data[i]);
+    return bytes;
+}
+
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+std::vector<std::string> TakeHeard()
+{
+    std::vector<std::string> heard;
+    heard.swap(Heard());
+    return heard;
+}
+
+// The controller's callbacks as words.
+class PlacementReceiver : public System::Object
+{
+    ZZ_CLASS(PlacementReceiver, System::Object);
+
+public:
+    void OnUnavailable() { Heard().push_back("unavailable"); }
+    ZZ_METHOD(OnUnavailable);
+    void OnReady() { Heard().push_back("ready"); }
+    ZZ_METHOD(OnReady);
+    void OnGranted() { Heard().push_back("granted"); }
+    ZZ_METHOD(OnGranted);
+    void OnLoading() { Heard().push_back("loading"); }
+    ZZ_METHOD(OnLoading);
+    void OnNotEarned() { Heard().push_back("not earned"); }
+    ZZ_METHOD(OnNotEarned);
+};
+
+// The SDK's service workers live to the end of the process and the engine tears its
+// allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)
+// finish before that.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
+class ContentTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<PlacementReceiver>(image); });
+        OnlineCheck::Reset();
+        Heard().clear();
+        SetDocumentsPathOverride(MakeTestTempDir("content-docs"));
+        SetCachesPathOverride(MakeTestTempDir("content-caches"));
+        SetupArgv(0, nullptr);
+        s_Documents = MakeTestTempDir("content-progress");
+        ApplicationFolderQueries queries;
+        queries.documentsPath = &Documents;
+        RegisterApplicationFolderQueries(queries);
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        // The progress store alone: the counters need nothing else of the progress.
+        GameProgress::store = XmlDataStore::New(Str((s_Documents + "/progress.xml").c_str()), true,
+                                                DataCipher::GetPassword(CipherPassword::Progress));
+        CloudServices::Reset();
+        OnlineContentService::Reset();
+        Make("cloud services")->AddComponent<CloudServices>();
+    }
+    void TearDown() override
+    {
+        // As when the player quits: the process may end next, and the SDK's background save
+        // (which a pause starts on its workers) must not race its exit.
+        CloudServices::quitting = true;
+        GameTest::TearDown();
+        GameTime::set_IsPaused(false);
+        ZozezEngine::Time::set_timeScale(1.0F);
+        OnlineCheck::Reset();
+        CloudServices::Reset();
+        OnlineContentService::Reset();
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
+        GameProgress::store = nullptr;
+        GameProgress::instance = nullptr;
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    // A controller of placement 3 with every callback heard.
+    static AdPlacement* Controller()
+    {
+        AdPlacement* controller = AdPlacement::New(OnlineContentService::Placement(3));
+        auto* receiver = Managed::New<PlacementReceiver>();
+        auto make = [receiver](const char* method)
+        {
+            return static_cast<AdPlacementAction*>(Managed::CreateDelegate(
+                Managed::ClassOf<AdPlacementAction>(), receiver,
+                Managed::FindMethod(Managed::ClassOf<PlacementReceiver>(), method, 0, 0)));
+        };
+        controller->OnUnavailable = make("OnUnavailable");
+        controller->OnReady = make("OnReady");
+        controller->OnRewardGranted = make("OnGranted");
+        controller->OnLoading = make("OnLoading");
+        controller->OnRewardNotEarned = make("OnNotEarned");
+        return controller;
+    }
+    // The next connection checks answer at once from a recent result.
+    static void RecentCheck(bool online)
+    {
+        OnlineCheck::hasResult = true;
+        OnlineCheck::lastResult = online;
+        OnlineCheck::lastTime = ZozezEngine::Time::get_realtimeSinceStartup();
+    }
+    static void Frames(int count, double seconds)
+    {
+        for (int i = 0; i < count; ++i)
+            RunGameFrame(seconds);
+    }
+};
+
+TEST_F(ContentTest, APlacementPreparesToReadyOrUnavailableAndCancelsOnce)
+{
+    String* name = OnlineContentService::Placement(3);
+    AdPlacement* offline = Controller();
+    offline->Prepare();
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard()) << "no server address: offline";
+    EXPECT_EQ(AdPlacement::kUnavailable, offline->state);
+    offline->Dispose();
+
+    CloudServices::OnAdStateChanged(name, 3);
+    AdPlacement* ready = Controller();
+    ready->Prepare();
+    ready->Prepare();
+    EXPECT_EQ(std::vector<std::string>{"ready"}, TakeHeard()) << "once";
+    ready->Dispose();
+    CloudServices::OnAdStateChanged(name, 4);
+
+    RecentCheck(true);
+    AdPlacement* cancelled = Controller();
+    cancelled->Prepare();
+    EXPECT_EQ(std::vector<std::string>{"loading"}, TakeHeard());
+    EXPECT_EQ(AdPlacement::kLoading, cancelled->state) << "the recent answer found it loading";
+    cancelled->Cancel();
+    cancelled->Cancel();
+    EXPECT_EQ(std::vector<std::string>{"unavailable"}, TakeHeard());
+    EXPECT_EQ(AdPlacement::kIdle, cancelled->state);
+    Frames(60, 0.5);
+    EXPECT_TRUE(Heard().empty()) << "the wait ends without callbacks";
+    cancelled->Dispose();
+}
+
+TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
+{
+    RecentCheck(true);
+    AdPlacement* waiting = Controller();
+    waiting->Prepare();
+    ZozezEngine::Time::set_timeScale(0.0F);
+    Frames(30, 0.5);
+    EXPECT_EQ(AdPlacement::kLoading, waiting->state) << "no game time passes";
+    ZozezEngine::Time::set_timeScale(1.0F);
+    Frames(60, 0.5);
+    EXPECT_EQ((std::vector<std::string>{"loading", "unavailable"}), TakeHeard());
+    EXPECT_EQ(AdPlacement::kUnavailable, waiting->state);
+    waiting->Dispose();
+
+    RecentCheck(true);
+    AdPlacement* disposed = Controller();
+    disposed->Prepare();
+    disposed->Dispose();
+    Frames(60, 0.5);
+    EXPECT_EQ(std::vector<std::string>{"loading"}, TakeHeard()) << "a wait ending after Dispose does nothing";
+
+    Managed::Enumerator none = AdPlacement::InvokeAfter(2.5F, nullptr);
+    EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());
+}
+
+TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpauses)
+{
+    String* name = OnlineContentService::Placement(3);
+    AdPlacement* controller = Controller();
+    CloudServices::OnAdReward(Str("Elsewhere"), 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "another placement's report changes nothing";
+    CloudServices::OnAdReward(name, 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_EQ(AdPlacement::kRewardPending, controller->state);
+    EXPECT_TRUE(Heard().empty());
+    CloudServices::OnAdReward(name, 2, Str(""));
+    EXPECT_EQ(std::vector<std::string>{"granted"}, TakeHeard());
+    EXPECT_FALSE(GameTime::get_IsPaused());
+
+    // Someone else's pause is left alone.
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(name, 0, Str(""));
+    EXPECT_EQ(std::vector<std::string>{"not earned"}, TakeHeard());
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    GameTime::set_IsPaused(false);
+
+    // A show the SDK refuses: unavailable, and the game is not paused.
+    RecentCheck(true);
+    controller->Show();
+    EXPECT_EQ(std::vector<std::string>{"unavailable"}, TakeHeard());
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    RecentCheck(false);
+    controller->Show();
+    EXPECT_TRUE(Heard().empty()) << "offline at Show: nothing";
+
+    // A pause of this controller ends with its Dispose.
+    CloudServices::OnAdReward(name, 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    controller->Dispose();
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    CloudServices::OnAdReward(name, 2, Str(""));
+    EXPECT_TRUE(Heard().empty()) << "a disposed controller hears nothing";
+}
+
+TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
+{
+    ASSERT_TRUE(OnlineContentService::initialized) << "the start-up started the placements";
+    for (int n = 1; n <= ContentNames::kPlacementCount; ++n)
+        EXPECT_FALSE(OnlineContentService::IsPlacementReady(OnlineContentService::Placement(n))) << n;
+    String* first = OnlineContentService::Placement(1);
+    const std::string counter = std::string(ContentNames::kPlacements[0]) + ContentNames::kCounterSuffix;
+    const int32_t before = GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr);
+
+    // Reports arrive through the cloud services' event.
+    CloudServices::OnAdStateChanged(first, 3);
+    EXPECT_TRUE(OnlineContentService::IsPlacement1Ready());
+    CloudServices::OnAdStateChanged(first, 1);
+    CloudServices::OnAdStateChanged(first, 1);
+    EXPECT_FALSE(OnlineContentService::IsPlacement1Ready());
+    EXPECT_EQ(before + 2, GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr));
+    CloudServices::OnAdStateChanged(first, 4);
+    EXPECT_EQ(before + 2, GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr));
+
+    // A name that is not one of the six: counted, never stored, refused by the operations.
+    CloudServices::OnAdStateChanged(Str("Elsewhere"), 3);
+    EXPECT_FALSE(OnlineContentService::IsPlacementReady(Str("Elsewhere")));
+    EXPECT_FALSE(OnlineContentService::placementStates->ContainsKey(Str("Elsewhere")));
+    CloudServices::OnAdStateChanged(Str("Elsewhere"), 1);
+    EXPECT_EQ(1, GameProgress::GetInt(Str((std::string("Elsewhere") + ContentNames::kCounterSuffix).c_str()), 0,
+                                      ProgressTarget::Local, nullptr));
+    OnlineContentService::lastShowResult = true;
+    EXPECT_FALSE(OnlineContentService::Show(Str("Elsewhere")));
+    EXPECT_TRUE(OnlineContentService::get_LastShowResult()) << "left as it was";
+    EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "placement 4 is not ready";
+    EXPECT_FALSE(OnlineContentService::Show(OnlineContentService::Placement(2))) << "never added to the SDK";
+    EXPECT_FALSE(OnlineContentService::get_LastShowResult());
+}
+
+TEST_F(ContentTest, ThePictureIsTakenOnlyForItsPlacementAndImagesThatDecode)
+{
+    DownloadedImage* image = OnlineContentService::image;
+    ASSERT_NE(nullptr, image);
+    String* mine = OnlineContentService::Placement(4);
+    Bml::ByteList* png = Bytes(kTwoByTwoPng, sizeof(kTwoByTwoPng));
+    const uint8_t garbage[] = {1, 2, 3, 4};
+    EXPECT_FALSE(image->OnContent(OnlineContentService::Placement(3), Str("image/png"), png)) << "another placement";
+    EXPECT_FALSE(image->OnContent(mine, Str("text/html"), png));
+    EXPECT_FALSE(image->OnContent(mine, Str("IMAGE/png"), png)) << "the prefix compares ordinally";
+    EXPECT_FALSE(image->OnContent(mine, Str("image/png"), Bytes(garbage, sizeof(garbage))));
+    EXPECT_EQ(nullptr, OnlineContentService::get_Image()) << "no texture kept for bytes that do not decode";
+    ASSERT_TRUE(image->OnContent(mine, Str("image/png"), png));
+    ZozezEngine::Texture2D* texture = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(2, texture->get_width());
+    EXPECT_FALSE(image->OnContent(mine, Str("image/jpg"), Bytes(garbage, sizeof(garbage))));
+    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "the previous picture stays";
+    EXPECT_TRUE(image->OnContent(mine, Str("image/png"), png));
+    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "one texture is reused";
+}
+
+TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsPaused)
+{
+    ZozezEngine::GameObject* paused = Make("paused flash");
+    paused->AddComponent<ZozezEngine::MeshRenderer>();
+    paused->AddComponent<ColorFlash>()->color = ZozezEngine::Color{1.0F, 0.5F, 0.0F, 1.0F};
+    ZozezEngine::Time::set_timeScale(0.0F);
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.05);
+    ASSERT_TRUE(ZozezEngine::IsAlive(paused)) << "no game time passes";
+    ZozezEngine::Time::set_timeScale(1.0F);
+    RunGameFrame(0.05);
+    ASSERT_TRUE(ZozezEngine::IsAlive(paused));
+    EXPECT_NEAR(0.5F, paused->GetComponent<ColorFlash>()->progress, 0.01F);
+    RunGameFrame(0.06);
+    RunGameFrame(0.01);
+    EXPECT_FALSE(ZozezEngine::IsAlive(paused)) << "removed once the colour is reached";
+
+    ZozezEngine::GameObject* spawner = Make("spawner");
+    auto* marker = spawner->AddComponent<ZozezEngine::MeshRenderer>();
+    PrefabSpawner* spawn = spawner->AddComponent<PrefabSpawner>();
+    EXPECT_TRUE(spawn->parentToSpawner);
+    spawn->showMarker = false;
+    RunGameFrame(0.02);
+    EXPECT_FALSE(marker->get_enabled()) << "without a prefab only the marker is set";
+}
+TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
+{
+    Make("no settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    ZozezEngine::GameObject* off = Make("banner without flag H");
+    off->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(ZozezEngine::IsNull(off)) << "flag H off: the banner removes itself";
+    GameSettings::instance->settings->flagH = true;
+
+    ZozezEngine::GameObject* object = Make("banner");
+    for (const char* child : {ContentNames::kBannerPlaceholder, ContentNames::kBannerReady, ContentNames::kBannerFallback})
+    {
+        ZozezEngine::GameObject* part = Make(child);
+        part->AddComponent<ZozezEngine::MeshRenderer>();
+        part->get_transform()->set_parent(object->get_transform());
+    }
+    OnlineContent* banner = object->AddComponent<OnlineContent>();
+    RunGameFrame(0.02);
+    ASSERT_NE(nullptr, banner->fallbackDisplay);
+    banner->Refresh(true);
+    EXPECT_TRUE(banner->waiting);
+    EXPECT_TRUE(banner->placeholderRenderer->get_enabled()) << "the placeholder while loading";
+    for (int i = 0; i < 12; ++i)
+        RunGameFrame(1.0);
+    EXPECT_TRUE(banner->fallbackActive) << "no content within 10 s of real time";
+    EXPECT_FALSE(banner->waiting);
+    EXPECT_TRUE(banner->fallbackDisplay->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(banner->placeholderRenderer->get_enabled());
+    CloudServices::OnAdStateChanged(OnlineContentService::Placement(1), 3);
+    EXPECT_FALSE(banner->readyRenderer->get_enabled()) << "the fallback stays until the banner is enabled again";
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_FALSE(banner->fallbackActive);
+
+    // A reward for content another banner showed grants nothing; this one's is granted on 2.
+    banner->RewardName = Str("AdReward");
+    OnlineContent::showingInstanceId = -1;
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
+    OnlineContent::showingInstanceId = banner->GetInstanceID();
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "closed early: unpaused";
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
+}
+TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
+{
+    EXPECT_EQ("03.45", Managed::ToUtf8(RewardCountdown::FormatTime(3.456F))) << "456 thousandths give 45 hundredths";
+    EXPECT_EQ("00.00", Managed::ToUtf8(RewardCountdown::FormatTime(0.0F)));
+    EXPECT_EQ("12.50", Managed::ToUtf8(RewardCountdown::FormatTime(12.5F)));
+
+    ZozezEngine::GameObject* holder = Make("countdown");
+    ZozezEngine::GameObject* panel = Make("panel");
+    panel->AddComponent<ZozezEngine::TextMesh>();
+    RewardCountdown* countdown = holder->AddComponent<RewardCountdown>();
+    countdown->panel = panel;
+    RunGameFrame(0.02);
+    RewardTimer::Duration = 30.0F;
+    RewardTimer::ShowRequested = true;
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    EXPECT_FALSE(RewardTimer::ShowRequested) << "the request is taken";
+    EXPECT_TRUE(countdown->IsShowing());
+    EXPECT_EQ(30.0F, countdown->duration);
+    EXPECT_EQ("30.00", Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    for (int i = 0; i < 10; ++i)
+        RunGameFrame(0.1);
+    EXPECT_TRUE(countdown->restartPending) << "no level is played: nothing counts";
+    EXPECT_EQ("30.00", Managed::ToUtf8(panel->GetComponent<ZozezEngine::TextMesh>()->get_text()));
+    EXPECT_FALSE(countdown->animating) << "the pop-in ran its quarter second";
+    EXPECT_EQ(1.0F, panel->get_transform()->get_localScale().x);
+
+    RewardTimer::Duration = 12.0F;
+    EventDispatcher<GameEvent>::Send(GameEvent(1));
+    EXPECT_EQ(12.0F, countdown->duration) << "a restart takes the new time";
+    EXPECT_FALSE(countdown->running);
+    EventDispatcher<GameEvent>::Send(GameEvent(6));
+    EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
+}
+} // namespace ContentTests
