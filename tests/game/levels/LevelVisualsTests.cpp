@@ -232,7 +232,10 @@ TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)
         }
         impacts->OnCollisionEnter(c);
     };
-    RunGameFrame(1.0);
+    // Past the first interval from the start of the clock (long frames are cut to the
+    // engine's largest frame time, so this takes several).
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.3);
     hit(3.0F, {ignoredCollider, countedCollider, countedCollider});
     EXPECT_EQ(1, SpawnCounter::count) << "an uncounted layer never stops the walk; one set per collision";
     EXPECT_EQ(1, Played(impacts->impactClip));

@@ -304,6 +304,8 @@ TEST_F(SlingshotCreatureTest, BoostAndSplitHappenInOneFrameAndTheClonesFlyOnTurn
 
 TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarget)
 {
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.3);
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(80.0F, 1.0F, 4.0F), 0.0F);
     Make("achievements")->AddComponent<AchievementManager>();
     LevelManager* level = BeginRun({{0, 0, 10}});
