@@ -1,0 +1,104 @@
+// The automated player (-batchmode -automated) on the menu screens' data with an episode's
+// solutions in Data/Raw/Solutions, started as scripts/run starts it: it prints the saved
+// progress of each level, goes from the title through the group and level selections into
+// the level scene by touches placed through the cameras, and writes its named screenshots,
+// which match reference pictures of the layout. Without solutions it says so and fails.
+
+#include "Classes/DriverNames.h"
+#include "tests/integration/MenuScreensFixture.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/SpriteAtlasFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kPixelsPerUnit = 768.0F / 20.0F;
+constexpr float kButtonHalf = 1.25F;
+
+Rgb Cell(int column)
+{
+    const SpriteAtlasFixture::Color c = SpriteAtlasFixture::CellColor(column, 0);
+    return Rgb{c.r, c.g, c.b};
+}
+
+void WriteSolutions(const std::string& data, const std::vector<std::string>& levels)
+{
+    const std::string folder = data + "/Raw/" + DriverNames::kSolutionFolder;
+    std::filesystem::create_directories(folder);
+    std::string names;
+    for (const std::string& level : levels)
+    {
+        names += (names.empty() ? "\"" : ", \"") + level + "\"";
+        WriteFile(folder + "/" + level + DriverNames::kRecordSuffix,
+                  R"(<ContraptionDataset><ContraptionDatasetList>
+  <ContraptionDatasetUnit x="0" y="0" partType="5" rot="0" flipped="false" />
+</ContraptionDatasetList></ContraptionDataset>)");
+        WriteFile(folder + "/" + level + DriverNames::kPressesSuffix, "[]");
+    }
+    WriteFile(folder + "/" + DriverNames::kEpisodeFile,
+              R"({"group": "G0", "groupButton": 0, "timeBudget": 20, "screenWait": 30, "levels": [)" + names + "]}");
+}
+
+ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
+{
+    // As scripts/run starts it, with the test's folders.
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                             "' -screenshot '" + shots + "'");
+}
+
+TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTouchesOnWhatIsShown)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-menus");
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"});
+    const std::string save = MakeTestTempDir("automated-menus-save");
+    const std::string shots = MakeTestTempDir("automated-menus-shots");
+    const ProgramRun run = RunAutomated(data, save, shots);
+    // The menus' check script ends the run once the level scene is up.
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("automated: ")) << run.output;
+
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=0", "G0-1 stars=0"}), LinesAfter(run.output, "progress level="))
+        << run.output;
+    const std::vector<std::string> states = LinesAfter(run.output, "ScreenFlowCheck: state ");
+    const std::vector<std::string> expected = {"1 StartScene", "2 EpisodeSelection", "3 G0", "4 LevelScene"};
+    ASSERT_EQ(expected.size(), states.size()) << run.output;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0U, states[i].rfind(expected[i], 0)) << states[i];
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    const PictureLayout layout{1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}};
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotTitle, layout, {{0.0F, -4.0F, kButtonHalf, Cell(1), "play"}},
+                     run.output);
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotGroups, layout, {{0.0F, 0.0F, kButtonHalf, Cell(2), "group"}},
+                     run.output);
+    // The first page of the selection: level 0 at the grid's top left, the fifth special.
+    const float cell = std::min(std::max(1024.0F / 7.0F, 80.0F), 160.0F);
+    const float x0 = (1024.0F - cell * 4.0F) * 0.5F;
+    std::vector<PictureBox> page;
+    for (int i = 0; i < 15; ++i)
+        page.push_back({(x0 + cell * float(i % 5) - 512.0F) / kPixelsPerUnit,
+                        (0.75F * 768.0F - 0.22F * 768.0F * float(i / 5) - 384.0F) / kPixelsPerUnit, kButtonHalf,
+                        (i + 1) % 5 == 0 ? Cell(3) : Cell(1), "level " + std::to_string(i)});
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotSelection, layout, page, run.output);
+}
+
+TEST(AutomatedPlayerTest, WithoutSolutionsItSaysSoAndFails)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-none");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("automated-none-save"), MakeTestTempDir("automated-none-shots"));
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("automated: the episode's solutions cannot be read")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(DriverNames::kEpisodeFile)) << run.output;
+}
+} // namespace
