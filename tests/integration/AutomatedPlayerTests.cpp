@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,5 +102,32 @@ TEST(AutomatedPlayerTest, WithoutSolutionsItSaysSoAndFails)
     EXPECT_EQ(1, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("automated: the episode's solutions cannot be read")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find(DriverNames::kEpisodeFile)) << run.output;
+}
+} // namespace
+
+namespace
+{
+// The player without -batchmode in a window of a virtual X server, clicked through the
+// title, the group and a level with a synthetic-input tool; the log shows the level scene.
+TEST(WindowedPlayerTest, ClicksOnTheWindowGoFromTheTitleToTheLevelScene)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("windowed-menus");
+    ASSERT_FALSE(data.empty());
+    const std::string log = MakeTestTempDir("windowed-log") + "/player.log";
+    const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
+                                                                  "' '" + MakeTestTempDir("windowed-save") + "' '" +
+                                                                  log + "'");
+    if (run.status == 77)
+        GTEST_SKIP() << run.output;
+    std::string playerLog;
+    {
+        std::ifstream file(log);
+        std::ostringstream text;
+        text << file.rdbuf();
+        playerLog = text.str();
+    }
+    ASSERT_EQ(0, run.status) << run.output << "\n" << playerLog;
+    EXPECT_NE(std::string::npos, run.output.find("level scene loaded")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("window ")) << "the player's window was found on the display";
 }
 } // namespace
