@@ -43,7 +43,7 @@ void EpisodeDriver::Enter(Phase phase)
 
 bool EpisodeDriver::WaitedTooLong(const char* what)
 {
-    const double now = m_View.GameTime();
+    const double now = m_View.WallTime();
     if (m_WaitStart < 0.0)
         m_WaitStart = now;
     if (now - m_WaitStart <= m_Episode.screenWait)

@@ -15,6 +15,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
 
+#include <chrono>
 #include <memory>
 
 namespace
@@ -103,6 +104,11 @@ std::vector<std::string> SceneDriverView::ShownChildren(const std::string& path)
 double SceneDriverView::GameTime()
 {
     return GetTimeManager().GetCurTime();
+}
+
+double SceneDriverView::WallTime()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void SceneDriverView::Touch(int phase, float x, float y)

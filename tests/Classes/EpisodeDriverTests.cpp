@@ -96,6 +96,7 @@ public:
         return children;
     }
     double GameTime() override { return m_Time; }
+    double WallTime() override { return m_Time * 0.5; } // the game runs faster than the wall clock
     void Touch(int phase, float x, float y) override
     {
         if (phase == 0)
@@ -325,8 +326,8 @@ TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
     EpisodeDriver driver(episode, game);
     const int frames = PlayThrough(driver, game, 60 * 400);
     ASSERT_TRUE(driver.IsFinished());
-    EXPECT_GT(frames, 20 * 60) << "it waited the whole limit";
-    EXPECT_LT(frames, 22 * 60 + 400);
+    EXPECT_GT(frames, 40 * 60) << "it waited the whole limit in wall time";
+    EXPECT_LT(frames, 42 * 60 + 400);
     EXPECT_EQ(1, driver.ExitStatus());
     ASSERT_GE(game.lines.size(), 3U);
     EXPECT_NE(std::string::npos, game.lines[game.lines.size() - 3].find("the filled build tray did not show"));

@@ -131,3 +131,35 @@ TEST(WindowedPlayerTest, ClicksOnTheWindowGoFromTheTitleToTheLevelScene)
     EXPECT_NE(std::string::npos, run.output.find("window ")) << "the player's window was found on the display";
 }
 } // namespace
+
+namespace
+{
+// A kill -9 while the automated run is between screens leaves a save folder the next start
+// reads: its progress is printed and the run goes on to the level scene.
+TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-kill");
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0"});
+    const std::string save = MakeTestTempDir("automated-kill-save");
+    const std::string log = MakeTestTempDir("automated-kill-log") + "/first.log";
+    // The first run is killed once the group selection is up (the title has saved by then).
+    const std::string script = "'" + std::string(ZZ_PLAYER_PROGRAM) + "' -batchmode -automated -datafolder '" + data +
+                               "' -savefolder '" + save + "' > '" + log + "' 2>&1 & pid=$!; " +
+                               "for i in $(seq 1 600); do grep -q 'state 2 EpisodeSelection' '" + log +
+                               "' && break; sleep 0.1; done; kill -9 $pid; wait $pid; echo killed $?";
+    const std::string scriptFile = MakeTestTempDir("automated-kill-script") + "/kill.sh";
+    WriteFile(scriptFile, script + "\n");
+    const ProgramRun killed = RunProgram("bash", "'" + scriptFile + "'");
+    std::ifstream firstLog(log);
+    std::ostringstream firstText;
+    firstText << firstLog.rdbuf();
+    ASSERT_NE(std::string::npos, killed.output.find("killed 137")) << killed.output << firstText.str();
+    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("automated-kill-shots"));
+    ASSERT_EQ(0, again.status) << again.output;
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=0"}), LinesAfter(again.output, "progress level=")) << again.output;
+    EXPECT_EQ(std::string::npos, again.output.find("could not be read")) << again.output;
+    EXPECT_NE(std::string::npos, again.output.find("ScreenFlowCheck: state 4 LevelScene")) << again.output;
+    EXPECT_TRUE(std::filesystem::exists(save + "/Documents/progress.dat")) << "the killed run had saved";
+}
+} // namespace
