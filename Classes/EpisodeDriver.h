@@ -26,7 +26,8 @@ public:
     virtual bool LocateOffset(const std::string& path, float dx, float dy, float& x, float& y) = 0;
     // Whether an active object is at the path.
     virtual bool IsShown(const std::string& path) = 0;
-    // Paths of the active children of the object at the path, in hierarchy order.
+    // Paths of the active children of the object at the path, in hierarchy order (they
+    // may share a name: the paths tell them apart).
     virtual std::vector<std::string> ShownChildren(const std::string& path) = 0;
     // Game time in seconds.
     virtual double GameTime() = 0;

@@ -16,13 +16,35 @@
 #include "platform/uikit/HeadlessHost.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
+// A path is found by name up to its first "#<index>" segment; from there each "#<index>"
+// is that child and each name the child of that name (children of one name, such as
+// copies of a prefab, are told apart by index).
 Transform* ShownTransform(const std::string& path)
 {
-    Transform* transform = FindTransformByAbsolutePath(path);
+    const size_t marker = path.find("/#");
+    Transform* transform = FindTransformByAbsolutePath(path.substr(0, marker));
+    for (size_t at = marker; transform != nullptr && at != std::string::npos;)
+    {
+        const size_t start = at + 1;
+        const size_t next = path.find('/', start);
+        const std::string segment = path.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        if (!segment.empty() && segment[0] == '#')
+        {
+            char* end = nullptr;
+            const long index = std::strtol(segment.c_str() + 1, &end, 10);
+            transform = *end == '\0' && end != segment.c_str() + 1 && index >= 0 && index < transform->GetChildrenCount()
+                            ? transform->GetChild(int(index))
+                            : nullptr;
+        }
+        else
+            transform = transform->Find(segment);
+        at = next;
+    }
     if (transform == nullptr)
         return nullptr;
     Zozez::GameObject* object = transform->GetGameObjectPtr();
@@ -92,11 +114,7 @@ std::vector<std::string> SceneDriverView::ShownChildren(const std::string& path)
         Transform* child = transform->GetChild(i);
         if (child == nullptr || child->GetGameObjectPtr() == nullptr || !child->GetGameObject().IsActive())
             continue;
-        const std::string name = child->GetGameObject().GetName();
-        // Children of one name are told apart by position only: the first is found by path.
-        std::string childPath = path + "/" + name;
-        if (FindTransformByAbsolutePath(childPath) == child)
-            children.push_back(childPath);
+        children.push_back(path + "/#" + std::to_string(i));
     }
     return children;
 }

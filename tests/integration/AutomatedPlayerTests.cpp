@@ -5,6 +5,7 @@
 // which match reference pictures of the layout. Without solutions it says so and fails.
 
 #include "Classes/DriverNames.h"
+#include "tests/integration/BuildModeFixture.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/SpriteAtlasFixture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,7 +31,11 @@ Rgb Cell(int column)
     return Rgb{c.r, c.g, c.b};
 }
 
-void WriteSolutions(const std::string& data, const std::vector<std::string>& levels)
+// The parts of each level's record as x, y, part type.
+using RecordParts = std::vector<std::array<int, 3>>;
+
+void WriteSolutions(const std::string& data, const std::vector<std::string>& levels,
+                    const RecordParts& parts = {{0, 0, 5}}, float screenWait = 30.0F)
 {
     const std::string folder = data + "/Raw/" + DriverNames::kSolutionFolder;
     std::filesystem::create_directories(folder);
@@ -37,14 +43,28 @@ void WriteSolutions(const std::string& data, const std::vector<std::string>& lev
     for (const std::string& level : levels)
     {
         names += (names.empty() ? "\"" : ", \"") + level + "\"";
+        std::string units;
+        for (const auto& part : parts)
+            units += "  <ContraptionDatasetUnit x=\"" + std::to_string(part[0]) + "\" y=\"" + std::to_string(part[1]) +
+                     "\" partType=\"" + std::to_string(part[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
         WriteFile(folder + "/" + level + DriverNames::kRecordSuffix,
-                  R"(<ContraptionDataset><ContraptionDatasetList>
-  <ContraptionDatasetUnit x="0" y="0" partType="5" rot="0" flipped="false" />
-</ContraptionDatasetList></ContraptionDataset>)");
+                  "<ContraptionDataset><ContraptionDatasetList>\n" + units + "</ContraptionDatasetList></ContraptionDataset>");
         WriteFile(folder + "/" + level + DriverNames::kPressesSuffix, "[]");
     }
     WriteFile(folder + "/" + DriverNames::kEpisodeFile,
-              R"({"group": "G0", "groupButton": 0, "timeBudget": 20, "screenWait": 30, "levels": [)" + names + "]}");
+              R"({"group": "G0", "groupButton": 0, "timeBudget": 20, "screenWait": )" +
+                  std::to_string(screenWait) + R"(, "levels": [)" + names + "]}");
+}
+
+// The output's lines that start with the prefix, whole.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
 }
 
 ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
@@ -161,5 +181,57 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
     EXPECT_EQ(std::string::npos, again.output.find("could not be read")) << again.output;
     EXPECT_NE(std::string::npos, again.output.find("ScreenFlowCheck: state 4 LevelScene")) << again.output;
     EXPECT_TRUE(std::filesystem::exists(save + "/Documents/progress.dat")) << "the killed run had saved";
+}
+} // namespace
+
+namespace
+{
+// The level scene holds the build interface: the driver drags the record's parts from the
+// tray to their cells (the check script reports the grid) and taps play. This level has no
+// run interface, so the run controls never show: the level fails and the run exits 1.
+TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALevelWithoutRunControls)
+{
+    std::vector<int> reports;
+    for (int frame = 200; frame <= 40000; frame += 200)
+        reports.push_back(frame);
+    MenuScreensFixture::Extras extras;
+    extras.checkFlow = false;
+    extras.gameDataFields = R"(, "partPrefabs": ["TestFrame", "TestPilot"], "contraptionPrefab": "ContraptionPrefab",
+       "buildUiPrefab": "TestBuildUi")";
+    extras.assets = BuildModeFixture::Assets(false);
+    extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
+                        BuildModeFixture::LevelObjects(reports) + ",\n  {\"class\": \"RenderSettings\"}\n]}";
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-build", extras);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 10.0F);
+    const std::string shots = MakeTestTempDir("automated-build-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("automated-build-save"), shots);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("automated: the run controls did not show (level G0-0)"))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"level=G0-0 outcome=failed time=0.00 stars=0"}),
+              LinesStarting(run.output, "level="))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
+    // One notice per part placed, in the record's order.
+    std::vector<std::string> counts;
+    std::string lastGrid;
+    for (const std::string& line : LinesAfter(run.output, "BuildModeCheck: "))
+    {
+        if (line.rfind("count ", 0) == 0)
+            counts.push_back(line);
+        else
+            lastGrid = line.substr(line.find(" parts ") + 1);
+    }
+    EXPECT_EQ((std::vector<std::string>{"count 5 2", "count 10 1", "count 5 1", "count 5 0", "count 10 0"}), counts)
+        << run.output;
+    EXPECT_NE(std::string::npos, lastGrid.find("-1,0,5,")) << lastGrid;
+    EXPECT_NE(std::string::npos, lastGrid.find(" 0,0,5,")) << lastGrid;
+    EXPECT_NE(std::string::npos, lastGrid.find(" 0,1,10,")) << lastGrid;
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-built.png")) << run.output;
 }
 } // namespace

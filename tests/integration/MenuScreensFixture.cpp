@@ -44,7 +44,7 @@ std::string SceneOf(const std::string& objects)
     return "{\"objects\": [\n" + Camera() + ",\n" + objects + ",\n{\"class\": \"RenderSettings\"}\n]}";
 }
 
-std::string BootScene()
+std::string BootScene(const Extras& extras)
 {
     std::string levels;
     std::string thresholds;
@@ -58,7 +58,7 @@ std::string BootScene()
      "expectedLevelCount": )" +
            std::to_string(kLevels) + R"(, "ownScene": false, "interludeA": false, "interludeB": false,
      "cutsceneA": "", "cutsceneB": "", "cutsceneC": "", "levels": [)" +
-           levels + R"(], "thresholds": [)" + thresholds + R"(]}]}},
+           levels + R"(], "thresholds": [)" + thresholds + R"(]}])" + extras.gameDataFields + R"(}},
   {"class": "GameObject", "fields": {"m_Name": "Game", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
            ScriptComponent("GameFlowScript", R"("gameData": "MenuGameData")") + ", " +
@@ -72,7 +72,8 @@ std::string BootScene()
            ScriptComponent("SharedEventsScript", "") + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Check", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
-           ScriptComponent("ScreenFlowCheckScript", R"("pageKey": "G0_page", "openLevels": true)") + ", " +
+           (extras.checkFlow ? ScriptComponent("ScreenFlowCheckScript", R"("pageKey": "G0_page", "openLevels": true)") + ", "
+                             : std::string()) +
            ScriptComponent("BootLoaderScript", "") + R"(]},
   {"class": "RenderSettings"}
 ]})";
@@ -136,7 +137,7 @@ std::string ScriptAssets()
 
 } // namespace
 
-std::string BuildMenuData(const std::string& tag)
+std::string BuildMenuData(const std::string& tag, const Extras& extras)
 {
     const std::string sources = CopyDataSources((tag + "-sources").c_str());
     SpriteAtlasFixture::WriteAtlasSources(sources);
@@ -151,7 +152,11 @@ std::string BuildMenuData(const std::string& tag)
               R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["scenes/Boot.json",
                "scenes/StartScene.json", "scenes/EpisodeSelection.json", "scenes/G0.json", "scenes/LevelScene.json"],
                "isDebugBuild": false}}]})");
-    WriteFile(sources + "/scenes/Boot.json", BootScene());
+    WriteFile(sources + "/scenes/Boot.json", BootScene(extras));
+    if (!extras.levelScene.empty())
+        WriteFile(sources + "/scenes/LevelScene.json", extras.levelScene);
+    if (!extras.assets.empty())
+        WriteFile(sources + "/assets/MenuExtras.json", extras.assets);
     WriteFile(sources + "/scenes/StartScene.json", TitleScene());
     WriteFile(sources + "/scenes/EpisodeSelection.json", GroupScene());
     WriteFile(sources + "/scenes/G0.json", LevelScene());

@@ -10,7 +10,20 @@
 namespace MenuScreensFixture
 {
 constexpr int kLevels = 30;
+
+// What a run adds to the menus.
+struct Extras
+{
+    // The flow check logs each state and quits once the level scene is up.
+    bool checkFlow = true;
+    // Further members of the game data object (JSON text starting with ',').
+    std::string gameDataFields;
+    // The level scene's text in place of the shared level scene, and a further asset file.
+    std::string levelScene;
+    std::string assets;
+};
+
 // Builds the Data folder from the repository's sources and the menu scenes; its path, or
 // "" with a test failure when the build fails. The tag names the temporary folders.
-std::string BuildMenuData(const std::string& tag);
+std::string BuildMenuData(const std::string& tag, const Extras& extras = {});
 } // namespace MenuScreensFixture
