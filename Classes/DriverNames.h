@@ -36,6 +36,7 @@ constexpr const char* kRecordSuffix = ".xml";
 constexpr const char* kPressesSuffix = ".json";
 
 // Screenshots of an automated run, inside the -screenshot folder; "%s" is the level name.
+// A failed level's result shot shows the build view it went back to.
 constexpr const char* kShotTitle = "title.png";
 constexpr const char* kShotGroups = "groups.png";
 constexpr const char* kShotSelection = "selection.png";

@@ -267,10 +267,10 @@ void EpisodeDriver::Step()
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
         if (elapsed > budget)
         {
-            // Over the budget: back to building, and the episode stops here.
+            // Over the budget: back to building, and the episode stops there.
             TapShown(DriverNames::kHudBuild);
             FinishLevel(false, 0);
-            Finish();
+            Enter(Phase::kBackToBuilding);
             return;
         }
         if (!m_RunShot)
@@ -327,6 +327,22 @@ void EpisodeDriver::Step()
         TapShown(button);
         ++m_Level;
         Enter(Phase::kBuild);
+        return;
+    }
+    case Phase::kBackToBuilding:
+    {
+        const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
+        const double now = m_View.WallTime();
+        if (m_WaitStart < 0.0)
+            m_WaitStart = now;
+        if (building)
+            m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
+        if (building || now - m_WaitStart > m_Episode.screenWait)
+        {
+            // The shot is written by the frame the idle step lets render.
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            Finish();
+        }
         return;
     }
     case Phase::kDone:

@@ -70,6 +70,7 @@ private:
         kStartRun,
         kRun,
         kResult,
+        kBackToBuilding,
         kDone,
     };
     struct TouchEvent

@@ -313,6 +313,7 @@ TEST(EpisodeDriverTest, ABrokenSolutionRunsOutOfTimeGoesBackToBuildingAndStopsTh
     EXPECT_NE(std::string::npos, failed.find(" stars=0"));
     EXPECT_EQ("episode=e1 completed=1/5", game.lines.back());
     EXPECT_EQ("BuildButton", game.taps.back()) << "back to building, before the driver finished";
+    EXPECT_EQ("l02-result.png", game.shots.back()) << "the build view it went back to";
     EXPECT_EQ(SimulatedGame::Screen::kBuild, game.GetScreen());
     EXPECT_EQ(1, game.levelIndex) << "the third level never opened";
 }

@@ -186,10 +186,9 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 
 namespace
 {
-// The level scene holds the build interface: the driver drags the record's parts from the
-// tray to their cells (the check script reports the grid) and taps play. This level has no
-// run interface, so the run controls never show: the level fails and the run exits 1.
-TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALevelWithoutRunControls)
+// The menus with the build interface in the level scene; with the level interface, the
+// level manager shows its run controls once the run starts.
+std::string BuildLevelData(const std::string& tag, bool withHud)
 {
     std::vector<int> reports;
     for (int frame = 200; frame <= 40000; frame += 200)
@@ -200,8 +199,17 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
        "buildUiPrefab": "TestBuildUi")";
     extras.assets = BuildModeFixture::Assets(false);
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
-                        BuildModeFixture::LevelObjects(reports) + ",\n  {\"class\": \"RenderSettings\"}\n]}";
-    const std::string data = MenuScreensFixture::BuildMenuData("automated-build", extras);
+                        BuildModeFixture::LevelObjects(reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab")" : "") +
+                        ",\n  {\"class\": \"RenderSettings\"}\n]}";
+    return MenuScreensFixture::BuildMenuData(tag, extras);
+}
+
+// The driver drags the record's parts from the tray to their cells (the check script
+// reports the grid) and taps play. This level has no run interface, so the run controls
+// never show: the level fails and the run exits 1.
+TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALevelWithoutRunControls)
+{
+    const std::string data = BuildLevelData("automated-build", false);
     ASSERT_FALSE(data.empty());
     WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 10.0F);
     const std::string shots = MakeTestTempDir("automated-build-shots");
@@ -233,5 +241,43 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-built.png")) << run.output;
+}
+} // namespace
+
+namespace
+{
+// A run that does not reach the goal within the level's time budget fails: the driver
+// goes back to building, prints the failed line and ends the episode with status 1.
+TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTheEpisode)
+{
+    const std::string data = BuildLevelData("automated-budget", true);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 30.0F);
+    WriteFile(data + "/Raw/Solutions/G0-0.json", R"({"presses": [], "timeBudget": 3})");
+    const std::string shots = MakeTestTempDir("automated-budget-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("automated-budget-save"), shots);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("automated: ")) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(1U, levels.size()) << run.output;
+    EXPECT_EQ(0U, levels[0].rfind("level=G0-0 outcome=failed time=3.0", 0)) << levels[0];
+    EXPECT_NE(std::string::npos, levels[0].find(" stars=0")) << levels[0];
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
+    // Back in building: the parts on their cells again, the tray and the play button.
+    const Rgb blue = Cell(2);
+    const float rightEdge = 1024.0F * 10.0F / 768.0F;
+    const float buttonY = -5.5F - 16.0F / 38.4F;
+    ExpectBoxPicture(shots + "/G0-0-result.png", {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}},
+                     {{rightEdge - 9.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
+                      {rightEdge - 3.0F, buttonY, 32.0F / 38.4F, blue, "pilot button"},
+                      {6.0F, 1.0F, 0.5F, Cell(1), "play"},
+                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
+                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}},
+                     run.output);
 }
 } // namespace

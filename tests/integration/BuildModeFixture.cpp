@@ -122,7 +122,7 @@ std::string Cameras()
     return Camera("World Camera", 20000, 2, 0) + ",\n  " + Camera("Interface Camera", 20001, 3, 1);
 }
 
-std::string LevelObjects(const std::vector<int>& reportFrames)
+std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields)
 {
     std::string frames;
     for (int f : reportFrames)
@@ -134,7 +134,7 @@ std::string LevelObjects(const std::vector<int>& reportFrames)
    "components": [{"class": "Transform"}, )" +
            ScriptComponent("LevelSetupScript", "", "TestSetup") + ", " +
            ScriptComponent("LevelManagerScript", R"("levelSetup": "TestSetup", "gridRows": [7, 7], "introDuration": 0.01,
-       "introTransitionTime": 0.01, "partAllowances": [{"partType": 5, "count": 2}, {"partType": 10, "count": 1}])") +
+       "introTransitionTime": 0.01, "partAllowances": [{"partType": 5, "count": 2}, {"partType": 10, "count": 1}])" + managerFields) +
            R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Check", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +

@@ -20,5 +20,6 @@ std::string GameDataObject(const char* id);
 // The two cameras, as scene objects.
 std::string Cameras();
 // Start point, level and check objects; the check reports the grid at those frames.
-std::string LevelObjects(const std::vector<int>& reportFrames);
+// managerFields: further members of the level manager (JSON text starting with ',').
+std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields = "");
 } // namespace BuildModeFixture
