@@ -140,3 +140,19 @@ TEST(LevelSolutionTest, LoadsAnEpisodeFolderAndNamesTheFileAtFault)
     EXPECT_NE(std::string::npos, error.find("a.xml")) << error;
 }
 } // namespace
+
+#include "Classes/DriverNames.h"
+#include "Classes/PlayerOptions.h"
+
+namespace
+{
+TEST(LevelSolutionTest, TheHelpTextNamesEveryScreenshotOfAnAutomatedRun)
+{
+    const std::string help = PlayerHelpText();
+    for (const char* name : {DriverNames::kShotTitle, DriverNames::kShotGroups, DriverNames::kShotSelection,
+                             DriverNames::kShotBuiltFormat + 2, DriverNames::kShotRunFormat + 2,
+                             DriverNames::kShotResultFormat + 2})
+        EXPECT_NE(std::string::npos, help.find(name)) << name << "\n" << help;
+    EXPECT_NE(std::string::npos, help.find("-automated")) << help;
+}
+} // namespace
