@@ -12,10 +12,12 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
+#include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 
@@ -70,6 +72,11 @@ Camera* CameraForLayer(uint32_t layer)
 
 SceneDriverView::SceneDriverView(UIKit::HeadlessHost& host) : m_Host(host)
 {
+}
+
+SceneDriverView::~SceneDriverView()
+{
+    Managed::FreeGCHandle(m_Progress);
 }
 
 bool SceneDriverView::Locate(const std::string& path, float& x, float& y)
@@ -147,12 +154,38 @@ void SceneDriverView::Print(const std::string& line)
 
 int SceneDriverView::SavedStars(const std::string& level)
 {
-    const std::string path = GetPersistentDataPath() + ProgressKeys::kFileName;
+    // Read from a copy: loading a damaged store sets it aside, which is the game's call to make.
+    if (!m_ProgressRead)
+    {
+        m_ProgressRead = true;
+        namespace fs = std::filesystem;
+        const std::string path = GetPersistentDataPath() + ProgressKeys::kFileName;
+        std::error_code error;
+        const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
+        fs::remove_all(copies, error);
+        fs::create_directories(copies, error);
+        const fs::path copy = copies / fs::path(path).filename();
+        for (const char* suffix : {"", XmlDataStore::kBackupSuffix, XmlDataStore::kCopySuffix})
+            if (fs::exists(path + suffix, error))
+                fs::copy_file(path + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing, error);
+        try
+        {
+            XmlDataStore* store = XmlDataStore::New(Managed::NewString(copy.string().c_str()), true,
+                                                    DataCipher::GetPassword(CipherPassword::Progress));
+            store->Load();
+            m_Progress = Managed::NewGCHandle(store);
+        }
+        catch (...)
+        {
+            ConsolePrintf("automated: the saved progress cannot be read; it counts as none\n");
+        }
+        fs::remove_all(copies, error);
+    }
+    auto* store = static_cast<XmlDataStore*>(Managed::GetGCHandleTarget(m_Progress));
+    if (store == nullptr)
+        return 0;
     try
     {
-        XmlDataStore* store = XmlDataStore::New(Managed::NewString(path.c_str()), true,
-                                                DataCipher::GetPassword(CipherPassword::Progress));
-        store->Load();
         return store->GetInt(Managed::NewString((level + ProgressKeys::kCountSuffix).c_str()), 0);
     }
     catch (...)

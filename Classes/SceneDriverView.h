@@ -6,6 +6,8 @@
 
 #include "Classes/EpisodeDriver.h"
 
+#include <cstdint>
+
 namespace UIKit
 {
 class HeadlessHost;
@@ -15,6 +17,9 @@ class SceneDriverView final : public DriverView
 {
 public:
     explicit SceneDriverView(UIKit::HeadlessHost& host);
+    ~SceneDriverView() override;
+    SceneDriverView(const SceneDriverView&) = delete;
+    SceneDriverView& operator=(const SceneDriverView&) = delete;
 
     bool Locate(const std::string& path, float& x, float& y) override;
     bool LocateOffset(const std::string& path, float dx, float dy, float& x, float& y) override;
@@ -29,6 +34,9 @@ public:
 
 private:
     UIKit::HeadlessHost& m_Host;
+    // The progress store read once from a copy of the save folder's file (a GC handle).
+    bool m_ProgressRead = false;
+    uint32_t m_Progress = 0;
 };
 
 // Reads the episode's solutions from the Data folder's raw files and makes the driver;
