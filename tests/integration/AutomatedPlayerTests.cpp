@@ -281,3 +281,15 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
                      run.output);
 }
 } // namespace
+
+namespace
+{
+TEST(ScriptsRunTest, TheWindowWithoutADisplaySaysSoAndExitsOneBeforeBuilding)
+{
+    const std::string script = TestSourceDir() + "/scripts/run";
+    const ProgramRun run = RunProgram(script.c_str(), "--window", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("no display")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("cmake")) << "nothing was built\n" << run.output;
+}
+} // namespace
