@@ -3,6 +3,7 @@
 #include "Classes/DriverNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -14,6 +15,8 @@ constexpr int kMoved = 1;
 constexpr int kEnded = 3;
 // A dragged part first leaves the tray upwards, as a finger does, then crosses to its cell.
 constexpr float kLiftPixels = 60.0F;
+// Looks in a row at one place (within half a pixel) that make an object settled.
+constexpr int kSettledLooks = 4;
 
 std::string Formatted(const char* format, const std::string& level)
 {
@@ -84,6 +87,25 @@ void EpisodeDriver::Drag(float x0, float y0, float x1, float y1)
     m_Gesture.push_back({kIdle, x1, y1});
     m_Gesture.push_back({kEnded, x1, y1});
     m_Gesture.push_back({kIdle, x1, y1});
+}
+
+bool EpisodeDriver::Settled(const std::string& path, float& x, float& y)
+{
+    if (!m_View.Locate(path, x, y))
+    {
+        if (m_SettlingPath == path)
+            m_SettledLooks = 0;
+        return false;
+    }
+    if (m_SettlingPath != path || std::fabs(x - m_SettlingX) > 0.5F || std::fabs(y - m_SettlingY) > 0.5F)
+    {
+        m_SettlingPath = path;
+        m_SettlingX = x;
+        m_SettlingY = y;
+        m_SettledLooks = 1;
+        return false;
+    }
+    return ++m_SettledLooks >= kSettledLooks;
 }
 
 bool EpisodeDriver::TrayReady()
@@ -221,7 +243,8 @@ void EpisodeDriver::Step()
         return;
     case Phase::kBuild:
         m_RunTime = 0.0;
-        if (TrayReady())
+        // After next, the finished level's screen goes before the next level's tray counts.
+        if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
             m_NextPart = 0;
             Enter(Phase::kPlace);
@@ -300,12 +323,12 @@ void EpisodeDriver::Step()
             for (const char* name : DriverNames::kPopupButtons)
             {
                 const std::string path = std::string(DriverNames::kUnlockPopup) + "/" + name;
-                if (button.empty() && m_View.Locate(path, x, y))
+                if (button.empty() && Settled(path, x, y))
                     button = path;
             }
         }
         else if (m_View.Locate(std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar, x, y) &&
-                 m_View.Locate(DriverNames::kNextButton, x, y))
+                 Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
         if (button.empty())
         {
@@ -324,7 +347,7 @@ void EpisodeDriver::Step()
             Finish();
             return;
         }
-        TapShown(button);
+        Tap(x, y);
         ++m_Level;
         Enter(Phase::kBuild);
         return;

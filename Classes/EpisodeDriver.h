@@ -93,6 +93,10 @@ private:
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;
     std::vector<std::string> m_TrayButtons; // left to right
+    std::string m_SettlingPath;
+    float m_SettlingX = 0.0F;
+    float m_SettlingY = 0.0F;
+    int m_SettledLooks = 0;
 
     const LevelSolution& Current() const { return m_Episode.levels[m_Level]; }
     void Enter(Phase phase);
@@ -102,6 +106,9 @@ private:
     bool TapShown(const std::string& path);
     void Drag(float x0, float y0, float x1, float y1);
     bool TrayReady();
+    // True once the object has shown at the same place for a few looks in a row (a bar that
+    // slides in is tapped once it has come to rest).
+    bool Settled(const std::string& path, float& x, float& y);
     void PlaceNextPart();
     void Fail(const std::string& why);
     void FinishLevel(bool completed, int stars);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -182,12 +183,13 @@ private:
             objects["ResultScreen#"] = {0, 0};
             if (m_FramesOnScreen < 30)
                 break;
+            // The bar slides in: a tap before it rests misses.
             objects["ResultScreen/ButtonBar"] = {512, 650};
-            objects["Next"] = {600, 650};
+            objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
             objects["ResultScreen/Panel/Star1#"] = {0, 0};
             objects["ResultScreen/Panel/Star2#"] = {0, 0};
             if (levelIndex == 3)
-                objects["UnlockPopup/NewContentButton"] = {512, 400};
+                objects["UnlockPopup/NewContentButton"] = {512, float(std::max(400, 500 - 15 * (m_FramesOnScreen - 30)))};
             break;
         }
         return objects;

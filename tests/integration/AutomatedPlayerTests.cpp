@@ -186,9 +186,27 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 
 namespace
 {
+// The result screen's objective slots and their alternate looks get renderers (the shipped
+// prefab has none yet).
+void GiveResultSlotsRenderers(const std::string& sources)
+{
+    const std::string path = sources + "/assets/screens/LevelResult.json";
+    std::ifstream file(path);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::string text = bytes.str();
+    const std::string renderer = R"({"class": "MeshFilter"}, {"class": "MeshRenderer"}, )";
+    ReplaceAll(text, R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ObjectiveSlotScript"}})",
+               renderer + R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ObjectiveSlotScript"}})");
+    ReplaceAll(text, R"("m_Name": "Alternate", "m_Layer": 5, "m_IsActive": true}, "components": [{"class": "Transform"}])",
+               R"("m_Name": "Alternate", "m_Layer": 5, "m_IsActive": true}, "components": [)" + renderer +
+                   R"({"class": "Transform"}])");
+    WriteFile(path, text);
+}
+
 // The menus with the build interface in the level scene; with the level interface, the
 // level manager shows its run controls once the run starts.
-std::string BuildLevelData(const std::string& tag, bool withHud)
+std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
 {
     std::vector<int> reports;
     for (int frame = 200; frame <= 40000; frame += 200)
@@ -198,9 +216,26 @@ std::string BuildLevelData(const std::string& tag, bool withHud)
     extras.gameDataFields = R"(, "partPrefabs": ["TestFrame", "TestPilot"], "contraptionPrefab": "ContraptionPrefab",
        "buildUiPrefab": "TestBuildUi")";
     extras.assets = BuildModeFixture::Assets(false);
+    const std::string goal = withGoal ? std::string(R"(,
+  {"class": "GameObject", "fields": {"m_Name": "Goal", "m_IsActive": true},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -4, 0]}},
+     {"class": "BoxCollider", "fields": {"m_IsTrigger": 1, "m_Size": [10, 3, 6]}}, )") +
+                                            ScriptComponent("LevelGoalScript", R"("flagObject": "GoalFlag")") + R"(],
+   "children": [{"class": "GameObject", "id": "GoalFlag", "fields": {"m_Name": "Flag", "m_IsActive": true},
+     "components": [{"class": "Transform"}, {"class": "Animation"}]}]})"
+                                      : std::string();
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
-                        BuildModeFixture::LevelObjects(reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab")" : "") +
-                        ",\n  {\"class\": \"RenderSettings\"}\n]}";
+                        BuildModeFixture::LevelObjects(
+                            reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab", "useColliderCopies": true)" : "") +
+                        goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
+    if (withGoal)
+    {
+        extras.assets.insert(extras.assets.find('[') + 1, R"(
+  {"class": "MonoScript", "id": "LevelGoalScript", "fields": {"m_Name": "LevelGoal", "m_ClassName": "LevelGoal",
+   "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},)");
+        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
+        extras.patchSources = &GiveResultSlotsRenderers;
+    }
     return MenuScreensFixture::BuildMenuData(tag, extras);
 }
 
@@ -291,5 +326,36 @@ TEST(ScriptsRunTest, TheWindowWithoutADisplaySaysSoAndExitsOneBeforeBuilding)
     EXPECT_EQ(1, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("no display")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("cmake")) << "nothing was built\n" << run.output;
+}
+} // namespace
+
+namespace
+{
+// The built contraption falls into the goal under the start point: the level completes, the
+// result screen's next button opens the second level, and the episode ends completed with the
+// stars shown; a second run with the same save folder prints them before playing. The goal
+// needs a flag with an animation, and the shipped result screen's slots are given renderers.
+TEST(AutomatedPlayerTest, AContraptionReachingTheGoalCompletesTheEpisodeAndTheNextRunPrintsItsStars)
+{
+    const std::string data = BuildLevelData("automated-goal", true, true);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 30.0F);
+    const std::string save = MakeTestTempDir("automated-goal-save");
+    const ProgramRun run = RunAutomated(data, save, MakeTestTempDir("automated-goal-shots"));
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(2U, levels.size()) << run.output;
+    std::vector<std::string> stars;
+    for (const std::string& line : levels)
+    {
+        EXPECT_NE(std::string::npos, line.find(" outcome=completed ")) << line;
+        stars.push_back(line.substr(line.find(" stars=") + 7));
+        EXPECT_NE("0", stars.back()) << line;
+    }
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=2/2"}), LinesStarting(run.output, "episode="));
+    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("automated-goal-shots"));
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=" + stars[0], "G0-1 stars=" + stars[1]}),
+              LinesAfter(again.output, "progress level="))
+        << again.output;
 }
 } // namespace

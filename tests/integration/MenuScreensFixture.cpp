@@ -147,7 +147,7 @@ std::string BuildMenuData(const std::string& tag, const Extras& extras)
   )") +
                   SpriteAtlasFixture::ResourceEntries(InterfaceLayout::kSpriteTablePath, InterfaceLayout::kUvTablePath,
                                                       InterfaceLayout::kAtlasPrefabPath) +
-                  "]}}]}");
+                  extras.resources + "]}}]}");
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {"levels": ["scenes/Boot.json",
                "scenes/StartScene.json", "scenes/EpisodeSelection.json", "scenes/G0.json", "scenes/LevelScene.json"],
@@ -157,6 +157,8 @@ std::string BuildMenuData(const std::string& tag, const Extras& extras)
         WriteFile(sources + "/scenes/LevelScene.json", extras.levelScene);
     if (!extras.assets.empty())
         WriteFile(sources + "/assets/MenuExtras.json", extras.assets);
+    if (extras.patchSources != nullptr)
+        extras.patchSources(sources);
     WriteFile(sources + "/scenes/StartScene.json", TitleScene());
     WriteFile(sources + "/scenes/EpisodeSelection.json", GroupScene());
     WriteFile(sources + "/scenes/G0.json", LevelScene());

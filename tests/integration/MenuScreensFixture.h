@@ -21,6 +21,10 @@ struct Extras
     // The level scene's text in place of the shared level scene, and a further asset file.
     std::string levelScene;
     std::string assets;
+    // Further resource manager entries (JSON text starting with ','), after the atlas's.
+    std::string resources;
+    // Called with the copied sources' folder before the build.
+    void (*patchSources)(const std::string& sources) = nullptr;
 };
 
 // Builds the Data folder from the repository's sources and the menu scenes; its path, or
