@@ -275,7 +275,17 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
 
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
-    EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-built.png")) << run.output;
+    // Built: the parts on their cells, the frame's tray button (the pilot's, pressed last, shows
+    // its selected look, which these buttons do not have), the play button and the right arrow.
+    const Rgb blue = Cell(2);
+    ExpectBoxPicture(shots + "/G0-0-built.png", {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}},
+                     {{1024.0F * 10.0F / 768.0F - 9.0F, -5.5F - 16.0F / 38.4F, 32.0F / 38.4F, blue, "frame button"},
+                      {6.0F, 1.0F, 0.5F, Cell(1), "play"},
+                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
+                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}},
+                     run.output);
 }
 } // namespace
 
