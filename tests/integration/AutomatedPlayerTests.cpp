@@ -56,6 +56,24 @@ void WriteSolutions(const std::string& data, const std::vector<std::string>& lev
                   std::to_string(screenWait) + R"(, "levels": [)" + names + "]}");
 }
 
+// The build view with the record's parts on their cells: the tray's buttons (the pilot's
+// when it shows), the play button and the right arrow.
+void ExpectBuildView(const std::string& file, bool pilotButton, const std::string& output)
+{
+    const Rgb blue = Cell(2);
+    const float rightEdge = 1024.0F * 10.0F / 768.0F;
+    const float buttonY = -5.5F - 16.0F / 38.4F;
+    std::vector<PictureBox> boxes = {{rightEdge - 9.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
+                                     {6.0F, 1.0F, 0.5F, Cell(1), "play"},
+                                     {3.0F, 2.5F, 0.5F, blue, "right arrow"},
+                                     {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                                     {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
+    if (pilotButton)
+        boxes.push_back({rightEdge - 3.0F, buttonY, 32.0F / 38.4F, blue, "pilot button"});
+    ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
+}
+
 // The output's lines that start with the prefix, whole.
 std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
 {
@@ -275,17 +293,8 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
 
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
-    // Built: the parts on their cells, the frame's tray button (the pilot's, pressed last, shows
-    // its selected look, which these buttons do not have), the play button and the right arrow.
-    const Rgb blue = Cell(2);
-    ExpectBoxPicture(shots + "/G0-0-built.png", {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}},
-                     {{1024.0F * 10.0F / 768.0F - 9.0F, -5.5F - 16.0F / 38.4F, 32.0F / 38.4F, blue, "frame button"},
-                      {6.0F, 1.0F, 0.5F, Cell(1), "play"},
-                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
-                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}},
-                     run.output);
+    // The pilot's tray button, pressed last, shows its selected look, which these buttons lack.
+    ExpectBuildView(shots + "/G0-0-built.png", false, run.output);
 }
 } // namespace
 
@@ -312,18 +321,7 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
         GTEST_SKIP() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
     // Back in building: the parts on their cells again, the tray and the play button.
-    const Rgb blue = Cell(2);
-    const float rightEdge = 1024.0F * 10.0F / 768.0F;
-    const float buttonY = -5.5F - 16.0F / 38.4F;
-    ExpectBoxPicture(shots + "/G0-0-result.png", {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}},
-                     {{rightEdge - 9.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
-                      {rightEdge - 3.0F, buttonY, 32.0F / 38.4F, blue, "pilot button"},
-                      {6.0F, 1.0F, 0.5F, Cell(1), "play"},
-                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
-                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}},
-                     run.output);
+    ExpectBuildView(shots + "/G0-0-result.png", true, run.output);
 }
 } // namespace
 
