@@ -14,7 +14,7 @@
 #include "Runtime/Motive/Assets/RegisterMotiveAssetClasses.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
-#include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
+#include "tests/Runtime/Motive/Animator/HumanRigFixture.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/ClassStartup.h"
 
@@ -52,13 +52,7 @@ struct Crowd
         Avatar* avatar = nullptr;
         HumanFixture human;
         if (humanoid)
-        {
-            avatar = objects.Make<Avatar>();
-            AvatarConstant& constant = avatar->CreateAvatarConstant();
-            ControllerBuilder b(avatar->GetAllocator());
-            human = MakeHuman(b);
-            FillHumanAvatar(b, human, constant);
-        }
+            avatar = MakeHumanAvatar(objects, human);
         AnimationClip* walk = MakeClip(objects, {TransformBinding("A", kBindPosition), TransformBinding("B", kBindRotation)},
                                        {0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0.7F, 0, 0.7F}, {}, true);
         AnimationClip* run = MakeClip(objects, {TransformBinding("A", kBindPosition)}, {0, 1, 0}, {2, 1, 0}, {}, true);
@@ -75,16 +69,7 @@ struct Crowd
                 child->QueryComponent<Transform>()->SetParent(rootTransform, kLocalPositionStays);
             }
             if (humanoid)
-            {
-                std::vector<Transform*> bones(kHumanFixtureNodes, rootTransform);
-                for (int n = 1; n < kHumanFixtureNodes; ++n)
-                {
-                    Zozez::GameObject* bone = CreateGameObject(FixtureNodeName(n).c_str(), "Transform", nullptr);
-                    objects.Keep(bone);
-                    bones[size_t(n)] = bone->QueryComponent<Transform>();
-                    bones[size_t(n)]->SetParent(bones[size_t(kFixtureParent[n])], kLocalPositionStays);
-                }
-            }
+                MakeHumanBones(objects, root, human);
             Animator* animator = root->QueryComponent<Animator>();
             if (avatar != nullptr)
                 animator->SetAvatar(avatar);

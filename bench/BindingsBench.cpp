@@ -5,17 +5,22 @@
 // a virtual call; walking 10,000 list and map elements through the proxies against a native
 // loop over the same containers; the SDK's pump through Bml.Cloud.Update, empty and with
 // 1,000 queued calls, against the native pump; a simulator purchase from Bml.Payment.Buy to
-// its managed callback against the same purchase driven natively.
+// its managed callback against the same purchase driven natively; walking 10,000 messages of a
+// Bml.Messages against the same native walk; a flow's data callback with 1 KiB through the
+// director into a managed delegate against a direct virtual call.
 
 #include "bench/support/BenchSupport.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/BindingRuntime.h"
+#include "bindings/native/BindingFlow.h"
 #include "bindings/native/BindingVersion.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Managed.h"
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
+#include "source/talmor/messaging/Message.h"
 #include "source/talmor/payment/Payment.h"
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
@@ -47,6 +52,8 @@ public:
     ZZ_METHOD(OnBought);
     static void OnNotBought(int32_t, Bml::Payment_Info*) { ++s_Count; }
     ZZ_METHOD(OnNotBought);
+    static void OnData(Bml::ByteList* data) { s_Count += data->get_Count(); }
+    ZZ_METHOD(OnData);
 };
 
 void EnsureBinding()
@@ -60,6 +67,19 @@ void EnsureBinding()
     Managed::RegisterClass<Sink>(image);
     Bml::BmlModule::EnsureInitialized();
     ready = true;
+}
+
+// An identity that never reaches a server: enough to make proxies over it.
+bml::Identity::Params OfflineIdentity()
+{
+    return bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"};
+}
+
+// A callback handle of a delegate of type D over a Sink method.
+template <class D> intptr_t SinkHandle(const char* method, int arguments)
+{
+    return Bml::detail::NewCallbackHandle(Managed::CreateDelegate(
+        Managed::ClassOf<D>(), nullptr, Managed::FindMethod(Managed::ClassOf<Sink>(), method, arguments, 0)));
 }
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -125,12 +145,9 @@ public:
 void BM_DirectorHookIntoManagedCode(benchmark::State& state)
 {
     EnsureBinding();
-    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    bml::Identity identity(OfflineIdentity());
     Bml::TestDevice* device = Bml::TestDevice::New(Bml::Identity::Wrap(&identity, false));
-    System::Delegate* callback = Managed::CreateDelegate(
-        Managed::ClassOf<Bml::TestDevice_ResultCallback>(), nullptr,
-        Managed::FindMethod(Managed::ClassOf<Sink>(), "OnResult", 1, 0));
-    const intptr_t handle = Bml::detail::NewCallbackHandle(callback);
+    const intptr_t handle = SinkHandle<Bml::TestDevice_ResultCallback>("OnResult", 1);
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -147,6 +164,47 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     device->Dispose();
 }
 BENCHMARK(BM_DirectorHookIntoManagedCode);
+
+// The baseline of a flow's data callback: a virtual call with the same bytes.
+class PlainDataHook
+{
+public:
+    virtual ~PlainDataHook() = default;
+    virtual void callDataCallback(void*, const std::vector<unsigned char>& data)
+    {
+        benchmark::DoNotOptimize(data.size());
+    }
+};
+
+void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
+{
+    EnsureBinding();
+    bml::Identity identity(OfflineIdentity());
+    Bml::Flow* flow = Bml::Flow::New(Bml::Identity::Wrap(&identity, false));
+    const intptr_t handle = SinkHandle<Bml::Flow_DataReceivedCallback>("OnData", 1);
+    auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
+    const std::vector<unsigned char> bytes(1024, 0x5a);
+    int64_t calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        native->callDataCallback(reinterpret_cast<void*>(handle), bytes);
+        // Each call leaves a borrowed list proxy; the host drains finalizers once a frame.
+        if ((++calls & 255) == 0)
+            Managed::RunPendingFinalizers();
+    }
+    const double binding = Since(start);
+    PlainDataHook plain;
+    PlainDataHook* volatile hook = &plain;
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                                hook->callDataCallback(nullptr, bytes);
+                        });
+    flow->Dispose();
+}
+BENCHMARK(BM_FlowDataCallbackThroughDirector);
 
 // Bml.Cloud.Update with state.range(0) calls queued before each pump, against bml::Cloud::update
 // with the same queue; the queueing is part of both.
@@ -278,6 +336,45 @@ void BM_IterateListThroughProxy(benchmark::State& state)
     list->Dispose();
 }
 BENCHMARK(BM_IterateListThroughProxy);
+
+// A Bml.Messages of 10,000 messages walked by its enumerator, reading each time stamp, against
+// the same walk over the native list.
+void BM_IterateMessagesThroughProxy(benchmark::State& state)
+{
+    EnsureBinding();
+    std::vector<bml::Message> messages;
+    messages.reserve(kElements);
+    for (int i = 0; i < kElements; ++i)
+        messages.emplace_back("m", "id", "", "", "u-a", "hello", i, std::map<std::string, std::string>{});
+    Bml::Messages* list = Bml::Messages::Wrap(&messages, false);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        Bml::MessagesEnumerator* walk = list->GetEnumerator();
+        while (walk->MoveNext())
+            sum += walk->get_Current()->GetTimestamp();
+        benchmark::DoNotOptimize(sum);
+        // One borrowed proxy per message; the host drains finalizers once a frame.
+        Managed::RunPendingFinalizers();
+    }
+    const double binding = Since(start);
+    ReportBaselineRatio(state, binding,
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                            {
+                                int64_t sum = 0;
+                                for (const bml::Message& message : messages)
+                                {
+                                    sum += message.getTimestamp();
+                                    benchmark::DoNotOptimize(sum);
+                                }
+                            }
+                        });
+    list->Dispose();
+}
+BENCHMARK(BM_IterateMessagesThroughProxy);
 
 void BM_IterateMapThroughProxy(benchmark::State& state)
 {

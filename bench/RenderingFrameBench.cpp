@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "bench/support/BenchObjects.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GLBenchFrame.h"
 #include "tests/support/RenderingStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -159,16 +160,6 @@ struct QuadScene
     }
 };
 
-void EngineFrame(GfxDevice& device)
-{
-    device.BeginFrame();
-    GetRendererScene().NotifyInvisible();
-    UpdateAllRenderers();
-    GetRenderManager().RenderCameras();
-    glFinish();
-    device.EndFrame();
-}
-
 struct RawLoop
 {
     GLuint program = 0;
@@ -302,7 +293,7 @@ void BM_FullFrameGLES30(benchmark::State& state)
         RawLoop raw(scene);
 
         // Both paths must draw the same picture before their times mean anything.
-        EngineFrame(device);
+        RenderGLBenchFrame(device);
         const size_t engineCovered = CoveredPixels(gles.ReadBack());
         raw.Frame(gles.Framebuffer());
         device.InvalidateState();
@@ -322,7 +313,7 @@ void BM_FullFrameGLES30(benchmark::State& state)
             for (auto _ : state)
             {
                 const Clock::time_point start = Clock::now();
-                EngineFrame(device);
+                RenderGLBenchFrame(device);
                 const Clock::time_point middle = Clock::now();
                 raw.Frame(gles.Framebuffer());
                 const Clock::time_point end = Clock::now();

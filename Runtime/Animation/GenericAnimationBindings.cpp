@@ -2,10 +2,16 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "platform/runtime/Class.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +30,7 @@ struct PropertyEntry
     uint32_t hash;
     int32_t offset;
     int32_t type;
+    int32_t classID = -1; // the referenced class of an object-reference field
 };
 
 using PropertyTable = std::vector<PropertyEntry>;
@@ -71,10 +78,105 @@ const PropertyTable& TableFor(Object& component)
     return tables.emplace(component.GetClassID(), std::move(table)).first->second;
 }
 
+// Tables of script classes, one per managed class, with offsets into its instances.
+std::map<const void*, PropertyTable>& ScriptPropertyTables()
+{
+    static std::map<const void*, PropertyTable> tables;
+    return tables;
+}
+
+// The serialized float and bool fields of the script's class that lie inside its instance.
+const PropertyTable& ScriptTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr instance)
+{
+    ScriptingClassPtr klass = behaviour.GetClass();
+    auto& tables = ScriptPropertyTables();
+    const auto found = tables.find(klass);
+    if (found != tables.end())
+        return found->second;
+    PropertyTable table;
+    const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    if (hooks.transferFieldsTypeTree != nullptr && klass != nullptr)
+    {
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree, instance, int32_t(klass->m_InstanceSize));
+        generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+        hooks.transferFieldsTypeTree(behaviour, generator);
+        generator.EndTransfer();
+        CollectProperties(tree, CRC32Begin(), true, table);
+        // Object references of an engine class other than scripts, by their managed field.
+        const MonoManager* manager = GetMonoManagerPtr();
+        for (const TypeTree& node : tree.m_Children)
+        {
+            const bool reference = node.m_ByteOffset >= 0 && node.m_Type.rfind("PPtr<", 0) == 0;
+            const Managed::Field* field = reference ? Managed::FindField(klass, node.m_Name.c_str()) : nullptr;
+            const int32_t classID = field != nullptr && field->m_Type != nullptr && manager != nullptr
+                                        ? manager->EngineClassIDForScriptingClass(field->m_Type->m_Class)
+                                        : -1;
+            if (classID > 0 && classID != kClassIDMonoBehaviour)
+                table.push_back({ComputeCRC32(node.m_Name.data(), node.m_Name.size()), node.m_ByteOffset,
+                                 kGenericBindObjectReference, classID});
+        }
+        std::stable_sort(table.begin(), table.end(),
+                         [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
+    }
+    return tables.emplace(klass, std::move(table)).first->second;
+}
+
+// The script component of the game object running the script (by instance identifier).
+MonoBehaviour* FindScriptBehaviour(Zozez::GameObject& go, int32_t script)
+{
+    if (script == 0)
+        return nullptr;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        Zozez::Component* component = go.GetComponentAt(i);
+        if (component != nullptr && component->GetClassID() == kClassIDMonoBehaviour)
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(component);
+            if (behaviour->GetScript().GetInstanceID() == script)
+                return behaviour;
+        }
+    }
+    return nullptr;
+}
+
+const PropertyEntry* FindEntry(const PropertyTable& table, uint32_t hash)
+{
+    const auto at = std::lower_bound(table.begin(), table.end(), hash,
+                                     [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
+    return at != table.end() && at->hash == hash ? &*at : nullptr;
+}
+
 int32_t Fail(GenericBoundCurve& out)
 {
     out = GenericBoundCurve();
     return kBindingFailed;
+}
+
+// The field of entry in the object at base (owned by target); fails without an entry.
+int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, GenericBoundCurve& out)
+{
+    if (entry == nullptr)
+        return Fail(out);
+    out.target = base + entry->offset;
+    out.bindType = entry->type;
+    out.targetObject = target;
+    out.referencedClassID = entry->classID;
+    return entry->type == kGenericBindFloat  ? kBoundValueFloat
+           : entry->type == kGenericBindBool ? kBoundValueBool
+                                             : entry->classID;
+}
+
+// The field of the binding's script on the game object: a reference field or a value one.
+int32_t BindScriptField(const GenericBinding& binding, Zozez::GameObject& go, bool reference, GenericBoundCurve& out)
+{
+    MonoBehaviour* behaviour = FindScriptBehaviour(go, binding.script);
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    const PropertyEntry* entry =
+        instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
+    if (entry != nullptr && (entry->type == kGenericBindObjectReference) != reference)
+        entry = nullptr;
+    return BindField(entry, reinterpret_cast<intptr_t>(instance), behaviour, out);
 }
 
 int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
@@ -128,7 +230,7 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     if (binding.customType != 0)
         return BindCustom(binding, *go, out);
     if (binding.classID == kClassIDMonoBehaviour)
-        return Fail(out);
+        return BindScriptField(binding, *go, false, out);
     if (binding.classID == kClassIDAnimator)
         return kBoundValueFloat;
     if (binding.classID == kClassIDGameObject)
@@ -143,24 +245,21 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     Zozez::Component* component = go->QueryComponentDerived(binding.classID);
     if (component == nullptr)
         return Fail(out);
-    const PropertyTable& table = TableFor(*component);
-    const auto at = std::lower_bound(table.begin(), table.end(), binding.attribute,
-                                     [](const PropertyEntry& e, uint32_t hash) { return e.hash < hash; });
-    if (at == table.end() || at->hash != binding.attribute)
-        return Fail(out);
-    out.target = reinterpret_cast<intptr_t>(component) + at->offset;
-    out.bindType = at->type;
-    out.targetObject = component;
-    return at->type == kGenericBindFloat ? kBoundValueFloat : kBoundValueBool;
+    return BindField(FindEntry(TableFor(*component), binding.attribute), reinterpret_cast<intptr_t>(component),
+                     component, out);
 }
 
 int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
     out = GenericBoundCurve();
     Zozez::GameObject* go = target.GetGameObjectPtr();
-    if (go == nullptr || binding.customType == 0)
+    if (go == nullptr)
         return Fail(out);
-    return BindCustom(binding, *go, out);
+    if (binding.customType != 0)
+        return BindCustom(binding, *go, out);
+    if (binding.classID == kClassIDMonoBehaviour)
+        return BindScriptField(binding, *go, true, out);
+    return Fail(out);
 }
 
 float GetFloatValue(const GenericBoundCurve& bound)
@@ -219,11 +318,31 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
 
 int32_t GetPPtrValue(const GenericBoundCurve& bound)
 {
+    if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
+    {
+        const Object* object = ScriptingObjectToObject(*reinterpret_cast<ScriptingObjectPtr*>(bound.target));
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
     return IsCustom(bound) ? bound.customBinding->GetPPtrValue(AsCustom(bound)) : 0;
 }
 
 bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
 {
+    if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
+    {
+        // Only an object of the field's class is stored; any other gives null.
+        PPtr<Object> reference;
+        reference.SetInstanceID(instanceID);
+        Object* object = reference.Get();
+        if (object != nullptr && !object->IsDerivedFromClass(bound.referencedClassID))
+            object = nullptr;
+        ScriptingObjectPtr value = object != nullptr ? ScriptingWrapperFor(object) : nullptr;
+        auto* slot = reinterpret_cast<ScriptingObjectPtr*>(bound.target);
+        if (*slot == value)
+            return false;
+        *slot = value;
+        return true;
+    }
     if (IsCustom(bound))
         bound.customBinding->SetPPtrValue(AsCustom(bound), instanceID);
     return false;
@@ -232,5 +351,6 @@ bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
 void ReleasePropertyTables()
 {
     PropertyTables().clear();
+    ScriptPropertyTables().clear();
 }
 } // namespace GenericAnimationBindings

@@ -1,8 +1,10 @@
 #pragma once
 // Binding of animator curves (GenericBinding: path and property hashes, class, custom
 // type) to the properties of a game object below an animator: plain float and bool fields
-// found through the component's type tree (by CRC-32 of the "."-joined field path), a
-// child's activity, and the custom bindings registered per binding type. Values are read
+// found through the component's type tree (by CRC-32 of the "."-joined field path), the
+// float, bool and object-reference fields of the script a binding names (through its
+// serialized fields), a child's activity, and the custom bindings registered per binding
+// type. Values are read
 // and written through the bound curve. Property tables are built per class on first use
 // and kept for the process. Main thread.
 
@@ -29,6 +31,8 @@ struct GenericBoundCurve
     int32_t bindType = kGenericUnbound;
     const IAnimationBinding* customBinding = nullptr;
     Object* targetObject = nullptr;
+    // An object-reference field's class: only objects of it are stored.
+    int32_t referencedClassID = -1;
 };
 
 namespace GenericAnimationBindings

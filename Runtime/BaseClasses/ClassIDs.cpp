@@ -10,7 +10,7 @@ constexpr DeclaredClass kDeclaredClasses[] = {
     ZZ_ENGINE_CLASSES(ZZ_DECLARED_CLASS_ENTRY)
 #undef ZZ_DECLARED_CLASS_ENTRY
 };
-static_assert(std::size(kDeclaredClasses) == 135, "the engine has 135 classes");
+static_assert(std::size(kDeclaredClasses) == 136, "the engine has 136 classes");
 static_assert(kDeclaredClasses[std::size(kDeclaredClasses) - 1].classID + 1 == kEngineClassIDCount,
               "the derivation matrix width follows the largest identifier");
 } // namespace

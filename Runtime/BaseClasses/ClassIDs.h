@@ -77,6 +77,7 @@
     X(116, MonoManager, 6) \
     X(117, Texture3D, 27) \
     X(120, LineRenderer, 25) \
+    X(121, Flare, 130) \
     X(124, FlareLayer, 8) \
     X(126, NavMeshLayers, 6) \
     X(127, HaloManager, 3) \

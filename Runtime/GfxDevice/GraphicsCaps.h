@@ -140,6 +140,10 @@ struct GraphicsCaps
     bool noSoftShadows = false;
     bool noNativeShadowMapScreenSpace = false;
     bool noNativeShadowMapSpot = false;
+    // Directional shadows may be split into cascades; filtered (bilinear) shadow-map
+    // comparison is not available.
+    bool hasShadowCascades = false;
+    bool noFilteredShadowMaps = false;
     GraphicsCapsGLES gles;
 };
 

@@ -52,7 +52,7 @@ void AppendStripTriangles(const uint16_t* indices, uint32_t count, std::vector<u
 }
 } // namespace
 
-bool ExtractCollisionData(Object& mesh, CollisionMeshData& out)
+bool ExtractCollisionData(Object& mesh, CollisionTriangleData& out)
 {
     const PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
     PhysicsMeshData data;
@@ -97,7 +97,7 @@ bool ExtractCollisionData(Object& mesh, CollisionMeshData& out)
     return true;
 }
 
-void WeldCollisionVertices(CollisionMeshData& data)
+void WeldCollisionVertices(CollisionTriangleData& data)
 {
     std::unordered_map<PositionKey, uint16_t, PositionKeyHash> seen;
     seen.reserve(data.vertices.size());
@@ -125,7 +125,7 @@ void WeldCollisionVertices(CollisionMeshData& data)
 
 bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType, MemoryStream& stream)
 {
-    CollisionMeshData data;
+    CollisionTriangleData data;
     if (!ExtractCollisionData(mesh, data))
         return false;
     if (transformType != 0)

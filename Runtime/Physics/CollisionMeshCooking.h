@@ -13,7 +13,7 @@
 class MemoryStream;
 class Object;
 
-struct CollisionMeshData
+struct CollisionTriangleData
 {
     std::vector<Vector3f> vertices;
     std::vector<uint16_t> indices; // three per triangle
@@ -21,10 +21,10 @@ struct CollisionMeshData
 };
 
 // False for a mesh without vertices (silently), unreadable data or a non-triangle sub-mesh (logged).
-bool ExtractCollisionData(Object& mesh, CollisionMeshData& out);
+bool ExtractCollisionData(Object& mesh, CollisionTriangleData& out);
 // Merges vertices of exactly equal position (the first survives, order kept) and rewrites
 // the indices through the remap table.
-void WeldCollisionVertices(CollisionMeshData& data);
+void WeldCollisionVertices(CollisionTriangleData& data);
 // Cooks into the stream; transformType 0 means the matrix is not applied, bit 2 (mirrored)
 // flips the triangles' normals.
 bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType, MemoryStream& stream);

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/CcdSkeleton.h"
+#include "platform/physicskit/Cloth.h"
+#include "platform/physicskit/ClothMesh.h"
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/Cooking.h"
 #include "platform/physicskit/D6Joint.h"
@@ -31,6 +33,11 @@ using KitActor = PhysicsKit::Actor;
 using KitShape = PhysicsKit::Shape;
 using KitMaterial = PhysicsKit::Material;
 using KitJoint = PhysicsKit::Joint;
+using KitCloth = PhysicsKit::Cloth;
+using KitClothMesh = PhysicsKit::ClothMesh;
+using KitClothDesc = PhysicsKit::ClothDesc;
+using KitClothMeshDesc = PhysicsKit::ClothMeshDesc;
+using KitClothConstrainCoefficients = PhysicsKit::ClothConstrainCoefficients;
 using KitD6Joint = PhysicsKit::D6Joint;
 using KitRevoluteJoint = PhysicsKit::RevoluteJoint;
 using KitDistanceJoint = PhysicsKit::DistanceJoint;

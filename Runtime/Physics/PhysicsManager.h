@@ -108,9 +108,20 @@ public:
     void Interpolate(double frameTime, double lastFixedStepTime, float fixedDeltaTime);
     // Zero-second step of a paused game: reports contacts and triggers, moves nothing.
     void SimulateZeroTime();
-    // The frame's cloth work: keeps the smoothed frame time and releases idle cloth scenes.
+    // The frame's cloth work: keeps the smoothed frame time, steps every cloth scene that
+    // holds cloths by it (gravity and the cloths' accelerations scaled by the fixed step
+    // over it) and lets each cloth copy its result through the cloth write-back hook;
+    // releases cloth scenes without cloths. Nothing is stepped while the smoothed time is 0.
     void SimulateCloth(float frameDeltaTime);
     float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
+    // A scene of the cloth scene pool for one more cloth: a free entry gets a new scene, an
+    // empty one is taken at once, else the one whose cloths hold the fewest particles.
+    // Null without the kit.
+    static KitScene* AcquireClothScene();
+    // Called with a kit cloth's user data after its cloth scene was stepped; set by the
+    // cloth components' library.
+    using ClothWriteBack = void (*)(void* clothUserData);
+    static void SetClothWriteBack(ClothWriteBack writeBack);
 
     // While false, colliders ignore transform changes and dynamic awake bodies do too.
     void SetTransformMessagesEnabled(bool enabled);

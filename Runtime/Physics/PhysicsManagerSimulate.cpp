@@ -187,6 +187,62 @@ void PhysicsManager::SimulateZeroTime()
     ProcessReports();
 }
 
+namespace
+{
+PhysicsManager::ClothWriteBack s_ClothWriteBack = nullptr;
+
+KitScene* CreateClothScene(KitSdk& sdk)
+{
+    KitScene* scene = sdk.CreateScene(KitSceneDesc());
+    if (scene != nullptr)
+    {
+        scene->SetGravity(KitVec3(0.0F, -9.81F, 0.0F));
+        scene->SetTiming(1.0F, 8, Kit::TimeStepMethod::Variable);
+    }
+    return scene;
+}
+
+uint32_t ClothParticles(const KitScene& scene)
+{
+    uint32_t total = 0;
+    for (uint32_t i = 0; i < scene.GetNbCloths(); ++i)
+        total += scene.GetCloth(i)->GetNumberOfParticles();
+    return total;
+}
+} // namespace
+
+void PhysicsManager::SetClothWriteBack(ClothWriteBack writeBack)
+{
+    s_ClothWriteBack = writeBack;
+}
+
+KitScene* PhysicsManager::AcquireClothScene()
+{
+    KitSdk* sdk = GetSdk();
+    if (sdk == nullptr)
+        return nullptr;
+    std::vector<KitScene*>& pool = GetPhysicsKitState().clothScenes;
+    KitScene* lightest = nullptr;
+    uint32_t fewest = 0;
+    for (KitScene*& scene : pool)
+    {
+        if (scene == nullptr)
+        {
+            scene = CreateClothScene(*sdk);
+            return scene;
+        }
+        const uint32_t particles = ClothParticles(*scene);
+        if (scene->GetNbCloths() == 0 || particles == 0)
+            return scene;
+        if (lightest == nullptr || particles < fewest)
+        {
+            lightest = scene;
+            fewest = particles;
+        }
+    }
+    return lightest;
+}
+
 void PhysicsManager::SimulateCloth(float frameDeltaTime)
 {
     KitSdk* sdk = GetSdk();
@@ -194,13 +250,34 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
         return;
     m_SmoothedFrameTime =
         m_SmoothedFrameTime == 0.0F ? frameDeltaTime : 0.99F * m_SmoothedFrameTime + 0.01F * frameDeltaTime;
-    // Cloth scenes without actors are handed back; the kit simulates no cloth of its own.
+    const float step = m_SmoothedFrameTime;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : step;
+    // The scenes run one after another on this thread; each touches only its own cloths.
     for (KitScene*& scene : GetPhysicsKitState().clothScenes)
     {
-        if (scene != nullptr && scene->GetNbActors() == 0)
+        if (scene == nullptr)
+            continue;
+        if (scene->GetNbCloths() == 0)
         {
             sdk->ReleaseScene(*scene);
             scene = nullptr;
+            continue;
         }
+        if (!(step > 0.0F) || !std::isfinite(step))
+            continue;
+        const float scale = fixedStep / step;
+        scene->SetGravity(ToKit(m_Gravity * scale));
+        for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
+        {
+            KitCloth& cloth = *scene->GetCloth(i);
+            cloth.SetExternalAcceleration(cloth.GetExternalAcceleration() * scale);
+        }
+        scene->Simulate(step);
+        scene->FlushStream();
+        scene->FetchResults(true);
+        if (s_ClothWriteBack != nullptr)
+            for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
+                s_ClothWriteBack(scene->GetCloth(i)->userData);
     }
 }

@@ -118,6 +118,7 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
             results.shadowCullData = std::make_unique<CameraCullingParameters>();
         PrepareCullingParameters(*this, GetCameraPosition(), results.replacementShader, results.replacementTag,
                                  results.hasReplacementTag, results.cullingParameters, *results.shadowCullData);
+        results.shadowCullData->sceneResults = &results;
         if (results.useOcclusionForStatic && results.occlusionData != nullptr)
             results.shadowCullData->occlusionResults = &results;
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ViewportClear.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/Intersection.h"
@@ -528,7 +529,9 @@ void Camera::RenderSkybox()
 
 void Camera::RenderAfterScene()
 {
-    // Lens flares are not part of this renderer; only the "OnRenderObject" scripts run.
+    if (Zozez::GameObject* owner = GetGameObjectPtr())
+        if (const FlareLayer* layer = owner->QueryComponent<FlareLayer>(); layer != nullptr && layer->GetEnabled())
+            GetFlareManager().RenderFlares();
     GetRenderManager().InvokeOnRenderObject();
 }
 

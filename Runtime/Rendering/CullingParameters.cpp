@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/CullingParameters.h"
 
+#include "platform/umbra/OcclusionKit.h"
+
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/Camera.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "platform/umbra/OcclusionKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +268,24 @@ void CullShadowCasters(const Light& light, const CameraCullingParameters& params
         casters.cullingParameters = *params.sceneCulling;
     std::copy(planes.planes, planes.planes + planes.count, casters.cullingParameters.cullingPlanes);
     casters.cullingParameters.cullingPlaneCount = planes.count;
-    CullNodesFrustum(casters);
+    const CullResults* occlusion = params.occlusionResults;
+    if (occlusion != nullptr && occlusion->useOcclusionForStatic && occlusion->occlusionData != nullptr)
+    {
+        casters.occlusionData = occlusion->occlusionData;
+        const bool directional = light.GetType() == kLightDirectional;
+        float length = light.GetRange();
+        if (directional)
+        {
+            occlusion_kit::Box bounds;
+            length = occlusion_kit::GetBounds(static_cast<const OcclusionTome*>(occlusion->occlusionData), bounds)
+                         ? Magnitude(Vector3f(bounds.max[0] - bounds.min[0], bounds.max[1] - bounds.min[1],
+                                              bounds.max[2] - bounds.min[2]))
+                         : 0.0F;
+        }
+        CullShadowCastersWithOcclusion(casters, light.GetWorldForward(), length, light.GetWorldPosition(), directional);
+    }
+    else
+        CullNodesFrustum(casters);
     const CasterFilter filter{params, excludeLightmapped, light.GetCullingMask()};
     Plane spotPlanes[6];
     Matrix4x4f spotMatrix;
@@ -366,7 +386,7 @@ void GenerateShadowCasterParts(const Light& light, const CameraCullingParameters
     }
 }
 
-void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascadeInfo* cascades, int n,
+void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascade* cascades, int n,
                                  const Vector3f& lightDirection, const CameraCullingParameters& params)
 {
     const QualitySetting* quality = CurrentQuality();

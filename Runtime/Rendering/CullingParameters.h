@@ -7,6 +7,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Rendering/Plane.h"
 
 #include <cstdint>
@@ -49,6 +50,14 @@ struct CameraCullingParameters
     Shader* replacementShader = nullptr;
     int32_t replacementTag = 0;
     bool hasReplacementTag = false;
+    // The camera's cull whose node lists the shadow-caster culling reads.
+    CullResults* sceneResults = nullptr;
+    // Written by the shadow-map code for every shadowed light and read by the loops after it.
+    int32_t cascadeCount = 1;
+    float cascadeSplitDistances[5] = {};
+    float cascadeSplitFractions[5] = {};
+    Vector4f cascadeSpheres[4];
+    int32_t shadowResolutionShift = 0;
 };
 
 struct ShadowCasterPlanes
@@ -75,14 +84,22 @@ struct ShadowCaster
     int32_t cascadeMask = 1;
 };
 
-// What the cascade code keeps per cascade that the caster masks read.
-struct ShadowCascadeInfo
+// The working record of one directional shadow cascade; the caster masks read the enabled
+// flag, the sphere and the split distances.
+struct ShadowCascade
 {
     uint8_t enabled = 0;
+    Matrix4x4f lightToWorld;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    Matrix4x4f viewProjection;
+    Matrix4x4f worldToShadow;
     Vector3f sphereCenter;
     float sphereRadius = 0.0F;
     float nearDistance = 0.0F;
     float farDistance = 0.0F;
+    float orthoNear = 0.0F;
+    float orthoFar = 0.0F;
 };
 
 // The quality level's shadow distance (0 without quality settings).
@@ -104,5 +121,5 @@ void CullShadowCasters(const Light& light, const CameraCullingParameters& params
 void GenerateShadowCasterParts(const Light& light, const CameraCullingParameters& params, const CullResults& casters,
                                std::vector<ShadowCaster>& outCasters, std::vector<ShadowCasterPart>& outParts,
                                struct MinMaxAABB& outReceiverBounds);
-void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascadeInfo* cascades, int count,
+void CullShadowCastersPerCascade(std::vector<ShadowCaster>& casters, const ShadowCascade* cascades, int count,
                                  const Vector3f& lightDirection, const CameraCullingParameters& params);

@@ -127,7 +127,8 @@ void DrawFullScreenQuad(GfxDevice& device, bool flipV, float uMax, float vMax)
 
 void Blit(Texture* source, RenderTexture* dest)
 {
-    if (s_BlitCopyMaterial == nullptr)
+    // The material lives for the process; its shader is found again when it was unloaded.
+    if (s_BlitCopyMaterial == nullptr || s_BlitCopyMaterial->GetShader() == nullptr)
     {
         ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader(kBlitCopyShaderName) : nullptr;
@@ -136,7 +137,10 @@ void Blit(Texture* source, RenderTexture* dest)
             ZZ_LOG_ERROR_ONCE("Graphics.Blit: the shader \"%s\" is missing", kBlitCopyShaderName);
             return;
         }
-        s_BlitCopyMaterial = Material::CreateMaterial(shader, kBlitMaterialHideFlags);
+        if (s_BlitCopyMaterial == nullptr)
+            s_BlitCopyMaterial = Material::CreateMaterial(shader, kBlitMaterialHideFlags);
+        else
+            s_BlitCopyMaterial->SetShader(shader);
     }
     BlitMaterial(source, dest, s_BlitCopyMaterial, -1, true);
 }

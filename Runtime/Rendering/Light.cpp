@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/detail/RenderingTransfer.h"
@@ -54,6 +55,8 @@ Light::~Light()
     if (m_HaloHandle != 0)
         if (HaloManager* halos = GetHaloManagerPtr())
             halos->DeleteHalo(m_HaloHandle);
+    if (m_FlareHandle != -1)
+        GetFlareManager().DeleteFlare(m_FlareHandle);
 }
 
 void Light::InitializeClass()
@@ -99,6 +102,7 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ShadowBias, "m_ShadowBias");
     transfer.Transfer(m_ShadowSoftness, "m_ShadowSoftness");
     transfer.Transfer(m_ShadowResolution, "m_ShadowResolution");
+    transfer.Transfer(m_Flare, "m_Flare");
     transfer.Transfer(m_Cookie, "m_Cookie");
     transfer.Transfer(m_DrawHalo, "m_DrawHalo");
     transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped");
@@ -119,12 +123,14 @@ void Light::AddToManager()
     Precalc();
     GetLightManager().PushBack(m_ListNode);
     SetupHalo();
+    SetupFlare();
 }
 
 void Light::RemoveFromManager()
 {
     m_ListNode.Unlink();
     SetupHalo();
+    SetupFlare();
 }
 
 namespace
@@ -162,12 +168,41 @@ void Light::SetupHalo()
     halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, strength * m_Range, layer < 32 ? int32_t(1u << layer) : 0);
 }
 
+void Light::SetupFlare()
+{
+    Zozez::GameObject* owner = GetGameObjectPtr();
+    Flare* flare = m_Flare.Get();
+    const bool draw = flare != nullptr && owner != nullptr && owner->IsActive() && GetEnabled() && m_ListNode.IsLinked();
+    FlareManager& flares = GetFlareManager();
+    if (!draw)
+    {
+        if (m_FlareHandle != -1)
+            flares.DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares.AddFlare();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const bool directional = m_Type == kLightDirectional;
+    const uint32_t layer = owner->GetLayer();
+    // Layers 1 and 2 do not occlude flares.
+    constexpr int32_t kFlareIgnoreLayers = 6;
+    flares.UpdateFlare(m_FlareHandle, flare, directional ? GetWorldForward() : m_WorldPosition, directional,
+                       settings != nullptr ? settings->GetFlareStrength() : 0.0F, m_FinalColor,
+                       settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0F,
+                       layer < 32 ? int32_t(1u << layer) : 0, kFlareIgnoreLayers);
+}
+
 void SetupAllLightHalos()
 {
     std::vector<Object*> lights;
     Object::FindAllDerivedObjects(Light::kClassID, &lights, false);
     for (Object* light : lights)
+    {
         static_cast<Light*>(light)->SetupHalo();
+        static_cast<Light*>(light)->SetupFlare();
+    }
 }
 
 bool Light::HasCookie() const
@@ -192,6 +227,8 @@ void Light::TransformChanged()
     m_VertexLightValid = false;
     if (m_HaloHandle != 0)
         SetupHalo();
+    if (m_FlareHandle != -1)
+        SetupFlare();
 }
 
 void Light::Precalc()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Rendering/Flare.h"
 
 // Light types are the device's (spot 0, directional 1, point 2) plus area lights.
 constexpr int32_t kLightArea = 3;
@@ -86,9 +87,16 @@ public:
     int GetShadowType() const { return m_Shadows; }
     void SetShadowType(int type) { m_Shadows = type; }
     float GetShadowStrength() const { return m_ShadowStrength; }
+    void SetShadowStrength(float strength) { m_ShadowStrength = strength; }
     float GetShadowBias() const { return m_ShadowBias; }
+    void SetShadowBias(float bias) { m_ShadowBias = bias; }
     float GetShadowSoftness() const { return m_ShadowSoftness; }
+    void SetShadowSoftness(float softness) { m_ShadowSoftness = softness; }
+    // How fast the soft-shadow blur widens with distance (not stored).
+    float GetShadowSoftnessFade() const { return m_ShadowSoftnessFade; }
+    void SetShadowSoftnessFade(float fade) { m_ShadowSoftnessFade = fade; }
     int GetShadowResolution() const { return m_ShadowResolution; }
+    void SetShadowResolution(int resolution) { m_ShadowResolution = resolution; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int GetRenderMode() const { return m_RenderMode; }
@@ -104,6 +112,13 @@ public:
     void SetLightTexture(Texture* texture) { m_LightTexture = texture; }
     bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
+    PPtr<Flare> GetFlare() const { return m_Flare; }
+    void SetFlare(Flare* flare) { m_Flare = flare; }
+    // The flare's slot in the flare manager (-1: none).
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
+    // Takes, updates or frees this light's flare slot: drawn while the light has a flare and
+    // is enabled on an active game object.
+    void SetupFlare();
     // The halo handle in the halo manager (0: none).
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     // Adds, updates or removes this light's halo: drawn while the light draws one and is
@@ -134,9 +149,11 @@ private:
     float m_ShadowStrength = 1.0F;
     float m_ShadowBias = 0.05F;
     float m_ShadowSoftness = 4.0F;
+    float m_ShadowSoftnessFade = 1.0F;
     int32_t m_ShadowResolution = -1;
     ColorRGBAf m_Color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
     ColorRGBAf m_FinalColor;
+    PPtr<Flare> m_Flare;
     PPtr<Texture> m_Cookie;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     float m_Intensity = 1.0F;
@@ -156,9 +173,10 @@ private:
     GfxVertexLight m_VertexLight;
     bool m_VertexLightValid = false;
     int32_t m_HaloHandle = 0;
+    int32_t m_FlareHandle = -1;
 };
 
-// Brings every light's halo up to date (after the render settings were applied).
+// Brings every light's halo and flare up to date (after the render settings were applied).
 void SetupAllLightHalos();
 
 // The list of enabled lights, in the order they were enabled.

@@ -7,7 +7,9 @@
 #include "Runtime/Rendering/CullingParameters.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/Light.h"
+#include "platform/umbra/OcclusionKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -210,6 +212,25 @@ void CullLights(CullResults& results, const CameraCullingParameters& params, Act
             fading.push_back({&light, sphere, 1.0F - (outside - radius) / radius});
     });
 
+    // With baked occlusion, local lights whose sphere lies wholly in cells the camera cannot
+    // see are left out (fading lights are not tested).
+    if (results.useOcclusionForStatic && results.occlusionData != nullptr && !visible.empty())
+    {
+        const auto* tome = static_cast<const OcclusionTome*>(results.occlusionData);
+        const Vector3f& at = results.cullingParameters.position;
+        const float position[3] = {at.x, at.y, at.z};
+        const int cell = occlusion_kit::FindCell(tome, position);
+        if (cell >= 0)
+            visible.erase(std::remove_if(visible.begin(), visible.end(),
+                                         [&](const LocalLight& local) {
+                                             const Vector3f c = local.sphere.center;
+                                             const float r = local.sphere.radius;
+                                             const occlusion_kit::Box box = {{c.x - r, c.y - r, c.z - r},
+                                                                             {c.x + r, c.y + r, c.z + r}};
+                                             return !occlusion_kit::IsBoxVisibleFromCell(tome, cell, box);
+                                         }),
+                          visible.end());
+    }
     activeLights.lights.reserve(visible.size() + fading.size() + directional.size());
 
     Light* mainLight = nullptr;

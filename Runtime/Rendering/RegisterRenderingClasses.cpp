@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/Flare.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
@@ -61,4 +63,6 @@ void RegisterRenderingClasses()
     RegisterClassCallbacks(Skybox::kClassID, &Skybox::RegisterClass);
     RegisterClassCallbacks(LightProbes::kClassID, &LightProbes::RegisterClass);
     RegisterClassCallbacks(HaloManager::kClassID, &HaloManager::RegisterClass);
+    RegisterClassCallbacks(Flare::kClassID, &Flare::RegisterClass);
+    RegisterClassCallbacks(FlareLayer::kClassID, &FlareLayer::RegisterClass);
 }

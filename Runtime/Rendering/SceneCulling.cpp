@@ -95,3 +95,38 @@ void CullNodesWithOcclusion(CullResults& results)
         FilterVisibleNodes(visible, nodeList.nodes, nodeList.bounds, results);
     }
 }
+
+void CullShadowCastersWithOcclusion(CullResults& results, const Vector3f& direction, float length,
+                                    const Vector3f& lightPosition, bool directional)
+{
+    CullNodesFrustum(results);
+    const auto* tome = static_cast<const OcclusionTome*>(results.occlusionData);
+    const Vector3f& position = results.cullingParameters.position;
+    const float at[3] = {position.x, position.y, position.z};
+    const int cell = tome != nullptr ? occlusion_kit::FindCell(tome, at) : -1;
+    if (cell < 0)
+        return;
+    for (int i = 0; i < kNodeListCount; ++i)
+    {
+        const NodeList& nodeList = results.nodeLists[i];
+        std::vector<int32_t>& visible = results.visibleIndices[i];
+        size_t kept = 0;
+        for (int32_t index : visible)
+        {
+            const AABB& bounds = nodeList.bounds[index];
+            Vector3f away = direction;
+            if (!directional)
+            {
+                const Vector3f offset = bounds.m_Center - lightPosition;
+                const float distance = Magnitude(offset);
+                away = distance > 1e-5F ? offset / distance : Vector3f::zero;
+            }
+            const Vector3f low = bounds.m_Center - bounds.m_Extent, high = bounds.m_Center + bounds.m_Extent;
+            const occlusion_kit::Box box = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
+            const float towards[3] = {away.x, away.y, away.z};
+            if (occlusion_kit::IsShadowCasterVisibleFromCell(tome, cell, box, towards, length))
+                visible[kept++] = index;
+        }
+        visible.resize(kept);
+    }
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct AABB;
+struct Vector3f;
 struct CullResults;
 struct SceneNode;
 
@@ -18,3 +19,8 @@ void CullNodesFrustum(CullResults& results);
 // Occlusion culling through the occlusion kit; without one (or with the camera outside the
 // data) occlusion is switched off for this cull and the frustum path runs.
 void CullNodesWithOcclusion(CullResults& results);
+// A light's shadow casters: the plane cull, then only the casters whose box swept along
+// direction by length can shadow a cell visible from the camera's cell. Outside the data
+// it is the plane cull alone.
+void CullShadowCastersWithOcclusion(CullResults& results, const Vector3f& direction, float length,
+                                    const Vector3f& lightPosition, bool directional);

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace
@@ -41,7 +42,14 @@ void SetShadowKeyword(ShadowKeyword keyword, bool on)
 
 int GetShadowKeywordIndex(ShadowKeyword keyword)
 {
-    return GetShaderKeywordIndex(kShadowKeywordNames[keyword]);
+    // Looked up once: the loops switch these several times a frame.
+    static const auto indices = [] {
+        std::array<int, kShadowKeywordCount> out{};
+        for (int i = 0; i < kShadowKeywordCount; ++i)
+            out[size_t(i)] = GetShaderKeywordIndex(kShadowKeywordNames[i]);
+        return out;
+    }();
+    return indices[size_t(keyword)];
 }
 
 float GetShadowSphereOffset(float fieldOfView)

@@ -96,6 +96,35 @@ bool ProceduralGenerationQueue::IsGenerationDone()
     return m_CurrentRequest == nullptr || m_CurrentRequest->material->m_LoadGeneration != generation;
 }
 
+bool ProceduralGenerationQueue::IsProcessing(const ProceduralMaterial* material)
+{
+    const auto mine = [material](const GenerationRecord& record) { return record.material == material; };
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end())
+        return true;
+    if (std::any_of(m_Requests.begin(), m_Requests.end(), mine) || std::any_of(m_Results.begin(), m_Results.end(), mine))
+        return true;
+    return m_CurrentRequest != nullptr && m_CurrentRequest->material == material;
+}
+
+bool ProceduralGenerationQueue::RebuildNow(ProceduralMaterial* material, double timeoutSeconds)
+{
+    if (material == nullptr || std::this_thread::get_id() != m_MainThread)
+        return false;
+    material->RequestRegeneration();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (IsProcessing(material))
+    {
+        Update(false);
+        if (!IsProcessing(material))
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void ProceduralGenerationQueue::Wake()
 {
     {

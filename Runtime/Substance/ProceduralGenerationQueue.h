@@ -54,6 +54,12 @@ public:
     void WaitForLoadGeneration(SubstanceLoadProgress* progress);
     bool IsIdle();
     bool IsGenerationDone();
+    // Whether the material waits for a link, a generation or an upload (kept input values
+    // without a request do not count).
+    bool IsProcessing(const ProceduralMaterial* material);
+    // Requests the material's generation and pumps Update until it is uploaded; main thread
+    // (the queue's). False when it was not done within timeoutSeconds.
+    bool RebuildNow(ProceduralMaterial* material, double timeoutSeconds = 10.0);
     void AdvanceGeneration() { ++m_Generation; }
     int32_t GetGeneration() const { return m_Generation; }
 

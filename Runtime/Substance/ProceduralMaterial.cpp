@@ -51,6 +51,9 @@ ProceduralMaterial::~ProceduralMaterial()
     for (ProceduralTexture* texture : m_TextureObjects)
         if (texture != nullptr && texture->m_Material == this)
             texture->m_Material = nullptr;
+    // The textures made for this instance belong to nobody else.
+    for (int32_t id : m_ClonedTextures)
+        Object::UnregisterObject(Object::IDToPointer(id));
 }
 
 ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const std::string& prototype,
@@ -105,7 +108,11 @@ void ProceduralMaterial::CloneTexturesForInstance()
 {
     m_Flags &= ~kFlagCloneTextures;
     for (ProceduralTexture*& texture : m_TextureObjects)
+    {
         texture = texture != nullptr ? ProceduralTexture::Clone(*texture, this) : nullptr;
+        if (texture != nullptr)
+            m_ClonedTextures.push_back(texture->GetInstanceID());
+    }
     m_Textures.assign(m_TextureObjects.begin(), m_TextureObjects.end());
     if (std::find(m_TextureObjects.begin(), m_TextureObjects.end(), nullptr) != m_TextureObjects.end())
         m_Flags |= kFlagBroken;

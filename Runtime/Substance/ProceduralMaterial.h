@@ -81,4 +81,7 @@ public:
     uint32_t m_Flags = 0;
     int32_t m_LoadingBehavior = 1;
     int32_t m_LoadGeneration = 0;
+    // Instance identifiers of the textures CloneTexturesForInstance made; this material
+    // destroys them with itself. Not saved.
+    std::vector<int32_t> m_ClonedTextures;
 };

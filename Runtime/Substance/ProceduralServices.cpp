@@ -83,8 +83,13 @@ void ReloadAllProceduralTextures(bool unload, bool reload)
                 continue;
             if (texture->GetUploadState() == 3 || texture->GetUploadState() == 4)
                 texture->ResetUploadParameters();
-            if (unload && !reload)
-                texture->UnloadFromGfxDevice(false);
+            if (material->m_LoadingBehavior == 3 || (unload && !reload))
+            {
+                if (unload)
+                    texture->UnloadFromGfxDevice(false);
+                if (reload)
+                    texture->UploadToGfxDevice();
+            }
         }
         if (reload)
             material->RequestRegeneration();

@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageSize.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
@@ -77,10 +80,67 @@ template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunct
 void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Tools load without a device; the images go up once there is one.
+    if (IsGfxDevice())
+    {
+        const bool baked = m_BakedWidth != 0 && !m_BakedData.empty() && GetUploadState() <= 1 && UploadBakedData();
+        if (!baked && GetUploadState() == 0)
+            UploadPlaceholder();
+    }
     UpdateFormat();
-    // Tools load without a device; the placeholder goes up once there is one.
-    if (GetUploadState() == 0 && IsGfxDevice())
-        UploadPlaceholder();
+}
+
+void ProceduralTexture::SetBakedImage(std::vector<uint8_t> pixels, int32_t width, int32_t height, int32_t mipLevels,
+                                      int32_t format)
+{
+    m_BakedData = std::move(pixels);
+    m_BakedWidth = width;
+    m_BakedHeight = height;
+    m_BakedMipLevels = mipLevels;
+    m_BakedFormat = format;
+}
+
+bool ProceduralTexture::UploadBakedData()
+{
+    constexpr int32_t kMaxBakedSize = 8192;
+    const bool plausible = m_BakedWidth > 0 && m_BakedHeight > 0 && m_BakedWidth <= kMaxBakedSize &&
+                           m_BakedHeight <= kMaxBakedSize && m_BakedMipLevels >= 1 && m_BakedMipLevels <= 14 &&
+                           IsValidTextureFormat(m_BakedFormat);
+    size_t needed = 0;
+    for (int32_t level = 0; plausible && level < m_BakedMipLevels; ++level)
+        needed += size_t(CalculateImageSize(std::max(1, m_BakedWidth >> level), std::max(1, m_BakedHeight >> level),
+                                            m_BakedFormat));
+    if (!plausible || needed == 0 || m_BakedData.size() < needed)
+    {
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(),
+                            "ProceduralTexture '%s': the baked image (%zu bytes, %dx%d, %d levels, format %d) does not "
+                            "match its parameters",
+                            GetName(), m_BakedData.size(), m_BakedWidth, m_BakedHeight, m_BakedMipLevels, m_BakedFormat);
+        return false;
+    }
+    UnloadFromGfxDevice(false);
+    Upload(m_BakedData.data(), static_cast<int32_t>(needed), m_BakedWidth, m_BakedHeight, m_BakedFormat,
+           m_BakedMipLevels, 1, 0, GetActiveTextureColorSpace());
+    m_UploadState = 3;
+    m_UploadWidth = m_BakedWidth;
+    m_UploadHeight = m_BakedHeight;
+    m_UploadMipCount = m_BakedMipLevels;
+    m_UploadFormat = m_BakedFormat;
+    ApplySettings();
+    // The device has the pixels now; a later reload reads them from the file again.
+    m_BakedData.clear();
+    m_BakedData.shrink_to_fit();
+    return true;
+}
+
+void ProceduralTexture::UploadToGfxDevice()
+{
+    if (m_BakedWidth == 0)
+        return;
+    if (!m_BakedData.empty())
+        UploadBakedData();
+    else if (GetUploadState() == 0)
+        UploadPlaceholder(); // the persistent copy is not read again here
 }
 
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
@@ -200,8 +260,9 @@ void ProceduralTexture::UploadResult(const SubstanceResultImage& result)
     m_UploadFormat = m_TextureFormat;
     if (m_Material != nullptr && (m_Material->m_Flags & ProceduralMaterial::kFlagReadable) != 0 &&
         (m_TextureFormat == kFormatRGBA32 || m_TextureFormat == kFormatARGB32))
-        m_BakedData.assign(result.pixels.begin(),
-                           result.pixels.begin() + static_cast<long>(size_t(result.width) * result.height * 4));
+        SetBakedImage(std::vector<uint8_t>(result.pixels.begin(),
+                                           result.pixels.begin() + static_cast<long>(size_t(result.width) * result.height * 4)),
+                      result.width, result.height, 1, m_TextureFormat);
     if ((m_ProceduralFlags & kBindToMaterial) != 0)
         BindToMaterial();
     ApplySettings();

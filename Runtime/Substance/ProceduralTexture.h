@@ -45,11 +45,19 @@ public:
     bool HasMipMap() const override { return m_UploadMipCount != 1; }
     int CountMipmaps() const override { return m_UploadMipCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
-    void UploadToGfxDevice() override {}
+    // ReloadBaked: the baked image again when the texture has one.
+    void UploadToGfxDevice() override;
 
     // m_TextureFormat from Format and the lightmap format.
     void UpdateFormat();
     void UploadPlaceholder();
+    // Uploads the baked image (upload state 3) and drops the CPU copy; false, with an error
+    // logged and nothing uploaded, when the image is shorter than its parameters claim or
+    // its parameters are impossible (baked images come from data).
+    bool UploadBakedData();
+    // An image saved with the texture: all mip levels of the format, level 0 first.
+    void SetBakedImage(std::vector<uint8_t> pixels, int32_t width, int32_t height, int32_t mipLevels, int32_t format);
+    bool HasBakedImage() const { return m_BakedWidth != 0; }
     void UploadResult(const SubstanceResultImage& result);
     void ResetUploadParameters();
     // Points the material's texture properties that show the replaced texture at this one.

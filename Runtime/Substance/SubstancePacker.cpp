@@ -120,6 +120,47 @@ bool IsConstantCandidate(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
 }
+// Inputs saved without their identifiers: a private link of the package (its first texture's
+// output selected) tells each input's identifier at its runtime index. False when the
+// private linker could not be made or link.
+bool RecoverInputIdentifiers(ProceduralMaterial& material)
+{
+    const std::vector<uint8_t>& assembly = material.m_Package->GetAssembly();
+    LinkerContext* context = nullptr;
+    LinkerHandle* linker = nullptr;
+    const uint8_t* binary = nullptr;
+    size_t size = 0;
+    uint32_t output = 0;
+    ChannelDescription layout;
+    const uint32_t source = material.m_TextureObjects.empty() || material.m_TextureObjects[0] == nullptr
+                                ? 0
+                                : material.m_TextureObjects[0]->GetPackageOutput();
+    for (uint32_t c = 0; c < 4; ++c)
+        layout.entries[c] = {source, c, 0.0f, 1.0f};
+    const bool linked = substanceLinkerContextInit(&context, kLinkerVersion, kLinkerTarget) == kOk &&
+                        substanceLinkerHandleInit(&linker, context) == kOk &&
+                        substanceLinkerHandlePushAssemblyMemory(linker, assembly.data(), assembly.size()) == kOk &&
+                        substanceLinkerHandleCreateOutput(linker, &output, kFormatRaw8, 1, 2, &layout) == kOk &&
+                        substanceLinkerHandleSelectOutputs(linker, kSelectAdd, output) == kOk &&
+                        substanceLinkerHandleLink(linker, &binary, &size) == kOk;
+    if (linked)
+    {
+        RuntimeHandle* handle = nullptr;
+        if (substanceHandleInit(&handle, GetProceduralGenerationQueue()->GetContext(), binary, size, nullptr) == kOk)
+        {
+            for (SubstanceInput& input : material.m_Inputs)
+            {
+                InputDesc desc;
+                if (substanceHandleGetInputDesc(handle, input.internalIndex, &desc) == kOk)
+                    input.internalIdentifier = desc.identifier;
+            }
+            substanceHandleRelease(handle);
+        }
+    }
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(context);
+    return linked;
+}
 } // namespace
 
 void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
@@ -147,6 +188,13 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
         gPackingMaterial = material;
         for (ProceduralTexture* texture : material->m_TextureObjects)
             texture->SetLinkedOutput(texture->GetPackageOutput());
+        if (!material->m_Inputs.empty() && material->m_Inputs[0].internalIdentifier == 0 &&
+            !RecoverInputIdentifiers(*material))
+        {
+            ZZ_LOG_ERROR_OBJECT(material->GetInstanceID(), "Failed to initialize substance linker");
+            material->m_Flags |= ProceduralMaterial::kFlagBroken;
+            continue;
+        }
         for (SubstanceInput& input : material->m_Inputs)
             input.linkedIdentifier = input.internalIdentifier;
         for (ProceduralTexture* texture : material->m_TextureObjects)

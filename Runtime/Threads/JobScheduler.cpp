@@ -64,6 +64,14 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int processorBaseHin
     m_Groups = new JobGroup[m_GroupCount];
     if (m_WorkerCount < 1)
         return;
+    // Every group starts with one step of job records: which group a frame gets depends on
+    // when workers detach, so growing them lazily would allocate in steady frames.
+    for (int i = 0; i < m_GroupCount; ++i)
+        if (void* jobs = ZZ_REALLOC(kMemDynamicArray, nullptr, sizeof(Job) * kJobArrayStep))
+        {
+            m_Groups[i].jobs = static_cast<Job*>(jobs);
+            m_Groups[i].capacity = kJobArrayStep;
+        }
     m_Workers = new Thread[m_WorkerCount];
     for (int i = 0; i < m_WorkerCount; ++i)
     {

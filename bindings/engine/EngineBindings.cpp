@@ -22,6 +22,7 @@
     X(SystemInfo)                                                                                                      \
     X(Math)                                                                                                            \
     X(Random)                                                                                                          \
+    X(Substance)                                                                                                       \
     X(Physics)                                                                                                         \
     X(Joint)                                                                                                           \
     X(Collider)                                                                                                        \

@@ -1,6 +1,7 @@
 #include "bindings/native/ServiceManager.h"
 
 #include "bindings/BmlDirectors.h"
+#include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
 
 #include <algorithm>
@@ -74,7 +75,11 @@ private:
     std::shared_ptr<ServiceListener> m_Self;
 };
 
-ServiceManager::ServiceManager(const Params& params) : m_Impl(std::make_unique<Impl>(params)) {}
+ServiceManager::ServiceManager(const Params& params) : m_Impl(std::make_unique<Impl>(params))
+{
+    // The SDK's own uses of the social service then reach the scripts' shared instance.
+    Swig::SharedSocial();
+}
 
 ServiceManager::~ServiceManager() = default;
 

@@ -91,6 +91,12 @@ public:
         : IdentityService(identity, "ServiceLeaderboard", listener)
     {
     }
+
+    // Codes are Leaderboard::ErrorCode values.
+    virtual void callResultsCallback(void*, const std::vector<Leaderboard::Result>&) {}
+    virtual void callSuccessCallback(void*) {}
+    virtual void callResultCallback(void*, const Leaderboard::Result&) {}
+    virtual void callErrorCallback(void*, int) {}
 };
 
 class ServiceMailbox : public IdentityService<Mailbox>
@@ -100,6 +106,14 @@ public:
         : IdentityService(identity, "ServiceMailbox", listener)
     {
     }
+
+    // Codes are Mailbox::ErrorCode values, states Mailbox::StateType values.
+    virtual void callSendErrorCallback(void*, int) {}
+    virtual void callDeleteSuccessCallback(void*) {}
+    virtual void callStateChangedCallback(void*, int) {}
+    virtual void callSendSuccessCallback(void*) {}
+    virtual void callMessagesReceivedCallback(void*, const std::vector<Message>&) {}
+    virtual void callDeleteErrorCallback(void*, int) {}
 };
 
 class ServiceOfflineMatchmaker : public IdentityService<OfflineMatchmaker>
@@ -109,6 +123,11 @@ public:
         : IdentityService(identity, "ServiceOfflineMatchmaker", listener)
     {
     }
+
+    // Results are OfflineMatchmaker::ResultCode values.
+    virtual void callMatchUsersCallback(void*, int, const std::vector<std::string>&) {}
+    virtual void callSetAttributesCallback(void*, int) {}
+    virtual void callGetAttributesCallback(void*, int, const VariantMap&) {}
 };
 
 class ServiceOnlineMatchmaker : public IdentityService<OnlineMatchmaker>
@@ -118,6 +137,11 @@ public:
         : IdentityService(identity, "ServiceOnlineMatchmaker", listener)
     {
     }
+
+    using Response = OnlineMatchmaker::Response;
+    virtual void callLeaveLobbyCallback(void*, const Response&) {}
+    virtual void callFetchLobbiesCallback(void*, const Response&, const std::vector<std::string>&) {}
+    virtual void callJoinLobbyCallback(void*, const Response&, const std::vector<std::string>&, const std::string&) {}
 };
 
 class ServiceAppTrack : public AppTrack, public Service
@@ -137,6 +161,17 @@ public:
         : Friends(identity, networks), Service("ServiceFriends", listener)
     {
     }
+
+    // Networks are User::SocialNetwork values, errors the Friends error codes.
+    using Profile = User::SocialNetworkProfile;
+    virtual void callConnectSuccessCallback(void*, int, const Profile&) {}
+    virtual void callIsConnectedSuccessCallback(void*, int, const Profile&, const Profile&) {}
+    virtual void callIsConnectedErrorCallback(void*, int, const Profile&, const Profile&, int) {}
+    virtual void callGetFriendsErrorCallback(void*, int) {}
+    virtual void callDisconnectSuccessCallback(void*, int) {}
+    virtual void callGetFriendsSuccessCallback(void*, const std::vector<User>&) {}
+    virtual void callDisconnectErrorCallback(void*, int) {}
+    virtual void callConnectErrorCallback(void*, int, int) {}
 };
 
 class ServiceFriendsCache : public FriendsCache, public Service
@@ -146,6 +181,8 @@ public:
         : FriendsCache(friendsService), Service("ServiceFriendsCache", listener)
     {
     }
+
+    virtual void callUpdatedCallback(void*) {}
 };
 
 class ServiceIdentity : public Identity, public Service
@@ -176,6 +213,20 @@ public:
         : Messaging(identity, serviceName), Service("ServiceMessaging", listener)
     {
     }
+
+    // Codes are Messaging::ErrorCode values. Sent messages arrive as the request's own copies.
+    virtual void callMessageSentCallback(void*, const Message&) {}
+    virtual void callMessagesFetchedCallback(void*, const std::vector<Message>&) {}
+    virtual void callActorHandleCallback(void*, const ActorHandle&) {}
+    virtual void callFetchResponsesCallback(void*, const std::vector<FetchResponse>&) {}
+    virtual void callMessageCallback(void*, const Message&) {}
+    virtual void callMessagesCallback(void*, const std::vector<Message>&) {}
+    virtual void callMessageListCallback(void*, const std::vector<Message>&) {}
+    virtual void callVoidCallback(void*) {}
+    virtual void callActorInfoCallback(void*, const ActorInfo&) {}
+    virtual void callActorCreatedCallback(void*, const ActorHandle&) {}
+    virtual void callErrorCallback(void*, int) {}
+    virtual void callMessageDeletedCallback(void*) {}
 };
 
 class ServiceNotifications : public Notifications, public Service
@@ -185,6 +236,9 @@ public:
         : Notifications(identity, messageToken), Service("ServiceNotifications", listener)
     {
     }
+
+    virtual void callSuccessCallback(void*) {}
+    virtual void callErrorCallback(void*, int, const std::string&) {}
 };
 
 class ServiceNetworkTime : public NetworkTime, public Service

@@ -20,13 +20,18 @@
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/SpringLinkParts.h"
 #include "game/core/parts/WheelPart.h"
+#include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/LevelRules.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "game/savedata/Localization.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/services/GameSettings.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Collider.h"
@@ -38,6 +43,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -205,9 +211,24 @@ void LevelCheck::Start()
     DontDestroyOnLoad(get_gameObject());
     m_LoggedState = -1;
     m_ReportStep = -1;
+    GameFlow* flow = GameFlow::get_Instance();
+    // A level of the game data's groups is played in its group; any other in a group of its own.
+    GameData* data = flow->get_GameData();
+    if (data != nullptr && data->groups != nullptr)
+        for (LevelGroup* group : *data->groups)
+        {
+            if (group == nullptr || group->levels == nullptr)
+                continue;
+            for (int32_t i = 0; i < group->levels->Count(); ++i)
+                if (Managed::StringEquals(group->levels->Get(i)->name, m_Level))
+                {
+                    flow->SelectGroup(group);
+                    flow->LoadLevel(i);
+                    return;
+                }
+        }
     LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
-    GameFlow* flow = GameFlow::get_Instance();
     flow->SelectGroup(group);
     flow->LoadLevel(0);
 }
@@ -238,6 +259,17 @@ void LevelCheck::Update()
         level->FinishIntro();
     if (m_Running)
         WatchCamera();
+    if (m_InResult && !m_Finishing && ++m_ResultFrame >= m_ResultFrames)
+    {
+        GameFlow* flow = GameFlow::get_Instance();
+        const int32_t group = flow->get_CurrentGroupIndex();
+        const int32_t index = flow->get_LevelIndex();
+        const bool known = LevelRules::IsValidLevel(group, index);
+        GameLog(kLevelCheckPrefix + std::string("result stars ") +
+                std::to_string(known ? LevelRules::GetStars(group, index) : -1) + " completed " +
+                Truth(known && LevelRules::IsLevelCompleted(group, index)));
+        m_Finishing = true;
+    }
     if (state == 1 && !m_Running)
     {
         if (!m_Reported)
@@ -245,8 +277,18 @@ void LevelCheck::Update()
             m_Reported = true;
             ReportBuiltLevel();
         }
-        if (m_RunSteps > 0 && !CameraSettled())
+        if (m_RunSteps > 0 && !m_Settled)
+        {
+            if (!CameraSettled())
+                return;
+            m_Settled = true;
+        }
+        // The build view held for a while (for pictures of it) before the run starts.
+        if (m_RunSteps > 0 && m_HeldFrames < m_HoldFrames)
+        {
+            ++m_HeldFrames;
             return;
+        }
         if (m_RunSteps <= 0)
         {
             m_Done = true;
@@ -273,7 +315,8 @@ bool LevelCheck::CameraSettled()
                 Waypoint(tour->waypoints->Get(count - 1)));
     const ZozezEngine::Vector3 at = camera->get_transform()->get_position();
     GameLog(kLevelCheckPrefix + std::string("camera settled ") + Truth(settled) + " at " + Number(at.x) + " " +
-            Number(at.y) + " " + Number(at.z) + " size " + Number(camera->get_TargetSize()));
+            Number(at.y) + " " + Number(at.z) + " size " + Number(camera->get_TargetSize()) + " frame " +
+            std::to_string(ZozezEngine::Time::get_frameCount()));
     return true;
 }
 
@@ -300,11 +343,25 @@ void LevelCheck::WatchCamera()
 
 void LevelCheck::FixedUpdate()
 {
-    if (!m_Running || m_Done || m_Finishing)
+    if (!m_Running || m_Done || m_Finishing || m_InResult)
         return;
     ++m_RunStep;
     StepPlan();
     m_Finishing = m_RunStep >= m_RunSteps;
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (ZozezEngine::IsAlive(level) && level->get_LevelCompleted() && !m_InResult)
+    {
+        std::string objectives;
+        if (LevelObjectiveSet* set = LevelObjectiveSet::Of(level))
+            for (LevelChallenge* objective : *set->get_Objectives())
+                if (ZozezEngine::IsAlive(objective))
+                    objectives += " " + std::to_string(objective->get_Id()) + ":" + Truth(objective->IsAchieved());
+        GameLog(kLevelCheckPrefix + std::string("completed at step ") + std::to_string(m_RunStep) + " run time " +
+                Number(level->get_FinishTime()) + " objectives" + objectives);
+        m_InResult = m_ResultFrames > 0;
+        m_Finishing = !m_InResult;
+    }
 }
 
 // Reports come after every script's Update, where parts refresh what they show (a wheel's
@@ -372,6 +429,24 @@ void LevelCheck::StepPlan()
     Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
     if (!ZozezEngine::IsAlive(running))
         return;
+    const float step = ZozezEngine::Time::get_fixedDeltaTime();
+    if (m_Controls != nullptr && step > 0.0F)
+    {
+        std::string list = Managed::ToUtf8(m_Controls);
+        for (char& c : list)
+            if (c == ':')
+                c = ' ';
+        std::istringstream stream(list);
+        float seconds = 0.0F;
+        int32_t category = 0;
+        int32_t facing = 0;
+        while (stream >> seconds >> category >> facing)
+        {
+            const int32_t due = static_cast<int32_t>(std::ceil(seconds / step - 1e-3F));
+            if (due == m_RunStep)
+                level->ActivateControl(category, facing);
+        }
+    }
     const std::vector<int32_t> presses = Numbers(m_Presses);
     for (size_t i = 0; i + 1 < presses.size(); i += 2)
     {
@@ -417,6 +492,11 @@ void LevelCheck::ReportRun()
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
     Contraption* running = level->get_ContraptionRunning();
+    if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_CentralPart()))
+    {
+        GameLog(kLevelCheckPrefix + std::string("run gone"));
+        return;
+    }
     const ZozezEngine::Vector3 at = running->get_CentralPart()->get_transform()->get_position();
     std::string drives;
     std::string switches;
@@ -448,6 +528,18 @@ void LevelCheck::ReportBuiltLevel()
     GameLog(kLevelCheckPrefix + std::string("level ") + Managed::ToUtf8(flow->get_CurrentLevelName()) + " flow state " +
             std::to_string(flow->get_GameState()) + " manager " + Managed::ToUtf8(level->levelName) + " building " +
             Truth(LevelDataBuilder::get_IsBuilding()) + " initialized " + Truth(level->get_IsInitialized()));
+    if (GameSettings::get_IsInstantiated() && Localization::get_IsInstantiated())
+    {
+        GameSettings* settings = GameSettings::get_Instance();
+        LocalizedEntry* title =
+            Localization::get_Instance()->GetEntry(Managed::NewString("EPISODE_1_TITLE"), nullptr);
+        // Under its own prefix: the built level's report stays as it was.
+        GameLog(std::string("LevelCheck settings: H ") + Truth(settings->get_FlagH()) + " B " +
+                Truth(settings->get_FlagB()) + " C " + Truth(settings->get_FlagC()) + " D " +
+                Truth(settings->get_FlagD()) + " E " + Truth(settings->get_FlagE()) + " G " +
+                Truth(settings->get_FlagG()) + " analytics " + Truth(settings->get_AnalyticsEnabled()) +
+                " no-currency " + Truth(settings->IsTextOptionA()) + " title " + Managed::ToUtf8(title->text));
+    }
     if (ZozezEngine::Transform* crate = FindPath("Scenery/Crate A"))
     {
         const ZozezEngine::Vector3 at = crate->get_position();

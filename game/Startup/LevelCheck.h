@@ -4,13 +4,20 @@
 // group of one level (m_Level with its prefab's asset path m_LevelPath) and loads it; kept
 // across the load, it logs the frame the level scene is first seen in, each state of the level manager and, standing in for the level
 // camera when the scene has none, ends the intro's transition; in the building state it logs
-// the built level (the flow's level, the building flag, instance poses, the ground piece, the
+// the built level (the flow's level, the building flag, the game settings and the localised episode title when there, instance poses, the ground piece, the
 // building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
-// build view (logging its tour), then starts a run as the run button does. m_Presses
+// build view (logging its tour and the frame it settled in), holds it m_HoldFrames frames,
+// then starts a run as the run button does. m_Presses
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run
 // starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
 // logs its position, velocity and family's state, with the contraption's joint count (in
-// that frame's LateUpdate, once the parts' Update refreshed what they show). After
+// that frame's LateUpdate, once the parts' Update refreshed what they show). m_Controls
+// lists "seconds:category:facing" presses of the run's controls, given to the level
+// manager as the control panel gives them, at the first step at or after that run time.
+// When the level completes during the run it logs the step, the run time and whether each
+// objective of the level's set is achieved, and finishes the run there, or with
+// m_ResultFrames lets the result screen run that many frames and logs the stars and the
+// completion it stored for the level first. After
 // m_RunSteps steps it logs how far the central part went, the wheels' drive and the
 // switches' state, and how the camera followed (inside the bounds in every frame, its
 // lead), and quits. Steps are physics steps. Main thread.
@@ -29,6 +36,16 @@ public:
     ZZ_FIELD(System::String*, m_Presses);
     ZZ_FIELD(System::String*, m_ReportSteps);
     ZZ_FIELD(System::String*, m_ReportTypes);
+    ZZ_FIELD(System::String*, m_Controls);
+    // Frames the settled build view is held before the run starts.
+    ZZ_FIELD(int32_t, m_HoldFrames);
+    // Frames the level's result screen runs after a completion before the stars it stored
+    // for the level are logged and the run finishes; 0 finishes at the completion.
+    ZZ_FIELD(int32_t, m_ResultFrames);
+    ZZ_PRIVATE_FIELD(int32_t, m_ResultFrame);
+    ZZ_PRIVATE_FIELD(bool, m_InResult);
+    ZZ_PRIVATE_FIELD(int32_t, m_HeldFrames);
+    ZZ_PRIVATE_FIELD(bool, m_Settled);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
     ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
     ZZ_PRIVATE_FIELD(bool, m_Running);

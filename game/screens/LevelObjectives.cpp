@@ -27,7 +27,32 @@ bool LevelChallenge::IsAchieved()
         LevelManager* level = GameBehaviour::get_LevelManager();
         return ZozezEngine::IsAlive(level) && level->get_LevelCompleted() && level->get_FinishTime() <= timed->limit;
     }
+    if (auto* build = Managed::As<BuildChallenge>(this))
+        return build->IsFulfilled(GameBehaviour::get_LevelManager()) || achieved;
     return achieved;
+}
+
+bool BuildChallenge::IsFulfilled(LevelManager* level)
+{
+    if (!ZozezEngine::IsAlive(level) || !level->get_LevelCompleted())
+        return false;
+    switch (kind)
+    {
+    case kKindPartCount:
+    {
+        Contraption* built = level->get_ContraptionProto();
+        return ZozezEngine::IsAlive(built) && built->get_Parts()->Count() <= limit;
+    }
+    case kKindPartTypeCount:
+        return level->CountProtoParts(partType) <= limit;
+    case kKindAllAttached:
+    {
+        Contraption* running = level->get_ContraptionRunning();
+        return ZozezEngine::IsAlive(running) && !running->get_JointBroken();
+    }
+    default:
+        return false;
+    }
 }
 
 LevelTimeGoal* LevelTimeGoal::New(float tier0, float tier1)

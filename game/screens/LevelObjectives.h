@@ -41,7 +41,7 @@ public:
     ZZ_FIELD_FLAGS(bool, achieved, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // Whether the finished run fulfilled it: a timed challenge by a finish within its limit
-    // in a completed level, any other by its achieved flag.
+    // in a completed level, a build challenge by its rule, any other by its achieved flag.
     bool IsAchieved();
     ZZ_METHOD(IsAchieved);
     int32_t get_Id() { return id; }
@@ -63,6 +63,25 @@ public:
 
     float get_TimeLimit() { return limit; }
     ZZ_METHOD(get_TimeLimit);
+};
+
+// An objective on the build that completed the level, by kind: 3 at most limit parts, 5 at
+// most limit parts of partType, 6 every part still attached at the goal (no joint broke in
+// the run). Other kinds go by the achieved flag.
+class BuildChallenge : public LevelChallenge
+{
+    ZZ_CLASS(BuildChallenge, LevelChallenge);
+
+public:
+    static constexpr int32_t kKindPartCount = 3;
+    static constexpr int32_t kKindPartTypeCount = 5;
+    static constexpr int32_t kKindAllAttached = 6;
+
+    ZZ_FIELD(int32_t, limit);
+    ZZ_FIELD(int32_t, partType);
+
+    // Whether the completed level's build and run fulfil the kind's rule.
+    bool IsFulfilled(LevelManager* level);
 };
 
 // The target times of the goal tiers 0 and 1.

@@ -33,7 +33,8 @@ class LevelTimeDisplay : public GameBehaviour
 
 public:
     static constexpr const char* kTimeRootName = "Time";
-    static constexpr const char* kGoalRootName = "Goal";
+    // Not "Goal": the level finds its goal object by that name.
+    static constexpr const char* kGoalRootName = "GoalTime";
     static constexpr const char* kLabelName = "Label";
     static constexpr const char* kShadowName = "Shadow";
     static constexpr const char* kGoalExtraName = "GoalExtra";

@@ -57,6 +57,12 @@ void RegisterObjectiveSetMembers()
                    {"offerValue", Kind::Integer}};
     for (const auto& m : members)
         DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
+    // The extra objectives a level manager's object carries.
+    DescriptionMembers::RegisterComponent("TimedChallenge");
+    DescriptionMembers::Register("TimedChallenge", "limit", Kind::Float);
+    DescriptionMembers::RegisterComponent("BuildChallenge");
+    for (const char* member : {"kind", "limit", "partType"})
+        DescriptionMembers::Register("BuildChallenge", member, Kind::Integer);
 }
 } // namespace
 
@@ -75,6 +81,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ObjectiveIcon>(image);
     Managed::RegisterClass<LevelChallenge>(image);
     Managed::RegisterClass<TimedChallenge>(image);
+    Managed::RegisterClass<BuildChallenge>(image);
     Managed::RegisterClass<LevelTimeGoal>(image);
     Managed::RegisterClass<LevelObjectiveSet>(image);
     Managed::RegisterClass<LevelTimeDisplay>(image);

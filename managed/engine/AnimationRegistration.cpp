@@ -5,6 +5,7 @@
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/AnimationState.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/HumanBone.h"
 
 void RegisterAnimationApiClasses(Managed::Image* image)
 {
@@ -19,4 +20,7 @@ void RegisterAnimationApiClasses(Managed::Image* image)
     Managed::RegisterClass<ZozezEngine::AnimatorStateInfo>(image);
     Managed::RegisterClass<ZozezEngine::AnimatorTransitionInfo>(image);
     Managed::RegisterClass<ZozezEngine::Animator>(image);
+    Managed::RegisterClass<ZozezEngine::SkeletonBone>(image);
+    Managed::RegisterClass<ZozezEngine::HumanLimit>(image);
+    Managed::RegisterClass<ZozezEngine::HumanBone>(image);
 }

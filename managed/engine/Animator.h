@@ -1,14 +1,26 @@
 #pragma once
 // ZozezEngine.Animator: the Motive animator's script side (parameter name hashes, triggers
-// by name, its controller), with RuntimeAnimatorController and the state and transition
-// info records. A null or destroyed animator raises NullReferenceException from the
-// engine. Main thread.
+// by name, its controller, the IK goals a humanoid's "OnAnimatorIK" sets), with
+// RuntimeAnimatorController, AvatarIKGoal and the state and transition info records. A null or destroyed animator
+// raises NullReferenceException from the engine. Main thread.
 
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Vector3.h"
 
 namespace ZozezEngine
 {
+// The limb ends the humanoid IK moves.
+enum class AvatarIKGoal : int32_t
+{
+    LeftFoot = 0,
+    RightFoot = 1,
+    LeftHand = 2,
+    RightHand = 3,
+};
+ZZ_ENUM(AvatarIKGoal);
+
 class RuntimeAnimatorController : public Object
 {
     ZZ_CLASS_EX(RuntimeAnimatorController, Object, Managed::kTypeAttrPublic);
@@ -82,5 +94,31 @@ public:
     ZZ_METHOD(ResetTriggerString);
     RuntimeAnimatorController* get_runtimeAnimatorController();
     ZZ_METHOD(get_runtimeAnimatorController);
+
+    // Goals in world space for the IK step after this "OnAnimatorIK"; weights 0-1.
+    void SetIKPosition(AvatarIKGoal goal, Vector3 position) { INTERNAL_SetIKPosition(goal, position); }
+    ZZ_METHOD(SetIKPosition);
+    Vector3 GetIKPosition(AvatarIKGoal goal);
+    ZZ_METHOD(GetIKPosition);
+    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation) { INTERNAL_SetIKRotation(goal, rotation); }
+    ZZ_METHOD(SetIKRotation);
+    Quaternion GetIKRotation(AvatarIKGoal goal);
+    ZZ_METHOD(GetIKRotation);
+    void INTERNAL_SetIKPosition(AvatarIKGoal goal, Vector3& position);
+    ZZ_METHOD(INTERNAL_SetIKPosition);
+    void INTERNAL_GetIKPosition(AvatarIKGoal goal, Vector3& position);
+    ZZ_METHOD(INTERNAL_GetIKPosition);
+    void INTERNAL_SetIKRotation(AvatarIKGoal goal, Quaternion& rotation);
+    ZZ_METHOD(INTERNAL_SetIKRotation);
+    void INTERNAL_GetIKRotation(AvatarIKGoal goal, Quaternion& rotation);
+    ZZ_METHOD(INTERNAL_GetIKRotation);
+    void SetIKPositionWeight(AvatarIKGoal goal, float value);
+    ZZ_METHOD(SetIKPositionWeight);
+    float GetIKPositionWeight(AvatarIKGoal goal);
+    ZZ_METHOD(GetIKPositionWeight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float value);
+    ZZ_METHOD(SetIKRotationWeight);
+    float GetIKRotationWeight(AvatarIKGoal goal);
+    ZZ_METHOD(GetIKRotationWeight);
 };
 } // namespace ZozezEngine

@@ -5,6 +5,8 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/ProceduralMaterial.h"
+#include "managed/engine/ProceduralTexture.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Shader.h"
@@ -17,8 +19,10 @@ void RegisterRenderingApiClasses(Managed::Image* image)
     using namespace ZozezEngine;
     Managed::RegisterClass<Shader>(image);
     Managed::RegisterClass<Material>(image);
+    Managed::RegisterClass<ProceduralMaterial>(image);
     Managed::RegisterClass<Texture>(image);
     Managed::RegisterClass<Texture2D>(image);
+    Managed::RegisterClass<ProceduralTexture>(image);
     Managed::RegisterClass<RenderTexture>(image);
     Managed::RegisterClass<WebCamTexture>(image);
     Managed::RegisterClass<Mesh>(image);

@@ -345,6 +345,7 @@ void Actor::RebuildRoot()
         root = compound;
     }
     m_Body->setCollisionShape(root);
+    m_Scene->m_ShapesReplaced = true;
     delete m_Compound;
     m_Compound = compound;
     UpdateCollisionGroups();

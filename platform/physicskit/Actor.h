@@ -131,6 +131,7 @@ private:
     friend class Shape;
     friend class Joint;
     friend class WheelShape;
+    friend class Cloth;
     Actor(Scene& scene, const ActorDesc& desc, uint32_t id);
     ~Actor();
     Actor(const Actor&) = delete;

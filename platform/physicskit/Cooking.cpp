@@ -7,6 +7,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "platform/physicskit/ClothDesc.h"
 #include "platform/physicskit/KitCallbacks.h"
 #include "platform/physicskit/detail/CookedFormat.h"
 
@@ -94,9 +95,8 @@ void CookingMassProperties(detail::CookedConvexMesh& mesh)
     }
 }
 
-} // namespace
-
-bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream* errors)
+// The triangles of a description, checked; false (reported) for an unusable one.
+bool CookingReadTriangles(const SimpleTriangleMeshDesc& desc, detail::CookedTriangleMesh& mesh, OutputStream* errors)
 {
     if (desc.numVertices < 3 || desc.numTriangles == 0 || !desc.points || !desc.triangles)
     {
@@ -114,7 +114,6 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream
         CookingError(errors, "the triangle mesh strides are too small");
         return false;
     }
-    detail::CookedTriangleMesh mesh;
     if (!CookingReadPoints(desc.points, desc.numVertices, desc.pointStrideBytes, mesh.vertices))
     {
         CookingError(errors, "the triangle mesh has a non-finite vertex");
@@ -146,9 +145,37 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream
             std::swap(idx[1], idx[2]);
         std::memcpy(&mesh.indices[size_t(t) * 3], idx, sizeof idx);
     }
+    return true;
+}
+
+} // namespace
+
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream* errors)
+{
+    detail::CookedTriangleMesh mesh;
+    if (!CookingReadTriangles(desc, mesh, errors))
+        return false;
     if (!detail::WriteCookedTriangleMesh(stream, mesh))
     {
         CookingError(errors, "the stream refused the cooked triangle mesh");
+        return false;
+    }
+    return true;
+}
+
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream, OutputStream* errors)
+{
+    if (desc.numVertices > kMaxClothVertices)
+    {
+        CookingError(errors, "the cloth mesh has more vertices than 16-bit indices reach");
+        return false;
+    }
+    detail::CookedTriangleMesh mesh;
+    if (!CookingReadTriangles(desc, mesh, errors))
+        return false;
+    if (!detail::WriteCookedClothMesh(stream, mesh, desc.flags & (kClothMeshTearable | kMesh16BitIndices)))
+    {
+        CookingError(errors, "the stream refused the cooked cloth mesh");
         return false;
     }
     return true;

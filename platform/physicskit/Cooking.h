@@ -3,6 +3,7 @@
 // on a Stream, from which PhysicsSdk creates triangle and convex meshes. Stateless
 // and thread-safe; errors go to the given output stream or the engine log.
 
+#include "platform/physicskit/ClothDesc.h"
 #include "platform/physicskit/KitTypes.h"
 
 namespace PhysicsKit
@@ -15,6 +16,8 @@ class Stream;
 // non-finite points or a stream that refuses the bytes.
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream* errors = nullptr);
 // Computes the convex hull of the points; false when they span no volume.
+// A cloth mesh (at most kMaxClothVertices vertices); keeps kClothMeshTearable.
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream, OutputStream* errors = nullptr);
 bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream, OutputStream* errors = nullptr);
 
 } // namespace PhysicsKit

@@ -12,6 +12,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/CcdSkeleton.h"
+#include "platform/physicskit/ClothDesc.h"
+#include "platform/physicskit/ClothMesh.h"
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/KitCallbacks.h"
 #include "platform/physicskit/Scene.h"
@@ -104,6 +106,8 @@ void PhysicsSdk::Release()
     for (TriangleMesh* mesh : m_TriangleMeshes)
         delete mesh;
     for (ConvexMesh* mesh : m_ConvexMeshes)
+        delete mesh;
+    for (ClothMesh* mesh : m_ClothMeshes)
         delete mesh;
     for (HeightField* field : m_HeightFields)
         delete field;
@@ -210,6 +214,39 @@ ConvexMesh* PhysicsSdk::CreateConvexMesh(Stream& stream)
     std::copy(cooked.inertia, cooked.inertia + 9, mesh->m_Inertia);
     m_ConvexMeshes.push_back(mesh);
     return mesh;
+}
+
+ClothMesh* PhysicsSdk::CreateClothMesh(Stream& stream)
+{
+    detail::CookedTriangleMesh cooked;
+    uint32_t flags = 0;
+    std::string error;
+    if (!detail::ReadCookedClothMesh(stream, cooked, flags, error) || cooked.vertices.size() / 3 > kMaxClothVertices)
+    {
+        Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateClothMesh: %s",
+               error.empty() ? "too many vertices" : error.c_str());
+        return nullptr;
+    }
+    ClothMesh* mesh = new ClothMesh();
+    mesh->m_Vertices = std::move(cooked.vertices);
+    mesh->m_Indices = std::move(cooked.indices);
+    mesh->m_Flags = flags;
+    m_ClothMeshes.push_back(mesh);
+    return mesh;
+}
+
+void PhysicsSdk::ReleaseClothMesh(ClothMesh& mesh)
+{
+    auto it = std::find(m_ClothMeshes.begin(), m_ClothMeshes.end(), &mesh);
+    ZZ_FAIL_COND(it == m_ClothMeshes.end(), "PhysicsSdk::ReleaseClothMesh: the mesh belongs to another kit");
+    if (mesh.m_References != 0)
+    {
+        Report(ErrorCode::InvalidOperation, __FILE__, __LINE__, "PhysicsSdk::ReleaseClothMesh: %u cloths still use the mesh",
+               mesh.m_References);
+        return;
+    }
+    m_ClothMeshes.erase(it);
+    delete &mesh;
 }
 
 void PhysicsSdk::ReleaseTriangleMesh(TriangleMesh& mesh)

@@ -12,6 +12,7 @@ namespace PhysicsKit
 {
 
 class CcdSkeleton;
+class ClothMesh;
 class ConvexMesh;
 class OutputStream;
 class Scene;
@@ -43,6 +44,11 @@ public:
     void ReleaseConvexMesh(ConvexMesh& mesh);
     uint32_t GetNbTriangleMeshes() const { return static_cast<uint32_t>(m_TriangleMeshes.size()); }
     uint32_t GetNbConvexMeshes() const { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
+    // Cloth meshes from cooked data; null (reported) when truncated or corrupt. Release is
+    // refused while cloths use the mesh.
+    ClothMesh* CreateClothMesh(Stream& stream);
+    void ReleaseClothMesh(ClothMesh& mesh);
+    uint32_t GetNbClothMeshes() const { return static_cast<uint32_t>(m_ClothMeshes.size()); }
 
     // Height fields from samples (copied); null, with an error, for an invalid description.
     HeightField* CreateHeightField(const HeightFieldDesc& desc);
@@ -75,6 +81,7 @@ private:
     std::vector<Scene*> m_Scenes;
     std::vector<TriangleMesh*> m_TriangleMeshes;
     std::vector<ConvexMesh*> m_ConvexMeshes;
+    std::vector<ClothMesh*> m_ClothMeshes;
     std::vector<HeightField*> m_HeightFields;
     std::vector<CcdSkeleton*> m_Skeletons;
 };

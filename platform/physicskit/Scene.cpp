@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
+#include "platform/physicskit/Cloth.h"
+#include "platform/physicskit/ClothMesh.h"
 #include "platform/physicskit/D6Joint.h"
 #include "platform/physicskit/DistanceJoint.h"
 #include "platform/physicskit/Material.h"
@@ -78,6 +82,30 @@ public:
     }
 };
 
+// The world with a hook after the soft bodies of each sub-step were solved, where cloth
+// constraints and tearing act on the solved particles.
+class SceneSoftWorld final : public btSoftRigidDynamicsWorld
+{
+public:
+    SceneSoftWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                   btCollisionConfiguration* config, void (*after)(void*, float), void* owner)
+        : btSoftRigidDynamicsWorld(dispatcher, broadphase, solver, config), m_After(after), m_Owner(owner)
+    {
+    }
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override
+    {
+        btSoftRigidDynamicsWorld::internalSingleStepSimulation(timeStep);
+        if (getSoftBodyArray().size() > 0)
+            m_After(m_Owner, timeStep);
+    }
+
+private:
+    void (*m_After)(void*, float);
+    void* m_Owner;
+};
+
 Pose SceneLerpPose(const Pose& a, const Pose& b, float t)
 {
     const btQuaternion qa = ToBt(a.q);
@@ -94,11 +122,13 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
       m_TimeStepMethod(desc.timeStepMethod)
 {
     SceneFilter::InstallCallbacks();
-    m_Config = new btDefaultCollisionConfiguration();
+    m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_Broadphase = new btDbvtBroadphase();
     m_Solver = new SceneContactSolver();
-    m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Config);
+    m_SoftWorld = new SceneSoftWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Config, &Scene::AfterClothSubstepThunk, this);
+    m_World = m_SoftWorld;
+    m_SoftWorld->getWorldInfo().m_gravity = ToBt(m_Gravity);
     m_Filter = new SceneFilter(*this);
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter);
     m_World->setInternalTickCallback(&Scene::PreTickThunk, this, true);
@@ -118,6 +148,8 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
 Scene::~Scene()
 {
     m_Delivering = false;
+    while (!m_Cloths.empty())
+        ReleaseCloth(*m_Cloths.back());
     while (!m_Joints.empty())
         ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
@@ -151,6 +183,7 @@ void Scene::SetGravity(const Vec3& gravity)
     ZZ_FAIL_COND(!gravity.IsFinite(), "Scene::SetGravity: the gravity must be finite");
     m_Gravity = gravity;
     m_World->setGravity(ToBt(gravity));
+    m_SoftWorld->getWorldInfo().m_gravity = ToBt(gravity);
     for (Actor* actor : m_Actors)
         if (actor->IsSimulatedDynamic() && !actor->ReadBodyFlag(kBodyDisableGravity))
             actor->m_Body->activate();
@@ -208,6 +241,11 @@ void Scene::Simulate(float elapsedTime)
         }
     }
 
+    // Soft bodies cache distance fields per shape (in the shape's frame); a freed shape's
+    // address may come back as another shape.
+    if (m_ShapesReplaced && !m_Cloths.empty())
+        m_SoftWorld->getWorldInfo().m_sparsesdf.Reset();
+    m_ShapesReplaced = false;
     if (steps == 0)
     {
         // No time passes: detect collisions so that contacts and triggers still report.
@@ -244,6 +282,9 @@ void Scene::Simulate(float elapsedTime)
         actor->m_PendingTorque = Vec3();
     }
     m_ForceActors.clear();
+    if (steps > 0)
+        for (Cloth* cloth : m_Cloths)
+            cloth->WriteMeshData();
     m_AabbsStale = true;
     CollectReports(substep);
     m_Simulating = true;
@@ -324,6 +365,41 @@ void Scene::PreSubstep(float timeStep)
             joint->BeforeSubstep();
     if (!m_Wheels.empty())
         WheelShape::SimulateAll(m_Wheels, timeStep);
+    for (Cloth* cloth : m_Cloths)
+        if (cloth->m_InWorld)
+            cloth->BeforeSubstep(timeStep);
+}
+
+void Scene::AfterClothSubstepThunk(void* scene, float timeStep)
+{
+    static_cast<Scene*>(scene)->AfterClothSubstep(timeStep);
+}
+
+void Scene::AfterClothSubstep(float timeStep)
+{
+    for (Cloth* cloth : m_Cloths)
+        if (cloth->m_InWorld)
+            cloth->AfterSubstep(timeStep);
+}
+
+Cloth* Scene::CreateCloth(const ClothDesc& desc)
+{
+    if (!desc.IsValid())
+    {
+        m_Sdk->Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "Scene::CreateCloth: invalid cloth description");
+        return nullptr;
+    }
+    Cloth* cloth = new Cloth(*this, desc);
+    m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void Scene::ReleaseCloth(Cloth& cloth)
+{
+    auto it = std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+    ZZ_FAIL_COND(it == m_Cloths.end(), "Scene::ReleaseCloth: the cloth belongs to another scene");
+    m_Cloths.erase(it);
+    delete &cloth;
 }
 
 void Scene::PostSubstep(float timeStep)
@@ -880,6 +956,20 @@ bool Scene::ShapesMayCollide(const Shape& a, const Shape& b) const
 
 bool Scene::ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObject* o1) const
 {
+    const Cloth* c0 = SceneFilter::ClothOf(o0);
+    const Cloth* c1 = SceneFilter::ClothOf(o1);
+    if (c0 || c1)
+    {
+        // Cloths meet the colliding shapes of actors in the groups their own group meets.
+        const Cloth* cloth = c0 ? c0 : c1;
+        const btCollisionObject* other = c0 ? o1 : o0;
+        const Actor* actor = SceneFilter::ActorOf(other);
+        if ((c0 && c1) || !actor || SceneFilter::IsAux(other) || (actor->m_ActorFlags & kActorDisableCollision))
+            return false;
+        if (cloth->m_Flags & (kClothDisableCollision | kClothStatic))
+            return false;
+        return (m_GroupCollision[cloth->m_Desc.collisionGroup & 31u] & actor->m_CollisionGroups) != 0;
+    }
     const Actor* a0 = SceneFilter::ActorOf(o0);
     const Actor* a1 = SceneFilter::ActorOf(o1);
     if (!a0 || !a1 || a0 == a1)
@@ -975,6 +1065,8 @@ void Scene::PurgeActor(Actor& actor)
 
 void Scene::PurgeShape(Shape& shape)
 {
+    for (Cloth* cloth : m_Cloths)
+        cloth->DetachFromShape(shape);
     for (auto it = m_Overlaps.begin(); it != m_Overlaps.end();)
         it = (it->second.trigger == &shape || it->second.other == &shape) ? m_Overlaps.erase(it) : std::next(it);
     for (PendingTrigger& entry : m_PendingTriggers)

@@ -26,10 +26,13 @@ class btDynamicsWorld;
 class btEmptyShape;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
+class btSoftRigidDynamicsWorld;
 
 namespace PhysicsKit
 {
 
+class Cloth;
+struct ClothDesc;
 class D6Joint;
 class DistanceJoint;
 class Joint;
@@ -90,6 +93,12 @@ public:
     void ReleaseJoint(Joint& joint);
     uint32_t GetNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
 
+    // Null, with an error reported, for an invalid description.
+    Cloth* CreateCloth(const ClothDesc& desc);
+    void ReleaseCloth(Cloth& cloth);
+    uint32_t GetNbCloths() const { return static_cast<uint32_t>(m_Cloths.size()); }
+    Cloth* GetCloth(uint32_t index) const { return index < m_Cloths.size() ? m_Cloths[index] : nullptr; }
+
     // Whether shapes of two groups (0..31) collide; symmetric; all pairs collide at first.
     void SetGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable);
     bool GetGroupCollisionFlag(uint16_t group1, uint16_t group2) const;
@@ -145,6 +154,7 @@ private:
     friend class RevoluteJoint;
     friend class DistanceJoint;
     friend class WheelShape;
+    friend class Cloth;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
 
@@ -200,6 +210,9 @@ private:
     static void PostTickThunk(btDynamicsWorld* world, float timeStep);
     void PreSubstep(float timeStep);
     void PostSubstep(float timeStep);
+    // After the soft bodies of a sub-step were solved.
+    void AfterClothSubstep(float timeStep);
+    static void AfterClothSubstepThunk(void* scene, float timeStep);
     void ApplyParameters();
     void CollectReports(float lastSubstep);
     // Keeps each actor's velocity before the next sub-step, for the contact reports.
@@ -226,6 +239,7 @@ private:
     btBroadphaseInterface* m_Broadphase = nullptr;
     btSequentialImpulseConstraintSolver* m_Solver = nullptr;
     btDiscreteDynamicsWorld* m_World = nullptr;
+    btSoftRigidDynamicsWorld* m_SoftWorld = nullptr; // the same world, with its soft bodies
     detail::SceneFilter* m_Filter = nullptr;
     btEmptyShape* m_EmptyShape = nullptr;
 
@@ -241,6 +255,8 @@ private:
     std::mutex m_AabbMutex;
     bool m_Delivering = false;
     bool m_FilterDirty = false;
+    // A collision shape was made or freed: soft bodies' cached distance fields may be stale.
+    bool m_ShapesReplaced = false;
     uint32_t m_NextId = 1;
 
     uint32_t m_GroupCollision[kGroupCount];
@@ -256,6 +272,7 @@ private:
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
     std::vector<WheelShape*> m_Wheels;
+    std::vector<Cloth*> m_Cloths;
     uint32_t m_IterationHistogram[256] = {};
 
     TriggerReport* m_TriggerReport = nullptr;

@@ -58,6 +58,7 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
 
 Shape::~Shape()
 {
+    m_Actor->m_Scene->m_ShapesReplaced = true;
     delete m_BtShape;
     delete m_BtInner;
     if (m_HeightField)
@@ -70,6 +71,7 @@ Shape::~Shape()
 
 void Shape::BuildCollisionShape()
 {
+    m_Actor->m_Scene->m_ShapesReplaced = true;
     btCollisionShape* shape = nullptr;
     switch (m_Type)
     {

@@ -86,6 +86,7 @@ protected:
     friend class Scene;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
+    friend class Cloth;
     Shape(Actor& actor, const ShapeDesc& desc, uint32_t id);
     virtual ~Shape();
     Shape(const Shape&) = delete;

@@ -77,7 +77,8 @@ Class* CreateClass(const ClassDesc& desc)
     klass->m_ElementClass = desc.elementClass;
     klass->m_Rank = desc.elementClass != nullptr ? 1 : 0;
     klass->m_EnumBase = desc.enumBase;
-    klass->m_RegisterMembers = desc.registerMembers;
+    klass->m_RegisterMembers.store(desc.registerMembers, std::memory_order_relaxed);
+    klass->m_DeferredMembers = desc.deferredMembers;
     klass->m_NativeFinalizer = desc.nativeFinalizer;
     switch (desc.kind)
     {
@@ -104,17 +105,34 @@ Class* CreateClass(const ClassDesc& desc)
     return klass;
 }
 
+void AttachClassMembers(Class* klass, void (*registerMembers)(ClassBuilder&))
+{
+    if (klass == nullptr || registerMembers == nullptr)
+        return;
+    void (*expected)(ClassBuilder&) = nullptr;
+    klass->m_RegisterMembers.compare_exchange_strong(expected, registerMembers, std::memory_order_release,
+                                                     std::memory_order_relaxed);
+}
+
 void EnsureMembers(Class* klass)
 {
     if (klass == nullptr || klass->m_MembersReady.load(std::memory_order_acquire))
         return;
+    // A class whose registration has not run yet stays open for it, and says so once.
+    if (klass->m_DeferredMembers && klass->m_RegisterMembers.load(std::memory_order_acquire) == nullptr)
+    {
+        if (!klass->m_MissingMembersReported.exchange(true))
+            ZZ_LOG_ERROR("Class %s has no members yet: register it at start-up (Managed::RegisterClass)",
+                         GetClassFullName(klass).c_str());
+        return;
+    }
     std::call_once(klass->m_MembersOnce,
                    [klass]()
                    {
-                       if (klass->m_RegisterMembers != nullptr)
+                       if (auto* registerMembers = klass->m_RegisterMembers.load(std::memory_order_acquire))
                        {
                            ClassBuilder builder(klass);
-                           klass->m_RegisterMembers(builder);
+                           registerMembers(builder);
                        }
                        if (klass->m_Kind == ClassKind::Reference)
                            FindFinalizer(klass);

@@ -90,6 +90,8 @@ struct ClassDesc
     Class* elementClass = nullptr;
     Class* enumBase = nullptr;
     void (*registerMembers)(ClassBuilder& builder) = nullptr;
+    // The members come later, from the class's start-up registration (AttachMembers).
+    bool deferredMembers = false;
     void (*nativeFinalizer)(System::Object* object) = nullptr;
 };
 
@@ -121,7 +123,9 @@ struct Class
     std::vector<CustomAttribute> m_Attributes;
     const Method* m_Finalizer = nullptr;
     void (*m_NativeFinalizer)(System::Object*) = nullptr;
-    void (*m_RegisterMembers)(ClassBuilder&) = nullptr;
+    std::atomic<void (*)(ClassBuilder&)> m_RegisterMembers{nullptr};
+    bool m_DeferredMembers = false;
+    std::atomic<bool> m_MissingMembersReported{false};
     std::once_flag m_MembersOnce;
     std::atomic<bool> m_MembersReady{false};
     std::atomic<Class*> m_ArrayClass{nullptr};
@@ -137,6 +141,9 @@ struct Class
 
 // Makes a class from its description. Members are registered on first need.
 Class* CreateClass(const ClassDesc& desc);
+// Gives a class declared in C++ the function that registers its members; the first one
+// given stays. Start-up, before the members are first needed.
+void AttachClassMembers(Class* klass, void (*registerMembers)(ClassBuilder&));
 // Registers the class's members once (fields, methods, interfaces, attributes). Thread-safe.
 void EnsureMembers(Class* klass);
 

@@ -54,6 +54,9 @@ template <class T> const Type* TypeOf();
 template <class T> Class* RegisterClass(Image* image);
 // Adds an already made class to an image and registers its members.
 Class* RegisterClassInImage(Image* image, Class* klass);
+// Class T with its members, without adding it to an image: a helper class that is never
+// looked up by name. Start-up, main thread.
+template <class T> Class* PrepareClass();
 
 // Primitive types and the core classes without a C++ declaration of their own.
 template <class T> struct ManagedClassTraits;
@@ -106,19 +109,77 @@ template <class T> struct Reflector
 
     static void RegisterMembers(ClassBuilder& builder) { Slots<1, 0>(builder); }
 
+    // Whether the class declares any member slot; only the declarations are looked at.
+    template <int I, int Misses> static constexpr bool AnySlot()
+    {
+        if constexpr (Misses >= kMaxMemberSlotGap)
+            return false;
+        else if constexpr (requires(ClassBuilder & b) { T::ZzMember(MemberSlot<T::kZzSlotBase + I>{}, b); })
+            return true;
+        else
+            return AnySlot<I + 1, Misses + 1>();
+    }
+
+    // The members' code (method thunks, field records) is instantiated only where the class
+    // is registered at start-up, not in every file that names the class: that instantiation
+    // was most of the build's time.
+    static void Attach();
+
     static Class* Create()
     {
         ClassDesc desc;
         desc.size = sizeof(T);
         desc.alignment = alignof(T);
         T::ZzDescribe(desc);
-        desc.registerMembers = &Reflector::RegisterMembers;
+        // A class without members has nothing to wait for.
+        desc.deferredMembers = AnySlot<1, 0>();
         // A native clean-up (e.g. a coroutine frame) when the object becomes unreachable.
         if constexpr (requires { &T::ZzFinalize; })
             desc.nativeFinalizer = &T::ZzFinalize;
         return CreateClass(desc);
     }
 };
+
+// A class declared with ZZ_CLASS, ZZ_STRUCT or ZZ_INTERFACE (not one inheriting its base's).
+template <class T>
+concept kReflectedClass = requires { typename T::ZzSelf; } && std::is_same_v<typename T::ZzSelf, T>;
+
+// Gives T, its reflected bases, and the value types it names its member-registration code.
+template <class T> void AttachMembers()
+{
+    using U = std::remove_cv_t<std::remove_reference_t<T>>;
+    if constexpr (kReflectedClass<U>)
+    {
+        if constexpr (!U::kZzCustomClass)
+            Reflector<U>::Attach();
+    }
+}
+
+template <class T> void AttachValueMembers()
+{
+    using U = std::remove_cv_t<std::remove_reference_t<T>>;
+    if constexpr (!std::is_pointer_v<U> && kReflectedClass<U>)
+        AttachMembers<U>();
+}
+
+template <class Tuple> struct AttachTupleValues;
+template <class... A> struct AttachTupleValues<std::tuple<A...>>
+{
+    static void Run() { (AttachValueMembers<A>(), ...); }
+};
+
+template <class T> Class* AttachedClassOf()
+{
+    AttachMembers<T>();
+    return ClassOf<T>();
+}
+
+template <class T> void Reflector<T>::Attach()
+{
+    AttachClassMembers(ClassOf<T>(), &Reflector::RegisterMembers);
+    if constexpr (requires { typename T::ZzBase; })
+        AttachMembers<typename T::ZzBase>();
+}
 
 template <class A, void (*Fn)(A*)> void AttributeInitThunk(System::Object* attribute)
 {
@@ -345,8 +406,14 @@ template <class T> const Type* TypeOf()
     }
 }
 
+template <class T> Class* PrepareClass()
+{
+    return detail::AttachedClassOf<T>();
+}
+
 template <class T> Class* RegisterClass(Image* image)
 {
+    detail::AttachMembers<T>();
     return RegisterClassInImage(image, ClassOf<T>());
 }
 
@@ -355,6 +422,8 @@ template <auto Fn> Method* ClassBuilder::AddMethodFrom(const char* name, uint32_
     using Tr = detail::FnTraits<decltype(Fn)>;
     if constexpr (!Tr::kMember)
         flags |= kMethodAttrStatic;
+    detail::AttachValueMembers<typename Tr::Return>();
+    detail::AttachTupleValues<typename Tr::Args>::Run();
     return AddMethod(
         name, TypeOf<typename Tr::Return>(),
         detail::ParameterTypes<typename Tr::Args>(std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{}),
@@ -364,6 +433,8 @@ template <auto Fn> Method* ClassBuilder::AddMethodFrom(const char* name, uint32_
 template <class Sig> Method* ClassBuilder::AddAbstractMethod(const char* name, uint32_t flags)
 {
     using Tr = detail::SigTraits<Sig>;
+    detail::AttachValueMembers<typename Tr::Return>();
+    detail::AttachTupleValues<typename Tr::Args>::Run();
     return AddMethod(
         name, TypeOf<typename Tr::Return>(),
         detail::ParameterTypes<typename Tr::Args>(std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{}),
@@ -420,6 +491,7 @@ public:                                                                         
 // A reference class deriving from Base_ (a managed class); flags_ are type attribute flags.
 #define ZZ_CLASS_EX(Self_, Base_, flags_)                                                                              \
     ZZ_DETAIL_CLASS_COMMON(Self_);                                                                                     \
+    using ZzBase = Base_;                                                                                              \
     static void ZzDescribe(::Managed::ClassDesc& zzDesc)                                                               \
     {                                                                                                                  \
         zzDesc.name = #Self_;                                                                                          \
@@ -479,7 +551,8 @@ private:                                                                        
 
 #define ZZ_DETAIL_FIELD(Type_, name_, flags_, counter_)                                                                \
     Type_ name_;                                                                                                       \
-    ZZ_DETAIL_SLOT(counter_, ZZ_OFFSETOF_BEGIN zzBuilder.AddField(#name_, ::Managed::TypeOf<Type_>(),                  \
+    ZZ_DETAIL_SLOT(counter_, ::Managed::detail::AttachValueMembers<Type_>();                                           \
+                   ZZ_OFFSETOF_BEGIN zzBuilder.AddField(#name_, ::Managed::TypeOf<Type_>(),                            \
                                                                   offsetof(ZzSelf, name_), (flags_));                  \
                    ZZ_OFFSETOF_END)
 
@@ -498,7 +571,8 @@ private:                                                                        
 // A static field in static storage (scanned by the collector).
 #define ZZ_DETAIL_STATIC_FIELD(Type_, name_, counter_)                                                                 \
     static inline Type_ name_{};                                                                                       \
-    ZZ_DETAIL_SLOT(counter_, zzBuilder.AddStaticField(#name_, ::Managed::TypeOf<Type_>(), &name_,                      \
+    ZZ_DETAIL_SLOT(counter_, ::Managed::detail::AttachValueMembers<Type_>();                                           \
+                   zzBuilder.AddStaticField(#name_, ::Managed::TypeOf<Type_>(), &name_,                                \
                                                       ::Managed::kFieldAttrPublic | ::Managed::kFieldAttrStatic))
 #define ZZ_STATIC_FIELD(Type_, name_) ZZ_DETAIL_STATIC_FIELD(Type_, name_, __COUNTER__)
 
@@ -516,7 +590,8 @@ private:                                                                        
 // A method without code (interfaces, abstract methods); Sig_ is its function type.
 #define ZZ_ABSTRACT_METHOD(name_, Sig_) ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddAbstractMethod<Sig_>(#name_))
 
-#define ZZ_IMPLEMENTS(Interface_) ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddInterface(::Managed::ClassOf<Interface_>()))
+#define ZZ_IMPLEMENTS(Interface_)                                                                                      \
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddInterface(::Managed::detail::AttachedClassOf<Interface_>()))
 // A custom attribute on the member declared just before (or the class before any member).
 #define ZZ_ATTRIBUTE(Attribute_) ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddAttribute(::Managed::ClassOf<Attribute_>()))
 // As ZZ_ATTRIBUTE with a function void(Attribute_*) that stores the constructor arguments.

@@ -101,8 +101,23 @@ public:
 private:
     template <Generator G> void Row(int y, float* row) const
     {
-        for (int x = 0; x < m_Width; ++x)
-            Sample<G>(x, y, row + 4 * x);
+        if constexpr (G == Generator::Checker)
+        {
+            // The cell row is the same along the row; cells change at known columns.
+            const auto cells = static_cast<int64_t>(m_Cells);
+            const int64_t cy = static_cast<int64_t>(y) * cells / m_Height;
+            const float* colours[2] = {Or(m_Params[0], kBlack), Or(m_Params[1], kWhite)};
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const int64_t cx = static_cast<int64_t>(x) * cells / m_Width;
+                std::copy_n(colours[(cx + cy) & 1], 4, row + 4 * x);
+            }
+        }
+        else
+        {
+            for (int x = 0; x < m_Width; ++x)
+                Sample<G>(x, y, row + 4 * x);
+        }
     }
 
     template <Generator G> void Sample(int x, int y, float* rgba) const
@@ -149,13 +164,11 @@ private:
     uint32_t m_Seed = 0;
 };
 
+// Clamped to 0..1 without branches (NaN gives 0), then rounded.
 uint8_t ToByte(float value)
 {
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= 1.0f)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0f + 0.5f);
+    const float clamped = std::min(1.0f, std::max(0.0f, value));
+    return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
 }
 } // namespace
 
@@ -265,12 +278,22 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
         samplerOf[c] = static_cast<int>(it - sourceIds.begin());
     }
     const bool levels = output->channels.levelsApply != 0;
+    // Channels taken in order from one source without levels convert as one run per row.
+    bool straight = !levels && samplers.size() == 1;
+    for (int c = 0; c < 4 && straight; ++c)
+        straight = samplerOf[c] == 0 && output->channels.entries[c].sourceChannel == static_cast<uint32_t>(c);
     std::vector<float> rows(samplers.size() * static_cast<size_t>(width) * 4);
     for (int y = 0; y < height; ++y)
     {
         for (size_t s = 0; s < samplers.size(); ++s)
             samplers[s].SampleRow(y, rows.data() + s * static_cast<size_t>(width) * 4);
         uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        if (straight)
+        {
+            for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i)
+                line[i] = ToByte(rows[i]);
+            continue;
+        }
         for (int c = 0; c < 4; ++c)
         {
             const ChannelEntry& entry = output->channels.entries[c];

@@ -350,6 +350,25 @@ bool IsBoxVisibleFromCell(const OcclusionTome* tome, int cell, const Box& box)
     return false;
 }
 
+bool IsShadowCasterVisibleFromCell(const OcclusionTome* tome, int cell, const Box& box, const float direction[3],
+                                   float length)
+{
+    Box bounds;
+    if (!GetBounds(tome, bounds) || cell < 0 || cell >= CellCount(tome))
+        return true;
+    Box sweep = box;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // A caster reaching outside the baked bounds may shadow what lies there.
+        if (!(box.min[axis] >= bounds.min[axis] && box.max[axis] <= bounds.max[axis]))
+            return true;
+        const float moved = direction[axis] * length;
+        sweep.min[axis] = std::max(std::min(box.min[axis], box.min[axis] + moved), bounds.min[axis]);
+        sweep.max[axis] = std::min(std::max(box.max[axis], box.max[axis] + moved), bounds.max[axis]);
+    }
+    return IsBoxVisibleFromCell(tome, cell, sweep);
+}
+
 size_t WriteBlock(const int32_t* userIDs, int count, uint8_t* out, size_t outCapacity)
 {
     if (count < 0)

@@ -53,6 +53,11 @@ bool IsObjectVisibleFromCell(const OcclusionTome* tome, int cell, int index);
 // Whether a box (of a moving object) can be seen from the cell: some cell it overlaps is
 // visible from there; a box reaching outside the bounds always is.
 bool IsBoxVisibleFromCell(const OcclusionTome* tome, int cell, const Box& box);
+// Whether a shadow caster's box can shadow anything seen from the cell: the box swept
+// along the light's direction by length (clamped to the baked bounds) overlaps a cell
+// visible from there; a box reaching outside the bounds always can.
+bool IsShadowCasterVisibleFromCell(const OcclusionTome* tome, int cell, const Box& box, const float direction[3],
+                                   float length);
 
 // Builds a block of the current format from the user ids (tools and tests).
 size_t WriteBlock(const int32_t* userIDs, int count, uint8_t* out, size_t outCapacity);

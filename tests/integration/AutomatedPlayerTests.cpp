@@ -231,8 +231,8 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
         reports.push_back(frame);
     MenuScreensFixture::Extras extras;
     extras.checkFlow = false;
-    extras.gameDataFields = R"(, "partPrefabs": ["TestFrame", "TestPilot"], "contraptionPrefab": "ContraptionPrefab",
-       "buildUiPrefab": "TestBuildUi")";
+    extras.gameDataFields = R"(, "partPrefabs": ["TestFrame", "TestPilot"])";
+    extras.buildUiPrefab = "TestBuildUi";
     extras.assets = BuildModeFixture::Assets(false);
     const std::string goal = withGoal ? std::string(R"(,
   {"class": "GameObject", "fields": {"m_Name": "Goal", "m_IsActive": true},

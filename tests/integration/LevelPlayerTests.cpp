@@ -735,6 +735,10 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     SpriteAtlasFixture::WriteAtlasSources(sources);
     const fs::path resources = fs::path(sources) / "managers/ResourceManager.json";
     std::string container = ReadWhole(resources);
+    // The fixture's atlas in place of the shipped one.
+    for (size_t at = container.find(R"({"first": "interface/)"); at != std::string::npos;
+         at = container.find(R"({"first": "interface/)"))
+        container.erase(at, container.find('\n', at) + 1 - at);
     const std::string physics = R"({"first": "physics/)";
     ASSERT_NE(std::string::npos, container.find(physics));
     container.insert(container.find(physics),

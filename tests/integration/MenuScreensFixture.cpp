@@ -54,7 +54,9 @@ std::string BootScene(const Extras& extras)
         thresholds += std::string(block > 0 ? ", " : "") + "4";
     return R"({"objects": [
   {"class": "MonoBehaviour", "id": "MenuGameData", "fields": {"m_Enabled": true, "m_Name": "GameData",
-   "m_Script": "GameDataScript", "groups": [{"name": "G0", "title": "", "index": 0, "number": 1, "flags": 0,
+   "m_Script": "GameDataScript", "contraptionPrefab": "ContraptionPrefab", "buildUiPrefab": ")" +
+           extras.buildUiPrefab + R"(",
+   "groups": [{"name": "G0", "title": "", "index": 0, "number": 1, "flags": 0,
      "expectedLevelCount": )" +
            std::to_string(kLevels) + R"(, "ownScene": false, "interludeA": false, "interludeB": false,
      "cutsceneA": "", "cutsceneB": "", "cutsceneC": "", "levels": [)" +

@@ -16,8 +16,10 @@ struct Extras
 {
     // The flow check logs each state and quits once the level scene is up.
     bool checkFlow = true;
-    // Further members of the game data object (JSON text starting with ',').
+    // Further members of the game data object (JSON text starting with ',') and the id of
+    // its build interface prefab.
     std::string gameDataFields;
+    std::string buildUiPrefab = "BuildModeUiPrefab";
     // The level scene's text in place of the shared level scene, and a further asset file.
     std::string levelScene;
     std::string assets;

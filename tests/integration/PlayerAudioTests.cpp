@@ -2,11 +2,13 @@
 // with zozez-soundsynth, builds a scene whose SoundCheck script plays the tone at half
 // volume and the beep as a one-shot at a point, runs the headless player with the WAV
 // output twice, and checks the file: as long as the frames ran, the tone's RMS, silence
-// after it, the beep, the script's view of the end, and two identical runs.
+// after it, the beep, the script's view of the end, and two identical runs. Every clip the
+// data synthesises from a recipe (data/assets/audio) sounds for its recipe's length.
 
 #include "platform/soundkit/WavFile.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -66,12 +69,13 @@ void WriteText(const fs::path& path, const std::string& text)
 }
 
 // Builds the Data folder of the sound scene; "" with a test failure when a tool fails.
-std::string BuildSoundData()
+std::string BuildSoundData(const std::string& clip = "Tone", const std::string& tag = "player-audio")
 {
-    const std::string sources = MakeTestTempDir("player-audio-sources");
+    const std::string sources = MakeTestTempDir((tag + "-sources").c_str());
     fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::string scene = kSoundScene;
     scene.replace(scene.find("ONE_SHOT_TIME"), 13, std::to_string(kOneShotTime));
+    scene.replace(scene.find(R"("m_Clip": "Tone")"), 16, "\"m_Clip\": \"" + clip + "\"");
     WriteText(fs::path(sources) / "scenes/Main.json", scene);
     WriteText(fs::path(sources) / "assets/SoundCheck.json", kSoundAssets);
     fs::create_directories(fs::path(sources) / "audio");
@@ -81,7 +85,7 @@ std::string BuildSoundData()
         RunProgram(ZZ_SOUND_SYNTH_PROGRAM, "'" + sources + "/audio/Beep.wav' tone 882 -seconds 0.25 -peak 1");
     EXPECT_EQ(tone.status, 0) << tone.output;
     EXPECT_EQ(beep.status, 0) << beep.output;
-    const std::string data = MakeTestTempDir("player-audio-data") + "/Data";
+    const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(build.status, 0) << build.output;
     return build.status == 0 ? data : std::string();
@@ -173,5 +177,77 @@ TEST(PlayerAudioTest, BatchRunWritesTheMixInGameTimeAndRepeatsExactly)
     const SoundRun second = RunSoundScene(data, "player-audio-run2");
     ASSERT_EQ(second.run.status, 0) << second.run.output;
     EXPECT_TRUE(second.file == first.file) << "the two runs' mixes differ";
+}
+
+struct SynthClip
+{
+    std::string id;
+    double seconds = 0.0;
+};
+
+// The clips the data synthesises, with their recipes' lengths.
+std::vector<SynthClip> SynthesisedClips()
+{
+    std::vector<SynthClip> clips;
+    const std::string file = TestSourceDir() + "/data/assets/audio/EpisodeSounds.json";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    JsonValue document;
+    std::string error;
+    EXPECT_TRUE(ParseJson(text, document, error)) << file << ": " << error;
+    const JsonValue* objects = document.Find("objects");
+    if (objects == nullptr)
+        return clips;
+    for (const JsonValue& object : objects->GetElements())
+    {
+        const JsonValue* fields = object.Find("fields");
+        const JsonValue* audio = fields != nullptr ? fields->Find("m_AudioData") : nullptr;
+        const JsonValue* recipe = audio != nullptr ? audio->Find("synth") : nullptr;
+        const JsonValue* seconds = recipe != nullptr ? recipe->Find("seconds") : nullptr;
+        if (seconds != nullptr)
+            clips.push_back({object.Find("id")->GetText(), seconds->GetDouble()});
+    }
+    return clips;
+}
+
+// One past the last sounding frame from first on before a silence of at least gap frames.
+size_t SoundingEnd(const int16_t* samples, size_t first, size_t frames, size_t gap)
+{
+    size_t end = first;
+    for (size_t f = first; f < frames && f < end + gap; ++f)
+        if (samples[2 * f] != 0 || samples[2 * f + 1] != 0)
+            end = f + 1;
+    return end;
+}
+
+TEST(PlayerAudioTest, EverySynthesisedClipSoundsForItsRecipesLength)
+{
+    const std::vector<SynthClip> clips = SynthesisedClips();
+    ASSERT_FALSE(clips.empty());
+    std::vector<std::future<SoundRun>> runs;
+    for (const SynthClip& clip : clips)
+        runs.push_back(std::async(std::launch::async,
+                                  [clip]
+                                  {
+                                      const std::string tag = "player-audio-synth-" + clip.id;
+                                      const std::string data = BuildSoundData(clip.id, tag);
+                                      return data.empty() ? SoundRun{} : RunSoundScene(data, (tag + "-run").c_str());
+                                  }));
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        SCOPED_TRACE(clips[i].id);
+        const SoundRun run = runs[i].get();
+        ASSERT_EQ(run.run.status, 0) << run.run.output;
+        SoundKit::WavData wav;
+        std::string error;
+        ASSERT_TRUE(SoundKit::ParseWav(run.file.data(), run.file.size(), wav, error)) << error << run.run.output;
+        const auto* samples = reinterpret_cast<const int16_t*>(wav.samples);
+        const size_t frames = wav.size / 4;
+        const size_t first = FirstSounding(samples, 0, frames);
+        ASSERT_LT(first, frames) << "the clip sounds";
+        // The clip ends with a silence before the one-shot (the beep) after it.
+        const size_t last = SoundingEnd(samples, first, frames, size_t(0.05 * 44100.0));
+        EXPECT_NEAR(double(last - first) / 44100.0, clips[i].seconds, 0.02) << first << " to " << last;
+    }
 }
 } // namespace

@@ -5,11 +5,14 @@
 // Texture2D.LoadImage. It logs what it read back for the test to check. CanvasShowcase gives an
 // overlay canvas a canvas renderer with a quad built by the script. AuthorizationShowcase asks
 // for the user's authorization and taps the allow button of the dialog the engine shows.
+// SkinShowcase gives its skinned mesh renderer that quad skinned to one bone. IKShowcase sets
+// a humanoid's left-hand goal from "OnAnimatorIK" and logs where the hand went; PoseLogger
+// logs a bone's local rotation after each frame's animation.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known, so scenes may hold them.
 
-#include "tests/integration/TestPlayerMain.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Debug.h"
@@ -24,13 +27,16 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UserAuthorizationDialog.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
+#include "tests/integration/TestPlayerMain.h"
 
+#include <cstdio>
 #include <string>
 
 class MeshShowcase : public ZozezEngine::MonoBehaviour
@@ -77,6 +83,50 @@ class CanvasShowcase : public ZozezEngine::MonoBehaviour
 public:
     void Start();
     ZZ_METHOD(Start);
+};
+
+// On start gives the skinned mesh renderer of its game object the quad of MeshShowcase,
+// skinned wholly to `m_Bone` with the identity bind pose.
+class SkinShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SkinShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
+    void Start();
+    ZZ_METHOD(Start);
+};
+
+// On a humanoid's animator object: each "OnAnimatorIK" sets the left-hand goal `m_Reach`
+// from `m_Shoulder` along `m_Direction` at weight 1; after the frame's animation it logs
+// "IKShowcase: at <time> layers <bits of the layers called> target <x y z> hand <x y z>".
+class IKShowcase : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(IKShowcase, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Shoulder);
+    ZZ_FIELD(ZozezEngine::Transform*, m_Hand);
+    ZZ_FIELD(ZozezEngine::Vector3, m_Direction);
+    ZZ_FIELD(float, m_Reach);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_Target);
+    ZZ_PRIVATE_FIELD(int32_t, m_Layers);
+    void OnAnimatorIK(int32_t layer);
+    ZZ_METHOD(OnAnimatorIK);
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
+};
+
+// Logs "PoseLogger: <its object's name> at <time> rotation <x y z w>" of `m_Bone`'s local
+// rotation after each frame's animation.
+class PoseLogger : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PoseLogger, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Transform*, m_Bone);
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
 };
 
 // Asks for the user's authorization of mode 1 (nothing granted before) on its first update;
@@ -156,6 +206,50 @@ void Show(const char* name, Vector3 position, Material* material)
     quad->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
 }
 } // namespace
+
+void IKShowcase::OnAnimatorIK(int32_t layer)
+{
+    m_Layers |= 1 << layer;
+    m_Target = m_Shoulder->get_position() + Vector3::Normalize(m_Direction) * m_Reach;
+    auto* animator = get_gameObject()->GetComponent<Animator>();
+    animator->SetIKPosition(AvatarIKGoal::LeftHand, m_Target);
+    animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1.0F);
+}
+
+void IKShowcase::LateUpdate()
+{
+    const Vector3 hand = m_Hand->get_position();
+    char line[200];
+    std::snprintf(line, sizeof(line), "IKShowcase: at %.6f layers %d target %.6f %.6f %.6f hand %.6f %.6f %.6f",
+                  double(Time::get_time()), int(m_Layers), double(m_Target.x), double(m_Target.y), double(m_Target.z),
+                  double(hand.x), double(hand.y), double(hand.z));
+    Debug::Log(Text(line));
+    m_Layers = 0;
+}
+
+void PoseLogger::LateUpdate()
+{
+    const Quaternion q = m_Bone->get_localRotation();
+    char line[200];
+    std::snprintf(line, sizeof(line), "PoseLogger: %s at %.6f rotation %.7f %.7f %.7f %.7f",
+                  Managed::ToUtf8(get_name()).c_str(), double(Time::get_time()), double(q.x), double(q.y), double(q.z),
+                  double(q.w));
+    Debug::Log(Text(line));
+}
+
+void SkinShowcase::Start()
+{
+    Mesh* mesh = MakeQuad();
+    auto* bindposes = Managed::Array<Matrix4x4>::New(1);
+    (*bindposes)[0] = Matrix4x4::get_identity();
+    mesh->set_bindposes(bindposes);
+    auto* bones = Managed::Array<Transform*>::New(1);
+    (*bones)[0] = m_Bone;
+    auto* skin = get_gameObject()->GetComponent<SkinnedMeshRenderer>();
+    skin->set_sharedMesh(mesh);
+    skin->set_bones(bones);
+    skin->set_updateWhenOffscreen(true);
+}
 
 void MeshShowcase::Start()
 {
@@ -338,6 +432,9 @@ void RegisterPlayerScriptTestAssembly()
     Managed::RegisterClass<GUIShowcase>(image);
     Managed::RegisterClass<CanvasShowcase>(image);
     Managed::RegisterClass<AuthorizationShowcase>(image);
+    Managed::RegisterClass<SkinShowcase>(image);
+    Managed::RegisterClass<IKShowcase>(image);
+    Managed::RegisterClass<PoseLogger>(image);
 }
 } // namespace
 

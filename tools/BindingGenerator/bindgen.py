@@ -24,11 +24,13 @@ class DescriptionError(Exception):
 
 
 class Param:
-    def __init__(self, kind, arg, name, default):
+    def __init__(self, kind, arg, name, default, nulltype=None):
         self.kind = kind  # int, uint, bool, long32, int64, double, float, string, ptr, ref, handle, fnptr
         self.arg = arg  # proxy class, hook or delegate name for the generic kinds
         self.name = name
         self.default = default
+        # ref<P> name as "<native type text>": the type a null argument names in its report.
+        self.nulltype = nulltype
 
 
 class Member:
@@ -66,6 +68,11 @@ class Container:
     def __init__(self, kind, name, args, line):
         self.kind = kind  # vector or map
         self.name = name
+        # typedef=<name>: the SDK's name of the type, used by the null texts of class members.
+        self.typedef = None
+        for a in [a for a in args if a.startswith("typedef=")]:
+            self.typedef = a[len("typedef="):]
+            args.remove(a)
         self.args = args
         self.line = line
 
@@ -104,7 +111,7 @@ class Description:
 
 
 SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
-GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr"}
+GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr", "enum"}
 
 
 def parse_type(text, where):
@@ -139,11 +146,11 @@ def split_params(text):
 def parse_params(text, where):
     params = []
     for part in split_params(text):
-        m = re.fullmatch(r"(\S+)\s+(\w+)(?:\s*=\s*(.+))?", part)
+        m = re.fullmatch(r'(\S+)\s+(\w+)(?:\s+as\s+"([^"]+)")?(?:\s*=\s*(.+))?', part)
         if not m:
             raise DescriptionError(f"{where}: bad parameter '{part}'")
         kind, arg = parse_type(m.group(1), where)
-        params.append(Param(kind, arg, m.group(2), m.group(3)))
+        params.append(Param(kind, arg, m.group(2), m.group(4), m.group(3)))
     seen_default = False
     for p in params:
         if p.default is not None:
@@ -205,7 +212,10 @@ def parse(path):
             continue
         if current is None:
             raise DescriptionError(f"{where}: member outside a class")
-        if text == "delete":
+        if text.startswith("manual "):
+            # A managed member written by hand in bindings/managed: its declaration only.
+            current.members.append(Member("manual", "void", None, "manual", [], text[len("manual "):], None, where))
+        elif text == "delete":
             current.members.append(Member("delete", "void", None, "delete", [], None, "Dispose", where))
         elif text.startswith("new"):
             m = NEW_RE.fullmatch(text)
@@ -214,9 +224,12 @@ def parse(path):
             current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
                                           m.group(2), "New", where))
         elif text.startswith("field "):
-            words = text.split()
-            kind, arg = parse_type(words[1], where)
-            current.members.append(Member("field", kind, arg, words[2], [], None, words[2], where))
+            # field <type> <name> [= <native member>]
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?", text)
+            if not m:
+                raise DescriptionError(f"{where}: bad field row")
+            kind, arg = parse_type(m.group(1), where)
+            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), m.group(2), where))
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -334,6 +347,7 @@ def native_param_type(desc, p):
         "handle": "intptr_t",
         "fnptr": "void*",
         "outstring": "void*",
+        "enum": "int32_t",
     }[p.kind]
 
 
@@ -352,6 +366,7 @@ def native_result_type(kind):
         "ref": "void*",
         "copy": "void*",
         "fresh": "void*",
+        "enum": "int32_t",
     }[kind]
 
 
@@ -371,6 +386,7 @@ def managed_type(desc, kind, arg, as_result=False):
         "string": "System::String*",
         "handle": "System::Delegate*",
         "fnptr": "System::Delegate*",
+        "enum": "int32_t",
     }[kind]
 
 
@@ -382,10 +398,19 @@ def native_type_of_class(desc, name):
 
 
 def null_text_of(desc, name):
+    """What a null argument of this type reports where a class member takes it."""
     k = desc.klass(name)
     if isinstance(k, Klass):
         return k.nulltext
+    if k.typedef is not None:
+        return f"{k.typedef} const & type is null"
     return container_null_text(desc, k)
+
+
+def param_null_text(desc, p):
+    if p.nulltype is not None:
+        return f"{p.nulltype} type is null"
+    return null_text_of(desc, p.arg)
 
 
 def cpp_string(text):
@@ -498,7 +523,7 @@ class NativeWriter:
             lines.append(f"const std::string {p.name}({raw});")
         elif p.kind == "ref":
             native = native_type_of_class(self.desc, p.arg)
-            text = cpp_string(null_text_of(self.desc, p.arg))
+            text = cpp_string(param_null_text(self.desc, p))
             lines.append(f"if ({raw} == nullptr)\n{{\n    Swig::NullArgument({text});\n    return{zero};\n}}")
             lines.append(f"{native}& {p.name} = *static_cast<{native}*>({raw});")
         elif p.kind == "ptr":
@@ -508,6 +533,8 @@ class NativeWriter:
             lines.append(f"const bool {p.name} = {raw} != 0;")
         elif p.kind == "long32":
             lines.append(f"const int32_t {p.name} = static_cast<int32_t>({raw});")
+        elif p.kind == "enum":
+            lines.append(f"const auto {p.name} = static_cast<{p.arg}>({raw});")
         elif p.kind == "fnptr":
             lines.append(f"auto {p.name} = reinterpret_cast<void (*)(const char*)>({raw});")
         elif p.kind == "outstring":
@@ -656,19 +683,22 @@ class NativeWriter:
         if p.kind == "string":
             self.nullables.setdefault(entry, []).append((k.name, index, "null string"))
         elif p.kind == "ref":
-            self.nullables.setdefault(entry, []).append((k.name, index, null_text_of(self.desc, p.arg)))
+            self.nullables.setdefault(entry, []).append((k.name, index, param_null_text(self.desc, p)))
 
     def write_field(self, k, m):
         p = Param(m.result, m.result_arg, "value", None)
         self.note_nullable(k, f"CSharp_{k.name}_{m.name}_set", 1, p)
         lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
         self.convert_param(k, p, lines, "")
-        lines.append(f"if (self != nullptr)\n    self->{m.name} = value;")
+        member = m.expr or m.name
+        lines.append(f"if (self != nullptr)\n    self->{member} = value;")
         self.entry("void", f"CSharp_{k.name}_{m.name}_set",
                    ["void* jself", f"{native_param_type(self.desc, p)} arg_value"], self.guarded("void", lines))
         result = native_result_type(m.result)
+        # A record, list or map field is lent by its address; the setter copies into it.
+        read = f"&self->{member}" if m.result in ("ref", "ptr") else f"self->{member}"
         lines = [f"auto* self = static_cast<{k.native}*>(jself);",
-                 self.result_statement(m.result, m.result_arg, f"self->{m.name}")]
+                 self.result_statement(m.result, m.result_arg, read)]
         self.entry(result, f"CSharp_{k.name}_{m.name}_get", ["void* jself"], self.guarded(result, lines),
                    boolean=m.result == "bool")
 
@@ -1150,7 +1180,9 @@ class ManagedWriter:
             d.append("    void Retain();")
             defs.append(f"void {k.name}::Retain()\n{{\n    BmlPINVOKE::{k.name}_retain(swigCPtr);\n}}\n")
         for m in k.members:
-            if m.kind == "new":
+            if m.kind == "manual":
+                d.append(f"    {m.expr}")
+            elif m.kind == "new":
                 variants = overloads(m)
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))

@@ -51,8 +51,13 @@
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
+#include "tools/DataBuilder/ContentRules.h"
+#include "tools/SoundSynth/SoundSynthesis.h"
+#include "tools/SpritePainter/SpritePainter.h"
+#include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 #include "platform/umbra/OcclusionKit.h"
@@ -121,6 +126,13 @@ std::string FormerNameTarget(const FormerNameMap& names, const std::string& type
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
 constexpr const char* kClipAudioField = "m_AudioData";
+// Atlas recipes and the files each makes (PaintedFile).
+constexpr const char* kAtlasFolder = "sprites";
+constexpr const char* kAtlasPicture = "atlas.png";
+constexpr const char* kAtlasSpriteTable = "sprites.txt";
+constexpr const char* kAtlasUvTable = "uvs.txt";
+// Synthesised clips are encoded at this Vorbis quality (-0.1 to 1).
+constexpr float kSynthQuality = 0.4F;
 // The pseudo-field of a TerrainData that gives its heights as an image.
 constexpr const char* kTerrainHeightmapField = "heightmap image";
 // The pseudo-field of a NavMesh that bakes its mesh set from boxes and terrains.
@@ -312,6 +324,7 @@ public:
         ApplyFieldsOfKind(SourceKind::BuiltinExtra);
         ApplyFieldsOfKind(SourceKind::Asset);
         ReadScenes();
+        CheckContent();
         ApplyFieldsOfKind(SourceKind::Scene);
         // Terrains have their heights now.
         BakeNavMeshes();
@@ -536,6 +549,13 @@ private:
             error = kNotUnderDataFolder;
             return false;
         }
+        if (const std::string* painted = PaintedFile(path, error))
+        {
+            content.assign(painted->begin(), painted->end());
+            return true;
+        }
+        if (!error.empty())
+            return false;
         const fs::path file = fs::path(m_SourceFolder) / path;
         std::error_code code;
         std::ifstream stream(file, std::ios::binary);
@@ -551,6 +571,50 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The files an atlas recipe "sprites/<Name>.json" makes, named "sprites/<Name>/atlas.png",
+    // ".../sprites.txt" (the sprite table) and ".../uvs.txt" (the UV table): painted and packed
+    // on first use. Null for any other path, or with the reason when the recipe fails.
+    const std::string* PaintedFile(const std::string& path, std::string& error) const
+    {
+        const fs::path parts(path);
+        const fs::path folder = parts.parent_path();
+        if (folder.parent_path() != kAtlasFolder || folder.filename().empty())
+            return nullptr;
+        const std::string file = parts.filename().string();
+        if (file != kAtlasPicture && file != kAtlasSpriteTable && file != kAtlasUvTable)
+            return nullptr;
+        const std::string recipePath = folder.generic_string() + ".json";
+        auto made = m_PaintedFiles.find(path);
+        if (made != m_PaintedFiles.end())
+            return &made->second;
+        std::string text;
+        if (!ReadSourceFileContent(recipePath, text, error))
+        {
+            error = "the atlas recipe of '" + path + "': " + error;
+            return nullptr;
+        }
+        JsonValue json;
+        SpritePainter::AtlasRecipe recipe;
+        SpritePainter::Atlas atlas;
+        std::vector<uint8_t> png;
+        if (!ParseJson(text, json, error) || !SpritePainter::ReadAtlasRecipe(json, recipe, error) ||
+            !SpritePainter::PackAtlas(recipe, atlas, error))
+        {
+            error = recipePath + ": " + error;
+            return nullptr;
+        }
+        if (!SpritePainter::EncodeAtlasPNG(atlas, png))
+        {
+            error = recipePath + ": the atlas picture could not be encoded";
+            return nullptr;
+        }
+        const std::string base = folder.generic_string() + "/";
+        m_PaintedFiles[base + kAtlasPicture] = std::string(png.begin(), png.end());
+        m_PaintedFiles[base + kAtlasSpriteTable] = SpritePainter::SpriteTable(recipe);
+        m_PaintedFiles[base + kAtlasUvTable] = SpritePainter::UvTable(recipe, atlas);
+        return &m_PaintedFiles[path];
     }
 
     // Where a text field's content is written, for messages about the text.
@@ -669,6 +733,39 @@ private:
         for (const auto& dependency : parsed->dependencies)
             references.push_back({"Dependency", dependency.second});
         return parsed->name;
+    }
+
+    // The game content's rules over every source read (ContentRules.h).
+    void CheckContent()
+    {
+        std::vector<ContentObject> objects;
+        objects.reserve(m_Objects.size());
+        for (const SourceObject& source : m_Objects)
+        {
+            ContentObject object{source.file, source.id, source.className, "", "", source.fields,
+                                 source.kind == SourceKind::Asset};
+            const JsonValue* script = source.fields != nullptr ? source.fields->Find("m_Script") : nullptr;
+            std::string error;
+            const size_t target =
+                script != nullptr && script->IsString() ? FindTarget(source.file, script->GetText(), error) : SIZE_MAX;
+            if (target != SIZE_MAX && m_Objects[target].className == "MonoScript" && m_Objects[target].fields != nullptr)
+                if (const JsonValue* name = m_Objects[target].fields->Find("m_ClassName"); name != nullptr && name->IsString())
+                    object.scriptClass = name->GetText();
+            if (const auto found = m_ByInstance.find(source.links.gameObject);
+                source.links.gameObject != 0 && found != m_ByInstance.end())
+                object.gameObject = m_Objects[found->second].id;
+            objects.push_back(std::move(object));
+        }
+        std::vector<ContentLevel> levels;
+        for (const LevelResources& level : m_Levels)
+            levels.push_back({level.file, &LoadJson(level.file)});
+        const auto methodExists = [](const std::string& className, const std::string& method)
+        {
+            Managed::Class* klass = Managed::FindClassInAnyImage("", className.c_str());
+            return klass != nullptr && Managed::FindMethod(klass, method.c_str(), -1, 0) != nullptr;
+        };
+        if (std::string error = CheckContentRules(objects, levels, methodExists); !error.empty())
+            Fail(error);
     }
 
     SourceObject* FindByInstance(int32_t instanceID)
@@ -1487,10 +1584,14 @@ private:
         const std::string place =
             Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kClipAudioField + "'";
         const JsonValue* file = json.Find("file");
-        if (json.GetMembers().size() != 2 || file == nullptr || !file->IsString())
-            Fail(place + ": expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"}");
-        if (!IsAllowedSourcePath(file->GetText()))
+        const JsonValue* synth = json.Find("synth");
+        if (json.GetMembers().size() != 2 || (file == nullptr || !file->IsString()) == (synth == nullptr))
+            Fail(place + ": expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"} or "
+                         "{\"synth\": {<recipe>}, \"decode\": \"audio\"}");
+        if (file != nullptr && !IsAllowedSourcePath(file->GetText()))
             Fail(place + ": " + kNotUnderDataFolder);
+        if (synth != nullptr)
+            ReadRecipe(place, *synth);
         for (const auto& field : pending)
             for (const char* taken : {"m_Format", "m_Frequency", "m_Channels"})
                 if (field.first == taken)
@@ -1500,8 +1601,67 @@ private:
         return &json;
     }
 
+    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum", "seconds", "frequency",
+    // "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's noise)}; what is left out
+    // keeps the recipe's default.
+    static SoundSynthesis::Recipe ReadRecipe(const std::string& place, const JsonValue& json)
+    {
+        using Kind = SoundSynthesis::Recipe::Kind;
+        SoundSynthesis::Recipe recipe;
+        if (!json.IsObject())
+            Fail(place + ": a sound recipe is an object");
+        for (const auto& [key, value] : json.GetMembers())
+        {
+            const std::string at = place + ": line " + std::to_string(value.GetLine()) + ": recipe '" + key + "'";
+            if (key == "kind")
+            {
+                static const std::pair<const char*, Kind> kinds[] = {
+                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst}, {"hum", Kind::Hum}};
+                const auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& kind)
+                                                { return value.IsString() && value.GetText() == kind.first; });
+                if (found == std::end(kinds))
+                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\" or \"hum\"");
+                recipe.kind = found->second;
+                continue;
+            }
+            if (!value.IsNumber())
+                Fail(at + ": expected a number");
+            const double number = value.GetDouble();
+            if (key == "seconds" && number > 0.0 && number <= 60.0)
+                recipe.seconds = number;
+            else if ((key == "frequency" || key == "to") && number > 0.0 && number < 20000.0)
+                (key == "to" ? recipe.to : recipe.frequency) = number;
+            else if (key == "peak" && number >= 0.0 && number <= 1.0)
+                recipe.peak = number;
+            else if (key == "rate" && number >= 8000.0 && number <= 48000.0 && number == std::floor(number))
+                recipe.rate = uint32_t(number);
+            else if (key == "seed" && number >= 0.0 && number <= 4294967295.0 && number == std::floor(number))
+                recipe.seed = uint32_t(number);
+            else if (key == "seconds" || key == "frequency" || key == "to" || key == "peak" || key == "rate" ||
+                     key == "seed")
+                Fail(at + ": out of range");
+            else
+                Fail(at + ": unknown");
+        }
+        return recipe;
+    }
+
     void LoadClipAudio(const SourceObject& source, const JsonValue& json)
     {
+        if (const JsonValue* synth = json.Find("synth"))
+        {
+            const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
+                                      kClipAudioField + "'";
+            const SoundSynthesis::Recipe recipe = ReadRecipe(place, *synth);
+            const std::vector<int16_t> samples = SoundSynthesis::Render(recipe);
+            std::vector<uint8_t> ogg;
+            std::string error;
+            if (!SoundKit::EncodeVorbis(samples.data(), recipe.Frames(), recipe.channels, recipe.rate, kSynthQuality,
+                                        ogg, error) ||
+                !ImportClipAudio(static_cast<AudioClip&>(*source.object), ogg, error))
+                Fail(place + ": the synthesised clip: " + error);
+            return;
+        }
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kClipAudioField + "': the audio file '" + path + "'";
@@ -1962,6 +2122,8 @@ private:
     std::string m_SourceFolder;
     std::string m_OutputFolder;
     std::deque<JsonValue> m_Documents;
+    // The atlas recipes' files by path (PaintedFile).
+    mutable std::map<std::string, std::string> m_PaintedFiles;
     std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
     std::vector<std::pair<size_t, const JsonValue*>> m_NavMeshBakes;
     std::vector<SourceObject> m_Objects;

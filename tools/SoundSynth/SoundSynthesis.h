@@ -1,8 +1,9 @@
 #pragma once
-// Test sounds made in code: sine tones and deterministic noise as interleaved PCM16, and
-// their little-endian bytes. Shared by the synthesis tool, tests, benchmarks and fuzz seeds.
+// Sounds made in code as interleaved PCM16: sine tones, sweeps, deterministic noise and noise
+// bursts, hum loops, and clips from a recipe of those; and their little-endian bytes. Shared by the synthesis tool, tests, benchmarks and fuzz seeds.
 // Header-only; any thread.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,113 @@ inline std::vector<int16_t> Noise(uint32_t frames, uint32_t channels, double pea
         state = state * 1664525u + 1013904223u;
         sample = int16_t(std::lround(peak * (double(state >> 8) / double(1u << 24) * 2.0 - 1.0) * 32767.0));
     }
+    return out;
+}
+
+// A sine gliding from one frequency to another (exponentially), the same in every channel.
+inline std::vector<int16_t> Sweep(uint32_t frames, uint32_t channels, uint32_t rate, double from, double to,
+                                  double peak)
+{
+    std::vector<int16_t> out(size_t(frames) * channels);
+    const double twoPi = 6.283185307179586;
+    double phase = 0.0;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const double t = frames > 1 ? double(f) / double(frames - 1) : 0.0;
+        const double frequency = from * std::pow(to / from, t);
+        const double value = peak * std::sin(phase) * 32767.0;
+        phase += twoPi * frequency / rate;
+        for (uint32_t c = 0; c < channels; ++c)
+            out[size_t(f) * channels + c] = int16_t(std::lround(value));
+    }
+    return out;
+}
+
+// Noise that dies away: the fixed noise under an exponential decay to 1/1000 at the end.
+inline std::vector<int16_t> Burst(uint32_t frames, uint32_t channels, double peak, uint32_t seed = 1)
+{
+    std::vector<int16_t> out = Noise(frames, channels, peak, seed);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const double envelope = std::exp(-6.907755 * double(f) / double(frames > 0 ? frames : 1));
+        for (uint32_t c = 0; c < channels; ++c)
+            out[size_t(f) * channels + c] = int16_t(std::lround(out[size_t(f) * channels + c] * envelope));
+    }
+    return out;
+}
+
+// A loop that joins without a click: a fundamental and its second and third harmonics at
+// half and a quarter of the peak, the fundamental rounded to whole cycles over the length.
+inline std::vector<int16_t> Hum(uint32_t frames, uint32_t channels, uint32_t rate, double frequency, double peak)
+{
+    std::vector<int16_t> out(size_t(frames) * channels);
+    const double seconds = double(frames) / rate;
+    const double cycles = std::fmax(1.0, std::round(frequency * seconds));
+    const double step = 6.283185307179586 * cycles / double(frames > 0 ? frames : 1);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const double a = step * f;
+        const double value = peak / 1.75 * (std::sin(a) + 0.5 * std::sin(2.0 * a) + 0.25 * std::sin(3.0 * a)) * 32767.0;
+        for (uint32_t c = 0; c < channels; ++c)
+            out[size_t(f) * channels + c] = int16_t(std::lround(value));
+    }
+    return out;
+}
+
+// Short linear fades at both ends (none longer than a quarter of the clip), so one-shot
+// sounds start and stop without a click.
+inline void FadeEnds(std::vector<int16_t>& samples, uint32_t channels, uint32_t fadeFrames)
+{
+    const size_t frames = channels > 0 ? samples.size() / channels : 0;
+    const size_t fade = std::min<size_t>(fadeFrames, frames / 4);
+    for (size_t f = 0; f < fade; ++f)
+    {
+        const double gain = double(f) / double(fade);
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            samples[f * channels + c] = int16_t(std::lround(samples[f * channels + c] * gain));
+            samples[(frames - 1 - f) * channels + c] = int16_t(std::lround(samples[(frames - 1 - f) * channels + c] * gain));
+        }
+    }
+}
+
+// What a clip is made of: a tone, a sweep (frequency to to), a noise burst or a hum loop.
+struct Recipe
+{
+    enum class Kind
+    {
+        Tone,
+        Sweep,
+        Burst,
+        Hum,
+    };
+    Kind kind = Kind::Tone;
+    double seconds = 0.25;
+    double frequency = 440.0;
+    double to = 880.0;
+    double peak = 0.5;
+    uint32_t rate = 22050;
+    uint32_t channels = 1;
+    uint32_t seed = 1;
+
+    uint32_t Frames() const { return uint32_t(std::lround(seconds * rate)); }
+};
+
+// The recipe's samples; a hum keeps its ends (it loops), the others fade in and out over 5 ms.
+inline std::vector<int16_t> Render(const Recipe& recipe)
+{
+    const uint32_t frames = recipe.Frames();
+    std::vector<int16_t> out;
+    switch (recipe.kind)
+    {
+    case Recipe::Kind::Tone: out = Sine(frames, recipe.channels, recipe.rate, recipe.frequency, recipe.peak); break;
+    case Recipe::Kind::Sweep:
+        out = Sweep(frames, recipe.channels, recipe.rate, recipe.frequency, recipe.to, recipe.peak);
+        break;
+    case Recipe::Kind::Burst: out = Burst(frames, recipe.channels, recipe.peak, recipe.seed); break;
+    case Recipe::Kind::Hum: return Hum(frames, recipe.channels, recipe.rate, recipe.frequency, recipe.peak);
+    }
+    FadeEnds(out, recipe.channels, recipe.rate / 200);
     return out;
 }
 

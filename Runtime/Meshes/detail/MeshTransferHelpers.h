@@ -27,11 +27,13 @@ void TransferAlignedBytes(TransferFunction& transfer, std::vector<uint8_t>& data
     {
         transfer.BeginTransfer(name, "vector", nullptr, metaFlags);
         int32_t count = 0;
-        transfer.BeginArrayTransfer("Array", "Array", &count, kMetaFlagAlignAfter | kMetaFlagStored1);
+        transfer.BeginArrayTransfer("Array", "Array", &count, kMetaFlagStored1);
         uint8_t element = 0;
         transfer.Transfer(element, "data");
         transfer.EndArrayTransfer();
-        transfer.GetActiveNode()->m_MetaFlag |= kMetaFlagChildAligns;
+        // Marked once the array is closed: children take their parent's flags, and the
+        // padding follows the whole array, not each byte.
+        transfer.Align();
         transfer.EndTransfer();
     }
 }

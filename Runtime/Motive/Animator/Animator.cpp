@@ -21,6 +21,7 @@
 #include "Runtime/Motive/Evaluation/AnimatorEvaluation.h"
 #include "Runtime/Motive/Evaluation/Float4Math.h"
 #include "Runtime/Motive/Evaluation/HumanSkeleton.h"
+#include "Runtime/Motive/Evaluation/HumanoidTables.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/Evaluation/ValueArray.h"
 #include "Runtime/Rendering/Renderer.h"
@@ -733,6 +734,74 @@ bool Animator::GetBool(uint32_t id) const
     const ValueArray& values = *m_AvatarMemory->m_ControllerMemory->m_Values;
     return (parameter.m_Type == kBoolType || parameter.m_Type == kTriggerType) &&
            parameter.m_Index < values.m_BoolValues.m_Count && values.m_BoolValues[parameter.m_Index] != 0;
+}
+
+HumanGoal* Animator::FindGoal(int32_t goal) const
+{
+    ZZ_FAIL_COND_V(goal < 0 || goal >= kHumanGoalCount, nullptr, "IK goal %d does not exist.", int(goal));
+    const bool human = m_AvatarConstant != nullptr && AvatarIsHumanoid(*m_AvatarConstant) &&
+                       m_AvatarMemory != nullptr && m_AvatarOutput != nullptr &&
+                       m_AvatarOutput->m_HumanPoseOutput != nullptr;
+    ZZ_FAIL_COND_V(!human, nullptr, "IK goals need a humanoid animator with a controller.");
+    return &m_AvatarOutput->m_HumanPoseOutput->m_GoalArray[goal];
+}
+
+void Animator::SetGoalPosition(int32_t goal, const Vector3f& position)
+{
+    if (HumanGoal* g = FindGoal(goal))
+    {
+        // Stored as the clips' goals are after placement: where the limb's end goes.
+        xform x = g->m_X;
+        x.t = ToFloat4(position, 0.0F);
+        g->m_X.t = GoalEndPosition(*m_AvatarConstant->m_Human, goal, x);
+    }
+}
+
+void Animator::SetGoalRotation(int32_t goal, const Quaternionf& rotation)
+{
+    if (HumanGoal* g = FindGoal(goal))
+        g->m_X.q = math::Store(math::Normalize4(math::Load(ToFloat4(rotation))));
+}
+
+void Animator::SetGoalWeightPosition(int32_t goal, float weight)
+{
+    if (HumanGoal* g = FindGoal(goal))
+        g->m_WeightT = std::clamp(weight, 0.0F, 1.0F);
+}
+
+void Animator::SetGoalWeightRotation(int32_t goal, float weight)
+{
+    if (HumanGoal* g = FindGoal(goal))
+        g->m_WeightR = std::clamp(weight, 0.0F, 1.0F);
+}
+
+Vector3f Animator::GetGoalPosition(int32_t goal) const
+{
+    const HumanGoal* g = FindGoal(goal);
+    if (g == nullptr)
+        return Vector3f(0, 0, 0);
+    // The inverse of the setter's offset: the same offset with the opposite sign.
+    xform x = g->m_X;
+    const float4 end = GoalEndPosition(*m_AvatarConstant->m_Human, goal, x);
+    return Vector3f(2.0F * x.t.x - end.x, 2.0F * x.t.y - end.y, 2.0F * x.t.z - end.z);
+}
+
+Quaternionf Animator::GetGoalRotation(int32_t goal) const
+{
+    const HumanGoal* g = FindGoal(goal);
+    return g != nullptr ? ToQuaternion(g->m_X.q) : Quaternionf(0, 0, 0, 1);
+}
+
+float Animator::GetGoalWeightPosition(int32_t goal) const
+{
+    const HumanGoal* g = FindGoal(goal);
+    return g != nullptr ? g->m_WeightT : 0.0F;
+}
+
+float Animator::GetGoalWeightRotation(int32_t goal) const
+{
+    const HumanGoal* g = FindGoal(goal);
+    return g != nullptr ? g->m_WeightR : 0.0F;
 }
 
 void Animator::ReportParameterStatus(ParameterStatus status, const std::string& name) const

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Motive/Animator/AvatarPlayback.h"
 #include "Runtime/Motive/MotiveAllocator.h"
@@ -31,6 +32,7 @@ struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
 struct ExposedTransformBinding;
+struct HumanGoal;
 struct ControllerBindings;
 struct ControllerConstant;
 struct SkeletonBinding;
@@ -102,6 +104,20 @@ public:
     float GetFloat(uint32_t id) const;
     bool GetBool(uint32_t id) const;
 
+    // The IK goals of a humanoid, in world space, for the IK step that follows (scripts set
+    // them from "OnAnimatorIK"; each IK step clears the weights). Goals 0-3: left foot, right
+    // foot, left hand, right hand. A generic animator, a goal out of range or an animator
+    // without runtime logs an error and changes nothing (getters give zero values). A foot
+    // goal is kept as the ankle's place, found with the goal's rotation when it is set.
+    void SetGoalPosition(int32_t goal, const Vector3f& position);
+    void SetGoalRotation(int32_t goal, const Quaternionf& rotation);
+    void SetGoalWeightPosition(int32_t goal, float weight);
+    void SetGoalWeightRotation(int32_t goal, float weight);
+    Vector3f GetGoalPosition(int32_t goal) const;
+    Quaternionf GetGoalRotation(int32_t goal) const;
+    float GetGoalWeightPosition(int32_t goal) const;
+    float GetGoalWeightRotation(int32_t goal) const;
+
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
@@ -131,6 +147,7 @@ public:
 private:
     friend struct AnimatorUpdate;
     ParameterStatus SetTriggerValue(uint32_t id, bool value);
+    motive::HumanGoal* FindGoal(int32_t goal) const;
     void UnhookCullingRenderers();
     bool AnyCullingRendererVisible() const;
     static void OnRendererEvent(void* userData, void* sender, int kind);

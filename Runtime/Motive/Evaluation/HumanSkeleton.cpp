@@ -488,6 +488,17 @@ float4 HumanBodyRotation(const Human& human, const SkeletonPose& global)
     return math::Store(math::Normalize4(math::QuatMul(q, math::QuatConj(math::Load(human.m_RootX.q)))));
 }
 
+float4 GoalEndPosition(const Human& human, int goal, const xform& x)
+{
+    if (goal >= 2 || human.m_Skeleton.IsNull())
+        return x.t;
+    const Axes* axes = AxesOf(*human.m_Skeleton, BoneNode(human, goal == 0 ? kLeftFoot : kRightFoot));
+    if (axes == nullptr)
+        return x.t;
+    const math::vxform v = math::Load(x);
+    return math::Store(v.t + math::QuatRotate(v.q, vec4{-axes->m_Length * v.s[0], 0.0F, 0.0F, 0.0F}));
+}
+
 void BuildSkeletonFromHumanPose(const Human& human, const HumanPose& a, const HumanPose* b, const xform& x,
                                 HumanPose& out, SkeletonPose& local, SkeletonPose& global)
 {
@@ -503,13 +514,9 @@ void BuildSkeletonFromHumanPose(const Human& human, const HumanPose& a, const Hu
         math::vxform goal = math::Load((b != nullptr ? *b : a).m_GoalArray[g].m_X);
         goal.t = goal.t * scale;
         goal = math::XformMul(place, goal);
-        if (g < 2)
-        {
-            const Axes* axes = AxesOf(skeleton, BoneNode(human, g == 0 ? kLeftFoot : kRightFoot));
-            if (axes != nullptr)
-                goal.t = goal.t + math::QuatRotate(goal.q, vec4{-axes->m_Length * goal.s[0], 0.0F, 0.0F, 0.0F});
-        }
-        out.m_GoalArray[g].m_X = math::Store(goal);
+        xform placed = math::Store(goal);
+        placed.t = GoalEndPosition(human, g, placed);
+        out.m_GoalArray[g].m_X = placed;
     }
     CopySkeletonPose(*human.m_SkeletonPose, local);
     HumanFoldMissingMuscles(human, out);

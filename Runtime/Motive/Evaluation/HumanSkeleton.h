@@ -30,6 +30,10 @@ float4 HumanBoneCentre(const Human& human, const SkeletonPose& global, int bone)
 float4 HumanCentreOfMass(const Human& human, const SkeletonPose& global);
 float4 HumanBodyRotation(const Human& human, const SkeletonPose& global);
 
+// Where the limb's end bone goes for goal x: a foot goal stands a foot's length ahead of the
+// ankle along its own x axis (scaled by x.s), a hand goal is the hand.
+float4 GoalEndPosition(const Human& human, int goal, const xform& x);
+
 // Pose A gives body, goals and muscles, the optional pose B goals and final muscles;
 // X places the result. global is scratch and ends as the default-rooted global pose.
 void BuildSkeletonFromHumanPose(const Human& human, const HumanPose& a, const HumanPose* b, const xform& x,

@@ -11,6 +11,10 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLights.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/Loops/ForwardShadows.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
+#include "Runtime/Rendering/ShadowSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
@@ -44,7 +48,33 @@ struct ForwardWorkspace
     std::vector<RenderPassEntry> passes;
     std::vector<int32_t> objectIndexForEntry;
     BatchRenderer batcher;
+    // Shadows: the main directional light's receivers, the other shadowed lights and the
+    // entries inside the shadow range.
+    MinMaxAABB receiverBounds;
+    const ActiveLight* mainShadowLight = nullptr;
+    std::vector<ShadowLightEntry> shadowLights;
+    std::vector<int32_t> shadowReceivers;
 };
+
+void GrowBounds(MinMaxAABB& box, float amount)
+{
+    const Vector3f grow(amount, amount, amount);
+    box.min = box.min - grow;
+    box.max = box.max + grow;
+}
+
+ShadowLightEntry* FindShadowLight(std::vector<ShadowLightEntry>& entries, const ActiveLight* light)
+{
+    for (ShadowLightEntry& entry : entries)
+        if (entry.light == light)
+            return &entry;
+    return nullptr;
+}
+
+bool CastsShadows(const ActiveLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->shadowsVisible && light->light->GetShadowType() != 0;
+}
 
 ForwardWorkspace& Workspace()
 {
@@ -74,17 +104,6 @@ ShaderLang::SubShader* GetSubShader(Shader* shader, int index)
         index >= shader->GetRuntimeShader()->GetSubShaderCount())
         return nullptr;
     return &shader->GetRuntimeShader()->GetSubShader(index);
-}
-
-ColorRGBAf AmbientForLoop(bool linear)
-{
-    ColorRGBAf c = rendering_settings::GetAmbientLight();
-    if (linear)
-    {
-        auto lin = [](float v) { return v <= 0.04045F ? v / 12.92F : std::pow((v + 0.055F) / 1.055F, 2.4F); };
-        c = ColorRGBAf(lin(c.r), lin(c.g), lin(c.b), c.a);
-    }
-    return c;
 }
 
 bool SameBlocks(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
@@ -161,12 +180,8 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
     auto compare = [&](const RenderPassEntry& x, const RenderPassEntry& y) {
         const RenderObjectEntry& a = objects[x.objectIndex];
         const RenderObjectEntry& b = objects[y.objectIndex];
-        if (a.sortingLayer != b.sortingLayer)
-            return a.sortingLayer < b.sortingLayer;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
+        if (const int order = CompareLayerOrderQueue(a, b); order != 0)
+            return order < 0;
         // The state order both queues share: first passes first, then lightmap, static batch
         // (larger keys first), material slot when unbatched, shader, material and pass.
         // Negative when x goes first, 0 when the states are equal.
@@ -214,6 +229,18 @@ void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectL
         return x.objectIndex < y.objectIndex;
     };
     std::sort(passes.begin(), passes.end(), compare);
+}
+
+ColorRGBAf GammaToLinearColor(const ColorRGBAf& c)
+{
+    auto lin = [](float v) { return v <= 0.04045F ? v / 12.92F : std::pow((v + 0.055F) / 1.055F, 2.4F); };
+    return ColorRGBAf(lin(c.r), lin(c.g), lin(c.b), c.a);
+}
+
+ColorRGBAf GetLoopAmbientColor(bool linear)
+{
+    const ColorRGBAf c = rendering_settings::GetAmbientLight();
+    return linear ? GammaToLinearColor(c) : c;
 }
 
 void SetObjectScaleAndLODFade(float lodFade, float invScale)
@@ -267,13 +294,14 @@ void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatr
 void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqueStage, bool prePassMode,
                          RenderTexture* mainShadowTexture, const ActiveLights& lights, bool linear, bool clear)
 {
-    (void)prePassMode;
-    (void)mainShadowTexture;
-    (void)opaqueStage;
     ForwardWorkspace& work = Workspace();
     work.objectData.clear();
     work.lightBuffer.clear();
     work.passes.clear();
+    work.receiverBounds = MinMaxAABB();
+    work.mainShadowLight = nullptr;
+    work.shadowLights.clear();
+    work.shadowReceivers.clear();
     work.objectIndexForEntry.assign(objects.size(), -1);
     work.objectData.reserve(objects.size());
     work.lightBuffer.reserve(objects.size() * 140);
@@ -284,10 +312,14 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool rgbm = caps.maxTexUnits >= 3 && caps.hasRGBMLightmaps;
     const bool dual = rendering_settings::GetLightmapsMode() == 1;
-    const ColorRGBAf ambient = AmbientForLoop(linear);
+    const ColorRGBAf ambient = GetLoopAmbientColor(linear);
     const CullResults* results = loop.cullResults;
     const VisibleNode* firstNode = results != nullptr && !results->visibleNodes.empty() ? results->visibleNodes.data() : nullptr;
     const int options = softVegetation ? 1 : 0;
+    const bool shadowsEnabled = opaqueStage && qualitySettings != nullptr && DeviceSupportsShadows() &&
+                                qualitySettings->GetCurrent().shadows != 0 &&
+                                qualitySettings->GetCurrent().shadowDistance > 0.0F && loop.shadowCullData != nullptr;
+    const Vector3f viewDirection = loop.camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F));
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -321,6 +353,47 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         const auto* block =
             reinterpret_cast<const ForwardLightsBlock*>(work.lightBuffer.data() + work.objectData.back().lightBlockOffset);
         const bool hasAdd = block->addLightCount > 0;
+        if (shadowsEnabled && IsInsideShadowSphere(*loop.shadowCullData, entry.node->worldAABB))
+        {
+            work.shadowReceivers.push_back(int32_t(i));
+            BaseRenderer* receiver = entry.node->renderer;
+            if (receiver->GetReceiveShadows())
+            {
+                const Vector3f boxMin = entry.node->worldAABB.GetMin();
+                const Vector3f boxMax = entry.node->worldAABB.GetMax();
+                if (CastsShadows(block->mainLight))
+                {
+                    if (work.mainShadowLight == nullptr)
+                        work.mainShadowLight = block->mainLight;
+                    if (work.mainShadowLight == block->mainLight)
+                    {
+                        EncapsulateMinMaxAABB(work.receiverBounds, boxMin);
+                        EncapsulateMinMaxAABB(work.receiverBounds, boxMax);
+                    }
+                }
+                if (!fallback && sub->m_ForwardAddNeedsShadows)
+                    for (int k = 0; k < block->addLightCount; ++k)
+                    {
+                        const ActiveLight* add = block->GetLights()[k];
+                        if (!CastsShadows(add))
+                            continue;
+                        ShadowLightEntry* shadowed = FindShadowLight(work.shadowLights, add);
+                        if (shadowed == nullptr)
+                        {
+                            if (add->type != kLightDirectional &&
+                                Dot(add->light->GetWorldPosition() - loop.cameraPosition, viewDirection) -
+                                        add->light->GetRange() >
+                                    loop.shadowCullData->shadowDistance)
+                                continue;
+                            work.shadowLights.push_back(ShadowLightEntry());
+                            shadowed = &work.shadowLights.back();
+                            shadowed->light = add;
+                        }
+                        EncapsulateMinMaxAABB(shadowed->bounds, boxMin);
+                        EncapsulateMinMaxAABB(shadowed->bounds, boxMax);
+                    }
+            }
+        }
         int accepted = 0;
         const int passCount = sub->GetTotalPassCount();
         for (int p = 0; p < passCount && accepted < 2; ++p)
@@ -354,6 +427,43 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     const bool scissorWasOn = device.IsScissorEnabled();
     int32_t savedScissor[4];
     device.GetScissorRect(savedScissor);
+    SetNoShadowsKeywords();
+
+    // Shadow maps first: they switch render targets and matrices.
+    const bool soft = AreSoftShadowsEnabled();
+    const bool dualInForward = rendering_settings::GetUseDualLightmapsInForward();
+    RenderTexture* mainShadow = nullptr;
+    Matrix4x4f mainWorldToShadow = Matrix4x4f::identity;
+    const bool prePassShadow = mainShadowTexture != nullptr && GetGraphicsCaps().hasScreenSpaceShadows;
+    if (prePassShadow)
+        mainShadow = mainShadowTexture;
+    const bool anyShadowLight = (!prePassShadow && work.mainShadowLight != nullptr) || !work.shadowLights.empty();
+    if (anyShadowLight)
+    {
+        CameraCullingParameters cullCopy = *loop.shadowCullData;
+        if (!prePassShadow && work.mainShadowLight != nullptr)
+        {
+            ShadowLightEntry main;
+            main.light = work.mainShadowLight;
+            main.bounds = work.receiverBounds;
+            GrowBounds(main.bounds, 0.01F);
+            RenderForwardShadowMap(loop, objects, work.shadowReceivers, main, cullCopy, soft, dualInForward, clear,
+                                   work.batcher);
+            mainShadow = main.shadowTexture;
+            mainWorldToShadow = main.worldToShadow;
+        }
+        for (ShadowLightEntry& entry : work.shadowLights)
+        {
+            GrowBounds(entry.bounds, 0.01F);
+            RenderForwardShadowMap(loop, objects, work.shadowReceivers, entry, cullCopy, soft, false, clear,
+                                   work.batcher);
+        }
+        loop.camera.SetupRender(kRenderFlagSetupTarget);
+        SetNoShadowsKeywords();
+    }
+    bool anyShadowMap = mainShadow != nullptr;
+    for (const ShadowLightEntry& entry : work.shadowLights)
+        anyShadowMap = anyShadowMap || entry.shadowTexture != nullptr;
     device.SetViewMatrix(loop.worldToCamera.GetPtr());
     bool srgb = false;
     if (linear)
@@ -394,7 +504,8 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         current.passKind = int((pass.passInfo >> 8) & 0xFF);
         current.passIndex = int(pass.passInfo & 0xFF);
         current.lights = block;
-        current.receivesShadows = false;
+        current.receivesShadows = anyShadowMap && renderer->GetReceiveShadows() &&
+                                  IsInsideShadowSphere(*loop.shadowCullData, entry.node->worldAABB);
         current.lightmapIndex = entry.lightmapIndex;
         const Vector4f st = entry.staticBatchKey != 0 ? Vector4f(1.0F, 1.0F, 0.0F, 0.0F) : renderer->GetLightmapTilingOffset();
         current.lightmapST[0] = st.x, current.lightmapST[1] = st.y, current.lightmapST[2] = st.z, current.lightmapST[3] = st.w;
@@ -404,7 +515,8 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         const bool reuse = current.passKind != kPassForwardAdd && previous.passKind != -1 && CanBatchForwardPass(current, previous);
         if (reuse)
         {
-            if (entry.staticBatchKey == 0 && (pass.passInfo & kMultiPassBit) != 0)
+            if (entry.staticBatchKey == 0 && (prePassMode || (pass.passInfo & kMultiPassBit) != 0 ||
+                                              (mainShadow != nullptr && renderer->GetCastShadows())))
                 batcher.Flush();
         }
         else
@@ -428,6 +540,16 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                 const bool local = active.type != kLightDirectional;
                 if (local)
                     SetLightScissorRect(active.screenRect, loop.cameraRect, false, device);
+                bool shadowed = false;
+                if (current.receivesShadows && active.light->GetShadowType() != 0)
+                    if (const ShadowLightEntry* shadow = FindShadowLight(work.shadowLights, &active);
+                        shadow != nullptr && shadow->shadowTexture != nullptr)
+                    {
+                        SetupShadowReceiving(loop.camera, *active.light, shadow->shadowTexture, shadow->worldToShadow,
+                                             false);
+                        SetShadowsKeywords(active.type, active.light->GetShadowType(), !local, soft);
+                        shadowed = true;
+                    }
                 const ChannelAssigns* channels =
                     renderer->SetPassWithCustomProperties(material, current.passIndex, shader, data.subShader);
                 if (channels != nullptr)
@@ -435,6 +557,8 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                     SetObjectMatrix(entry.node->worldMatrix, entry.node->transformType);
                     renderer->Render(entry.subsetIndex, *channels);
                 }
+                if (shadowed)
+                    SetNoShadowsKeywords();
                 if (local)
                     SetScissorRectOrDisable(scissorWasOn, savedScissor, device);
             }
@@ -457,6 +581,13 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                 SetObjectMatrix(Matrix4x4f::identity, 0);
                 SetupForwardBaseLights(*block);
                 SetupLightmaps(entry.lightmapIndex, st, false);
+                if (current.receivesShadows && mainShadow != nullptr && block->mainLight == work.mainShadowLight &&
+                    block->mainLight != nullptr)
+                {
+                    const Light& mainLight = *block->mainLight->light;
+                    SetupShadowReceiving(loop.camera, mainLight, mainShadow, mainWorldToShadow, dualInForward);
+                    SetShadowsKeywords(kLightDirectional, mainLight.GetShadowType(), true, soft);
+                }
                 break;
             default:
             {
@@ -468,12 +599,24 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
             }
             }
             previousChannels = renderer->SetPassWithCustomProperties(material, current.passIndex, shader, data.subShader);
+            if (current.passKind == kPassForwardBase)
+                SetNoShadowsKeywords();
         }
         if (previousChannels != nullptr)
             batcher.Add(*renderer, entry.subsetIndex, previousChannels, entry.node->worldMatrix, entry.node->transformType);
     }
     batcher.Flush();
+    SetNoShadowsKeywords();
     SetScissorRectOrDisable(scissorWasOn, savedScissor, device);
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+    {
+        if (!prePassShadow && mainShadow != nullptr)
+            pool->ReleaseTempBuffer(mainShadow);
+        for (ShadowLightEntry& entry : work.shadowLights)
+            if (entry.shadowTexture != nullptr)
+                pool->ReleaseTempBuffer(entry.shadowTexture);
+    }
+    work.shadowLights.clear();
     InvokeRenderQueueCallbacks(loop, loop.queueEnd - 1);
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.worldToCamera.GetPtr());

@@ -6,6 +6,7 @@
 // reuses the pass state of consecutive compatible passes and batches their draws. The
 // working arrays keep their storage between calls. Main thread.
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
 #include <cstdint>
@@ -66,6 +67,10 @@ bool CanBatchForwardPass(const ForwardPassState& a, const ForwardPassState& b);
 void SortForwardPasses(std::vector<RenderPassEntry>& passes, const RenderObjectList& objects, bool opaque);
 void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqueStage, bool prePassMode,
                          RenderTexture* mainShadowTexture, const ActiveLights& lights, bool linear, bool clear);
+// RGB from gamma to linear space, alpha unchanged.
+ColorRGBAf GammaToLinearColor(const ColorRGBAf& c);
+// The render settings' ambient light, in linear space when the loop is linear.
+ColorRGBAf GetLoopAmbientColor(bool linear);
 // The device's inverse scale, "zozez_Scale" (0, 0, LOD fade, inverse scale) and "ENABLE_LOD_FADE".
 void SetObjectScaleAndLODFade(float lodFade, float invScale);
 // The lightmap textures, "zozez_LightmapST" (and the lightmap matrix when asked) and the

@@ -4,6 +4,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Loops/PrePassRenderLoop.h"
 #include "Runtime/Rendering/Loops/ReplacementRendering.h"
 #include "Runtime/Rendering/Loops/VertexLitRenderLoop.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
@@ -116,6 +117,17 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 }
 } // namespace
 
+int CompareLayerOrderQueue(const RenderObjectEntry& a, const RenderObjectEntry& b)
+{
+    if (a.sortingLayer != b.sortingLayer)
+        return a.sortingLayer < b.sortingLayer ? -1 : 1;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder ? -1 : 1;
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    return 0;
+}
+
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
     RenderLoop* loop = new RenderLoop(camera);
@@ -158,7 +170,13 @@ void RenderLoop::ReleaseTempRenderTextures()
 void RenderLoop::RenderImageFilters(RenderTexture* target, bool opaqueOnly)
 {
     if (!imageFilters.HasImageFilters())
+    {
+        // A light pre-pass camera draws into an intermediate texture even without filters:
+        // copy it to the real target at the end and give the textures back.
+        if (!opaqueOnly && imageFilters.GetFirstTempTexture() != nullptr)
+            imageFilters.DoRender(target, true, false, false, camera.GetUsingHDR());
         return;
+    }
     // The camera draws into the filters' first texture whenever it has filters, so no grab.
     imageFilters.DoRender(target, false, opaqueOnly, false, camera.GetUsingHDR());
     if (opaqueOnly)
@@ -191,15 +209,25 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     BuildRenderObjects(loop, results);
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
 
-    // Light pre-pass cameras draw with the forward loop.
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     loop.queueStart = 0;
     loop.queueEnd = kOpaqueQueueEnd;
     loop.lastQueueInvoked = loop.queueStart;
-    if (vertexLit)
-        DoVertexLitRenderLoop(loop, loop.opaqueObjects, true, results.activeLights, linear, true);
-    else
+    if (renderingPath == kRenderPathForward)
         DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
+    else if (renderingPath == kRenderPathLightPrePass)
+    {
+        // The pre-pass draws what has a pre-pass sub-shader and hands the rest back.
+        RenderObjectList forwardObjects;
+        PrePassOutputs outputs;
+        const bool drew = DoPrePassRenderLoop(loop, loop.opaqueObjects, forwardObjects, results.activeLights, linear,
+                                              outputs);
+        if (!forwardObjects.empty())
+            DoForwardRenderLoop(loop, forwardObjects, true, drew, outputs.mainShadow, results.activeLights, linear,
+                                !drew);
+    }
+    else
+        DoVertexLitRenderLoop(loop, loop.opaqueObjects, true, results.activeLights, linear, true);
 
     device.SetSRGBWrite(linear);
     loop.camera.RenderSkybox();

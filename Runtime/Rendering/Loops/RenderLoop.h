@@ -1,8 +1,8 @@
 #pragma once
 // Render-loop dispatch: after a camera culled, every visible renderer becomes one entry
 // per material, split into an opaque and a transparent list by render queue, and drawn
-// by the loop of the camera's rendering path (forward or vertex-lit; the light pre-pass
-// path falls back to the forward loop), with the skybox and the opaque-only image
+// by the loop of the camera's rendering path (forward, vertex-lit or light pre-pass, the
+// forward loop drawing what the pre-pass cannot), with the skybox and the opaque-only image
 // filters between the two stages. Each camera owns one RenderLoop, whose lists keep their
 // storage from frame to frame. Main thread.
 
@@ -74,6 +74,10 @@ public:
     // Next render-queue callback of the current stage to invoke (index into the ordered callbacks).
     int32_t lastQueueInvoked = 0;
 };
+
+// The order every loop starts with: sorting layer, sorting order, then queue, ascending.
+// Negative when a goes first, positive when b does, 0 when all three are equal.
+int CompareLayerOrderQueue(const RenderObjectEntry& a, const RenderObjectEntry& b);
 
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);

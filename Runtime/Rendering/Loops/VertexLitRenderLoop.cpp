@@ -116,12 +116,8 @@ void SortVertexLitPasses(std::vector<RenderPassEntry>& passes, const RenderObjec
     auto compare = [&](const RenderPassEntry& x, const RenderPassEntry& y) {
         const RenderObjectEntry& a = objects[x.objectIndex];
         const RenderObjectEntry& b = objects[y.objectIndex];
-        if (a.sortingLayer != b.sortingLayer)
-            return a.sortingLayer < b.sortingLayer;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
+        if (const int order = CompareLayerOrderQueue(a, b); order != 0)
+            return order < 0;
         // Negative when x goes first, 0 when the keys are equal. Static batch keys ascend.
         const auto compareState = [&]() -> int {
             const bool xFirst = (x.passInfo & kVertexLitFirstPassBit) != 0;

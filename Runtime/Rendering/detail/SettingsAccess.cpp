@@ -13,6 +13,12 @@ int GetLightmapsMode()
     return settings != nullptr ? settings->GetLightmapsMode() : 0;
 }
 
+bool GetUseDualLightmapsInForward()
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr && settings->UseDualLightmapsInForward();
+}
+
 ColorRGBAf GetAmbientLight()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();

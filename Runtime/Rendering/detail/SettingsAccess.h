@@ -10,6 +10,8 @@ namespace rendering_settings
 {
 // 0 single lightmaps, 1 dual lightmaps, 2 directional lightmaps.
 int GetLightmapsMode();
+// Dual lightmaps with their use in the forward loop switched on.
+bool GetUseDualLightmapsInForward();
 // The ambient light as authored (gamma space).
 ColorRGBAf GetAmbientLight();
 Material* GetSkyboxMaterial();

@@ -134,7 +134,7 @@ template <class R, class... A> R Dispatch(ContraptionPart* part, int slot, R (Co
 
 constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
     "None",        "Balloon",     "BalloonSmall", "BalloonLarge",  "Propeller",   "Frame",        "Skid",
-    "Wheel",       "Spring",      "SpringLink",   "Pilot",         "SpringShort", "SpringLong",   "Fan",
+    "Wheel",       "DriveWheel",  "SpringLink",   "Pilot",         "SpringShort", "SpringLong",   "Booster",
     "Pole",        "Umbrella",    "Engine",       "Rocket",        "FrameMetal",  "WheelLarge",   "PoleLong",
     "Wing",        "PropellerFast", "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
     "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Lid",

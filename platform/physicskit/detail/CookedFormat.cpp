@@ -12,6 +12,7 @@ namespace
 
 const char kTriangleMagic[4] = {'Z', 'K', 'T', 'M'};
 const char kConvexMagic[4] = {'Z', 'K', 'C', 'M'};
+const char kClothMagic[4] = {'Z', 'K', 'C', 'L'};
 // Elements read per chunk; the vectors grow only as bytes actually arrive.
 constexpr uint32_t kCookedChunk = 16384;
 
@@ -129,13 +130,51 @@ bool CookedCheckGeometry(const std::vector<float>& vertices, const std::vector<u
 
 } // namespace
 
-bool WriteCookedTriangleMesh(Stream& stream, const CookedTriangleMesh& mesh)
+namespace
 {
-    return stream.StoreBuffer(kTriangleMagic, 4) && CookedStoreU32(stream, kCookedVersion) &&
+bool CookedWriteTriangles(Stream& stream, const char (&magic)[4], const CookedTriangleMesh& mesh, const uint32_t* flags)
+{
+    return stream.StoreBuffer(magic, 4) && CookedStoreU32(stream, kCookedVersion) &&
            CookedStoreU32(stream, static_cast<uint32_t>(mesh.vertices.size() / 3)) &&
-           CookedStoreU32(stream, static_cast<uint32_t>(mesh.indices.size() / 3)) &&
+           CookedStoreU32(stream, static_cast<uint32_t>(mesh.indices.size() / 3)) && (!flags || CookedStoreU32(stream, *flags)) &&
            CookedStoreFloats(stream, mesh.vertices.data(), mesh.vertices.size()) &&
            CookedStoreU32s(stream, mesh.indices.data(), mesh.indices.size());
+}
+
+bool CookedReadTriangles(Stream& stream, const char (&magic)[4], CookedTriangleMesh& mesh, uint32_t* flags, std::string& error)
+{
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    if (!CookedReadHeader(stream, magic, vertexCount, triangleCount, error))
+        return false;
+    if (vertexCount < 3 || vertexCount > kMaxCookedVertices || triangleCount == 0 || triangleCount > kMaxCookedTriangles)
+    {
+        error = "cooked mesh data has impossible counts";
+        return false;
+    }
+    if ((flags && !CookedReadU32(stream, *flags)) || !CookedReadArray(stream, mesh.vertices, vertexCount * 3) ||
+        !CookedReadArray(stream, mesh.indices, triangleCount * 3))
+    {
+        error = "cooked mesh data is truncated";
+        return false;
+    }
+    return CookedCheckGeometry(mesh.vertices, mesh.indices, error);
+}
+} // namespace
+
+bool WriteCookedTriangleMesh(Stream& stream, const CookedTriangleMesh& mesh)
+{
+    return CookedWriteTriangles(stream, kTriangleMagic, mesh, nullptr);
+}
+
+bool WriteCookedClothMesh(Stream& stream, const CookedTriangleMesh& mesh, uint32_t flags)
+{
+    return CookedWriteTriangles(stream, kClothMagic, mesh, &flags);
+}
+
+bool ReadCookedClothMesh(Stream& stream, CookedTriangleMesh& mesh, uint32_t& flags, std::string& error)
+{
+    return CookedReadTriangles(stream, kClothMagic, mesh, &flags, error);
 }
 
 bool WriteCookedConvexMesh(Stream& stream, const CookedConvexMesh& mesh)
@@ -151,21 +190,7 @@ bool WriteCookedConvexMesh(Stream& stream, const CookedConvexMesh& mesh)
 
 bool ReadCookedTriangleMesh(Stream& stream, CookedTriangleMesh& mesh, std::string& error)
 {
-    uint32_t vertexCount = 0;
-    uint32_t triangleCount = 0;
-    if (!CookedReadHeader(stream, kTriangleMagic, vertexCount, triangleCount, error))
-        return false;
-    if (vertexCount < 3 || vertexCount > kMaxCookedVertices || triangleCount == 0 || triangleCount > kMaxCookedTriangles)
-    {
-        error = "cooked mesh data has impossible counts";
-        return false;
-    }
-    if (!CookedReadArray(stream, mesh.vertices, vertexCount * 3) || !CookedReadArray(stream, mesh.indices, triangleCount * 3))
-    {
-        error = "cooked mesh data is truncated";
-        return false;
-    }
-    return CookedCheckGeometry(mesh.vertices, mesh.indices, error);
+    return CookedReadTriangles(stream, kTriangleMagic, mesh, nullptr, error);
 }
 
 bool ReadCookedConvexMesh(Stream& stream, CookedConvexMesh& mesh, std::string& error)

@@ -47,6 +47,11 @@ Actor* SceneFilter::ActorOf(const btCollisionObject* object)
     return static_cast<Actor*>(object->getUserPointer());
 }
 
+Cloth* SceneFilter::ClothOf(const btCollisionObject* object)
+{
+    return object->getUserIndex() == kClothObjectTag ? static_cast<Cloth*>(object->getUserPointer()) : nullptr;
+}
+
 Shape* SceneFilter::ShapeOf(const btCollisionShape* shape)
 {
     return static_cast<Shape*>(shape->getUserPointer());

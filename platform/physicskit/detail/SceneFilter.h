@@ -8,6 +8,7 @@
 namespace PhysicsKit
 {
 class Actor;
+class Cloth;
 class Scene;
 class Shape;
 }
@@ -19,6 +20,8 @@ namespace PhysicsKit::detail
 // trigger or non-colliding shape.
 constexpr int kRootObjectTag = 0x5A4B0001;
 constexpr int kAuxObjectTag = 0x5A4B0002;
+// userIndex of a cloth's soft body; its user pointer is the Cloth.
+constexpr int kClothObjectTag = 0x5A4B0003;
 // Tangential speed below which a contact uses static friction, m/s.
 constexpr float kStaticFrictionSpeed = 0.02f;
 
@@ -31,6 +34,7 @@ struct SceneFilter final : btOverlapFilterCallback
     static void InstallCallbacks();
     static Actor* ActorOf(const btCollisionObject* object);
     static bool IsAux(const btCollisionObject* object) { return object->getUserIndex() == kAuxObjectTag; }
+    static Cloth* ClothOf(const btCollisionObject* object);
     static Shape* ShapeOf(const btCollisionShape* shape);
     // The kit shape a (possibly nested) collision wrapper belongs to.
     static Shape* FindShape(const btCollisionObjectWrapper* wrapper);

@@ -15,7 +15,7 @@ TEST(ClassRegistry, HoldsEveryEngineClassWithItsDeclaredNameAndBase)
 {
     int count = 0;
     const DeclaredClass* declared = GetDeclaredClasses(&count);
-    ASSERT_EQ(count, 135);
+    ASSERT_EQ(count, 136);
     for (int i = 0; i < count; ++i)
     {
         SCOPED_TRACE(declared[i].name);

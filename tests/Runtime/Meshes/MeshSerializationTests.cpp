@@ -235,6 +235,9 @@ TEST_F(MeshSerializationTest, TypeTreeDescribesTheStoredForm)
     EXPECT_EQ(Child(root, "m_KeepIndices")->m_MetaFlag, 0x4001u);
     EXPECT_EQ(Child(root, "m_IndexBuffer")->m_MetaFlag, 0x8001u);
     EXPECT_EQ(Child(root, "m_IndexBuffer.Array")->m_MetaFlag, 0x4001u);
+    // The padding follows the whole byte array: an element that aligned would pad each index byte.
+    EXPECT_EQ(Child(root, "m_IndexBuffer.Array.data")->m_MetaFlag & 0x4000u, 0u);
+    EXPECT_EQ(Child(root, "m_CompressedMesh.m_Vertices.m_Data.Array.data")->m_MetaFlag & 0x4000u, 0u);
     EXPECT_EQ(Child(root, "m_VertexData")->m_MetaFlag, 0xC001u);
     EXPECT_EQ(Child(root, "m_VertexData.m_Streams.Array.data")->m_ByteSize, 12);
     EXPECT_EQ(Child(root, "m_VertexData.m_DataSize")->m_Type, "TypelessData");

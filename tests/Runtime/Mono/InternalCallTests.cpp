@@ -73,6 +73,7 @@ protected:
     static void SetUpTestSuite()
     {
         BridgeTest::SetUpTestSuite();
+        Managed::PrepareClass<ICallTests::Probe>();
         scripting_add_internal_call("MonoTests.Probe::INTERNAL_CALL_Touch", &Probe_CUSTOM_Touch);
     }
 

@@ -80,7 +80,7 @@ TEST_F(CookingTest, CubeWithSplitFacesWeldsToEightVertices)
     TestMesh* mesh = MakeMesh();
     mesh->MakeCube(0.5F);
     ASSERT_EQ(mesh->vertices.size(), 24u);
-    CollisionMeshData data;
+    CollisionTriangleData data;
     ASSERT_TRUE(ExtractCollisionData(*mesh, data));
     EXPECT_EQ(data.vertices.size(), 8u);
     EXPECT_EQ(data.indices.size(), 36u);
@@ -97,7 +97,7 @@ TEST_F(CookingTest, StripAndTriangleSubMeshesGiveTheTrianglesOfBoth)
     // and has its first two indices swapped to keep the strip's winding.
     mesh->subMeshes.push_back({kMeshTopologyTriangleStrip, {0, 1, 2, 2, 3, 4}});
     mesh->subMeshes.push_back({kMeshTopologyTriangles, {3, 4, 5}});
-    CollisionMeshData data;
+    CollisionTriangleData data;
     ASSERT_TRUE(ExtractCollisionData(*mesh, data));
     const std::vector<uint16_t> expected = {0, 1, 2, 3, 2, 4, 3, 4, 5};
     EXPECT_EQ(data.indices, expected);

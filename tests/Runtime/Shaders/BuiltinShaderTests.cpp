@@ -136,17 +136,22 @@ TEST_F(BuiltinShaderTest, EveryShaderBuildsEachPassWithTheProgramOfItsOpenGLESPl
                     for (int slot : {1, 2})
                     {
                         ASSERT_TRUE(parsedPass.programs[slot]) << "pass " << p << " slot " << slot;
-                        ASSERT_EQ(parsedPass.programs[slot]->subPrograms.size(), 1u) << "pass " << p;
-                        const std::string& text = parsedPass.programs[slot]->subPrograms[0]->text;
-                        EXPECT_TRUE(StartsWith(text, platform.header)) << text.substr(0, 20);
-                        if (platform.otherHeader != nullptr)
+                        // One sub-program per keyword variant, each of this platform.
+                        ASSERT_GE(parsedPass.programs[slot]->subPrograms.size(), 1u) << "pass " << p;
+                        for (const auto& subProgram : parsedPass.programs[slot]->subPrograms)
                         {
-                            EXPECT_FALSE(StartsWith(text, platform.otherHeader)) << text.substr(0, 20);
+                            const std::string& text = subProgram->text;
+                            EXPECT_TRUE(StartsWith(text, platform.header)) << text.substr(0, 20);
+                            if (platform.otherHeader != nullptr)
+                            {
+                                EXPECT_FALSE(StartsWith(text, platform.otherHeader)) << text.substr(0, 20);
+                            }
                         }
                     }
                     const Program* vertex = subShader.GetPass(int(p))->m_State.programs[1];
                     ASSERT_NE(vertex, nullptr) << "pass " << p;
-                    EXPECT_EQ(vertex->GetSubProgramCount(), 1) << "pass " << p;
+                    EXPECT_EQ(size_t(vertex->GetSubProgramCount()), parsedPass.programs[1]->subPrograms.size())
+                        << "pass " << p;
                 }
             }
         }

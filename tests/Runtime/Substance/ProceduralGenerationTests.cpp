@@ -22,6 +22,7 @@
 #include "Runtime/Substance/SubstancePacker.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "platform/substance/SubstanceAssembly.h"
+#include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
@@ -70,16 +71,7 @@ std::vector<uint8_t> TilesAssembly()
     return WriteAssembly({{graph}});
 }
 
-SubstanceInput MakeInput(const char* name, uint32_t identifier, int32_t internalType, std::vector<float> value)
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalIdentifier = identifier;
-    input.internalType = internalType;
-    for (size_t i = 0; i < value.size(); ++i)
-        input.value.scalar[i] = value[i];
-    return input;
-}
+constexpr auto MakeInput = &MakeSubstanceTestInput;
 
 SubstanceValue Colour(float r, float g, float b)
 {
@@ -338,6 +330,24 @@ TEST_F(ProceduralGenerationTest, RendererInstanceClonesItsTexturesAndRebindsThem
     EXPECT_TRUE(archive->HasLinkedData("tiles")) << "the instance's link is kept for other instances";
 }
 
+TEST_F(ProceduralGenerationTest, DestroyedInstanceFreesTheTexturesItCloned)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(nullptr, clone);
+    clone->RequestRegeneration();
+    const int32_t first = clone->m_TextureObjects[0]->GetInstanceID();
+    const int32_t second = clone->m_TextureObjects[1]->GetInstanceID();
+    EXPECT_NE(source->m_TextureObjects[0]->GetInstanceID(), first);
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    Object::UnregisterObject(clone);
+    EXPECT_EQ(nullptr, Object::IDToPointer(first));
+    EXPECT_EQ(nullptr, Object::IDToPointer(second));
+    // The source keeps its own.
+    EXPECT_NE(nullptr, Object::IDToPointer(source->m_TextureObjects[0]->GetInstanceID()));
+}
+
 namespace
 {
 template <class T> T* MakeEmpty()
@@ -511,4 +521,70 @@ TEST_F(ProceduralGenerationTest, MaterialDataWithMissingReferencesBreaksTheMater
         GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
         EXPECT_EQ(nullptr, loaded->GetHandleRecord());
     }
+}
+
+// Baked images saved with a texture: uploaded at load when they fit their parameters,
+// refused (placeholder kept, error logged) when the bytes fall short or the parameters are
+// impossible; a second load completion uploads nothing more.
+TEST_F(ProceduralGenerationTest, BakedImagesUploadWhenTheyFitTheirParameters)
+{
+    constexpr int32_t kFormatRGBA32 = 4;
+    struct Case
+    {
+        const char* what;
+        size_t bytes;
+        int32_t width, height, mips, format;
+        bool uploads;
+    };
+    const Case cases[] = {
+        {"rgba 4x2", 4 * 2 * 4, 4, 2, 1, kFormatRGBA32, true},
+        {"rgba 4x4 with its mips", 4 * 4 * 4 + 2 * 2 * 4 + 4, 4, 4, 3, kFormatRGBA32, true},
+        {"short of level 0", 4 * 2 * 4 - 1, 4, 2, 1, kFormatRGBA32, false},
+        {"short of the last mip", 4 * 4 * 4 + 2 * 2 * 4, 4, 4, 3, kFormatRGBA32, false},
+        {"impossible size", 64, 100000, 1, 1, kFormatRGBA32, false},
+        {"unknown format", 64, 4, 4, 1, 9999, false},
+    };
+    m_Device.Device().SetLogging(true);
+    for (const Case& c : cases)
+    {
+        ProceduralTexture* texture = Keep(ProceduralTexture::Create(10, 1));
+        texture->SetBakedImage(std::vector<uint8_t>(c.bytes, 0x7f), c.width, c.height, c.mips, c.format);
+        m_Device.Device().ClearCalls();
+        LogCapture log;
+        texture->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_EQ(c.uploads ? 3 : 1, texture->GetUploadState()) << c.what;
+        EXPECT_EQ(c.uploads, !log.Contains("does not match its parameters")) << c.what;
+        if (!c.uploads)
+            continue;
+        EXPECT_EQ(c.width, texture->GetDataWidth()) << c.what;
+        EXPECT_EQ(c.mips, texture->CountMipmaps()) << c.what;
+        EXPECT_TRUE(texture->GetReadablePixels().empty()) << "the CPU copy is dropped";
+        const int uploads = m_Device.Device().CountCalls("UploadTexture2D");
+        EXPECT_EQ(1, uploads) << c.what;
+        texture->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_EQ(uploads, m_Device.Device().CountCalls("UploadTexture2D")) << c.what;
+        EXPECT_EQ(3, texture->GetUploadState());
+    }
+}
+
+TEST_F(ProceduralGenerationTest, InputsSavedWithoutIdentifiersRecoverThemThroughAPrivateLink)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    for (uint32_t i = 0; i < material->m_Inputs.size(); ++i)
+    {
+        material->m_Inputs[i].internalIdentifier = 0;
+        material->m_Inputs[i].internalIndex = i; // the graph's inputs in order
+    }
+    material->FindInput("tint")->value = Colour(0, 1, 0);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    queue.AdvanceGeneration();
+    material->m_LoadGeneration = queue.GetGeneration();
+    queue.QueueForLinking(material);
+    queue.WaitForLoadGeneration(nullptr);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    const uint32_t expected[] = {1, 2, 3, 5};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], material->m_Inputs[i].internalIdentifier) << material->m_Inputs[i].name;
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*material->m_TextureObjects[0], 1, 1));
 }

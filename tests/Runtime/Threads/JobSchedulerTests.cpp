@@ -1,7 +1,9 @@
-// Job groups: results, worker count, caller-run jobs, group exhaustion and refused misuse.
+// Job groups: results, worker count, caller-run jobs, group exhaustion, refused misuse and
+// groups that allocate nothing whichever slot they take.
 #include "Runtime/Threads/JobScheduler.h"
 
 #include "Runtime/Threads/Thread.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,26 @@ TEST(JobScheduler, SeventeenthGroupIsRefusedAndInvalidIdsAreLogged)
     for (int g : groups)
         scheduler.WaitForGroup(g);
     EXPECT_GE(scheduler.BeginGroup(4), 0) << "waited groups are free again";
+}
+
+TEST(JobScheduler, GroupsOfUpTo256JobsAllocateNothingInAnySlot)
+{
+    JobScheduler scheduler(2, JobScheduler::kGroupCount);
+    std::vector<int32_t> inputs(256, 2), results(256, 0);
+    std::vector<int> groups;
+    groups.reserve(JobScheduler::kGroupCount);
+    const long long before = CountedAllocations();
+    // Every slot at once, so each one's job records are used.
+    for (int i = 0; i < JobScheduler::kGroupCount; ++i)
+        groups.push_back(scheduler.BeginGroup(i == 0 ? 256 : 16));
+    for (int g : groups)
+        ASSERT_GE(g, 0);
+    for (size_t j = 0; j < inputs.size(); ++j)
+        ASSERT_TRUE(scheduler.SubmitJob(groups[0], SquareJob, &inputs[j], &results[j]));
+    for (int g : groups)
+        scheduler.WaitForGroup(g);
+    EXPECT_EQ(CountedAllocations(), before);
+    EXPECT_EQ(results[255], 4);
 }
 
 TEST(JobScheduler, SubmittingMoreThanReservedIsRefused)

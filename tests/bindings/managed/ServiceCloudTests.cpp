@@ -1,12 +1,13 @@
 // Services obtained from a managed service manager against the cloud stand-in: the identity
 // logs in and reports its failures through its service's director, inside Bml.Cloud.Update.
 
-#include "tests/bindings/managed/BindingFixture.h"
+#include "tests/bindings/managed/ServiceCloudFixture.h"
 
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/LeaderboardTestService.h"
 
 #include <atomic>
 #include <string>
@@ -23,7 +24,7 @@ class Heard : public System::Object
     ZZ_CLASS(Heard, System::Object);
 
 public:
-    static inline std::vector<std::string> s_Lines;
+    static inline std::vector<std::string>& s_Lines = HeardLines();
     static void OnLogin() { s_Lines.push_back("login"); }
     ZZ_METHOD(OnLogin);
     static void OnFailure(int32_t code, System::String* message)
@@ -94,56 +95,42 @@ public:
         s_Lines.push_back(line);
     }
     ZZ_METHOD(OnUsers);
+    static void OnStatus(Bml::Payment_Info* info) { s_Lines.push_back("status " + Managed::ToUtf8(info->GetProductId())); }
+    ZZ_METHOD(OnStatus);
+    static void OnSubmitted() { s_Lines.push_back("submitted"); }
+    ZZ_METHOD(OnSubmitted);
+    static void OnBoardError(int32_t code) { s_Lines.push_back("board error " + std::to_string(code)); }
+    ZZ_METHOD(OnBoardError);
+    static void OnRanked(Bml::LeaderboardResults* results)
+    {
+        std::string line = "ranked";
+        for (int32_t i = 0; i < results->get_Count(); ++i)
+        {
+            Bml::Leaderboard_Result* result = results->get_Item(i);
+            line += " " + std::to_string(result->GetScore()->GetPoints()) + "#" + std::to_string(result->GetRank());
+        }
+        s_Lines.push_back(line);
+    }
+    ZZ_METHOD(OnRanked);
+    static void OnOwn(Bml::Leaderboard_Result* result)
+    {
+        s_Lines.push_back("own " + std::to_string(result->GetScore()->GetPoints()) + "#" +
+                          std::to_string(result->GetRank()) + " " + Managed::ToUtf8(result->GetScore()->GetLevel()));
+    }
+    ZZ_METHOD(OnOwn);
     static void OnTime(int64_t seconds) { s_Lines.push_back(seconds > 1600000000 ? "time" : "bad time"); }
     ZZ_METHOD(OnTime);
 };
 
-class ServiceCloud : public IdentityStandInTest
+class ServiceCloud : public ServiceCloudFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        EnsureBindingRuntime();
+        ServiceCloudFixture::SetUpTestSuite();
         Managed::RegisterClass<Heard>(TestImage());
     }
-    void SetUp() override
-    {
-        IdentityStandInTest::SetUp();
-        Heard::s_Lines.clear();
-        Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
-        params->set_serverUrl(S(service->BaseAddress().c_str()));
-        params->set_clientId(S(kClientId));
-        params->set_clientVersion(S("1.2.3"));
-        params->set_clientSecret(S(kSecret));
-        manager = Bml::ServiceManager::New(params);
-        identity = manager->GetIdentity();
-        services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
-    }
-    void TearDown() override
-    {
-        manager->Dispose();
-        // The manager's services outlive it; the test deletes what it made.
-        for (bml::Service* made : services)
-            delete made;
-        IdentityStandInTest::TearDown();
-    }
-
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
-    {
-        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Heard>(), method, arguments, 0));
-    }
-    // Pumps through the managed update until n lines were heard.
-    static bool Hear(size_t n)
-    {
-        return PumpUntil([n] {
-            Bml::Cloud::Update();
-            return Heard::s_Lines.size() >= n;
-        });
-    }
-
-    Bml::ServiceManager* manager = nullptr;
-    Bml::ServiceIdentity* identity = nullptr;
-    std::vector<bml::Service*> services;
+    template <class D> static D* Make(const char* method, int arguments) { return Bind<Heard, D>(method, arguments); }
 };
 
 TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
@@ -186,7 +173,6 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 
 TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
 {
-    services = static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices();
     service->SetSwitch(kSessionPath, {.status = 401});
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
                     Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
@@ -242,12 +228,7 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
 
 TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 {
-    const std::string accountId = service->AddAccount(CloudAccount{});
-    StoreRefreshToken(accountId);
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    const std::string accountId = LogIn();
 
     Bml::ServiceStorage* storage = manager->GetStorage();
     auto* written = Make<Bml::ServiceStorage_SetCallback>("OnWritten", 1);
@@ -289,11 +270,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 
 TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
 {
-    StoreRefreshToken(service->AddAccount(CloudAccount{}));
-    identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
-    ASSERT_TRUE(Hear(1));
-    Heard::s_Lines.clear();
+    LogIn();
     service->PutAssetFile("intro.png", CloudAssetFile{"first bytes", "", "", -1});
 
     Bml::ServiceAssets* assets = manager->GetAssets();
@@ -339,6 +316,88 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_EQ(Heard::s_Lines[1], "time");
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GT(network->GetTime(), 1600000000);
+}
+
+TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
+{
+    const std::string accountId = LogIn();
+    service->SetCatalog("Simulator", R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+    service->SetBalance(accountId, "gold", 5.0f);
+    service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
+
+    Bml::ServicePayment* payment = manager->GetPayment(S("Simulator"), S("com.example.game"));
+    auto* onSuccess = Make<Bml::ServicePayment_SuccessCallback>("OnToken", 1);
+    auto* onError = Make<Bml::ServicePayment_ErrorCallback>("OnFailure", 2);
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), -4) << "not initialised";
+    ASSERT_EQ(payment->Initialize(onSuccess, onError, Make<Bml::ServicePayment_PurchaseStatusCallback>("OnStatus", 1)), 0);
+    ASSERT_TRUE(Hear(1));
+    ASSERT_EQ(Heard::s_Lines[0], "token Simulator");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1].rfind("token", 0), 0u) << Heard::s_Lines[1];
+
+    Bml::PaymentBalances* balances = payment->GetBalances();
+    ASSERT_EQ(balances->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(balances->get_Item(0)->GetCurrency()), "gold");
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5.0f);
+    Bml::PaymentVouchers* vouchers = payment->GetVouchers();
+    ASSERT_EQ(vouchers->get_Count(), 1);
+    EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
+    EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetProductId()), "coins");
+    balances->Dispose();
+    vouchers->Dispose();
+
+    // The wallet's server failing reaches the error callback.
+    service->SetWalletAnswer("not json");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[2];
+}
+
+TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
+{
+    LeaderboardTestService board(*service);
+    LogIn();
+    board.Put("7", "rival-1", (int64_t{1} << 32) + 5);
+    board.Put("7", "rival-2", 5);
+
+    Bml::ServiceLeaderboard* leaderboard = manager->GetLeaderboard();
+    auto* onError = Make<Bml::ServiceLeaderboard_ErrorCallback>("OnBoardError", 1);
+    Bml::Leaderboard_Score* score = Bml::Leaderboard_Score::New(S(""), S("7"));
+    score->SetPoints(500);
+    score->SetProperty(S("car"), S("red"));
+    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    score->Dispose();
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "submitted");
+
+    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Heard::s_Lines[1], "ranked 4294967301#1 500#2 5#3");
+    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_ResultCallback>("OnOwn", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "own 500#2 7");
+    EXPECT_NE(board.Submissions().at(0).find("\"car\":\"red\""), std::string::npos) << board.Submissions()[0];
+    Bml::StringList* ids = Bml::StringList::New();
+    ids->Add(S("rival-2"));
+    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "ranked 5#3");
+    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
+
+    // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
+    Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();
+    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[5], "board error 1");
+    EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { leaderboard->SubmitScore(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::Leaderboard::Score const & type is null");
+    none->Dispose();
+    ids->Dispose();
 }
 
 } // namespace

@@ -301,6 +301,26 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
     user->Dispose();
 }
 
+TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
+{
+    User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
+    EXPECT_EQ(profile->get_socialNetwork(), 0) << "unset in a new record";
+    profile->set_uid(S("p-1"));
+    // Profile codes 3 and 4 name the platform and KakaoTalk services.
+    const std::pair<int32_t, System::String*> cases[] = {{1, BmlModule::get_SERVICE_FACEBOOK()},
+                                                         {3, BmlModule::get_SERVICE_PLATFORM()},
+                                                         {4, BmlModule::get_SERVICE_KAKAOTALK()}};
+    for (const auto& [code, service] : cases)
+    {
+        profile->set_socialNetwork(code);
+        EXPECT_EQ(profile->get_socialNetwork(), code);
+        EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->network,
+                  static_cast<bml::User::SocialNetwork>(code));
+        EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << code;
+    }
+    profile->Dispose();
+}
+
 TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
 {
     bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {}, {}, {}, {});

@@ -1,11 +1,12 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "managed/engine/AnimationState.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Time/TimeManager.h"
+#include "managed/engine/AnimationState.h"
+#include "managed/engine/Animator.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 
 #include <mutex>
@@ -88,6 +89,15 @@ void EventTaker::OnStep(ZozezEngine::AnimationEvent* event)
     Record(Managed::ToUtf8(event->get_stringParameter()) + " " + std::to_string(event->get_intParameter()) + " " +
            (state != nullptr ? std::to_string(state->get_length()) : std::string("none")));
 }
+
+void IKReacher::OnAnimatorIK(int32_t layer)
+{
+    auto* animator = get_gameObject()->GetComponent<ZozezEngine::Animator>();
+    animator->SetIKPosition(ZozezEngine::AvatarIKGoal::LeftHand, m_Target);
+    animator->SetIKPositionWeight(ZozezEngine::AvatarIKGoal::LeftHand, m_Weight);
+    Record("OnAnimatorIK " + std::to_string(layer) + " " +
+           std::to_string(animator->GetIKPositionWeight(ZozezEngine::AvatarIKGoal::LeftHand)));
+}
 } // namespace ApiTests
 
 // The style field tests' script class (GUIStyleFieldApiTests.cpp).
@@ -112,6 +122,8 @@ void StartOnce()
     Managed::RegisterClass<ApiTests::Runner>(image);
     Managed::RegisterClass<ApiTests::Receiver>(image);
     Managed::RegisterClass<ApiTests::EventTaker>(image);
+    Managed::RegisterClass<ApiTests::IKReacher>(image);
+    Managed::RegisterClass<ApiTests::Dial>(image);
     RegisterGUIStyleFieldTestClasses(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "ManagedApiTests.dll"});

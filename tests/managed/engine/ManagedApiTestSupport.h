@@ -7,6 +7,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -97,6 +98,31 @@ public:
     // Records "<data> <int> <state length>" ("none" without a state).
     void OnStep(ZozezEngine::AnimationEvent* event);
     ZZ_METHOD(OnStep);
+};
+
+// In "OnAnimatorIK" sets its animator's left-hand goal to m_Target at m_Weight and records
+// "OnAnimatorIK <layer> <weight read back>".
+class IKReacher : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(IKReacher, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Vector3, m_Target);
+    ZZ_FIELD(float, m_Weight);
+    void OnAnimatorIK(int32_t layer);
+    ZZ_METHOD(OnAnimatorIK);
+};
+
+// Fields an animator's curves drive.
+class Dial : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Dial, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, m_Count);
+    ZZ_FIELD(float, m_Angle);
+    ZZ_FIELD(bool, m_Lit);
+    ZZ_FIELD(ZozezEngine::Material*, m_Material);
 };
 } // namespace ApiTests
 

@@ -61,4 +61,14 @@ public:
     static int32_t Square(int32_t value) { return value * value; }
     ZZ_METHOD(Square);
 };
+
+// Gives the classes above their members, as a program's start-up registration would.
+inline void PrepareEngineTestClasses()
+{
+    Managed::PrepareClass<NeedsMore>();
+    Managed::PrepareClass<Plain>();
+    Managed::PrepareClass<Rigidbody>();
+    Managed::PrepareClass<Collider>();
+    Managed::PrepareClass<Renderer>();
+}
 } // namespace EngineTests

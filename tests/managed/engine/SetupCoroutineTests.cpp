@@ -17,6 +17,7 @@ protected:
     {
         ASSERT_NE(Managed::Initialize("AOT Root Domain"), nullptr);
         ASSERT_NE(RegisterZozezEngineAssembly(), nullptr);
+        EngineTests::PrepareEngineTestClasses();
     }
     static System::Object* Raised(System::Object* (*call)(System::Object*), System::Object* argument)
     {

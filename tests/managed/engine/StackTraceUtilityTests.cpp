@@ -22,6 +22,7 @@ protected:
     {
         ASSERT_NE(Managed::Initialize("AOT Root Domain"), nullptr);
         ASSERT_NE(RegisterZozezEngineAssembly(), nullptr);
+        EngineTests::PrepareEngineTestClasses();
     }
     void TearDown() override { StackTraceUtility::SetProjectFolder(nullptr); }
 

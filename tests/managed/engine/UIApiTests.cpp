@@ -140,7 +140,7 @@ TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndKeepsTheList)
 
 TEST_F(UIApiTest, WillRenderCanvasesRunsEachFrameUntilRemoved)
 {
-    Managed::Class* klass = Managed::ClassOf<RenderCounter>();
+    Managed::Class* klass = Managed::PrepareClass<RenderCounter>();
     const Managed::Method* method = Managed::FindMethod(klass, "Count", 0, 0);
     auto* handler = Managed::Cast<WillRenderCanvases>(
         Managed::CreateDelegate(Managed::ClassOf<WillRenderCanvases>(), nullptr, method));

@@ -2,6 +2,7 @@
 // with filters and overloads, subclass and interface tests, overrides and type names.
 
 #include "tests/platform/runtime/RuntimeTestClasses.h"
+#include "tests/support/LogCapture.h"
 
 #include <cstddef>
 
@@ -65,6 +66,52 @@ TEST_F(MetadataTest, FieldsKeepDeclarationOrderTypesOffsetsFlagsAndAttributes)
     EXPECT_TRUE(ClassHasAttribute(ClassOf<Mover>(), ClassOf<MarkerAttribute>()));
     EXPECT_FALSE(ClassHasAttribute(ClassOf<Behaviour>(), ClassOf<MarkerAttribute>()));
     EXPECT_EQ(FindField(ClassOf<Mover>(), "m_Calls")->m_Parent, ClassOf<Behaviour>());
+}
+
+// Classes no start-up list registers; each test names its own so classes stay fresh.
+struct LatePoint
+{
+    ZZ_STRUCT(LatePoint);
+
+public:
+    ZZ_FIELD(float, x);
+};
+class LateBase : public System::Object
+{
+    ZZ_CLASS(LateBase, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, m_Base);
+};
+class LateDerived : public LateBase
+{
+    ZZ_CLASS(LateDerived, LateBase);
+
+public:
+    ZZ_FIELD(LatePoint, m_Point);
+    static int32_t Seven() { return 7; }
+    ZZ_METHOD(Seven);
+};
+
+TEST_F(MetadataTest, MembersComeWithRegistrationAndItsBasesAndValueTypes)
+{
+    LogCapture log;
+    // Named before registration: no members yet, said once, and nothing is fixed in place.
+    EXPECT_TRUE(GetFields(ClassOf<LateDerived>()).empty());
+    EXPECT_EQ(FindMethod(ClassOf<LateDerived>(), "Seven", 0, 0), nullptr);
+    EXPECT_EQ(log.Count("Class RuntimeTest.LateDerived has no members yet"), 1) << log.Text();
+    log.Clear();
+
+    Image* image = CreateImage("LateMembers.dll");
+    ASSERT_EQ(RegisterClass<LateDerived>(image), ClassOf<LateDerived>());
+    ASSERT_EQ(GetFields(ClassOf<LateDerived>()).size(), 1u);
+    EXPECT_EQ(GetFields(ClassOf<LateDerived>())[0]->m_Name, "m_Point");
+    EXPECT_NE(FindMethod(ClassOf<LateDerived>(), "Seven", 0, 0), nullptr);
+    // The base and the field's value type came with it, though neither was registered.
+    ASSERT_EQ(GetFields(ClassOf<LateBase>()).size(), 1u);
+    EXPECT_EQ(GetFields(ClassOf<LateBase>())[0]->m_Name, "m_Base");
+    ASSERT_EQ(GetFields(ClassOf<LatePoint>()).size(), 1u);
+    EXPECT_FALSE(log.Contains("has no members yet")) << log.Text();
 }
 
 TEST_F(MetadataTest, ValueTypeAndEnumDescribeTheirValues)

@@ -60,6 +60,7 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
          "Test.bindings:2: A has no hook A.g"},
         {"base that is not described", "class A native=a::A base=Z\n", "Test.bindings:1: A derives from unknown class Z"},
         {"constant of another kind", "constant float PI = 3\n", "Test.bindings:1: constant rows are"},
+        {"field without a name", "class A native=a::A\n  field int\n", "Test.bindings:2: bad field row"},
     };
     for (const Case& c : cases)
     {
@@ -140,6 +141,42 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
+}
+
+TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
+{
+    const Generated generated = Generate("class R native=a::R\n"
+                                         "  new ()\n"
+                                         "  delete\n"
+                                         "map M text text typedef=a::Map\n"
+                                         "class A native=a::A\n"
+                                         "  field enum<a::Kind> kind = m_Kind\n"
+                                         "  field ref<R> record\n"
+                                         "  method void f(ref<M> values)\n"
+                                         "  method void g(ref<M> values as \"a::Other &\")\n"
+                                         "  manual bool Equals(System::Object* other);\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    EXPECT_NE(source.find("const auto value = static_cast<a::Kind>(arg_value);"), std::string::npos);
+    EXPECT_NE(source.find("self->m_Kind = value;"), std::string::npos) << "the field's native member";
+    EXPECT_NE(source.find("return static_cast<int32_t>(self->m_Kind);"), std::string::npos);
+    // A record field is lent by address; its setter refuses null with the record's type.
+    EXPECT_NE(source.find("static_cast<const void*>(&self->record)"), std::string::npos);
+    EXPECT_NE(source.find("Swig::NullArgument(\"a::R const & type is null\");", source.find("CSharp_A_record_set")),
+              std::string::npos);
+    // Class members name the container's typedef, or the type their row gives.
+    EXPECT_NE(source.find("Swig::NullArgument(\"a::Map const & type is null\");", source.find("CSharp_A_f")),
+              std::string::npos);
+    EXPECT_NE(source.find("Swig::NullArgument(\"a::Other & type is null\");", source.find("CSharp_A_g")),
+              std::string::npos);
+    // The container's own entry points keep its spelled type.
+    EXPECT_NE(source.find("std::map< std::string,std::string,std::less< std::string > > const & type is null"),
+              std::string::npos);
+
+    const std::string proxies = Read(generated.folder + "/out/BmlProxies.h");
+    EXPECT_NE(proxies.find("    bool Equals(System::Object* other);"), std::string::npos) << "a hand-written member";
+    EXPECT_NE(proxies.find("int32_t get_kind();"), std::string::npos);
+    EXPECT_NE(proxies.find("R* get_record();"), std::string::npos);
 }
 
 } // namespace

@@ -957,6 +957,18 @@ TEST(DataBuilderTest, AClipTakesItsSamplesFromAnOggOrWaveFile)
          AudioClip::kFormatVorbis, AudioClip::kCompressedInMemory, 44100},
         {R"({"m_Name": "Tone", "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})", AudioClip::kFormatPcm16,
          AudioClip::kDecompressOnLoad, 22050},
+        // Synthesised from a recipe and encoded as Ogg Vorbis, one kind of each.
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "sweep", "seconds": 0.5, "frequency": 200, "to": 800},
+             "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "burst", "seconds": 0.5, "rate": 16000, "seed": 7},
+             "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 16000},
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "hum", "seconds": 0.5, "frequency": 60, "peak": 0.3},
+             "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "tone", "seconds": 0.5}, "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
     };
     for (const Case& c : cases)
     {
@@ -994,6 +1006,15 @@ TEST(DataBuilderTest, FaultsInAudioFilesFailTheBuildNamingThePlace)
          "field 'm_AudioData': \"file\" must name a file under the data folder"},
         {R"({"m_Frequency": 8000, "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})",
          "field 'm_Frequency' is taken from the audio file; leave it out"},
+        {R"({"m_AudioData": {"synth": {"kind": "chirp"}, "decode": "audio"}})",
+         "field 'm_AudioData': line 3: recipe 'kind': expected \"tone\", \"sweep\", \"burst\" or \"hum\""},
+        {R"({"m_AudioData": {"synth": {"seconds": 0}, "decode": "audio"}})", "recipe 'seconds': out of range"},
+        {R"({"m_AudioData": {"synth": {"peak": 2}, "decode": "audio"}})", "recipe 'peak': out of range"},
+        {R"({"m_AudioData": {"synth": {"rate": 22050.5}, "decode": "audio"}})", "recipe 'rate': out of range"},
+        {R"({"m_AudioData": {"synth": {"volume": 1}, "decode": "audio"}})", "recipe 'volume': unknown"},
+        {R"({"m_AudioData": {"synth": {"frequency": "high"}, "decode": "audio"}})", "recipe 'frequency': expected a number"},
+        {R"({"m_AudioData": {"synth": {}, "file": "audio/Tone.wav", "decode": "audio"}})",
+         "expected {\"file\": \"<audio file under the data folder>\", \"decode\": \"audio\"} or {\"synth\""},
     };
     for (const auto& c : cases)
     {

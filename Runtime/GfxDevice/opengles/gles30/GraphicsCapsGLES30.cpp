@@ -134,6 +134,7 @@ void InitGLES3Caps(GraphicsCaps& caps)
     caps.has3DTexture = true;
     caps.hasAutoMipMapGeneration = true;
     caps.hasNativeDepthTexture = caps.hasNativeShadowMap = true;
+    caps.hasShadowCascades = true;
     caps.hasStencil = caps.hasStencilInDepthTexture = caps.hasTwoSidedStencil = true;
     gles.hasPackedDepthStencilTextures = gles.hasTwoSidedStencil = gles.hasHalfFloatVertices = true;
     gles.hasDrawBuffers = true;

@@ -74,6 +74,33 @@ testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(ne
 
 } // namespace
 
+const char* const kTexturedVertexColorShader = R"(Shader "Test/TexturedVertexColor" {
+  Properties { _MainTex ("Texture", 2D) = "white" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in lowp vec4 _glesColor;
+in mediump vec4 _glesMultiTexCoord0;
+out lowp vec4 vColor;
+out mediump vec2 vUV;
+void main() { gl_Position = vec4(_glesVertex.xyz, 1.0); vColor = _glesColor; vUV = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in lowp vec4 vColor;
+in mediump vec2 vUV;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV) * vColor; }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+    }
+  }
+})";
+
 void AddRendererTestClasses(void (*registerClasses)())
 {
     ExtraRegistrations().push_back(registerClasses);

@@ -30,6 +30,10 @@ class GameObject;
 // it from a static initialiser of their test file).
 void AddRendererTestClasses(void (*registerClasses)());
 
+// A GLES3 shader for the GL tests: positions are clip-space coordinates; the colour is the
+// main texture times the vertex colour.
+extern const char* const kTexturedVertexColorShader;
+
 // The channels a pass reads: position plus the bits of mask.
 ChannelAssigns MakeChannels(uint32_t mask);
 

@@ -20,15 +20,16 @@
 #include "Runtime/Motive/Assets/Avatar.h"
 #include "Runtime/Motive/Assets/RegisterMotiveAssetClasses.h"
 #include "Runtime/Motive/Evaluation/AnimatorRuntime.h"
-#include "Runtime/Motive/IAnimation.h"
-#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Motive/Evaluation/HumanSkeleton.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
+#include "Runtime/Motive/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/Runtime/Motive/Animator/AnimatorFixture.h"
+#include "tests/Runtime/Motive/Animator/HumanRigFixture.h"
 #include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/ClassStartup.h"
@@ -346,6 +347,29 @@ TEST_F(AnimatorTest, LayersOverrideAndAddOnTopOfTheBase)
     EXPECT_NEAR(Child().GetLocalPosition().x, 5.0F, 1e-4F);
 }
 
+TEST_F(AnimatorTest, AMaskedLayersFloatCurveSwitchesAChildOffOverTheBaseAndNegativeValuesCountAsSet)
+{
+    AnimationClip* walk = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {10, 0, 0});
+    AnimationClip* lift = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {0, 2, 0});
+    AnimationClip* hold =
+        MakeClip(objects, {TransformBinding("Other", kBindPosition), FloatBinding("Other", 1, "m_IsActive")},
+                 {5, 0, 0, 1}, {5, 0, 0, 0});
+    Play(MakeController(objects, {walk, lift, hold}, {{{0}}, {{1}, 0.5F, 1, {}}, {{2}, 1.0F, 0, {Hash("Other")}}}));
+    Step(0.25F);
+    EXPECT_TRUE(other->IsSelfActive());
+    EXPECT_NEAR(OtherT().GetLocalPosition().x, 5.0F, 1e-4F);
+    // 0.0005 left of the way from 1 to 0: below the 0.001 that counts as set.
+    Step(0.7495F);
+    EXPECT_FALSE(other->IsSelfActive());
+    EXPECT_NEAR(Child().GetLocalPosition().x, 9.995F, 1e-3F);
+    EXPECT_NEAR(Child().GetLocalPosition().y, 0.9995F, 1e-3F);
+
+    other->Activate();
+    Play(MakeController(objects, {MakeClip(objects, {FloatBinding("Other", 1, "m_IsActive")}, {-1}, {-1})}, {{{0}}}));
+    Step(0.5F);
+    EXPECT_TRUE(other->IsSelfActive()) << "a value counts by its size";
+}
+
 TEST_F(AnimatorTest, EventsFireWhenTheirTimeIsCrossed)
 {
     AnimationClip* clip = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {10, 0, 0});
@@ -462,23 +486,53 @@ TEST_F(AnimatorTest, SteadyFrameAllocatesNothingAndWorkersAgreeWithOneThread)
     DestroyJobScheduler();
 }
 
+TEST_F(AnimatorTest, HumanoidsWithFeetIKAgreeOnOneAndAllWorkersAndAllocateNothingWhenSteady)
+{
+    HumanFixture f;
+    Avatar* avatar = MakeHumanAvatar(objects, f);
+    AnimationClip* sway = MakeClip(objects, {TransformBinding("Child", kBindPosition)}, {0, 0, 0}, {1, 0, 0}, {}, true);
+    AnimatorController* controller = MakeController(objects, {sway}, {{{0}}, {{0}, 0.5F, 1, {}}}, true);
+    std::vector<Animator*> crowd;
+    std::vector<std::vector<Zozez::GameObject*>> rigs;
+    for (int i = 0; i < 4; ++i)
+    {
+        Zozez::GameObject* go = CreateGameObject("Rig", "Transform", "Animator", nullptr);
+        objects.Keep(go);
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(1.5F, 0, 0.5F));
+        rigs.push_back(MakeHumanBones(objects, go, f));
+        Animator* a = go->QueryComponent<Animator>();
+        a->SetAvatar(avatar);
+        a->SetRuntimeAnimatorController(controller);
+        a->AwakeFromLoad(kAwakeCreatedFromCode);
+        crowd.push_back(a);
+    }
+    auto frame = [&](Animator** list, int count) { Animator::UpdateAnimators(list, count, 0.05F, true, true, 0.0F); };
+    // The first two alone on this thread; then the other two on every worker.
+    for (int i = 0; i < 3; ++i)
+        frame(crowd.data(), 2);
+    CreateJobScheduler();
+    for (int i = 0; i < 3; ++i)
+        frame(crowd.data() + 2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int n = 1; n < kHumanFixtureNodes; ++n)
+        {
+            const Transform& one = *rigs[size_t(r)][size_t(n)]->QueryComponent<Transform>();
+            const Transform& all = *rigs[size_t(r + 2)][size_t(n)]->QueryComponent<Transform>();
+            EXPECT_EQ(one.GetLocalPosition(), all.GetLocalPosition()) << "node " << n;
+            EXPECT_EQ(one.GetLocalRotation(), all.GetLocalRotation()) << "node " << n;
+        }
+    frame(crowd.data(), 4);
+    const long long before = CountedAllocations();
+    frame(crowd.data(), 4);
+    EXPECT_EQ(CountedAllocations(), before) << "a steady frame of humanoids with IK";
+    DestroyJobScheduler();
+}
+
 TEST_F(AnimatorTest, HumanoidPlacesTheHipsAtTheBodyAndWritesTheBoneTransforms)
 {
-    Avatar* avatar = objects.Make<Avatar>();
-    AvatarConstant& constant = avatar->CreateAvatarConstant();
-    ControllerBuilder b(avatar->GetAllocator());
-    HumanFixture f = MakeHuman(b);
-    FillHumanAvatar(b, f, constant);
-    std::vector<Zozez::GameObject*> bones(kHumanFixtureNodes, root);
-    for (int n = 1; n < kHumanFixtureNodes; ++n)
-    {
-        bones[size_t(n)] = CreateGameObject(FixtureNodeName(n).c_str(), "Transform", nullptr);
-        objects.Keep(bones[size_t(n)]);
-        Transform& t = *bones[size_t(n)]->QueryComponent<Transform>();
-        t.SetParent(bones[size_t(kFixtureParent[n])]->QueryComponent<Transform>(), kLocalPositionStays);
-        const xform& x = f.pose->m_X[uint32_t(n)];
-        t.SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
-    }
+    HumanFixture f;
+    Avatar* avatar = MakeHumanAvatar(objects, f);
+    const std::vector<Zozez::GameObject*> bones = MakeHumanBones(objects, root, f);
     ControllerBuilder scratch;
     SkeletonPose* global = scratch.New<SkeletonPose>();
     scratch.Fill(global->m_X, std::vector<xform>(f.pose->m_X.begin(), f.pose->m_X.end()));
@@ -500,11 +554,8 @@ TEST_F(AnimatorTest, HumanoidPlacesTheHipsAtTheBodyAndWritesTheBoneTransforms)
 
 TEST_F(AnimatorTest, HumanoidRootMotionMovesTheObjectUnlessTurnedOff)
 {
-    Avatar* avatar = objects.Make<Avatar>();
-    AvatarConstant& constant = avatar->CreateAvatarConstant();
-    ControllerBuilder b(avatar->GetAllocator());
-    HumanFixture f = MakeHuman(b);
-    FillHumanAvatar(b, f, constant);
+    HumanFixture f;
+    Avatar* avatar = MakeHumanAvatar(objects, f);
     // Motion curves: position 0 -> (0, 0, 1) over the clip, rotation held at identity.
     AnimationClip* walk = MakeClip(objects, {}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0, 1});
     ClipMuscleConstant& muscle = *walk->GetMuscleClip();
@@ -525,12 +576,9 @@ TEST_F(AnimatorTest, HumanoidRootMotionMovesTheObjectUnlessTurnedOff)
 
 TEST_F(AnimatorTest, SkinnedMeshInterfaceMapsBonesAndGivesDefaultThenEvaluatedMatrices)
 {
-    Avatar* avatar = objects.Make<Avatar>();
+    HumanFixture f;
+    Avatar* avatar = MakeHumanAvatar(objects, f);
     avatar->SetName("Body");
-    AvatarConstant& constant = avatar->CreateAvatarConstant();
-    ControllerBuilder b(avatar->GetAllocator());
-    HumanFixture f = MakeHuman(b);
-    FillHumanAvatar(b, f, constant);
     animator->SetHasTransformHierarchy(false);
     animator->SetAvatar(avatar);
     Root().SetPosition(Vector3f(0, 0, 5));

@@ -4,6 +4,7 @@
 // object of that render reads them back onto the screen through a test shader.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -27,6 +29,48 @@ const char* const kDepthOpaqueShader = R"(Shader "Test/OpaqueRed" {
   SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out lowp vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+    }
+  }
+})";
+
+// The same box on the light pre-pass path: its base pass writes the world normal, its
+// final pass the red colour.
+const char* const kDepthPrePassShader = R"(Shader "Test/PrePassRed" {
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {
+      Tags { "LightMode" = "PrePassBase" }
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 normal;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; normal = mat3(_Object2World) * _glesNormal; }
+#endif
+#ifdef FRAGMENT
+in highp vec3 normal;
+out lowp vec4 fragColor;
+void main() { fragColor = vec4(normalize(normal) * 0.5 + 0.5, 0.0); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+    }
+    Pass {
+      Tags { "LightMode" = "PrePassFinal" }
       Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
 #ifdef VERTEX
 in highp vec4 _glesVertex;
@@ -102,7 +146,8 @@ protected:
 
     // Renders one frame of a red box face at depth 3.5 (near 1, far 11) with the depth
     // texture mode given and a full-screen reader; returns the screen.
-    std::vector<uint8_t> RenderScene(uint32_t depthTextureMode, bool depthNormals)
+    std::vector<uint8_t> RenderScene(uint32_t depthTextureMode, bool depthNormals,
+                                     int renderingPath = kRenderPathForward)
     {
         RenderingScope scope;
         GfxDevice& device = m_Gles.Device();
@@ -117,6 +162,11 @@ protected:
         Shader* normalsShader = scope.MakeShader(ReadDepthShaderSource("Camera-DepthNormalTexture.shader").c_str());
         mapper->AddShader("Hidden/Camera-DepthTexture", depthShader->GetInstanceID());
         mapper->AddShader("Hidden/Camera-DepthNormalTexture", normalsShader->GetInstanceID());
+        for (const auto& [file, name] :
+             {std::pair{"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+              std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+              std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
+            mapper->AddShader(name, scope.MakeShader(ReadDepthShaderSource(file).c_str())->GetInstanceID());
 
         Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
         camera->SetNear(1.0F);
@@ -124,8 +174,9 @@ protected:
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera->SetDepthTextureMode(depthTextureMode);
+        camera->SetRenderingPath(renderingPath);
         Material* red = scope.MakeMaterial();
-        red->SetShader(scope.MakeShader(kDepthOpaqueShader));
+        red->SetShader(scope.MakeShader(renderingPath == kRenderPathLightPrePass ? kDepthPrePassShader : kDepthOpaqueShader));
         scope.MakeRenderer("box", Vector3f(0, 0, 4), red);
         Material* reader = scope.MakeMaterial();
         reader->SetShader(scope.MakeShader(DepthReaderShader(depthNormals).c_str()));
@@ -172,6 +223,16 @@ TEST_F(DepthTextureGLTest, DepthNormalsTextureHoldsViewNormalAndLinearDepth)
     const uint8_t* centre = m_Gles.Pixel(pixels, kDepthTargetSize / 2, kDepthTargetSize / 2);
     EXPECT_TRUE(NearDepthColour(centre, 128, 128, linear)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
     // Cleared to (0.5, 0.5, 1, 1) where nothing was drawn.
+    const uint8_t* corner = m_Gles.Pixel(pixels, 1, 1);
+    EXPECT_TRUE(NearDepthColour(corner, 128, 128, 255)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+}
+
+TEST_F(DepthTextureGLTest, LightPrePassCombinesTheSameDepthNormalsTexture)
+{
+    const std::vector<uint8_t> pixels = RenderScene(2, true, kRenderPathLightPrePass);
+    const int linear = int(3.5 / 11.0 * 255.0 + 0.5);
+    const uint8_t* centre = m_Gles.Pixel(pixels, kDepthTargetSize / 2, kDepthTargetSize / 2);
+    EXPECT_TRUE(NearDepthColour(centre, 128, 128, linear)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
     const uint8_t* corner = m_Gles.Pixel(pixels, 1, 1);
     EXPECT_TRUE(NearDepthColour(corner, 128, 128, 255)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
 }

@@ -4,7 +4,12 @@
 // kit's bake and bounds checks.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/CullingParameters.h"
+#include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneSettings.h"
 #include "platform/umbra/OcclusionKit.h"
@@ -125,6 +130,95 @@ TEST(OcclusionCullingTest, CameraInAClosedRoomDrawsNothingOutsideAndEverythingIt
     static_cast<Transform*>(room.camera->GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, -20));
     const std::vector<std::string> outside = room.Frame(true);
     EXPECT_EQ(room.Frame(false), outside);
+}
+
+TEST(OcclusionCullingTest, LightsAndShadowCastersTheRoomCannotSeeAreLeftOut)
+{
+    OcclusionRoomScene room;
+    room.Bake(room.statics.size());
+    Light* inside = room.scope.MakeLight(kLightPoint, Vector3f(0, 0, 1), 1.0F);
+    inside->SetRange(1.0F);
+    // Beyond the front wall, in cells the room cannot see (the grid is 4 units).
+    Light* outside = room.scope.MakeLight(kLightPoint, Vector3f(0, 0, 10), 1.0F);
+    outside->SetRange(1.0F);
+    const auto activeLights = [&](bool occlusion) {
+        room.Frame(occlusion);
+        CullResults results;
+        room.camera->Cull(results);
+        std::vector<const Light*> out;
+        for (const ActiveLight& active : results.activeLights.lights)
+            out.push_back(active.light);
+        return out;
+    };
+    const std::vector<const Light*> all = activeLights(false);
+    ASSERT_NE(all.end(), std::find(all.begin(), all.end(), outside));
+    const std::vector<const Light*> seen = activeLights(true);
+    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), inside));
+    EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), outside));
+
+    // The sun's casters: the static box outside the front wall counts only while the sun
+    // shines from beyond it into the room (without occlusion it always does).
+    auto* quality = room.objects.Make<QualitySettings>();
+    QualitySetting level;
+    level.shadows = 1;
+    level.shadowDistance = 50.0F;
+    quality->SetQualitySettingsForLoading({level}, 0);
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    const auto casterNames = [&](const Vector3f& sunForward, bool occlusion) {
+        room.Frame(occlusion);
+        CullResults results;
+        room.camera->Cull(results);
+        Light* sun = room.scope.MakeLight(kLightDirectional, Vector3f::zero, 1.0F);
+        Quaternionf rotation;
+        LookRotationToQuaternion(sunForward, Vector3f(0, 1, 0), &rotation);
+        static_cast<Transform*>(sun->GetGameObject().GetTransform())->SetRotation(rotation);
+        sun->Precalc();
+        CullResults casters;
+        for (int i = 0; i < kNodeListCount; ++i)
+            casters.nodeLists[i] = results.nodeLists[i];
+        casters.lodMaskData = results.lodMaskData;
+        casters.lodMaskCount = results.lodMaskCount;
+        CullShadowCasters(*sun, *results.shadowCullData, false, casters);
+        std::vector<std::string> names;
+        for (int i = 0; i < kNodeListCount; ++i)
+            for (int32_t index : casters.visibleIndices[i])
+                names.push_back(static_cast<TestBoxRenderer*>(casters.nodeLists[i].nodes[index].renderer)->name);
+        room.scope.Destroy(sun->GetGameObjectPtr());
+        return names;
+    };
+    const std::vector<std::string> shiningIn = casterNames(Vector3f(0, 0, -1), true);
+    EXPECT_NE(shiningIn.end(), std::find(shiningIn.begin(), shiningIn.end(), "outsideStatic"));
+    const std::vector<std::string> shiningOut = casterNames(Vector3f(0, 0, 1), true);
+    EXPECT_EQ(shiningOut.end(), std::find(shiningOut.begin(), shiningOut.end(), "outsideStatic"));
+    EXPECT_NE(shiningOut.end(), std::find(shiningOut.begin(), shiningOut.end(), "inside"));
+    const std::vector<std::string> frustumOnly = casterNames(Vector3f(0, 0, 1), false);
+    EXPECT_NE(frustumOnly.end(), std::find(frustumOnly.begin(), frustumOnly.end(), "outsideStatic"));
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+
+    // A caster outside the room shadows into it only when the light shines from beyond it.
+    std::vector<uint8_t> block;
+    const occlusion_kit::Box bounds = {{-12, -12, -12}, {12, 12, 12}};
+    const int cells[3] = {6, 6, 6};
+    std::vector<occlusion_kit::Box> boxes;
+    for (TestBoxRenderer* renderer : room.statics)
+        boxes.push_back(OcclusionBoxOf(*renderer));
+    std::vector<int32_t> allIds(boxes.size());
+    for (size_t i = 0; i < allIds.size(); ++i)
+        allIds[i] = int32_t(i);
+    ASSERT_TRUE(occlusion_kit::BakeBlock(allIds.data(), boxes.data(), int(boxes.size()), bounds, cells, block));
+    OcclusionTome* tome = occlusion_kit::Load(block.data(), block.size());
+    ASSERT_NE(nullptr, tome);
+    const float camera[3] = {0, 0, -2};
+    const int cell = occlusion_kit::FindCell(tome, camera);
+    ASSERT_GE(cell, 0);
+    const occlusion_kit::Box caster = {{-0.5F, -0.5F, 9.5F}, {0.5F, 0.5F, 10.5F}};
+    const float intoRoom[3] = {0, 0, -1};
+    const float awayFromRoom[3] = {0, 0, 1};
+    EXPECT_TRUE(occlusion_kit::IsShadowCasterVisibleFromCell(tome, cell, caster, intoRoom, 30.0F));
+    EXPECT_FALSE(occlusion_kit::IsShadowCasterVisibleFromCell(tome, cell, caster, awayFromRoom, 30.0F));
+    const occlusion_kit::Box reachingOut = {{-0.5F, -0.5F, 11.0F}, {0.5F, 0.5F, 13.0F}};
+    EXPECT_TRUE(occlusion_kit::IsShadowCasterVisibleFromCell(tome, cell, reachingOut, awayFromRoom, 30.0F));
+    occlusion_kit::Free(tome);
 }
 
 TEST(OcclusionCullingTest, BlockThatDoesNotMatchItsSceneIsRefused)

@@ -1,0 +1,436 @@
+// The light pre-pass loop's lighting step: every visible light drawn into the light buffer
+// with the lighting shader, restricted by the base pass's stencil bits.
+#include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/CullingParameters.h"
+#include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightCulling.h"
+#include "Runtime/Rendering/Loops/ForwardLights.h"
+#include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Loops/ForwardShadows.h"
+#include "Runtime/Rendering/Loops/PrePassRenderLoop.h"
+#include "Runtime/Rendering/Loops/ShadowMaps.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/ShadowSettings.h"
+#include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
+#include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/ColorSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct LightingResources
+{
+    Material* lighting = nullptr;
+    Material* collection = nullptr;
+    int lightPos = -1, lightDir = -1, lightColor = -1, lightTexture0 = -1, lightAsQuad = -1;
+    int shadowMapTexture = -1, cameraDepthTexture = -1, cameraNormalsTexture = -1, lightTextureB0 = -1;
+    int lightmapFade = -1, lightShadowData = -1, world2Shadow = -1;
+};
+
+LightingResources& Resources()
+{
+    static LightingResources r = [] {
+        LightingResources out;
+        out.lightPos = PropertyNameToID("_LightPos");
+        out.lightDir = PropertyNameToID("_LightDir");
+        out.lightColor = PropertyNameToID("_LightColor");
+        out.lightTexture0 = PropertyNameToID("_LightTexture0");
+        out.lightAsQuad = PropertyNameToID("_LightAsQuad");
+        out.shadowMapTexture = PropertyNameToID("_ShadowMapTexture");
+        out.cameraDepthTexture = PropertyNameToID("_CameraDepthTexture");
+        out.cameraNormalsTexture = PropertyNameToID("_CameraNormalsTexture");
+        out.lightTextureB0 = PropertyNameToID("_LightTextureB0");
+        GetBuiltinVectorParamIndex("zozez_LightmapFade", out.lightmapFade);
+        GetBuiltinVectorParamIndex("_LightShadowData", out.lightShadowData);
+        return out;
+    }();
+    static PPtr<Material> s_Lighting;
+    static PPtr<Material> s_Collection;
+    r.lighting = GetHiddenShaderMaterial("Hidden/Internal-PrePassLighting", s_Lighting);
+    r.collection = GetHiddenShaderMaterial("Hidden/Internal-PrePassCollectShadows", s_Collection);
+    return r;
+}
+
+struct LightingState
+{
+    RenderLoop* loop = nullptr;
+    const PrePassLightingInput* input = nullptr;
+    CameraCullingParameters cullCopy;
+    MinMaxAABB receivers;
+    RenderTexture* lightBuffer = nullptr;
+    const DeviceStencilState* off = nullptr;
+    int qualityShadows = 0;
+    bool hdr = false;
+};
+
+void ActivateLightBuffer(LightingState& state)
+{
+    RenderSurfaceHandle color = state.lightBuffer->GetColorSurface();
+    RenderTexture* textures[1] = {state.lightBuffer};
+    RenderTexture::SetActive(1, &color, state.input->cameraTarget->GetDepthSurface(), textures, 0, -1, 4);
+}
+
+void ClearToEmptyLight(GfxDevice& device, bool hdr)
+{
+    const float empty[4] = {hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F};
+    device.Clear(kClearColor, empty, 1.0F, 0);
+}
+
+void LoadCameraMatrices(GfxDevice& device, Camera& camera)
+{
+    device.SetProjectionMatrix(camera.GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
+    SetCameraClipPlanes(device);
+}
+
+// The camera-space ray (z forward) through a viewport point, reaching the given depth.
+Vector3f ViewportRay(Camera& camera, float u, float v, float depth)
+{
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
+    const float x = 2.0F * u - 1.0F, y = 2.0F * v - 1.0F;
+    const float w = inverse.Get(3, 0) * x + inverse.Get(3, 1) * y - inverse.Get(3, 2) + inverse.Get(3, 3);
+    Vector3f p = inverse.MultiplyPoint3(Vector3f(x, y, -1.0F));
+    if (std::fabs(w) > 1e-7F)
+        p = p / w;
+    if (std::fabs(p.z) < 1e-7F)
+        return Vector3f(0.0F, 0.0F, depth);
+    return Vector3f(p.x, p.y, -p.z) * (depth / -p.z);
+}
+
+// A quad over the light's screen rectangle at the near plane, each corner carrying its
+// camera-space ray.
+void DrawLightQuad(GfxDevice& device, Camera& camera, const Rectf& rect)
+{
+    const float nearPlane = camera.GetProjectionNear() * 1.001F;
+    const float corners[4][2] = {{rect.x, rect.y}, {rect.x, rect.y + rect.height},
+                                 {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+        rays[i] = ViewportRay(camera, corners[i][0], corners[i][1], nearPlane);
+    SavedDeviceMatrices saved;
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, 0.0F, camera.GetFar());
+    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(corners[i][0], corners[i][1], 0.0F);
+    }
+    device.ImmediateEnd();
+}
+
+// The directional light's map turned into a screen-space shadow texture from the depth.
+RenderTexture* CollectScreenShadows(GfxDevice& device, Camera& camera, RenderTexture* map, int shadowType,
+                                    LightingResources& r)
+{
+    SetShadowsKeywords(kLightDirectional, shadowType, false, false);
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    RenderTexture* collected = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, kRTFormatARGB32, 0, 1, 1) : nullptr;
+    if (collected == nullptr || r.collection == nullptr)
+    {
+        if (collected != nullptr)
+            pool->ReleaseTempBuffer(collected);
+        return nullptr;
+    }
+    RenderTexture::SetActive(collected);
+    const float clearColor[4] = {1.0F, 0.0F, 1.0F, 0.0F};
+    device.Clear(kClearColor | kClearDepth, clearColor, 1.0F, 0);
+    SavedDeviceMatrices saved;
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, -1.0F, 100.0F);
+    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    r.collection->SetTexture(r.shadowMapTexture, map);
+    r.collection->SetPass(0, 0);
+    const float farPlane = camera.GetFar();
+    const float corners[4][2] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& c : corners)
+    {
+        const Vector3f ray = ViewportRay(camera, c[0], c[1], farPlane);
+        device.ImmediateTexCoord(0, c[0], c[1], 0.0F);
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateVertex(c[0], c[1], 0.1F);
+    }
+    device.ImmediateEnd();
+    return collected;
+}
+
+RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool isMain)
+{
+    GfxDevice& device = GetGfxDevice();
+    LightingResources& r = Resources();
+    RenderLoop& loop = *state.loop;
+    Camera& camera = loop.camera;
+    const Light& light = *active.light;
+    const int type = light.GetType();
+    const int m = type == kLightArea ? 2 : active.lightmappingForRender;
+
+    if (state.lightBuffer == nullptr)
+    {
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        const int format = state.hdr ? device.GetDefaultHDRRTFormat() : kRTFormatARGB32;
+        state.lightBuffer = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, format, 0, 1, 1) : nullptr;
+        if (state.lightBuffer == nullptr)
+            return nullptr;
+        state.lightBuffer->SetFilterMode(0);
+        state.lightBuffer->ApplySettings();
+        if (!state.lightBuffer->IsCreated())
+            state.lightBuffer->Create();
+        ActivateLightBuffer(state);
+        ClearToEmptyLight(device, state.hdr);
+    }
+    SetLightKeyword(light);
+    ColorRGBAf color = light.GetColor();
+    if (GetActiveColorSpace() == kColorSpaceLinear)
+        color = GammaToLinearColor(color);
+    const float scale = light.GetIntensity() * 2.0F;
+    color = ColorRGBAf(color.r * scale, color.g * scale, color.b * scale, color.a * scale);
+
+    Matrix4x4f lightToWorld;
+    Matrix4x4f::InvertAffine(light.GetWorldToLocalMatrix(), lightToWorld);
+    const Vector3f position = light.GetWorldPosition();
+    const Vector3f forward = Normalize(lightToWorld.MultiplyVector3(Vector3f(0.0F, 0.0F, 1.0F)));
+    BuiltinShaderValues& values = device.GetBuiltinParamValues();
+    if (type != kLightArea)
+    {
+        Matrix4x4f m0 = light.GetWorldToLocalMatrix();
+        if (type == kLightDirectional)
+        {
+            Matrix4x4f t, s;
+            t.SetTranslate(Vector3f(0.5F, 0.5F, 0.0F));
+            s.SetScale(Vector3f(1.0F / light.GetCookieSize(), 1.0F / light.GetCookieSize(), 0.0F));
+            t *= s;
+            t *= m0;
+            m0 = t;
+        }
+        else if (type == kLightSpot)
+        {
+            Matrix4x4f t, p, s;
+            t.SetTranslate(Vector3f(0.5F, 0.5F, 0.0F));
+            p.SetPerspectiveCotan(light.GetCotanHalfSpotAngle(), 0.0F, light.GetRange());
+            s.SetScale(Vector3f(-0.5F, -0.5F, 1.0F));
+            t *= p;
+            t *= s;
+            t *= m0;
+            m0 = t;
+        }
+        std::copy(m0.GetPtr(), m0.GetPtr() + 16, values.Mat(kShaderMatLightMatrix));
+    }
+    if (r.lighting != nullptr)
+    {
+        if (light.HasCookie())
+            r.lighting->SetTexture(r.lightTexture0, light.GetCookie().Get());
+        else if (type == kLightSpot)
+            if (const RenderSettings* settings = GetRenderSettingsPtr())
+                r.lighting->SetTexture(r.lightTexture0, settings->GetSpotCookie());
+        r.lighting->SetTexture(r.lightTextureB0, GetAttenuationTexture());
+    }
+    ShaderLang::PropertySheet* globals = ShaderLang::GetGlobalProperties();
+    // Without the light volume meshes every light is drawn over its screen rectangle.
+    globals->SetFloat(r.lightAsQuad, 1.0F);
+    globals->SetVector(r.lightPos, position.x, position.y, position.z, 1.0F / (light.GetRange() * light.GetRange()));
+    globals->SetVector(r.lightDir, forward.x, forward.y, forward.z, 0.0F);
+    globals->SetVector(r.lightColor, color.r, color.g, color.b, color.a);
+
+    // Shadows.
+    RenderTexture* screenShadow = nullptr;
+    RenderTexture* ownedMap = nullptr;
+    bool shadowed = false;
+    if (active.shadowedLight != nullptr && !IsEmptyMinMaxAABB(state.receivers) && state.qualityShadows != 0 &&
+        light.GetShadowType() != 0)
+    {
+        const int s = state.qualityShadows == 1 ? 1 : light.GetShadowType();
+        SetShadowsKeywords(type, s, false, true);
+        device.SetViewMatrix(loop.worldToCamera.GetPtr());
+        device.SetStencilState(state.off, 0);
+        device.ResetActiveSurfaceStates();
+        ShadowCascadeInfo cascades;
+        RenderTexture* map = RenderLightShadowMap(state.cullCopy, active, state.receivers, cascades);
+        if (map == nullptr)
+            SetNoShadowsKeywords();
+        else
+        {
+            SetBuiltinVector(device, r.lightShadowData, 1.0F - light.GetShadowStrength(), 0.0F, 0.0F, 0.0F);
+            RenderTexture* sampled = map;
+            if (type == kLightDirectional)
+            {
+                std::copy(cascades.worldToShadow[0].GetPtr(), cascades.worldToShadow[0].GetPtr() + 16,
+                          values.Mat(kShaderMatWorldToShadow));
+                SetCascadeShaderParams(cascades);
+                sampled = CollectScreenShadows(device, camera, map, s, r);
+                GetRenderBufferManager().ReleaseTempBuffer(map);
+                SetShadowsKeywords(kLightDirectional, s, true, true);
+                if (sampled != nullptr && s == 2 && AreSoftShadowsEnabled())
+                    sampled = BlurScreenShadowMap(sampled, camera.GetFar(), light.GetShadowSoftness(),
+                                                  light.GetShadowSoftnessFade());
+                screenShadow = sampled;
+            }
+            else
+                std::copy(cascades.worldToShadow[0].GetPtr(), cascades.worldToShadow[0].GetPtr() + 16,
+                          values.Mat(kShaderMatWorldToShadow));
+            if (sampled != nullptr)
+            {
+                SetupShadowReceiving(camera, light, sampled, Matrix4x4f(values.Mat(kShaderMatWorldToShadow)), false);
+                if (r.lighting != nullptr)
+                    r.lighting->SetTexture(r.shadowMapTexture, sampled);
+                shadowed = true;
+            }
+            ActivateLightBuffer(state);
+            LoadCameraMatrices(device, camera);
+            device.SetNormalizationBackface(0, false);
+            if (type != kLightDirectional)
+                ownedMap = map;
+        }
+    }
+
+    // Which stencil bits the passes test.
+    int passCount = 1;
+    int additions[2] = {0, 0};
+    if (m == 1 && rendering_settings::GetLightmapsMode() != 1)
+        additions[0] = 0x40;
+    else if (m != 0)
+    {
+        passCount = 2;
+        additions[0] = 0x40;
+        additions[1] = 0;
+    }
+    int excluded = 0;
+    const LayerStencilChannels& channels = *state.input->channels;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((light.GetCullingMask() & (1u << layer)) == 0 && channels.channels[layer] >= 0)
+            excluded |= 1 << channels.channels[layer];
+
+    const Vector4f& fade = state.input->fadeData;
+    const Rectf rect = type == kLightDirectional ? Rectf(0.0F, 0.0F, 1.0F, 1.0F) : active.screenRect;
+    for (int k = 0; k < passCount && r.lighting != nullptr; ++k)
+    {
+        const bool second = m != 0 && k == 1;
+        SetBuiltinVector(device, r.lightmapFade, fade.x, fade.y, second ? fade.z : 0.0F, second ? fade.w : 0.0F);
+        const bool keep = m == 0 || k == 0;
+        SetBuiltinVector(device, r.lightShadowData, 1.0F - light.GetShadowStrength(), fade.y, keep ? fade.z : 0.0F,
+                         keep ? fade.w : 0.0F);
+        Shader* shader = r.lighting->GetShader();
+        const int shaderPasses = shader != nullptr && shader->GetRuntimeShader() != nullptr &&
+                                         shader->GetRuntimeShader()->GetSubShaderCount() > 0
+                                     ? shader->GetRuntimeShader()->GetSubShader(0).GetTotalPassCount()
+                                     : 0;
+        r.lighting->SetPass(shaderPasses >= 2 && state.hdr ? 1 : 0, 0);
+        GfxStencilStateDesc stencil;
+        stencil.stencilEnable = 1;
+        stencil.readMask = uint32_t((m == 0 ? 0x80 : 0xC0) + (second ? 0x20 : 0) + excluded);
+        stencil.writeMask = 0xFF;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
+        device.SetStencilState(device.CreateStencilState(stencil), 0x80 + additions[k]);
+        GfxDepthStateDesc depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = kFuncLEqual;
+        device.SetDepthState(device.CreateDepthState(depth));
+        GfxRasterStateDesc raster;
+        raster.cullMode = kCullOff;
+        device.SetRasterState(device.CreateRasterState(raster));
+        DrawLightQuad(device, camera, rect);
+    }
+    if (shadowed)
+        SetNoShadowsKeywords();
+    if (ownedMap != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(ownedMap);
+    if (!isMain && screenShadow != nullptr)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(screenShadow);
+        screenShadow = nullptr;
+    }
+    return screenShadow;
+}
+} // namespace
+
+RenderTexture* RenderPrePassLighting(RenderLoop& loop, const ActiveLights& lights, const PrePassLightingInput& input,
+                                     RenderTexture*& outLightBuffer)
+{
+    GfxDevice& device = GetGfxDevice();
+    LightingResources& r = Resources();
+    LightingState state;
+    state.loop = &loop;
+    state.input = &input;
+    if (loop.shadowCullData != nullptr)
+        state.cullCopy = *loop.shadowCullData;
+    state.receivers = input.receiverBounds;
+    if (!IsEmptyMinMaxAABB(state.receivers))
+    {
+        const Vector3f grow(0.01F, 0.01F, 0.01F);
+        state.receivers.min = state.receivers.min - grow;
+        state.receivers.max = state.receivers.max + grow;
+    }
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    state.qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
+    state.hdr = loop.camera.GetUsingHDR();
+
+    ShaderLang::PropertySheet* globals = ShaderLang::GetGlobalProperties();
+    if (input.depthTexture != nullptr)
+        SetGlobalRenderTextureProperty(r.cameraDepthTexture, input.depthTexture);
+    SetGlobalRenderTextureProperty(r.cameraNormalsTexture, input.normals);
+    (void)globals;
+
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetNormalizationBackface(0, false);
+    GfxStencilStateDesc offDesc;
+    state.off = device.CreateStencilState(offDesc);
+    RenderTexture* mainShadow = nullptr;
+    {
+        SavedDeviceMatrices saved;
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        const size_t count = lights.lights.size();
+        const size_t first = lights.hasMainLight ? 1 : 0;
+        for (size_t i = first; i < count; ++i)
+            if (lights.lights[i].light != nullptr && lights.lights[i].visibleOnScreen)
+                RenderLight(state, lights.lights[i], false);
+        if (lights.hasMainLight && count > 0 && lights.lights[0].light != nullptr)
+        {
+            mainShadow = RenderLight(state, lights.lights[0], true);
+            if (mainShadow != nullptr)
+                loop.AddTempRenderTexture(mainShadow);
+        }
+        SetNoShadowsKeywords();
+        const Vector4f& fade = input.fadeData;
+        const bool dual = rendering_settings::GetLightmapsMode() == 1;
+        SetBuiltinVector(device, r.lightmapFade, fade.x, fade.y, dual ? fade.z : 1.0F, dual ? fade.w : 1.0F);
+        device.SetStencilState(state.off, 0);
+        if (state.lightBuffer == nullptr)
+        {
+            RenderBufferManager* pool = GetRenderBufferManagerPtr();
+            state.lightBuffer = pool != nullptr ? pool->GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0, 1, 1) : nullptr;
+            if (state.lightBuffer != nullptr)
+            {
+                RenderTexture::SetActive(state.lightBuffer);
+                ClearToEmptyLight(device, state.hdr);
+                device.ResetSurfaceState(input.cameraTarget->GetDepthSurface());
+            }
+        }
+    }
+    device.SetWireframe(wireframe);
+    outLightBuffer = state.lightBuffer;
+    return mainShadow;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The first episode's content, each against a baseline in the same run:
+- the Data folder's build with the game's scenes (the episode's levels, atlas and sounds
+  made by the data tools) against the build of the engine-only data (data/ as it ships to
+  the engine's own scene, whose build settings list Main.json only); fastest of RUNS each;
+- each level's solution run in the headless player: the game time of the run (the run
+  timer's completion time) against the wall time the player's process took.
+Usage: bench/episode-content.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
+import json, os, re, shutil, subprocess, sys, tempfile, time
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+tool = os.path.join(build, 'tools/DataBuilder/zozez-data')
+player = os.path.join(build, 'zozez')
+for program in (tool, player):
+    if not os.access(program, os.X_OK):
+        sys.exit(f'missing {program}: build the zozez and zozez-data targets first')
+work = tempfile.mkdtemp()
+GAME_SCENES = {"objects": [{"class": "BuildSettings", "fields": {
+    "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": False}}]}
+
+
+def sources(name):
+    folder = os.path.join(work, name)
+    shutil.copytree(os.path.join(root, 'data'), folder, symlinks=False)
+    return folder
+
+
+def fastest(command):
+    best = None
+    for _ in range(runs):
+        start = time.monotonic()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        took = time.monotonic() - start
+        best = took if best is None else min(best, took)
+    return best
+
+
+def level_sources(level):
+    # The level's solution as its preset and a level check pressing its controls (as the
+    # episode's player test does).
+    folder = sources('solution-' + level)
+    with open(os.path.join(folder, 'managers/BuildSettings.json'), 'w') as f:
+        json.dump(GAME_SCENES, f)
+    with open(os.path.join(folder, f'solutions/{level}.json')) as f:
+        presses = json.load(f)['presses']
+    controls = ' '.join(f'{p["time"]}:{p["category"]}:{p["facing"]}' for p in presses)
+    shutil.copy(os.path.join(folder, f'solutions/{level}.xml'), os.path.join(folder, 'assets/contraptions/Solution.xml'))
+    with open(os.path.join(folder, 'assets/contraptions/Solution.json'), 'w') as f:
+        json.dump({"objects": [{"class": "TextAsset", "id": "SolutionRecord", "fields": {
+            "m_Name": "Solution", "m_Script": {"file": "assets/contraptions/Solution.xml"}}}]}, f)
+    path = os.path.join(folder, f'levels/{level}.json')
+    with open(path) as f:
+        text = f.read()
+    text = text.replace('"assets": [', '"assets": ["SolutionRecord", ', 1)
+    text = text.replace(f'"levelName": "{level}"', f'"levelName": "{level}", "presetContraption": "SolutionRecord"', 1)
+    with open(path, 'w') as f:
+        f.write(text)
+    check = {"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": True}, "components": [
+        {"class": "Transform"},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": True, "m_Script": "SoundManagerScript"}},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": True, "m_Script": "LevelCheckScript", "m_Level": level,
+         "m_LevelPath": f"Assets/Resources/Levels/{level}.prefab", "m_RunSteps": 3000, "m_Presses": "",
+         "m_ReportSteps": "", "m_ReportTypes": "", "m_Controls": controls}}]}
+    scene = os.path.join(folder, 'scenes/StartScene.json')
+    with open(scene) as f:
+        text = f.read()
+    text = text.replace('{ "class": "RenderSettings" }', json.dumps(check) + ',\n{ "class": "RenderSettings" }', 1)
+    with open(scene, 'w') as f:
+        f.write(text)
+    return folder
+
+
+try:
+    engine = sources('engine')
+    episode = sources('episode')
+    with open(os.path.join(episode, 'managers/BuildSettings.json'), 'w') as f:
+        json.dump(GAME_SCENES, f)
+    episode_s = fastest([tool, episode, os.path.join(work, 'EpisodeData')])
+    engine_s = fastest([tool, engine, os.path.join(work, 'EngineData')])
+    print(f'episode_data_build_s {episode_s:.4f}  engine_data_build_s {engine_s:.4f}  ratio {episode_s / engine_s:.2f}')
+    for level in ('l01', 'l02', 'l03', 'l04', 'l05'):
+        folder = level_sources(level)
+        data = os.path.join(work, 'Data-' + level)
+        subprocess.run([tool, folder, data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        start = time.monotonic()
+        run = subprocess.run([player, '-batchmode', '-datafolder', data, '-frames', '6000'], capture_output=True,
+                             text=True)
+        wall = time.monotonic() - start
+        found = re.search(r'LevelCheck: completed at step (\d+) run time ([0-9.]+)', run.stdout + run.stderr)
+        if not found:
+            print(f'{level}: the solution did not complete')
+            continue
+        game = float(found.group(2))
+        print(f'{level} game_s {game:.3f}  wall_s {wall:.3f}  ratio {game / wall:.2f}')
+finally:
+    shutil.rmtree(work, ignore_errors=True)

@@ -1,0 +1,56 @@
+#pragma once
+// bml::BindingChannel: the video channel as the binding makes it. Its three hooks take the
+// managed callback's handle first and carry the channel's reports as integers; here they do
+// nothing, the director forwards them to managed code. Main thread: the channel reports
+// inside bml::Cloud::update.
+
+#include "external/Reels/source/channel/Channel.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bml
+{
+class BindingChannel : public Channel
+{
+public:
+    using Channel::Channel;
+
+    using AudioActionHandler = std::function<void(int, const std::string&, const std::string&)>;
+    // The host's link handlers; each answers whether it took the link.
+    using LinkHandlers = std::vector<DeepLinkHandler>;
+
+    // Asks each handler in turn; true once one took the link.
+    static bool offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link);
+    using ResultHandler = std::function<void(int)>;
+
+    // Replaces the sound handler (an empty one drops the requests).
+    void setAudioActionCallback(const AudioActionHandler& handler);
+    // Replaces the result handler, then opens the channel as params says.
+    void load(const Params& params, const ResultHandler& handler);
+    // Installs the new-content handler and starts the check for group.
+    int updateNewContent(const ResultHandler& handler, const std::string& group);
+
+    // The handle identifies the managed delegate; it is never dereferenced.
+    virtual void callAudioActionCallback(void* handle, int action, const std::string& path, const std::string& name)
+    {
+        static_cast<void>(handle);
+        static_cast<void>(action);
+        static_cast<void>(path);
+        static_cast<void>(name);
+    }
+    virtual void callLoadResultCallback(void* handle, int result)
+    {
+        static_cast<void>(handle);
+        static_cast<void>(result);
+    }
+    virtual void callContentUpdatedCallback(void* handle, int count)
+    {
+        static_cast<void>(handle);
+        static_cast<void>(count);
+    }
+};
+
+} // namespace bml

@@ -1,0 +1,45 @@
+#pragma once
+// bml::BindingSocial: the social service as the binding makes it, once per process (see
+// Swig::SharedSocial). Its seven hooks take the managed callback's handle first; here they do
+// nothing, the director forwards them to managed code. Results come on the thread that pumps
+// the SDK, or inside the call when the service asked for is not active.
+
+#include "source/talmor/core/Social.h"
+
+#include <string>
+#include <vector>
+
+namespace bml
+{
+class BindingSocial : public Social
+{
+public:
+    // The handle identifies the managed delegate; it is never dereferenced.
+    virtual void callLoginCallback(void*, bool, const std::string&) {}
+    virtual void callResponseCallback(void*, const Response&) {}
+    virtual void callVoidCallback(void*) {}
+    virtual void callGetFriendsCallback(void*, const GetFriendsResponse&) {}
+    virtual void callSharingCallback(void*, const SharingResponse&) {}
+    virtual void callSharingResponsesCallback(void*, const std::vector<SharingResponse>&) {}
+    virtual void callGetUserProfileCallback(void*, const GetUserProfileResponse&) {}
+
+    using Social::callGetFriendsCallback;
+    using Social::callGetUserProfileCallback;
+    using Social::callLoginCallback;
+    using Social::callResponseCallback;
+    using Social::callSharingCallback;
+    using Social::callSharingResponsesCallback;
+};
+
+} // namespace bml
+
+namespace Swig
+{
+// The process's one social service, a director, made under a once-only guard and installed as
+// the SDK's social instance so the SDK and scripts share it. Never deleted.
+bml::BindingSocial* SharedSocial();
+
+// The response's text form; a profile response never shows its access token.
+std::string SocialText(const bml::Social::Response& response);
+std::string SocialText(const bml::Social::User& user);
+} // namespace Swig

@@ -1,0 +1,345 @@
+// Forward-loop shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
+// directional (1, 2 and 4 cascades, collected in screen space and blurred when soft),
+// spot or point light onto a green wall behind it. Each frame is compared with a
+// reference traced from the scene's known geometry: every pixel is the square, lit wall
+// or shadowed wall, and pixels near an edge (where the map's resolution or the softening
+// decides) are left out.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
+#include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
+#include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/ShadowTestShaders.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+#include <sstream>
+
+namespace
+{
+constexpr int kShadowTargetSize = 64;
+constexpr float kCasterZ = 5.5F;
+constexpr float kCasterHalf = 2.0F;
+constexpr float kWallZ = 9.9F;
+
+std::string ReadShadowShaderSource(const char* file)
+{
+    std::ifstream stream(TestSourceDir() + "/data/shaders/" + file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+enum class Expect
+{
+    kCaster,
+    kLit,
+    kShadowed,
+    kUnknown,
+};
+
+struct ShadowScene
+{
+    int lightType = kLightDirectional;
+    int shadowType = 1;
+    int cascades = 1;
+    int projection = 1;
+    Vector3f lightPosition = Vector3f(-3.0F, 0.0F, 2.0F);
+    int renderingPath = kRenderPathForward;
+    // The vertex-lit path draws no shadows.
+    bool shadowsDrawn = true;
+};
+
+// Forward direction of the directional light: 45 degrees to the right of the view.
+const Vector3f kSunDirection = Normalize(Vector3f(1.0F, 0.0F, 1.0F));
+// The spot light aims at the wall's middle.
+const Vector3f kSpotTarget = Vector3f(2.0F, 0.0F, kWallZ);
+
+// What the camera (at the origin, looking down +z, 90 degree view) sees through the
+// viewport point (u, v) in -1..1.
+Expect TraceShadowScene(const ShadowScene& scene, float u, float v)
+{
+    if (std::fabs(u * kCasterZ) <= kCasterHalf && std::fabs(v * kCasterZ) <= kCasterHalf)
+        return Expect::kCaster;
+    const Vector3f p(u * kWallZ, v * kWallZ, kWallZ);
+    Vector3f q;
+    if (scene.lightType == kLightDirectional)
+        q = p - kSunDirection * ((kWallZ - kCasterZ) / kSunDirection.z);
+    else
+    {
+        const Vector3f l = scene.lightPosition;
+        if (scene.lightType == kLightSpot)
+        {
+            // Only inside the cone, well away from its rim.
+            const Vector3f axis = Normalize(kSpotTarget - l);
+            if (Dot(Normalize(p - l), axis) < std::cos(50.0F * 3.14159265F / 180.0F))
+                return Expect::kUnknown;
+        }
+        q = p + (l - p) * ((kCasterZ - p.z) / (l.z - p.z));
+    }
+    const bool behindCaster = std::fabs(q.x) <= kCasterHalf && std::fabs(q.y) <= kCasterHalf;
+    return behindCaster && scene.shadowsDrawn ? Expect::kShadowed : Expect::kLit;
+}
+
+// The reference class of a pixel, or unknown when samples within margin pixels disagree.
+Expect ReferencePixel(const ShadowScene& scene, int x, int y, float margin)
+{
+    Expect result = Expect::kUnknown;
+    bool first = true;
+    for (int sy = -2; sy <= 2; ++sy)
+        for (int sx = -2; sx <= 2; ++sx)
+        {
+            const float px = float(x) + 0.5F + float(sx) * margin / 2.0F;
+            const float py = float(y) + 0.5F + float(sy) * margin / 2.0F;
+            const Expect e = TraceShadowScene(scene, px / (kShadowTargetSize / 2.0F) - 1.0F,
+                                              py / (kShadowTargetSize / 2.0F) - 1.0F);
+            if (first)
+                result = e, first = false;
+            else if (e != result)
+                return Expect::kUnknown;
+        }
+    return result;
+}
+
+struct Comparison
+{
+    int compared = 0;
+    int shadowed = 0;
+    int mismatched = 0;
+    int intermediate = 0;
+};
+} // namespace
+
+template <class Context>
+class ShadowGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        if (!m_Gles.Start(kShadowTargetSize, kShadowTargetSize, MakeTestTempDir("shadow-gl"), whyNot))
+            GTEST_SKIP() << "EGL could not start: " << whyNot;
+    }
+    void TearDown() override { m_Gles.Stop(); }
+
+    std::vector<uint8_t> Render(const ShadowScene& scene)
+    {
+        RenderingScope scope;
+        GfxDevice& device = m_Gles.Device();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+        InitRenderBufferManager();
+        GlobalShaderKeywords().Reset();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kShadowTargetSize, kShadowTargetSize));
+        TestObjectScope objects;
+        auto* mapper = objects.Make<ScriptMapper>();
+        SetManagerInContext(ManagerContext::kScriptMapper, mapper);
+        Shader* blur = scope.MakeShader(ReadShadowShaderSource("Shadow-ScreenBlur.shader").c_str());
+        mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
+        for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+                                         std::pair{"Internal-PrePassCollectShadows.shader",
+                                                   "Hidden/Internal-PrePassCollectShadows"},
+                                         std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+                                         std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
+            mapper->AddShader(name, scope.MakeShader(ReadShadowShaderSource(file).c_str())->GetInstanceID());
+        auto* quality = objects.Make<QualitySettings>();
+        QualitySetting level;
+        level.shadows = scene.shadowType;
+        level.shadowDistance = 25.0F;
+        level.shadowCascades = scene.cascades;
+        level.shadowProjection = scene.projection;
+        level.shadowResolution = 3;
+        level.pixelLightCount = 4;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        SetManagerInContext(ManagerContext::kQualitySettings, quality);
+
+        Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+        camera->SetNear(1.0F);
+        camera->SetFar(30.0F);
+        camera->SetFov(90.0F);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera->SetRenderingPath(scene.renderingPath);
+        Material* wallMaterial = scope.MakeMaterial();
+        wallMaterial->SetShader(scope.MakeShader(ShadowWallShaderText().c_str()));
+        TestBoxRenderer* wall = scope.MakeRenderer("wall", Vector3f(0, 0, kWallZ + 0.1F), wallMaterial);
+        wall->localBounds = AABB(Vector3f::zero, Vector3f(20, 20, 0.1F));
+        wall->SetCastShadows(false);
+        Material* casterMaterial = scope.MakeMaterial();
+        casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
+        TestBoxRenderer* caster = scope.MakeRenderer("caster", Vector3f(0, 0, kCasterZ + 0.5F), casterMaterial);
+        caster->localBounds = AABB(Vector3f::zero, Vector3f(kCasterHalf, kCasterHalf, 0.5F));
+        caster->SetReceiveShadows(false);
+
+        const Vector3f position = scene.lightType == kLightDirectional ? Vector3f::zero : scene.lightPosition;
+        // Bright enough that attenuation and grazing angles still saturate the lit wall.
+        Light* light = scope.MakeLight(scene.lightType, position, 4.0F);
+        const Vector3f forward = scene.lightType == kLightDirectional ? kSunDirection
+                                                                      : Normalize(kSpotTarget - scene.lightPosition);
+        Quaternionf rotation;
+        LookRotationToQuaternion(forward, Vector3f(0, 1, 0), &rotation);
+        static_cast<Transform*>(light->GetGameObjectPtr()->GetTransform())->SetRotation(rotation);
+        light->SetRange(30.0F);
+        light->SetSpotAngle(120.0F);
+        light->SetShadowType(scene.shadowType);
+        light->SetShadowStrength(1.0F);
+        light->SetShadowBias(0.01F);
+        light->SetRenderMode(kLightRenderImportant);
+        light->Precalc();
+
+        device.BeginFrame();
+        RenderOneFrame();
+        device.EndFrame();
+        std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
+            for (int y = kShadowTargetSize - 1; y >= 0; y -= 2)
+            {
+                std::string row;
+                for (int x = 0; x < kShadowTargetSize; x += 1)
+                {
+                    const uint8_t* p = m_Gles.Pixel(pixels, x, y);
+                    row += p[0] > 128 ? 'R' : (p[1] > 200 ? '#' : (p[1] > 30 ? '+' : '.'));
+                }
+                std::printf("%s\n", row.c_str());
+            }
+        SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
+        EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
+        CleanupRenderBufferManager();
+        GlobalShaderKeywords().Reset();
+        return pixels;
+    }
+
+    Comparison Compare(const ShadowScene& scene, const std::vector<uint8_t>& pixels, float margin)
+    {
+        Comparison out;
+        for (int y = 0; y < kShadowTargetSize; ++y)
+            for (int x = 0; x < kShadowTargetSize; ++x)
+            {
+                const uint8_t* p = m_Gles.Pixel(pixels, x, y);
+                if (p[0] < 128 && p[1] > 30 && p[1] < 225)
+                    ++out.intermediate;
+                const Expect e = ReferencePixel(scene, x, y, margin);
+                if (e == Expect::kUnknown)
+                    continue;
+                ++out.compared;
+                bool ok = false;
+                switch (e)
+                {
+                case Expect::kCaster:
+                    ok = p[0] > 240 && p[1] < 16;
+                    break;
+                case Expect::kLit:
+                    ok = p[0] < 16 && p[1] > 240;
+                    break;
+                case Expect::kShadowed:
+                    ++out.shadowed;
+                    ok = p[0] < 16 && p[1] < 16;
+                    break;
+                case Expect::kUnknown:
+                    break;
+                }
+                if (!ok)
+                {
+                    ++out.mismatched;
+                    if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
+                        std::printf("mismatch %d,%d class %d rgb %d %d %d\n", x, y, int(e), p[0], p[1], p[2]);
+                }
+            }
+        return out;
+    }
+
+    void ExpectMatchesReference(const ShadowScene& scene, float margin)
+    {
+        const std::vector<uint8_t> pixels = Render(scene);
+        const Comparison c = Compare(scene, pixels, margin);
+        EXPECT_GT(c.shadowed, 20) << "the reference holds too few shadowed pixels to judge";
+        EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
+    }
+
+    Context m_Gles;
+};
+
+using ShadowGLContexts = testing::Types<GLES30TestContext, GLES20TestContext>;
+TYPED_TEST_SUITE(ShadowGLTest, ShadowGLContexts);
+
+TYPED_TEST(ShadowGLTest, DirectionalLightShadowMatchesTheReferenceWithOneTwoAndFourCascades)
+{
+    for (int cascades : {1, 2, 4})
+        for (int projection : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << cascades << " cascades, fit " << projection);
+            ShadowScene scene;
+            scene.cascades = cascades;
+            scene.projection = projection;
+            this->ExpectMatchesReference(scene, 1.0F);
+        }
+}
+
+TYPED_TEST(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
+{
+    for (int type : {kLightSpot, kLightPoint})
+    {
+        SCOPED_TRACE(testing::Message() << "light type " << type);
+        ShadowScene scene;
+        scene.lightType = type;
+        // The spot map's texels reach about two pixels at the wall's far edge.
+        this->ExpectMatchesReference(scene, 2.0F);
+    }
+}
+
+TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
+{
+    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    {
+        SCOPED_TRACE(testing::Message() << "light type " << type);
+        ShadowScene hard;
+        hard.lightType = type;
+        const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
+        ShadowScene soft = hard;
+        soft.shadowType = 2;
+        const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
+        EXPECT_GT(blurred.shadowed, 10);
+        EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
+        EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
+    }
+}
+
+TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
+{
+    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    {
+        SCOPED_TRACE(testing::Message() << "light type " << type);
+        ShadowScene scene;
+        scene.lightType = type;
+        scene.renderingPath = kRenderPathLightPrePass;
+        this->ExpectMatchesReference(scene, 2.0F);
+    }
+}
+
+TYPED_TEST(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
+{
+    ShadowScene scene;
+    scene.renderingPath = kRenderPathVertexLit;
+    scene.shadowsDrawn = false;
+    const Comparison c = this->Compare(scene, this->Render(scene), 1.0F);
+    EXPECT_GT(c.compared, 1000);
+    EXPECT_EQ(0, c.shadowed);
+    EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
+}

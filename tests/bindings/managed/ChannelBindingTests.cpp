@@ -1,0 +1,254 @@
+// The video channel through the managed binding against the stand-in: the parameter record's
+// defaults, an open that fails without a page engine and shows with the stand-in's front end,
+// closing, sound requests, new-item counts and openings at a link.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelCore.h"
+#include "external/Reels/source/channel/ChannelModel.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+#include "platform/foundation/URLSettings.h"
+#include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/core/Cloud.h"
+#include "tests/platform/uikit/HeadlessAppFixture.h"
+#include "tests/source/talmor/identity/IdentityStandIn.h"
+#include "tests/support/ChannelFrontPage.h"
+#include "tests/support/ChannelTestService.h"
+#include "tests/support/ScriptedLauncher.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace BindingTest
+{
+namespace
+{
+class Watched : public System::Object
+{
+    ZZ_CLASS(Watched, System::Object);
+
+public:
+    static inline std::vector<std::string> s_Lines;
+    static inline std::vector<std::string> s_Sounds;
+    static void OnResult(int32_t result) { s_Lines.push_back("result " + std::to_string(result)); }
+    ZZ_METHOD(OnResult);
+    static void OnSound(int32_t action, System::String* path, System::String* name)
+    {
+        s_Sounds.push_back("sound " + std::to_string(action) + " [" + Managed::ToUtf8(path) + "] " +
+                           Managed::ToUtf8(name));
+    }
+    ZZ_METHOD(OnSound);
+    static void OnOtherSound(int32_t, System::String*, System::String*) { s_Sounds.push_back("other sound"); }
+    ZZ_METHOD(OnOtherSound);
+    static void OnCount(int32_t count) { s_Lines.push_back("count " + std::to_string(count)); }
+    ZZ_METHOD(OnCount);
+};
+
+class ChannelBinding : public IdentityStandInTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureBindingRuntime();
+        Managed::RegisterClass<Watched>(TestImage());
+    }
+    void SetUp() override
+    {
+        IdentityStandInTest::SetUp();
+        Watched::s_Lines.clear();
+        Watched::s_Sounds.clear();
+        UIKit::Application::Destroy();
+        app = UIKit::Application::Create(options, &delegate);
+        ASSERT_NE(app, nullptr);
+        UIKit::ScreenPresenter::Default().Reset();
+        channelService = std::make_unique<ChannelTestService>(*service);
+        opener = std::make_shared<ScriptedURLOpener>();
+        opener->schemes = {"http", "https"};
+        previousOpener = UIKit::InstallURLOpener(opener);
+        Foundation::GetURLSettings().extraCAFile = CloudTestService::AuthorityFile();
+        channel::settings::setMakerDomainSuffix(".maker.example/");
+        channelService->SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+        proxyIdentity = Bml::Identity::Wrap(identity.get(), false);
+    }
+    void TearDown() override
+    {
+        if (channel != nullptr)
+            channel->Dispose();
+        Run(20);
+        Foundation::GetURLSettings().extraCAFile.clear();
+        UIKit::InstallURLOpener(previousOpener);
+        channel::settings::setMakerDomainSuffix("");
+        front.reset();
+        channelService.reset();
+        UIKit::ScreenPresenter::Default().Reset();
+        UIKit::Application::Destroy();
+        EXPECT_FALSE(Bml::SWIGPendingException::Pending());
+        IdentityStandInTest::TearDown();
+    }
+
+    // Pumps the SDK through the managed update, and the run loop the views live on.
+    bool Until(const std::function<bool()>& done)
+    {
+        return PumpUntil([&] {
+            Bml::Cloud::Update();
+            app->GetMainRunLoop().RunOnce(false);
+            return done();
+        });
+    }
+    void Run(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        Until([end] { return std::chrono::steady_clock::now() >= end; });
+    }
+    template <class D> static D* Make(const char* method, int arguments)
+    {
+        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Watched>(), method, arguments, 0));
+    }
+    channel::ChannelCore& Core()
+    {
+        return *static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel))->getCore();
+    }
+    void Load(Bml::Channel_Params* params = nullptr)
+    {
+        Bml::Channel_Params* record = params != nullptr ? params : Bml::Channel_Params::New();
+        channel->Load(record, Make<Bml::Channel_LoadCallback>("OnResult", 1));
+        if (params == nullptr)
+            record->Dispose();
+    }
+    bool Heard(size_t n)
+    {
+        return Until([n] { return Watched::s_Lines.size() >= n; });
+    }
+
+    UIKit::HostOptions options{
+        .kind = UIKit::HostKind::kHeadless, .screenWidth = 320.0f, .screenHeight = 480.0f, .screenScale = 2.0f};
+    RecordingDelegate delegate;
+    UIKit::Application* app = nullptr;
+    std::unique_ptr<ChannelTestService> channelService;
+    std::unique_ptr<ChannelFrontPage> front;
+    std::shared_ptr<ScriptedURLOpener> opener;
+    std::shared_ptr<UIKit::URLOpener> previousOpener;
+    Bml::Identity* proxyIdentity = nullptr;
+    Bml::Channel* channel = nullptr;
+};
+
+TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
+{
+    Bml::Channel_Params* params = Bml::Channel_Params::New();
+    EXPECT_EQ(Managed::ToUtf8(params->get_locale()), "en_EN");
+    EXPECT_EQ(params->get_width(), 0);
+    EXPECT_EQ(params->get_height(), 0);
+    EXPECT_FALSE(params->get_viewOption());
+    EXPECT_EQ(Managed::ToUtf8(params->get_groupId()), Managed::ToUtf8(Bml::BmlModule::get_DEFAULT_GROUP_ID()));
+    EXPECT_EQ(Managed::ToUtf8(params->get_groupId()), "reelstv");
+    for (auto getter : {&Bml::Channel_Params::get_viewSetting, &Bml::Channel_Params::get_entryPoint,
+                        &Bml::Channel_Params::get_channelId, &Bml::Channel_Params::get_videoId})
+        EXPECT_EQ(Managed::ToUtf8((params->*getter)()), "");
+    // The fields reach the native record under its own names.
+    params->set_viewSetting(S("compact"));
+    params->set_viewOption(true);
+    auto* native = static_cast<bml::Channel::Params*>(Bml::Channel_Params::getCPtr(params));
+    EXPECT_EQ(native->referrer, "compact");
+    EXPECT_TRUE(native->playerFlag);
+    EXPECT_EQ(Describe(Raised([&] { params->set_locale(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(params->get_locale()), "en_EN") << "a refused text leaves the field";
+    params->Dispose();
+}
+
+TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
+{
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    EXPECT_FALSE(channel->CloseChannelView()) << "nothing is open";
+    Load();
+    ASSERT_TRUE(Heard(1));
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 3"});
+    channel->Dispose();
+    Run(50);
+
+    // With the front end's page in place the view loads and shows.
+    Watched::s_Lines.clear();
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity);
+    channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnOtherSound", 3));
+    channel->SetAudioActionCallback(Make<Bml::Channel_AudioActionCallback>("OnSound", 3));
+    // A view still loading is cancelled by closing it (result 1).
+    Load();
+    ASSERT_TRUE(Until([this] { return front->Loaded(); }));
+    EXPECT_TRUE(channel->IsChannelViewOpen());
+    EXPECT_TRUE(channel->CloseChannelView());
+    EXPECT_FALSE(channel->IsChannelViewOpen());
+    ASSERT_TRUE(Heard(1));
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 1"});
+
+    Watched::s_Lines.clear();
+    Bml::Channel_Params* params = Bml::Channel_Params::New();
+    params->set_height(600);
+    Load(params);
+    params->Dispose();
+    ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));
+    ASSERT_TRUE(front->Ready());
+    ASSERT_TRUE(Heard(1));
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"result 0"});
+    // A width of 0 with a height of 600 opens the view at the screen's full size (320 x 480 at 2x).
+    EXPECT_EQ(Core().getConfig()->getParams().width, 640);
+    EXPECT_EQ(Core().getConfig()->getParams().height, 960);
+
+    // The view loads its sounds through the handler installed last, each by file and name.
+    ASSERT_FALSE(Watched::s_Sounds.empty());
+    EXPECT_EQ(Watched::s_Sounds[0], "sound 0 [reelsdata/audio/channel_toggle_button.mp3] channel_toggle_button");
+    for (const std::string& sound : Watched::s_Sounds)
+        EXPECT_NE(sound, "other sound");
+
+    // A shown view is the user's to close (result 4).
+    ASSERT_TRUE(front->Close());
+    ASSERT_TRUE(Heard(2));
+    EXPECT_EQ(Watched::s_Lines[1], "result 4");
+    EXPECT_TRUE(Until([this] { return !channel->IsChannelViewOpen(); }));
+    EXPECT_FALSE(channel->CloseChannelView());
+}
+
+TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
+{
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    EXPECT_EQ(channel->GetNewVideoCount(S("")), 0);
+    // Never opened: no record, no request.
+    EXPECT_EQ(channel->UpdateNewContent(Make<Bml::Channel_ContentUpdatedCallback>("OnCount", 1), S("reelstv")), 0);
+    channelService->SetAnswer("/channel/1.2/content/videos/new", 200, R"({"newItems":4})");
+    Core().getModel()->setNewVideosCount("reelstv", 1, false);
+    ASSERT_TRUE(Core().updateNewContent("reelstv", 1));
+    ASSERT_TRUE(Heard(1));
+    EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"count 4"});
+    EXPECT_EQ(channel->GetNewVideoCount(S("reelstv")), 4);
+    EXPECT_EQ(Describe(Raised([&] { channel->GetNewVideoCount(nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { channel->Load(nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::Channel::Params const & type is null");
+}
+
+TEST_F(ChannelBinding, ALinkNamingAGroupOpensThatGroupAndChannel)
+{
+    front = std::make_unique<ChannelFrontPage>(channelService->FrontUrl());
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    channel->OpenLink(S("https://reels.example//reelstv/group/kids/channel/c4/"), 0, 0, S("en_EN"), S(""),
+                      S("deeplink"), false, S("never used"));
+    EXPECT_EQ(Core().getGroupId(), "kids");
+    channel->HandleBackKey();
+
+    // The channel's link handler takes only its own links and opens the group they name.
+    Bml::Channel_LinkHandlers* handlers = Bml::Channel_LinkHandlers::New();
+    channel->AddLinkHandler(handlers);
+    EXPECT_EQ(handlers->get_Count(), 1);
+    EXPECT_FALSE(handlers->Offer(S("ads"), S("https://example.com/other")));
+    EXPECT_TRUE(handlers->Offer(S("ads"), S("OpenReels/sports/c2/v5")));
+    EXPECT_EQ(Core().getGroupId(), "sports");
+    EXPECT_EQ(Describe(Raised([&] { channel->AddLinkHandler(nullptr); })),
+              "System.ArgumentNullException: std::vector< bml::Channel::DeepLinkHandler > & type is null");
+    handlers->Dispose();
+    EXPECT_EQ(Describe(Raised([&] { channel->OpenLink(nullptr, 0, 0); })), "System.ArgumentNullException: null string");
+}
+
+} // namespace
+} // namespace BindingTest

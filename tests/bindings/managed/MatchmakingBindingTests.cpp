@@ -1,0 +1,76 @@
+// Values of the matchmakers and flows through the binding: Variant kinds, their readers and
+// the wrong-kind error as a managed exception, and the defaults of the response and
+// participant records.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "source/talmor/flow/Flow.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace BindingTest
+{
+namespace
+{
+using Bml::Variant;
+
+using MatchmakingValues = BindingFixture;
+
+TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
+{
+    Variant* none = Variant::New();
+    Variant* text = Variant::New(S("red"));
+    Variant* flag = Variant::New(true);
+    Variant* small = Variant::New(int32_t{-1});
+    Variant* wide = Variant::New((int64_t{1} << 32) + 5);
+    Variant* real = Variant::New(2.5);
+    EXPECT_EQ(none->GetKind(), 0);
+    EXPECT_EQ(text->GetKind(), 1);
+    EXPECT_EQ(flag->GetKind(), 2);
+    EXPECT_EQ(small->GetKind(), 3) << "a 32-bit integer is a 64-bit one";
+    EXPECT_EQ(wide->GetKind(), 3);
+    EXPECT_EQ(real->GetKind(), 4);
+    EXPECT_EQ(Managed::ToUtf8(text->AsString()), "red");
+    EXPECT_TRUE(flag->AsBool());
+    EXPECT_EQ(small->AsInt64(), -1) << "sign-extended";
+    EXPECT_EQ(wide->AsInt64(), (int64_t{1} << 32) + 5);
+    EXPECT_EQ(real->AsDouble(), 2.5);
+
+    // No reader converts between kinds; an empty variant fails them all.
+    const std::function<void()> wrong[] = {
+        [&] { small->AsDouble(); }, [&] { flag->AsInt64(); },  [&] { real->AsString(); },
+        [&] { text->AsBool(); },    [&] { none->AsString(); }, [&] { none->AsInt64(); },
+    };
+    for (const auto& read : wrong)
+        EXPECT_EQ(Describe(Raised(read)), "System.SystemException: Invalid type for Variant");
+    EXPECT_EQ(Describe(Raised([] { Variant::New(static_cast<System::String*>(nullptr)); })),
+              "System.ArgumentNullException: null string");
+    for (Variant* v : {none, text, flag, small, wide, real})
+        v->Dispose();
+}
+
+TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
+{
+    Bml::OnlineMatchmaker_Response* lobby = Bml::OnlineMatchmaker_Response::New();
+    EXPECT_EQ(lobby->get_code(), 7) << "an error until the service answers";
+    EXPECT_EQ(Managed::ToUtf8(lobby->get_message()), "");
+    Bml::Flow_Response* flow = Bml::Flow_Response::New();
+    EXPECT_EQ(flow->get_code(), 0);
+    Bml::Flow_Participant* participant = Bml::Flow_Participant::New();
+    EXPECT_EQ(participant->get_status(), 0);
+    participant->set_status(3);
+    EXPECT_EQ(static_cast<bml::Flow::Participant*>(Bml::Flow_Participant::getCPtr(participant))->state, 3);
+    EXPECT_EQ(Describe(Raised([&] { participant->set_accountId(nullptr); })),
+              "System.ArgumentNullException: null string");
+    lobby->Dispose();
+    flow->Dispose();
+    participant->Dispose();
+
+    // A flow needs an identity: the SDK's refusal arrives as a managed exception.
+    EXPECT_EQ(Describe(Raised([] { Bml::Flow::New(nullptr); })), "System.SystemException: Flow: Identity is null.");
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,149 @@
+// The messaging values through the binding: messages and their time stamps narrowed to the
+// SDK's 32 bits, metadata lent from the message, actor handles, permissions, fetch requests
+// and responses, and the SDK's refusals as managed exceptions.
+
+#include "tests/bindings/managed/BindingFixture.h"
+
+#include "source/talmor/messaging/Messaging.h"
+
+#include <cstdint>
+#include <string>
+
+namespace BindingTest
+{
+namespace
+{
+using Bml::Message;
+
+using MessagingValues = BindingFixture;
+
+TEST_F(MessagingValues, MessagesKeepTheirTextsAndNarrowTheirTimeStamps)
+{
+    Bml::StringDict* metadata = Bml::StringDict::New();
+    metadata->Add(S("kind"), S("gift"));
+    const std::pair<int64_t, int64_t> stamps[] = {{(int64_t{1} << 32) + 5, 5}, {-1, -1}, {-7, -7}};
+    for (const auto& [given, kept] : stamps)
+    {
+        Message* message =
+            Message::New(S("note"), S("m1"), S("c9"), S("sender"), S("u-a"), S("hello"), given, metadata);
+        EXPECT_EQ(message->GetTimestamp(), kept) << given;
+        EXPECT_EQ(Managed::ToUtf8(message->GetClass()), "note");
+        EXPECT_EQ(Managed::ToUtf8(message->GetCursor()), "c9");
+        EXPECT_EQ(Managed::ToUtf8(message->GetFrom()), "u-a");
+        EXPECT_EQ(Managed::ToUtf8(message->GetMetadataValue(S("kind"))), "gift");
+        EXPECT_EQ(Managed::ToUtf8(message->GetMetadataValue(S("absent"))), "") << "an absent key reads empty";
+        message->Dispose();
+    }
+    metadata->Dispose();
+
+    // The metadata map is the message's own: a value added through one view shows in the others.
+    Message* plain = Message::New(S("hi"));
+    Bml::StringDict* first = plain->GetMetadata();
+    Bml::StringDict* second = plain->GetMetadata();
+    first->Add(S("seen"), S("yes"));
+    EXPECT_EQ(Managed::ToUtf8(second->get_Item(S("seen"))), "yes");
+    first->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(plain->GetMetadataValue(S("seen"))), "yes") << "a borrowed view's Dispose keeps the map";
+    Message* copy = Message::New(plain);
+    plain->SetId(S("m7"));
+    EXPECT_EQ(Managed::ToUtf8(copy->GetId()), "") << "copies are deep";
+    EXPECT_EQ(Managed::ToUtf8(copy->GetContent()), "hi");
+    plain->Dispose();
+    plain->Dispose();
+    copy->Dispose();
+
+    EXPECT_EQ(Describe(Raised([] { Message::New(static_cast<System::String*>(nullptr)); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([] { Message::New(static_cast<Message*>(nullptr)); })),
+              "System.ArgumentNullException: bml::Message const & type is null");
+    EXPECT_EQ(Describe(Raised([] { Message::New(S("")); })),
+              "System.SystemException: Message::Message: Invalid 'content' argument.");
+    EXPECT_EQ(Describe(Raised([] { Message::New(S("c"), S("i"), S("c"), nullptr, S("f"), S("x"), 0, nullptr); })),
+              "System.ArgumentNullException: null string")
+        << "the fourth text is refused before the map is looked at";
+}
+
+TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
+{
+    Bml::Messaging_ActorHandle* user = Bml::Messaging_ActorHandle::New(S("u"));
+    EXPECT_EQ(Managed::ToUtf8(user->GetActorType()), "u");
+    EXPECT_EQ(Managed::ToUtf8(user->GetId()), "");
+    Bml::Messaging_FetchRequest* request = Bml::Messaging_FetchRequest::New(user, S("c1"), 2, 10);
+    user->SetId(S("acct"));
+    EXPECT_EQ(Managed::ToUtf8(request->GetActor()->GetId()), "") << "the request keeps its own handle";
+    EXPECT_EQ(request->GetDirection(), 2) << "kept as given";
+    EXPECT_EQ(request->GetAmount(), 10u);
+    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, 0, 0); })),
+              "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
+
+    Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
+    permissions->SetPermission(S("a"), 1);
+    permissions->SetPermission(S("a"), 3);
+    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 1) << "the first permission stays";
+    permissions->RemovePermission(S("a"));
+    permissions->RemovePermission(S("nobody"));
+    permissions->SetPermission(S("a"), 2);
+    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 2);
+    // The SDK's refusals arrive as managed exceptions.
+    EXPECT_EQ(Describe(Raised([&] { permissions->SetPermission(S("b"), -1); })),
+              "System.SystemException: ActorPermission::setPermission: Invalid 'permissions' parameter.");
+    EXPECT_EQ(Describe(Raised([&] { permissions->SetPermission(S(""), 1); })),
+              "System.SystemException: ActorPermission::setPermission: Invalid 'accountId' parameter.");
+
+    Bml::StringDict* relations = Bml::StringDict::New();
+    relations->Add(S("team"), S("owner-1"));
+    Bml::Messaging_ActorInfo* info =
+        Bml::Messaging_ActorInfo::New(S("owner-1"), relations, relations, permissions, S("meta"), 12);
+    EXPECT_EQ(info->GetPermissions()->GetPermissions()->get_Item(S("a")), 2);
+    EXPECT_EQ(Managed::ToUtf8(info->GetRelations()->get_Item(S("team"))), "owner-1");
+    EXPECT_EQ(info->GetEntitySize(), 12);
+
+    Bml::Messages* none = Bml::Messages::New();
+    Bml::Messaging_FetchResponse* response = Bml::Messaging_FetchResponse::New(user, none, S(""));
+    EXPECT_EQ(response->GetMessages()->get_Count(), 0);
+    EXPECT_EQ(Managed::ToUtf8(response->GetActor()->GetId()), "acct");
+    user->Dispose();
+    request->Dispose();
+    permissions->Dispose();
+    relations->Dispose();
+    info->Dispose();
+    none->Dispose();
+    response->Dispose();
+}
+
+TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
+{
+    Bml::Notifications_ServiceInfo* info =
+        Bml::Notifications::ServiceInfoFromRemoteNotification(S(R"({"service":{"id":"channel","content":"x"}})"));
+    EXPECT_EQ(Managed::ToUtf8(info->get_id()), "channel");
+    EXPECT_EQ(Managed::ToUtf8(info->get_content()), "x");
+    info->set_id(S("other"));
+    EXPECT_EQ(Managed::ToUtf8(info->get_content()), "x");
+    info->Dispose();
+    info->Dispose();
+    Bml::Notifications_ServiceInfo* empty = Bml::Notifications::ServiceInfoFromRemoteNotification(S("not json"));
+    EXPECT_EQ(Managed::ToUtf8(empty->get_id()), "");
+    EXPECT_EQ(Managed::ToUtf8(empty->get_content()), "");
+    empty->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(Bml::Notifications::ServiceIdFromRemoteNotification(S(R"({"service":{"id":"c"}})"))),
+              "c");
+    EXPECT_EQ(Describe(Raised([] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
+TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)
+{
+    Bml::IntTextRecord* record = Bml::IntTextRecord::New();
+    EXPECT_EQ(record->get_value0() + record->get_value1() + record->get_value2() + record->get_value3(), 0);
+    EXPECT_EQ(Managed::ToUtf8(record->get_text()), "");
+    record->set_value2(-9);
+    record->set_text(S("kept"));
+    EXPECT_EQ(record->get_value2(), -9);
+    EXPECT_EQ(record->get_value1(), 0);
+    EXPECT_EQ(Describe(Raised([&] { record->set_text(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(record->get_TextValue()), "kept");
+    record->Dispose();
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,274 @@
+// Messaging, the mailbox and push registration from the manager against the stand-ins:
+// messages told (the script's own message may go at once), asked and fetched, the mailbox
+// updated, written to and cleaned, and the device registered and unregistered.
+
+#include "tests/bindings/managed/ServiceCloudFixture.h"
+
+#include "source/talmor/notifications/Notifications.h"
+#include "tests/support/MessagingTestService.h"
+#include "tests/support/PushTestService.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BindingTest
+{
+namespace
+{
+std::string Contents(Bml::Messages* messages)
+{
+    std::string text;
+    for (int32_t i = 0; i < messages->get_Count(); ++i)
+        text += (i > 0 ? " " : "") + Managed::ToUtf8(messages->get_Item(i)->GetContent());
+    return text;
+}
+
+class Mail : public System::Object
+{
+    ZZ_CLASS(Mail, System::Object);
+
+public:
+    static inline std::string s_LastId;
+    static void OnSent(Bml::Message* message)
+    {
+        s_LastId = Managed::ToUtf8(message->GetId());
+        HeardLines().push_back(std::string("told ") + (s_LastId.empty() ? "without id" : "with id"));
+    }
+    ZZ_METHOD(OnSent);
+    static void OnListSent(Bml::Messages* messages)
+    {
+        HeardLines().push_back("told " + std::to_string(messages->get_Count()));
+    }
+    ZZ_METHOD(OnListSent);
+    static void OnReply(Bml::Message* reply)
+    {
+        HeardLines().push_back("reply " + Managed::ToUtf8(reply->GetContent()));
+    }
+    ZZ_METHOD(OnReply);
+    static void OnFetched(Bml::Messages* messages) { HeardLines().push_back("fetched " + Contents(messages)); }
+    ZZ_METHOD(OnFetched);
+    static void OnError(int32_t code) { HeardLines().push_back("error " + std::to_string(code)); }
+    ZZ_METHOD(OnError);
+    static void OnDeleted() { HeardLines().push_back("deleted"); }
+    ZZ_METHOD(OnDeleted);
+    static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
+    ZZ_METHOD(OnState);
+    static void OnReceived(Bml::Messages* messages) { HeardLines().push_back("received " + Contents(messages)); }
+    ZZ_METHOD(OnReceived);
+    static void OnDone() { HeardLines().push_back("done"); }
+    ZZ_METHOD(OnDone);
+    static inline Bml::Messaging_ActorHandle* s_Created = nullptr;
+    static void OnActorCreated(Bml::Messaging_ActorHandle* actor)
+    {
+        // The handle is the SDK's for the call only: keep a copy.
+        s_Created = Bml::Messaging_ActorHandle::New(actor);
+        HeardLines().push_back("created " + Managed::ToUtf8(actor->GetActorType()));
+    }
+    ZZ_METHOD(OnActorCreated);
+    static void OnActorInfo(Bml::Messaging_ActorInfo* info)
+    {
+        HeardLines().push_back("info " + Managed::ToUtf8(info->GetMetadata()) + " " +
+                               std::to_string(info->GetPermissions()->GetPermissions()->get_Item(S("bob"))));
+    }
+    ZZ_METHOD(OnActorInfo);
+    static void OnActorDeleted(Bml::Messaging_ActorHandle* actor)
+    {
+        HeardLines().push_back("deleted " + Managed::ToUtf8(actor->GetActorType()));
+    }
+    ZZ_METHOD(OnActorDeleted);
+    static void OnPushError(int32_t code, System::String* message)
+    {
+        HeardLines().push_back("push error " + std::to_string(code) + " " + Managed::ToUtf8(message));
+    }
+    ZZ_METHOD(OnPushError);
+};
+
+class MessagingStandIn : public ServiceCloudFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceCloudFixture::SetUpTestSuite();
+        Managed::RegisterClass<Mail>(TestImage());
+    }
+    void SetUp() override
+    {
+        ServiceCloudFixture::SetUp();
+        stand = std::make_unique<MessagingTestService>(*service);
+        push = std::make_unique<PushTestService>(*service);
+    }
+    template <class D> static D* On(const char* method, int arguments) { return Bind<Mail, D>(method, arguments); }
+    std::vector<std::string> Since(size_t first) const
+    {
+        return std::vector<std::string>(Lines().begin() + static_cast<std::ptrdiff_t>(first), Lines().end());
+    }
+
+    std::unique_ptr<MessagingTestService> stand;
+    std::unique_ptr<PushTestService> push;
+};
+
+TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
+{
+    const std::string me = LogIn();
+    Bml::ServiceMessaging* messaging = manager->GetMessaging();
+    EXPECT_EQ(Managed::ToUtf8(messaging->GetServiceName()), "messaging");
+    Bml::Messaging_ActorHandle* own = Bml::Messaging_ActorHandle::New(S("u"));
+    auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
+
+    // The script deletes its message right after the call: the request has its own copy.
+    Bml::Message* note = Bml::Message::New(S("hello"));
+    messaging->Tell(own, note, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1), onError);
+    note->Dispose();
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "told with id");
+
+    Bml::Messages* two = Bml::Messages::New();
+    two->Add(Bml::Message::New(S("{\"a\":1}")));
+    two->Add(Bml::Message::New(S("{\"b\":2}")));
+    messaging->Tell(own, two, On<Bml::ServiceMessaging_MessageListCallback>("OnListSent", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "told 2");
+    EXPECT_EQ(Managed::ToUtf8(two->get_Item(0)->GetId()), "") << "the script's list is left as it was";
+    two->Dispose();
+
+    Bml::Message* question = Bml::Message::New(S("hi"));
+    messaging->Ask(own, question, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1),
+                   On<Bml::ServiceMessaging_MessageCallback>("OnReply", 1), onError);
+    question->Dispose();
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Since(2), (std::vector<std::string>{"told with id", "reply echo hi"}));
+
+    // A null message is the SDK's invalid argument; without an error callback nobody hears of it.
+    messaging->Tell(own, static_cast<Bml::Message*>(nullptr), nullptr, onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Lines()[4], "error 1");
+    messaging->Tell(own, static_cast<Bml::Message*>(nullptr));
+    PumpFor(100);
+    Bml::Cloud::Update();
+    EXPECT_EQ(Lines().size(), 5u);
+
+    messaging->Fetch(own, S(""), 0, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
+    messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
+                             On<Bml::ServiceMessaging_MessageDeletedCallback>("OnDeleted", 0), onError);
+    ASSERT_TRUE(Hear(7));
+    EXPECT_EQ(Lines()[6], "deleted");
+    EXPECT_EQ(stand->Messages("u-" + me), 3u);
+
+    EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
+              "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, 0, 0); })),
+              "System.ArgumentNullException: null string");
+    own->Dispose();
+}
+
+TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
+{
+    LogIn();
+    Bml::ServiceMessaging* messaging = manager->GetMessaging();
+    auto* onError = On<Bml::ServiceMessaging_ErrorCallback>("OnError", 1);
+    Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
+    permissions->SetPermission(S("bob"), 3);
+    // An empty type is the SDK's invalid argument.
+    messaging->CreateActor(S(""), permissions, S(""), nullptr, onError);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "error 1");
+    Mail::s_Created = nullptr;
+    messaging->CreateActor(S("g"), permissions, S("meta"), (int64_t{1} << 32) + 600, -1,
+                           On<Bml::ServiceMessaging_ActorCreatedCallback>("OnActorCreated", 1), onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "created g");
+    ASSERT_NE(Mail::s_Created, nullptr);
+    Bml::Messaging_ActorHandle* created = Mail::s_Created;
+    EXPECT_TRUE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
+
+    messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "info meta 3");
+    Bml::Messaging_ActorPermissions* readOnly = Bml::Messaging_ActorPermissions::New();
+    readOnly->SetPermission(S("bob"), 1);
+    messaging->ModifyActorPermissions(created, readOnly, S(""), On<Bml::ServiceMessaging_VoidCallback>("OnDone", 0),
+                                      onError);
+    ASSERT_TRUE(Hear(4));
+    messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
+    ASSERT_TRUE(Hear(5));
+    EXPECT_EQ(Since(3), (std::vector<std::string>{"done", "info meta 1"}));
+    messaging->DeleteActor(created, On<Bml::ServiceMessaging_ActorHandleCallback>("OnActorDeleted", 1), onError);
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Lines()[5], "deleted g");
+    EXPECT_FALSE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
+    EXPECT_EQ(Describe(Raised([&] { messaging->ModifyActorPermissions(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
+    created->Dispose();
+    permissions->Dispose();
+    readOnly->Dispose();
+}
+
+TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
+{
+    LogIn();
+    Bml::ServiceMailbox* mailbox = manager->GetMailbox();
+    EXPECT_EQ(mailbox->GetState(), 0);
+    mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
+    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesReceivedCallback>("OnReceived", 1));
+    mailbox->SendMessage(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
+                         On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "done");
+
+    mailbox->StartPolling();
+    mailbox->Update();
+    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == 2; }));
+    EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
+    mailbox->StopPolling();
+    Bml::Messages* list = mailbox->GetMessages();
+    ASSERT_EQ(list->get_Count(), 1);
+    const std::string id = Managed::ToUtf8(list->get_Item(0)->GetId());
+    list->Dispose();
+    EXPECT_EQ(mailbox->GetMessages()->get_Count(), 1) << "a borrowed list's Dispose leaves the mailbox's";
+
+    // An empty id is refused inside the call; a known one leaves the list.
+    const size_t before = Lines().size();
+    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    EXPECT_EQ(Since(before), std::vector<std::string>{"error 1"});
+    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    ASSERT_TRUE(Hear(before + 2));
+    EXPECT_EQ(Lines().back(), "deleted");
+    EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
+    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(nullptr, S("x"), nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(S(""), S(""), nullptr, nullptr); }))
+                  .rfind("System.SystemException: ", 0),
+              0u)
+        << "the SDK's refusal of an empty text is a managed exception";
+}
+
+TEST_F(MessagingStandIn, TheDeviceRegistersForPushMessages)
+{
+    const std::string me = LogIn();
+    Bml::ServiceNotifications* notifications = manager->GetNotifications(S("tok/en+1"));
+    EXPECT_EQ(Managed::ToUtf8(notifications->GetMessageToken()), "tok/en+1");
+    auto* onSuccess = On<Bml::ServiceNotifications_SuccessCallback>("OnDone", 0);
+    auto* onError = On<Bml::ServiceNotifications_ErrorCallback>("OnPushError", 2);
+    notifications->RegisterDevice(onSuccess, onError);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "done");
+    EXPECT_EQ(push->Registration(me),
+              "messageToken=tok%2Fen%2B1&utcOffset=" + bml::currentUtcOffset() + "&serviceIds=channel");
+    notifications->UnregisterDevice(onSuccess, onError);
+    ASSERT_TRUE(Hear(2));
+    EXPECT_TRUE(push->Registration(me).empty());
+
+    service->SetSwitch("/push/1.0/register", {.status = 500});
+    notifications->RegisterDevice(onSuccess, onError);
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "push error 500 forced");
+}
+
+} // namespace
+} // namespace BindingTest

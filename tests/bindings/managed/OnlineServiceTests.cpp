@@ -1,0 +1,273 @@
+// The matchmakers and flows through the binding against the stand-ins: two players of their
+// own managers matched in a lobby join one flow and exchange bytes; attributes stored and
+// matched offline; time-outs narrowed to the SDK's 32-bit long.
+
+#include "tests/bindings/managed/ServiceCloudFixture.h"
+
+#include "tests/support/FlowTestRouter.h"
+#include "tests/support/FlowTestService.h"
+#include "tests/support/MatchmakingTestService.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BindingTest
+{
+namespace
+{
+std::string Joined(Bml::StringList* list)
+{
+    std::string text;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        text += (i > 0 ? "," : "") + Managed::ToUtf8(list->get_Item(i));
+    return text;
+}
+
+class Players : public System::Object
+{
+    ZZ_CLASS(Players, System::Object);
+
+public:
+    static inline std::map<std::string, std::string> s_Flows;
+    static void OnLobbies(Bml::OnlineMatchmaker_Response* response, Bml::StringList* names)
+    {
+        HeardLines().push_back("lobbies " + std::to_string(response->get_code()) + " [" + Joined(names) + "]");
+    }
+    ZZ_METHOD(OnLobbies);
+    static void Record(const char* who, Bml::OnlineMatchmaker_Response* response, Bml::StringList* ids,
+                       System::String* flowId)
+    {
+        s_Flows[who] = Managed::ToUtf8(flowId);
+        HeardLines().push_back(std::string(who) + " joined " + std::to_string(response->get_code()) + " " +
+                               std::to_string(ids->get_Count()));
+    }
+    static void OnAliceJoined(Bml::OnlineMatchmaker_Response* r, Bml::StringList* ids, System::String* flow)
+    {
+        Record("alice", r, ids, flow);
+    }
+    ZZ_METHOD(OnAliceJoined);
+    static void OnBobJoined(Bml::OnlineMatchmaker_Response* r, Bml::StringList* ids, System::String* flow)
+    {
+        Record("bob", r, ids, flow);
+    }
+    ZZ_METHOD(OnBobJoined);
+    static void OnLeft(Bml::OnlineMatchmaker_Response* response)
+    {
+        HeardLines().push_back("left " + std::to_string(response->get_code()));
+    }
+    ZZ_METHOD(OnLeft);
+    static void OnFlowJoined(Bml::Flow_Response* response)
+    {
+        HeardLines().push_back("flow joined " + std::to_string(response->get_code()));
+    }
+    ZZ_METHOD(OnFlowJoined);
+    static void OnData(Bml::ByteList* data)
+    {
+        std::string text;
+        for (int32_t i = 0; i < data->get_Count(); ++i)
+            text += static_cast<char>(data->get_Item(i));
+        HeardLines().push_back("data " + text);
+    }
+    ZZ_METHOD(OnData);
+    static void OnOtherData(Bml::ByteList*) { HeardLines().push_back("replaced data callback"); }
+    ZZ_METHOD(OnOtherData);
+    static void OnCreated(Bml::Flow_Response* response, System::String* flowId)
+    {
+        HeardLines().push_back("created " + std::to_string(response->get_code()) + " " +
+                               (Managed::ToUtf8(flowId).empty() ? "without id" : "with id"));
+    }
+    ZZ_METHOD(OnCreated);
+    static void OnState(int32_t state) { HeardLines().push_back("state " + std::to_string(state)); }
+    ZZ_METHOD(OnState);
+    static void OnSet(int32_t result) { HeardLines().push_back("set " + std::to_string(result)); }
+    ZZ_METHOD(OnSet);
+    static void OnAttributes(int32_t result, Bml::VariantDict* attributes)
+    {
+        HeardLines().push_back("attributes " + std::to_string(result) + " " +
+                               Managed::ToUtf8(attributes->get_Item(S("car"))->AsString()) + " " +
+                               std::to_string(attributes->get_Item(S("level"))->AsInt64()));
+    }
+    ZZ_METHOD(OnAttributes);
+    static void OnMatched(int32_t result, Bml::StringList* ids)
+    {
+        HeardLines().push_back("matched " + std::to_string(result) + " [" + Joined(ids) + "]");
+    }
+    ZZ_METHOD(OnMatched);
+};
+
+class OnlineServices : public ServiceCloudFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceCloudFixture::SetUpTestSuite();
+        Managed::RegisterClass<Players>(TestImage());
+    }
+    void SetUp() override
+    {
+        ServiceCloudFixture::SetUp();
+        Players::s_Flows.clear();
+        flows = std::make_unique<FlowTestService>(*service, router);
+        lobbies = std::make_unique<MatchmakingTestService>(*service, *flows);
+    }
+    void TearDown() override
+    {
+        for (Bml::Flow* flow : made)
+            flow->Dispose();
+        PumpFor(50);
+        ServiceCloudFixture::TearDown();
+    }
+    template <class D> static D* On(const char* method, int arguments) { return Bind<Players, D>(method, arguments); }
+    bool Heard(const std::string& line)
+    {
+        return UpdateUntil([&line] { return std::find(Lines().begin(), Lines().end(), line) != Lines().end(); });
+    }
+    Bml::Flow* NewFlow(Bml::ServiceIdentity* who)
+    {
+        made.push_back(Bml::Flow::New(who));
+        return made.back();
+    }
+
+    FlowTestRouter router;
+    std::unique_ptr<FlowTestService> flows;
+    std::unique_ptr<MatchmakingTestService> lobbies;
+    std::vector<Bml::Flow*> made;
+};
+
+TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
+{
+    lobbies->AddLobby("red room");
+    const std::string aliceId = LogIn();
+    Bml::ServiceManager* second = MakeManager();
+    Bml::ServiceIdentity* bob = second->GetIdentity();
+    const std::string bobId = LogIn(bob);
+
+    Bml::ServiceOnlineMatchmaker* alice = manager->GetOnlineMatchmaker();
+    alice->FetchLobbies(On<Bml::ServiceOnlineMatchmaker_FetchLobbiesCallback>("OnLobbies", 2));
+    ASSERT_TRUE(Heard("lobbies 0 [red room]"));
+
+    // 2^32 + 10 seconds reach the SDK as 10.
+    alice->JoinLobby(S("red room"), (int64_t{1} << 32) + 10,
+                     On<Bml::ServiceOnlineMatchmaker_JoinLobbyCallback>("OnAliceJoined", 3));
+    ASSERT_TRUE(UpdateUntil([this] { return lobbies->Waiting("red room") == 1; }));
+    second->GetOnlineMatchmaker()->JoinLobby(S("red room"), 10,
+                                             On<Bml::ServiceOnlineMatchmaker_JoinLobbyCallback>("OnBobJoined", 3));
+    ASSERT_TRUE(Heard("alice joined 0 2"));
+    ASSERT_TRUE(Heard("bob joined 0 2"));
+    EXPECT_EQ(lobbies->Timeouts(), (std::vector<int64_t>{10000, 10000}));
+    const std::string flowId = Players::s_Flows["alice"];
+    ASSERT_FALSE(flowId.empty());
+    EXPECT_EQ(Players::s_Flows["bob"], flowId);
+
+    Bml::Flow* aliceFlow = NewFlow(identity);
+    Bml::Flow* bobFlow = NewFlow(bob);
+    EXPECT_EQ(aliceFlow->GetConnectionState(), 0);
+    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
+    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnData", 1));
+    aliceFlow->SetConnectionStateChangedCallback(On<Bml::Flow_ConnectionStateChangedCallback>("OnState", 1));
+    aliceFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
+    bobFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
+    ASSERT_TRUE(UpdateUntil([] { return std::count(Lines().begin(), Lines().end(), "flow joined 0") == 2; }));
+    EXPECT_TRUE(Heard("state 2"));
+    EXPECT_EQ(aliceFlow->GetConnectionState(), 2);
+    EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetFlowId()), flowId);
+    // Bob's join notice may still be on its way: send once both know each other.
+    PumpFor(50);
+    Bml::ByteList* bytes = Bml::ByteList::New();
+    bytes->Add('g');
+    bytes->Add('o');
+    aliceFlow->Send(bytes);
+    ASSERT_TRUE(Heard("data go"));
+    EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "replaced data callback"), 0);
+    bytes->Dispose();
+
+    // Participants come as the caller's copy: disposing it leaves the flow's own.
+    Bml::FlowParticipants* participants = aliceFlow->GetParticipants();
+    const int32_t listed = participants->get_Count();
+    ASSERT_GT(listed, 0);
+    const std::string first = Managed::ToUtf8(participants->get_Item(0)->get_accountId());
+    EXPECT_TRUE(first == aliceId || first == bobId) << first;
+    participants->Dispose();
+    EXPECT_EQ(aliceFlow->GetParticipants()->get_Count(), listed);
+
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Send(nullptr); })),
+              "System.ArgumentNullException: std::vector< unsigned char > const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { aliceFlow->Join(nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
+TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
+{
+    const std::string me = LogIn();
+    Bml::Flow* flow = NewFlow(identity);
+    Bml::StringList* participants = Bml::StringList::New();
+    participants->Add(S(me.c_str()));
+    // 2^32 + 60 seconds reach the SDK's 32-bit long as 60.
+    flow->Create(participants, (int64_t{1} << 32) + 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
+    ASSERT_TRUE(Heard("created 0 with id"));
+    EXPECT_EQ(flows->CreatedTtls(), std::vector<int64_t>{60000});
+    EXPECT_FALSE(Managed::ToUtf8(flow->GetFlowId()).empty());
+    // A second create on the same flow is refused through the callback.
+    flow->Create(participants, 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
+    ASSERT_TRUE(UpdateUntil([] { return Lines().size() == 2; }));
+    EXPECT_NE(Lines()[1], "created 0 with id");
+    EXPECT_EQ(Describe(Raised([&] { flow->Create(nullptr, 0, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    participants->Dispose();
+}
+
+TEST_F(OnlineServices, ALeaveCancelsTheWaitAndRefusalsKeepTheirCodes)
+{
+    lobbies->AddLobby("green");
+    LogIn();
+    Bml::ServiceOnlineMatchmaker* matchmaker = manager->GetOnlineMatchmaker();
+    matchmaker->JoinLobby(S("green"), 20, On<Bml::ServiceOnlineMatchmaker_JoinLobbyCallback>("OnAliceJoined", 3));
+    ASSERT_TRUE(UpdateUntil([this] { return lobbies->Waiting("green") == 1; }));
+    matchmaker->LeaveLobby(S("green"), On<Bml::ServiceOnlineMatchmaker_LeaveLobbyCallback>("OnLeft", 1));
+    ASSERT_TRUE(Heard("left 0"));
+    ASSERT_TRUE(Heard("alice joined 1 0")) << "cancelled";
+    // A time-out past 30 seconds is refused (5), whatever its high word.
+    matchmaker->JoinLobby(S("green"), (int64_t{1} << 32) + 31,
+                          On<Bml::ServiceOnlineMatchmaker_JoinLobbyCallback>("OnAliceJoined", 3));
+    ASSERT_TRUE(Heard("alice joined 5 0"));
+    EXPECT_EQ(Describe(Raised([&] { matchmaker->LeaveLobby(nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
+TEST_F(OnlineServices, AttributesAreStoredReadAndMatchedOffline)
+{
+    const std::string me = LogIn();
+    lobbies->SetAttributes("bob-account", R"({"car":"red","level":3})");
+    lobbies->SetAttributes("carol-account", R"({"car":"blue","level":3})");
+    Bml::ServiceOfflineMatchmaker* offline = manager->GetOfflineMatchmaker();
+
+    Bml::VariantDict* attributes = Bml::VariantDict::New();
+    attributes->Add(S("car"), Bml::Variant::New(S("green")));
+    attributes->Add(S("level"), Bml::Variant::New(int32_t{3}));
+    offline->SetAttributes(attributes, On<Bml::ServiceOfflineMatchmaker_SetAttributesCallback>("OnSet", 1));
+    ASSERT_TRUE(Heard("set 0"));
+    EXPECT_EQ(lobbies->Attributes(me), R"({"car":"green","level":3})");
+    offline->GetAttributes(On<Bml::ServiceOfflineMatchmaker_GetAttributesCallback>("OnAttributes", 2));
+    ASSERT_TRUE(Heard("attributes 0 green 3"));
+
+    Bml::VariantDict* query = Bml::VariantDict::New();
+    query->Add(S("car"), Bml::Variant::New(S("red")));
+    offline->MatchUsers(S("by car"), query, On<Bml::ServiceOfflineMatchmaker_MatchUsersCallback>("OnMatched", 2));
+    ASSERT_TRUE(Heard("matched 0 [bob-account]"));
+    // Without an amount the SDK asks for 20.
+    ASSERT_EQ(lobbies->MatchBodies().size(), 1u);
+    EXPECT_NE(lobbies->MatchBodies()[0].find("\"amount\":20"), std::string::npos) << lobbies->MatchBodies()[0];
+
+    EXPECT_EQ(Describe(Raised([&] { offline->SetAttributes(nullptr, nullptr); })),
+              "System.ArgumentNullException: bml::VariantMap const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { offline->MatchUsers(nullptr, nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    attributes->Dispose();
+    query->Dispose();
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,185 @@
+// The social interface and the friends services through the binding against the social
+// network's graph stand-in and the cloud stand-in: a social login and a share through the
+// shared social instance, then friends connected, listed and cached through the network.
+
+#include "tests/bindings/managed/ServiceCloudFixture.h"
+
+#include "platform/social/GraphClient.h"
+#include "source/talmor/core/Social.h"
+#include "source/talmor/core/User.h"
+#include "source/talmor/social/SocialFacade.h"
+#include "tests/support/GraphTestService.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BindingTest
+{
+namespace
+{
+constexpr const char* kAppId = "424242";
+constexpr const char* kGraphUser = "10203040506070809";
+constexpr const char* kFirstFriend = "100000000000000000";
+
+class Socials : public System::Object
+{
+    ZZ_CLASS(Socials, System::Object);
+
+public:
+    static void OnLogin(bool success, System::String*) { HeardLines().push_back(success ? "logged in" : "refused"); }
+    ZZ_METHOD(OnLogin);
+    static void OnShared(Bml::Social_SharingResponse* response)
+    {
+        HeardLines().push_back("shared " + std::to_string(response->get_result()) + " " +
+                               Managed::ToUtf8(response->get_sharedPostId()));
+    }
+    ZZ_METHOD(OnShared);
+    static void OnProfile(Bml::Social_GetUserProfileResponse* response)
+    {
+        HeardLines().push_back("profile " + Managed::ToUtf8(response->get_user()->get_userId()) + " " +
+                               Managed::ToUtf8(response->ToString()));
+    }
+    ZZ_METHOD(OnProfile);
+    static void OnConnected(int32_t network, Bml::User_SocialNetworkProfile* profile)
+    {
+        HeardLines().push_back("connected " + std::to_string(network) + " " + Managed::ToUtf8(profile->get_uid()));
+    }
+    ZZ_METHOD(OnConnected);
+    static void OnConnectFailed(int32_t network, int32_t error)
+    {
+        HeardLines().push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
+    }
+    ZZ_METHOD(OnConnectFailed);
+    static void OnFriends(Bml::Users* users)
+    {
+        std::string line = "friends";
+        for (int32_t i = 0; i < users->get_Count(); ++i)
+            line += " " + Managed::ToUtf8(users->get_Item(i)->get_nickName());
+        HeardLines().push_back(line);
+    }
+    ZZ_METHOD(OnFriends);
+    static void OnFriendsFailed(int32_t error) { HeardLines().push_back("friends failed " + std::to_string(error)); }
+    ZZ_METHOD(OnFriendsFailed);
+    static void OnUpdated() { HeardLines().push_back("cache updated"); }
+    ZZ_METHOD(OnUpdated);
+    static void OnDisconnected(int32_t network) { HeardLines().push_back("disconnected " + std::to_string(network)); }
+    ZZ_METHOD(OnDisconnected);
+};
+
+class SocialStandIn : public ServiceCloudFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceCloudFixture::SetUpTestSuite();
+        Managed::RegisterClass<Socials>(TestImage());
+    }
+    void SetUp() override
+    {
+        ServiceCloudFixture::SetUp();
+        graph = std::make_unique<GraphTestService>(kAppId, kGraphUser, "graph-token-1");
+        SocialKit::Graph() = {graph->BaseAddress(), kAppId, "3.14.0/linux", 5000};
+        bml::registerSocialServices();
+        social = Bml::Social::GetInstance();
+        Bml::SocialServices* services = Bml::SocialServices::New();
+        services->Add(bml::Social::Facebook);
+        social->Configure(services);
+        services->Dispose();
+    }
+    void TearDown() override
+    {
+        social->Dispose();
+        bml::unregisterSocialServices();
+        SocialKit::Graph() = {};
+        graph.reset();
+        ServiceCloudFixture::TearDown();
+    }
+    template <class D> static D* On(const char* method, int arguments) { return Bind<Socials, D>(method, arguments); }
+
+    std::unique_ptr<GraphTestService> graph;
+    Bml::Social* social = nullptr;
+};
+
+TEST_F(SocialStandIn, ALoginAndAShareThroughTheSharedSocialInstance)
+{
+    EXPECT_EQ(social->GetNumOfServices(), 1);
+    EXPECT_FALSE(social->IsLoggedIn(bml::Social::Facebook));
+    social->Login(bml::Social::Facebook, On<Bml::Social_LoginCallback>("OnLogin", 2));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "logged in");
+    EXPECT_TRUE(social->IsLoggedIn(bml::Social::Facebook));
+
+    Bml::Social_SharingRequest* request = Bml::Social_SharingRequest::New();
+    request->set_url(S("https://example.com/level/7"));
+    social->Share(request, bml::Social::Facebook, On<Bml::Social_ShareCallback>("OnShared", 1));
+    request->Dispose();
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], std::string("shared 1 ") + kGraphUser + "_1");
+    EXPECT_EQ(graph->Fields("/me/feed").back().at("link"), "https://example.com/level/7");
+
+    // The profile's text form never shows its access token.
+    social->GetUserProfile(bml::Social::Facebook, On<Bml::Social_GetUserProfileCallback>("OnProfile", 1));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2].rfind(std::string("profile ") + kGraphUser, 0), 0u) << Lines()[2];
+    EXPECT_EQ(Lines()[2].find("graph-token-1"), std::string::npos) << Lines()[2];
+
+    // A service that is not active answers inside the call.
+    social->Login(bml::Social::Twitter, On<Bml::Social_LoginCallback>("OnLogin", 2));
+    EXPECT_EQ(Lines().back(), "refused");
+    social->Logout(bml::Social::Facebook);
+    EXPECT_FALSE(social->IsLoggedIn(bml::Social::Facebook));
+}
+
+TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
+{
+    CloudAccount buddy;
+    buddy.publicAccountId = "pub-buddy";
+    buddy.nickName = "Buddy";
+    buddy.networks["facebook"] = kFirstFriend;
+    service->AddAccount(buddy);
+    const std::string me = LogIn();
+    service->AddSocialToken("facebook", "graph-token-1", kGraphUser);
+    graph->SetFriends(2);
+
+    Bml::UserSocialNetworks* networks = Bml::UserSocialNetworks::New();
+    networks->Add(bml::User::Facebook);
+    Bml::ServiceFriends* friends = manager->GetFriends(networks);
+    networks->Dispose();
+    EXPECT_EQ(friends->GetSocialNetworks()->get_Count(), 1);
+    friends->Connect(bml::User::Facebook, On<Bml::ServiceFriends_ConnectSuccessCallback>("OnConnected", 2),
+                     On<Bml::ServiceFriends_ConnectErrorCallback>("OnConnectFailed", 2));
+    ASSERT_TRUE(UpdateUntil([] { return !Lines().empty() && Lines().back().rfind("connected", 0) == 0; }));
+    EXPECT_EQ(Lines().back(), std::string("connected 1 ") + kGraphUser);
+    EXPECT_EQ(service->Account(me).networks.at("facebook"), kGraphUser);
+    EXPECT_TRUE(social->IsLoggedIn(bml::Social::Facebook)) << "the SDK used the scripts' social instance";
+
+    Lines().clear();
+    friends->GetFriends(On<Bml::ServiceFriends_GetFriendsSuccessCallback>("OnFriends", 1),
+                        On<Bml::ServiceFriends_GetFriendsErrorCallback>("OnFriendsFailed", 1));
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Lines()[0], "friends Buddy");
+
+    Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
+    cache->Initialize(On<Bml::ServiceFriendsCache_UpdatedCallback>("OnUpdated", 0));
+    ASSERT_TRUE(Hear(2));
+    EXPECT_EQ(Lines()[1], "cache updated");
+    Bml::User* cached = cache->GetFriend(S("pub-buddy"));
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(cached->get_nickName()), "Buddy");
+    EXPECT_EQ(cache->GetFriend(S("nobody")), nullptr);
+    EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
+    EXPECT_EQ(cache->GetSocialNetworkFriends(bml::User::Facebook)->get_Count(), 2) << "both of the network's friends";
+    EXPECT_EQ(cache->GetSocialNetworkFriends(bml::User::Facebook, 1)->get_Count(), 1);
+    EXPECT_EQ(Describe(Raised([&] { cache->GetFriend(nullptr); })), "System.ArgumentNullException: null string");
+
+    friends->Disconnect(bml::User::Facebook, On<Bml::ServiceFriends_DisconnectSuccessCallback>("OnDisconnected", 1),
+                        On<Bml::ServiceFriends_DisconnectErrorCallback>("OnDisconnected", 1));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Lines()[2], "disconnected 1");
+    EXPECT_EQ(service->Account(me).networks.count("facebook"), 0u);
+    friends->Dispose();
+}
+
+} // namespace
+} // namespace BindingTest

@@ -1,0 +1,430 @@
+// The first episode's levels in the real player with real physics: each level's solution
+// (data/solutions: a saved build and its control presses) is placed as the level's preset,
+// the run starts as the run button starts it and the presses reach the level manager as the
+// control panel gives them. A solution must reach the goal within the level's time limit
+// and achieve the level's two extra objectives;
+// the same run with the goal raised out of reach, or with the build's wheels taken off,
+// must not complete. The solution runs also take pictures: each level's build view, once
+// the camera rests on it, matches a small reference picture (tests/integration/references,
+// 32 x 24 block averages of the 1024 x 768 frame) within a tolerance.
+
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+enum class Variant
+{
+    Solution,
+    GoalOutOfReach,
+    NoWheels,
+    NoBoosterPresses,
+    ExtraFrame,
+    WithResult,
+};
+
+constexpr int kBoosterCategory = 13;
+
+const char* VariantName(Variant variant)
+{
+    switch (variant)
+    {
+    case Variant::Solution: return "solution";
+    case Variant::GoalOutOfReach: return "goal-out-of-reach";
+    case Variant::NoWheels: return "no-wheels";
+    case Variant::NoBoosterPresses: return "no-booster-presses";
+    case Variant::ExtraFrame: return "extra-frame";
+    case Variant::WithResult: return "with-result";
+    }
+    return "";
+}
+
+// The solution's presses as the level check takes them: "seconds:category:facing ...",
+// without the boosters' when asked.
+std::string ControlList(const std::string& level, bool boosters, std::string& error)
+{
+    JsonValue document;
+    const std::string file = TestSourceDir() + "/data/solutions/" + level + ".json";
+    if (!ParseJson(ReadWhole(file), document, error))
+        return "";
+    const JsonValue* presses = document.Find("presses");
+    if (presses == nullptr || !presses->IsArray())
+    {
+        error = file + ": no \"presses\" list";
+        return "";
+    }
+    std::string list;
+    for (const JsonValue& press : presses->GetElements())
+    {
+        const JsonValue* time = press.Find("time");
+        const JsonValue* category = press.Find("category");
+        const JsonValue* facing = press.Find("facing");
+        if (time == nullptr || category == nullptr || facing == nullptr || !time->IsNumber() ||
+            !category->IsNumber() || !facing->IsNumber())
+        {
+            error = file + ": line " + std::to_string(press.GetLine()) + ": a press needs time, category and facing";
+            return "";
+        }
+        if (!boosters && category->GetText() == std::to_string(kBoosterCategory))
+            continue;
+        list += (list.empty() ? "" : " ") + time->GetText() + ":" + category->GetText() + ":" + facing->GetText();
+    }
+    return list;
+}
+
+// The level's time limit (its timed objective's "limit"), or 0.
+float TimeLimit(const std::string& levelText)
+{
+    const std::string key = R"({"component": "TimedChallenge", "members": {"limit": )";
+    const size_t at = levelText.find(key);
+    return at == std::string::npos ? 0.0F : std::strtof(levelText.c_str() + at + key.size(), nullptr);
+}
+
+struct EpisodeRun
+{
+    ProgramRun run;
+    float timeLimit = 0.0F;
+    std::string error;
+    std::string shots; // the pictures' folder of a solution run
+};
+
+// Solution runs hold the build view this many frames and take a picture every kShotStep
+// frames up to kLastShot: a few land while the view rests.
+constexpr int kHoldFrames = 100;
+constexpr int kShotStep = 40;
+constexpr int kLastShot = 4000;
+// Frames the result screen runs after a completion.
+constexpr int kResultFrames = 300;
+
+// The repository's data with the level's solution as its preset (changed by the variant)
+// and a level check in the start scene; built and played.
+EpisodeRun PlayLevel(const std::string& level, Variant variant)
+{
+    EpisodeRun result;
+    const std::string tag = "episode-" + level + "-" + VariantName(variant);
+    const std::string sources = CopyDataSources((tag + "-sources").c_str());
+    WriteFile(sources + "/managers/BuildSettings.json",
+              R"({"objects": [{"class": "BuildSettings", "fields": {
+                  "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
+
+    std::string record = ReadWhole(sources + "/solutions/" + level + ".xml");
+    if (variant == Variant::NoWheels)
+    {
+        std::istringstream lines(record);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("partType=\"7\"") == std::string::npos && line.find("partType=\"8\"") == std::string::npos)
+                kept += line + "\n";
+        record = kept;
+    }
+    if (variant == Variant::ExtraFrame)
+    {
+        const std::string end = "  </ContraptionDatasetList>";
+        const size_t at = record.find(end);
+        if (at == std::string::npos)
+        {
+            result.error = level + ".xml: no unit list";
+            return result;
+        }
+        record.insert(at, "    <ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"5\" rot=\"0\" flipped=\"false\" />\n");
+    }
+    WriteFile(sources + "/assets/contraptions/Solution.xml", record);
+    WriteFile(sources + "/assets/contraptions/Solution.json",
+              R"({"objects": [{"class": "TextAsset", "id": "SolutionRecord", "fields": {"m_Name": "Solution",
+                  "m_Script": {"file": "assets/contraptions/Solution.xml"}}}]})");
+
+    const std::string levelFile = sources + "/levels/" + level + ".json";
+    std::string text = ReadWhole(levelFile);
+    result.timeLimit = TimeLimit(text);
+    ReplaceAll(text, R"("assets": [)", R"("assets": ["SolutionRecord", )");
+    ReplaceAll(text, "\"levelName\": \"" + level + "\"",
+               "\"levelName\": \"" + level + "\", \"presetContraption\": \"SolutionRecord\"");
+    if (variant == Variant::GoalOutOfReach)
+    {
+        const std::string goal = R"("prefab": "GoalPrefab", "position": [)";
+        const size_t at = text.find(goal);
+        const size_t end = at == std::string::npos ? at : text.find(']', at + goal.size());
+        float x = 0.0F;
+        float y = 0.0F;
+        if (end == std::string::npos ||
+            std::sscanf(text.c_str() + at + goal.size(), "%f, %f", &x, &y) != 2)
+        {
+            result.error = levelFile + ": no goal position";
+            return result;
+        }
+        text.replace(at + goal.size(), end - at - goal.size(), std::to_string(x) + ", " + std::to_string(y + 30.0F) + ", 0");
+    }
+    WriteFile(levelFile, text);
+
+    const std::string controls = ControlList(level, variant != Variant::NoBoosterPresses, result.error);
+    if (!result.error.empty())
+        return result;
+    const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
+    const std::string check = R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
+        "components": [{"class": "Transform"},
+          {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
+          {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
+           "m_Level": ")" + level + R"(", "m_LevelPath": "Assets/Resources/Levels/)" + level + R"(.prefab",
+           "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
+           "m_Controls": ")" + controls + R"(", "m_HoldFrames": )" +
+                              std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(, "m_ResultFrames": )" +
+                              std::to_string(variant == Variant::WithResult ? kResultFrames : 0) + R"(}}]},
+)";
+    const std::string startFile = sources + "/scenes/StartScene.json";
+    std::string start = ReadWhole(startFile);
+    const std::string last = R"({ "class": "RenderSettings" })";
+    if (start.find(last) == std::string::npos)
+    {
+        result.error = "the start scene has no render settings to insert before";
+        return result;
+    }
+    start.insert(start.find(last), check);
+    WriteFile(startFile, start);
+
+    const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
+    result.run = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    std::string pictures;
+    if (variant == Variant::Solution)
+    {
+        result.shots = MakeTestTempDir((tag + "-shots").c_str());
+        std::string frames;
+        for (int frame = kShotStep; frame <= kLastShot; frame += kShotStep)
+            frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+        pictures = " -screenshot '" + result.shots + "' -screenshot-frames " + frames;
+    }
+    const std::string save = " -savefolder '" + MakeTestTempDir((tag + "-save").c_str()) + "'";
+    if (result.run.status == 0)
+        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000" + save + pictures);
+    return result;
+}
+
+constexpr const char* kCompletedMarker = "LevelCheck: completed at step ";
+
+// The run time the level completed in, or -1 when it did not.
+float CompletionTime(const std::string& output)
+{
+    const size_t at = output.find(kCompletedMarker);
+    if (at == std::string::npos)
+        return -1.0F;
+    int step = 0;
+    float time = -1.0F;
+    return std::sscanf(output.c_str() + at + std::strlen(kCompletedMarker), "%d run time %f", &step, &time) == 2
+               ? time
+               : -1.0F;
+}
+
+// The completed level's stars: the completion's and one per achieved objective ("id:True").
+int Stars(const std::string& output)
+{
+    const size_t at = output.find(kCompletedMarker);
+    if (at == std::string::npos)
+        return 0;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    int stars = 1;
+    for (size_t found = line.find(":True"); found != std::string::npos; found = line.find(":True", found + 1))
+        ++stars;
+    return stars;
+}
+
+constexpr int kBlock = 32;
+constexpr int kBlocksX = 1024 / kBlock;
+constexpr int kBlocksY = 768 / kBlock;
+
+// The frame as kBlocksX x kBlocksY block averages (ARGB32, rows bottom first).
+bool BlockAverages(const std::string& file, Image& small)
+{
+    Image frame;
+    if (!LoadPNGFile(file, frame) || frame.GetWidth() != kBlocksX * kBlock || frame.GetHeight() != kBlocksY * kBlock)
+        return false;
+    small = Image(kBlocksX, kBlocksY, ARGB32);
+    for (int by = 0; by < kBlocksY; ++by)
+        for (int bx = 0; bx < kBlocksX; ++bx)
+        {
+            int sums[4] = {};
+            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sums[c] += frame.GetRowPtr(y)[x * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                small.GetRowPtr(by)[bx * 4 + c] = uint8_t(sums[c] / (kBlock * kBlock));
+        }
+    return true;
+}
+
+// The first picture taken after the camera settled (while the view is held), or "".
+std::string BuildViewShot(const EpisodeRun& result)
+{
+    const std::string marker = "LevelCheck: camera settled True at ";
+    const size_t at = result.run.output.find(marker);
+    const size_t frameAt = at == std::string::npos ? at : result.run.output.find(" frame ", at);
+    if (frameAt == std::string::npos)
+        return "";
+    const int settled = std::atoi(result.run.output.c_str() + frameAt + 7);
+    const int shot = (settled / kShotStep + 1) * kShotStep;
+    if (shot >= settled + kHoldFrames || shot > kLastShot)
+        return "";
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", shot);
+    return result.shots + name;
+}
+
+// The level's build view against its reference: every block within 24 of it on each channel
+// and all within 4 on average. ZZ_WRITE_REFERENCES=1 writes the reference instead.
+void ExpectBuildView(const std::string& level, const EpisodeRun& result)
+{
+    if (result.run.output.find("running without rendering") != std::string::npos)
+        return;
+    const std::string shot = BuildViewShot(result);
+    ASSERT_FALSE(shot.empty()) << "a picture of the resting build view\n" << result.run.output;
+    Image small;
+    ASSERT_TRUE(BlockAverages(shot, small)) << shot;
+    const std::string reference = TestSourceDir() + "/tests/integration/references/episode-" + level + ".png";
+    if (std::getenv("ZZ_WRITE_REFERENCES") != nullptr)
+    {
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(ConvertImageToPNGBuffer(small, png));
+        WriteFile(reference, std::string(png.begin(), png.end()));
+        return;
+    }
+    Image expected;
+    ASSERT_TRUE(LoadPNGFile(reference, expected)) << reference;
+    ASSERT_EQ(kBlocksX, expected.GetWidth());
+    ASSERT_EQ(kBlocksY, expected.GetHeight());
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < kBlocksY; ++y)
+        for (int x = 0; x < kBlocksX; ++x)
+            for (int c = 1; c < 4; ++c)
+            {
+                const int d = std::abs(int(small.GetRowPtr(y)[x * 4 + c]) - int(expected.GetRowPtr(y)[x * 4 + c]));
+                worst = std::max(worst, d);
+                total += d;
+            }
+    EXPECT_LE(worst, 24) << shot;
+    EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot;
+}
+
+struct LevelCase
+{
+    const char* level;
+    Variant variant;
+};
+
+// Runs the cases four at a time.
+std::vector<EpisodeRun> PlayAll(const std::vector<LevelCase>& cases)
+{
+    std::vector<EpisodeRun> results(cases.size());
+    for (size_t first = 0; first < cases.size(); first += 4)
+    {
+        std::vector<std::future<EpisodeRun>> running;
+        for (size_t i = first; i < cases.size() && i < first + 4; ++i)
+            running.push_back(std::async(std::launch::async, PlayLevel, std::string(cases[i].level), cases[i].variant));
+        for (size_t i = 0; i < running.size(); ++i)
+            results[first + i] = running[i].get();
+    }
+    return results;
+}
+
+TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
+{
+    const std::vector<LevelCase> cases = {{"l01", Variant::Solution}, {"l02", Variant::Solution},
+                                          {"l03", Variant::Solution}, {"l04", Variant::Solution},
+                                          {"l05", Variant::Solution}};
+    const std::vector<EpisodeRun> results = PlayAll(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const EpisodeRun& result = results[i];
+        SCOPED_TRACE(cases[i].level);
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_EQ(0, result.run.status) << result.run.output;
+        EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+        ASSERT_GT(result.timeLimit, 0.0F) << "the level gives a time limit";
+        const float time = CompletionTime(result.run.output);
+        EXPECT_GT(time, 0.0F) << "completed\n" << result.run.output;
+        EXPECT_LE(time, result.timeLimit);
+        EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
+        ExpectBuildView(cases[i].level, result);
+    }
+    // The shipped settings and the one language's texts, as every level sees them.
+    EXPECT_NE(std::string::npos,
+              results[0].run.output.find("LevelCheck settings: H True B False C False D False E False G False "
+                                         "analytics False no-currency True title Episode 1"))
+        << results[0].run.output;
+    // The block's special level (l05) opens with 6 stars from the four before it.
+    int stars = 0;
+    for (size_t i = 0; i + 1 < cases.size(); ++i)
+        stars += Stars(results[i].run.output);
+    EXPECT_GE(stars, 6);
+}
+
+// A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
+// driven builds (on the first level's slope a wheelless box still slides down, so it is only
+// checked with its goal out of reach), or the special level's run without its boosters.
+TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
+{
+    const std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
+                                          {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
+                                          {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
+                                          {"l05", Variant::NoBoosterPresses}};
+    const std::vector<EpisodeRun> results = PlayAll(cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const EpisodeRun& result = results[i];
+        SCOPED_TRACE(std::string(cases[i].level) + " " + VariantName(cases[i].variant));
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_EQ(0, result.run.status) << result.run.output;
+        EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: run moved ")) << "the run ran\n"
+                                                                                        << result.run.output;
+        EXPECT_LT(CompletionTime(result.run.output), 0.0F) << result.run.output;
+    }
+}
+
+// The first level's second objective allows five parts: its solution with a sixth still
+// completes the level, without that objective's star.
+TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
+{
+    const EpisodeRun result = PlayLevel("l01", Variant::ExtraFrame);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_GT(CompletionTime(result.run.output), 0.0F) << result.run.output;
+    EXPECT_NE(std::string::npos, result.run.output.find("objectives 1:True 2:False")) << result.run.output;
+    EXPECT_EQ(2, Stars(result.run.output));
+}
+
+// The result screen after a solved level: it decides the level's stars (the completion and
+// both objectives) and marks it completed in the progress, without a fault.
+TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStars)
+{
+    const EpisodeRun result = PlayLevel("l01", Variant::WithResult);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+    EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
+}
+} // namespace
