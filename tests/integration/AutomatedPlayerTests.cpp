@@ -248,9 +248,6 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
                         goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
     if (withGoal)
     {
-        extras.assets.insert(extras.assets.find('[') + 1, R"(
-  {"class": "MonoScript", "id": "LevelGoalScript", "fields": {"m_Name": "LevelGoal", "m_ClassName": "LevelGoal",
-   "m_Namespace": "", "m_AssemblyName": "Assembly-CSharp.dll"}},)");
         extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
         extras.patchSources = &GiveResultSlotsRenderers;
     }
