@@ -204,24 +204,6 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 
 namespace
 {
-// The result screen's objective slots and their alternate looks get renderers (the shipped
-// prefab has none yet).
-void GiveResultSlotsRenderers(const std::string& sources)
-{
-    const std::string path = sources + "/assets/screens/LevelResult.json";
-    std::ifstream file(path);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::string text = bytes.str();
-    const std::string renderer = R"({"class": "MeshFilter"}, {"class": "MeshRenderer"}, )";
-    ReplaceAll(text, R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ObjectiveSlotScript"}})",
-               renderer + R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ObjectiveSlotScript"}})");
-    ReplaceAll(text, R"("m_Name": "Alternate", "m_Layer": 5, "m_IsActive": true}, "components": [{"class": "Transform"}])",
-               R"("m_Name": "Alternate", "m_Layer": 5, "m_IsActive": true}, "components": [)" + renderer +
-                   R"({"class": "Transform"}])");
-    WriteFile(path, text);
-}
-
 // The menus with the build interface in the level scene; with the level interface, the
 // level manager shows its run controls once the run starts.
 std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
@@ -249,7 +231,6 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
     if (withGoal)
     {
         extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
-        extras.patchSources = &GiveResultSlotsRenderers;
     }
     return MenuScreensFixture::BuildMenuData(tag, extras);
 }
@@ -339,7 +320,7 @@ namespace
 // The built contraption falls into the goal under the start point: the level completes, the
 // result screen's next button opens the second level, and the episode ends completed with the
 // stars shown; a second run with the same save folder prints them before playing. The goal
-// needs a flag with an animation, and the shipped result screen's slots are given renderers.
+// needs a flag with an animation.
 TEST(AutomatedPlayerTest, AContraptionReachingTheGoalCompletesTheEpisodeAndTheNextRunPrintsItsStars)
 {
     const std::string data = BuildLevelData("automated-goal", true, true);

@@ -159,8 +159,6 @@ std::string BuildMenuData(const std::string& tag, const Extras& extras)
         WriteFile(sources + "/scenes/LevelScene.json", extras.levelScene);
     if (!extras.assets.empty())
         WriteFile(sources + "/assets/MenuExtras.json", extras.assets);
-    if (extras.patchSources != nullptr)
-        extras.patchSources(sources);
     WriteFile(sources + "/scenes/StartScene.json", TitleScene());
     WriteFile(sources + "/scenes/EpisodeSelection.json", GroupScene());
     WriteFile(sources + "/scenes/G0.json", LevelScene());

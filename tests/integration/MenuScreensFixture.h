@@ -25,8 +25,6 @@ struct Extras
     std::string assets;
     // Further resource manager entries (JSON text starting with ','), after the atlas's.
     std::string resources;
-    // Called with the copied sources' folder before the build.
-    void (*patchSources)(const std::string& sources) = nullptr;
 };
 
 // Builds the Data folder from the repository's sources and the menu scenes; its path, or
