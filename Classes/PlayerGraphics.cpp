@@ -76,8 +76,9 @@ private:
 std::string s_ScreenshotFolder;
 std::vector<int64_t> s_ScreenshotFrames;
 int64_t s_RenderedFrames = 0;
+std::string s_NamedScreenshot;
 
-void WriteScreenshot(int64_t frame)
+void WriteScreenshot(const std::string& path)
 {
     const RenderManager* manager = GetRenderManagerPtr();
     if (manager == nullptr || !IsGfxDevice())
@@ -86,9 +87,6 @@ void WriteScreenshot(int64_t frame)
     if (rect.width <= 0 || rect.height <= 0)
         return;
     std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * 4);
-    char name[64];
-    std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(frame));
-    const std::string path = s_ScreenshotFolder + "/" + name;
     if (!GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, pixels.data()))
     {
         ZZ_LOG_ERROR("Failed to capture screen shot");
@@ -131,9 +129,19 @@ void RepaintGUIAndCaptureFrame()
 {
     if (s_RepaintGUI != nullptr)
         s_RepaintGUI();
-    if (!s_ScreenshotFolder.empty() &&
-        std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
-        WriteScreenshot(s_RenderedFrames);
+    if (s_ScreenshotFolder.empty())
+        return;
+    if (std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(s_RenderedFrames));
+        WriteScreenshot(s_ScreenshotFolder + "/" + name);
+    }
+    if (!s_NamedScreenshot.empty() && !s_ScreenshotFolder.empty())
+    {
+        WriteScreenshot(s_ScreenshotFolder + "/" + s_NamedScreenshot);
+        s_NamedScreenshot.clear();
+    }
 }
 
 void SetPlayerRenderWindowRect(float x, float y, float width, float height)
@@ -369,6 +377,11 @@ void InstallPlayerGraphics()
 
     SetRequestResolutionFunction(&RequestScreenResolution);
     SetRenderingAPIAllowedQuery(&IsRenderingAPIAllowedBySettings);
+}
+
+void RequestNamedScreenshot(const std::string& fileName)
+{
+    s_NamedScreenshot = fileName;
 }
 
 void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames)

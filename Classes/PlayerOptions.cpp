@@ -1,5 +1,6 @@
 #include "Classes/PlayerOptions.h"
 
+#include "Classes/DriverNames.h"
 #include "Classes/TouchScript.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudOptions.h"
@@ -30,7 +31,9 @@ struct OptionRow
 const OptionRow kOptionRows[] = {
     {kArgDataFolder, "<folder>", "data folder to start from (default: Data beside the program)"},
     {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
-    {kArgAutomated, nullptr, "automated: play the built-in demonstration without input"},
+    {kArgAutomated, nullptr,
+     "automated (with -batchmode): play the episode of Data/Raw/Solutions by touches, print a line per level, "
+     "exit 0 when every level is completed"},
     {kArgFrames, "<count>", "frame count: quit after that many frames (0: before the first)"},
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
@@ -78,6 +81,10 @@ std::string PlayerHelpText()
         text += left + row.text + "\n";
     }
     text += "  --help                  print this text\n";
+    text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
+            DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
+            (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
+            (DriverNames::kShotResultFormat + 2) + "\n";
     return text;
 }
 
@@ -119,7 +126,9 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
             return false;
         }
         options.screenshotFolder = FromStartDirectory(options.screenshotFolder);
-        options.screenshotFrames = {1};
+        // Automated runs take their shots by name at each step.
+        if (!IsAutomated())
+            options.screenshotFrames = {1};
     }
     if (HasArg(kArgScreenshotFrames))
     {

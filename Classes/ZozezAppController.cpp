@@ -3,6 +3,7 @@
 #include "Classes/AppSystemEvents.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/MoviePlayer.h"
+#include "Classes/SceneDriverView.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
@@ -133,6 +134,8 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
 
 ZozezAppController::~ZozezAppController()
 {
+    EndAutomatedRun(m_AutomatedRun);
+    m_AutomatedRun = nullptr;
     if (m_DisplayLink)
         m_DisplayLink->Invalidate();
     m_DisplayLink.reset();
@@ -315,6 +318,12 @@ void ZozezAppController::RunFrameStep(bool resign)
         return;
     if (m_Options.frameCount >= 0 && m_FramesRun >= m_Options.frameCount)
     {
+        if (m_AutomatedRun != nullptr && !m_AutomatedEnded)
+        {
+            ConsolePrintf("automated: the frame count ran out before the episode ended\n");
+            EndAutomatedPlay(1);
+            return;
+        }
         RequestQuit();
         return;
     }
@@ -334,6 +343,7 @@ void ZozezAppController::RunFrameStep(bool resign)
         hooks.teardownRendering();
     ++m_FramesRun;
     ReplayTouchScript(m_FramesRun);
+    StepAutomatedPlay();
     if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
         RequestQuit();
 }
@@ -351,6 +361,41 @@ void ZozezAppController::ReplayTouchScript(int64_t frame)
         return;
     }
     InjectScriptedInput(*host, m_Options.touchScript, frame, host->GetScreenScale());
+}
+
+void ZozezAppController::StepAutomatedPlay()
+{
+    if (m_AutomatedEnded || !IsAutomated())
+        return;
+    if (m_AutomatedRun == nullptr)
+    {
+        UIKit::Application* app = UIKit::Application::Shared();
+        UIKit::HeadlessHost* host = app != nullptr ? app->GetHeadlessHost() : nullptr;
+        if (host == nullptr)
+        {
+            // A window is played with the mouse; the driver plays through the headless host.
+            ConsolePrintf("automated: automated play needs -batchmode; the game waits for the mouse\n");
+            m_AutomatedEnded = true;
+            return;
+        }
+        m_AutomatedRun = StartAutomatedRun(*host);
+        if (m_AutomatedRun == nullptr)
+        {
+            EndAutomatedPlay(1);
+            return;
+        }
+    }
+    int status = 0;
+    if (StepAutomatedRun(*m_AutomatedRun, status))
+        EndAutomatedPlay(status);
+}
+
+void ZozezAppController::EndAutomatedPlay(int status)
+{
+    m_AutomatedEnded = true;
+    m_QuitRequested = true;
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->GetMainRunLoop().DispatchAsync([app, status] { app->Terminate(status); });
 }
 
 void ZozezAppController::RequestQuit()

@@ -17,6 +17,7 @@
 namespace UIKit
 {
 class DisplayLink;
+class HeadlessHost;
 class View;
 class ViewController;
 class Window;
@@ -146,6 +147,11 @@ private:
     // Hands the touch script's events of that frame to the headless host.
     void ReplayTouchScript(int64_t frame);
     bool m_QuitRequested = false;
+    // -automated in batch mode: the episode driver, stepped after every frame.
+    void StepAutomatedPlay();
+    void EndAutomatedPlay(int status);
+    struct AutomatedRun* m_AutomatedRun = nullptr;
+    bool m_AutomatedEnded = false;
 };
 
 // Process-wide state of the delegate.

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "platform/runtime/Heap.h"
 
 template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)
 {
@@ -70,6 +71,9 @@ inline void TransferScriptFields(MonoBehaviour& behaviour, TypeTreeGenerator& tr
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
+    // Scene loads read behaviours on the loading thread, which makes their managed instances:
+    // the thread is the collector's while it does (see ScriptFieldSerialization.cpp).
+    const Managed::ThreadAttachScope attach;
     Super::Transfer(transfer);
     PPtr<MonoScript> script = m_Script;
     transfer.Transfer(script, "m_Script");

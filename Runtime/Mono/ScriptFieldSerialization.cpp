@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
+#include "platform/runtime/Heap.h"
 
 namespace
 {
@@ -9,6 +10,10 @@ template <class Transfer>
 void RunScriptFieldsOfKind(Transfer& transfer, ScriptTransferKey key, ScriptingObjectPtr instance,
                            ScriptingClassPtr klass, MonoScriptCache* record)
 {
+    // Scene loads read fields on the loading thread: the strings and arrays they make are
+    // managed, so the thread is the collector's while it reads (a collection started from an
+    // unknown thread aborts the process).
+    const Managed::ThreadAttachScope attach;
     bool reported = false;
     const ScriptFieldTarget target{1, instance, klass};
     if (const std::vector<ScriptFieldCommand>* commands = GetScriptFieldCommands(record, key, reported))

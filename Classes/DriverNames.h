@@ -1,0 +1,46 @@
+#pragma once
+// What the automated driver looks for, in one table: the objects it touches or waits for
+// on screen (as the game's screens and interface name them), where it reads an episode's
+// solutions from, and the names of the screenshots it writes.
+
+namespace DriverNames
+{
+// The title's play button, the group selection's buttons ("Group<i>") and the level
+// selection's buttons ("Level<i>").
+constexpr const char* kTitlePlay = "Play";
+constexpr const char* kGroupButtonPrefix = "Group";
+constexpr const char* kLevelButtonPrefix = "Level";
+// The level: the start point the build grid is laid from, the interface's play and
+// back-to-building buttons, the run controls ("Control <category>/<facing>").
+constexpr const char* kStartPoint = "Start";
+constexpr const char* kHudPlay = "PlayButton";
+constexpr const char* kHudBuild = "BuildButton";
+constexpr const char* kRunControls = "RunControls";
+constexpr const char* kControlPrefix = "Control ";
+// The build tray: its buttons are the children of this object, left to right.
+constexpr const char* kTray = "Tray";
+// The result screen: its button bar, the stars shown ("Star1".."Star3") and the buttons.
+constexpr const char* kResultScreen = "ResultScreen";
+constexpr const char* kButtonBar = "ButtonBar";
+constexpr const char* kStarPrefix = "Star";
+constexpr const char* kNextButton = "Next";
+// The unlock pop-up after a block's last level and the buttons that open what it shows.
+constexpr const char* kUnlockPopup = "UnlockPopup";
+constexpr const char* kPopupButtons[] = {"NewContentButton", "MilestoneButton"};
+
+// The solutions folder inside the Data folder's raw files (Data/Raw): the episode's file
+// and, per level, the saved-contraption record and the list of control presses.
+constexpr const char* kSolutionFolder = "Solutions";
+constexpr const char* kEpisodeFile = "episode.json";
+constexpr const char* kRecordSuffix = ".xml";
+constexpr const char* kPressesSuffix = ".json";
+
+// Screenshots of an automated run, inside the -screenshot folder; "%s" is the level name.
+// A failed level's result shot shows the build view it went back to.
+constexpr const char* kShotTitle = "title.png";
+constexpr const char* kShotGroups = "groups.png";
+constexpr const char* kShotSelection = "selection.png";
+constexpr const char* kShotBuiltFormat = "%s-built.png";
+constexpr const char* kShotRunFormat = "%s-run.png";
+constexpr const char* kShotResultFormat = "%s-result.png";
+} // namespace DriverNames

@@ -1,0 +1,374 @@
+#include "Classes/EpisodeDriver.h"
+
+#include "Classes/DriverNames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace
+{
+constexpr int kIdle = -1;
+constexpr int kBegan = 0;
+constexpr int kMoved = 1;
+constexpr int kEnded = 3;
+// A dragged part first leaves the tray upwards, as a finger does, then crosses to its cell.
+constexpr float kLiftPixels = 60.0F;
+// Looks in a row at one place (within half a pixel) that make an object settled.
+constexpr int kSettledLooks = 4;
+
+std::string Formatted(const char* format, const std::string& level)
+{
+    char name[160];
+    std::snprintf(name, sizeof(name), format, level.c_str());
+    return name;
+}
+} // namespace
+
+EpisodeDriver::EpisodeDriver(EpisodeSolution episode, DriverView& view) : m_Episode(std::move(episode)), m_View(view)
+{
+}
+
+std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars)
+{
+    char line[200];
+    std::snprintf(line, sizeof(line), "level=%s outcome=%s time=%.2f stars=%d", level.c_str(),
+                  completed ? "completed" : "failed", seconds, std::clamp(stars, 0, 3));
+    return line;
+}
+
+void EpisodeDriver::Enter(Phase phase)
+{
+    m_Phase = phase;
+    m_WaitStart = -1.0;
+}
+
+bool EpisodeDriver::WaitedTooLong(const char* what)
+{
+    const double now = m_View.WallTime();
+    if (m_WaitStart < 0.0)
+        m_WaitStart = now;
+    if (now - m_WaitStart <= m_Episode.screenWait)
+        return false;
+    Fail(std::string(what) + " did not show");
+    return true;
+}
+
+void EpisodeDriver::Tap(float x, float y)
+{
+    // The idle frame first lets a screenshot asked for now show the screen before the touch.
+    m_Gesture.push_back({kIdle, x, y});
+    m_Gesture.push_back({kBegan, x, y});
+    m_Gesture.push_back({kIdle, x, y});
+    m_Gesture.push_back({kEnded, x, y});
+    m_Gesture.push_back({kIdle, x, y});
+}
+
+bool EpisodeDriver::TapShown(const std::string& path)
+{
+    float x = 0.0F;
+    float y = 0.0F;
+    if (!m_View.Locate(path, x, y))
+        return false;
+    Tap(x, y);
+    return true;
+}
+
+void EpisodeDriver::Drag(float x0, float y0, float x1, float y1)
+{
+    m_Gesture.push_back({kIdle, x0, y0});
+    m_Gesture.push_back({kBegan, x0, y0});
+    m_Gesture.push_back({kIdle, x0, y0});
+    m_Gesture.push_back({kMoved, x0, y0 - kLiftPixels});
+    m_Gesture.push_back({kIdle, x0, y0 - kLiftPixels});
+    m_Gesture.push_back({kMoved, (x0 + x1) * 0.5F, (y0 - kLiftPixels + y1) * 0.5F});
+    m_Gesture.push_back({kMoved, x1, y1});
+    m_Gesture.push_back({kIdle, x1, y1});
+    m_Gesture.push_back({kEnded, x1, y1});
+    m_Gesture.push_back({kIdle, x1, y1});
+}
+
+bool EpisodeDriver::Settled(const std::string& path, float& x, float& y)
+{
+    if (!m_View.Locate(path, x, y))
+    {
+        if (m_SettlingPath == path)
+            m_SettledLooks = 0;
+        return false;
+    }
+    if (m_SettlingPath != path || std::fabs(x - m_SettlingX) > 0.5F || std::fabs(y - m_SettlingY) > 0.5F)
+    {
+        m_SettlingPath = path;
+        m_SettlingX = x;
+        m_SettlingY = y;
+        m_SettledLooks = 1;
+        return false;
+    }
+    return ++m_SettledLooks >= kSettledLooks;
+}
+
+bool EpisodeDriver::TrayReady()
+{
+    float x = 0.0F;
+    float y = 0.0F;
+    if (!m_View.IsShown(DriverNames::kHudPlay) || !m_View.Locate(DriverNames::kStartPoint, x, y))
+        return false;
+    const std::vector<int> order = TrayOrder(Current());
+    std::vector<std::pair<float, std::string>> buttons;
+    for (const std::string& child : m_View.ShownChildren(DriverNames::kTray))
+        if (m_View.Locate(child, x, y))
+            buttons.emplace_back(x, child);
+    if (buttons.size() < order.size())
+        return false;
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_TrayButtons.clear();
+    for (const auto& button : buttons)
+        m_TrayButtons.push_back(button.second);
+    return true;
+}
+
+void EpisodeDriver::PlaceNextPart()
+{
+    const SolutionPart& part = Current().parts[m_NextPart];
+    const std::vector<int> order = TrayOrder(Current());
+    const size_t slot = size_t(std::find(order.begin(), order.end(), part.partType) - order.begin());
+    float x0 = 0.0F;
+    float y0 = 0.0F;
+    float x1 = 0.0F;
+    float y1 = 0.0F;
+    if (slot >= m_TrayButtons.size() || !m_View.Locate(m_TrayButtons[slot], x0, y0) ||
+        !m_View.LocateOffset(DriverNames::kStartPoint, float(part.x), float(part.y), x1, y1))
+    {
+        Fail("the tray button of part type " + std::to_string(part.partType) + " or its grid cell");
+        return;
+    }
+    Drag(x0, y0, x1, y1);
+    for (int turn = 0; turn < part.rotation; ++turn)
+        Tap(x1, y1);
+    ++m_NextPart;
+}
+
+void EpisodeDriver::Fail(const std::string& why)
+{
+    m_View.Print("automated: " + why + " (" + [this]
+                 {
+                     switch (m_Phase)
+                     {
+                     case Phase::kTitle: return std::string("title");
+                     case Phase::kGroups: return std::string("group selection");
+                     case Phase::kSelection: return std::string("level selection");
+                     default: return "level " + Current().level;
+                     }
+                 }() + ")");
+    const bool inLevel = m_Phase != Phase::kProgress && m_Phase != Phase::kTitle && m_Phase != Phase::kGroups &&
+                         m_Phase != Phase::kSelection;
+    if (inLevel)
+        FinishLevel(false, 0);
+    Finish();
+}
+
+void EpisodeDriver::FinishLevel(bool completed, int stars)
+{
+    m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0));
+    if (completed)
+        ++m_Completed;
+}
+
+void EpisodeDriver::Finish()
+{
+    m_View.Print("episode=" + m_Episode.group + " completed=" + std::to_string(m_Completed) + "/" +
+                 std::to_string(m_Episode.levels.size()));
+    m_ExitStatus = m_Completed == int(m_Episode.levels.size()) ? 0 : 1;
+    m_Phase = Phase::kDone;
+}
+
+void EpisodeDriver::Step()
+{
+    // A gesture started before the end (back to building) is still handed over.
+    if (!m_Gesture.empty())
+    {
+        const TouchEvent event = m_Gesture.front();
+        m_Gesture.pop_front();
+        if (event.phase != kIdle)
+            m_View.Touch(event.phase, event.x, event.y);
+        return;
+    }
+    if (m_Phase == Phase::kDone)
+        return;
+    float x = 0.0F;
+    float y = 0.0F;
+    switch (m_Phase)
+    {
+    case Phase::kProgress:
+        for (const LevelSolution& level : m_Episode.levels)
+            m_View.Print("progress level=" + level.level + " stars=" + std::to_string(m_View.SavedStars(level.level)));
+        if (m_Episode.levels.empty())
+        {
+            Finish();
+            return;
+        }
+        Enter(Phase::kTitle);
+        return;
+    case Phase::kTitle:
+        if (m_View.Locate(DriverNames::kTitlePlay, x, y))
+        {
+            m_View.Screenshot(DriverNames::kShotTitle);
+            Tap(x, y);
+            Enter(Phase::kGroups);
+        }
+        else
+            WaitedTooLong("the title's play button");
+        return;
+    case Phase::kGroups:
+        if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(m_Episode.groupButton), x, y))
+        {
+            m_View.Screenshot(DriverNames::kShotGroups);
+            Tap(x, y);
+            Enter(Phase::kSelection);
+        }
+        else
+            WaitedTooLong("the group's button");
+        return;
+    case Phase::kSelection:
+        if (m_View.Locate(DriverNames::kLevelButtonPrefix + std::to_string(m_Level), x, y))
+        {
+            m_View.Screenshot(DriverNames::kShotSelection);
+            Tap(x, y);
+            Enter(Phase::kBuild);
+        }
+        else
+            WaitedTooLong("the level's button");
+        return;
+    case Phase::kBuild:
+        m_RunTime = 0.0;
+        // After next, the finished level's screen goes before the next level's tray counts.
+        if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
+        {
+            m_NextPart = 0;
+            Enter(Phase::kPlace);
+        }
+        else
+            WaitedTooLong("the filled build tray");
+        return;
+    case Phase::kPlace:
+        if (m_NextPart < Current().parts.size())
+        {
+            PlaceNextPart();
+            return;
+        }
+        if (m_View.Locate(DriverNames::kHudPlay, x, y))
+        {
+            m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, Current().level));
+            Tap(x, y);
+            Enter(Phase::kStartRun);
+        }
+        else
+            WaitedTooLong("the play button");
+        return;
+    case Phase::kStartRun:
+        if (m_View.IsShown(DriverNames::kRunControls))
+        {
+            m_RunStart = m_View.GameTime();
+            m_NextPress = 0;
+            m_RunShot = false;
+            Enter(Phase::kRun);
+        }
+        else
+            WaitedTooLong("the run controls");
+        return;
+    case Phase::kRun:
+    {
+        const double elapsed = m_View.GameTime() - m_RunStart;
+        m_RunTime = elapsed;
+        if (m_View.IsShown(DriverNames::kResultScreen))
+        {
+            Enter(Phase::kResult);
+            return;
+        }
+        const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
+        if (elapsed > budget)
+        {
+            // Over the budget: back to building, and the episode stops there.
+            TapShown(DriverNames::kHudBuild);
+            FinishLevel(false, 0);
+            Enter(Phase::kBackToBuilding);
+            return;
+        }
+        if (!m_RunShot)
+        {
+            m_RunShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+        }
+        if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
+        {
+            const SolutionPress& press = Current().presses[m_NextPress];
+            // A control not shown yet is pressed as soon as it shows.
+            if (TapShown(DriverNames::kControlPrefix + std::to_string(press.category) + "/" +
+                         std::to_string(press.facing)))
+                ++m_NextPress;
+        }
+        return;
+    }
+    case Phase::kResult:
+    {
+        const bool last = m_Level + 1 >= m_Episode.levels.size();
+        // The level before a block's special level closes with the unlock pop-up, whose
+        // button opens the special level; the others with the bar's next button.
+        const bool special = !last && (m_Level + 2) % 5 == 0;
+        std::string button;
+        if (special)
+        {
+            for (const char* name : DriverNames::kPopupButtons)
+            {
+                const std::string path = std::string(DriverNames::kUnlockPopup) + "/" + name;
+                if (button.empty() && Settled(path, x, y))
+                    button = path;
+            }
+        }
+        else if (m_View.Locate(std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar, x, y) &&
+                 Settled(DriverNames::kNextButton, x, y))
+            button = DriverNames::kNextButton;
+        if (button.empty())
+        {
+            WaitedTooLong(special ? "the unlock pop-up's button" : "the result screen's next button");
+            return;
+        }
+        int stars = 0;
+        for (int i = 1; i <= 3; ++i)
+            if (m_View.IsShown(std::string(DriverNames::kResultScreen) + "/Panel/" + DriverNames::kStarPrefix +
+                               std::to_string(i)))
+                ++stars;
+        m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
+        FinishLevel(true, stars);
+        if (last)
+        {
+            Finish();
+            return;
+        }
+        Tap(x, y);
+        ++m_Level;
+        Enter(Phase::kBuild);
+        return;
+    }
+    case Phase::kBackToBuilding:
+    {
+        const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
+        const double now = m_View.WallTime();
+        if (m_WaitStart < 0.0)
+            m_WaitStart = now;
+        if (building)
+            m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
+        if (building || now - m_WaitStart > m_Episode.screenWait)
+        {
+            // The shot is written by the frame the idle step lets render.
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            Finish();
+        }
+        return;
+    }
+    case Phase::kDone:
+        return;
+    }
+}

@@ -1,0 +1,469 @@
+#include "Classes/LevelSolution.h"
+
+#include "Classes/DriverNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+// The few JSON shapes the solution files use: numbers, texts, lists and objects.
+struct SolutionJson
+{
+    enum class Kind
+    {
+        kNull,
+        kBool,
+        kNumber,
+        kText,
+        kList,
+        kObject,
+    };
+    Kind kind = Kind::kNull;
+    double number = 0.0;
+    bool truth = false;
+    std::string text;
+    std::vector<SolutionJson> items;
+    std::vector<std::pair<std::string, SolutionJson>> members;
+
+    const SolutionJson* Member(const char* name) const
+    {
+        for (const auto& member : members)
+            if (member.first == name)
+                return &member.second;
+        return nullptr;
+    }
+};
+
+class SolutionJsonReader
+{
+public:
+    explicit SolutionJsonReader(const std::string& text) : m_Text(text) {}
+
+    bool Read(SolutionJson& value, std::string& error)
+    {
+        if (!Value(value, 0))
+        {
+            error = m_Error + " at offset " + std::to_string(m_At);
+            return false;
+        }
+        Skip();
+        if (m_At != m_Text.size())
+        {
+            error = "text after the value at offset " + std::to_string(m_At);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const std::string& m_Text;
+    size_t m_At = 0;
+    std::string m_Error;
+
+    void Skip()
+    {
+        while (m_At < m_Text.size() && std::isspace(static_cast<unsigned char>(m_Text[m_At])))
+            ++m_At;
+    }
+    bool Fail(const char* what)
+    {
+        m_Error = what;
+        return false;
+    }
+    bool Word(const char* word)
+    {
+        const size_t length = std::char_traits<char>::length(word);
+        if (m_Text.compare(m_At, length, word) != 0)
+            return false;
+        m_At += length;
+        return true;
+    }
+    bool Text(std::string& out)
+    {
+        ++m_At;
+        while (m_At < m_Text.size() && m_Text[m_At] != '"')
+        {
+            char c = m_Text[m_At++];
+            if (c == '\\')
+            {
+                if (m_At >= m_Text.size())
+                    break;
+                c = m_Text[m_At++];
+                if (c == 'n')
+                    c = '\n';
+                else if (c == 't')
+                    c = '\t';
+                else if (c != '"' && c != '\\' && c != '/')
+                    return Fail("an escape the solution files do not use");
+            }
+            out += c;
+        }
+        if (m_At >= m_Text.size())
+            return Fail("an unterminated text");
+        ++m_At;
+        return true;
+    }
+    bool Value(SolutionJson& value, int depth)
+    {
+        if (depth > 16)
+            return Fail("nesting too deep");
+        Skip();
+        if (m_At >= m_Text.size())
+            return Fail("a value is missing");
+        const char c = m_Text[m_At];
+        if (c == '"')
+        {
+            value.kind = SolutionJson::Kind::kText;
+            return Text(value.text);
+        }
+        if (c == '[' || c == '{')
+        {
+            const bool list = c == '[';
+            value.kind = list ? SolutionJson::Kind::kList : SolutionJson::Kind::kObject;
+            ++m_At;
+            Skip();
+            if (m_At < m_Text.size() && m_Text[m_At] == (list ? ']' : '}'))
+            {
+                ++m_At;
+                return true;
+            }
+            for (;;)
+            {
+                SolutionJson item;
+                if (list)
+                {
+                    if (!Value(item, depth + 1))
+                        return false;
+                    value.items.push_back(std::move(item));
+                }
+                else
+                {
+                    Skip();
+                    std::string name;
+                    if (m_At >= m_Text.size() || m_Text[m_At] != '"' || !Text(name))
+                        return Fail("a member name is missing");
+                    Skip();
+                    if (m_At >= m_Text.size() || m_Text[m_At] != ':')
+                        return Fail("':' is missing");
+                    ++m_At;
+                    if (!Value(item, depth + 1))
+                        return false;
+                    value.members.emplace_back(std::move(name), std::move(item));
+                }
+                Skip();
+                if (m_At < m_Text.size() && m_Text[m_At] == ',')
+                {
+                    ++m_At;
+                    continue;
+                }
+                if (m_At < m_Text.size() && m_Text[m_At] == (list ? ']' : '}'))
+                {
+                    ++m_At;
+                    return true;
+                }
+                return Fail(list ? "',' or ']' is missing" : "',' or '}' is missing");
+            }
+        }
+        if (Word("true") || Word("false"))
+        {
+            value.kind = SolutionJson::Kind::kBool;
+            value.truth = m_Text.compare(m_At - 4, 4, "true") == 0;
+            return true;
+        }
+        if (Word("null"))
+            return true;
+        errno = 0;
+        char* end = nullptr;
+        const char* start = m_Text.c_str() + m_At;
+        value.number = std::strtod(start, &end);
+        if (end == start || errno != 0 || !std::isfinite(value.number))
+            return Fail("a value the solution files do not use");
+        value.kind = SolutionJson::Kind::kNumber;
+        m_At += size_t(end - start);
+        return true;
+    }
+};
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    text = bytes.str();
+    return true;
+}
+
+bool WholeNumber(const SolutionJson* value, int low, int high, int& out)
+{
+    if (value == nullptr || value->kind != SolutionJson::Kind::kNumber || value->number != std::floor(value->number) ||
+        value->number < low || value->number > high)
+        return false;
+    out = int(value->number);
+    return true;
+}
+
+bool Seconds(const SolutionJson* value, float& out)
+{
+    if (value == nullptr || value->kind != SolutionJson::Kind::kNumber || value->number < 0.0 || value->number > 1e6)
+        return false;
+    out = float(value->number);
+    return true;
+}
+
+// A level name becomes a file name in the solutions folder: plain characters only.
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64 || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; });
+}
+
+// The value of name="..." inside one element's text.
+bool Attribute(const std::string& element, const char* name, std::string& value)
+{
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = element.find(key);
+    if (at == std::string::npos)
+        return false;
+    const size_t start = at + key.size();
+    const size_t end = element.find('"', start);
+    if (end == std::string::npos)
+        return false;
+    value = element.substr(start, end - start);
+    return true;
+}
+
+bool IntAttribute(const std::string& element, const char* name, int& value)
+{
+    std::string text;
+    if (!Attribute(element, name, text) || text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || number < -100000 || number > 100000)
+        return false;
+    value = int(number);
+    return true;
+}
+} // namespace
+
+bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::string& error)
+{
+    SolutionJson root;
+    if (!SolutionJsonReader(text).Read(root, error))
+        return false;
+    if (root.kind != SolutionJson::Kind::kObject)
+    {
+        error = "the episode file holds an object";
+        return false;
+    }
+    const SolutionJson* group = root.Member("group");
+    if (group == nullptr || group->kind != SolutionJson::Kind::kText || group->text.empty())
+    {
+        error = "the episode file names its \"group\"";
+        return false;
+    }
+    episode.group = group->text;
+    if (root.Member("groupButton") != nullptr && !WholeNumber(root.Member("groupButton"), 0, 1000, episode.groupButton))
+    {
+        error = "\"groupButton\" is a button index of 0 or more";
+        return false;
+    }
+    if (root.Member("timeBudget") != nullptr &&
+        (!Seconds(root.Member("timeBudget"), episode.timeBudget) || episode.timeBudget <= 0.0F))
+    {
+        error = "\"timeBudget\" is a number of seconds above 0";
+        return false;
+    }
+    if (root.Member("screenWait") != nullptr &&
+        (!Seconds(root.Member("screenWait"), episode.screenWait) || episode.screenWait <= 0.0F))
+    {
+        error = "\"screenWait\" is a number of seconds above 0";
+        return false;
+    }
+    const SolutionJson* levels = root.Member("levels");
+    if (levels == nullptr || levels->kind != SolutionJson::Kind::kList || levels->items.empty())
+    {
+        error = "the episode file lists its \"levels\"";
+        return false;
+    }
+    episode.levels.clear();
+    for (const SolutionJson& item : levels->items)
+    {
+        if (item.kind != SolutionJson::Kind::kText || !IsPlainName(item.text))
+        {
+            error = "a level is named by a text of letters, digits, '_', '-' and '.'";
+            return false;
+        }
+        LevelSolution level;
+        level.level = item.text;
+        episode.levels.push_back(level);
+    }
+    return true;
+}
+
+bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& parts, std::string& error)
+{
+    parts.clear();
+    const std::string tag = "<ContraptionDatasetUnit";
+    if (text.find("<ContraptionDataset") == std::string::npos)
+    {
+        error = "the record has no ContraptionDataset element";
+        return false;
+    }
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + tag.size()))
+    {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos)
+        {
+            error = "an unterminated part element";
+            return false;
+        }
+        const std::string element = text.substr(at, end - at);
+        SolutionPart part;
+        if (!IntAttribute(element, "x", part.x) || !IntAttribute(element, "y", part.y) ||
+            !IntAttribute(element, "partType", part.partType) || part.partType < 0)
+        {
+            error = "part " + std::to_string(parts.size() + 1) + " needs whole x, y and partType values";
+            return false;
+        }
+        if (!IntAttribute(element, "rot", part.rotation))
+            part.rotation = 0;
+        part.rotation = ((part.rotation % 4) + 4) % 4;
+        std::string flipped;
+        part.flipped = Attribute(element, "flipped", flipped) && (flipped == "true" || flipped == "True");
+        parts.push_back(part);
+    }
+    if (parts.empty())
+    {
+        error = "the record holds no parts";
+        return false;
+    }
+    return true;
+}
+
+bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error)
+{
+    SolutionJson root;
+    if (!SolutionJsonReader(text).Read(root, error))
+        return false;
+    const SolutionJson* list = &root;
+    if (root.kind == SolutionJson::Kind::kObject)
+    {
+        list = root.Member("presses");
+        if (const SolutionJson* tray = root.Member("tray"))
+        {
+            if (tray->kind != SolutionJson::Kind::kList)
+            {
+                error = "\"tray\" lists part types";
+                return false;
+            }
+            level.tray.clear();
+            for (const SolutionJson& item : tray->items)
+            {
+                int type = 0;
+                if (!WholeNumber(&item, 0, 100000, type))
+                {
+                    error = "\"tray\" lists part types";
+                    return false;
+                }
+                level.tray.push_back(type);
+            }
+        }
+        if (root.Member("timeBudget") != nullptr &&
+            (!Seconds(root.Member("timeBudget"), level.timeBudget) || level.timeBudget <= 0.0F))
+        {
+            error = "\"timeBudget\" is a number of seconds above 0";
+            return false;
+        }
+    }
+    if (list == nullptr || list->kind != SolutionJson::Kind::kList)
+    {
+        error = "the presses are a list of {\"time\", \"category\", \"facing\"}";
+        return false;
+    }
+    level.presses.clear();
+    for (const SolutionJson& item : list->items)
+    {
+        SolutionPress press;
+        if (item.kind != SolutionJson::Kind::kObject || !Seconds(item.Member("time"), press.time) ||
+            !WholeNumber(item.Member("category"), 0, 100000, press.category) ||
+            !WholeNumber(item.Member("facing"), -100000, 100000, press.facing))
+        {
+            error = "press " + std::to_string(level.presses.size() + 1) +
+                    " needs a time of 0 or more seconds and whole category and facing values";
+            return false;
+        }
+        level.presses.push_back(press);
+    }
+    std::stable_sort(level.presses.begin(), level.presses.end(),
+                     [](const SolutionPress& a, const SolutionPress& b) { return a.time < b.time; });
+    return true;
+}
+
+std::vector<int> TrayOrder(const LevelSolution& level)
+{
+    if (!level.tray.empty())
+        return level.tray;
+    std::vector<int> types;
+    for (const SolutionPart& part : level.parts)
+        types.push_back(part.partType);
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    return types;
+}
+
+bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error)
+{
+    std::string text;
+    const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
+    if (!ReadWholeFile(episodePath, text, error))
+        return false;
+    if (!ParseEpisodeFile(text, episode, error))
+    {
+        error = episodePath + ": " + error;
+        return false;
+    }
+    for (LevelSolution& level : episode.levels)
+    {
+        const std::string record = folder + "/" + level.level + DriverNames::kRecordSuffix;
+        if (!ReadWholeFile(record, text, error))
+            return false;
+        if (!ParseContraptionRecord(text, level.parts, error))
+        {
+            error = record + ": " + error;
+            return false;
+        }
+        const std::string presses = folder + "/" + level.level + DriverNames::kPressesSuffix;
+        if (!ReadWholeFile(presses, text, error))
+            return false;
+        if (!ParsePresses(text, level, error))
+        {
+            error = presses + ": " + error;
+            return false;
+        }
+        const std::vector<int> tray = TrayOrder(level);
+        for (const SolutionPart& part : level.parts)
+            if (std::find(tray.begin(), tray.end(), part.partType) == tray.end())
+            {
+                error = presses + ": the tray order leaves out part type " + std::to_string(part.partType);
+                return false;
+            }
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// An episode's solutions as the automated driver reads them from the Data folder: the
+// episode file names the group, the button that opens it, the run time budget and the
+// levels in order; each level has a saved-contraption record (the parts and their grid
+// cells) and a list of control presses (game seconds after the run starts, category,
+// facing). Plain data, no engine state; any thread.
+
+#include <string>
+#include <vector>
+
+struct SolutionPart
+{
+    int x = 0;
+    int y = 0;
+    int partType = 0;
+    int rotation = 0; // quarter turns, one tap each once placed
+    bool flipped = false;
+};
+
+struct SolutionPress
+{
+    float time = 0.0F;
+    int category = 0;
+    int facing = 0;
+};
+
+struct LevelSolution
+{
+    std::string level;
+    std::vector<SolutionPart> parts;
+    std::vector<SolutionPress> presses; // in time order
+    // Part types in the order the build tray shows them; empty: ascending part type.
+    std::vector<int> tray;
+    float timeBudget = 0.0F; // game seconds for the run; 0: the episode's
+};
+
+struct EpisodeSolution
+{
+    std::string group;
+    int groupButton = 0;      // index of the group's button on the group selection
+    float timeBudget = 60.0F; // game seconds a run may take to reach the goal
+    float screenWait = 300.0F; // wall seconds to wait for a screen to show what is needed
+    std::vector<LevelSolution> levels;
+};
+
+// The episode file: {"group": "e1", "groupButton": 0, "timeBudget": 60, "screenWait": 300,
+// "levels": ["l01", ...]}.
+// False with a message at the first fault; the solution is then incomplete.
+bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::string& error);
+// The parts of a saved-contraption record (its "ContraptionDatasetUnit" elements).
+bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& parts, std::string& error);
+// The presses: a list of {"time", "category", "facing"}, or an object with "presses" and
+// optionally "tray" (part types) and "timeBudget".
+bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error);
+// The part types of the tray in order: the level's list, else the record's types ascending.
+std::vector<int> TrayOrder(const LevelSolution& level);
+// Reads the episode file in the folder and every level's two files beside it.
+bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error);

@@ -1,0 +1,231 @@
+#include "Classes/SceneDriverView.h"
+
+#include "Classes/DriverNames.h"
+#include "Classes/PlayerGraphics.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/savedata/DataCipher.h"
+#include "game/savedata/XmlDataStore.h"
+#include "platform/runtime/GCHandle.h"
+#include "platform/runtime/Strings.h"
+#include "platform/uikit/HeadlessHost.h"
+
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+// A path is found by name up to its first "#<index>" segment; from there each "#<index>"
+// is that child and each name the child of that name (children of one name, such as
+// copies of a prefab, are told apart by index).
+Transform* ShownTransform(const std::string& path)
+{
+    const size_t marker = path.find("/#");
+    Transform* transform = FindTransformByAbsolutePath(path.substr(0, marker));
+    for (size_t at = marker; transform != nullptr && at != std::string::npos;)
+    {
+        const size_t start = at + 1;
+        const size_t next = path.find('/', start);
+        const std::string segment = path.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        if (!segment.empty() && segment[0] == '#')
+        {
+            char* end = nullptr;
+            const long index = std::strtol(segment.c_str() + 1, &end, 10);
+            transform = *end == '\0' && end != segment.c_str() + 1 && index >= 0 && index < transform->GetChildrenCount()
+                            ? transform->GetChild(int(index))
+                            : nullptr;
+        }
+        else
+            transform = transform->Find(segment);
+        at = next;
+    }
+    if (transform == nullptr)
+        return nullptr;
+    Zozez::GameObject* object = transform->GetGameObjectPtr();
+    return object != nullptr && object->IsActive() ? transform : nullptr;
+}
+
+// The deepest enabled on-screen camera that draws the layer.
+Camera* CameraForLayer(uint32_t layer)
+{
+    Camera* best = nullptr;
+    for (int32_t id : GetRenderManager().GetOnscreenCameras())
+    {
+        auto* camera = dynamic_cast<Camera*>(Object::IDToPointer(id));
+        if (camera == nullptr || !camera->GetEnabled() || camera->GetGameObjectPtr() == nullptr ||
+            !camera->GetGameObject().IsActive() || (camera->GetCullingMask() & (1U << (layer & 31U))) == 0)
+            continue;
+        if (best == nullptr || camera->GetDepth() > best->GetDepth())
+            best = camera;
+    }
+    return best;
+}
+} // namespace
+
+SceneDriverView::SceneDriverView(UIKit::HeadlessHost& host) : m_Host(host)
+{
+}
+
+SceneDriverView::~SceneDriverView()
+{
+    Managed::FreeGCHandle(m_Progress);
+}
+
+bool SceneDriverView::Locate(const std::string& path, float& x, float& y)
+{
+    return LocateOffset(path, 0.0F, 0.0F, x, y);
+}
+
+bool SceneDriverView::LocateOffset(const std::string& path, float dx, float dy, float& x, float& y)
+{
+    Transform* transform = ShownTransform(path);
+    if (transform == nullptr)
+        return false;
+    Camera* camera = CameraForLayer(transform->GetGameObject().GetLayer());
+    if (camera == nullptr)
+        return false;
+    const Vector3f world = transform->GetPosition() + Vector3f(dx, dy, 0.0F);
+    bool ok = false;
+    const Vector3f screen = camera->WorldToScreenPoint(world, &ok);
+    if (!ok)
+        return false;
+    const float scale = m_Host.GetScreenScale() > 0.0F ? m_Host.GetScreenScale() : 1.0F;
+    const float width = m_Host.GetScreenSize().width * scale;
+    const float height = m_Host.GetScreenSize().height * scale;
+    x = screen.x;
+    y = height - screen.y;
+    return x >= 0.0F && y >= 0.0F && x < width && y < height;
+}
+
+bool SceneDriverView::IsShown(const std::string& path)
+{
+    return ShownTransform(path) != nullptr;
+}
+
+std::vector<std::string> SceneDriverView::ShownChildren(const std::string& path)
+{
+    std::vector<std::string> children;
+    Transform* transform = ShownTransform(path);
+    if (transform == nullptr)
+        return children;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child == nullptr || child->GetGameObjectPtr() == nullptr || !child->GetGameObject().IsActive())
+            continue;
+        children.push_back(path + "/#" + std::to_string(i));
+    }
+    return children;
+}
+
+double SceneDriverView::GameTime()
+{
+    return GetTimeManager().GetCurTime();
+}
+
+double SceneDriverView::WallTime()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SceneDriverView::Touch(int phase, float x, float y)
+{
+    const float scale = m_Host.GetScreenScale() > 0.0F ? m_Host.GetScreenScale() : 1.0F;
+    m_Host.InjectTouch(static_cast<UIKit::TouchPhase>(phase), 1, UIKit::Point{x / scale, y / scale});
+}
+
+void SceneDriverView::Screenshot(const std::string& name)
+{
+    RequestNamedScreenshot(name);
+}
+
+void SceneDriverView::Print(const std::string& line)
+{
+    ConsolePrintf("%s\n", line.c_str());
+}
+
+int SceneDriverView::SavedStars(const std::string& level)
+{
+    // Read from a copy: loading a damaged store sets it aside, which is the game's call to make.
+    if (!m_ProgressRead)
+    {
+        m_ProgressRead = true;
+        namespace fs = std::filesystem;
+        const std::string path = GetPersistentDataPath() + ProgressKeys::kFileName;
+        std::error_code error;
+        const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
+        fs::remove_all(copies, error);
+        fs::create_directories(copies, error);
+        const fs::path copy = copies / fs::path(path).filename();
+        for (const char* suffix : {"", XmlDataStore::kBackupSuffix, XmlDataStore::kCopySuffix})
+            if (fs::exists(path + suffix, error))
+                fs::copy_file(path + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing, error);
+        try
+        {
+            XmlDataStore* store = XmlDataStore::New(Managed::NewString(copy.string().c_str()), true,
+                                                    DataCipher::GetPassword(CipherPassword::Progress));
+            store->Load();
+            m_Progress = Managed::NewGCHandle(store);
+        }
+        catch (...)
+        {
+            ConsolePrintf("automated: the saved progress cannot be read; it counts as none\n");
+        }
+        fs::remove_all(copies, error);
+    }
+    auto* store = static_cast<XmlDataStore*>(Managed::GetGCHandleTarget(m_Progress));
+    if (store == nullptr)
+        return 0;
+    try
+    {
+        return store->GetInt(Managed::NewString((level + ProgressKeys::kCountSuffix).c_str()), 0);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+struct AutomatedRun
+{
+    std::unique_ptr<SceneDriverView> view;
+    std::unique_ptr<EpisodeDriver> driver;
+};
+
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
+{
+    EpisodeSolution episode;
+    std::string error;
+    const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
+    if (!LoadEpisodeSolution(folder, episode, error))
+    {
+        ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
+        return nullptr;
+    }
+    auto* run = new AutomatedRun;
+    run->view = std::make_unique<SceneDriverView>(host);
+    run->driver = std::make_unique<EpisodeDriver>(std::move(episode), *run->view);
+    return run;
+}
+
+bool StepAutomatedRun(AutomatedRun& run, int& status)
+{
+    run.driver->Step();
+    if (!run.driver->IsFinished())
+        return false;
+    status = run.driver->ExitStatus();
+    return true;
+}
+
+void EndAutomatedRun(AutomatedRun* run)
+{
+    delete run;
+}

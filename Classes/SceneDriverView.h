@@ -1,0 +1,48 @@
+#pragma once
+// The automated driver's view of the running player: objects found by name among the
+// active game objects, placed on screen through the camera that draws their layer, the
+// game clock, touches handed to the headless host, named screenshots, and the stars of
+// the save folder's progress file. Main thread, after the engine started.
+
+#include "Classes/EpisodeDriver.h"
+
+#include <cstdint>
+
+namespace UIKit
+{
+class HeadlessHost;
+}
+
+class SceneDriverView final : public DriverView
+{
+public:
+    explicit SceneDriverView(UIKit::HeadlessHost& host);
+    ~SceneDriverView() override;
+    SceneDriverView(const SceneDriverView&) = delete;
+    SceneDriverView& operator=(const SceneDriverView&) = delete;
+
+    bool Locate(const std::string& path, float& x, float& y) override;
+    bool LocateOffset(const std::string& path, float dx, float dy, float& x, float& y) override;
+    bool IsShown(const std::string& path) override;
+    std::vector<std::string> ShownChildren(const std::string& path) override;
+    double GameTime() override;
+    double WallTime() override;
+    void Touch(int phase, float x, float y) override;
+    void Screenshot(const std::string& name) override;
+    void Print(const std::string& line) override;
+    int SavedStars(const std::string& level) override;
+
+private:
+    UIKit::HeadlessHost& m_Host;
+    // The progress store read once from a copy of the save folder's file (a GC handle).
+    bool m_ProgressRead = false;
+    uint32_t m_Progress = 0;
+};
+
+// Reads the episode's solutions from the Data folder's raw files and makes the driver;
+// null with a printed message when they cannot be read.
+struct AutomatedRun;
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host);
+// One frame of the run; true once it finished, with the exit status.
+bool StepAutomatedRun(AutomatedRun& run, int& status);
+void EndAutomatedRun(AutomatedRun* run);

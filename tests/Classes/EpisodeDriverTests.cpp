@@ -1,0 +1,348 @@
+// The automated driver against a simulated game whose screens show objects after loading
+// delays and answer touches as the real ones do: the whole episode played by taps and
+// drags on what is shown, the lines printed, the screenshots, a run over its budget
+// failing the episode, and a screen that never shows what the driver waits for.
+
+#include "Classes/DriverNames.h"
+#include "Classes/EpisodeDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kPixelsPerUnit = 40.0F;
+constexpr float kStartX = 500.0F;
+constexpr float kStartY = 400.0F;
+constexpr double kGoalAfter = 2.0; // run seconds a correct contraption needs
+
+struct Point
+{
+    float x, y;
+};
+
+// The screens of a small game; each shows its objects once its loading frames are over.
+class SimulatedGame final : public DriverView
+{
+public:
+    enum class Screen
+    {
+        kTitle,
+        kGroups,
+        kSelection,
+        kBuild,
+        kRun,
+        kResult,
+    };
+
+    std::vector<std::string> lines;
+    std::vector<std::string> shots;
+    std::vector<std::string> taps;           // objects tapped, in order
+    std::vector<double> pressTimes;          // run time of each control press
+    int misses = 0;                          // touches that began on nothing shown
+    int levelIndex = -1;
+    std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
+    std::map<std::string, int> saved;
+    bool neverShowTray = false;
+
+    void Tick()
+    {
+        m_Time += kFrame;
+        ++m_FramesOnScreen;
+        if (m_Screen == Screen::kRun && Loaded() && PlacedCorrectly() && !pressTimes.empty() &&
+            RunTime() >= kGoalAfter)
+            Show(Screen::kResult, 0);
+    }
+    Screen GetScreen() const { return m_Screen; }
+
+    bool Locate(const std::string& path, float& x, float& y) override
+    {
+        const std::map<std::string, Point> objects = Objects();
+        const auto found = objects.find(path);
+        if (found == objects.end())
+            return false;
+        x = found->second.x;
+        y = found->second.y;
+        return true;
+    }
+    bool LocateOffset(const std::string& path, float dx, float dy, float& x, float& y) override
+    {
+        if (!Locate(path, x, y))
+            return false;
+        x += dx * kPixelsPerUnit;
+        y -= dy * kPixelsPerUnit;
+        return true;
+    }
+    bool IsShown(const std::string& path) override
+    {
+        float x = 0.0F;
+        float y = 0.0F;
+        return Locate(path, x, y) || Objects().count(path + "#") != 0;
+    }
+    std::vector<std::string> ShownChildren(const std::string& path) override
+    {
+        std::vector<std::string> children;
+        // Hierarchy order differs from left to right.
+        for (const char* child : {"Tray/B27", "Tray/B5"})
+            if (path == "Tray" && Objects().count(child) != 0)
+                children.push_back(child);
+        return children;
+    }
+    double GameTime() override { return m_Time; }
+    double WallTime() override { return m_Time * 0.5; } // the game runs faster than the wall clock
+    void Touch(int phase, float x, float y) override
+    {
+        if (phase == 0)
+        {
+            m_Down = {x, y};
+            m_DownOn = Hit(x, y);
+            if (m_DownOn.empty())
+                ++misses;
+            return;
+        }
+        if (phase != 3)
+            return;
+        const std::string up = Hit(x, y);
+        if (m_DownOn.rfind("Tray/B", 0) == 0 && m_Screen == Screen::kBuild)
+        {
+            const int type = std::stoi(m_DownOn.substr(6));
+            placed.insert({int(std::lround((x - kStartX) / kPixelsPerUnit)),
+                           int(std::lround((kStartY - y) / kPixelsPerUnit)), type});
+            return;
+        }
+        if (up.empty() || up != m_DownOn)
+            return;
+        taps.push_back(up);
+        Tapped(up);
+    }
+    void Screenshot(const std::string& name) override { shots.push_back(name); }
+    void Print(const std::string& line) override { lines.push_back(line); }
+    int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
+
+private:
+    Screen m_Screen = Screen::kTitle;
+    int m_LoadingFrames = 50;
+    int m_FramesOnScreen = 0;
+    double m_Time = 0.0;
+    double m_RunStart = 0.0;
+    Point m_Down{0, 0};
+    std::string m_DownOn;
+
+    bool Loaded() const { return m_FramesOnScreen >= m_LoadingFrames; }
+    double RunTime() const { return m_Time - m_RunStart; }
+    void Show(Screen screen, int loadingFrames)
+    {
+        m_Screen = screen;
+        m_LoadingFrames = loadingFrames;
+        m_FramesOnScreen = 0;
+    }
+    bool PlacedCorrectly() const
+    {
+        return placed == std::set<std::tuple<int, int, int>>{{0, 0, 5}, {1, 0, 27}};
+    }
+    std::map<std::string, Point> Objects() const
+    {
+        std::map<std::string, Point> objects;
+        if (!Loaded())
+            return objects;
+        switch (m_Screen)
+        {
+        case Screen::kTitle: objects["Play"] = {512, 600}; break;
+        case Screen::kGroups:
+            objects["Group0"] = {300, 300};
+            objects["Group1"] = {700, 300};
+            break;
+        case Screen::kSelection:
+            for (int i = 0; i < 5; ++i)
+                objects["Level" + std::to_string(i)] = {100.0F + 150.0F * float(i), 200};
+            break;
+        case Screen::kBuild:
+            objects["Start"] = {kStartX, kStartY};
+            objects["PlayButton"] = {900, 700};
+            if (!neverShowTray)
+            {
+                objects["Tray"] = {250, 700};
+                objects["Tray/B5"] = {200, 700};
+                objects["Tray/B27"] = {300, 700};
+            }
+            break;
+        case Screen::kRun:
+            objects["BuildButton"] = {100, 50};
+            objects["RunControls#"] = {0, 0};
+            objects["Control 27/0"] = {900, 700};
+            break;
+        case Screen::kResult:
+            objects["ResultScreen#"] = {0, 0};
+            if (m_FramesOnScreen < 30)
+                break;
+            // The bar slides in: a tap before it rests misses.
+            objects["ResultScreen/ButtonBar"] = {512, 650};
+            objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
+            objects["ResultScreen/Panel/Star1#"] = {0, 0};
+            objects["ResultScreen/Panel/Star2#"] = {0, 0};
+            if (levelIndex == 3)
+                objects["UnlockPopup/NewContentButton"] = {512, float(std::max(400, 500 - 15 * (m_FramesOnScreen - 30)))};
+            break;
+        }
+        return objects;
+    }
+    std::string Hit(float x, float y) const
+    {
+        for (const auto& object : Objects())
+            if (object.first.back() != '#' && std::fabs(object.second.x - x) < 20.0F &&
+                std::fabs(object.second.y - y) < 20.0F)
+                return object.first;
+        return std::string();
+    }
+    void Tapped(const std::string& object)
+    {
+        if (object == "Play")
+            Show(Screen::kGroups, 80);
+        else if (object == "Group0")
+            Show(Screen::kSelection, 80);
+        else if (object.rfind("Level", 0) == 0 && m_Screen == Screen::kSelection)
+        {
+            levelIndex = std::stoi(object.substr(5));
+            Show(Screen::kBuild, 120);
+        }
+        else if (object == "PlayButton")
+        {
+            Show(Screen::kRun, 10);
+            m_RunStart = m_Time + 10 * kFrame;
+        }
+        else if (object == "Control 27/0")
+            pressTimes.push_back(RunTime());
+        else if (object == "BuildButton")
+            Show(Screen::kBuild, 0);
+        else if (object == "Next" || object == "UnlockPopup/NewContentButton")
+        {
+            ++levelIndex;
+            placed.clear();
+            pressTimes.clear();
+            Show(Screen::kBuild, 120);
+        }
+    }
+};
+
+EpisodeSolution Episode(int levels)
+{
+    EpisodeSolution episode;
+    episode.group = "e1";
+    episode.timeBudget = 10.0F;
+    for (int i = 1; i <= levels; ++i)
+    {
+        LevelSolution level;
+        level.level = "l0" + std::to_string(i);
+        level.parts = {{1, 0, 27, 0, false}, {0, 0, 5, 0, false}};
+        level.presses = {{0.5F, 27, 0}};
+        episode.levels.push_back(level);
+    }
+    return episode;
+}
+
+int PlayThrough(EpisodeDriver& driver, SimulatedGame& game, int frames = 20000)
+{
+    int frame = 0;
+    for (; frame < frames && !driver.IsFinished(); ++frame)
+    {
+        game.Tick();
+        driver.Step();
+    }
+    return frame;
+}
+
+TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLevel)
+{
+    SimulatedGame game;
+    game.saved["l02"] = 3;
+    EpisodeDriver driver(Episode(5), game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus());
+    EXPECT_EQ(0, game.misses) << "every touch began on something shown";
+    ASSERT_EQ(11U, game.lines.size());
+    EXPECT_EQ("progress level=l01 stars=0", game.lines[0]);
+    EXPECT_EQ("progress level=l02 stars=3", game.lines[1]);
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string line = game.lines[5 + i];
+        EXPECT_EQ(0U, line.rfind("level=l0" + std::to_string(i + 1) + " outcome=completed time=", 0)) << line;
+        EXPECT_NE(std::string::npos, line.find(" stars=2")) << line;
+    }
+    EXPECT_EQ("episode=e1 completed=5/5", game.lines[10]);
+    // The run time is read from the game clock: the goal needs two seconds.
+    const std::string first = game.lines[5];
+    const double seconds = std::stod(first.substr(first.find("time=") + 5));
+    EXPECT_GE(seconds, kGoalAfter);
+    EXPECT_LT(seconds, kGoalAfter + 0.2);
+    // The fourth level closes with the pop-up, the others with next.
+    std::vector<std::string> advances;
+    for (const std::string& tap : game.taps)
+        if (tap == "Next" || tap == "UnlockPopup/NewContentButton")
+            advances.push_back(tap);
+    EXPECT_EQ((std::vector<std::string>{"Next", "Next", "Next", "UnlockPopup/NewContentButton"}), advances);
+    EXPECT_EQ(4, game.levelIndex);
+    ASSERT_FALSE(game.pressTimes.empty());
+    EXPECT_GE(game.pressTimes[0], 0.5);
+    EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
+    const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
+                                                    "l01-run.png", "l01-result.png"};
+    ASSERT_GE(game.shots.size(), expectedShots.size());
+    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
+    EXPECT_EQ("l05-result.png", game.shots.back());
+}
+
+TEST(EpisodeDriverTest, ABrokenSolutionRunsOutOfTimeGoesBackToBuildingAndStopsTheEpisode)
+{
+    SimulatedGame game;
+    EpisodeSolution episode = Episode(5);
+    episode.levels[1].parts[0].x = 3; // the second level's wheel on the wrong cell
+    EpisodeDriver driver(episode, game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(1, driver.ExitStatus());
+    ASSERT_GE(game.lines.size(), 3U);
+    const std::string failed = game.lines[game.lines.size() - 2];
+    EXPECT_EQ(0U, failed.rfind("level=l02 outcome=failed time=10.0", 0)) << failed;
+    EXPECT_NE(std::string::npos, failed.find(" stars=0"));
+    EXPECT_EQ("episode=e1 completed=1/5", game.lines.back());
+    EXPECT_EQ("BuildButton", game.taps.back()) << "back to building, before the driver finished";
+    EXPECT_EQ("l02-result.png", game.shots.back()) << "the build view it went back to";
+    EXPECT_EQ(SimulatedGame::Screen::kBuild, game.GetScreen());
+    EXPECT_EQ(1, game.levelIndex) << "the third level never opened";
+}
+
+TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
+{
+    SimulatedGame game;
+    game.neverShowTray = true;
+    EpisodeSolution episode = Episode(2);
+    episode.screenWait = 20.0F;
+    EpisodeDriver driver(episode, game);
+    const int frames = PlayThrough(driver, game, 60 * 400);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_GT(frames, 40 * 60) << "it waited the whole limit in wall time";
+    EXPECT_LT(frames, 42 * 60 + 400);
+    EXPECT_EQ(1, driver.ExitStatus());
+    ASSERT_GE(game.lines.size(), 3U);
+    EXPECT_NE(std::string::npos, game.lines[game.lines.size() - 3].find("the filled build tray did not show"));
+    EXPECT_EQ(0U, game.lines[game.lines.size() - 2].rfind("level=l01 outcome=failed", 0));
+    EXPECT_EQ("episode=e1 completed=0/2", game.lines.back());
+    EXPECT_TRUE(game.placed.empty()) << "nothing was dragged without a tray";
+}
+
+TEST(EpisodeDriverTest, TheLevelLineKeepsTwoDecimalsAndStarsInRange)
+{
+    EXPECT_EQ("level=l01 outcome=completed time=3.14 stars=3", EpisodeDriver::LevelLine("l01", true, 3.14159, 3));
+    EXPECT_EQ("level=x outcome=failed time=0.00 stars=0", EpisodeDriver::LevelLine("x", false, 0.0, -2));
+    EXPECT_EQ("level=x outcome=completed time=12.35 stars=3", EpisodeDriver::LevelLine("x", true, 12.345, 7));
+}
+} // namespace

@@ -1,0 +1,158 @@
+// Reading an episode's solutions: the episode file, saved-contraption records and the
+// control presses, the tray order, and the faults each reader refuses with a message.
+
+#include "Classes/LevelSolution.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+TEST(LevelSolutionTest, ReadsTheEpisodeFileWithItsDefaults)
+{
+    EpisodeSolution episode;
+    std::string error;
+    ASSERT_TRUE(ParseEpisodeFile(R"({"group": "e1", "levels": ["l01", "l02"]})", episode, error)) << error;
+    EXPECT_EQ("e1", episode.group);
+    EXPECT_EQ(0, episode.groupButton);
+    EXPECT_FLOAT_EQ(60.0F, episode.timeBudget);
+    ASSERT_EQ(2U, episode.levels.size());
+    EXPECT_EQ("l02", episode.levels[1].level);
+    ASSERT_TRUE(ParseEpisodeFile(R"({"group": "e1", "groupButton": 2, "timeBudget": 12.5, "levels": ["a"]})", episode,
+                                 error));
+    EXPECT_EQ(2, episode.groupButton);
+    EXPECT_FLOAT_EQ(12.5F, episode.timeBudget);
+    EXPECT_EQ(1U, episode.levels.size());
+}
+
+TEST(LevelSolutionTest, RefusesEpisodeFilesItCannotPlay)
+{
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"levels": ["l01"]})", "\"group\""},
+        {R"({"group": "e1", "levels": []})", "\"levels\""},
+        {R"({"group": "e1", "levels": ["../l01"]})", "letters, digits"},
+        {R"({"group": "e1", "levels": ["l01"], "timeBudget": 0})", "timeBudget"},
+        {R"({"group": "e1", "levels": ["l01"], "groupButton": 1.5})", "groupButton"},
+        {R"({"group": "e1", "levels": ["l01"])", "'}'"},
+        {R"([1, 2])", "an object"},
+    };
+    for (const auto& c : cases)
+    {
+        EpisodeSolution episode;
+        std::string error;
+        EXPECT_FALSE(ParseEpisodeFile(c.text, episode, error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.text << ": " << error;
+    }
+}
+
+TEST(LevelSolutionTest, ReadsTheRecordsPartsWithTheirCellsAndTurns)
+{
+    const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<ContraptionDataset>
+  <ContraptionDatasetList>
+    <ContraptionDatasetUnit x="0" y="0" partType="27" rot="0" flipped="false" />
+    <ContraptionDatasetUnit x="-2" y="1" partType="5" rot="5" flipped="true" />
+    <ContraptionDatasetUnit x="1" y="3" partType="10" />
+  </ContraptionDatasetList>
+</ContraptionDataset>)";
+    std::vector<SolutionPart> parts;
+    std::string error;
+    ASSERT_TRUE(ParseContraptionRecord(xml, parts, error)) << error;
+    ASSERT_EQ(3U, parts.size());
+    EXPECT_EQ(-2, parts[1].x);
+    EXPECT_EQ(1, parts[1].y);
+    EXPECT_EQ(5, parts[1].partType);
+    EXPECT_EQ(1, parts[1].rotation) << "five quarter turns are one";
+    EXPECT_TRUE(parts[1].flipped);
+    EXPECT_EQ(0, parts[2].rotation);
+    EXPECT_FALSE(parts[2].flipped);
+
+    EXPECT_FALSE(ParseContraptionRecord("<ContraptionDataset></ContraptionDataset>", parts, error));
+    EXPECT_NE(std::string::npos, error.find("no parts"));
+    EXPECT_FALSE(ParseContraptionRecord(R"(<ContraptionDataset><ContraptionDatasetUnit x="a" y="0" partType="1"/>)",
+                                        parts, error));
+    EXPECT_NE(std::string::npos, error.find("part 1"));
+    EXPECT_FALSE(ParseContraptionRecord("<other/>", parts, error));
+}
+
+TEST(LevelSolutionTest, ReadsPressesAsAListOrWithTheTrayAndBudget)
+{
+    LevelSolution level;
+    std::string error;
+    ASSERT_TRUE(ParsePresses(R"([{"time": 2.5, "category": 27, "facing": 0}, {"time": 0.5, "category": 16, "facing": -1}])",
+                             level, error))
+        << error;
+    ASSERT_EQ(2U, level.presses.size());
+    EXPECT_FLOAT_EQ(0.5F, level.presses[0].time) << "in time order";
+    EXPECT_EQ(-1, level.presses[0].facing);
+    EXPECT_EQ(27, level.presses[1].category);
+    EXPECT_TRUE(level.tray.empty());
+
+    ASSERT_TRUE(ParsePresses(R"({"presses": [], "tray": [10, 5], "timeBudget": 8})", level, error)) << error;
+    EXPECT_TRUE(level.presses.empty());
+    EXPECT_EQ((std::vector<int>{10, 5}), level.tray);
+    EXPECT_FLOAT_EQ(8.0F, level.timeBudget);
+
+    for (const char* bad : {R"([{"time": -1, "category": 1, "facing": 0}])", R"([{"time": 1, "facing": 0}])",
+                            R"({"tray": [1]})", R"({"presses": [], "tray": ["a"]})", "[1,"})
+        EXPECT_FALSE(ParsePresses(bad, level, error)) << bad;
+}
+
+TEST(LevelSolutionTest, TheTrayOrderIsTheLevelsOrElseAscendingPartTypes)
+{
+    LevelSolution level;
+    level.parts = {{0, 0, 27}, {1, 0, 5}, {2, 0, 27}, {0, 1, 10}};
+    EXPECT_EQ((std::vector<int>{5, 10, 27}), TrayOrder(level));
+    level.tray = {27, 10, 5};
+    EXPECT_EQ((std::vector<int>{27, 10, 5}), TrayOrder(level));
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(LevelSolutionTest, LoadsAnEpisodeFolderAndNamesTheFileAtFault)
+{
+    const std::string folder = MakeTestTempDir("level-solution-folder");
+    WriteText(folder + "/episode.json", R"({"group": "t", "levels": ["a"]})");
+    WriteText(folder + "/a.xml", R"(<ContraptionDataset><ContraptionDatasetUnit x="1" y="2" partType="5"/></ContraptionDataset>)");
+    WriteText(folder + "/a.json", R"([{"time": 1, "category": 5, "facing": 0}])");
+    EpisodeSolution episode;
+    std::string error;
+    ASSERT_TRUE(LoadEpisodeSolution(folder, episode, error)) << error;
+    ASSERT_EQ(1U, episode.levels.size());
+    EXPECT_EQ(1U, episode.levels[0].parts.size());
+    EXPECT_EQ(1U, episode.levels[0].presses.size());
+
+    WriteText(folder + "/a.json", R"({"presses": [], "tray": [10]})");
+    EXPECT_FALSE(LoadEpisodeSolution(folder, episode, error));
+    EXPECT_NE(std::string::npos, error.find("part type 5")) << error;
+    std::remove((folder + "/a.xml").c_str());
+    EXPECT_FALSE(LoadEpisodeSolution(folder, episode, error));
+    EXPECT_NE(std::string::npos, error.find("a.xml")) << error;
+}
+} // namespace
+
+#include "Classes/DriverNames.h"
+#include "Classes/PlayerOptions.h"
+
+namespace
+{
+TEST(LevelSolutionTest, TheHelpTextNamesEveryScreenshotOfAnAutomatedRun)
+{
+    const std::string help = PlayerHelpText();
+    for (const char* name : {DriverNames::kShotTitle, DriverNames::kShotGroups, DriverNames::kShotSelection,
+                             DriverNames::kShotBuiltFormat + 2, DriverNames::kShotRunFormat + 2,
+                             DriverNames::kShotResultFormat + 2})
+        EXPECT_NE(std::string::npos, help.find(name)) << name << "\n" << help;
+    EXPECT_NE(std::string::npos, help.find("-automated")) << help;
+}
+} // namespace

@@ -1,0 +1,347 @@
+// The automated player (-batchmode -automated) on the menu screens' data with an episode's
+// solutions in Data/Raw/Solutions, started as scripts/run starts it: it prints the saved
+// progress of each level, goes from the title through the group and level selections into
+// the level scene by touches placed through the cameras, and writes its named screenshots,
+// which match reference pictures of the layout. Without solutions it says so and fails.
+
+#include "Classes/DriverNames.h"
+#include "tests/integration/BuildModeFixture.h"
+#include "tests/integration/MenuScreensFixture.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/SpriteAtlasFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kPixelsPerUnit = 768.0F / 20.0F;
+constexpr float kButtonHalf = 1.25F;
+
+Rgb Cell(int column)
+{
+    const SpriteAtlasFixture::Color c = SpriteAtlasFixture::CellColor(column, 0);
+    return Rgb{c.r, c.g, c.b};
+}
+
+// The parts of each level's record as x, y, part type.
+using RecordParts = std::vector<std::array<int, 3>>;
+
+void WriteSolutions(const std::string& data, const std::vector<std::string>& levels,
+                    const RecordParts& parts = {{0, 0, 5}}, float screenWait = 30.0F)
+{
+    const std::string folder = data + "/Raw/" + DriverNames::kSolutionFolder;
+    std::filesystem::create_directories(folder);
+    std::string names;
+    for (const std::string& level : levels)
+    {
+        names += (names.empty() ? "\"" : ", \"") + level + "\"";
+        std::string units;
+        for (const auto& part : parts)
+            units += "  <ContraptionDatasetUnit x=\"" + std::to_string(part[0]) + "\" y=\"" + std::to_string(part[1]) +
+                     "\" partType=\"" + std::to_string(part[2]) + "\" rot=\"0\" flipped=\"false\" />\n";
+        WriteFile(folder + "/" + level + DriverNames::kRecordSuffix,
+                  "<ContraptionDataset><ContraptionDatasetList>\n" + units + "</ContraptionDatasetList></ContraptionDataset>");
+        WriteFile(folder + "/" + level + DriverNames::kPressesSuffix, "[]");
+    }
+    WriteFile(folder + "/" + DriverNames::kEpisodeFile,
+              R"({"group": "G0", "groupButton": 0, "timeBudget": 20, "screenWait": )" +
+                  std::to_string(screenWait) + R"(, "levels": [)" + names + "]}");
+}
+
+// The build view with the record's parts on their cells: the tray's buttons (the pilot's
+// when it shows), the play button and the right arrow.
+void ExpectBuildView(const std::string& file, bool pilotButton, const std::string& output)
+{
+    const Rgb blue = Cell(2);
+    const float rightEdge = 1024.0F * 10.0F / 768.0F;
+    const float buttonY = -5.5F - 16.0F / 38.4F;
+    std::vector<PictureBox> boxes = {{rightEdge - 9.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
+                                     {6.0F, 1.0F, 0.5F, Cell(1), "play"},
+                                     {3.0F, 2.5F, 0.5F, blue, "right arrow"},
+                                     {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                                     {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
+                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
+    if (pilotButton)
+        boxes.push_back({rightEdge - 3.0F, buttonY, 32.0F / 38.4F, blue, "pilot button"});
+    ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
+}
+
+// The output's lines that start with the prefix, whole.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
+{
+    // As scripts/run starts it, with the test's folders.
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
+                                             "' -screenshot '" + shots + "'");
+}
+
+TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTouchesOnWhatIsShown)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-menus");
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"});
+    const std::string save = MakeTestTempDir("automated-menus-save");
+    const std::string shots = MakeTestTempDir("automated-menus-shots");
+    const ProgramRun run = RunAutomated(data, save, shots);
+    // The menus' check script ends the run once the level scene is up.
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("automated: ")) << run.output;
+
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=0", "G0-1 stars=0"}), LinesAfter(run.output, "progress level="))
+        << run.output;
+    const std::vector<std::string> states = LinesAfter(run.output, "ScreenFlowCheck: state ");
+    const std::vector<std::string> expected = {"1 StartScene", "2 EpisodeSelection", "3 G0", "4 LevelScene"};
+    ASSERT_EQ(expected.size(), states.size()) << run.output;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0U, states[i].rfind(expected[i], 0)) << states[i];
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    const PictureLayout layout{1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}};
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotTitle, layout, {{0.0F, -4.0F, kButtonHalf, Cell(1), "play"}},
+                     run.output);
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotGroups, layout, {{0.0F, 0.0F, kButtonHalf, Cell(2), "group"}},
+                     run.output);
+    // The first page of the selection: level 0 at the grid's top left, the fifth special.
+    const float cell = std::min(std::max(1024.0F / 7.0F, 80.0F), 160.0F);
+    const float x0 = (1024.0F - cell * 4.0F) * 0.5F;
+    std::vector<PictureBox> page;
+    for (int i = 0; i < 15; ++i)
+        page.push_back({(x0 + cell * float(i % 5) - 512.0F) / kPixelsPerUnit,
+                        (0.75F * 768.0F - 0.22F * 768.0F * float(i / 5) - 384.0F) / kPixelsPerUnit, kButtonHalf,
+                        (i + 1) % 5 == 0 ? Cell(3) : Cell(1), "level " + std::to_string(i)});
+    ExpectBoxPicture(shots + "/" + DriverNames::kShotSelection, layout, page, run.output);
+}
+
+TEST(AutomatedPlayerTest, WithoutSolutionsItSaysSoAndFails)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-none");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("automated-none-save"), MakeTestTempDir("automated-none-shots"));
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("automated: the episode's solutions cannot be read")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(DriverNames::kEpisodeFile)) << run.output;
+}
+} // namespace
+
+namespace
+{
+// The player without -batchmode in a window of a virtual X server, clicked through the
+// title, the group and a level with a synthetic-input tool; the log shows the level scene.
+TEST(WindowedPlayerTest, ClicksOnTheWindowGoFromTheTitleToTheLevelScene)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("windowed-menus");
+    ASSERT_FALSE(data.empty());
+    const std::string log = MakeTestTempDir("windowed-log") + "/player.log";
+    const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
+                                                                  "' '" + MakeTestTempDir("windowed-save") + "' '" +
+                                                                  log + "'");
+    if (run.status == 77)
+        GTEST_SKIP() << run.output;
+    std::string playerLog;
+    {
+        std::ifstream file(log);
+        std::ostringstream text;
+        text << file.rdbuf();
+        playerLog = text.str();
+    }
+    ASSERT_EQ(0, run.status) << run.output << "\n" << playerLog;
+    EXPECT_NE(std::string::npos, run.output.find("level scene loaded")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("window ")) << "the player's window was found on the display";
+}
+} // namespace
+
+namespace
+{
+// A kill -9 while the automated run is between screens leaves a save folder the next start
+// reads: its progress is printed and the run goes on to the level scene.
+TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
+{
+    const std::string data = MenuScreensFixture::BuildMenuData("automated-kill");
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0"});
+    const std::string save = MakeTestTempDir("automated-kill-save");
+    const std::string log = MakeTestTempDir("automated-kill-log") + "/first.log";
+    // The first run is killed once the group selection is up (the title has saved by then).
+    const std::string script = "'" + std::string(ZZ_PLAYER_PROGRAM) + "' -batchmode -automated -datafolder '" + data +
+                               "' -savefolder '" + save + "' > '" + log + "' 2>&1 & pid=$!; " +
+                               "for i in $(seq 1 600); do grep -q 'state 2 EpisodeSelection' '" + log +
+                               "' && break; sleep 0.1; done; kill -9 $pid; wait $pid; echo killed $?";
+    const std::string scriptFile = MakeTestTempDir("automated-kill-script") + "/kill.sh";
+    WriteFile(scriptFile, script + "\n");
+    const ProgramRun killed = RunProgram("bash", "'" + scriptFile + "'");
+    std::ifstream firstLog(log);
+    std::ostringstream firstText;
+    firstText << firstLog.rdbuf();
+    ASSERT_NE(std::string::npos, killed.output.find("killed 137")) << killed.output << firstText.str();
+    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("automated-kill-shots"));
+    ASSERT_EQ(0, again.status) << again.output;
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=0"}), LinesAfter(again.output, "progress level=")) << again.output;
+    EXPECT_EQ(std::string::npos, again.output.find("could not be read")) << again.output;
+    EXPECT_NE(std::string::npos, again.output.find("ScreenFlowCheck: state 4 LevelScene")) << again.output;
+    EXPECT_TRUE(std::filesystem::exists(save + "/Documents/progress.dat")) << "the killed run had saved";
+}
+} // namespace
+
+namespace
+{
+// The menus with the build interface in the level scene; with the level interface, the
+// level manager shows its run controls once the run starts.
+std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
+{
+    std::vector<int> reports;
+    for (int frame = 200; frame <= 40000; frame += 200)
+        reports.push_back(frame);
+    MenuScreensFixture::Extras extras;
+    extras.checkFlow = false;
+    extras.gameDataFields = R"(, "partPrefabs": ["TestFrame", "TestPilot"])";
+    extras.buildUiPrefab = "TestBuildUi";
+    extras.assets = BuildModeFixture::Assets(false);
+    const std::string goal = withGoal ? std::string(R"(,
+  {"class": "GameObject", "fields": {"m_Name": "Goal", "m_IsActive": true},
+   "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -4, 0]}},
+     {"class": "BoxCollider", "fields": {"m_IsTrigger": 1, "m_Size": [10, 3, 6]}}, )") +
+                                            ScriptComponent("LevelGoalScript", R"("flagObject": "GoalFlag")") + R"(],
+   "children": [{"class": "GameObject", "id": "GoalFlag", "fields": {"m_Name": "Flag", "m_IsActive": true},
+     "components": [{"class": "Transform"}, {"class": "Animation"}]}]})"
+                                      : std::string();
+    extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
+                        BuildModeFixture::LevelObjects(
+                            reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab", "useColliderCopies": true)" : "") +
+                        goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
+    if (withGoal)
+    {
+        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
+    }
+    return MenuScreensFixture::BuildMenuData(tag, extras);
+}
+
+// The driver drags the record's parts from the tray to their cells (the check script
+// reports the grid) and taps play. This level has no run interface, so the run controls
+// never show: the level fails and the run exits 1.
+TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALevelWithoutRunControls)
+{
+    const std::string data = BuildLevelData("automated-build", false);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 10.0F);
+    const std::string shots = MakeTestTempDir("automated-build-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("automated-build-save"), shots);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("automated: the run controls did not show (level G0-0)"))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"level=G0-0 outcome=failed time=0.00 stars=0"}),
+              LinesStarting(run.output, "level="))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
+    // One notice per part placed, in the record's order.
+    std::vector<std::string> counts;
+    std::string lastGrid;
+    for (const std::string& line : LinesAfter(run.output, "BuildModeCheck: "))
+    {
+        if (line.rfind("count ", 0) == 0)
+            counts.push_back(line);
+        else
+            lastGrid = line.substr(line.find(" parts ") + 1);
+    }
+    EXPECT_EQ((std::vector<std::string>{"count 5 2", "count 10 1", "count 5 1", "count 5 0", "count 10 0"}), counts)
+        << run.output;
+    EXPECT_NE(std::string::npos, lastGrid.find("-1,0,5,")) << lastGrid;
+    EXPECT_NE(std::string::npos, lastGrid.find(" 0,0,5,")) << lastGrid;
+    EXPECT_NE(std::string::npos, lastGrid.find(" 0,1,10,")) << lastGrid;
+
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    // The pilot's tray button, pressed last, shows its selected look, which these buttons lack.
+    ExpectBuildView(shots + "/G0-0-built.png", false, run.output);
+}
+} // namespace
+
+namespace
+{
+// A run that does not reach the goal within the level's time budget fails: the driver
+// goes back to building, prints the failed line and ends the episode with status 1.
+TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTheEpisode)
+{
+    const std::string data = BuildLevelData("automated-budget", true);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 30.0F);
+    WriteFile(data + "/Raw/Solutions/G0-0.json", R"({"presses": [], "timeBudget": 3})");
+    const std::string shots = MakeTestTempDir("automated-budget-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("automated-budget-save"), shots);
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("automated: ")) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(1U, levels.size()) << run.output;
+    EXPECT_EQ(0U, levels[0].rfind("level=G0-0 outcome=failed time=3.0", 0)) << levels[0];
+    EXPECT_NE(std::string::npos, levels[0].find(" stars=0")) << levels[0];
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+    EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
+    // Back in building: the parts on their cells again, the tray and the play button.
+    ExpectBuildView(shots + "/G0-0-result.png", true, run.output);
+}
+} // namespace
+
+namespace
+{
+TEST(ScriptsRunTest, TheWindowWithoutADisplaySaysSoAndExitsOneBeforeBuilding)
+{
+    const std::string script = TestSourceDir() + "/scripts/run";
+    const ProgramRun run = RunProgram(script.c_str(), "--window", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("no display")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("cmake")) << "nothing was built\n" << run.output;
+}
+} // namespace
+
+namespace
+{
+// The built contraption falls into the goal under the start point: the level completes, the
+// result screen's next button opens the second level, and the episode ends completed with the
+// stars shown; a second run with the same save folder prints them before playing. The goal
+// needs a flag with an animation.
+TEST(AutomatedPlayerTest, AContraptionReachingTheGoalCompletesTheEpisodeAndTheNextRunPrintsItsStars)
+{
+    const std::string data = BuildLevelData("automated-goal", true, true);
+    ASSERT_FALSE(data.empty());
+    WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 30.0F);
+    const std::string save = MakeTestTempDir("automated-goal-save");
+    const ProgramRun run = RunAutomated(data, save, MakeTestTempDir("automated-goal-shots"));
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(2U, levels.size()) << run.output;
+    std::vector<std::string> stars;
+    for (const std::string& line : levels)
+    {
+        EXPECT_NE(std::string::npos, line.find(" outcome=completed ")) << line;
+        stars.push_back(line.substr(line.find(" stars=") + 7));
+        EXPECT_NE("0", stars.back()) << line;
+    }
+    EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=2/2"}), LinesStarting(run.output, "episode="));
+    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("automated-goal-shots"));
+    EXPECT_EQ((std::vector<std::string>{"G0-0 stars=" + stars[0], "G0-1 stars=" + stars[1]}),
+              LinesAfter(again.output, "progress level="))
+        << again.output;
+}
+} // namespace
