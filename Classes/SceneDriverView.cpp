@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -199,6 +200,12 @@ struct AutomatedRun
     std::unique_ptr<SceneDriverView> view;
     std::unique_ptr<EpisodeDriver> driver;
 };
+
+bool DataHoldsEpisode()
+{
+    const std::string file = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder + "/" + DriverNames::kEpisodeFile;
+    return access(file.c_str(), F_OK) == 0;
+}
 
 AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
 {

@@ -378,6 +378,13 @@ void ZozezAppController::StepAutomatedPlay()
             m_AutomatedEnded = true;
             return;
         }
+        if (!DataHoldsEpisode())
+        {
+            // Data without an episode (engine test data): its first scene runs on its own.
+            ConsolePrintf("automated: the data holds no episode; the first scene runs without input\n");
+            m_AutomatedEnded = true;
+            return;
+        }
         m_AutomatedRun = StartAutomatedRun(*host);
         if (m_AutomatedRun == nullptr)
         {
