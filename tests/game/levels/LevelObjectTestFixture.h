@@ -123,6 +123,13 @@ protected:
         for (const auto& unsubscribe : m_Unsubscribe)
             unsubscribe();
         m_Unsubscribe.clear();
+        // The contraptions the level spawned (its copy of the design and the running one) are
+        // not the test's own: they go too, or they stay in the next test's scene.
+        Managed::Array<ZozezEngine::Object*>* contraptions =
+            ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<Contraption>());
+        for (int32_t i = 0; contraptions != nullptr && i < contraptions->Length(); ++i)
+            if (auto* contraption = static_cast<Contraption*>((*contraptions)[i]); ZozezEngine::IsAlive(contraption))
+                ZozezEngine::Object::DestroyImmediate(contraption->get_gameObject());
         LevelManagerTest::TearDown();
     }
 

@@ -311,9 +311,16 @@ TEST_F(SlingshotCreatureTest, NoiseWakesItThenItPullsAimsFliesAndLandsOnTheTarge
     LevelManager* level = BeginRun({{0, 0, 10}});
     ContraptionPart* target = level->get_ContraptionRunning()->FindPartOfType10();
     ASSERT_NE(nullptr, target);
-    // The shot is aimed at the main part; the tagged backstop behind it counts the hit.
+    // The shot is aimed at the main part, whose colliders (with the contraption's copies of
+    // them) carry the target tag: striking it counts the hit. The untagged backstop behind it
+    // keeps the struck part close.
+    Managed::Array<ZozezEngine::Component*>* colliders = target->get_gameObject()->GetComponentsInternal(
+        ZozezEngine::TypeOf<ZozezEngine::Collider>(), false, true, true, false);
+    ASSERT_NE(nullptr, colliders);
+    ASSERT_GT(colliders->Length(), 1) << "the part's collider and its copy";
+    for (int32_t i = 0; i < colliders->Length(); ++i)
+        (*colliders)[i]->get_gameObject()->set_tag(Managed::NewString(LevelNames::kCreatureTargetTag));
     GameObject* backstop = Make("backstop");
-    backstop->set_tag(Managed::NewString(LevelNames::kCreatureTargetTag));
     backstop->get_transform()->set_position(Vector3(3.0F, 5.0F, 0.0F));
     backstop->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(1.0F, 12.0F, 4.0F));
     CameraController* camera = Camera();
