@@ -1,9 +1,11 @@
 #include "game/Startup/LevelCheck.h"
 
 #include "game/Startup/GameLog.h"
+#include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/GrapplingHookPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
@@ -177,6 +179,8 @@ std::string FamilyState(ContraptionPart* part)
                (ZozezEngine::IsAlive(scaler->scalingChild)
                     ? Number(scaler->scalingChild->get_transform()->get_localScale().x)
                     : std::string("none"));
+    if (auto* explosive = Managed::As<ExplosivePart>(part))
+        return " exploded " + Truth(explosive->exploded);
     if (auto* release = Managed::As<SwapVisualPart>(part))
         return " released " + Truth(release->released);
     if (auto* character = Managed::As<CharacterPart>(part))
@@ -372,16 +376,28 @@ void LevelCheck::StepPlan()
     Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
     if (!ZozezEngine::IsAlive(running))
         return;
+    // Several physics steps in one frame: an earlier step's report is given before this
+    // step's presses.
+    if (m_ReportStep >= 0)
+        ReportParts();
+    m_ReportStep = -1;
     const std::vector<int32_t> presses = Numbers(m_Presses);
     for (size_t i = 0; i + 1 < presses.size(); i += 2)
     {
         if (presses[i] != m_RunStep)
             continue;
-        // Activation may add parts (a sprung link's copies): walk a copy of the list.
+        // Activation may add parts (a sprung link's copies): walk a copy of the list. A
+        // negative type presses only the first part of that type.
+        const int32_t type = presses[i + 1] < 0 ? -presses[i + 1] : presses[i + 1];
         std::vector<ContraptionPart*> parts(running->get_Parts()->begin(), running->get_Parts()->end());
         for (ContraptionPart* part : parts)
-            if (ZozezEngine::IsAlive(part) && part->partType == presses[i + 1])
-                PressPart(part);
+        {
+            if (!ZozezEngine::IsAlive(part) || part->partType != type)
+                continue;
+            PressPart(part);
+            if (presses[i + 1] < 0)
+                break;
+        }
     }
     if (Listed(Numbers(m_ReportSteps), m_RunStep))
         m_ReportStep = m_RunStep;
@@ -395,7 +411,8 @@ void LevelCheck::ReportParts()
     const std::vector<int32_t> types = Numbers(m_ReportTypes);
     const std::string step = "step " + std::to_string(m_ReportStep);
     GameLog(kLevelCheckPrefix + step + " joints " + std::to_string(running->get_Joints()->Count()) + " time " +
-            Number(ZozezEngine::Time::get_time()));
+            Number(ZozezEngine::Time::get_time()) + " explosions " +
+            std::to_string(GameLinks::ProgressGetInt(PartNames::kExplosionsKey, 0)));
     int32_t index = 0;
     for (ContraptionPart* part : *running->get_Parts())
     {

@@ -47,7 +47,8 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The check script's run plan: activations as "step:type", the steps and part types to report.
+// The check script's run plan: activations as "step:type" (a negative type presses only the
+// first part of that type), the steps and part types to report.
 struct RunPlan
 {
     std::string presses;
@@ -198,7 +199,8 @@ void WriteRecord(const std::string& sources, const std::string& name, const std:
 
 // A level of a flat field 20 cells wide and 4 high to build on, and the saved build placed
 // at its start point.
-void WriteFieldLevel(const std::string& sources, const std::string& level, const std::string& record)
+void WriteFieldLevel(const std::string& sources, const std::string& level, const std::string& record,
+                     const std::string& extraNodes = "")
 {
     WriteSourceFile(fs::path(sources) / ("levels/" + level + ".json"), R"({"name": ")" + level + R"(",
         "prefabs": ["LevelManagerPrefab", "GroundPrefab", "StartPointPrefab", "GoalPrefab"],
@@ -214,7 +216,22 @@ void WriteFieldLevel(const std::string& sources, const std::string& level, const
             "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
             "outline": [[-40, -5], [-40, 0], [60, 0], [60, -5]],
             "edge": [{"point": [-40, 0]}, {"point": [-39, 0]}, {"point": [59, 0]}, {"point": [60, 0]}],
-            "controlImage": true, "collider": true}}]})");
+            "controlImage": true, "collider": true}})" + extraNodes + "]}");
+}
+
+// A ground piece standing on the field as a wall from x to x + 2, 6 high.
+std::string WallNode(int x)
+{
+    const std::string left = std::to_string(x);
+    const std::string right = std::to_string(x + 2);
+    return R"(,
+          {"name": "Wall", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
+            "colour": [90, 90, 90, 255], "texture": "GroundDefaultFill",
+            "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
+            "outline": [[)" + left + R"(, -1], [)" + left + R"(, 6], [)" + right + R"(, 6], [)" + right + R"(, -1]],
+            "edge": [{"point": [)" + left + R"(, 6]}, {"point": [)" + left + R"(.5, 6]}, {"point": [)" + std::to_string(x + 1) +
+           R"(.5, 6]}, {"point": [)" + right + R"(, 6]}],
+            "controlImage": true, "collider": true}})";
 }
 
 // A level of one ground piece rising to the right at 0.2 along its whole length, the start
@@ -888,5 +905,203 @@ TEST(LevelPlayerTest, ARocketCarriesACharacterAReleaseDropsItsJointsAndATouchCut
     EXPECT_EQ("True", Text(one(130, 30), "cut"));
     if (HasFailure())
         std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// Every step from first to last, as a report list.
+std::string StepRange(int first, int last)
+{
+    std::string steps;
+    for (int step = first; step <= last; ++step)
+        steps += (steps.empty() ? "" : " ") + std::to_string(step);
+    return steps;
+}
+
+// The first part of a type logged at a step whose x lies in [from, to).
+PartState PartNear(const std::vector<std::string>& lines, int step, int type, float from, float to)
+{
+    for (const PartState& state : PartsAt(lines, step, type))
+        if (Value(state, "x") >= from && Value(state, "x") < to)
+            return state;
+    return PartState{};
+}
+
+// Open: the data build of this level aborts ("malloc(): invalid size"), with and without the
+// wall, so the run is disabled until the builder is mended.
+// A hook on a frame beside the central part fires at a wall along its facing (+x), sticks to
+// it, reels the contraption in to its shortest cable and is called back by a second press.
+TEST(LevelPlayerTest, DISABLED_AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptionIn)
+{
+    const RunPlan plan{"10:31 180:31", StepRange(0, 260), "10 31"};
+    const std::string sources = WriteSources("level-player-hook-sources", "Field", LevelPath("Field"), 260, plan);
+    WriteRecord(sources, "Hooked", {{0, 0, 10}, {1, 0, 5}, {2, 0, 31}});
+    WriteFieldLevel(sources, "Field", "HookedRecord", WallNode(8));
+    const ProgramRun run = BuildAndRunSources("level-player-hook", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto hook = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 31);
+        EXPECT_EQ(1u, states.size()) << "step " << step << "\n" << text;
+        return states.empty() ? PartState{} : states[0];
+    };
+
+    EXPECT_EQ("0", Text(hook(5), "hook")) << "ready before the press";
+    // It flies along +x, keeping its height, until it catches the wall's face.
+    int caught = -1;
+    for (int step = 11; step < 120 && caught < 0; ++step)
+        if (Text(hook(step), "hook") == "2")
+            caught = step;
+    ASSERT_GT(caught, 0) << text;
+    for (int step = 12; step < caught; ++step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ("1", Text(hook(step), "hook"));
+        EXPECT_GT(Value(hook(step), "hookx"), Value(hook(step - 1), "hookx")) << "along its facing";
+        EXPECT_NEAR(Value(hook(step), "y"), Value(hook(step), "hooky"), 0.5F);
+    }
+    const PartState stuck = hook(caught);
+    EXPECT_NEAR(8.0F, Value(stuck, "hookx"), 0.6F) << "at the wall's face\n" << text;
+    // Stuck: the hook stays where it caught while the cable reels the contraption in.
+    const PartState reeled = hook(170);
+    EXPECT_EQ("2", Text(reeled, "hook")) << text;
+    EXPECT_NEAR(Value(stuck, "hookx"), Value(reeled, "hookx"), 0.05F);
+    EXPECT_NEAR(Value(stuck, "hooky"), Value(reeled, "hooky"), 0.05F);
+    EXPECT_GT(Value(stuck, "cable"), 4.0F);
+    EXPECT_LT(Value(reeled, "cable"), 2.2F) << "reeled in to about its shortest cable (1.5)\n" << text;
+    EXPECT_GT(Value(PartsAt(lines, 170, 10)[0], "x") - Value(PartsAt(lines, 5, 10)[0], "x"), 2.5F)
+        << "the contraption was pulled to the wall";
+    // The second press calls it back; it is parked and ready again.
+    EXPECT_EQ("3", Text(hook(182), "hook"));
+    EXPECT_EQ("0", Text(hook(260), "hook")) << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+
+// Two explosives two cells apart on the field: pressing the first sets the second off through
+// its blast, once each; each blast pushes the frames beside it away, the nearer harder.
+TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWithDistance)
+{
+    const RunPlan plan{"20:-44", "10 19 21 22 25 40 100", "5 44"};
+    const std::string sources = WriteSources("level-player-chain-sources", "Field", LevelPath("Field"), 100, plan);
+    WriteRecord(sources, "Chain", {{-10, 0, 10}, {3, 0, 5}, {5, 0, 44}, {7, 0, 44}, {10, 0, 5}});
+    WriteFieldLevel(sources, "Field", "ChainRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-chain", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto explosions = [&](int step)
+    {
+        const std::string prefix = "step " + std::to_string(step) + " joints ";
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0 && line.find(" explosions ") != std::string::npos)
+                return std::atoi(line.c_str() + line.find(" explosions ") + 12);
+        ADD_FAILURE() << "no report at step " << step << "\n" << text;
+        return -1;
+    };
+
+    ASSERT_EQ(2u, PartsAt(lines, 19, 44).size()) << text;
+    const int before = explosions(19);
+    EXPECT_TRUE(PartsAt(lines, 21, 44).empty()) << "both left the contraption\n" << text;
+    EXPECT_EQ("False", Text(PartsAt(lines, 19, 44)[0], "exploded"));
+    // The level runs without an achievement manager, where explosions are not counted.
+    EXPECT_EQ(0, before);
+    EXPECT_EQ(0, explosions(100));
+
+    // The frame 2 from the first blast is thrown left, the one 3 from the second right,
+    // slower: the push falls with distance (as 1 / r^1.5 within the radius).
+    const PartState nearFrame = PartNear(lines, 22, 5, 0.0F, 5.0F);
+    const PartState farFrame = PartNear(lines, 22, 5, 8.0F, 20.0F);
+    const float nearSpeed = std::hypot(Value(nearFrame, "vx"), Value(nearFrame, "vy"));
+    const float farSpeed = std::hypot(Value(farFrame, "vx"), Value(farFrame, "vy"));
+    EXPECT_LT(Value(nearFrame, "vx"), -1.0F) << text;
+    EXPECT_GT(Value(farFrame, "vx"), 1.0F) << text;
+    EXPECT_NEAR(std::pow(2.0F / 3.0F, 1.5F), farSpeed / nearSpeed, 0.15F) << text;
+    EXPECT_LT(std::fabs(Value(PartNear(lines, 19, 5, 0.0F, 5.0F), "vx")), 0.1F) << "at rest before";
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+
+// A scaling part alone, one between two frames, an expanding part in a group with an engine
+// and one without: presses switch the scalers on and off and the expanders on.
+std::vector<std::string> RunScalersAndExpanders()
+{
+    const RunPlan plan{"10:35 20:46 120:46", StepRange(5, 60) + " 100 119 150 200", "5 35 46"};
+    const std::string sources = WriteSources("level-player-scaler-sources", "Field", LevelPath("Field"), 200, plan);
+    WriteRecord(sources, "Scalers",
+                {{-10, 0, 10}, {0, 0, 46}, {4, 0, 5}, {5, 0, 46}, {6, 0, 5}, {10, 0, 5}, {11, 0, 35},
+                 {10, 1, 39}, {10, 1, 16}, {15, 0, 35}, {16, 0, 5}});
+    WriteFieldLevel(sources, "Field", "ScalersRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-scaler", sources);
+    EXPECT_EQ(0, run.status) << run.output;
+    return CheckLines(run.output);
+}
+
+TEST(LevelPlayerTest, AScalingPartGrowsItsChildThreefoldAndShrinksItAndAPoweredExpanderPumps)
+{
+    const std::vector<std::string> lines = RunScalersAndExpanders();
+    const std::string text = Joined(lines);
+    for (const float at : {0.0F, 5.0F})
+    {
+        SCOPED_TRACE(at);
+        // Found by part order: the scalers are the first and second of their type.
+        const auto scaler = [&](int step)
+        {
+            const std::vector<PartState> states = PartsAt(lines, step, 46);
+            return states.size() == 2 ? states[at > 0.0F ? 1 : 0] : PartState{};
+        };
+        EXPECT_EQ("False", Text(scaler(19), "extended")) << text;
+        EXPECT_NEAR(0.001F, Value(scaler(19), "scale"), 1e-4F);
+        EXPECT_EQ("True", Text(scaler(60), "extended"));
+        EXPECT_NEAR(3.0F, Value(scaler(60), "scale"), 0.01F) << "grown threefold";
+        EXPECT_NEAR(3.0F, Value(scaler(119), "scale"), 1e-3F);
+        EXPECT_EQ("False", Text(scaler(150), "extended"));
+        EXPECT_NEAR(0.001F, Value(scaler(200), "scale"), 1e-4F) << "shrunk, never to 0";
+    }
+    // The expander in the engine's group pumps stroke after stroke; the one without power
+    // stays off, its press refused.
+    const auto expander = [&](int step, size_t index)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 35);
+        return states.size() == 2 ? states[index] : PartState{};
+    };
+    const auto powered = [&](int step) { return expander(step, 0); };
+    const auto unpowered = [&](int step) { return expander(step, 1); };
+    EXPECT_EQ("False", Text(powered(9), "expanding")) << text;
+    int flips = 0;
+    for (int step = 11; step <= 60; ++step)
+    {
+        EXPECT_EQ("True", Text(powered(step), "expanding")) << step;
+        EXPECT_EQ("False", Text(unpowered(step), "expanding")) << step;
+        EXPECT_EQ("True", Text(unpowered(step), "open")) << step;
+        flips += Text(powered(step), "open") != Text(powered(step - 1), "open") ? 1 : 0;
+    }
+    EXPECT_GE(flips, 4) << "strokes of about a ninth of a second\n" << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// Open fault: a scaling part whose child collider starts collapsed (scale 0.001 on every
+// axis, then growing back on y and z) is thrown off at the run start, and its neighbours with
+// it; with the child at scale 1 from the start, or without a child, nothing moves.
+TEST(LevelPlayerTest, DISABLED_AScalingPartAndItsNeighboursStayWhereTheyWerePlaced)
+{
+    const std::vector<std::string> lines = RunScalersAndExpanders();
+    for (const int step : {5, 19, 60, 119, 200})
+    {
+        SCOPED_TRACE(step);
+        const std::vector<PartState> scalers = PartsAt(lines, step, 46);
+        ASSERT_EQ(2u, scalers.size());
+        EXPECT_NEAR(0.0F, Value(scalers[0], "x"), 0.1F);
+        EXPECT_NEAR(5.0F, Value(scalers[1], "x"), 0.1F);
+        EXPECT_NEAR(4.0F, Value(PartNear(lines, step, 5, 3.0F, 4.6F), "x"), 0.1F);
+        EXPECT_NEAR(6.0F, Value(PartNear(lines, step, 5, 5.4F, 7.0F), "x"), 0.1F);
+    }
 }
 } // namespace
