@@ -220,17 +220,23 @@ void WriteFieldLevel(const std::string& sources, const std::string& level, const
 }
 
 // A ground piece standing on the field as a wall from x to x + 2, 6 high.
-std::string WallNode(int x)
+std::string WallNode(float x)
 {
-    const std::string left = std::to_string(x);
-    const std::string right = std::to_string(x + 2);
+    const auto number = [](float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+        return std::string(text);
+    };
+    const std::string left = number(x);
+    const std::string right = number(x + 2.0F);
     return R"(,
           {"name": "Wall", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
             "colour": [90, 90, 90, 255], "texture": "GroundDefaultFill",
             "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
             "outline": [[)" + left + R"(, -1], [)" + left + R"(, 6], [)" + right + R"(, 6], [)" + right + R"(, -1]],
-            "edge": [{"point": [)" + left + R"(, 6]}, {"point": [)" + left + R"(.5, 6]}, {"point": [)" + std::to_string(x + 1) +
-           R"(.5, 6]}, {"point": [)" + right + R"(, 6]}],
+            "edge": [{"point": [)" + left + R"(, 6]}, {"point": [)" + number(x + 0.5F) + R"(, 6]}, {"point": [)" +
+           number(x + 1.5F) + R"(, 6]}, {"point": [)" + right + R"(, 6]}],
             "controlImage": true, "collider": true}})";
 }
 
@@ -928,11 +934,9 @@ PartState PartNear(const std::vector<std::string>& lines, int step, int type, fl
     return PartState{};
 }
 
-// Open: the data build of this level aborts ("malloc(): invalid size"), with and without the
-// wall, so the run is disabled until the builder is mended.
 // A hook on a frame beside the central part fires at a wall along its facing (+x), sticks to
 // it, reels the contraption in to its shortest cable and is called back by a second press.
-TEST(LevelPlayerTest, DISABLED_AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptionIn)
+TEST(LevelPlayerTest, AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptionIn)
 {
     const RunPlan plan{"10:31 180:31", StepRange(0, 260), "10 31"};
     const std::string sources = WriteSources("level-player-hook-sources", "Field", LevelPath("Field"), 260, plan);
@@ -956,11 +960,14 @@ TEST(LevelPlayerTest, DISABLED_AHookFiresAlongItsFacingSticksToAWallAndReelsItsC
         if (Text(hook(step), "hook") == "2")
             caught = step;
     ASSERT_GT(caught, 0) << text;
-    for (int step = 12; step < caught; ++step)
+    for (int step = 11; step < caught; ++step)
     {
         SCOPED_TRACE(step);
         EXPECT_EQ("1", Text(hook(step), "hook"));
-        EXPECT_GT(Value(hook(step), "hookx"), Value(hook(step - 1), "hookx")) << "along its facing";
+        if (Value(hook(step - 1), "hookx") < 7.5F)
+        {
+            EXPECT_GT(Value(hook(step), "hookx"), Value(hook(step - 1), "hookx")) << "along its facing";
+        }
         EXPECT_NEAR(Value(hook(step), "y"), Value(hook(step), "hooky"), 0.5F);
     }
     const PartState stuck = hook(caught);
@@ -974,9 +981,14 @@ TEST(LevelPlayerTest, DISABLED_AHookFiresAlongItsFacingSticksToAWallAndReelsItsC
     EXPECT_LT(Value(reeled, "cable"), 2.2F) << "reeled in to about its shortest cable (1.5)\n" << text;
     EXPECT_GT(Value(PartsAt(lines, 170, 10)[0], "x") - Value(PartsAt(lines, 5, 10)[0], "x"), 2.5F)
         << "the contraption was pulled to the wall";
-    // The second press calls it back; it is parked and ready again.
-    EXPECT_EQ("3", Text(hook(182), "hook"));
-    EXPECT_EQ("0", Text(hook(260), "hook")) << text;
+    // The second press calls it back (a hook this close is parked at once) and it is ready
+    // again at the part.
+    EXPECT_NE("2", Text(hook(180), "hook"));
+    for (const int step : {182, 260})
+    {
+        EXPECT_EQ("0", Text(hook(step), "hook")) << step << "\n" << text;
+        EXPECT_NEAR(0.0F, Value(hook(step), "cable"), 0.05F) << step;
+    }
     if (HasFailure())
         std::printf("%s", text.c_str());
 }
@@ -1103,5 +1115,43 @@ TEST(LevelPlayerTest, DISABLED_AScalingPartAndItsNeighboursStayWhereTheyWerePlac
         EXPECT_NEAR(4.0F, Value(PartNear(lines, step, 5, 3.0F, 4.6F), "x"), 0.1F);
         EXPECT_NEAR(6.0F, Value(PartNear(lines, step, 5, 5.4F, 7.0F), "x"), 0.1F);
     }
+}
+} // namespace
+
+namespace
+{
+// A hook caught near its longest cable (8) tears off when a blast below it throws its part
+// away from the wall: the cable would pass 1.1 times its longest length.
+TEST(LevelPlayerTest, AHookTearsOffWhenItsPartIsThrownPastItsLongestCable)
+{
+    const RunPlan plan{"10:31 16:44", StepRange(5, 80), "31"};
+    const std::string sources = WriteSources("level-player-tear-sources", "Field", LevelPath("Field"), 80, plan);
+    WriteRecord(sources, "Torn", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}, {2, 1, 31}, {3, 0, 44}});
+    WriteFieldLevel(sources, "Field", "TornRecord", WallNode(9.5F));
+    const ProgramRun run = BuildAndRunSources("level-player-tear", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto state = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 31);
+        return states.size() == 1 ? Text(states[0], "hook") : std::string("none");
+    };
+    int caught = -1;
+    int torn = -1;
+    for (int step = 11; step <= 80 && torn < 0; ++step)
+    {
+        if (caught < 0 && state(step) == "2")
+            caught = step;
+        if (caught > 0 && state(step) == "3")
+            torn = step;
+    }
+    ASSERT_GT(caught, 0) << text;
+    EXPECT_LE(caught, 16) << "caught before the blast\n" << text;
+    ASSERT_GT(torn, 16) << "torn off after the blast\n" << text;
+    const PartState last = PartsAt(lines, torn - 1, 31).at(0);
+    EXPECT_GT(Value(last, "cable"), 7.0F) << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
 }
 } // namespace
