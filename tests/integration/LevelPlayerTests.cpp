@@ -1120,14 +1120,15 @@ TEST(LevelPlayerTest, DISABLED_AScalingPartAndItsNeighboursStayWhereTheyWerePlac
 
 namespace
 {
-// A hook caught near its longest cable (8) tears off when a blast below it throws its part
-// away from the wall: the cable would pass 1.1 times its longest length.
+// A hook caught near its longest cable (8) tears off when two blasts below it (the second set
+// off by the first) throw its part away from the wall: the cable passes 1.1 times its longest
+// length. The hook flies 2 a step and meets the wall's face inside one.
 TEST(LevelPlayerTest, AHookTearsOffWhenItsPartIsThrownPastItsLongestCable)
 {
-    const RunPlan plan{"10:31 16:44", StepRange(5, 80), "31"};
+    const RunPlan plan{"10:31 16:-44", StepRange(5, 80), "31"};
     const std::string sources = WriteSources("level-player-tear-sources", "Field", LevelPath("Field"), 80, plan);
-    WriteRecord(sources, "Torn", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}, {2, 1, 31}, {3, 0, 44}});
-    WriteFieldLevel(sources, "Field", "TornRecord", WallNode(9.5F));
+    WriteRecord(sources, "Torn", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}, {2, 1, 31}, {3, 0, 44}, {4, 0, 44}});
+    WriteFieldLevel(sources, "Field", "TornRecord", WallNode(9.9F));
     const ProgramRun run = BuildAndRunSources("level-player-tear", sources);
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> lines = CheckLines(run.output);
