@@ -7,6 +7,7 @@
 #include "game/core/parts/DrivenJointPart.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/GrapplingHookPart.h"
+#include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/ReleaseParts.h"
@@ -185,6 +186,9 @@ std::string FamilyState(ContraptionPart* part)
         return " released " + Truth(release->released);
     if (auto* character = Managed::As<CharacterPart>(part))
         return " face " + std::to_string(character->currentFace);
+    if (auto* mood = Managed::As<MoodCharacterPart>(part))
+        return " face " + std::to_string(mood->currentFace) + " eyes " + Truth(ZozezEngine::IsAlive(mood->eyes)) +
+               " animator " + Truth(ZozezEngine::IsAlive(mood->faceAnimator));
     if (auto* punch = Managed::As<DrivenJointPart>(part))
     {
         ZozezEngine::GameObject* head = punch->get_Head();

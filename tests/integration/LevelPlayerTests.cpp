@@ -1115,6 +1115,8 @@ TEST(LevelPlayerTest, DISABLED_AScalingPartAndItsNeighboursStayWhereTheyWerePlac
         EXPECT_NEAR(4.0F, Value(PartNear(lines, step, 5, 3.0F, 4.6F), "x"), 0.1F);
         EXPECT_NEAR(6.0F, Value(PartNear(lines, step, 5, 5.4F, 7.0F), "x"), 0.1F);
     }
+    if (HasFailure())
+        std::printf("%s", Joined(lines).c_str());
 }
 } // namespace
 
@@ -1152,6 +1154,42 @@ TEST(LevelPlayerTest, AHookTearsOffWhenItsPartIsThrownPastItsLongestCable)
     ASSERT_GT(torn, 16) << "torn off after the blast\n" << text;
     const PartState last = PartsAt(lines, torn - 1, 31).at(0);
     EXPECT_GT(Value(last, "cable"), 7.0F) << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// The mood character (type 43) from its prefab rides a rocket: its eyes and face animator are
+// found, it keeps the neutral face at rest and pulls a speed face while it is carried off.
+TEST(LevelPlayerTest, AMoodCharacterFromItsPrefabPullsSpeedFacesOnARocket)
+{
+    const RunPlan plan{"10:17", "5 20 40 60 80 100 120 150", "17 43"};
+    const std::string sources = WriteSources("level-player-mood-sources", "Field", LevelPath("Field"), 150, plan);
+    WriteRecord(sources, "Mood", {{0, 0, 10}, {3, 0, 17}, {3, 1, 43}});
+    WriteFieldLevel(sources, "Field", "MoodRecord");
+    const ProgramRun run = BuildAndRunSources("level-player-mood", sources);
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = CheckLines(run.output);
+    const std::string text = Joined(lines);
+    const auto mood = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 43);
+        EXPECT_EQ(1u, states.size()) << "step " << step << "\n" << text;
+        return states.empty() ? PartState{} : states[0];
+    };
+    EXPECT_EQ("True", Text(mood(5), "eyes"));
+    EXPECT_EQ("True", Text(mood(5), "animator"));
+    EXPECT_EQ("0", Text(mood(5), "face"));
+    bool sped = false;
+    for (const int step : {40, 60, 80, 100, 120, 150})
+    {
+        const std::string face = Text(mood(step), "face");
+        sped = sped || face == "2" || face == "3" || face == "7";
+    }
+    EXPECT_TRUE(sped) << "a speed face while the rocket carries it\n" << text;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     if (HasFailure())
         std::printf("%s", text.c_str());
 }
