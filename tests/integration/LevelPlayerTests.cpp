@@ -1044,8 +1044,8 @@ std::vector<std::string> RunScalersAndExpanders()
     const RunPlan plan{"10:35 20:46 120:46", StepRange(5, 60) + " 100 119 150 200", "5 35 46"};
     const std::string sources = WriteSources("level-player-scaler-sources", "Field", LevelPath("Field"), 200, plan);
     WriteRecord(sources, "Scalers",
-                {{-10, 0, 10}, {0, 0, 46}, {4, 0, 5}, {5, 0, 46}, {6, 0, 5}, {10, 0, 5}, {11, 0, 35},
-                 {10, 1, 39}, {10, 1, 16}, {15, 0, 35}, {16, 0, 5}});
+                {{-10, 0, 10}, {0, 0, 46}, {4, 0, 5}, {5, 0, 46}, {6, 0, 5}, {25, 0, 5}, {26, 0, 35},
+                 {25, 1, 39}, {25, 1, 16}, {32, 0, 35}, {33, 0, 5}});
     WriteFieldLevel(sources, "Field", "ScalersRecord");
     const ProgramRun run = BuildAndRunSources("level-player-scaler", sources);
     EXPECT_EQ(0, run.status) << run.output;
@@ -1099,10 +1099,10 @@ TEST(LevelPlayerTest, AScalingPartGrowsItsChildThreefoldAndShrinksItAndAPoweredE
 
 namespace
 {
-// Open fault: a scaling part whose child collider starts collapsed (scale 0.001 on every
-// axis, then growing back on y and z) is thrown off at the run start, and its neighbours with
-// it; with the child at scale 1 from the start, or without a child, nothing moves.
-TEST(LevelPlayerTest, DISABLED_AScalingPartAndItsNeighboursStayWhereTheyWerePlaced)
+// The copy of the scaler's child collider once kept its world scale when it was parented
+// under the collapsed child, so it grew a thousandfold with it and threw the part and its
+// neighbours off. Grown, the child sits inside the parts it is joined to and pushes nothing.
+TEST(LevelPlayerTest, AScalingPartAndItsNeighboursStayWhereTheyWerePlaced)
 {
     const std::vector<std::string> lines = RunScalersAndExpanders();
     for (const int step : {5, 19, 60, 119, 200})
