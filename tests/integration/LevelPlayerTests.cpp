@@ -994,11 +994,31 @@ TEST(LevelPlayerTest, AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptio
 }
 
 // Two explosives two cells apart on the field: pressing the first sets the second off through
-// its blast, once each; each blast pushes the frames beside it away, the nearer harder.
+// its blast, once each; each blast pushes the frames beside it away, the nearer harder, and the
+// progress counts two explosions.
 TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWithDistance)
 {
     const RunPlan plan{"20:-44", "10 19 21 22 25 40 100", "5 44"};
     const std::string sources = WriteSources("level-player-chain-sources", "Field", LevelPath("Field"), 100, plan);
+    // Explosions are counted where the achievement manager runs: the start scene gets one,
+    // with an empty data table (no threshold is reached).
+    WriteSourceFile(fs::path(sources) / "assets/scripts/TestAchievements.json",
+                    R"({"objects": [{"class": "MonoScript", "id": "AchievementManagerScript", "fields": {
+                  "m_Name": "AchievementManager", "m_ClassName": "AchievementManager", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}},
+                {"class": "MonoScript", "id": "DataTableScript", "fields": {
+                  "m_Name": "DataTable", "m_ClassName": "DataTable", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
+    {
+        const fs::path start = fs::path(sources) / "scenes/StartScene.json";
+        std::string scene = ReadWhole(start);
+        const std::string sound = R"("m_Script": "SoundManagerScript"}},)";
+        ASSERT_NE(std::string::npos, scene.find(sound));
+        scene.insert(scene.find(sound) + sound.size(),
+                     R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AchievementManagerScript"}},
+                       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "DataTableScript"}},)");
+        WriteSourceFile(start, scene);
+    }
     WriteRecord(sources, "Chain", {{-10, 0, 10}, {3, 0, 5}, {5, 0, 44}, {7, 0, 44}, {10, 0, 5}});
     WriteFieldLevel(sources, "Field", "ChainRecord");
     const ProgramRun run = BuildAndRunSources("level-player-chain", sources);
@@ -1019,9 +1039,8 @@ TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWi
     const int before = explosions(19);
     EXPECT_TRUE(PartsAt(lines, 21, 44).empty()) << "both left the contraption\n" << text;
     EXPECT_EQ("False", Text(PartsAt(lines, 19, 44)[0], "exploded"));
-    // The level runs without an achievement manager, where explosions are not counted.
-    EXPECT_EQ(0, before);
-    EXPECT_EQ(0, explosions(100));
+    EXPECT_EQ(before + 2, explosions(21)) << "one blast each, counted in progress";
+    EXPECT_EQ(before + 2, explosions(100)) << "and never again";
 
     // The frame 2 from the first blast is thrown left, the one 3 from the second right,
     // slower: the push falls with distance (as 1 / r^1.5 within the radius).
