@@ -1,10 +1,13 @@
 #include "game/Startup/LevelCheck.h"
 
 #include "game/Startup/GameLog.h"
+#include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/CharacterPart.h"
 #include "game/core/parts/DrivenJointPart.h"
+#include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/GrapplingHookPart.h"
+#include "game/core/parts/MoodCharacterPart.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PrefabCatalog.h"
 #include "game/core/parts/ReleaseParts.h"
@@ -183,10 +186,15 @@ std::string FamilyState(ContraptionPart* part)
                (ZozezEngine::IsAlive(scaler->scalingChild)
                     ? Number(scaler->scalingChild->get_transform()->get_localScale().x)
                     : std::string("none"));
+    if (auto* explosive = Managed::As<ExplosivePart>(part))
+        return " exploded " + Truth(explosive->exploded);
     if (auto* release = Managed::As<SwapVisualPart>(part))
         return " released " + Truth(release->released);
     if (auto* character = Managed::As<CharacterPart>(part))
         return " face " + std::to_string(character->currentFace);
+    if (auto* mood = Managed::As<MoodCharacterPart>(part))
+        return " face " + std::to_string(mood->currentFace) + " eyes " + Truth(ZozezEngine::IsAlive(mood->eyes)) +
+               " animator " + Truth(ZozezEngine::IsAlive(mood->faceAnimator));
     if (auto* punch = Managed::As<DrivenJointPart>(part))
     {
         ZozezEngine::GameObject* head = punch->get_Head();
@@ -429,6 +437,11 @@ void LevelCheck::StepPlan()
     Contraption* running = ZozezEngine::IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
     if (!ZozezEngine::IsAlive(running))
         return;
+    // Several physics steps in one frame: an earlier step's report is given before this
+    // step's presses.
+    if (m_ReportStep >= 0)
+        ReportParts();
+    m_ReportStep = -1;
     const float step = ZozezEngine::Time::get_fixedDeltaTime();
     if (m_Controls != nullptr && step > 0.0F)
     {
@@ -452,11 +465,18 @@ void LevelCheck::StepPlan()
     {
         if (presses[i] != m_RunStep)
             continue;
-        // Activation may add parts (a sprung link's copies): walk a copy of the list.
+        // Activation may add parts (a sprung link's copies): walk a copy of the list. A
+        // negative type presses only the first part of that type.
+        const int32_t type = presses[i + 1] < 0 ? -presses[i + 1] : presses[i + 1];
         std::vector<ContraptionPart*> parts(running->get_Parts()->begin(), running->get_Parts()->end());
         for (ContraptionPart* part : parts)
-            if (ZozezEngine::IsAlive(part) && part->partType == presses[i + 1])
-                PressPart(part);
+        {
+            if (!ZozezEngine::IsAlive(part) || part->partType != type)
+                continue;
+            PressPart(part);
+            if (presses[i + 1] < 0)
+                break;
+        }
     }
     if (Listed(Numbers(m_ReportSteps), m_RunStep))
         m_ReportStep = m_RunStep;
@@ -470,7 +490,8 @@ void LevelCheck::ReportParts()
     const std::vector<int32_t> types = Numbers(m_ReportTypes);
     const std::string step = "step " + std::to_string(m_ReportStep);
     GameLog(kLevelCheckPrefix + step + " joints " + std::to_string(running->get_Joints()->Count()) + " time " +
-            Number(ZozezEngine::Time::get_time()));
+            Number(ZozezEngine::Time::get_time()) + " explosions " +
+            std::to_string(GameLinks::ProgressGetInt(PartNames::kExplosionsKey, 0)));
     int32_t index = 0;
     for (ContraptionPart* part : *running->get_Parts())
     {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -47,7 +48,8 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The check script's run plan: activations as "step:type", the steps and part types to report.
+// The check script's run plan: activations as "step:type" (a negative type presses only the
+// first part of that type), the steps and part types to report.
 struct RunPlan
 {
     std::string presses;
@@ -198,7 +200,8 @@ void WriteRecord(const std::string& sources, const std::string& name, const std:
 
 // A level of a flat field 20 cells wide and 4 high to build on, and the saved build placed
 // at its start point.
-void WriteFieldLevel(const std::string& sources, const std::string& level, const std::string& record)
+void WriteFieldLevel(const std::string& sources, const std::string& level, const std::string& record,
+                     const std::string& extraNodes = "")
 {
     WriteSourceFile(fs::path(sources) / ("levels/" + level + ".json"), R"({"name": ")" + level + R"(",
         "prefabs": ["LevelManagerPrefab", "GroundPrefab", "StartPointPrefab", "GoalPrefab"],
@@ -214,7 +217,28 @@ void WriteFieldLevel(const std::string& sources, const std::string& level, const
             "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
             "outline": [[-40, -5], [-40, 0], [60, 0], [60, -5]],
             "edge": [{"point": [-40, 0]}, {"point": [-39, 0]}, {"point": [59, 0]}, {"point": [60, 0]}],
-            "controlImage": true, "collider": true}}]})");
+            "controlImage": true, "collider": true}})" + extraNodes + "]}");
+}
+
+// A ground piece standing on the field as a wall from x to x + 2, 6 high.
+std::string WallNode(float x)
+{
+    const auto number = [](float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+        return std::string(text);
+    };
+    const std::string left = number(x);
+    const std::string right = number(x + 2.0F);
+    return R"(,
+          {"name": "Wall", "prefab": "GroundPrefab", "position": [0, 0, 0], "terrain": {
+            "colour": [90, 90, 90, 255], "texture": "GroundDefaultFill",
+            "edges": [{"texture": "GroundDefaultEdge", "scale": [1, 0.5], "width": 0.3}],
+            "outline": [[)" + left + R"(, -1], [)" + left + R"(, 6], [)" + right + R"(, 6], [)" + right + R"(, -1]],
+            "edge": [{"point": [)" + left + R"(, 6]}, {"point": [)" + number(x + 0.5F) + R"(, 6]}, {"point": [)" +
+           number(x + 1.5F) + R"(, 6]}, {"point": [)" + right + R"(, 6]}],
+            "controlImage": true, "collider": true}})";
 }
 
 // A level of one ground piece rising to the right at 0.2 along its whole length, the start
@@ -890,6 +914,304 @@ TEST(LevelPlayerTest, ARocketCarriesACharacterAReleaseDropsItsJointsAndATouchCut
     EXPECT_LT(std::hypot(Value(ends[0], "x") - Value(ends[1], "x"), Value(ends[0], "y") - Value(ends[1], "y")), 4.0F);
     EXPECT_LT(std::fabs(Value(ends[0], "vx")) + std::fabs(Value(ends[1], "vx")), 0.1F) << "held still";
     EXPECT_EQ("True", Text(one(130, 30), "cut"));
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// Every step from first to last, as a report list.
+std::string StepRange(int first, int last)
+{
+    std::string steps;
+    for (int step = first; step <= last; ++step)
+        steps += (steps.empty() ? "" : " ") + std::to_string(step);
+    return steps;
+}
+
+// A saved build of the units run on the field level (with further level nodes, the sources
+// first changed by prepare): the check script's lines, none when the build or run failed.
+std::vector<std::string> RunOnField(const std::string& tag, const std::vector<std::array<int, 3>>& units, int steps,
+                                    const RunPlan& plan, const std::string& extraNodes = "",
+                                    const std::function<void(const std::string&)>& prepare = nullptr)
+{
+    const std::string sources = WriteSources("level-player-" + tag + "-sources", "Field", LevelPath("Field"), steps, plan);
+    if (prepare)
+        prepare(sources);
+    WriteRecord(sources, "Saved", units);
+    WriteFieldLevel(sources, "Field", "SavedRecord", extraNodes);
+    const ProgramRun run = BuildAndRunSources("level-player-" + tag, sources);
+    EXPECT_EQ(0, run.status) << run.output;
+    return run.status == 0 ? CheckLines(run.output) : std::vector<std::string>{};
+}
+
+// The first part of a type logged at a step whose x lies in [from, to).
+PartState PartNear(const std::vector<std::string>& lines, int step, int type, float from, float to)
+{
+    for (const PartState& state : PartsAt(lines, step, type))
+        if (Value(state, "x") >= from && Value(state, "x") < to)
+            return state;
+    return PartState{};
+}
+
+// A hook on a frame beside the central part fires at a wall along its facing (+x), sticks to
+// it, reels the contraption in to its shortest cable and is called back by a second press.
+TEST(LevelPlayerTest, AHookFiresAlongItsFacingSticksToAWallAndReelsItsContraptionIn)
+{
+    const RunPlan plan{"10:31 180:31", StepRange(0, 260), "10 31"};
+    const std::vector<std::string> lines = RunOnField("hook", {{0, 0, 10}, {1, 0, 5}, {2, 0, 31}}, 260, plan, WallNode(8));
+    ASSERT_FALSE(lines.empty());
+    const std::string text = Joined(lines);
+    const auto hook = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 31);
+        EXPECT_EQ(1u, states.size()) << "step " << step << "\n" << text;
+        return states.empty() ? PartState{} : states[0];
+    };
+
+    EXPECT_EQ("0", Text(hook(5), "hook")) << "ready before the press";
+    // It flies along +x, keeping its height, until it catches the wall's face.
+    int caught = -1;
+    for (int step = 11; step < 120 && caught < 0; ++step)
+        if (Text(hook(step), "hook") == "2")
+            caught = step;
+    ASSERT_GT(caught, 0) << text;
+    for (int step = 11; step < caught; ++step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ("1", Text(hook(step), "hook"));
+        if (Value(hook(step - 1), "hookx") < 7.5F)
+        {
+            EXPECT_GT(Value(hook(step), "hookx"), Value(hook(step - 1), "hookx")) << "along its facing";
+        }
+        EXPECT_NEAR(Value(hook(step), "y"), Value(hook(step), "hooky"), 0.5F);
+    }
+    const PartState stuck = hook(caught);
+    EXPECT_NEAR(8.0F, Value(stuck, "hookx"), 0.6F) << "at the wall's face\n" << text;
+    // Stuck: the hook stays where it caught while the cable reels the contraption in.
+    const PartState reeled = hook(170);
+    EXPECT_EQ("2", Text(reeled, "hook")) << text;
+    EXPECT_NEAR(Value(stuck, "hookx"), Value(reeled, "hookx"), 0.05F);
+    EXPECT_NEAR(Value(stuck, "hooky"), Value(reeled, "hooky"), 0.05F);
+    EXPECT_GT(Value(stuck, "cable"), 4.0F);
+    EXPECT_LT(Value(reeled, "cable"), 2.2F) << "reeled in to about its shortest cable (1.5)\n" << text;
+    EXPECT_GT(Value(PartsAt(lines, 170, 10)[0], "x") - Value(PartsAt(lines, 5, 10)[0], "x"), 2.5F)
+        << "the contraption was pulled to the wall";
+    // The second press calls it back (a hook this close is parked at once) and it is ready
+    // again at the part.
+    EXPECT_NE("2", Text(hook(180), "hook"));
+    for (const int step : {182, 260})
+    {
+        EXPECT_EQ("0", Text(hook(step), "hook")) << step << "\n" << text;
+        EXPECT_NEAR(0.0F, Value(hook(step), "cable"), 0.05F) << step;
+    }
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+
+// Two explosives two cells apart on the field: pressing the first sets the second off through
+// its blast, once each; each blast pushes the frames beside it away, the nearer harder, and the
+// progress counts two explosions.
+TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWithDistance)
+{
+    const RunPlan plan{"20:-44", "10 19 21 22 25 40 100", "5 44"};
+    // Explosions are counted where the achievement manager runs: the start scene gets one,
+    // with an empty data table (no threshold is reached).
+    const auto withAchievements = [](const std::string& sources)
+    {
+        WriteSourceFile(fs::path(sources) / "assets/scripts/TestAchievements.json",
+                        R"({"objects": [{"class": "MonoScript", "id": "AchievementManagerScript", "fields": {
+                      "m_Name": "AchievementManager", "m_ClassName": "AchievementManager", "m_Namespace": "",
+                      "m_AssemblyName": "Assembly-CSharp.dll"}},
+                    {"class": "MonoScript", "id": "DataTableScript", "fields": {
+                      "m_Name": "DataTable", "m_ClassName": "DataTable", "m_Namespace": "",
+                      "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
+        const fs::path start = fs::path(sources) / "scenes/StartScene.json";
+        std::string scene = ReadWhole(start);
+        const std::string sound = R"("m_Script": "SoundManagerScript"}},)";
+        ASSERT_NE(std::string::npos, scene.find(sound));
+        scene.insert(scene.find(sound) + sound.size(),
+                     R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AchievementManagerScript"}},
+                       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "DataTableScript"}},)");
+        WriteSourceFile(start, scene);
+    };
+    const std::vector<std::string> lines =
+        RunOnField("chain", {{-10, 0, 10}, {3, 0, 5}, {5, 0, 44}, {7, 0, 44}, {10, 0, 5}}, 100, plan, "", withAchievements);
+    ASSERT_FALSE(lines.empty());
+    const std::string text = Joined(lines);
+    const auto explosions = [&](int step)
+    {
+        const std::string prefix = "step " + std::to_string(step) + " joints ";
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0 && line.find(" explosions ") != std::string::npos)
+                return std::atoi(line.c_str() + line.find(" explosions ") + 12);
+        ADD_FAILURE() << "no report at step " << step << "\n" << text;
+        return -1;
+    };
+
+    ASSERT_EQ(2u, PartsAt(lines, 19, 44).size()) << text;
+    const int before = explosions(19);
+    EXPECT_TRUE(PartsAt(lines, 21, 44).empty()) << "both left the contraption\n" << text;
+    EXPECT_EQ("False", Text(PartsAt(lines, 19, 44)[0], "exploded"));
+    EXPECT_EQ(before + 2, explosions(21)) << "one blast each, counted in progress";
+    EXPECT_EQ(before + 2, explosions(100)) << "and never again";
+
+    // The frame 2 from the first blast is thrown left, the one 3 from the second right,
+    // slower: the push falls with distance (as 1 / r^1.5 within the radius).
+    const PartState nearFrame = PartNear(lines, 22, 5, 0.0F, 5.0F);
+    const PartState farFrame = PartNear(lines, 22, 5, 8.0F, 20.0F);
+    const float nearSpeed = std::hypot(Value(nearFrame, "vx"), Value(nearFrame, "vy"));
+    const float farSpeed = std::hypot(Value(farFrame, "vx"), Value(farFrame, "vy"));
+    EXPECT_LT(Value(nearFrame, "vx"), -1.0F) << text;
+    EXPECT_GT(Value(farFrame, "vx"), 1.0F) << text;
+    EXPECT_NEAR(std::pow(2.0F / 3.0F, 1.5F), farSpeed / nearSpeed, 0.15F) << text;
+    EXPECT_LT(std::fabs(Value(PartNear(lines, 19, 5, 0.0F, 5.0F), "vx")), 0.1F) << "at rest before";
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+
+// A scaling part alone, one between two frames, an expanding part in a group with an engine
+// and one without: presses switch the scalers on and off and the expanders on.
+std::vector<std::string> RunScalersAndExpanders()
+{
+    const RunPlan plan{"10:35 20:46 120:46", StepRange(5, 60) + " 100 119 150 200", "5 35 46"};
+    return RunOnField("scaler",
+                      {{-10, 0, 10}, {0, 0, 46}, {4, 0, 5}, {5, 0, 46}, {6, 0, 5}, {25, 0, 5}, {26, 0, 35},
+                       {25, 1, 39}, {25, 1, 16}, {32, 0, 35}, {33, 0, 5}},
+                      200, plan);
+}
+
+TEST(LevelPlayerTest, AScalingPartGrowsItsChildThreefoldAndShrinksItAndAPoweredExpanderPumps)
+{
+    const std::vector<std::string> lines = RunScalersAndExpanders();
+    const std::string text = Joined(lines);
+    for (const float at : {0.0F, 5.0F})
+    {
+        SCOPED_TRACE(at);
+        // Found by part order: the scalers are the first and second of their type.
+        const auto scaler = [&](int step)
+        {
+            const std::vector<PartState> states = PartsAt(lines, step, 46);
+            return states.size() == 2 ? states[at > 0.0F ? 1 : 0] : PartState{};
+        };
+        EXPECT_EQ("False", Text(scaler(19), "extended")) << text;
+        EXPECT_NEAR(0.001F, Value(scaler(19), "scale"), 1e-4F);
+        EXPECT_EQ("True", Text(scaler(60), "extended"));
+        EXPECT_NEAR(3.0F, Value(scaler(60), "scale"), 0.01F) << "grown threefold";
+        EXPECT_NEAR(3.0F, Value(scaler(119), "scale"), 1e-3F);
+        EXPECT_EQ("False", Text(scaler(150), "extended"));
+        EXPECT_NEAR(0.001F, Value(scaler(200), "scale"), 1e-4F) << "shrunk, never to 0";
+    }
+    // The expander in the engine's group pumps stroke after stroke; the one without power
+    // stays off, its press refused.
+    const auto expander = [&](int step, size_t index)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 35);
+        return states.size() == 2 ? states[index] : PartState{};
+    };
+    const auto powered = [&](int step) { return expander(step, 0); };
+    const auto unpowered = [&](int step) { return expander(step, 1); };
+    EXPECT_EQ("False", Text(powered(9), "expanding")) << text;
+    int flips = 0;
+    for (int step = 11; step <= 60; ++step)
+    {
+        EXPECT_EQ("True", Text(powered(step), "expanding")) << step;
+        EXPECT_EQ("False", Text(unpowered(step), "expanding")) << step;
+        EXPECT_EQ("True", Text(unpowered(step), "open")) << step;
+        flips += Text(powered(step), "open") != Text(powered(step - 1), "open") ? 1 : 0;
+    }
+    EXPECT_GE(flips, 4) << "strokes of about a ninth of a second\n" << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// The copy of the scaler's child collider once kept its world scale when it was parented
+// under the collapsed child, so it grew a thousandfold with it and threw the part and its
+// neighbours off. Grown, the child sits inside the parts it is joined to and pushes nothing.
+TEST(LevelPlayerTest, AScalingPartAndItsNeighboursStayWhereTheyWerePlaced)
+{
+    const std::vector<std::string> lines = RunScalersAndExpanders();
+    for (const int step : {5, 19, 60, 119, 200})
+    {
+        SCOPED_TRACE(step);
+        const std::vector<PartState> scalers = PartsAt(lines, step, 46);
+        ASSERT_EQ(2u, scalers.size());
+        EXPECT_NEAR(0.0F, Value(scalers[0], "x"), 0.1F);
+        EXPECT_NEAR(5.0F, Value(scalers[1], "x"), 0.1F);
+        EXPECT_NEAR(4.0F, Value(PartNear(lines, step, 5, 3.0F, 4.6F), "x"), 0.1F);
+        EXPECT_NEAR(6.0F, Value(PartNear(lines, step, 5, 5.4F, 7.0F), "x"), 0.1F);
+    }
+    if (HasFailure())
+        std::printf("%s", Joined(lines).c_str());
+}
+} // namespace
+
+namespace
+{
+// A hook caught near its longest cable (8) tears off when two blasts below it (the second set
+// off by the first) throw its part away from the wall: the cable passes 1.1 times its longest
+// length. The hook flies 2 a step and meets the wall's face inside one.
+TEST(LevelPlayerTest, AHookTearsOffWhenItsPartIsThrownPastItsLongestCable)
+{
+    const RunPlan plan{"10:31 16:-44", StepRange(5, 80), "31"};
+    const std::vector<std::string> lines = RunOnField(
+        "tear", {{0, 0, 10}, {1, 0, 5}, {2, 0, 5}, {2, 1, 31}, {3, 0, 44}, {4, 0, 44}}, 80, plan, WallNode(9.9F));
+    ASSERT_FALSE(lines.empty());
+    const std::string text = Joined(lines);
+    const auto state = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 31);
+        return states.size() == 1 ? Text(states[0], "hook") : std::string("none");
+    };
+    int caught = -1;
+    int torn = -1;
+    for (int step = 11; step <= 80 && torn < 0; ++step)
+    {
+        if (caught < 0 && state(step) == "2")
+            caught = step;
+        if (caught > 0 && state(step) == "3")
+            torn = step;
+    }
+    ASSERT_GT(caught, 0) << text;
+    EXPECT_LE(caught, 16) << "caught before the blast\n" << text;
+    ASSERT_GT(torn, 16) << "torn off after the blast\n" << text;
+    const PartState last = PartsAt(lines, torn - 1, 31).at(0);
+    EXPECT_GT(Value(last, "cable"), 7.0F) << text;
+    if (HasFailure())
+        std::printf("%s", text.c_str());
+}
+} // namespace
+
+namespace
+{
+// The mood character (type 43) from its prefab rides a rocket: its eyes and face animator are
+// found, it keeps the neutral face at rest and pulls a speed face while it is carried off.
+TEST(LevelPlayerTest, AMoodCharacterFromItsPrefabPullsSpeedFacesOnARocket)
+{
+    const RunPlan plan{"10:17", "5 20 40 60 80 100 120 150", "17 43"};
+    const std::vector<std::string> lines = RunOnField("mood", {{0, 0, 10}, {3, 0, 17}, {3, 1, 43}}, 150, plan);
+    ASSERT_FALSE(lines.empty());
+    const std::string text = Joined(lines);
+    const auto mood = [&](int step)
+    {
+        const std::vector<PartState> states = PartsAt(lines, step, 43);
+        EXPECT_EQ(1u, states.size()) << "step " << step << "\n" << text;
+        return states.empty() ? PartState{} : states[0];
+    };
+    EXPECT_EQ("True", Text(mood(5), "eyes"));
+    EXPECT_EQ("True", Text(mood(5), "animator"));
+    EXPECT_EQ("0", Text(mood(5), "face"));
+    bool sped = false;
+    for (const int step : {40, 60, 80, 100, 120, 150})
+    {
+        const std::string face = Text(mood(step), "face");
+        sped = sped || face == "2" || face == "3" || face == "7";
+    }
+    EXPECT_TRUE(sped) << "a speed face while the rocket carries it\n" << text;
     if (HasFailure())
         std::printf("%s", text.c_str());
 }

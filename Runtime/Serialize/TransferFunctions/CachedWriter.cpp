@@ -30,15 +30,21 @@ void CachedWriter::SetPosition(uint32_t position)
     m_Cursor = m_BlockStart + (position - uint64_t(block) * blockSize);
 }
 
+// Block by block: a write may span several blocks.
 void CachedWriter::Write(const void* source, size_t size)
 {
-    const uint32_t position = GetPosition();
     const uint8_t* in = static_cast<const uint8_t*>(source);
-    const size_t first = std::min(size, static_cast<size_t>(m_BlockEnd - m_Cursor));
-    std::memcpy(m_Cursor, in, first);
-    SetPosition(static_cast<uint32_t>(position + size));
-    if (size > first)
-        std::memcpy(m_BlockStart, in + first, size - first);
+    for (;;)
+    {
+        const uint32_t position = GetPosition();
+        const size_t piece = std::min(size, static_cast<size_t>(m_BlockEnd - m_Cursor));
+        std::memcpy(m_Cursor, in, piece);
+        SetPosition(static_cast<uint32_t>(position + piece));
+        in += piece;
+        size -= piece;
+        if (size == 0)
+            return;
+    }
 }
 
 void CachedWriter::WriteBlock(const void* source, size_t size)

@@ -556,6 +556,9 @@ void ContraptionPart::BuildColliderCopies(bool detached)
             copyTransform->set_parent(source->get_transform());
             copyTransform->set_localPosition(Vector3::get_zero());
             copyTransform->set_localRotation(Quaternion::get_identity());
+            // Parenting keeps the world scale: under a scaled source (a stretching part's
+            // child) the copy would otherwise carry the inverse scale and grow with it.
+            copyTransform->set_localScale(Vector3::get_one());
             copy->set_layer(copyLayer);
             if (sphereType)
                 copy->AddComponent<SphereCollider>();

@@ -170,6 +170,21 @@ TEST(CachedWriter, WriteFillingABlockMovesToTheNextBlockAndFinishTrims)
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 6, array.begin() + 256));
 }
 
+TEST(CachedWriter, AWriteSpanningSeveralBlocksLandsWholeInOrder)
+{
+    std::vector<uint8_t> array;
+    MemoryCacheWriter sink(array);
+    CachedWriter writer;
+    writer.InitWrite(sink);
+    const std::vector<uint8_t> bytes = Sequence(700);
+    writer.WriteBlock(bytes.data(), 10);
+    writer.Write(bytes.data(), bytes.size()); // from inside block 0 past the end of block 2
+    EXPECT_EQ(710u, writer.GetPosition());
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_EQ(710u, array.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), array.begin() + 10));
+}
+
 TEST(BlockMemoryCacheWriter, KeepsOneBlockMoreThanWholeBlocksWritten)
 {
     for (uint32_t size : {0u, 512u, 300u})
