@@ -135,6 +135,9 @@ TEST(AutomatedPlayerTest, WithoutSolutionsItSaysSoAndFails)
 {
     const std::string data = MenuScreensFixture::BuildMenuData("automated-none");
     ASSERT_FALSE(data.empty());
+    // The solutions' folder without its episode file (data without the folder has no
+    // episode and its first scene runs on its own).
+    std::filesystem::create_directories(data + "/Raw/Solutions");
     const ProgramRun run =
         RunAutomated(data, MakeTestTempDir("automated-none-save"), MakeTestTempDir("automated-none-shots"));
     EXPECT_EQ(1, run.status) << run.output;

@@ -18,7 +18,7 @@ namespace
 ProgramRun RunBuiltInDemo(const std::string& extra, const std::string& shots)
 {
     const std::string save = MakeTestTempDir("threaded-demo-save");
-    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 120 " + extra + " -savefolder '" + save +
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames 120 " + extra + " -savefolder '" + save +
                                              "' -screenshot '" + shots + "' -screenshot-frames 1,60,120");
 }
 

@@ -32,7 +32,7 @@ TEST(BuiltDataPlayerTest, PlayerBootsOnTheBuiltDataAndTheFirstScenesScriptLogsEv
     const std::string data = TestBuildDir() + "/Data";
     const std::string save = MakeTestTempDir("built-data-save");
     const ProgramRun run =
-        RunPlayer("-batchmode -automated -frames 150 -datafolder '" + data + "' -savefolder '" + save + "'");
+        RunPlayer("-batchmode -frames 150 -datafolder '" + data + "' -savefolder '" + save + "'");
     EXPECT_EQ(0, run.status) << run.output;
     const size_t first = run.output.find("FrameLogger: frame 60\n");
     const size_t second = run.output.find("FrameLogger: frame 120\n");
