@@ -38,5 +38,6 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<PurchaseVoucherFilter>(image);
     Managed::RegisterClass<PurchaseResultCallback>(image);
     Managed::RegisterClass<PurchaseEvents>(image);
+    Managed::RegisterClass<PurchaseConsume>(image);
     Managed::RegisterClass<PurchaseManager>(image);
 }

@@ -44,10 +44,30 @@ void PurchaseEvents::Query(System::Object*, PurchaseResultCallback* callback)
     CloudDelegates::Raise(callback, args);
 }
 
+PurchaseConsume* PurchaseConsume::New(PurchaseManager* owner, System::String* voucherId, System::String* productId)
+{
+    auto* consume = Managed::New<PurchaseConsume>();
+    consume->owner = owner;
+    consume->voucherId = voucherId;
+    consume->productId = productId;
+    return consume;
+}
+
+void PurchaseConsume::OnConsumed(System::String*)
+{
+    owner->FinishConsume(voucherId, productId, true);
+}
+
+void PurchaseConsume::OnConsumeFailed(int32_t, System::String*)
+{
+    owner->FinishConsume(voucherId, productId, false);
+}
+
 PurchaseManager* PurchaseManager::New()
 {
     auto* manager = Managed::New<PurchaseManager>();
     manager->products = ProductTable::New();
+    manager->consuming = PurchaseProduct::TextDictionary::New();
     return manager;
 }
 
@@ -173,6 +193,35 @@ void PurchaseManager::Deliver(System::String* productId)
     CloudDelegates::Raise(VoucherDelivered, args);
 }
 
+void PurchaseManager::Consume(Bml::ServicePayment* payment, Bml::Payment_Voucher* voucher, System::String* productId)
+{
+    System::String* voucherId = voucher->GetId();
+    if (voucherId == nullptr || consuming->ContainsKey(voucherId))
+        return;
+    auto* request = PurchaseConsume::New(this, voucherId, productId);
+    consuming->set_Item(voucherId, productId);
+    const int32_t result =
+        payment->Consume(voucher, CloudDelegates::Bind<Bml::ServicePayment_ConsumeSuccessCallback>(request, "OnConsumed", 1),
+                         CloudDelegates::Bind<Bml::ServicePayment_ConsumeErrorCallback>(request, "OnConsumeFailed", 2));
+    // Never started: nothing answers, and the voucher waits in the wallet for the next sweep.
+    if (result != 0)
+        FinishConsume(voucherId, productId, false);
+}
+
+void PurchaseManager::FinishConsume(System::String* voucherId, System::String* productId, bool consumed)
+{
+    if (voucherId == nullptr || !consuming->Remove(voucherId))
+        return;
+    if (consumed)
+    {
+        Deliver(productId);
+        return;
+    }
+    const std::string text = "PurchaseManager: voucher " + Managed::ToUtf8(voucherId) +
+                             " was not consumed; it is delivered after a later sweep consumes it.";
+    ZozezEngine::Debug::LogWarning(Managed::NewString(text.c_str()));
+}
+
 void PurchaseManager::OnWallet(System::String*)
 {
     walletPending = false;
@@ -196,7 +245,10 @@ void PurchaseManager::OnWallet(System::String*)
             System::Object* accepted = CloudDelegates::Raise(VoucherFilter, args);
             if (accepted == nullptr || !Managed::UnboxValue<bool>(accepted))
                 continue;
-            Deliver(productId);
+            if (voucher->IsConsumable())
+                Consume(payment, voucher, productId);
+            else
+                Deliver(productId);
         }
     }
     // Something finished while this fetch was in flight: its voucher needs one more sweep.

@@ -98,6 +98,27 @@ public:
     ZZ_METHOD(Query);
 };
 
+class PurchaseManager;
+
+// One consumption of a consumable voucher in flight: its product is delivered when the
+// payment service confirms it, and nothing is delivered when it fails.
+class PurchaseConsume : public System::Object
+{
+    ZZ_CLASS(PurchaseConsume, System::Object);
+
+public:
+    ZZ_FIELD(PurchaseManager*, owner);
+    ZZ_FIELD(System::String*, voucherId);
+    ZZ_FIELD(System::String*, productId);
+
+    static PurchaseConsume* New(PurchaseManager* owner, System::String* voucherId, System::String* productId);
+
+    void OnConsumed(System::String* voucherId);
+    ZZ_METHOD(OnConsumed);
+    void OnConsumeFailed(int32_t code, System::String* message);
+    ZZ_METHOD(OnConsumeFailed);
+};
+
 class PurchaseManager : public PurchaseEvents
 {
     ZZ_CLASS(PurchaseManager, PurchaseEvents);
@@ -115,6 +136,9 @@ public:
     ZZ_FIELD(bool, walletStale);
     // A restore succeeded: RestoreSucceeded follows the sweep of its vouchers.
     ZZ_FIELD(bool, restorePending);
+    // Consumable vouchers whose consumption is in flight, by voucher id: a sweep meanwhile
+    // neither consumes nor delivers them again.
+    ZZ_FIELD(PurchaseProduct::TextDictionary*, consuming);
 
     static PurchaseManager* New();
 
@@ -179,6 +203,8 @@ public:
     ZZ_METHOD(OnVerifyFailed);
     void OnLoginFailed(int32_t code, System::String* message);
     ZZ_METHOD(OnLoginFailed);
+    // A consumption's outcome (PurchaseConsume's callbacks).
+    void FinishConsume(System::String* voucherId, System::String* productId, bool consumed);
 
 private:
     void ReportAvailability(bool value);
@@ -187,4 +213,6 @@ private:
     // A fetch unless one is in flight (then the sweep is followed by one more).
     void RefreshWallet();
     void Deliver(System::String* productId);
+    // A consumable voucher's product reaches the game once, after its consumption succeeded.
+    void Consume(Bml::ServicePayment* payment, Bml::Payment_Voucher* voucher, System::String* productId);
 };

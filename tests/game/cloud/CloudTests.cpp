@@ -676,51 +676,126 @@ TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService
     DataCatalog::Loaded = nullptr;
 }
 
-TEST_F(CloudTest, AProductBoughtThroughTheStandInStoreArrivesAsAVoucherOfTheWallet)
+// The stand-in store sells "coins" (consumable); the account is signed in and the payment
+// service has started with its first sweep done.
+class PurchaseTest : public CloudTest
 {
-    StoreTestService store;
-    store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
-    m_StandIn.service->SetCatalog("iOSStore",
-                                  R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
-    m_StandIn.service->SetReceiptVerifier([&store](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
-    const std::string accountId = m_StandIn.SignInAccount();
-    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
-                 store.BaseURL()});
-    MakeServices();
-    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
-    TakeHeard();
+protected:
+    PurchaseManager* StartPurchases()
+    {
+        m_Store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
+        m_StandIn.service->SetCatalog("iOSStore",
+                                      R"([{"productId":"coins","productType":"CONSUMABLE","productToken":"tok-coins"}])");
+        m_StandIn.service->SetReceiptVerifier([this](const std::vector<uint8_t>& receipt) { return m_Store.VerifyReceipt(receipt); });
+        m_AccountId = m_StandIn.SignInAccount();
+        for (const CloudVoucher& voucher : m_Vouchers)
+            m_StandIn.service->AddVoucher(m_AccountId, voucher);
+        CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
+                     m_Store.BaseURL()});
+        MakeServices();
+        EXPECT_TRUE(RunUntil([] { return HeardLine("login"); }));
+        TakeHeard();
 
-    PurchaseManager* purchases = PurchaseManager::New();
-    purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
-    purchases->VoucherDelivered = Callback<PurchaseTextEvent>("OnText", 1);
-    purchases->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
-    purchases->ProductsReceived = Callback<PurchaseProductsEvent>("OnProducts", 1);
-    purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Accept", 1);
-    purchases->Initialize();
-    ASSERT_TRUE(RunUntil([] { return HeardLine("bool True"); })) << ::testing::PrintToString(Heard());
-    ASSERT_NE(nullptr, CloudServices::get_Payment());
-    RunUntil([purchases] { return !purchases->walletPending; });
+        PurchaseManager* purchases = PurchaseManager::New();
+        purchases->AvailabilityChanged = Callback<PurchaseBoolEvent>("OnBool", 1);
+        purchases->VoucherDelivered = Callback<PurchaseTextEvent>("OnText", 1);
+        purchases->RequestFailed = Callback<PurchaseTextEvent>("OnText", 1);
+        purchases->ProductsReceived = Callback<PurchaseProductsEvent>("OnProducts", 1);
+        purchases->VoucherFilter = Callback<PurchaseVoucherFilter>("Accept", 1);
+        purchases->Initialize();
+        EXPECT_TRUE(RunUntil([] { return HeardLine("bool True"); })) << ::testing::PrintToString(Heard());
+        EXPECT_NE(nullptr, CloudServices::get_Payment());
+        EXPECT_TRUE(RunUntil([purchases] { return !purchases->walletPending; }));
+        return purchases;
+    }
+
+    // Starts a sweep and runs until it and the consumptions it started have answered.
+    static void Sweep(PurchaseManager* purchases)
+    {
+        ASSERT_FALSE(purchases->FetchWallet());
+        ASSERT_TRUE(RunUntil([purchases] { return !purchases->walletPending && purchases->consuming->get_Count() == 0; }));
+    }
+
+    size_t VouchersOf(const std::string& productId) const
+    {
+        size_t count = 0;
+        for (const CloudVoucher& voucher : m_StandIn.service->Vouchers(m_AccountId))
+            count += voucher.productId == productId ? 1 : 0;
+        return count;
+    }
+
+    StoreTestService m_Store;
+    std::vector<CloudVoucher> m_Vouchers;
+    std::string m_AccountId;
+};
+
+TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliveredOnce)
+{
+    PurchaseManager* purchases = StartPurchases();
     purchases->RequestProducts(nullptr);
     ASSERT_TRUE(HeardLine("products coins")) << ::testing::PrintToString(Heard());
     TakeHeard();
 
+    // The consumption takes a while: a sweep meanwhile neither consumes nor delivers again.
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.delayMilliseconds = 400});
     purchases->Buy(Str("coins"));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("asked coins"); })) << ::testing::PrintToString(Heard());
+    ASSERT_EQ(1, purchases->consuming->get_Count()) << "consumption in flight";
+    EXPECT_EQ(std::vector<std::string>{"asked coins"}, TakeHeard()) << "nothing delivered before the consumption";
+    purchases->OnWallet(Str(""));
+    EXPECT_EQ(std::vector<std::string>{"asked coins"}, TakeHeard());
+    EXPECT_EQ(1, purchases->consuming->get_Count());
     ASSERT_TRUE(RunUntil([] { return HeardLine("text coins"); })) << ::testing::PrintToString(Heard());
-    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins"}), TakeHeard()) << "delivered by the sweep";
-    size_t vouchers = 0;
-    for (const CloudVoucher& voucher : m_StandIn.service->Vouchers(accountId))
-        vouchers += voucher.productId == "coins" ? 1 : 0;
-    EXPECT_EQ(1u, vouchers);
+    EXPECT_EQ(std::vector<std::string>{"text coins"}, TakeHeard()) << "delivered once its consumption succeeded";
+    EXPECT_EQ(1u, m_StandIn.service->Count("/wallet/3.0/consume")) << "asked to consume once";
+    EXPECT_EQ(1u, m_StandIn.service->Consumed().size());
+    EXPECT_EQ(0u, VouchersOf("coins")) << "consumed from the wallet";
+
+    // The next sweep finds nothing to deliver.
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
+    Sweep(purchases);
+    EXPECT_TRUE(TakeHeard().empty());
+    EXPECT_EQ(1u, m_StandIn.service->Consumed().size());
+
     purchases->Buy(Str("unknown"));
     EXPECT_EQ(std::vector<std::string>{std::string("text ") + CloudNames::kPurchaseFailedMessage}, TakeHeard());
 
-    // A restore: its success is told after the sweep that delivers what it restored.
+    // A restore: its success is told after its sweep; the consumed purchase is not delivered again.
     purchases->RestoreSucceeded = Callback<PurchaseEvent>("OnRestored", 0);
     purchases->RestoreFailed = Callback<PurchaseTextEvent>("OnText", 1);
     ASSERT_EQ(0, purchases->Restore());
     ASSERT_TRUE(RunUntil([] { return HeardLine("restored") || HeardLine(std::string("text ") + CloudNames::kRestoreFailedMessage); }))
         << ::testing::PrintToString(Heard());
-    EXPECT_EQ((std::vector<std::string>{"asked coins", "text coins", "restored"}), TakeHeard());
+    RunUntil([purchases] { return !purchases->walletPending && purchases->consuming->get_Count() == 0; });
+    EXPECT_EQ(std::vector<std::string>{"restored"}, TakeHeard());
+}
+
+TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgain)
+{
+    m_Vouchers = {CloudVoucher{"v-gems", "gems", true, "purchase", ""}, CloudVoucher{"v-pack", "pack", false, "purchase", ""}};
+    // Refused at once, so the SDK does not send it again on its own.
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 404});
+    PurchaseManager* purchases = StartPurchases();
+    RunUntil([purchases] { return purchases->consuming->get_Count() == 0; });
+    EXPECT_EQ((std::vector<std::string>{"bool True", "asked gems", "asked pack", "text pack"}), TakeHeard())
+        << "the non-consumable is delivered, the consumable is not";
+    EXPECT_EQ(1u, VouchersOf("gems")) << "still in the wallet";
+    EXPECT_TRUE(m_StandIn.service->Consumed().empty());
+
+    // Still refused: the next sweep tries again and delivers nothing.
+    Sweep(purchases);
+    EXPECT_EQ((std::vector<std::string>{"asked gems", "asked pack", "text pack"}), TakeHeard());
+    EXPECT_EQ(2u, m_StandIn.service->Count("/wallet/3.0/consume"));
+
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
+    Sweep(purchases);
+    EXPECT_EQ((std::vector<std::string>{"asked gems", "asked pack", "text pack", "text gems"}), TakeHeard());
+    EXPECT_EQ(std::vector<std::string>{"v-gems"}, m_StandIn.service->Consumed());
+    EXPECT_EQ(0u, VouchersOf("gems"));
+    EXPECT_EQ(1u, VouchersOf("pack")) << "a non-consumable stays";
+
+    Sweep(purchases);
+    EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack"}), TakeHeard()) << "gems delivered once";
 }
 
 } // namespace CloudTests
