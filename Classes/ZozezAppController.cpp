@@ -380,8 +380,13 @@ void ZozezAppController::StepAutomatedPlay()
         }
         if (!DataHoldsEpisode())
         {
-            // Data without an episode (engine test data): its first scene runs on its own.
-            ConsolePrintf("automated: the data holds no episode; the first scene runs without input\n");
+            // Data without an episode (engine data): its first scene is the demonstration,
+            // run without input and, unless -frames says otherwise, for a fixed stretch.
+            constexpr int64_t kDemonstrationFrames = 300;
+            if (m_Options.frameCount < 0)
+                m_Options.frameCount = m_FramesRun + kDemonstrationFrames;
+            ConsolePrintf("automated: the data holds no episode; its first scene runs without input until frame %lld\n",
+                          static_cast<long long>(m_Options.frameCount));
             m_AutomatedEnded = true;
             return;
         }
