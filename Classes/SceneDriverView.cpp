@@ -203,8 +203,8 @@ struct AutomatedRun
 
 bool DataHoldsEpisode()
 {
-    const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
-    return access(folder.c_str(), F_OK) == 0;
+    const std::string file = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder + "/" + DriverNames::kEpisodeFile;
+    return access(file.c_str(), F_OK) == 0;
 }
 
 AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)

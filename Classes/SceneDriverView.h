@@ -43,8 +43,8 @@ private:
 // null with a printed message when they cannot be read.
 struct AutomatedRun;
 AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host);
-// Whether the data folder holds an episode to play (its solutions folder; a folder whose
-// episode cannot be read is an error of the run).
+// Whether the data folder holds an episode to play (its solutions' episode file; one that
+// cannot be read is an error of the run).
 bool DataHoldsEpisode();
 // One frame of the run; true once it finished, with the exit status.
 bool StepAutomatedRun(AutomatedRun& run, int& status);

@@ -2,7 +2,7 @@
 // solutions in Data/Raw/Solutions, started as scripts/run starts it: it prints the saved
 // progress of each level, goes from the title through the group and level selections into
 // the level scene by touches placed through the cameras, and writes its named screenshots,
-// which match reference pictures of the layout. Without solutions it says so and fails.
+// which match reference pictures of the layout. An episode file it cannot read fails the run.
 
 #include "Classes/DriverNames.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -131,13 +131,12 @@ TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTou
     ExpectBoxPicture(shots + "/" + DriverNames::kShotSelection, layout, page, run.output);
 }
 
-TEST(AutomatedPlayerTest, WithoutSolutionsItSaysSoAndFails)
+TEST(AutomatedPlayerTest, AnEpisodeFileThatCannotBeReadSaysSoAndFails)
 {
     const std::string data = MenuScreensFixture::BuildMenuData("automated-none");
     ASSERT_FALSE(data.empty());
-    // The solutions' folder without its episode file (data without the folder has no
-    // episode and its first scene runs on its own).
-    std::filesystem::create_directories(data + "/Raw/Solutions");
+    // Data without an episode file runs its first scene on its own; one that does not parse fails.
+    WriteFile(data + "/Raw/" + DriverNames::kSolutionFolder + "/" + DriverNames::kEpisodeFile, "{\"group\": ");
     const ProgramRun run =
         RunAutomated(data, MakeTestTempDir("automated-none-save"), MakeTestTempDir("automated-none-shots"));
     EXPECT_EQ(1, run.status) << run.output;

@@ -47,6 +47,7 @@
 #include "tools/DataBuilder/JsonValue.h"
 #include "tools/NavMeshBuilder/NavMeshBuilder.h"
 #include "tools/LevelCompiler/LevelSource.h"
+#include "Classes/DriverNames.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
@@ -334,6 +335,7 @@ public:
 
         PlaceObjects();
         ProtectRemoteData();
+        CopySolutions();
         WriteFolder();
         report.objectCount = 0;
         for (const SourceObject& source : m_Objects)
@@ -2069,7 +2071,7 @@ private:
                 Fail(output.diskName + ": the file could not be written");
             m_Messages->Check(output.diskName);
         }
-        WriteRemoteData(folder);
+        WriteRawFiles(folder);
     }
 
     // remote/<name>.json: the shipped copy of a remote data file, a configuration of text
@@ -2087,16 +2089,46 @@ private:
             if (ConfigData::ReadSections(content, error) == nullptr)
                 Fail(file + ": " + (error.empty() ? std::string("not a JSON object of sections") : error));
             System::ByteArray* bytes = protector->Protect(content);
-            m_RemoteFiles.emplace_back(std::string("Raw/") + CloudNames::kStreamingPrefix +
+            m_RawFiles.emplace_back(std::string("Raw/") + CloudNames::kStreamingPrefix +
                                            fs::path(file).stem().string(),
                                        std::string(reinterpret_cast<const char*>(bytes->Data()),
                                                    static_cast<size_t>(bytes->Length())));
         }
     }
 
-    void WriteRemoteData(const fs::path& folder)
+    // solutions/: the automated player's episode file and each level's saved build and
+    // presses, copied as they stand to Raw/<solution folder>/; a JSON file must parse.
+    void CopySolutions()
     {
-        for (const auto& [name, bytes] : m_RemoteFiles)
+        const fs::path root = fs::path(m_SourceFolder) / "solutions";
+        std::error_code error;
+        if (!fs::is_directory(root, error))
+            return;
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root, error))
+            if (entry.is_regular_file() && (entry.path().extension() == ".json" || entry.path().extension() == ".xml"))
+                files.push_back(fs::relative(entry.path(), m_SourceFolder).generic_string());
+        if (error)
+            Fail("solutions: cannot list the folder: " + error.message());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+        {
+            std::string text;
+            std::string readError;
+            if (!ReadSourceFileContent(file, text, readError))
+                Fail(file + ": " + readError);
+            JsonValue json;
+            if (fs::path(file).extension() == ".json" && !ParseJson(text, json, readError))
+                Fail(file + ": " + readError);
+            m_RawFiles.emplace_back(std::string("Raw/") + DriverNames::kSolutionFolder + "/" +
+                                        fs::path(file).filename().string(),
+                                    std::move(text));
+        }
+    }
+
+    void WriteRawFiles(const fs::path& folder)
+    {
+        for (const auto& [name, bytes] : m_RawFiles)
         {
             const fs::path path = folder / name;
             std::error_code error;
@@ -2133,7 +2165,7 @@ private:
     std::multimap<std::string, size_t> m_ById;
     std::map<int32_t, size_t> m_ByInstance;
     std::vector<OutputFile> m_Outputs;
-    std::vector<std::pair<std::string, std::string>> m_RemoteFiles; // Data-relative path, bytes
+    std::vector<std::pair<std::string, std::string>> m_RawFiles; // Data-relative path, bytes (Raw/)
     struct LevelResources
     {
         std::string file;

@@ -299,6 +299,37 @@ TEST(DataBuilderTest, ShippedRemoteDataIsWrittenProtectedAndValuesThatAreNoTextF
     }
 }
 
+TEST(DataBuilderTest, SolutionsAreCopiedAsTheyStandAndABrokenJsonOneFailsTheBuild)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-solutions") + "/Data";
+    SourceFiles files = SmallSources();
+    const std::string episode = R"({"group": "e1", "levels": ["l01"]})";
+    const std::string record = "<ContraptionDataset><ContraptionDatasetList /></ContraptionDataset>";
+    files["solutions/episode.json"] = episode;
+    files["solutions/l01.xml"] = record;
+    files["solutions/l01.json"] = R"({"presses": []})";
+    files["solutions/notes.txt"] = "not copied";
+    const std::string source = MakeTestTempDir("data-solutions-source");
+    WriteSources(source, files);
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    const std::string folder = output + "/Raw/Solutions/";
+    const auto read = [](const std::string& path) {
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(episode, read(folder + "episode.json"));
+    EXPECT_EQ(record, read(folder + "l01.xml"));
+    EXPECT_EQ(R"({"presses": []})", read(folder + "l01.json"));
+    EXPECT_FALSE(fs::exists(folder + "notes.txt"));
+
+    SourceFiles bad = SmallSources();
+    bad["solutions/l02.json"] = R"({"presses": [)";
+    const std::string error = BuildExpectingFailure(bad, MakeTestTempDir("data-solutions-bad") + "/Data");
+    EXPECT_NE(std::string::npos, error.find("solutions/l02.json")) << error;
+}
+
 TEST(DataBuilderTest, PlacesScenesAssetsAndLinksWhereThePlayerLooks)
 {
     StartDataBuilderTestEngine();
