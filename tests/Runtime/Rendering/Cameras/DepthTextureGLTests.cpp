@@ -25,10 +25,8 @@ namespace
 {
 constexpr int kDepthTargetSize = 32;
 
-const char* const kDepthOpaqueShader = R"(Shader "Test/OpaqueRed" {
-  SubShader {
-    Tags { "RenderType" = "Opaque" }
-    Pass {
+// The programs of a pass that draws plain red.
+const std::string kRedPassPrograms = R"(
       Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
 #ifdef VERTEX
 in highp vec4 _glesVertex;
@@ -41,13 +39,18 @@ void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
 #endif
 " } }
       Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
-    }
+)";
+
+const std::string kDepthOpaqueShader = R"(Shader "Test/OpaqueRed" {
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {)" + kRedPassPrograms + R"(    }
   }
 })";
 
 // The same box on the light pre-pass path: its base pass writes the world normal, its
 // final pass the red colour.
-const char* const kDepthPrePassShader = R"(Shader "Test/PrePassRed" {
+const std::string kDepthPrePassShader = R"(Shader "Test/PrePassRed" {
   SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {
@@ -70,20 +73,7 @@ void main() { fragColor = vec4(normalize(normal) * 0.5 + 0.5, 0.0); }
       Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
     }
     Pass {
-      Tags { "LightMode" = "PrePassFinal" }
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out lowp vec4 fragColor;
-void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
-    }
+      Tags { "LightMode" = "PrePassFinal" })" + kRedPassPrograms + R"(    }
   }
 })";
 
@@ -176,7 +166,8 @@ protected:
         camera->SetDepthTextureMode(depthTextureMode);
         camera->SetRenderingPath(renderingPath);
         Material* red = scope.MakeMaterial();
-        red->SetShader(scope.MakeShader(renderingPath == kRenderPathLightPrePass ? kDepthPrePassShader : kDepthOpaqueShader));
+        red->SetShader(scope.MakeShader(renderingPath == kRenderPathLightPrePass ? kDepthPrePassShader.c_str()
+                                                                                   : kDepthOpaqueShader.c_str()));
         scope.MakeRenderer("box", Vector3f(0, 0, 4), red);
         Material* reader = scope.MakeMaterial();
         reader->SetShader(scope.MakeShader(DepthReaderShader(depthNormals).c_str()));
