@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessageCalls.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -34,6 +37,38 @@ void OnCameraTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     Camera& camera = *static_cast<Camera*>(receiver);
     camera.SetDirty();
+}
+
+ImageFilters* FiltersOfCamera(const Camera& camera)
+{
+    RenderLoop* loop = camera.GetRenderLoop();
+    if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
+        return nullptr;
+    return GetRenderLoopHooks().getImageFilters(*loop);
+}
+
+// A script's "OnRenderImage" as the filter callback.
+void ScriptImageFilter(Zozez::Component* component, RenderTexture* source, RenderTexture* dest)
+{
+    RenderImageFilterCallback(*static_cast<MonoBehaviour*>(component), source, dest);
+}
+
+Camera* CameraOfBehaviour(MonoBehaviour& behaviour)
+{
+    Zozez::GameObject* owner = behaviour.GetGameObjectPtr();
+    return owner != nullptr ? owner->QueryComponent<Camera>() : nullptr;
+}
+
+void AddScriptImageFilter(MonoBehaviour& behaviour, bool transformsToLDR, bool opaque)
+{
+    if (Camera* camera = CameraOfBehaviour(behaviour))
+        camera->AddImageFilter(ImageFilter{&behaviour, &ScriptImageFilter, transformsToLDR, opaque});
+}
+
+void RemoveScriptImageFilter(MonoBehaviour& behaviour)
+{
+    if (Camera* camera = CameraOfBehaviour(behaviour))
+        camera->RemoveImageFilter(ImageFilter{&behaviour, &ScriptImageFilter, false, false});
 }
 
 Vector4f Row(const Matrix4x4f& m, int r)
@@ -94,10 +129,16 @@ void Camera::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &OnCameraTransformChanged, kMessageInt);
     RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic");
+    MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    hooks.addImageFilter = &AddScriptImageFilter;
+    hooks.removeImageFilter = &RemoveScriptImageFilter;
 }
 
 void Camera::CleanupClass()
 {
+    MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    hooks.addImageFilter = nullptr;
+    hooks.removeImageFilter = nullptr;
 }
 
 template <class TransferFunction>
@@ -185,6 +226,18 @@ void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (ImageFilters* filters = FiltersOfCamera(*this))
+        filters->AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (ImageFilters* filters = FiltersOfCamera(*this))
+        filters->RemoveImageFilter(filter);
 }
 
 Vector3f Camera::GetCameraPosition() const

@@ -27,6 +27,7 @@ class RenderTexture;
 class Shader;
 struct CullParameters;
 struct CullResults;
+struct ImageFilter;
 struct Ray;
 struct SceneCullingParameters;
 
@@ -216,6 +217,10 @@ public:
     Vector3f GetCameraPosition() const;
 
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // Adds or removes an image effect of the chain the render loop runs after this camera
+    // drew; nothing without a render loop.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Every camera of the render manager (on-screen first); remaining slots get null.

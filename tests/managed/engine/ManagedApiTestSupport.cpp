@@ -102,6 +102,8 @@ void IKReacher::OnAnimatorIK(int32_t layer)
 
 // The style field tests' script class (GUIStyleFieldApiTests.cpp).
 void RegisterGUIStyleFieldTestClasses(Managed::Image* image);
+// The image effect tests' script class (ImageEffectApiTests.cpp).
+void RegisterImageEffectTestClasses(Managed::Image* image);
 
 namespace
 {
@@ -125,6 +127,7 @@ void StartOnce()
     Managed::RegisterClass<ApiTests::IKReacher>(image);
     Managed::RegisterClass<ApiTests::Dial>(image);
     RegisterGUIStyleFieldTestClasses(image);
+    RegisterImageEffectTestClasses(image);
     MonoManager& manager = GetMonoManager();
     manager.SetAssemblyNames({kEngineAssemblyFileName, "ManagedApiTests.dll"});
     manager.AwakeFromLoad(kAwakeLoadedFromDisk);
