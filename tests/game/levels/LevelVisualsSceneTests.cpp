@@ -4,7 +4,8 @@
 // groups after the camera moves right 10 units (1.0, 0.7 and the ground's -0.4), and a
 // look-at layer's offset and squash, and the glow overlay's off and on looks (its material
 // and its companion). Frames are compared with pictures built from those
-// numbers.
+// numbers. Also the snapshot's saved picture, flash and listener, and the glow's shape
+// rebuilt at the end of the frame it was toggled in.
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -13,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -29,8 +30,8 @@ constexpr Rgb kCyan{0, 255, 255};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr float kPixelsPerUnit = 768.0F / 20.0F;
-// Tags by their index: user tags count from 20000 in the order of the tag list, to which the
-// test appends the six parallax tags after the data's thirteen.
+// Tags by their index: user tags count from 20000 in the order of the data's tag list, where
+// the six parallax tags follow the first thirteen.
 constexpr int kUntagged = 0;
 constexpr int kTagFar = 20013;    // Parallax07
 constexpr int kTagNear = 20017;   // Parallax10
@@ -43,7 +44,8 @@ std::string Assets()
     return "{\"objects\": [" + MonoScriptAsset("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
            MonoScriptAsset("TouchTiltProp", "Assembly-CSharp.dll") + "," + MonoScriptAsset("ParallaxScroller", "Assembly-CSharp.dll") +
            "," + MonoScriptAsset("GlowOverlayController", "Assembly-CSharp.dll") + "," +
-           MonoScriptAsset("LevelVisualsDriver", "LevelVisualsTests.dll") + "," + R"(
+           MonoScriptAsset("LevelVisualsDriver", "LevelVisualsTests.dll") + "," +
+           MonoScriptAsset("OverlayShape", "LevelVisualsTests.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
@@ -55,7 +57,7 @@ std::string Assets()
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
   "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
-                "LevelVisualsDriver"],
+                "LevelVisualsDriver", "OverlayShape"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 // A quad of a 1024 x 768 sheet: a frame of size pixels at (fx, fy), placed at (x, y).
@@ -90,14 +92,15 @@ std::string Centred(const char* name, const char* id, int tag, const char* mater
 }
 
 // The glow overlay's prefabs: the overlay (drawn with the off material until toggled), the
-// companion (shown only while on) and a shape object without a shape component.
+// companion (shown only while on) and the shape with the test's stand-in shape script.
 std::string Prefabs()
 {
     std::string overlay = Centred("Overlay", "OverlayPrefab", kUntagged, "Blue", 4.0F, -2.0F, 48);
     std::string companion = Centred("Companion", "CompanionPrefab", kUntagged, "Bright", 8.0F, 2.0F, 48);
     return overlay + "," + companion + "," + R"(
   {"class": "GameObject", "id": "ShapePrefab", "fields": {"m_Name": "Shape", "m_IsActive": true},
-   "components": [{"class": "Transform"}]})";
+   "components": [{"class": "Transform"},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "OverlayShape"}}]})";
 }
 
 std::string Resources()
@@ -151,28 +154,31 @@ std::string Shot(const std::string& folder, int frame)
 }
 } // namespace
 
-TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNumbersSay)
+namespace
 {
-    const std::string sources = CopyDataSources("level-visuals-sources");
+// The visuals scene's Data folder, built by the test player; its path (empty on failure).
+std::string BuildVisualsData(const char* tag, std::string& buildOutput)
+{
+    const std::string sources = CopyDataSources(tag);
     WriteFile(sources + "/scenes/Main.json", Scene());
     WriteFile(sources + "/assets/LevelVisuals.json", Assets());
     WriteFile(sources + "/managers/MonoManager.json", kMonoManager);
     WriteFile(sources + "/managers/ResourceManager.json", Resources());
-    std::string tags;
-    {
-        std::ifstream in(sources + "/managers/TagManager.json");
-        tags.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ReplaceAll(
-        tags, R"("LevelName", "")",
-        R"("LevelName", "Parallax07", "Parallax06", "Parallax04", "Parallax08", "Parallax10", "ParallaxGround", "")");
-    WriteFile(sources + "/managers/TagManager.json", tags);
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
     WriteFile(sources + "/textures/White.png", MakePNG(white));
-    const std::string data = MakeTestTempDir("level-visuals-data") + "/Data";
+    const std::string data = MakeTestTempDir((std::string(tag) + "-data").c_str()) + "/Data";
     const ProgramRun build =
         RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    ASSERT_EQ(0, build.status) << build.output;
+    buildOutput = build.output;
+    return build.status == 0 ? data : std::string();
+}
+} // namespace
+
+TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNumbersSay)
+{
+    std::string buildOutput;
+    const std::string data = BuildVisualsData("level-visuals", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
 
     const std::string save = MakeTestTempDir("level-visuals-save");
     const std::string shots = MakeTestTempDir("level-visuals-shots");
@@ -231,4 +237,149 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
     // The overlay (world 4, now screen -6) took the on material; the companion shows.
     EXPECT_TRUE(same(kWhite, colour(-6.0F, -2.0F))) << "the overlay's on look";
     EXPECT_TRUE(same(kWhite, colour(-2.0F, 2.0F))) << "the companion shows while on";
+}
+
+namespace
+{
+const char* const kSnapshotMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
+  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "SnapshotEffect", "SnapshotCamera", "SnapshotDriver"],
+  "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
+
+std::string SnapshotAssets()
+{
+    return "{\"objects\": [" + MonoScriptAsset("ProceduralMeshProp", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("SnapshotEffect", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("SnapshotCamera", "Assembly-CSharp.dll") + "," +
+           MonoScriptAsset("SnapshotDriver", "LevelVisualsTests.dll") + "," + R"(
+  {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
+    "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+    "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
+           ColourMaterial("Red", "1, 0, 0, 1") + "\n]}";
+}
+
+// The level camera with the snapshot effect (a quarter second of flash, the shipped flash
+// shader), the red corner quad, and the driver that starts the snapshot at its frame 4.
+std::string SnapshotScene()
+{
+    return std::string(R"({"objects": [
+  {"class": "GameObject", "fields": {"m_Name": "Snapshot Camera", "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1],
+                                    "orthographic": true, "orthographic size": 10, "far clip plane": 50}},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SnapshotEffect",
+        "flashShader": "SnapshotFlash.shader", "flashDuration": 0.25}},
+     {"class": "MonoBehaviour", "id": "Snap", "fields": {"m_Enabled": true, "m_Script": "SnapshotCamera"}}]},)") +
+           Quad("Corner", nullptr, kUntagged, "Red", 0.0F, 0.0F, 0, 0, 16) + "," + R"(
+  {"class": "GameObject", "fields": {"m_Name": "Driver", "m_IsActive": true},
+   "components": [
+     {"class": "Transform"},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SnapshotDriver", "snapshot": "Snap"}}]},
+  {"class": "RenderSettings"}
+]})";
+}
+
+Rgb PixelAt(const Image& image, int x, int y)
+{
+    const uint8_t* p = image.GetRowPtr(y) + x * 4;
+    return Rgb{p[1], p[2], p[3]};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+} // namespace
+
+TEST(LevelVisualsSceneTest, TheSnapshotSavesTheRenderedFrameFlashesForItsDurationThenCallsItsListenerOnce)
+{
+    const std::string sources = CopyDataSources("snapshot-sources");
+    WriteFile(sources + "/scenes/Main.json", SnapshotScene());
+    WriteFile(sources + "/assets/LevelVisuals.json", SnapshotAssets());
+    WriteFile(sources + "/managers/MonoManager.json", kSnapshotMonoManager);
+    const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
+    WriteFile(sources + "/textures/White.png", MakePNG(white));
+    const std::string data = MakeTestTempDir("snapshot-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+
+    const std::string save = MakeTestTempDir("snapshot-save");
+    const std::string shots = MakeTestTempDir("snapshot-shots");
+    const std::string pictures = MakeTestTempDir("snapshot-pictures");
+    std::string frames;
+    constexpr int kLastShot = 24;
+    for (int frame = 1; frame <= kLastShot; ++frame)
+        frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
+                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
+                                          "' -frames 30 -screenshot '" + shots + "' -screenshot-frames " + frames,
+                                      "XDG_PICTURES_DIR='" + pictures + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host";
+
+    // One picture, written atomically (no temporary file left) under the folder's own name.
+    ASSERT_TRUE(std::filesystem::is_directory(pictures + "/Zozez")) << run.output;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures + "/Zozez"))
+        written.push_back(entry.path().filename().string());
+    ASSERT_EQ(1u, written.size()) << run.output;
+    EXPECT_EQ(0u, written[0].rfind("snapshot-", 0)) << written[0];
+    EXPECT_EQ(1u, LinesAfter(run.output, "Snapshot saved successfully").size()) << run.output;
+    Image picture;
+    ASSERT_TRUE(LoadPNGFile(pictures + "/Zozez/" + written[0], picture));
+    ASSERT_EQ(1024, picture.GetWidth());
+    ASSERT_EQ(768, picture.GetHeight());
+
+    // The frames: plain until the flash's first frame, which is all white; then the white
+    // fades out over a quarter second (7.5 frames at 30 a second) and the plain look returns.
+    std::vector<Image> shot(kLastShot + 1);
+    for (int frame = 1; frame <= kLastShot; ++frame)
+        ASSERT_TRUE(LoadPNGFile(Shot(shots, frame), shot[frame])) << frame;
+    int firstWhite = 0;
+    for (int frame = 1; frame <= kLastShot && firstWhite == 0; ++frame)
+        if (Near(kWhite, PixelAt(shot[frame], 512, 384), 3) && Near(kWhite, PixelAt(shot[frame], 8, 8), 3))
+            firstWhite = frame;
+    ASSERT_GT(firstWhite, 2) << run.output;
+    const Image& captured = shot[firstWhite - 1];
+    EXPECT_TRUE(Near(kRed, PixelAt(captured, 8, 8), 3)) << "the corner quad at the bottom left";
+    EXPECT_TRUE(Near(kBackground, PixelAt(captured, 512, 384), 3));
+    // The saved picture is the frame the capture saw, the same way up.
+    for (int y = 0; y < 768; y += 16)
+        for (int x = 0; x < 1024; x += 16)
+            ASSERT_TRUE(Near(PixelAt(captured, x, y), PixelAt(picture, x, y), 3)) << x << ", " << y;
+
+    int flashFrames = 0;
+    for (int frame = firstWhite; frame <= kLastShot; ++frame)
+        if (!Near(kBackground, PixelAt(shot[frame], 512, 384), 3))
+            ++flashFrames;
+        else
+            break;
+    EXPECT_EQ(8, flashFrames) << "a quarter second of flash";
+    // Three frames in, 0.6 of white over 0.4 of the picture.
+    const Rgb fading = PixelAt(shot[firstWhite + 3], 8, 8);
+    EXPECT_TRUE(Near(Rgb{255, 153, 153}, fading, 6)) << fading.r << " " << fading.g << " " << fading.b;
+    EXPECT_TRUE(Near(kRed, PixelAt(shot[kLastShot], 8, 8), 3));
+    EXPECT_TRUE(Near(kBackground, PixelAt(shot[kLastShot], 512, 384), 3));
+    EXPECT_EQ(1u, LinesAfter(run.output, "snapshot listener called").size()) << run.output;
+    EXPECT_TRUE(LinesAfter(run.output, "snapshot refused").empty());
+}
+
+TEST(LevelVisualsSceneTest, TheGlowToggleRebuildsItsShapeAtTheEndOfTheSameFrame)
+{
+    // The visuals scene's driver toggles the glow at its frame 10; its shape stand-in logs.
+    std::string buildOutput;
+    const std::string data = BuildVisualsData("glow-rebuild", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
+    const std::string save = MakeTestTempDir("glow-rebuild-save");
+    const ProgramRun run =
+        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 14");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> toggled = LinesAfter(run.output, "glow toggled");
+    const std::vector<std::string> rebuilt = LinesAfter(run.output, "glow shape rebuilt");
+    ASSERT_EQ(1u, toggled.size()) << run.output;
+    ASSERT_EQ(1u, rebuilt.size()) << run.output;
+    EXPECT_EQ(toggled[0], rebuilt[0]) << "the same frame";
+    const size_t toggleAt = run.output.find("glow toggled");
+    EXPECT_LT(toggleAt, run.output.find("glow shape rebuilt")) << "after the toggle, not at once before it";
 }

@@ -5,7 +5,9 @@
 
 #include "tests/game/levels/PhysicsPropTestFixture.h"
 
+#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/GameTags.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/EffectStateSwitcher.h"
@@ -343,6 +345,102 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
     camera->get_transform()->set_position(Vector3(10.0F, -1.5F, 0.0F));
     RunGameFrame(0.02);
     EXPECT_NEAR(-2.0F, ground->get_transform()->get_position().y, 1e-5F) << "put back on the top";
+}
+
+// The touch camera: orthographic, 10 units half height, at the origin, over the whole 1024 x
+// 768 screen, so a world point (x, y) is the view point (512 + 38.4 x, 384 - 38.4 y).
+TEST_F(VisualsTest, AFollowingPropLooksAtTheTouchInItsOwnSpaceAndIgnoresSuppliedOffsets)
+{
+    // Nothing renders here, so the cameras' window is set as the player sets it each frame.
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf window = renderManager.GetWindowRect();
+    renderManager.SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
+    GameObject* cameraObject = Make("touch camera");
+    cameraObject->set_tag(Managed::NewString(GameTags::kWorldCamera));
+    auto* camera = cameraObject->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(10.0F);
+    GameObject* object = Make("face");
+    object->SetActive(false);
+    object->get_transform()->set_position(Vector3(2.0F, 1.0F, 0.0F));
+    GameObject* pupil = Child(object, "pupil");
+    auto* prop = object->AddComponent<TouchTiltProp>();
+    prop->followsTouch = true;
+    auto* layer = Managed::New<LookLayer>();
+    layer->Ctor();
+    layer->target = pupil;
+    prop->layers->Add(layer);
+    object->SetActive(true);
+
+    struct Case
+    {
+        float turn; // the prop's rotation about z, degrees
+        float x, y; // the touch's world point
+        Vector3 look;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0.0F, 3.0F, 2.0F, Vector3(0.3F, 0.3F, 0.0F), "0.3 of the way to the touch"},
+        {0.0F, 12.0F, 1.0F, Vector3(1.0F, 0.0F, 0.0F), "a far touch is cut to length 1"},
+        {90.0F, 3.0F, 1.0F, Vector3(0.0F, -0.3F, 0.0F), "in the turned prop's own space"},
+    };
+    for (const Case& c : cases)
+    {
+        object->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(c.turn, Vector3(0.0F, 0.0F, 1.0F)));
+        prop->SetLookOffset(Vector3(-1.0F, 0.0F, 0.0F)); // ignored while following the touch
+        const float viewX = 512.0F + 38.4F * c.x;
+        const float viewY = 384.0F - 38.4F * c.y;
+        InjectGameTouch(0, 1, viewX, viewY);
+        RunGameFrame(0.02);
+        const Vector3 look = prop->get_LookOffset();
+        EXPECT_NEAR(c.look.x, look.x, 1e-3F) << c.what;
+        EXPECT_NEAR(c.look.y, look.y, 1e-3F) << c.what;
+        EXPECT_NEAR(c.look.z, look.z, 1e-3F) << c.what;
+        // The layer on the far side of the sphere swings against the look.
+        const Vector3 shift = pupil->get_transform()->get_localPosition();
+        EXPECT_LT(shift.x * c.look.x + shift.y * c.look.y, 0.0F) << c.what;
+        InjectGameTouch(3, 1, viewX, viewY);
+        RunGameFrame(0.02);
+    }
+    renderManager.SetWindowRect(window);
+}
+
+// The main camera at (0, 0, -10) looking along +z.
+TEST_F(VisualsTest, ABillboardFacesAwayFromTheMainCameraWithItsUpFromItsReferenceOrItsOwnRight)
+{
+    GameObject* cameraObject = Make("main camera");
+    cameraObject->set_tag(Managed::NewString(GameTags::kMainCamera));
+    cameraObject->AddComponent<ZozezEngine::Camera>();
+    cameraObject->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    GameObject* reference = Make("up reference");
+    reference->get_transform()->set_rotation(ZozezEngine::Quaternion::AngleAxis(90.0F, Vector3(0.0F, 0.0F, 1.0F)));
+
+    struct Case
+    {
+        Vector3 at;
+        bool withReference;
+        Vector3 up;
+        const char* what;
+    };
+    const Vector3 tiltedUp = Vector3(0.0F, 10.0F, -4.0F).get_normalized();
+    const Case cases[] = {
+        {Vector3(0.0F, 0.0F, 0.0F), true, Vector3(-1.0F, 0.0F, 0.0F), "the reference's up (turned to -x)"},
+        {Vector3(0.0F, 4.0F, 0.0F), false, tiltedUp, "the own right kept: up tips back over the camera"},
+        {Vector3(6.0F, 0.0F, 0.0F), false, Vector3(0.0F, 1.0F, 0.0F), "the own right kept: up stays up"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* board = Make("billboard");
+        board->get_transform()->set_position(c.at);
+        auto* billboard = board->AddComponent<CameraBillboard>();
+        if (c.withReference)
+            billboard->upReference = reference->get_transform();
+        RunGameFrame(0.02);
+        ZozezEngine::Transform* t = board->get_transform();
+        const Vector3 away = (c.at - Vector3(0.0F, 0.0F, -10.0F)).get_normalized();
+        EXPECT_NEAR(1.0F, Vector3::Dot(away, t->get_forward()), 1e-4F) << c.what;
+        EXPECT_NEAR(1.0F, Vector3::Dot(c.up, t->get_up()), 1e-4F) << c.what;
+    }
 }
 
 // ---- Glow overlay ----
