@@ -156,14 +156,17 @@ std::string Shot(const std::string& folder, int frame)
 
 namespace
 {
-// The visuals scene's Data folder, built by the test player; its path (empty on failure).
-std::string BuildVisualsData(const char* tag, std::string& buildOutput)
+// A Data folder of the repository's data with this scene, assets file and script list (and
+// resource list, when given), built by the test player; its path (empty on failure).
+std::string BuildSceneData(const char* tag, const std::string& scene, const std::string& assets,
+                           const char* monoManager, const std::string& resources, std::string& buildOutput)
 {
     const std::string sources = CopyDataSources(tag);
-    WriteFile(sources + "/scenes/Main.json", Scene());
-    WriteFile(sources + "/assets/LevelVisuals.json", Assets());
-    WriteFile(sources + "/managers/MonoManager.json", kMonoManager);
-    WriteFile(sources + "/managers/ResourceManager.json", Resources());
+    WriteFile(sources + "/scenes/Main.json", scene);
+    WriteFile(sources + "/assets/LevelVisuals.json", assets);
+    WriteFile(sources + "/managers/MonoManager.json", monoManager);
+    if (!resources.empty())
+        WriteFile(sources + "/managers/ResourceManager.json", resources);
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
     WriteFile(sources + "/textures/White.png", MakePNG(white));
     const std::string data = MakeTestTempDir((std::string(tag) + "-data").c_str()) + "/Data";
@@ -171,6 +174,11 @@ std::string BuildVisualsData(const char* tag, std::string& buildOutput)
         RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
     buildOutput = build.output;
     return build.status == 0 ? data : std::string();
+}
+
+std::string BuildVisualsData(const char* tag, std::string& buildOutput)
+{
+    return BuildSceneData(tag, Scene(), Assets(), kMonoManager, Resources(), buildOutput);
 }
 } // namespace
 
@@ -293,15 +301,10 @@ bool Near(Rgb a, Rgb b, int tolerance)
 
 TEST(LevelVisualsSceneTest, TheSnapshotSavesTheRenderedFrameFlashesForItsDurationThenCallsItsListenerOnce)
 {
-    const std::string sources = CopyDataSources("snapshot-sources");
-    WriteFile(sources + "/scenes/Main.json", SnapshotScene());
-    WriteFile(sources + "/assets/LevelVisuals.json", SnapshotAssets());
-    WriteFile(sources + "/managers/MonoManager.json", kSnapshotMonoManager);
-    const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
-    WriteFile(sources + "/textures/White.png", MakePNG(white));
-    const std::string data = MakeTestTempDir("snapshot-data") + "/Data";
-    const ProgramRun build = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    ASSERT_EQ(0, build.status) << build.output;
+    std::string buildOutput;
+    const std::string data =
+        BuildSceneData("snapshot", SnapshotScene(), SnapshotAssets(), kSnapshotMonoManager, "", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
 
     const std::string save = MakeTestTempDir("snapshot-save");
     const std::string shots = MakeTestTempDir("snapshot-shots");
