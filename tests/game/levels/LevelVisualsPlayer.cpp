@@ -5,14 +5,31 @@
 // "glow toggled at frame N". OverlayShape stands in for the overlay's generated shape and logs
 // "glow shape rebuilt at frame N". SnapshotDriver starts the snapshot of its camera at frame 4
 // and logs "snapshot listener called at frame N" when the snapshot tells it it ended.
+// CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
+// what the compiled creature level built: its creature, band, sight blocker and target, cargo
+// zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign and parallax
+// groups, on the first frame of building, and the cargo zone again a few frames into the run.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
 #include "tests/integration/TestPlayerMain.h"
 
+#include "game/levels/CameraBoundComponents.h"
+#include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
+#include "game/levels/LevelNames.h"
+#include "game/levels/ImpactEffects.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/ProceduralMeshProp.h"
+#include "game/levels/SecretBoxes.h"
+#include "game/levels/SlingshotCreature.h"
 #include "game/levels/SnapshotEffect.h"
+#include "game/levels/TriggerZone.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Mesh.h"
 #include "game/levels/TouchTiltProp.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -91,6 +108,124 @@ public:
     ZZ_METHOD(Finished);
 };
 
+class CreatureLevelProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CreatureLevelProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, runFrames);
+    ZZ_FIELD(int32_t, reported);
+
+    void Start() { DontDestroyOnLoad(get_gameObject()); }
+    ZZ_METHOD(Start);
+    // The level while building (state 1), then the cargo zone during the run (state 6).
+    void Update()
+    {
+        if (reported == 2 || !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
+            return;
+        auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+        if (!ZozezEngine::IsAlive(level) || !level->get_IsInitialized() || LevelDataBuilder::get_IsBuilding())
+            return;
+        // Building lasts only a frame or two here: the level check starts its run at once.
+        if (reported == 0 && level->get_GameState() == 1)
+        {
+            reported = 1;
+            Report();
+        }
+        if (reported == 1 && level->get_GameState() == 6 && ++runFrames == 5)
+        {
+            reported = 2;
+            ReportCargo("run ");
+        }
+    }
+    ZZ_METHOD(Update);
+
+private:
+    static void Line(const std::string& text)
+    {
+        ZozezEngine::Debug::Log(Managed::NewString(("LevelProbe: " + text).c_str()));
+    }
+    static std::string Truth(bool value) { return value ? "True" : "False"; }
+    static std::string Text(System::String* text) { return text != nullptr ? Managed::ToUtf8(text) : "(none)"; }
+    static ZozezEngine::GameObject* Node(const char* group, const char* name)
+    {
+        ZozezEngine::GameObject* parent = ZozezEngine::GameObject::Find(Managed::NewString(group));
+        ZozezEngine::Transform* child =
+            ZozezEngine::IsAlive(parent) ? parent->get_transform()->Find(Managed::NewString(name)) : nullptr;
+        return ZozezEngine::IsAlive(child) ? child->get_gameObject() : nullptr;
+    }
+    template <class T> static T* Script(ZozezEngine::GameObject* object)
+    {
+        return ZozezEngine::IsAlive(object) ? object->GetComponent<T>() : nullptr;
+    }
+    static int Tagged(const char* tag)
+    {
+        Managed::Array<ZozezEngine::GameObject*>* found =
+            ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(tag));
+        return found != nullptr ? found->Length() : -1;
+    }
+
+    void ReportCargo(const char* when)
+    {
+        if (auto* zone = Script<TriggerZone>(Node("Props", "Cargo Zone")))
+            Line(std::string(when) + "cargo " + Truth(ZozezEngine::IsAlive(zone->get_Cargo())) + " released " +
+                 Truth(zone->get_Released()) + " eyes " + Truth(ZozezEngine::IsAlive(zone->get_Eyes())));
+    }
+
+    void Report()
+    {
+        auto* creature = Script<SlingshotCreature>(Node("Slingshot", "Creature"));
+        if (ZozezEngine::IsAlive(creature))
+        {
+            auto* visuals = creature->GetComponent<EffectStateSwitcher>();
+            auto* eye = creature->GetComponentInChildren<TouchTiltProp>();
+            auto* animation = Managed::As<ZozezEngine::Animation>(creature->get_animation());
+            Line("creature state " + std::to_string(creature->get_State()) + " band " +
+                 Truth(ZozezEngine::IsAlive(creature->get_Band())) + " eye " + Truth(ZozezEngine::IsAlive(eye)) +
+                 " states " + std::to_string(ZozezEngine::IsAlive(visuals) && visuals->states != nullptr ? visuals->states->Length() : -1) +
+                 " pull clip " + Truth(ZozezEngine::IsAlive(animation) &&
+                                      animation->GetClip(Managed::NewString(LevelNames::kCreaturePullClip)) != nullptr));
+        }
+        else
+            Line("creature missing");
+        if (ZozezEngine::GameObject* band = Node("Slingshot", "Band"))
+            Line("band tag " + Text(band->get_tag()) + " pouch " +
+                 Truth(ZozezEngine::IsAlive(Script<RopeRenderer>(band)) && ZozezEngine::IsAlive(Script<RopeRenderer>(band)->get_Pouch())));
+        if (ZozezEngine::GameObject* wall = Node("Slingshot", "Wall"))
+            Line("wall layer " + Text(ZozezEngine::LayerMask::LayerToName(wall->get_layer())));
+        if (ZozezEngine::GameObject* target = Node("Slingshot", "Target"))
+            Line("target tag " + Text(target->get_tag()));
+        ReportCargo("");
+        if (auto* box = Script<BonusBox>(Node("Props", "Bonus Box")))
+            Line("bonus box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress));
+        if (auto* box = Script<EffectBonusBox>(Node("Props", "Effect Bonus Box")))
+            Line("effect box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress));
+        if (auto* bumper = Script<ImpactEffects>(Node("Props", "Bumper")))
+            Line("bumper kinds " + std::to_string(bumper->effectKinds != nullptr ? bumper->effectKinds->get_Count() : -1) +
+                 " effect " + Truth(ZozezEngine::IsAlive(bumper->effectObject)) + " layers " +
+                 std::to_string(ZozezEngine::LayerMask::op_Implicit(bumper->hitLayers)));
+        if (auto* quad = Script<ProceduralMeshProp>(Node("Visuals", "Quad")))
+            Line("quad mesh " + (ZozezEngine::IsAlive(quad->get_Mesh()) ? Text(quad->get_Mesh()->get_name()) : "(none)"));
+        if (auto* face = Script<TouchTiltProp>(Node("Visuals", "Face")))
+        {
+            std::string layers;
+            for (LookLayer* layer : *face->layers)
+                layers += " " + (ZozezEngine::IsAlive(layer->target) ? Text(layer->target->get_name()) : "(none)") + " rest " +
+                          std::to_string(layer->restPosition.y).substr(0, 4);
+            Line("face follows " + Truth(face->followsTouch) + layers);
+        }
+        if (ZozezEngine::GameObject* sign = Node("Visuals", "Sign"))
+            Line("sign billboard " + Truth(ZozezEngine::IsAlive(Script<CameraBillboard>(sign))) + " frames " +
+                 std::to_string(ZozezEngine::IsAlive(Script<FrameAnimator>(sign)) && Script<FrameAnimator>(sign)->frames != nullptr
+                                    ? Script<FrameAnimator>(sign)->frames->get_Count()
+                                    : -1));
+        std::string groups = "parallax";
+        for (const char* tag : LevelNames::kParallaxTags)
+            groups += std::string(" ") + tag + " " + std::to_string(Tagged(tag));
+        Line(groups);
+    }
+};
+
 namespace
 {
 void RegisterLevelVisualsTestAssembly()
@@ -99,6 +234,7 @@ void RegisterLevelVisualsTestAssembly()
     Managed::RegisterClass<LevelVisualsDriver>(image);
     Managed::RegisterClass<OverlayShape>(image);
     Managed::RegisterClass<SnapshotDriver>(image);
+    Managed::RegisterClass<CreatureLevelProbe>(image);
 }
 } // namespace
 

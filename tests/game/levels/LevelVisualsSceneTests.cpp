@@ -4,8 +4,8 @@
 // groups after the camera moves right 10 units (1.0, 0.7 and the ground's -0.4), and a
 // look-at layer's offset and squash, and the glow overlay's off and on looks (its material
 // and its companion). Frames are compared with pictures built from those
-// numbers. Also the snapshot's saved picture, flash and listener, and the glow's shape
-// rebuilt at the end of the frame it was toggled in.
+// numbers. Also the snapshot's saved picture, flash and listener, the glow's shape rebuilt
+// at the end of the frame it was toggled in, and the shipped creature level in the game flow.
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -385,4 +387,64 @@ TEST(LevelVisualsSceneTest, TheGlowToggleRebuildsItsShapeAtTheEndOfTheSameFrame)
     EXPECT_EQ(toggled[0], rebuilt[0]) << "the same frame";
     const size_t toggleAt = run.output.find("glow toggled");
     EXPECT_LT(toggleAt, run.output.find("glow shape rebuilt")) << "after the toggle, not at once before it";
+}
+
+TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisualComponentInTheGameFlow)
+{
+    // The game flow of the shipped start and level scenes plays the compiled level; the check
+    // object holds the level check, which loads it, and the probe, which reports it.
+    const std::string sources = CopyDataSources("creature-level-sources");
+    WriteFile(sources + "/managers/BuildSettings.json", R"({"objects": [{"class": "BuildSettings", "fields": {
+  "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
+    WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
+  "m_Scripts": ["FrameLogger"],
+  "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "LevelVisualsTests.dll"]}}]})");
+    WriteFile(sources + "/assets/LevelProbe.json",
+              "{\"objects\": [" + MonoScriptAsset("CreatureLevelProbe", "LevelVisualsTests.dll") + "\n]}");
+    std::string start;
+    {
+        std::ifstream in(sources + "/scenes/StartScene.json");
+        start.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string last = R"({ "class": "RenderSettings" })";
+    const size_t at = start.find(last);
+    ASSERT_NE(std::string::npos, at);
+    start.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
+      "components": [{"class": "Transform"},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
+         "m_Level": "TestCreature", "m_LevelPath": "Assets/Resources/Levels/TestCreature.prefab", "m_RunSteps": 30}},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CreatureLevelProbe"}}]},
+      )");
+    WriteFile(sources + "/scenes/StartScene.json", start);
+    const std::string data = MakeTestTempDir("creature-level-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string save = MakeTestTempDir("creature-level-save");
+    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
+                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 600");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("LevelCheck: level TestCreature flow state 4 manager TestCreature building False initialized True"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Level TestCreature:")) << "no build error: " << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("has no members yet")) << run.output;
+    EXPECT_EQ((std::vector<std::string>{
+                  "creature state 0 band True eye True states 6 pull clip True",
+                  "band tag SlingshotBand pouch True",
+                  "wall layer SightBlocker",
+                  "target tag CreatureTarget",
+                  "cargo False released False eyes True",
+                  "bonus box hidden False tracked True",
+                  "effect box hidden False tracked True",
+                  "bumper kinds 1 effect True layers -1",
+                  "quad mesh SpriteQuad_16x16",
+                  "face follows True Pupils rest 0.20 Outline rest 0.00",
+                  "sign billboard True frames 2",
+                  "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The zone holds its cargo only from the run's start.
+                  "run cargo True released False eyes True",
+              }),
+              LinesAfter(run.output, "LevelProbe: "))
+        << run.output;
 }
