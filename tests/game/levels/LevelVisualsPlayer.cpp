@@ -7,8 +7,8 @@
 // and logs "snapshot listener called at frame N" when the snapshot tells it it ended.
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
-// zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign and parallax
-// groups, on the first frame of building, and the cargo zone again a few frames into the run.
+// zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, glow overlay
+// and parallax groups, on the first frame of building, and the cargo zone again a few frames into the run.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
@@ -219,6 +219,12 @@ private:
                  std::to_string(ZozezEngine::IsAlive(Script<FrameAnimator>(sign)) && Script<FrameAnimator>(sign)->frames != nullptr
                                     ? Script<FrameAnimator>(sign)->frames->get_Count()
                                     : -1));
+        auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+        if (auto* glow = Managed::As<GlowOverlayController>(level->powerUpBController); ZozezEngine::IsAlive(glow))
+            Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " + Truth(ZozezEngine::IsAlive(glow->get_Overlay())) +
+                 " companion shown " + Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()));
+        else
+            Line("glow missing");
         std::string groups = "parallax";
         for (const char* tag : LevelNames::kParallaxTags)
             groups += std::string(" ") + tag + " " + std::to_string(Tagged(tag));
