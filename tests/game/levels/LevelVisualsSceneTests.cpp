@@ -158,6 +158,25 @@ std::string Shot(const std::string& folder, int frame)
 
 namespace
 {
+// The sources built into a new Data folder by the test player; its path (empty on failure).
+std::string BuildData(const std::string& sources, const char* tag, std::string& buildOutput)
+{
+    const std::string data = MakeTestTempDir((std::string(tag) + "-data").c_str()) + "/Data";
+    const ProgramRun build =
+        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
+    buildOutput = build.output;
+    return build.status == 0 ? data : std::string();
+}
+
+// A batch run of the test player on the Data folder with a save folder of its own.
+ProgramRun RunVisualsPlayer(const std::string& data, const char* tag, const std::string& arguments,
+                            const std::string& prefix = "")
+{
+    const std::string save = MakeTestTempDir((std::string(tag) + "-save").c_str());
+    return RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
+                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' " + arguments, prefix);
+}
+
 // A Data folder of the repository's data with this scene, assets file and script list (and
 // resource list, when given), built by the test player; its path (empty on failure).
 std::string BuildSceneData(const char* tag, const std::string& scene, const std::string& assets,
@@ -171,11 +190,7 @@ std::string BuildSceneData(const char* tag, const std::string& scene, const std:
         WriteFile(sources + "/managers/ResourceManager.json", resources);
     const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
     WriteFile(sources + "/textures/White.png", MakePNG(white));
-    const std::string data = MakeTestTempDir((std::string(tag) + "-data").c_str()) + "/Data";
-    const ProgramRun build =
-        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    buildOutput = build.output;
-    return build.status == 0 ? data : std::string();
+    return BuildData(sources, tag, buildOutput);
 }
 
 std::string BuildVisualsData(const char* tag, std::string& buildOutput)
@@ -190,11 +205,9 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
     const std::string data = BuildVisualsData("level-visuals", buildOutput);
     ASSERT_FALSE(data.empty()) << buildOutput;
 
-    const std::string save = MakeTestTempDir("level-visuals-save");
     const std::string shots = MakeTestTempDir("level-visuals-shots");
-    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                                          "' -frames 16 -screenshot '" + shots + "' -screenshot-frames 5,14");
+    const ProgramRun run =
+        RunVisualsPlayer(data, "level-visuals", "-frames 16 -screenshot '" + shots + "' -screenshot-frames 5,14");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
@@ -308,17 +321,15 @@ TEST(LevelVisualsSceneTest, TheSnapshotSavesTheRenderedFrameFlashesForItsDuratio
         BuildSceneData("snapshot", SnapshotScene(), SnapshotAssets(), kSnapshotMonoManager, "", buildOutput);
     ASSERT_FALSE(data.empty()) << buildOutput;
 
-    const std::string save = MakeTestTempDir("snapshot-save");
     const std::string shots = MakeTestTempDir("snapshot-shots");
     const std::string pictures = MakeTestTempDir("snapshot-pictures");
     std::string frames;
     constexpr int kLastShot = 24;
     for (int frame = 1; frame <= kLastShot; ++frame)
         frames += (frames.empty() ? "" : ",") + std::to_string(frame);
-    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                                          "' -frames 30 -screenshot '" + shots + "' -screenshot-frames " + frames,
-                                      "XDG_PICTURES_DIR='" + pictures + "'");
+    const ProgramRun run =
+        RunVisualsPlayer(data, "snapshot", "-frames 30 -screenshot '" + shots + "' -screenshot-frames " + frames,
+                         "XDG_PICTURES_DIR='" + pictures + "'");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
@@ -376,9 +387,7 @@ TEST(LevelVisualsSceneTest, TheGlowToggleRebuildsItsShapeAtTheEndOfTheSameFrame)
     std::string buildOutput;
     const std::string data = BuildVisualsData("glow-rebuild", buildOutput);
     ASSERT_FALSE(data.empty()) << buildOutput;
-    const std::string save = MakeTestTempDir("glow-rebuild-save");
-    const ProgramRun run =
-        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 14");
+    const ProgramRun run = RunVisualsPlayer(data, "glow-rebuild", "-frames 14");
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> toggled = LinesAfter(run.output, "glow toggled");
     const std::vector<std::string> rebuilt = LinesAfter(run.output, "glow shape rebuilt");
@@ -417,12 +426,10 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
         {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CreatureLevelProbe"}}]},
       )");
     WriteFile(sources + "/scenes/StartScene.json", start);
-    const std::string data = MakeTestTempDir("creature-level-data") + "/Data";
-    const ProgramRun build = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    ASSERT_EQ(0, build.status) << build.output;
-    const std::string save = MakeTestTempDir("creature-level-save");
-    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 600");
+    std::string buildOutput;
+    const std::string data = BuildData(sources, "creature-level", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
+    const ProgramRun run = RunVisualsPlayer(data, "creature-level", "-frames 600");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos,
               run.output.find("LevelCheck: level TestCreature flow state 4 manager TestCreature building False initialized True"))
