@@ -39,14 +39,6 @@ void OnCameraTransformChanged(Object* receiver, int32_t, MessageData&)
     camera.SetDirty();
 }
 
-ImageFilters* FiltersOfCamera(const Camera& camera)
-{
-    RenderLoop* loop = camera.GetRenderLoop();
-    if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
-        return nullptr;
-    return GetRenderLoopHooks().getImageFilters(*loop);
-}
-
 // A script's "OnRenderImage" as the filter callback.
 void ScriptImageFilter(Zozez::Component* component, RenderTexture* source, RenderTexture* dest)
 {
@@ -228,15 +220,22 @@ void Camera::RemoveFromManager()
         manager->RemoveCamera(this);
 }
 
+ImageFilters* Camera::GetImageFilters() const
+{
+    if (m_RenderLoop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
+        return nullptr;
+    return GetRenderLoopHooks().getImageFilters(*m_RenderLoop);
+}
+
 void Camera::AddImageFilter(const ImageFilter& filter)
 {
-    if (ImageFilters* filters = FiltersOfCamera(*this))
+    if (ImageFilters* filters = GetImageFilters())
         filters->AddImageFilter(filter);
 }
 
 void Camera::RemoveImageFilter(const ImageFilter& filter)
 {
-    if (ImageFilters* filters = FiltersOfCamera(*this))
+    if (ImageFilters* filters = GetImageFilters())
         filters->RemoveImageFilter(filter);
 }
 

@@ -27,6 +27,7 @@ class RenderTexture;
 class Shader;
 struct CullParameters;
 struct CullResults;
+class ImageFilters;
 struct ImageFilter;
 struct Ray;
 struct SceneCullingParameters;
@@ -217,8 +218,9 @@ public:
     Vector3f GetCameraPosition() const;
 
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
-    // Adds or removes an image effect of the chain the render loop runs after this camera
-    // drew; nothing without a render loop.
+    // The image-effect chain the render loop runs after this camera drew (null without a
+    // render loop); adding or removing an effect does nothing without one.
+    ImageFilters* GetImageFilters() const;
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }

@@ -77,13 +77,6 @@ Shader* FindSupportedShader(const char* name)
     Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
     return shader != nullptr && shader->IsSupported() ? shader : nullptr;
 }
-
-ImageFilters* FiltersOf(RenderLoop* loop)
-{
-    if (loop == nullptr || GetRenderLoopHooks().getImageFilters == nullptr)
-        return nullptr;
-    return GetRenderLoopHooks().getImageFilters(*loop);
-}
 } // namespace
 
 void FlipViewportForDevice(RectInt& rect)
@@ -284,7 +277,7 @@ void Camera::SetupRender(uint32_t flags)
     const int path = CalculateRenderingPath();
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
-    ImageFilters* filters = FiltersOf(m_RenderLoop);
+    ImageFilters* filters = GetImageFilters();
     bool needsImageTexture;
     if (path == kRenderPathLightPrePass)
         needsImageTexture = true;

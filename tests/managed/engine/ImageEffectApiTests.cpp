@@ -10,7 +10,6 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ImageFilters.h"
-#include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderTexture.h"
 
 #include <memory>
@@ -40,7 +39,7 @@ namespace
 const ImageFilters& ChainOf(ZozezEngine::Camera* camera)
 {
     auto* native = static_cast<::Camera*>(::Object::IDToPointer(camera->GetInstanceID()));
-    return *GetRenderLoopHooks().getImageFilters(*native->GetRenderLoop());
+    return *native->GetImageFilters();
 }
 
 ::RenderTexture* NamedTexture(const char* name)
