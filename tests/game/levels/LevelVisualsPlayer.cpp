@@ -7,8 +7,8 @@
 // and logs "snapshot listener called at frame N" when the snapshot tells it it ended.
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
-// zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, glow overlay
-// and parallax groups, on the first frame of building, and the cargo zone again a few frames into the run.
+// zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
+// glow overlay and parallax groups, on the first frame of building, and the cargo zone again a few frames into the run.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
@@ -34,11 +34,13 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -219,6 +221,17 @@ private:
                  std::to_string(ZozezEngine::IsAlive(Script<FrameAnimator>(sign)) && Script<FrameAnimator>(sign)->frames != nullptr
                                     ? Script<FrameAnimator>(sign)->frames->get_Count()
                                     : -1));
+        if (ZozezEngine::GameObject* hanging = Node("Visuals", "Hanging Sign"))
+        {
+            ZozezEngine::Transform* board = hanging->get_transform()->Find(Managed::NewString("Board"));
+            const float turn = ZozezEngine::Quaternion::Angle(hanging->get_transform()->get_rotation(),
+                                                              ZozezEngine::Quaternion::get_identity());
+            const float boardTurn = ZozezEngine::IsAlive(board) ? ZozezEngine::Quaternion::Angle(
+                                                                      board->get_rotation(), ZozezEngine::Quaternion::get_identity())
+                                                                : -1.0F;
+            Line("hanging sign turned " + std::to_string(int(std::lround(turn))) + " board " +
+                 std::to_string(int(std::lround(boardTurn))));
+        }
         auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
         if (auto* glow = Managed::As<GlowOverlayController>(level->powerUpBController); ZozezEngine::IsAlive(glow))
             Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " + Truth(ZozezEngine::IsAlive(glow->get_Overlay())) +

@@ -448,6 +448,7 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "quad mesh SpriteQuad_16x16",
                   "face follows True Pupils rest 0.20 Outline rest 0.00",
                   "sign billboard True frames 2",
+                  "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False",
                   "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
                   // The zone holds its cargo only from the run's start.
