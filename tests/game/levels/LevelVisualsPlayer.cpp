@@ -17,22 +17,22 @@
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
-#include "game/levels/LevelNames.h"
 #include "game/levels/ImpactEffects.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelNames.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/SlingshotCreature.h"
 #include "game/levels/SnapshotEffect.h"
+#include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/Application.h"
-#include "managed/engine/LayerMask.h"
-#include "managed/engine/Mesh.h"
-#include "game/levels/TouchTiltProp.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
@@ -101,7 +101,8 @@ public:
         if (++frame != 4)
             return;
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<SnapshotDriver>(), "Finished", 0, 0);
-        auto* listener = static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method));
+        auto* listener =
+            static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, method));
         if (!snapshot->StartSnapshot(listener))
             LogAtFrame("snapshot refused");
     }
@@ -125,7 +126,8 @@ public:
     {
         if (reported == 2 || !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
             return;
-        auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+        auto* level =
+            Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
         if (!ZozezEngine::IsAlive(level) || !level->get_IsInitialized() || LevelDataBuilder::get_IsBuilding())
             return;
         // Building lasts only a frame or two here: the level check starts its run at once.
@@ -184,15 +186,19 @@ private:
             auto* animation = Managed::As<ZozezEngine::Animation>(creature->get_animation());
             Line("creature state " + std::to_string(creature->get_State()) + " band " +
                  Truth(ZozezEngine::IsAlive(creature->get_Band())) + " eye " + Truth(ZozezEngine::IsAlive(eye)) +
-                 " states " + std::to_string(ZozezEngine::IsAlive(visuals) && visuals->states != nullptr ? visuals->states->Length() : -1) +
-                 " pull clip " + Truth(ZozezEngine::IsAlive(animation) &&
-                                      animation->GetClip(Managed::NewString(LevelNames::kCreaturePullClip)) != nullptr));
+                 " states " +
+                 std::to_string(ZozezEngine::IsAlive(visuals) && visuals->states != nullptr ? visuals->states->Length()
+                                                                                            : -1) +
+                 " pull clip " +
+                 Truth(ZozezEngine::IsAlive(animation) &&
+                       animation->GetClip(Managed::NewString(LevelNames::kCreaturePullClip)) != nullptr));
         }
         else
             Line("creature missing");
         if (ZozezEngine::GameObject* band = Node("Slingshot", "Band"))
             Line("band tag " + Text(band->get_tag()) + " pouch " +
-                 Truth(ZozezEngine::IsAlive(Script<RopeRenderer>(band)) && ZozezEngine::IsAlive(Script<RopeRenderer>(band)->get_Pouch())));
+                 Truth(ZozezEngine::IsAlive(Script<RopeRenderer>(band)) &&
+                       ZozezEngine::IsAlive(Script<RopeRenderer>(band)->get_Pouch())));
         if (ZozezEngine::GameObject* wall = Node("Slingshot", "Wall"))
             Line("wall layer " + Text(ZozezEngine::LayerMask::LayerToName(wall->get_layer())));
         if (ZozezEngine::GameObject* target = Node("Slingshot", "Target"))
@@ -203,22 +209,25 @@ private:
         if (auto* box = Script<EffectBonusBox>(Node("Props", "Effect Bonus Box")))
             Line("effect box hidden " + Truth(box->hidden) + " tracked " + Truth(box->tracksProgress));
         if (auto* bumper = Script<ImpactEffects>(Node("Props", "Bumper")))
-            Line("bumper kinds " + std::to_string(bumper->effectKinds != nullptr ? bumper->effectKinds->get_Count() : -1) +
-                 " effect " + Truth(ZozezEngine::IsAlive(bumper->effectObject)) + " layers " +
+            Line("bumper kinds " +
+                 std::to_string(bumper->effectKinds != nullptr ? bumper->effectKinds->get_Count() : -1) + " effect " +
+                 Truth(ZozezEngine::IsAlive(bumper->effectObject)) + " layers " +
                  std::to_string(ZozezEngine::LayerMask::op_Implicit(bumper->hitLayers)));
         if (auto* quad = Script<ProceduralMeshProp>(Node("Visuals", "Quad")))
-            Line("quad mesh " + (ZozezEngine::IsAlive(quad->get_Mesh()) ? Text(quad->get_Mesh()->get_name()) : "(none)"));
+            Line("quad mesh " +
+                 (ZozezEngine::IsAlive(quad->get_Mesh()) ? Text(quad->get_Mesh()->get_name()) : "(none)"));
         if (auto* face = Script<TouchTiltProp>(Node("Visuals", "Face")))
         {
             std::string layers;
             for (LookLayer* layer : *face->layers)
-                layers += " " + (ZozezEngine::IsAlive(layer->target) ? Text(layer->target->get_name()) : "(none)") + " rest " +
-                          std::to_string(layer->restPosition.y).substr(0, 4);
+                layers += " " + (ZozezEngine::IsAlive(layer->target) ? Text(layer->target->get_name()) : "(none)") +
+                          " rest " + std::to_string(layer->restPosition.y).substr(0, 4);
             Line("face follows " + Truth(face->followsTouch) + layers);
         }
         if (ZozezEngine::GameObject* sign = Node("Visuals", "Sign"))
             Line("sign billboard " + Truth(ZozezEngine::IsAlive(Script<CameraBillboard>(sign))) + " frames " +
-                 std::to_string(ZozezEngine::IsAlive(Script<FrameAnimator>(sign)) && Script<FrameAnimator>(sign)->frames != nullptr
+                 std::to_string(ZozezEngine::IsAlive(Script<FrameAnimator>(sign)) &&
+                                        Script<FrameAnimator>(sign)->frames != nullptr
                                     ? Script<FrameAnimator>(sign)->frames->get_Count()
                                     : -1));
         if (ZozezEngine::GameObject* hanging = Node("Visuals", "Hanging Sign"))
@@ -226,16 +235,19 @@ private:
             ZozezEngine::Transform* board = hanging->get_transform()->Find(Managed::NewString("Board"));
             const float turn = ZozezEngine::Quaternion::Angle(hanging->get_transform()->get_rotation(),
                                                               ZozezEngine::Quaternion::get_identity());
-            const float boardTurn = ZozezEngine::IsAlive(board) ? ZozezEngine::Quaternion::Angle(
-                                                                      board->get_rotation(), ZozezEngine::Quaternion::get_identity())
-                                                                : -1.0F;
+            const float boardTurn =
+                ZozezEngine::IsAlive(board)
+                    ? ZozezEngine::Quaternion::Angle(board->get_rotation(), ZozezEngine::Quaternion::get_identity())
+                    : -1.0F;
             Line("hanging sign turned " + std::to_string(int(std::lround(turn))) + " board " +
                  std::to_string(int(std::lround(boardTurn))));
         }
-        auto* level = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+        auto* level =
+            Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
         if (auto* glow = Managed::As<GlowOverlayController>(level->powerUpBController); ZozezEngine::IsAlive(glow))
-            Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " + Truth(ZozezEngine::IsAlive(glow->get_Overlay())) +
-                 " companion shown " + Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()));
+            Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " +
+                 Truth(ZozezEngine::IsAlive(glow->get_Overlay())) + " companion shown " +
+                 Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()));
         else
             Line("glow missing");
         std::string groups = "parallax";

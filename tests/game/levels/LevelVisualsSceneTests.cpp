@@ -432,7 +432,8 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
     const ProgramRun run = RunVisualsPlayer(data, "creature-level", "-frames 600");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos,
-              run.output.find("LevelCheck: level TestCreature flow state 4 manager TestCreature building False initialized True"))
+              run.output.find(
+                  "LevelCheck: level TestCreature flow state 4 manager TestCreature building False initialized True"))
         << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Level TestCreature:")) << "no build error: " << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("has no members yet")) << run.output;

@@ -68,8 +68,9 @@ TEST_F(ManagedApiTest, AnImageEffectScriptRunsInItsCamerasChainOnlyWhileEnabled)
     ApiTests::Events().clear();
     filter.callback(filter.component, source, destination);
     filter.callback(filter.component, source, destination);
-    EXPECT_EQ((std::vector<std::string>{"Start", "OnRenderImage source destination", "OnRenderImage source destination"}),
-              ApiTests::Events());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Start", "OnRenderImage source destination", "OnRenderImage source destination"}),
+        ApiTests::Events());
 
     tint->set_enabled(false);
     EXPECT_FALSE(chain.HasImageFilters());
