@@ -8,7 +8,8 @@
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
 // zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
-// glow overlay and parallax groups, on the first frame of building, and the cargo zone again a few frames into the run.
+// glow overlay and parallax groups, on the first frame of building, and the cargo zone again
+// a few frames into the run.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
