@@ -5,6 +5,7 @@
 #include "platform/raknet/RakNetTypes.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,78 @@ Outcome EchoOverICMP(const in_addr& target, int32_t& time)
     return outcome;
 }
 
+// Where datagram echoes are not allowed but raw sockets are: the reply arrives behind its IP
+// header, among every other ICMP message of the host (on loopback also our own request),
+// so only an echo reply from the target carrying our identifier and sequence counts.
+Outcome EchoOverRaw(const in_addr& target, int32_t& time)
+{
+    int fd = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    if (fd < 0)
+    {
+        if (errno == EACCES || errno == EPERM || errno == EPROTONOSUPPORT)
+            return Outcome::NotPermitted;
+        std::perror("Ping: Error creating raw socket");
+        return Outcome::NotSent;
+    }
+    static std::atomic<uint16_t> s_Sequence{0};
+    const uint16_t identifier = uint16_t(getpid());
+    const uint16_t sequence = ++s_Sequence;
+    uint8_t request[64];
+    std::memset(request, 0x58, sizeof(request));
+    request[0] = ICMP_ECHO;
+    request[1] = 0;
+    request[2] = request[3] = 0;
+    const uint16_t idWire = htons(identifier);
+    const uint16_t seqWire = htons(sequence);
+    std::memcpy(request + 4, &idWire, 2);
+    std::memcpy(request + 6, &seqWire, 2);
+    const uint16_t sum = Checksum(request, sizeof(request));
+    std::memcpy(request + 2, &sum, 2);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr = target;
+    RakNet::RakNetTime start = RakNet::GetTime();
+    if (sendto(fd, request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address)) <
+        ssize_t(sizeof(request)))
+    {
+        std::perror("Ping: Error sending ICMP packet");
+        close(fd);
+        return Outcome::NotSent;
+    }
+    Outcome outcome = Outcome::NoReply;
+    for (;;)
+    {
+        const RakNet::RakNetTime waited = RakNet::GetTime() - start;
+        if (waited >= 1000)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, int(1000 - waited)) != 1)
+            break;
+        uint8_t reply[128];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        ssize_t n = recvfrom(fd, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 20)
+            continue;
+        const size_t header = size_t(reply[0] & 0x0F) * 4;
+        if (header < 20 || size_t(n) < header + 8 || from.sin_addr.s_addr != target.s_addr)
+            continue;
+        const uint8_t* icmp = reply + header;
+        uint16_t replyId;
+        uint16_t replySeq;
+        std::memcpy(&replyId, icmp + 4, 2);
+        std::memcpy(&replySeq, icmp + 6, 2);
+        if (icmp[0] == ICMP_ECHOREPLY && replyId == idWire && replySeq == seqWire)
+        {
+            time = int32_t(RakNet::GetTime() - start);
+            outcome = Outcome::Measured;
+            break;
+        }
+    }
+    close(fd);
+    return outcome;
+}
+
 // Where datagram echoes are not allowed: a refused or accepted TCP connection to the
 // echo port also takes one round trip.
 Outcome EchoOverTCP(const in_addr& target, int32_t& time)
@@ -225,6 +298,8 @@ int PingWorker(Ping* ping)
     }
     int32_t time = -1;
     Outcome outcome = EchoOverICMP(target, time);
+    if (outcome == Outcome::NotPermitted)
+        outcome = EchoOverRaw(target, time);
     if (outcome == Outcome::NotPermitted)
         outcome = EchoOverTCP(target, time);
     // Every finished attempt reports done; one that could not even send keeps -1.

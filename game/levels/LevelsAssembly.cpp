@@ -11,6 +11,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
+#include "game/levels/OnlineCheck.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -36,5 +37,8 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<ItemCountChanged>(image);
     Managed::RegisterClass<LevelItems>(image);
     Managed::RegisterClass<DebugShortcutList>(image);
+    Managed::RegisterClass<OnlineCheckCallback>(image);
+    Managed::RegisterClass<OnlineStatusHandler>(image);
+    Managed::RegisterClass<OnlineCheck>(image);
     RegisterLevelObjectClasses(image);
 }

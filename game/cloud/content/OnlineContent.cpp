@@ -4,7 +4,7 @@
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
-#include "game/cloud/content/OnlineCheck.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/GameFlow.h"
