@@ -12,6 +12,11 @@
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/OnlineCheck.h"
+#include "game/levels/AchievementThreshold.h"
+#include "game/levels/AtlasTileQuad.h"
+#include "game/levels/CurrencyFlyEffect.h"
+#include "game/levels/DebugPoints.h"
+#include "game/levels/SceneUtility.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -40,5 +45,12 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<OnlineCheckCallback>(image);
     Managed::RegisterClass<OnlineStatusHandler>(image);
     Managed::RegisterClass<OnlineCheck>(image);
+    Managed::RegisterClass<SceneUtility>(image);
+    Managed::RegisterClass<FlyingItem>(image);
+    Managed::RegisterClass<CurrencyFlyEffect>(image);
+    Managed::RegisterClass<CurrencyBurst>(image);
+    Managed::RegisterClass<AtlasTileQuad>(image);
+    Managed::RegisterClass<DebugPoints>(image);
+    Managed::RegisterClass<AchievementThreshold>(image);
     RegisterLevelObjectClasses(image);
 }

@@ -3,7 +3,7 @@
 // answer at once, removed callbacks stay silent and the status handler hears only changes.
 #include "game/levels/OnlineCheck.h"
 
-#include "tests/game/GameTestPlayer.h"
+#include "tests/game/levels/LevelUtilityTestSupport.h"
 
 #include "Runtime/Network/Ping.h"
 #include "game/cloud/CloudServices.h"
@@ -18,34 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-class OnlineRecorder : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(OnlineRecorder, ZozezEngine::MonoBehaviour);
-
-public:
-    static std::vector<std::string>& Heard()
-    {
-        static std::vector<std::string> heard;
-        return heard;
-    }
-    static void Hear(const char* who, bool online) { Heard().push_back(std::string(who) + (online ? " on" : " off")); }
-    void OnA(bool online) { Hear("A", online); }
-    ZZ_METHOD(OnA);
-    void OnB(bool online) { Hear("B", online); }
-    ZZ_METHOD(OnB);
-    void OnStatus(bool online) { Hear("status", online); }
-    ZZ_METHOD(OnStatus);
-    // Asks again from inside its answer.
-    void OnAgain(bool online)
-    {
-        Hear("again", online);
-        OnlineCheck::Start(static_cast<OnlineCheckCallback*>(Managed::CreateDelegate(
-            Managed::ClassOf<OnlineCheckCallback>(), this,
-            Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnB", 1, 0))));
-    }
-    ZZ_METHOD(OnAgain);
-};
 
 namespace
 {
@@ -71,7 +43,7 @@ class OnlineCheckTest : public GameTest
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<OnlineRecorder>(image); });
+        StartLevelUtilityPlayer();
         if (s_RealPing == nullptr)
         {
             s_RealPing = reinterpret_cast<PingCtor>(Managed::ResolveInternalCall("ZozezEngine.Ping::.ctor"));
@@ -82,7 +54,6 @@ protected:
         Managed::SetHostNameLookups(false);
         s_PingsStarted = 0;
         s_SilentPings = false;
-        OnlineRecorder::Heard().clear();
         OnlineCheck::instance = nullptr;
         m_Recorder = Make("online recorder")->AddComponent<OnlineRecorder>();
     }
@@ -111,17 +82,17 @@ protected:
     // threads) until something is heard; at most 2 s of game time, under the time-out.
     static bool FramesUntilHeard(size_t count)
     {
-        for (int i = 0; i < 200 && OnlineRecorder::Heard().size() < count; ++i)
+        for (int i = 0; i < 200 && UtilityHeard().size() < count; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             RunGameFrame(0.01);
         }
-        return OnlineRecorder::Heard().size() >= count;
+        return UtilityHeard().size() >= count;
     }
     static std::vector<std::string> TakeHeard()
     {
         std::vector<std::string> heard;
-        heard.swap(OnlineRecorder::Heard());
+        heard.swap(UtilityHeard());
         return heard;
     }
     // Frames until the looked-up address is pinged (silent pings: nothing is heard).
@@ -142,7 +113,7 @@ TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOn
 {
     OnlineCheck* check = MakeCheck("https://127.0.0.1:4443");
     check->RequestCheck(Bind("OnA"));
-    EXPECT_TRUE(OnlineRecorder::Heard().empty()) << "the address is looked up first";
+    EXPECT_TRUE(UtilityHeard().empty()) << "the address is looked up first";
     ASSERT_TRUE(FramesUntilHeard(2));
     EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"status on", "A on"}));
     EXPECT_TRUE(check->get_IsOnline());
@@ -153,7 +124,7 @@ TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOn
     // An old result pings again; staying online tells the status handler nothing.
     AdvanceGameClock(11.0);
     check->RequestCheck(Bind("OnB"));
-    EXPECT_TRUE(OnlineRecorder::Heard().empty());
+    EXPECT_TRUE(UtilityHeard().empty());
     ASSERT_TRUE(FramesUntilHeard(1));
     EXPECT_EQ(TakeHeard(), std::vector<std::string>{"B on"});
     EXPECT_EQ(s_PingsStarted, 2);
@@ -178,7 +149,7 @@ TEST_F(OnlineCheckTest, AHostNameIsRefusedAndAnswersOfflineWithoutAPing)
     EXPECT_EQ(s_PingsStarted, 0);
     for (int i = 0; i < 5; ++i)
         RunGameFrame();
-    EXPECT_TRUE(OnlineRecorder::Heard().empty()) << "answered once";
+    EXPECT_TRUE(UtilityHeard().empty()) << "answered once";
 }
 
 TEST_F(OnlineCheckTest, WithoutAnAddressStartAnswersOfflineAtOnce)
@@ -207,7 +178,7 @@ TEST_F(OnlineCheckTest, ASilentPingIsOfflineAfterFiveSecondsAndRemovedCallbacksS
     OnlineCheck::RemoveCallback(Bind("OnStatus")); // never waiting: nothing changes
     for (int i = 0; i < 48; ++i)
         RunGameFrame(0.1);
-    EXPECT_TRUE(OnlineRecorder::Heard().empty()) << "still waiting at 4.8 s";
+    EXPECT_TRUE(UtilityHeard().empty()) << "still waiting at 4.8 s";
     for (int i = 0; i < 4; ++i)
         RunGameFrame(0.1);
     EXPECT_EQ(TakeHeard(), std::vector<std::string>{"B off"});
