@@ -85,6 +85,21 @@ uint16_t Checksum(const uint8_t* data, size_t length)
     return uint16_t(~sum);
 }
 
+constexpr size_t kEchoSize = 64;
+
+// An echo request with the identifier and sequence as they go on the wire.
+void FillEchoRequest(uint8_t (&request)[kEchoSize], uint16_t idWire, uint16_t seqWire)
+{
+    std::memset(request, 0x58, sizeof(request));
+    request[0] = ICMP_ECHO;
+    request[1] = 0;
+    request[2] = request[3] = 0;
+    std::memcpy(request + 4, &idWire, 2);
+    std::memcpy(request + 6, &seqWire, 2);
+    const uint16_t sum = Checksum(request, sizeof(request));
+    std::memcpy(request + 2, &sum, 2);
+}
+
 enum class Outcome
 {
     Measured, // time holds the round trip
@@ -123,15 +138,8 @@ Outcome EchoOverICMP(const in_addr& target, int32_t& time)
     sockaddr_in local{};
     socklen_t localLength = sizeof(local);
     getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
-    uint8_t request[64];
-    std::memset(request, 0x58, sizeof(request));
-    request[0] = 8;
-    request[1] = 0;
-    request[2] = request[3] = 0;
-    request[4] = request[5] = 0;
-    request[6] = request[7] = 0;
-    uint16_t sum = Checksum(request, sizeof(request));
-    std::memcpy(request + 2, &sum, 2);
+    uint8_t request[kEchoSize];
+    FillEchoRequest(request, 0, 0);
     RakNet::RakNetTime start = RakNet::GetTime();
     if (send(fd, request, sizeof(request), 0) < ssize_t(sizeof(request)))
     {
@@ -186,17 +194,10 @@ Outcome EchoOverRaw(const in_addr& target, int32_t& time)
     static std::atomic<uint16_t> s_Sequence{0};
     const uint16_t identifier = uint16_t(getpid());
     const uint16_t sequence = ++s_Sequence;
-    uint8_t request[64];
-    std::memset(request, 0x58, sizeof(request));
-    request[0] = ICMP_ECHO;
-    request[1] = 0;
-    request[2] = request[3] = 0;
     const uint16_t idWire = htons(identifier);
     const uint16_t seqWire = htons(sequence);
-    std::memcpy(request + 4, &idWire, 2);
-    std::memcpy(request + 6, &seqWire, 2);
-    const uint16_t sum = Checksum(request, sizeof(request));
-    std::memcpy(request + 2, &sum, 2);
+    uint8_t request[kEchoSize];
+    FillEchoRequest(request, idWire, seqWire);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr = target;

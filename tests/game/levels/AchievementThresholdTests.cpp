@@ -4,14 +4,10 @@
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 
-#include "Runtime/Platform/GameCenter.h"
-#include "bindings/engine/EngineBindings.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
-#include "managed/engine/GameCenterPlatform.h"
-#include "managed/engine/Social.h"
-#include "platform/gamekit/ScriptedGameKit.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
 #include <memory>
@@ -21,15 +17,13 @@
 
 namespace
 {
-using ZozezEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
-
 class AchievementThresholdTest : public GameTest
 {
 protected:
     void SetUp() override
     {
         StartLevelUtilityPlayer();
-        ResetGameCenter();
+        ScriptedGameCenter::Reset();
         auto* recorder = Make("recorder")->AddComponent<OnlineRecorder>();
         Make("achievements")->AddComponent<AchievementManager>();
         m_Table = Make("data table")->AddComponent<DataTable>();
@@ -37,25 +31,13 @@ protected:
         m_Table->Load();
         m_Service = std::make_shared<GameKit::ScriptedGameKit>();
         GameKit::InstallScriptedGameKit(m_Service);
-        m_Service->photos[m_Service->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
-        ZozezEngine::Social::get_localUser()->Authenticate(static_cast<ZozezEngine::SocialPlatforms::BoolCallback*>(
-            Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::SocialPlatforms::BoolCallback>(), recorder,
-                                    Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0))));
-        for (int i = 0; i < 20 && GetQueuedGameCenterCallbackCount() > 0; ++i)
-            RunNextGameCenterCallback();
+        ScriptedGameCenter::SignIn(*m_Service, recorder, Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0));
         ASSERT_EQ(UtilityHeard(), std::vector<std::string>{"A on"}) << "signed in";
     }
     void TearDown() override
     {
-        ResetGameCenter();
+        ScriptedGameCenter::Reset();
         GameTest::TearDown();
-    }
-    static void ResetGameCenter()
-    {
-        ResetGameCenterForTests();
-        InstallGameCenterScriptTarget();
-        GameKit::InstallScriptedGameKit(nullptr);
-        GameCenterPlatform::ResetForTests();
     }
 
     // Ids with their required counts, in this order.
