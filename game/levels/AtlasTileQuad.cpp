@@ -25,9 +25,9 @@ void AtlasTileQuad::BuildQuad(ZozezEngine::MeshFilter* filter)
 {
     if (built)
         return;
-    ZozezEngine::Mesh* made =
-        ProceduralMeshProp::MakeQuadMesh(LevelNames::kAtlasTileMesh, {Vector3(-1.0F, -1.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F),
-                                                                     Vector3(1.0F, 1.0F, 0.0F), Vector3(1.0F, -1.0F, 0.0F)});
+    ZozezEngine::Mesh* made = ProceduralMeshProp::MakeQuadMesh(LevelNames::kAtlasTileMesh,
+                                                               {Vector3(-1.0F, -1.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F),
+                                                                Vector3(1.0F, 1.0F, 0.0F), Vector3(1.0F, -1.0F, 0.0F)});
     filter->set_sharedMesh(made);
     mesh = filter->get_sharedMesh();
     mesh->RecalculateNormals();

@@ -56,7 +56,8 @@ public:
     // Speed in units per second over the item's age in seconds.
     ZZ_FIELD(ZozezEngine::AnimationCurve*, speedCurve);
     ZZ_FIELD_FLAGS(ItemList*, items, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(ZozezEngine::MonoBehaviour*, counterWidget, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::MonoBehaviour*, counterWidget,
+                   Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Vector3, baseScale, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(SoundList*, arrivalSounds, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(SoundList*, spawnSounds, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);

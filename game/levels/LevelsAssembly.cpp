@@ -1,10 +1,14 @@
 #include "game/levels/LevelsAssembly.h"
 
+#include "game/levels/AchievementThreshold.h"
+#include "game/levels/AtlasTileQuad.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
-#include "game/levels/JointedLevelObject.h"
+#include "game/levels/CurrencyFlyEffect.h"
+#include "game/levels/DebugPoints.h"
 #include "game/levels/DebugShortcutList.h"
+#include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelItems.h"
@@ -12,10 +16,6 @@
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/OnlineCheck.h"
-#include "game/levels/AchievementThreshold.h"
-#include "game/levels/AtlasTileQuad.h"
-#include "game/levels/CurrencyFlyEffect.h"
-#include "game/levels/DebugPoints.h"
 #include "game/levels/SceneUtility.h"
 
 void RegisterLevelClasses(Managed::Image* image)

@@ -24,6 +24,9 @@ struct HostResolution
     std::atomic<bool> running{false};
     std::atomic<bool> resolved{false};
     std::atomic<bool> failed{false};
+    // Taken by the one resolver thread that writes the address (a reset check may start a
+    // second while the first still waits for the resolver).
+    std::atomic<bool> claimed{false};
     std::string address;
 
     void Release()
@@ -110,12 +113,12 @@ void OnlineCheck::StartResolver()
         [record, host = std::move(host)]
         {
             Managed::HostLookupResult result = Managed::LookUpHost(host, Managed::HostFamily::IPv4);
-            if (result.status == Managed::HostLookupStatus::Found && !record->resolved.load())
+            if (result.status == Managed::HostLookupStatus::Found && !record->claimed.exchange(true))
             {
                 record->address = result.addresses.front();
                 record->resolved.store(true, std::memory_order_release);
             }
-            else if (!record->resolved.load())
+            else if (result.status != Managed::HostLookupStatus::Found)
                 record->failed.store(true, std::memory_order_release);
             record->running.store(false, std::memory_order_release);
             record->Release();

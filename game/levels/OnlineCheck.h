@@ -39,7 +39,8 @@ public:
     static constexpr float kResultSeconds = 10.0F;
 
     ZZ_FIELD_FLAGS(OnlineStatusHandler*, statusHandler, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(OnlineCheckCallback*, pendingCallbacks, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(OnlineCheckCallback*, pendingCallbacks,
+                   Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(bool, periodic);
     ZZ_FIELD_FLAGS(System::String*, resolvedAddress, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(System::String*, hostName, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);

@@ -61,8 +61,8 @@ void ProceduralMeshProp::BuildQuad(ZozezEngine::MeshFilter* filter, int32_t x, i
     const float y0 = (2.0F * static_cast<float>(y) - static_cast<float>(sheetHeight)) * k;
     const float x1 = x0 + 2.0F * static_cast<float>(width) * k;
     const float y1 = y0 + 2.0F * static_cast<float>(height) * k;
-    ZozezEngine::Mesh* made = MakeQuadMesh(name.c_str(), {Vector3(x0, y0, 0.0F), Vector3(x0, y1, 0.0F),
-                                                          Vector3(x1, y1, 0.0F), Vector3(x1, y0, 0.0F)});
+    ZozezEngine::Mesh* made = MakeQuadMesh(
+        name.c_str(), {Vector3(x0, y0, 0.0F), Vector3(x0, y1, 0.0F), Vector3(x1, y1, 0.0F), Vector3(x1, y0, 0.0F)});
     if (IsAlive(filter))
         filter->set_sharedMesh(made);
     mesh = made;

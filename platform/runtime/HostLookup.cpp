@@ -87,7 +87,8 @@ HostLookupResult LookUpHost(const std::string& host, HostFamily family)
         if (entry->ai_addr == nullptr)
             continue;
         std::string text = TextOf(entry->ai_addr);
-        if (!text.empty() && std::find(result.addresses.begin(), result.addresses.end(), text) == result.addresses.end())
+        if (!text.empty() &&
+            std::find(result.addresses.begin(), result.addresses.end(), text) == result.addresses.end())
             result.addresses.push_back(std::move(text));
     }
     freeaddrinfo(list);

@@ -31,7 +31,8 @@ protected:
         m_Table->Load();
         m_Service = std::make_shared<GameKit::ScriptedGameKit>();
         GameKit::InstallScriptedGameKit(m_Service);
-        ScriptedGameCenter::SignIn(*m_Service, recorder, Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0));
+        ScriptedGameCenter::SignIn(*m_Service, recorder,
+                                   Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0));
         ASSERT_EQ(UtilityHeard(), std::vector<std::string>{"A on"}) << "signed in";
     }
     void TearDown() override

@@ -29,7 +29,8 @@ protected:
     {
         StartLevelUtilityPlayer();
         Make("sounds")->AddComponent<SoundManager>();
-        auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+        auto* data =
+            static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
         m_Made.push_back(data->GetInstanceID());
         auto* sounds = static_cast<LevelSoundSet*>(
             ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<LevelSoundSet>()));

@@ -18,7 +18,10 @@ class OnlineRecorder : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(OnlineRecorder, ZozezEngine::MonoBehaviour);
 
 public:
-    static void Hear(const char* who, bool online) { UtilityHeard().push_back(std::string(who) + (online ? " on" : " off")); }
+    static void Hear(const char* who, bool online)
+    {
+        UtilityHeard().push_back(std::string(who) + (online ? " on" : " off"));
+    }
     void OnA(bool online) { Hear("A", online); }
     ZZ_METHOD(OnA);
     void OnB(bool online) { Hear("B", online); }

@@ -75,8 +75,8 @@ protected:
     }
     template <class D = OnlineCheckCallback> D* Bind(const char* method)
     {
-        return static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), m_Recorder,
-                                                       Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), method, 1, 0)));
+        return static_cast<D*>(Managed::CreateDelegate(
+            Managed::ClassOf<D>(), m_Recorder, Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), method, 1, 0)));
     }
     // Short frames with real pauses (the resolver and the ping worker run on their own
     // threads) until something is heard; at most 2 s of game time, under the time-out.
