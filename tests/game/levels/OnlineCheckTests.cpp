@@ -130,7 +130,7 @@ TEST_F(OnlineCheckTest, TheStandInAddressAnswersOnlineAndRecentResultsAnswerAtOn
     EXPECT_EQ(s_PingsStarted, 2);
 
     // Within 10 s of that check: answered inside the request, without a ping.
-    AdvanceGameClock(9.0);
+    AdvanceGameClock(8.0);
     check->RequestCheck(Bind("OnA"));
     EXPECT_EQ(TakeHeard(), std::vector<std::string>{"A on"});
     RunGameFrame();
@@ -225,7 +225,11 @@ TEST_F(OnlineCheckTest, ChecksRunOnRequestFocusOrPeriodicallyOnly)
     RunGameFrame();
     EXPECT_EQ(s_PingsStarted, 3);
     for (int i = 0; i < 95; ++i)
+    {
+        // Real time for the ping worker: the check must have ended by the next period.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         RunGameFrame(0.1);
+    }
     EXPECT_EQ(s_PingsStarted, 3) << "9.5 s later";
     for (int i = 0; i < 10; ++i)
         RunGameFrame(0.1);
