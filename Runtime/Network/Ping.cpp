@@ -5,6 +5,7 @@
 #include "platform/raknet/RakNetTypes.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,21 @@ uint16_t Checksum(const uint8_t* data, size_t length)
     return uint16_t(~sum);
 }
 
+constexpr size_t kEchoSize = 64;
+
+// An echo request with the identifier and sequence as they go on the wire.
+void FillEchoRequest(uint8_t (&request)[kEchoSize], uint16_t idWire, uint16_t seqWire)
+{
+    std::memset(request, 0x58, sizeof(request));
+    request[0] = ICMP_ECHO;
+    request[1] = 0;
+    request[2] = request[3] = 0;
+    std::memcpy(request + 4, &idWire, 2);
+    std::memcpy(request + 6, &seqWire, 2);
+    const uint16_t sum = Checksum(request, sizeof(request));
+    std::memcpy(request + 2, &sum, 2);
+}
+
 enum class Outcome
 {
     Measured, // time holds the round trip
@@ -122,15 +138,8 @@ Outcome EchoOverICMP(const in_addr& target, int32_t& time)
     sockaddr_in local{};
     socklen_t localLength = sizeof(local);
     getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
-    uint8_t request[64];
-    std::memset(request, 0x58, sizeof(request));
-    request[0] = 8;
-    request[1] = 0;
-    request[2] = request[3] = 0;
-    request[4] = request[5] = 0;
-    request[6] = request[7] = 0;
-    uint16_t sum = Checksum(request, sizeof(request));
-    std::memcpy(request + 2, &sum, 2);
+    uint8_t request[kEchoSize];
+    FillEchoRequest(request, 0, 0);
     RakNet::RakNetTime start = RakNet::GetTime();
     if (send(fd, request, sizeof(request), 0) < ssize_t(sizeof(request)))
     {
@@ -166,6 +175,71 @@ Outcome EchoOverICMP(const in_addr& target, int32_t& time)
     }
     if (close(fd) != 0)
         std::perror("Ping: Error closing socket");
+    return outcome;
+}
+
+// Where datagram echoes are not allowed but raw sockets are: the reply arrives behind its IP
+// header, among every other ICMP message of the host (on loopback also our own request),
+// so only an echo reply from the target carrying our identifier and sequence counts.
+Outcome EchoOverRaw(const in_addr& target, int32_t& time)
+{
+    int fd = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    if (fd < 0)
+    {
+        if (errno == EACCES || errno == EPERM || errno == EPROTONOSUPPORT)
+            return Outcome::NotPermitted;
+        std::perror("Ping: Error creating raw socket");
+        return Outcome::NotSent;
+    }
+    static std::atomic<uint16_t> s_Sequence{0};
+    const uint16_t identifier = uint16_t(getpid());
+    const uint16_t sequence = ++s_Sequence;
+    const uint16_t idWire = htons(identifier);
+    const uint16_t seqWire = htons(sequence);
+    uint8_t request[kEchoSize];
+    FillEchoRequest(request, idWire, seqWire);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr = target;
+    RakNet::RakNetTime start = RakNet::GetTime();
+    if (sendto(fd, request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address)) <
+        ssize_t(sizeof(request)))
+    {
+        std::perror("Ping: Error sending ICMP packet");
+        close(fd);
+        return Outcome::NotSent;
+    }
+    Outcome outcome = Outcome::NoReply;
+    for (;;)
+    {
+        const RakNet::RakNetTime waited = RakNet::GetTime() - start;
+        if (waited >= 1000)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, int(1000 - waited)) != 1)
+            break;
+        uint8_t reply[128];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        ssize_t n = recvfrom(fd, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 20)
+            continue;
+        const size_t header = size_t(reply[0] & 0x0F) * 4;
+        if (header < 20 || size_t(n) < header + 8 || from.sin_addr.s_addr != target.s_addr)
+            continue;
+        const uint8_t* icmp = reply + header;
+        uint16_t replyId;
+        uint16_t replySeq;
+        std::memcpy(&replyId, icmp + 4, 2);
+        std::memcpy(&replySeq, icmp + 6, 2);
+        if (icmp[0] == ICMP_ECHOREPLY && replyId == idWire && replySeq == seqWire)
+        {
+            time = int32_t(RakNet::GetTime() - start);
+            outcome = Outcome::Measured;
+            break;
+        }
+    }
+    close(fd);
     return outcome;
 }
 
@@ -225,6 +299,8 @@ int PingWorker(Ping* ping)
     }
     int32_t time = -1;
     Outcome outcome = EchoOverICMP(target, time);
+    if (outcome == Outcome::NotPermitted)
+        outcome = EchoOverRaw(target, time);
     if (outcome == Outcome::NotPermitted)
         outcome = EchoOverTCP(target, time);
     // Every finished attempt reports done; one that could not even send keeps -1.

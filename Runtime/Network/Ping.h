@@ -1,8 +1,10 @@
 #pragma once
 // Ping: one round-trip measurement to an IPv4 address, shared by the script side and the
 // network manager's ping worker, each field guarded by the record's mutex. The worker
-// sends an ICMP echo over a datagram socket; where those are not permitted it times a
-// TCP connection attempt to the echo port instead. Any thread, through the accessors.
+// sends an ICMP echo over a datagram socket, else over a raw socket; where neither is
+// permitted it times a TCP connection attempt to the echo port instead. Only an echo reply
+// with the request's identifier counts; none within a second finishes with time -1.
+// Any thread, through the accessors.
 
 #include <cstdint>
 #include <mutex>

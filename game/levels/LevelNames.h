@@ -220,4 +220,14 @@ constexpr const char* kFlashPictureWeight = "_PictureWeight";
 constexpr const char* kFlashWhiteWeight = "_FlashWeight";
 constexpr const char* kCameraRollFolder = "Zozez";
 constexpr const char* kCameraRollPrefix = "snapshot-";
+// The online check's object when no scene placed one.
+constexpr const char* kOnlineCheckObject = "OnlineCheck";
+// The atlas tile quad's mesh and the currency fly effect's pieces: the counter widget's class
+// and the members the effect and a burst reach it by (the widget sits above the levels).
+constexpr const char* kAtlasTileMesh = "AtlasTileQuad";
+constexpr const char* kCounterWidgetClass = "CurrencyCounterWidget";
+constexpr const char* kCounterWidgetCurrent = "get_Current";
+constexpr const char* kCounterWidgetFlyEffect = "get_FlyEffect";
+constexpr const char* kCounterWidgetAdd = "Add";
+constexpr const char* kCounterWidgetRefresh = "Refresh";
 } // namespace LevelNames

@@ -14,6 +14,7 @@ class LevelSoundSet : public ZozezEngine::ScriptableObject
 
 public:
     using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
+    using ClipArray = Managed::Array<ZozezEngine::AudioClip*>;
 
     ZZ_FIELD(ZozezEngine::AudioClip*, boxCollected);
     ZZ_FIELD(ZozezEngine::AudioClip*, collectibleCollected);
@@ -51,6 +52,9 @@ public:
     ZZ_FIELD(ZozezEngine::AudioClip*, cargoRelease);
     ZZ_FIELD(ZozezEngine::AudioClip*, bonusBox);
     ZZ_FIELD(ZozezEngine::AudioClip*, effectBonusBox);
+    // The currency fly effect's arrival and spawn clips, one picked at random each time.
+    ZZ_FIELD(ClipArray*, currencyArriveClips);
+    ZZ_FIELD(ClipArray*, currencySpawnClips);
 
     // The game data's level sounds, or null when there is no game data or it names none.
     static LevelSoundSet* Get();

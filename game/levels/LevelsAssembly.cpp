@@ -1,16 +1,22 @@
 #include "game/levels/LevelsAssembly.h"
 
+#include "game/levels/AchievementThreshold.h"
+#include "game/levels/AtlasTileQuad.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
-#include "game/levels/JointedLevelObject.h"
+#include "game/levels/CurrencyFlyEffect.h"
+#include "game/levels/DebugPoints.h"
 #include "game/levels/DebugShortcutList.h"
+#include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelItems.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
+#include "game/levels/OnlineCheck.h"
+#include "game/levels/SceneUtility.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -36,5 +42,15 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<ItemCountChanged>(image);
     Managed::RegisterClass<LevelItems>(image);
     Managed::RegisterClass<DebugShortcutList>(image);
+    Managed::RegisterClass<OnlineCheckCallback>(image);
+    Managed::RegisterClass<OnlineStatusHandler>(image);
+    Managed::RegisterClass<OnlineCheck>(image);
+    Managed::RegisterClass<SceneUtility>(image);
+    Managed::RegisterClass<FlyingItem>(image);
+    Managed::RegisterClass<CurrencyFlyEffect>(image);
+    Managed::RegisterClass<CurrencyBurst>(image);
+    Managed::RegisterClass<AtlasTileQuad>(image);
+    Managed::RegisterClass<DebugPoints>(image);
+    Managed::RegisterClass<AchievementThreshold>(image);
     RegisterLevelObjectClasses(image);
 }

@@ -17,8 +17,6 @@ using ZozezEngine::Vector3;
 
 namespace
 {
-// (0, 1, 2) and (2, 3, 0): clockwise seen along +z.
-constexpr int32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 constexpr float kCornerSigns[4][2] = {{-1.0F, -1.0F}, {-1.0F, 1.0F}, {1.0F, 1.0F}, {1.0F, -1.0F}};
 } // namespace
 
@@ -37,27 +35,34 @@ void ProceduralMeshProp::Start()
     Rebuild();
 }
 
-void ProceduralMeshProp::BuildQuad(ZozezEngine::MeshFilter* filter, int32_t x, int32_t y, int32_t width, int32_t height)
+ZozezEngine::Mesh* ProceduralMeshProp::MakeQuadMesh(const char* name, const std::array<Vector3, 4>& corners)
 {
+    // (0, 1, 2) and (2, 3, 0): clockwise seen along +z.
+    static constexpr int32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
     ZozezEngine::Mesh* made = ZozezEngine::Mesh::New();
-    const std::string name = std::string(LevelNames::kQuadMeshPrefix) + std::to_string(width) +
-                             LevelNames::kQuadMeshSeparator + std::to_string(height);
-    made->set_name(Managed::NewString(name.c_str()));
-    const float k = kHalfPixel;
-    const float x0 = (2.0F * static_cast<float>(x) - static_cast<float>(sheetWidth)) * k;
-    const float y0 = (2.0F * static_cast<float>(y) - static_cast<float>(sheetHeight)) * k;
-    const float x1 = x0 + 2.0F * static_cast<float>(width) * k;
-    const float y1 = y0 + 2.0F * static_cast<float>(height) * k;
+    made->set_name(Managed::NewString(name));
     auto* vertices = Managed::Array<Vector3>::New(4);
-    (*vertices)[0] = Vector3(x0, y0, 0.0F);
-    (*vertices)[1] = Vector3(x0, y1, 0.0F);
-    (*vertices)[2] = Vector3(x1, y1, 0.0F);
-    (*vertices)[3] = Vector3(x1, y0, 0.0F);
+    for (int i = 0; i < 4; ++i)
+        (*vertices)[i] = corners[static_cast<size_t>(i)];
     made->set_vertices(vertices);
     auto* triangles = Managed::Array<int32_t>::New(6);
     for (int i = 0; i < 6; ++i)
         (*triangles)[i] = kQuadTriangles[i];
     made->set_triangles(triangles);
+    return made;
+}
+
+void ProceduralMeshProp::BuildQuad(ZozezEngine::MeshFilter* filter, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const std::string name = std::string(LevelNames::kQuadMeshPrefix) + std::to_string(width) +
+                             LevelNames::kQuadMeshSeparator + std::to_string(height);
+    const float k = kHalfPixel;
+    const float x0 = (2.0F * static_cast<float>(x) - static_cast<float>(sheetWidth)) * k;
+    const float y0 = (2.0F * static_cast<float>(y) - static_cast<float>(sheetHeight)) * k;
+    const float x1 = x0 + 2.0F * static_cast<float>(width) * k;
+    const float y1 = y0 + 2.0F * static_cast<float>(height) * k;
+    ZozezEngine::Mesh* made = MakeQuadMesh(
+        name.c_str(), {Vector3(x0, y0, 0.0F), Vector3(x0, y1, 0.0F), Vector3(x1, y1, 0.0F), Vector3(x1, y0, 0.0F)});
     if (IsAlive(filter))
         filter->set_sharedMesh(made);
     mesh = made;

@@ -11,6 +11,8 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Vector2.h"
 
+#include <array>
+
 class ProceduralMeshProp : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(ProceduralMeshProp, ZozezEngine::MonoBehaviour);
@@ -43,6 +45,9 @@ public:
     // The quad of w x h sheet pixels at (x, y) on the filter (none: the mesh alone).
     void BuildQuad(ZozezEngine::MeshFilter* filter, int32_t x, int32_t y, int32_t width, int32_t height);
     ZZ_METHOD(BuildQuad);
+    // A new named mesh of the four corners (lower left, upper left, upper right, lower right)
+    // as two triangles; also the atlas tile quad's.
+    static ZozezEngine::Mesh* MakeQuadMesh(const char* name, const std::array<ZozezEngine::Vector3, 4>& corners);
     // Nothing without a mesh.
     void SetFrame(int32_t x, int32_t y, int32_t width, int32_t height);
     ZZ_METHOD(SetFrame);

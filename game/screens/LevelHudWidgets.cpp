@@ -27,9 +27,16 @@ CurrencyCounterWidget* CurrencyCounterWidget::get_Current()
     return IsAlive(current) ? current : nullptr;
 }
 
+CurrencyFlyEffect* CurrencyCounterWidget::get_FlyEffect()
+{
+    return IsAlive(flyEffect) ? flyEffect : nullptr;
+}
+
 void CurrencyCounterWidget::OnEnable()
 {
     current = this;
+    if (IsAlive(flyEffect))
+        flyEffect->set_CounterWidget(this);
 }
 
 void CurrencyCounterWidget::OnDisable()

@@ -2,11 +2,13 @@
 // Small widgets of the level interface. GameEventButton sends the game event code set in
 // the scene when pressed (pause, resume, back to building, restart, leave).
 // CurrencyCounterWidget is the level's handle on the shown currency counter: add raises
-// its target, refresh re-reads the stored amount; the last enabled one is current.
+// its target, refresh re-reads the stored amount; the last enabled one is current and
+// hands itself to its currency fly effect.
 // CollectibleCounter counts the collectibles picked in the level into its label. Main thread.
 
 #include "game/core/GameEvents.h"
 #include "game/hud/InputReceiver.h"
+#include "game/levels/CurrencyFlyEffect.h"
 #include "game/levels/PartBoxes.h"
 
 namespace ZozezEngine
@@ -45,9 +47,12 @@ class CurrencyCounterWidget : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_STATIC_FIELD(CurrencyCounterWidget*, current);
+    ZZ_FIELD(CurrencyFlyEffect*, flyEffect);
 
     static CurrencyCounterWidget* get_Current();
     ZZ_METHOD(get_Current);
+    CurrencyFlyEffect* get_FlyEffect();
+    ZZ_METHOD(get_FlyEffect);
     void OnEnable();
     ZZ_METHOD(OnEnable);
     void OnDisable();

@@ -2,9 +2,9 @@
 
 #include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
-#include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/services/Services.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"

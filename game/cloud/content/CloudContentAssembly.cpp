@@ -1,7 +1,6 @@
 #include "game/cloud/content/CloudContentAssembly.h"
 
 #include "game/cloud/content/AdPlacement.h"
-#include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/cloud/content/RewardCountdown.h"
@@ -10,8 +9,6 @@
 void RegisterCloudContentClasses(Managed::Image* image)
 {
     OnlineContentService::RegisterClasses(image);
-    Managed::RegisterClass<OnlineCheckCallback>(image);
-    Managed::RegisterClass<OnlineCheck>(image);
     Managed::RegisterClass<AdPlacementAction>(image);
     Managed::RegisterClass<AdPlacement>(image);
     Managed::RegisterClass<OnlineContent>(image);

@@ -14,6 +14,7 @@
 #include "platform/gamekit/ScriptedGameKit.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
@@ -85,23 +86,12 @@ protected:
         GameTest::TearDown();
     }
 
-    static void ResetGameCenter()
-    {
-        ResetGameCenterForTests();
-        InstallGameCenterScriptTarget();
-        GameKit::InstallScriptedGameKit(nullptr);
-        GameCenterPlatform::ResetForTests();
-    }
+    static void ResetGameCenter() { ScriptedGameCenter::Reset(); }
 
     void SignIn()
     {
-        m_Service->photos[m_Service->playerID] = GameKit::Photo{{}, 76.0F, 76.0F};
-        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "OnSignIn", 1, 0);
-        Social::get_localUser()->Authenticate(static_cast<SocialPlatforms::BoolCallback*>(
-            Managed::CreateDelegate(Managed::ClassOf<SocialPlatforms::BoolCallback>(), m_Receiver, method)));
-        // The application delegate hands these to the player loop; the test player has none.
-        for (int i = 0; i < 20 && GetQueuedGameCenterCallbackCount() > 0; ++i)
-            RunNextGameCenterCallback();
+        ScriptedGameCenter::SignIn(*m_Service, m_Receiver,
+                                   Managed::FindMethod(Managed::ClassOf<AchievementReceiver>(), "OnSignIn", 1, 0));
         ASSERT_TRUE(s_SignedIn);
     }
 

@@ -10,23 +10,23 @@
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
-#include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContent.h"
-#include "game/services/GameSettings.h"
-#include "game/hud/GameTime.h"
-#include "platform/runtime/Delegate.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/cloud/content/RewardCountdown.h"
-#include "game/core/EventDispatcher.h"
-#include "game/hud/PlatformInfo.h"
 #include "game/cloud/content/SceneHelpers.h"
+#include "game/core/EventDispatcher.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         StartGameTestPlayer([](Managed::Image* image) { Managed::RegisterClass<PlacementReceiver>(image); });
-        OnlineCheck::Reset();
+        ForgetCheck();
         Heard().clear();
         SetDocumentsPathOverride(MakeTestTempDir("content-docs"));
         SetCachesPathOverride(MakeTestTempDir("content-caches"));
@@ -132,7 +132,7 @@ protected:
         GameTest::TearDown();
         GameTime::set_IsPaused(false);
         ZozezEngine::Time::set_timeScale(1.0F);
-        OnlineCheck::Reset();
+        ForgetCheck();
         CloudServices::Reset();
         OnlineContentService::Reset();
         SetDocumentsPathOverride("");
@@ -163,9 +163,20 @@ protected:
     // The next connection checks answer at once from a recent result.
     static void RecentCheck(bool online)
     {
-        OnlineCheck::hasResult = true;
-        OnlineCheck::lastResult = online;
-        OnlineCheck::lastTime = ZozezEngine::Time::get_realtimeSinceStartup();
+        OnlineCheck* check = OnlineCheck::get_Instance();
+        if (!ZozezEngine::IsAlive(check))
+            check = ZozezEngine::GameObject::New("online check")->AddComponent<OnlineCheck>();
+        check->hostName = Str("127.0.0.1");
+        check->resolvedAddress = check->hostName;
+        check->online = online;
+        check->lastCheckTime = ZozezEngine::Time::get_realtimeSinceStartup();
+    }
+    // No check object: the next request makes a new one.
+    static void ForgetCheck()
+    {
+        if (ZozezEngine::IsAlive(OnlineCheck::instance))
+            ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
+        OnlineCheck::instance = nullptr;
     }
     static void Frames(int count, double seconds)
     {

@@ -1,0 +1,29 @@
+#include "game/levels/AchievementThreshold.h"
+
+#include "game/services/AchievementManager.h"
+#include "platform/runtime/Delegate.h"
+
+AchievementThreshold* AchievementThreshold::New(int32_t reached)
+{
+    auto* threshold = Managed::New<AchievementThreshold>();
+    threshold->reachedCount = reached;
+    return threshold;
+}
+
+void AchievementThreshold::ReportFirstReached(IdTable* ids)
+{
+    if (ids == nullptr || !AchievementManager::get_IsInstantiated())
+        return;
+    AchievementManager* manager = AchievementManager::get_Instance();
+    bool reported = false;
+    ids->ForEach(
+        [&](System::String* id, int32_t)
+        {
+            if (reported)
+                return;
+            auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(
+                Managed::ClassOf<ThresholdTest>(), this,
+                Managed::FindMethod(Managed::ClassOf<AchievementThreshold>(), "IsReached", 1, 0)));
+            reported = manager->ReportIfNew(id, 100.0, test);
+        });
+}

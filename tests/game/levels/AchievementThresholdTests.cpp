@@ -1,0 +1,84 @@
+// The achievement threshold reports, through the achievement manager and a signed-in game
+// service, only the first achievement in the table's order whose required count is met.
+#include "game/levels/AchievementThreshold.h"
+
+#include "tests/game/levels/LevelUtilityTestSupport.h"
+
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/services/ScriptedGameCenter.h"
+#include "tests/support/LogCapture.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+class AchievementThresholdTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartLevelUtilityPlayer();
+        ScriptedGameCenter::Reset();
+        auto* recorder = Make("recorder")->AddComponent<OnlineRecorder>();
+        Make("achievements")->AddComponent<AchievementManager>();
+        m_Table = Make("data table")->AddComponent<DataTable>();
+        LogCapture quiet; // no table asset: it starts empty
+        m_Table->Load();
+        m_Service = std::make_shared<GameKit::ScriptedGameKit>();
+        GameKit::InstallScriptedGameKit(m_Service);
+        ScriptedGameCenter::SignIn(*m_Service, recorder,
+                                   Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0));
+        ASSERT_EQ(UtilityHeard(), std::vector<std::string>{"A on"}) << "signed in";
+    }
+    void TearDown() override
+    {
+        ScriptedGameCenter::Reset();
+        GameTest::TearDown();
+    }
+
+    // Ids with their required counts, in this order.
+    AchievementThreshold::IdTable* Ids(const std::vector<std::pair<const char*, int32_t>>& required)
+    {
+        auto* ids = AchievementThreshold::IdTable::New();
+        for (const auto& [id, count] : required)
+        {
+            DataRecord record{};
+            record.value = count;
+            record.debugValue = count;
+            m_Table->SetRecord(Managed::NewString(id), record);
+            ids->Add(Managed::NewString(id), count);
+        }
+        return ids;
+    }
+    std::vector<std::string> Reported()
+    {
+        RunGameFrame();
+        std::vector<std::string> reported;
+        for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
+            reported.push_back(achievement.identifier + " " + std::to_string(int(achievement.percentComplete)));
+        m_Service->reportedAchievements.clear();
+        return reported;
+    }
+
+    DataTable* m_Table = nullptr;
+    std::shared_ptr<GameKit::ScriptedGameKit> m_Service;
+};
+
+TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
+{
+    AchievementThreshold::IdTable* ids = Ids({{"far", 5}, {"near", 2}, {"nearer", 1}});
+    AchievementThreshold::New(3)->ReportFirstReached(ids);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"near 100"});
+    AchievementThreshold::New(5)->ReportFirstReached(ids);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"far 100"});
+    AchievementThreshold::New(0)->ReportFirstReached(ids);
+    EXPECT_TRUE(Reported().empty()) << "none met";
+    EXPECT_TRUE(AchievementThreshold::New(2)->IsReached(2));
+    EXPECT_FALSE(AchievementThreshold::New(1)->IsReached(2));
+}
+} // namespace
