@@ -11,6 +11,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
+#include "game/levels/PartConnectors.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -21,6 +22,7 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
     Managed::RegisterClass<LevelPrefabSpawner>(image);
+    Managed::RegisterClass<PartConnectors>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);
