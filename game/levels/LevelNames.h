@@ -64,6 +64,8 @@ constexpr const char* kLevelPrefabFolder = "Levels/";
 constexpr const char* kLevelDataFolder = "LevelData/";
 constexpr const char* kBuilderClass = FlowNames::kLevelDataClass;
 constexpr const char* kBuilderNameField = FlowNames::kLevelDataNameField;
+// The icon an IconMarker shows in the editor's scene view.
+constexpr const char* kMarkerIcon = "LevelMarker.png";
 constexpr const char* kBuilderPrefabsField = "prefabs";
 constexpr const char* kBuilderReferencesField = "references";
 constexpr const char* kBuilderDataField = "levelData";

@@ -3,6 +3,7 @@
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
+#include "game/levels/GeneratedMeshCollider.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -22,7 +23,10 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
     Managed::RegisterClass<LevelPrefabSpawner>(image);
+    Managed::RegisterClass<PendingStateApplier>(image);
+    Managed::RegisterClass<IconMarker>(image);
     Managed::RegisterClass<PartConnectors>(image);
+    Managed::RegisterClass<GeneratedMeshCollider>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);
