@@ -222,4 +222,17 @@ constexpr const char* kFlashPictureWeight = "_PictureWeight";
 constexpr const char* kFlashWhiteWeight = "_FlashWeight";
 constexpr const char* kCameraRollFolder = "Zozez";
 constexpr const char* kCameraRollPrefix = "snapshot-";
+
+// ---- Scenery combiner ----
+// Objects tagged kSceneryTag have their kSceneryPieceTag descendants combined by depth and
+// name; kSceneryBandTag objects are combined in depth bands. A group key is the name, the
+// separator and the depth key; a material key the material's name, the separator and its
+// main texture's name. Combined objects are named kCombinedPrefix + the material's name and
+// carry the mesh kCombinedMeshName.
+constexpr const char* kSceneryTag = "Scenery";
+constexpr const char* kSceneryPieceTag = "SceneryPiece";
+constexpr const char* kSceneryBandTag = "SceneryBand";
+constexpr const char* kSceneryKeySeparator = "@";
+constexpr const char* kCombinedPrefix = "Combined ";
+constexpr const char* kCombinedMeshName = "Combined scenery";
 } // namespace LevelNames

@@ -13,6 +13,7 @@
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/PartConnectors.h"
+#include "game/levels/SceneryMeshCombiner.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -27,6 +28,7 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<IconMarker>(image);
     Managed::RegisterClass<PartConnectors>(image);
     Managed::RegisterClass<GeneratedMeshCollider>(image);
+    Managed::RegisterClass<SceneryMeshCombiner>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);
