@@ -1,5 +1,6 @@
 #include "game/levels/LevelsAssembly.h"
 
+#include "game/levels/AssetUnloader.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
 #include "game/levels/CameraTour.h"
@@ -29,6 +30,7 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<PartConnectors>(image);
     Managed::RegisterClass<GeneratedMeshCollider>(image);
     Managed::RegisterClass<SceneryMeshCombiner>(image);
+    Managed::RegisterClass<AssetUnloader>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);

@@ -33,7 +33,10 @@ protected:
     void SetUp() override
     {
         GroundTests::StartGroundPlayer();
-        RegisterLayer(kGroundLayer, ContraptionNames::kGroundLayer);
+        static bool layered = false;
+        if (!layered)
+            RegisterLayer(kGroundLayer, ContraptionNames::kGroundLayer);
+        layered = true;
     }
 
     // An object with the collider child, moved, turned and scaled away from the identity.

@@ -7,7 +7,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "game/core/AssetReference.h"
+#include "game/core/BundleCache.h"
+#include "game/levels/AssetUnloader.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/SceneryMeshCombiner.h"
 #include "managed/engine/Collider.h"
@@ -18,6 +22,7 @@
 #include "managed/engine/Shader.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
@@ -67,6 +72,10 @@ protected:
     void SetUp() override
     {
         StartGameTestPlayer(nullptr);
+        static bool tagged = false;
+        if (tagged)
+            return;
+        tagged = true;
         RegisterTag(kFirstUserTag + 40, LevelNames::kSceneryTag);
         RegisterTag(kFirstUserTag + 41, LevelNames::kSceneryPieceTag);
         RegisterTag(kFirstUserTag + 42, LevelNames::kSceneryBandTag);
@@ -275,5 +284,68 @@ TEST_F(SceneryMeshCombinerTest, UnusedAssetsAreUnloadedOneFrameAfterThePass)
     RunGameFrame();
     RunGameFrame();
     EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
+}
+
+class AssetUnloaderTest : public SceneryMeshCombinerTest
+{
+protected:
+    void TearDown() override
+    {
+        BundleCache::Reset();
+        SceneryMeshCombinerTest::TearDown();
+    }
+
+    // An unloader whose map gives the material back the texture at the resources path.
+    AssetUnloader* MakeUnloader(ZozezEngine::Material* material, const char* path)
+    {
+        GameObject* holder = Make("unloader");
+        holder->SetActive(false);
+        auto* unloader = holder->AddComponent<AssetUnloader>();
+        unloader->textures->Add(material, AssetReference::New(nullptr, Managed::NewString(path)));
+        holder->SetActive(true);
+        return unloader;
+    }
+};
+
+TEST_F(AssetUnloaderTest, WithTheBundlesReadyItUnloadsAtItsStartAndGivesMaterialsTheirTextures)
+{
+    Texture2D* tint = Texture2D::New(2, 2);
+    GetResourceManager()->AddResource("scenery/tint", tint->GetInstanceID());
+    ZozezEngine::Material* material = MakeMaterial("painted");
+    const int32_t unusedId = MakeMesh(3)->GetInstanceID();
+    BundleCache::started = true;
+    BundleCache::ready = true;
+    AssetUnloader* unloader = MakeUnloader(material, "Scenery/Tint");
+    const int32_t holderId = unloader->get_gameObject()->GetInstanceID();
+    RunGameFrame();
+    EXPECT_EQ(tint, material->get_mainTexture());
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(holderId)) << "it removes itself";
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
+}
+
+TEST_F(AssetUnloaderTest, ItWaitsForTheBundleCacheAndLeavesItsEventWhenDestroyedFirst)
+{
+    ZozezEngine::Material* material = MakeMaterial("painted");
+    BundleCache::started = true;
+    BundleCache::ready = false;
+    AssetUnloader* waiting = MakeUnloader(material, "Scenery/Nothing");
+    const int32_t waitingId = waiting->get_gameObject()->GetInstanceID();
+    RunGameFrame();
+    RunGameFrame();
+    EXPECT_NE(nullptr, ::Object::IDToPointer(waitingId)) << "still waiting for the bundles";
+    ASSERT_NE(nullptr, BundleCache::Ready);
+
+    AssetUnloader* gone = MakeUnloader(material, "Scenery/Nothing");
+    RunGameFrame();
+    Object::DestroyImmediate(gone->get_gameObject());
+    EXPECT_EQ(1, Managed::GetDelegateCallCount(BundleCache::Ready)) << "a destroyed unloader left the event";
+
+    BundleCache::ready = true;
+    BundlesReadyHandler* handlers = BundleCache::Ready;
+    BundleCache::Ready = nullptr;
+    Managed::InvokeDelegate(handlers, nullptr);
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(waitingId)) << "unloaded once the bundles were ready";
 }
 } // namespace SceneryMeshCombinerTests
