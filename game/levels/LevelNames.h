@@ -235,4 +235,9 @@ constexpr const char* kSceneryBandTag = "SceneryBand";
 constexpr const char* kSceneryKeySeparator = "@";
 constexpr const char* kCombinedPrefix = "Combined ";
 constexpr const char* kCombinedMeshName = "Combined scenery";
+
+// ---- Showcase ----
+// The camera object the showcase drives and the resources folder of its datasets.
+constexpr const char* kShowcaseCamera = "Showcase Camera";
+constexpr const char* kShowcaseDatasets = "ShowcaseContraptions";
 } // namespace LevelNames

@@ -15,6 +15,7 @@
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/PartConnectors.h"
 #include "game/levels/SceneryMeshCombiner.h"
+#include "game/levels/Showcase.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -31,6 +32,8 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<GeneratedMeshCollider>(image);
     Managed::RegisterClass<SceneryMeshCombiner>(image);
     Managed::RegisterClass<AssetUnloader>(image);
+    Managed::RegisterClass<ShowcaseContraption>(image);
+    Managed::RegisterClass<ShowcaseDirector>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);
