@@ -21,6 +21,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,6 +44,7 @@ void Tag()
     tagged = true;
     RegisterTag(kFirstUserTag + 40, LevelNames::kSceneryTag);
     RegisterTag(kFirstUserTag + 41, LevelNames::kSceneryPieceTag);
+    RegisterTag(kFirstUserTag + 42, LevelNames::kSceneryBandTag);
 }
 
 ZozezEngine::Material* MakeMaterial(int index)
