@@ -1,7 +1,8 @@
 // The scenery combiner: its pass over 1,000 scenery pieces (grouping by depth and material,
 // the combined meshes, the sources disabled and destroyed) against one direct
-// Mesh.CombineMeshes of the same meshes and matrices; and a frame of a scenery level (1,000
-// pieces of four materials in front of a camera) before and after combining.
+// Mesh.CombineMeshes of the same meshes and matrices; and a rendered player frame of a
+// scenery level (1,000 pieces of four materials in front of a camera, the headless null
+// device: culling, sorting and draw submission without a GPU) before and after combining.
 
 #include "bench/GameBenchSupport.h"
 
@@ -171,7 +172,7 @@ double FrameSeconds(int frames)
     {
         GameBench::AdvanceGameClock(0.02);
         const Clock::time_point begin = Clock::now();
-        PlayerLoop(true, false, nullptr);
+        PlayerLoop(true, true, nullptr);
         seconds += Seconds(begin);
     }
     return seconds / frames;
