@@ -7,8 +7,7 @@
 // numbers.
 
 #include "Runtime/Image/Image.h"
-#include "tests/integration/PlayerRunSupport.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/game/levels/VisualsSceneRun.h"
 
 #include <gtest/gtest.h>
 
@@ -153,32 +152,13 @@ std::string Shot(const std::string& folder, int frame)
 
 TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNumbersSay)
 {
-    const std::string sources = CopyDataSources("level-visuals-sources");
-    WriteFile(sources + "/scenes/Main.json", Scene());
-    WriteFile(sources + "/assets/LevelVisuals.json", Assets());
-    WriteFile(sources + "/managers/MonoManager.json", kMonoManager);
-    WriteFile(sources + "/managers/ResourceManager.json", Resources());
-    std::string tags;
-    {
-        std::ifstream in(sources + "/managers/TagManager.json");
-        tags.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ReplaceAll(
-        tags, R"("LevelName", "")",
-        R"("LevelName", "Parallax07", "Parallax06", "Parallax04", "Parallax08", "Parallax10", "ParallaxGround", "")");
-    WriteFile(sources + "/managers/TagManager.json", tags);
-    const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
-    WriteFile(sources + "/textures/White.png", MakePNG(white));
-    const std::string data = MakeTestTempDir("level-visuals-data") + "/Data";
-    const ProgramRun build =
-        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    ASSERT_EQ(0, build.status) << build.output;
-
-    const std::string save = MakeTestTempDir("level-visuals-save");
-    const std::string shots = MakeTestTempDir("level-visuals-shots");
-    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                                          "' -frames 16 -screenshot '" + shots + "' -screenshot-frames 5,14");
+    const VisualsSceneRun visuals = RunVisualsScene(
+        "level-visuals", Scene(), Assets(), kMonoManager,
+        R"("Parallax07", "Parallax06", "Parallax04", "Parallax08", "Parallax10", "ParallaxGround")", 16, "5,14",
+        [](const std::string& sources) { WriteFile(sources + "/managers/ResourceManager.json", Resources()); });
+    ASSERT_EQ(0, visuals.build.status) << visuals.build.output;
+    const ProgramRun& run = visuals.run;
+    const std::string& shots = visuals.shots;
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";

@@ -4,16 +4,13 @@
 // one pixel for pixel within a small tolerance.
 
 #include "Runtime/Image/Image.h"
-#include "tests/integration/PlayerRunSupport.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/game/levels/VisualsSceneRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -104,32 +101,18 @@ std::map<int, int> DrawCounts(const std::string& output)
 
 TEST(SceneryVisualsSceneTest, CombinedSceneryDrawsInFewerCallsAndLooksTheSame)
 {
-    const std::string sources = CopyDataSources("scenery-visuals-sources");
-    WriteFile(sources + "/scenes/Main.json", Scene());
-    WriteFile(sources + "/assets/SceneryVisuals.json", Assets());
-    WriteFile(sources + "/managers/MonoManager.json", kMonoManager);
     // Without dynamic batching each quad is a draw of its own, as larger scenery meshes are.
-    WriteFile(sources + "/managers/BuildSettings.json", R"({"objects": [{"class": "BuildSettings", "fields": {
+    const VisualsSceneRun scenery = RunVisualsScene(
+        "scenery-visuals", Scene(), Assets(), kMonoManager, R"("Scenery", "SceneryPiece", "SceneryBand")", 12, "4,10",
+        [](const std::string& sources)
+        {
+            WriteFile(sources + "/managers/BuildSettings.json",
+                      R"({"objects": [{"class": "BuildSettings", "fields": {
   "levels": ["scenes/Main.json"], "isDebugBuild": false, "enableDynamicBatching": false}}]})");
-    std::string tags;
-    {
-        std::ifstream in(sources + "/managers/TagManager.json");
-        tags.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ReplaceAll(tags, R"("LevelName", "")", R"("LevelName", "Scenery", "SceneryPiece", "SceneryBand", "")");
-    WriteFile(sources + "/managers/TagManager.json", tags);
-    const Rgb white[4] = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
-    WriteFile(sources + "/textures/White.png", MakePNG(white));
-    const std::string data = MakeTestTempDir("scenery-visuals-data") + "/Data";
-    const ProgramRun build =
-        RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM, "--build-data '" + sources + "' '" + data + "'");
-    ASSERT_EQ(0, build.status) << build.output;
-
-    const std::string save = MakeTestTempDir("scenery-visuals-save");
-    const std::string shots = MakeTestTempDir("scenery-visuals-shots");
-    const ProgramRun run = RunProgram(ZZ_LEVEL_VISUALS_PLAYER_PROGRAM,
-                                      "-batchmode -datafolder '" + data + "' -savefolder '" + save +
-                                          "' -frames 12 -screenshot '" + shots + "' -screenshot-frames 4,10");
+        });
+    ASSERT_EQ(0, scenery.build.status) << scenery.build.output;
+    const ProgramRun& run = scenery.run;
+    const std::string& shots = scenery.shots;
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
