@@ -705,10 +705,7 @@ namespace
 // A plain material on a fixed-function shader (the headless player has no GLSL device).
 ZozezEngine::Material* MakeMaterial()
 {
-    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    shader->Reset();
-    shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
-    return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+    return MakePlainMaterial("plain");
 }
 } // namespace
 

@@ -38,13 +38,7 @@ using Shader = ZozezEngine::Shader;
 
 ZozezEngine::Material* MakeMaterial(const char* name, Texture* texture = nullptr)
 {
-    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    shader->Reset();
-    shader->SetScript("Shader \"Test/Textured\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
-                      "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }\n");
-    ZozezEngine::Material* material =
-        ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
-    material->set_name(Managed::NewString(name));
+    ZozezEngine::Material* material = MakePlainMaterial(name);
     if (texture != nullptr)
         material->set_mainTexture(texture);
     return material;
