@@ -10,6 +10,7 @@
 #include "game/savedata/Easing.h"
 #include "game/savedata/LevelDataLoader.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Mathf.h"
@@ -215,9 +216,28 @@ void ShowcaseDirector::SpawnNext()
     made->get_transform()->set_parent(get_transform());
     made->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 0.0F));
     runner = made->GetComponent<ShowcaseContraption>();
-    contraption = IsAlive(runner) ? runner->Build(datasets->get_Item(nextIndex)) : nullptr;
+    ZozezEngine::TextAsset* shown = datasets->get_Item(nextIndex);
+    contraption = IsAlive(runner) ? runner->Build(shown) : nullptr;
     ContraptionPart* main = IsAlive(contraption) ? contraption->FindPartOfType10() : nullptr;
     target = IsAlive(main) ? main->get_gameObject() : nullptr;
+    if (target == nullptr)
+    {
+        // Nothing to follow: the dataset leaves the show, or a new runner would be made for
+        // it every frame.
+        ZozezEngine::Debug::LogWarning(Managed::NewString(
+            ("ShowcaseDirector: '" + Managed::ToUtf8(shown->get_name()) + "' has no main part; it is not shown")
+                .c_str()));
+        ZozezEngine::Object::Destroy(made);
+        runner = nullptr;
+        contraption = nullptr;
+        datasets->RemoveAt(nextIndex);
+        if (nextIndex >= datasets->get_Count())
+        {
+            nextIndex = 0;
+            Shuffle();
+        }
+        return;
+    }
     if (++nextIndex >= datasets->get_Count())
     {
         nextIndex = 0;

@@ -12,6 +12,7 @@
 #include "game/levels/Showcase.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Graphics.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <map>
@@ -157,6 +158,30 @@ TEST_F(ShowcaseTest, WithAnEmptyDatasetsFolderTheDirectorDoesNothing)
     EXPECT_EQ(0, director->get_Mode());
     EXPECT_EQ(before, m_Camera->get_transform()->get_position());
     EXPECT_FLOAT_EQ(15.0F, m_Camera->get_orthographicSize());
+}
+TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    AddDataset("Headless", Design({{0, 0, 5}, {1, 0, 5}}));
+    AddDataset("Pair", Design({{0, 0, 10}, {1, 0, 5}}));
+    LogCapture log;
+    ShowcaseDirector* director = MakeDirector();
+    RunGameFrame(0.01);
+    size_t mostRunners = 0;
+    for (int i = 0; i < 1500 && director->get_Datasets()->get_Count() > 1; ++i)
+    {
+        RunGameFrame(0.01);
+        mostRunners = std::max(mostRunners, size_t(ZozezEngine::Object::FindObjectsOfType(
+                                                       ZozezEngine::TypeOf<ShowcaseContraption>())
+                                                       ->Length()));
+    }
+    EXPECT_TRUE(log.Contains("ShowcaseDirector: 'Headless' has no main part; it is not shown")) << log.Text();
+    ASSERT_EQ(1, director->get_Datasets()->get_Count());
+    EXPECT_LE(mostRunners, 3u) << "the prefab, the runner shown and one being taken apart";
+    for (int i = 0; i < 1200 && !ZozezEngine::IsAlive(director->get_Runner()); ++i)
+        RunGameFrame(0.01);
+    ASSERT_TRUE(ZozezEngine::IsAlive(director->get_Runner()));
+    EXPECT_EQ(2, director->get_Runner()->get_Contraption()->get_Parts()->get_Count()) << "the other goes on";
 }
 } // namespace
 } // namespace LevelManagerTests
