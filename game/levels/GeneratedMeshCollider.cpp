@@ -53,8 +53,9 @@ void GeneratedMeshCollider::BuildCollider(ZozezEngine::GameObject* gameObject, P
         return;
     }
     AssignBand(collider, band);
-    collider->get_gameObject()->set_layer(
-        ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer)));
+    const int32_t groundLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer));
+    if (groundLayer >= 0)
+        collider->get_gameObject()->set_layer(groundLayer);
 }
 
 void GeneratedMeshCollider::AssignBand(ZozezEngine::MeshCollider* collider, const SurfaceColliderMesh& band)
