@@ -30,6 +30,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<LevelStateEvent>(image);
     Managed::RegisterClass<GameStateEvent>(image);
     Managed::RegisterClass<CameraNoticeEvent>(image);
+    Managed::RegisterClass<ContraptionChangedEvent>(image);
     Managed::RegisterClass<BuildNoticeEvent>(image);
     Managed::RegisterClass<BuildAreaEvent>(image);
     Managed::RegisterClass<ScreenRequestEvent>(image);

@@ -266,6 +266,10 @@ public:
     // The result screen's completion objectives, in the order of the level manager's goal
     // kinds: the main part at the goal, with part 36, with part 42 (prefabs carrying one).
     ZZ_FIELD(PrefabList*, completionObjectives);
+    // The connector piece shown between frame parts, and the small explosion of a part taken
+    // off a showcase contraption.
+    ZZ_FIELD(ZozezEngine::GameObject*, connectorPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, partExplosionEffect);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

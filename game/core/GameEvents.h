@@ -70,6 +70,17 @@ public:
     explicit CameraNoticeEvent(ZozezEngine::Object* inSource) : source(inSource) {}
 };
 
+// A contraption's cells or orientations changed while building.
+struct ContraptionChangedEvent
+{
+    ZZ_STRUCT(ContraptionChangedEvent);
+
+public:
+    ZZ_FIELD(ZozezEngine::Object*, contraption);
+    ContraptionChangedEvent() = default;
+    explicit ContraptionChangedEvent(ZozezEngine::Object* inContraption) : contraption(inContraption) {}
+};
+
 // A part type and a world point: the build interface's area, placed and removed parts.
 #define ZZ_GAME_PART_POINT_EVENT(Name_)                                                                                \
     struct Name_                                                                                                       \

@@ -496,13 +496,17 @@ void GameFlow::LoadLevelOfGroup(System::String* name)
         }
 }
 
-ZozezEngine::GameObject* GameFlow::LoadCurrentLevelPrefab()
+ZozezEngine::Component* GameFlow::LoadCurrentLevelPrefab()
 {
     System::String* resource = GetCurrentLevelPrefabPath();
     if (resource == nullptr)
         return nullptr;
-    return Managed::As<ZozezEngine::GameObject>(
+    auto* prefab = Managed::As<ZozezEngine::GameObject>(
         ZozezEngine::Resources::Load(resource, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    ZozezEngine::Component* level = prefab->GetComponent(Managed::NewString(FlowNames::kLevelDataClass));
+    return ZozezEngine::IsAlive(level) ? level : nullptr;
 }
 
 System::String* GameFlow::GetCurrentLevelPrefabPath()

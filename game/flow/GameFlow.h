@@ -129,8 +129,10 @@ public:
     ZZ_METHOD(get_SpecialLevelName);
     // The current level's prefab, loaded from the resources by the path of the current
     // level record (kind 3 the special level, kind 2 the level set's entry, else the level
-    // list's entry at the level index); null when there is no record or no such prefab.
-    ZozezEngine::GameObject* LoadCurrentLevelPrefab();
+    // list's entry at the level index), and returns its level component (the level data
+    // builder, found by class name); null when there is no record, no such prefab or no
+    // level component on it.
+    ZozezEngine::Component* LoadCurrentLevelPrefab();
     ZZ_METHOD(LoadCurrentLevelPrefab);
     // The resources path LoadCurrentLevelPrefab loads; null without a level record.
     System::String* GetCurrentLevelPrefabPath();

@@ -3,6 +3,7 @@
 #include "game/levels/LevelDataBuilder.h"
 
 #include "game/core/contraption/ContraptionNames.h"
+#include "game/levels/GeneratedMeshCollider.h"
 #include "game/levels/TerrainRecordMesh.h"
 #include "game/meshes/ground/GroundSurface.h"
 #include "game/meshes/ground/SurfaceMeshArrays.h"
@@ -140,15 +141,7 @@ void LevelDataBuilder::BuildTerrainCollider(GameObject* instance, const TerrainM
 {
     const SurfaceColliderMesh band = TerrainRecordMesh::BuildCollider(fill);
     GameObject* child = RequiredChild(instance, SurfaceDefaults::colliderChildName);
-    ZozezEngine::MeshCollider* collider = SurfacePart::EnsureMeshCollider(child);
-    Mesh* mesh = Mesh::New();
-    mesh->set_vertices(ToManagedArray(band.vertices));
-    mesh->set_triangles(ToManagedArray(band.triangles));
-    collider->set_sharedMesh(mesh);
-    ZozezEngine::Transform* transform = child->get_transform();
-    transform->set_localPosition(ZozezEngine::Vector3(0.0F, 0.0F, 0.0F));
-    transform->set_localRotation(ZozezEngine::Quaternion::get_identity());
-    transform->set_localScale(ZozezEngine::Vector3(1.0F, 1.0F, 1.0F));
+    GeneratedMeshCollider::AssignBand(SurfacePart::EnsureMeshCollider(child), band);
     const int32_t surfaceLayer =
         ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kSurfaceLayer));
     const int32_t groundLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer));

@@ -14,6 +14,7 @@
 #include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/PartConnectors.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -145,6 +146,7 @@ void LevelManager::SetGameState(int32_t state)
         ResetResettables();
         ResetTemplates();
         ShowProto(true, true);
+        PartConnectors::UpdateAll(contraptionProto);
         SetBuildUiMode(true, true);
         RestoreRememberedEffects();
         break;
@@ -259,6 +261,7 @@ void LevelManager::StartRun()
     const bool lockCarried = TakeJointLockForRun();
     // A restart enters from a run, with the design hidden: clone it visible.
     contraptionProto->SetHierarchyActive(true);
+    PartConnectors::UpdateAll(contraptionProto);
     contraptionRunning = contraptionProto->Clone();
     contraptionProto->SetHierarchyActive(false);
     StripDesignItems();

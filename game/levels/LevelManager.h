@@ -559,6 +559,9 @@ public:
     // Turns a game event code into state changes; unknown codes are ignored.
     void OnGameEvent(GameEvent e);
     ZZ_METHOD(OnGameEvent);
+    // The building contraption's cells changed: its connector pieces follow.
+    void OnContraptionChanged(ContraptionChangedEvent e);
+    ZZ_METHOD(OnContraptionChanged);
     void HandleGameEvent(int32_t code);
     // Escape acts per state; the other keys only in debug builds.
     void OnKeyPressed(int32_t key);

@@ -11,6 +11,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelFlowNames.h"
+#include "game/levels/PartConnectors.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/services/Services.h"
@@ -62,6 +63,8 @@ ZozezEngine::GameObject* DebugShortcut(int32_t index)
 void LevelManager::OnEnable()
 {
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<ContraptionChangedEvent>::Subscribe(
+        EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     if (keyHandler == nullptr)
     {
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnKeyPressed", 1, 0);
@@ -71,9 +74,17 @@ void LevelManager::OnEnable()
     ListenForCollectibles(true);
 }
 
+void LevelManager::OnContraptionChanged(ContraptionChangedEvent e)
+{
+    if (ZozezEngine::IsAlive(contraptionProto) && e.contraption == contraptionProto)
+        PartConnectors::UpdateAll(contraptionProto);
+}
+
 void LevelManager::OnDisable()
 {
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<ContraptionChangedEvent>::Unsubscribe(
+        EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
     ListenForCollectibles(false);
 }

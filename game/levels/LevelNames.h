@@ -64,6 +64,8 @@ constexpr const char* kLevelPrefabFolder = "Levels/";
 constexpr const char* kLevelDataFolder = "LevelData/";
 constexpr const char* kBuilderClass = FlowNames::kLevelDataClass;
 constexpr const char* kBuilderNameField = FlowNames::kLevelDataNameField;
+// The icon an IconMarker shows in the editor's scene view.
+constexpr const char* kMarkerIcon = "LevelMarker.png";
 constexpr const char* kBuilderPrefabsField = "prefabs";
 constexpr const char* kBuilderReferencesField = "references";
 constexpr const char* kBuilderDataField = "levelData";
@@ -230,4 +232,22 @@ constexpr const char* kCounterWidgetCurrent = "get_Current";
 constexpr const char* kCounterWidgetFlyEffect = "get_FlyEffect";
 constexpr const char* kCounterWidgetAdd = "Add";
 constexpr const char* kCounterWidgetRefresh = "Refresh";
+
+// ---- Scenery combiner ----
+// Objects tagged kSceneryTag have their kSceneryPieceTag descendants combined by depth and
+// name; kSceneryBandTag objects are combined in depth bands. A group key is the name, the
+// separator and the depth key; a material key the material's name, the separator and its
+// main texture's name. Combined objects are named kCombinedPrefix + the material's name and
+// carry the mesh kCombinedMeshName.
+constexpr const char* kSceneryTag = "Scenery";
+constexpr const char* kSceneryPieceTag = "SceneryPiece";
+constexpr const char* kSceneryBandTag = "SceneryBand";
+constexpr const char* kSceneryKeySeparator = "@";
+constexpr const char* kCombinedPrefix = "Combined ";
+constexpr const char* kCombinedMeshName = "Combined scenery";
+
+// ---- Showcase ----
+// The camera object the showcase drives and the resources folder of its datasets.
+constexpr const char* kShowcaseCamera = "Showcase Camera";
+constexpr const char* kShowcaseDatasets = "ShowcaseContraptions";
 } // namespace LevelNames

@@ -1,9 +1,11 @@
 #include "game/levels/LevelPrefabSpawner.h"
 
 #include "game/flow/GameFlow.h"
-#include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelNames.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -11,8 +13,7 @@
 void LevelPrefabSpawner::Spawn()
 {
     GameFlow* flow = GameFlow::get_Instance();
-    ZozezEngine::GameObject* prefab = ZozezEngine::IsAlive(flow) ? flow->LoadCurrentLevelPrefab() : nullptr;
-    LevelDataBuilder* level = ZozezEngine::IsAlive(prefab) ? prefab->GetComponent<LevelDataBuilder>() : nullptr;
+    ZozezEngine::Component* level = ZozezEngine::IsAlive(flow) ? flow->LoadCurrentLevelPrefab() : nullptr;
     if (ZozezEngine::IsAlive(level))
         ZozezEngine::Object::Instantiate(level->get_gameObject());
     else
@@ -24,4 +25,16 @@ void LevelPrefabSpawner::Spawn()
                 .c_str()));
     }
     ZozezEngine::Object::Destroy(get_gameObject());
+}
+
+void PendingStateApplier::Apply()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsAlive(flow))
+        flow->CommitPendingState();
+}
+
+void IconMarker::OnDrawGizmos()
+{
+    ZozezEngine::Gizmos::DrawIcon(get_transform()->get_position(), Managed::NewString(LevelNames::kMarkerIcon));
 }

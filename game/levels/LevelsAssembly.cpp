@@ -1,6 +1,7 @@
 #include "game/levels/LevelsAssembly.h"
 
 #include "game/levels/AchievementThreshold.h"
+#include "game/levels/AssetUnloader.h"
 #include "game/levels/AtlasTileQuad.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
@@ -8,6 +9,7 @@
 #include "game/levels/CurrencyFlyEffect.h"
 #include "game/levels/DebugPoints.h"
 #include "game/levels/DebugShortcutList.h"
+#include "game/levels/GeneratedMeshCollider.h"
 #include "game/levels/JointedLevelObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelEventRelays.h"
@@ -16,7 +18,10 @@
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/OnlineCheck.h"
+#include "game/levels/PartConnectors.h"
 #include "game/levels/SceneUtility.h"
+#include "game/levels/SceneryMeshCombiner.h"
+#include "game/levels/Showcase.h"
 
 void RegisterLevelClasses(Managed::Image* image)
 {
@@ -27,6 +32,14 @@ void RegisterLevelClasses(Managed::Image* image)
     Managed::RegisterClass<LevelManager>(image);
     Managed::RegisterClass<LevelDataBuilder>(image);
     Managed::RegisterClass<LevelPrefabSpawner>(image);
+    Managed::RegisterClass<PendingStateApplier>(image);
+    Managed::RegisterClass<IconMarker>(image);
+    Managed::RegisterClass<PartConnectors>(image);
+    Managed::RegisterClass<GeneratedMeshCollider>(image);
+    Managed::RegisterClass<SceneryMeshCombiner>(image);
+    Managed::RegisterClass<AssetUnloader>(image);
+    Managed::RegisterClass<ShowcaseContraption>(image);
+    Managed::RegisterClass<ShowcaseDirector>(image);
     Managed::RegisterClass<LevelBounds>(image);
     Managed::RegisterClass<CameraWaypoint>(image);
     Managed::RegisterClass<CameraTour>(image);

@@ -14,10 +14,14 @@
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "game/core/GameTags.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Shader.h"
+#include "platform/runtime/Strings.h"
 #include "platform/soundkit/Output.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
@@ -133,6 +137,18 @@ void InjectGameKey(const char* keyName, bool down)
 void InjectGameWheel(float notches)
 {
     s_App->GetHeadlessHost()->InjectScroll(0.0F, notches);
+}
+
+ZozezEngine::Material* MakePlainMaterial(const char* name)
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Plain\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
+                      "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }\n");
+    ZozezEngine::Material* material =
+        ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+    material->set_name(Managed::NewString(name));
+    return material;
 }
 
 void GameTest::TearDown()

@@ -22,6 +22,7 @@ struct Image;
 namespace ZozezEngine
 {
 class AudioClip;
+class Material;
 }
 
 // Starts everything once per process; registerScripts adds the test's script classes to
@@ -44,6 +45,10 @@ void InjectGameTouch(int phase, uint64_t finger, float x, float y);
 void InjectGameKey(const char* keyName, bool down);
 // A mouse wheel scroll of that many notches (positive away from the user) in the next frame.
 void InjectGameWheel(float notches);
+
+// A material named name on a fixed-function shader of one white pass with a main texture
+// slot (the headless player has no GLSL device).
+ZozezEngine::Material* MakePlainMaterial(const char* name);
 
 // Fixture: objects the test made are destroyed after it, with one frame run.
 class GameTest : public testing::Test

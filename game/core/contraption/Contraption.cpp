@@ -1,5 +1,7 @@
 #include "game/core/contraption/Contraption.h"
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameEvents.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/contraption/JointLock.h"
@@ -477,6 +479,7 @@ void Contraption::OnCellChanged(int32_t x, int32_t y)
             part->AfterOrientationChanged();
     if (JointLock* lock = get_gameObject()->GetComponent<JointLock>(); IsAlive(lock))
         lock->Decorate(this);
+    EventDispatcher<ContraptionChangedEvent>::Send(ContraptionChangedEvent(this));
 }
 
 void Contraption::OnPartTurned(int32_t x, int32_t y)
@@ -487,6 +490,7 @@ void Contraption::OnPartTurned(int32_t x, int32_t y)
             part->OrientationHook();
     if (JointLock* lock = get_gameObject()->GetComponent<JointLock>(); IsAlive(lock))
         lock->Decorate(this);
+    EventDispatcher<ContraptionChangedEvent>::Send(ContraptionChangedEvent(this));
 }
 
 void Contraption::RefreshOrientations()

@@ -12,12 +12,15 @@
 #include "game/core/BundleCache.h"
 #include "game/hud/LevelPanels.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/PartConnectors.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
 #include "platform/runtime/Delegate.h"
 #include "tests/support/LogCapture.h"
+
+#include <algorithm>
 
 
 namespace LevelManagerTests
@@ -702,10 +705,7 @@ namespace
 // A plain material on a fixed-function shader (the headless player has no GLSL device).
 ZozezEngine::Material* MakeMaterial()
 {
-    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    shader->Reset();
-    shader->SetScript("Shader \"Test/Plain\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
-    return ZozezEngine::Material::New(static_cast<ZozezEngine::Shader*>(ScriptingWrapperFor(shader)));
+    return MakePlainMaterial("plain");
 }
 } // namespace
 
@@ -792,4 +792,105 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         EXPECT_EQ(row.background, renderer->get_sharedMaterial());
     }
 }
+// The connector pieces a frame part carries, by the side they stand on (l, r, u, d).
+std::string ConnectorSides(ContraptionPart* part)
+{
+    std::string sides;
+    ZozezEngine::Transform* transform = part->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    {
+        ZozezEngine::Transform* child = transform->GetChild(i);
+        if (Managed::ToUtf8(child->get_gameObject()->get_name()).rfind("Connector", 0) != 0)
+            continue;
+        const Vector3 local = child->get_localPosition();
+        sides += local.x < -0.25F ? "l" : local.x > 0.25F ? "r" : local.y > 0.25F ? "u" : "d";
+    }
+    return sides;
+}
+
+TEST_F(LevelManagerTest, AdjacentFramesShareOneConnectorThatGoesWithItsNeighbourAndIsClonedIntoTheRun)
+{
+    ZozezEngine::GameObject* connector = Make("Connector");
+    connector->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    m_Data->connectorPrefab = connector;
+    LevelManager* level = StartSavedLevel(true, Design({{0, 0, 5}, {1, 0, 5}, {3, 0, 10}}),
+                                          [](LevelManager* l) { l->SetPartAllowance(5, 2); });
+    level->FinishIntro();
+    level->SetGameState(1);
+    Contraption* proto = level->get_ContraptionProto();
+    ASSERT_NE(nullptr, proto);
+    ContraptionPart* left = proto->FindPartAt(0, 0);
+    ContraptionPart* right = proto->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    EXPECT_EQ("r", ConnectorSides(left)) << "the first frame updated adds the piece between them";
+    EXPECT_EQ("", ConnectorSides(right)) << "the second sees its neighbour's facing piece";
+    EXPECT_TRUE(PartConnectors::AnyOnContraption(proto));
+    const Vector3 piece = left->get_transform()->GetChild(left->get_transform()->get_childCount() - 1)->get_position();
+    EXPECT_NEAR(left->get_transform()->get_position().x + 0.5F, piece.x, 1e-4F);
+    EXPECT_NEAR(left->get_transform()->get_position().z - 0.01F, piece.z, 1e-4F);
+
+    level->SetGameState(6);
+    Contraption* running = level->get_ContraptionRunning();
+    ASSERT_NE(nullptr, running);
+    EXPECT_EQ("r", ConnectorSides(running->FindPartAt(0, 0))) << "the run starts with the design's pieces";
+    level->SetGameState(1);
+
+    // Removing the neighbour takes the piece away; placing one back brings it back.
+    ContraptionPart* removed = proto->RemovePartAt(1, 0);
+    ASSERT_EQ(right, removed);
+    EXPECT_EQ("", ConnectorSides(left));
+    proto->PlacePartAndNotify(0, 1, removed);
+    EXPECT_EQ("u", ConnectorSides(left)) << "a frame above gets the piece on the up side";
+    EXPECT_EQ("", ConnectorSides(removed));
+
+    PartConnectors::RemoveAll(proto);
+    EXPECT_EQ("", ConnectorSides(left));
+    EXPECT_FALSE(PartConnectors::AnyOnContraption(proto));
+}
+
+// Which sides of a frame a non-frame neighbour accepts a piece on, by its side code and
+// rotation: codes 1 to 4 one side each, 5 left and right (up and down when turned a step), 6
+// the other way, 7 none, 0 by its connection kind.
+TEST_F(LevelManagerTest, ANeighboursTurnedSideCodeDecidesWhichConnectorsAFrameShows)
+{
+    ZozezEngine::GameObject* connector = Make("Connector");
+    connector->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    m_Data->connectorPrefab = connector;
+    struct Case
+    {
+        int32_t sides, rotation, kind;
+        const char* shown;
+    };
+    // The frame at (1, 1) with one neighbour of the case on each side: left, right, up, down.
+    const Case cases[] = {
+        {5, 0, 1, "lr"}, {5, 1, 1, "ud"}, {6, 0, 1, "ud"}, {6, 3, 1, "lr"}, {7, 0, 1, ""},
+        {0, 0, 1, "lrud"}, {0, 0, 2, ""}, {1, 0, 1, "l"}, {2, 0, 1, "d"}, {1, 1, 1, "d"},
+    };
+    for (const Case& c : cases)
+    {
+        Contraption* contraption = MakeContraption();
+        ContraptionPart* frame = Part(5);
+        contraption->PlacePart(1, 1, frame, false);
+        const int32_t cells[4][2] = {{0, 1}, {2, 1}, {1, 2}, {1, 0}};
+        for (const auto& cell : cells)
+        {
+            ContraptionPart* neighbour = Part(10, c.kind);
+            neighbour->connectionSides = c.sides;
+            neighbour->rotation = c.rotation;
+            contraption->PlacePart(cell[0], cell[1], neighbour, false);
+        }
+        PartConnectors::UpdateAll(contraption);
+        std::string shown = ConnectorSides(frame);
+        std::sort(shown.begin(), shown.end());
+        std::string expected = c.shown;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, shown) << "sides " << c.sides << " rotation " << c.rotation << " kind " << c.kind;
+        PartConnectors::UpdateAll(contraption);
+        std::string again = ConnectorSides(frame);
+        std::sort(again.begin(), again.end());
+        EXPECT_EQ(expected, again) << "a second update keeps the pieces as they are";
+    }
+}
+
 } // namespace LevelManagerTests

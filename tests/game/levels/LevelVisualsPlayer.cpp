@@ -10,11 +10,14 @@
 // zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
 // glow overlay and parallax groups, on the first frame of building, and the cargo zone again
 // a few frames into the run.
+// SceneryDriver, on the camera, prints the device's draw count after the camera drew and adds
+// a scenery combiner at its combine frame.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
 // scripts known.
 
 #include "tests/integration/TestPlayerMain.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
@@ -23,6 +26,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/ProceduralMeshProp.h"
+#include "game/levels/SceneryMeshCombiner.h"
 #include "game/levels/SecretBoxes.h"
 #include "game/levels/SlingshotCreature.h"
 #include "game/levels/SnapshotEffect.h"
@@ -42,6 +46,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -77,6 +82,31 @@ public:
         face->SetLookOffset(ZozezEngine::Vector3(1.0F, 0.0F, 0.0F));
     }
     ZZ_METHOD(Update);
+};
+
+class SceneryDriver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(SceneryDriver, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, combineAt);
+    ZZ_FIELD(int32_t, frame);
+
+    void Update()
+    {
+        ++frame;
+        if (frame == combineAt)
+            get_gameObject()->AddComponent<SceneryMeshCombiner>();
+    }
+    ZZ_METHOD(Update);
+    // On the camera: the frame's draws so far, once the camera has drawn.
+    void OnPostRender()
+    {
+        GetGfxDevice().SynchronizeStats();
+        std::printf("scenery frame %d draws %d\n", frame, GetGfxDevice().GetFrameStats().draw.calls);
+        std::fflush(stdout);
+    }
+    ZZ_METHOD(OnPostRender);
 };
 
 class OverlayShape : public ZozezEngine::MonoBehaviour
@@ -267,6 +297,7 @@ void RegisterLevelVisualsTestAssembly()
     Managed::RegisterClass<OverlayShape>(image);
     Managed::RegisterClass<SnapshotDriver>(image);
     Managed::RegisterClass<CreatureLevelProbe>(image);
+    Managed::RegisterClass<SceneryDriver>(image);
 }
 } // namespace
 

@@ -1,0 +1,135 @@
+// The generated ground collider: the band it makes of an outline, the collider child it
+// resets and puts on the ground layer, and a ground surface's outline holding a ball up in
+// the physics world.
+
+#include "tests/game/meshes/ground/GroundTestSupport.h"
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "game/levels/GeneratedMeshCollider.h"
+#include "game/meshes/ground/GroundSurface.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
+#include "game/meshes/ground/SurfaceNode.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
+
+#include <vector>
+
+namespace GeneratedMeshColliderTests
+{
+using namespace ZozezEngine;
+
+constexpr int32_t kGroundLayer = 8;
+
+class GeneratedMeshColliderTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GroundTests::StartGroundPlayer();
+        static bool layered = false;
+        if (!layered)
+            RegisterLayer(kGroundLayer, ContraptionNames::kGroundLayer);
+        layered = true;
+    }
+
+    // An object with the collider child, moved, turned and scaled away from the identity.
+    GameObject* MakeHolder(Transform*& child)
+    {
+        GameObject* holder = Make("piece");
+        holder->get_transform()->set_position(Vector3(1.0F, 2.0F, 0.0F));
+        GameObject* colliderChild = Make(SurfaceDefaults::colliderChildName);
+        colliderChild->AddComponent<MeshCollider>();
+        child = colliderChild->get_transform();
+        child->set_parent(holder->get_transform());
+        child->set_localPosition(Vector3(3.0F, -1.0F, 2.0F));
+        child->set_localRotation(Quaternion::Euler(0.0F, 0.0F, 30.0F));
+        child->set_localScale(Vector3(2.0F, 2.0F, 2.0F));
+        return holder;
+    }
+
+    static GeneratedMeshCollider::PointList* Points(const std::vector<Vector2>& points)
+    {
+        auto* list = GeneratedMeshCollider::PointList::New();
+        for (Vector2 p : points)
+            list->Add(p);
+        return list;
+    }
+};
+
+TEST_F(GeneratedMeshColliderTest, ThreePointsMakeAClosedBandOfThreeQuadsOnAResetChildOnTheGroundLayer)
+{
+    Transform* child = nullptr;
+    GameObject* holder = MakeHolder(child);
+    GeneratedMeshCollider::BuildCollider(holder, Points({{0, 0}, {2, 0}, {1, 3}}));
+
+    auto* mesh = Managed::Cast<Mesh>(child->get_gameObject()->GetComponent<MeshCollider>()->get_sharedMesh());
+    ASSERT_TRUE(IsAlive(mesh));
+    const std::vector<Vector3> expectedVertices = {{0, 0, -5}, {0, 0, 5}, {2, 0, -5}, {2, 0, 5}, {1, 3, -5}, {1, 3, 5}};
+    const std::vector<int32_t> expectedIndices = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 0, 0, 5, 1};
+    Managed::Array<Vector3>* vertices = mesh->get_vertices();
+    Managed::Array<int32_t>* triangles = mesh->get_triangles();
+    ASSERT_EQ(6, vertices->m_Length);
+    ASSERT_EQ(18, triangles->m_Length);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(expectedVertices[size_t(i)], (*vertices)[i]) << "vertex " << i;
+    for (int32_t i = 0; i < 18; ++i)
+        EXPECT_EQ(expectedIndices[size_t(i)], (*triangles)[i]) << "index " << i << ": the last quad closes the band";
+
+    EXPECT_EQ(Vector3(0, 0, 0), child->get_localPosition());
+    EXPECT_EQ(Quaternion::get_identity(), child->get_localRotation());
+    EXPECT_EQ(Vector3(1, 1, 1), child->get_localScale());
+    EXPECT_EQ(kGroundLayer, child->get_gameObject()->get_layer());
+}
+
+TEST_F(GeneratedMeshColliderTest, WithoutTheColliderChildNothingChangesAndTheObjectIsNamed)
+{
+    GameObject* bare = Make("bare piece");
+    LogCapture log;
+    GeneratedMeshCollider::BuildCollider(bare, Points({{0, 0}, {2, 0}, {1, 3}}));
+    EXPECT_TRUE(log.Contains("GeneratedMeshCollider: 'bare piece' has no Ground Collider")) << log.Text();
+    EXPECT_EQ(0, bare->get_transform()->get_childCount());
+}
+
+// The surface's own band is taken away; the generated one, from the surface's outline at
+// start, holds a ball up where the band's top runs.
+TEST_F(GeneratedMeshColliderTest, ABallRestsOnTheColliderMadeFromTheGroundSurfacesOutline)
+{
+    GroundSurface* surface = Make("Ground")->AddComponent<GroundSurface>();
+    surface->textures->Clear();
+    surface->boundary = Rect(-7.0F, -4.0F, 14.0F, 5.0F);
+    for (Vector2 p : {Vector2(-6, 0), Vector2(0, 0), Vector2(6, 0)})
+        surface->nodes->Add(SurfaceNode::New(p));
+    surface->SanitizeNodes();
+    surface->FitBounds();
+    surface->RebuildTextures();
+    surface->RebuildMeshes();
+    Transform* child = surface->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    ASSERT_TRUE(IsAlive(child));
+    auto* collider = child->get_gameObject()->GetComponent<MeshCollider>();
+    collider->set_sharedMesh(Mesh::New());
+    child->set_localPosition(Vector3(0.0F, -20.0F, 0.0F));
+
+    surface->get_gameObject()->AddComponent<GeneratedMeshCollider>();
+    GameObject* ball = Make("Ball");
+    ball->get_transform()->set_position(Vector3(0.5F, 2.0F, 0.0F));
+    auto* body = ball->AddComponent<Rigidbody>();
+    constexpr float kRadius = 0.25F;
+    ball->AddComponent<SphereCollider>()->set_radius(kRadius);
+    for (int frame = 0; frame < 150; ++frame)
+        RunGameFrame(0.02);
+
+    auto* mesh = Managed::Cast<Mesh>(collider->get_sharedMesh());
+    ASSERT_TRUE(IsAlive(mesh));
+    EXPECT_EQ(2 * surface->get_ColliderBuilder()->GetOutline()->get_Count(), mesh->get_vertices()->m_Length);
+    EXPECT_EQ(Vector3(0, 0, 0), child->get_localPosition());
+    EXPECT_NEAR(kRadius, ball->get_transform()->get_position().y, 0.05F) << "resting on the band's top";
+    EXPECT_LT(body->get_velocity().get_magnitude(), 0.1F);
+}
+} // namespace GeneratedMeshColliderTests

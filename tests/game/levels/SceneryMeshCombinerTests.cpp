@@ -1,0 +1,345 @@
+// The scenery combiner in the headless player: depth groups and the depth-key list, material
+// groups, the vertex budget splitting a group (and a mesh past it left alone), what becomes
+// of the sources, the depth bands, and the unused assets unloaded one frame later.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "game/core/AssetReference.h"
+#include "game/core/BundleCache.h"
+#include "game/levels/AssetUnloader.h"
+#include "game/levels/LevelNames.h"
+#include "game/levels/SceneryMeshCombiner.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Shader.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace SceneryMeshCombinerTests
+{
+using namespace ZozezEngine;
+using Object = ZozezEngine::Object;
+using Material = ZozezEngine::Material;
+using Shader = ZozezEngine::Shader;
+
+ZozezEngine::Material* MakeMaterial(const char* name, Texture* texture = nullptr)
+{
+    ZozezEngine::Material* material = MakePlainMaterial(name);
+    if (texture != nullptr)
+        material->set_mainTexture(texture);
+    return material;
+}
+
+// A strip of vertexCount vertices along x from x0, with one triangle.
+Mesh* MakeMesh(int32_t vertexCount, float x0 = 0.0F)
+{
+    auto* vertices = Managed::Array<Vector3>::New(vertexCount);
+    for (int32_t i = 0; i < vertexCount; ++i)
+        (*vertices)[i] = Vector3(x0 + float(i % 3), float(i / 3) * 0.001F, 0.0F);
+    auto* triangles = Managed::Array<int32_t>::New(3);
+    (*triangles)[0] = 0;
+    (*triangles)[1] = 1;
+    (*triangles)[2] = 2;
+    Mesh* mesh = Mesh::New();
+    mesh->set_vertices(vertices);
+    mesh->set_triangles(triangles);
+    return mesh;
+}
+
+class SceneryMeshCombinerTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer(nullptr);
+        static bool tagged = false;
+        if (tagged)
+            return;
+        tagged = true;
+        RegisterTag(kFirstUserTag + 40, LevelNames::kSceneryTag);
+        RegisterTag(kFirstUserTag + 41, LevelNames::kSceneryPieceTag);
+        RegisterTag(kFirstUserTag + 42, LevelNames::kSceneryBandTag);
+    }
+
+    void TearDown() override
+    {
+        for (GameObject* combined : Combined())
+            Object::DestroyImmediate(combined);
+        GameTest::TearDown();
+    }
+
+    GameObject* Tagged(const char* name, const char* tag, Vector3 at)
+    {
+        GameObject* object = Make(name);
+        object->set_tag(Managed::NewString(tag));
+        object->get_transform()->set_position(at);
+        return object;
+    }
+
+    // A renderer of the material with a mesh, as a child of parent when given.
+    GameObject* Piece(const char* tag, Vector3 at, ZozezEngine::Material* material, Mesh* mesh,
+                      GameObject* parent = nullptr)
+    {
+        GameObject* piece = Tagged("piece", tag, at);
+        if (parent != nullptr)
+            piece->get_transform()->set_parent(parent->get_transform());
+        piece->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+        piece->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
+        return piece;
+    }
+
+    SceneryMeshCombiner* Combine()
+    {
+        GameObject* holder = Make("combiner");
+        holder->SetActive(false);
+        auto* combiner = holder->AddComponent<SceneryMeshCombiner>();
+        holder->SetActive(true);
+        return combiner;
+    }
+
+    // The combined objects in the scene, by name.
+    static std::vector<GameObject*> Combined()
+    {
+        std::vector<GameObject*> found;
+        auto* filters = Object::FindObjectsOfType(TypeOf<MeshFilter>());
+        for (Object* object : *filters)
+        {
+            GameObject* gameObject = static_cast<MeshFilter*>(object)->get_gameObject();
+            if (Managed::ToUtf8(gameObject->get_name()).rfind(LevelNames::kCombinedPrefix, 0) == 0)
+                found.push_back(gameObject);
+        }
+        return found;
+    }
+
+    static std::vector<int32_t> CombinedVertexCounts()
+    {
+        std::vector<int32_t> counts;
+        for (GameObject* combined : Combined())
+            counts.push_back(combined->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertexCount());
+        std::sort(counts.begin(), counts.end());
+        return counts;
+    }
+};
+
+TEST_F(SceneryMeshCombinerTest, DepthGroupsGoByNameAndDepthKeyAndTheKeyListIsAscending)
+{
+    const char* tag = LevelNames::kSceneryTag;
+    GameObject* a = Tagged("Hills", tag, Vector3(0, 0, 0.5F));
+    GameObject* b = Tagged("Trees", tag, Vector3(0, 0, 1.234F));
+    GameObject* c = Tagged("Hills", tag, Vector3(3, 0, 0.509F));
+    GameObject* d = Tagged("Hills", tag, Vector3(0, 0, 2.0F));
+    GameObject* e = Tagged("Rocks", tag, Vector3(0, 0, -0.3F));
+    GameObject* f = Tagged("Rocks", tag, Vector3(0, 0, -1.5F));
+    SceneryMeshCombiner* combiner = Combine();
+
+    SceneryMeshCombiner::GroupList* groups = combiner->CollectDepthGroups();
+    std::vector<std::vector<GameObject*>> seen;
+    for (SceneryMeshCombiner::ObjectList* group : *groups)
+    {
+        std::vector<GameObject*> members(group->begin(), group->end());
+        std::sort(members.begin(), members.end());
+        seen.push_back(members);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::vector<GameObject*>> expected = {{a, c}, {b}, {d}, {e, f}};
+    for (auto& group : expected)
+        std::sort(group.begin(), group.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, seen) << "z 0.5 and 0.509 share key 50; negative keys group by name alone";
+    SceneryMeshCombiner::KeyList* keys = combiner->get_DepthKeys();
+    EXPECT_EQ((std::vector<int32_t>{-150, -30, 0, 50, 123, 200}), std::vector<int32_t>(keys->begin(), keys->end()));
+}
+
+TEST_F(SceneryMeshCombinerTest, PiecesMergeByMaterialAndTextureIntoFewerObjectsInTheSamePlaces)
+{
+    Texture2D* grass = Texture2D::New(2, 2);
+    grass->set_name(Managed::NewString("grass"));
+    Texture2D* sand = Texture2D::New(2, 2);
+    sand->set_name(Managed::NewString("sand"));
+    ZozezEngine::Material* plain = MakeMaterial("plain");
+    ZozezEngine::Material* grassy = MakeMaterial("ground", grass);
+    ZozezEngine::Material* sandy = MakeMaterial("ground", sand);
+    const char* piece = LevelNames::kSceneryPieceTag;
+
+    GameObject* root = Tagged("Hills", LevelNames::kSceneryTag, Vector3(0, 0, 2.0F));
+    GameObject* first = Piece(piece, Vector3(1, 0, 2.0F), plain, MakeMesh(6), root);
+    GameObject* nested = Piece(piece, Vector3(5, 1, 2.0F), plain, MakeMesh(9), first);
+    GameObject* solid = Piece(piece, Vector3(-2, 0, 2.0F), plain, MakeMesh(3), root);
+    solid->AddComponent<BoxCollider>();
+    Piece(piece, Vector3(0, 4, 2.0F), grassy, MakeMesh(12), root);
+    Piece(piece, Vector3(0, 6, 2.0F), sandy, MakeMesh(15), root);
+    GameObject* untagged = Piece("Untagged", Vector3(0, 8, 2.0F), plain, MakeMesh(3), root);
+    GameObject* empty = Tagged("bare", piece, Vector3(0, 9, 2.0F));
+    empty->get_transform()->set_parent(root->get_transform());
+    empty->AddComponent<MeshRenderer>()->set_sharedMaterial(plain);
+    const Vector3 nestedWorld = nested->get_transform()->TransformPoint(Vector3(1, 0, 0));
+
+    Combine();
+    // One object per material and texture: plain (6 + 9 + 3), ground|grass, ground|sand.
+    EXPECT_EQ((std::vector<int32_t>{12, 15, 18}), CombinedVertexCounts());
+    GameObject* plainCombined = nullptr;
+    for (GameObject* combined : Combined())
+        if (combined->GetComponent<MeshRenderer>()->get_sharedMaterial() == plain)
+            plainCombined = combined;
+    ASSERT_NE(nullptr, plainCombined);
+    EXPECT_EQ(std::string(LevelNames::kCombinedPrefix) + "plain", Managed::ToUtf8(plainCombined->get_name()));
+    EXPECT_EQ(LevelNames::kCombinedMeshName,
+              Managed::ToUtf8(plainCombined->GetComponent<MeshFilter>()->get_sharedMesh()->get_name()));
+    EXPECT_FLOAT_EQ(2.0F, plainCombined->get_transform()->get_position().z) << "the combined object stands at the depth";
+    // The nested piece's second vertex, where it stood in the world.
+    Managed::Array<Vector3>* vertices = plainCombined->GetComponent<MeshFilter>()->get_sharedMesh()->get_vertices();
+    const Vector3 combinedWorld = plainCombined->get_transform()->TransformPoint((*vertices)[6 + 1]);
+    EXPECT_NEAR(nestedWorld.x, combinedWorld.x, 1e-4F);
+    EXPECT_NEAR(nestedWorld.y, combinedWorld.y, 1e-4F);
+    EXPECT_NEAR(nestedWorld.z, combinedWorld.z, 1e-4F);
+
+    const int32_t firstId = first->GetInstanceID();
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(firstId)) << "combined sources go";
+    ASSERT_TRUE(IsAlive(solid)) << "a source with a collider stays";
+    EXPECT_FALSE(solid->GetComponent<MeshRenderer>()->get_enabled());
+    EXPECT_FLOAT_EQ(2.0F, solid->get_transform()->get_position().z) << "where it stood";
+    ASSERT_TRUE(IsAlive(untagged));
+    EXPECT_TRUE(untagged->GetComponent<MeshRenderer>()->get_enabled()) << "only the piece tag is combined";
+    EXPECT_TRUE(IsAlive(empty)) << "a renderer without a mesh filter is grouped, not combined";
+}
+
+TEST_F(SceneryMeshCombinerTest, AGroupSplitsAtTheVertexBudgetAndAMeshPastItStaysVisible)
+{
+    ZozezEngine::Material* plain = MakeMaterial("plain");
+    GameObject* root = Tagged("Far", LevelNames::kSceneryTag, Vector3(0, 0, 0));
+    const char* piece = LevelNames::kSceneryPieceTag;
+    // 30,000 + 30,000 fit; the 10,000 after them would not, although 5,533 more would.
+    Piece(piece, Vector3(0, 0, 0), plain, MakeMesh(30000), root);
+    Piece(piece, Vector3(0, 1, 0), plain, MakeMesh(30000), root);
+    Piece(piece, Vector3(0, 2, 0), plain, MakeMesh(10000), root);
+    GameObject* huge = Piece(piece, Vector3(0, 3, 0), plain, MakeMesh(65534), root);
+    Piece(piece, Vector3(0, 4, 0), plain, MakeMesh(65533), root);
+
+    Combine();
+    EXPECT_EQ((std::vector<int32_t>{10000, 60000, 65533}), CombinedVertexCounts());
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(huge));
+    EXPECT_TRUE(huge->GetComponent<MeshRenderer>()->get_enabled()) << "a mesh past the budget is left as it was";
+}
+
+TEST_F(SceneryMeshCombinerTest, BandObjectsCombineInBandsBelowEachDepthKey)
+{
+    ZozezEngine::Material* plain = MakeMaterial("plain");
+    const char* band = LevelNames::kSceneryBandTag;
+    // Depth keys 0 and 100 (from a scenery object at z 1): the band below 0 holds z -0.5 and
+    // -0.2, the band below 100 holds z 0.3; z 1.5 is below no key and stays.
+    Tagged("Marker", LevelNames::kSceneryTag, Vector3(0, 0, 1.0F));
+    Piece(band, Vector3(0, 0, -0.5F), plain, MakeMesh(3));
+    Piece(band, Vector3(0, 0, -0.2F), plain, MakeMesh(6));
+    Piece(band, Vector3(0, 0, 0.3F), plain, MakeMesh(9));
+    GameObject* behind = Piece(band, Vector3(0, 0, 1.5F), plain, MakeMesh(12));
+    SceneryMeshCombiner* combiner = Combine();
+    EXPECT_EQ((std::vector<int32_t>{9, 9}), CombinedVertexCounts());
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(behind));
+    EXPECT_TRUE(behind->GetComponent<MeshRenderer>()->get_enabled());
+
+    // The bands are ordered by decreasing key.
+    Piece(band, Vector3(0, 0, -0.7F), plain, MakeMesh(3));
+    Piece(band, Vector3(0, 0, -0.1F), plain, MakeMesh(3));
+    SceneryMeshCombiner::GroupList* bands = combiner->CollectLayerGroups();
+    ASSERT_EQ(1, bands->get_Count()) << "the depth keys are 0 and 100; z 1.5 is below neither";
+    SceneryMeshCombiner::ObjectList* first = bands->get_Item(0);
+    ASSERT_EQ(2, first->get_Count());
+    EXPECT_FLOAT_EQ(-0.1F, first->get_Item(0)->get_transform()->get_position().z);
+    EXPECT_FLOAT_EQ(-0.7F, first->get_Item(1)->get_transform()->get_position().z);
+}
+
+TEST_F(SceneryMeshCombinerTest, UnusedAssetsAreUnloadedOneFrameAfterThePass)
+{
+    ZozezEngine::Material* plain = MakeMaterial("plain");
+    GameObject* root = Tagged("Hills", LevelNames::kSceneryTag, Vector3(0, 0, 0));
+    Piece(LevelNames::kSceneryPieceTag, Vector3(0, 0, 0), plain, MakeMesh(3), root);
+    // A mesh nothing refers to.
+    const int32_t unusedId = MakeMesh(3)->GetInstanceID();
+    Combine();
+    EXPECT_NE(nullptr, ::Object::IDToPointer(unusedId)) << "not within the pass";
+    // Asked for one frame after the pass; the unload completes on the loading queue after it.
+    RunGameFrame();
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
+}
+
+class AssetUnloaderTest : public SceneryMeshCombinerTest
+{
+protected:
+    void TearDown() override
+    {
+        BundleCache::Reset();
+        SceneryMeshCombinerTest::TearDown();
+    }
+
+    // An unloader whose map gives the material back the texture at the resources path.
+    AssetUnloader* MakeUnloader(ZozezEngine::Material* material, const char* path)
+    {
+        GameObject* holder = Make("unloader");
+        holder->SetActive(false);
+        auto* unloader = holder->AddComponent<AssetUnloader>();
+        unloader->textures->Add(material, AssetReference::New(nullptr, Managed::NewString(path)));
+        holder->SetActive(true);
+        return unloader;
+    }
+};
+
+TEST_F(AssetUnloaderTest, WithTheBundlesReadyItUnloadsAtItsStartAndGivesMaterialsTheirTextures)
+{
+    Texture2D* tint = Texture2D::New(2, 2);
+    GetResourceManager()->AddResource("scenery/tint", tint->GetInstanceID());
+    ZozezEngine::Material* material = MakeMaterial("painted");
+    const int32_t unusedId = MakeMesh(3)->GetInstanceID();
+    BundleCache::started = true;
+    BundleCache::ready = true;
+    AssetUnloader* unloader = MakeUnloader(material, "Scenery/Tint");
+    const int32_t holderId = unloader->get_gameObject()->GetInstanceID();
+    RunGameFrame();
+    EXPECT_EQ(tint, material->get_mainTexture());
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(holderId)) << "it removes itself";
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
+}
+
+TEST_F(AssetUnloaderTest, ItWaitsForTheBundleCacheAndLeavesItsEventWhenDestroyedFirst)
+{
+    ZozezEngine::Material* material = MakeMaterial("painted");
+    BundleCache::started = true;
+    BundleCache::ready = false;
+    AssetUnloader* waiting = MakeUnloader(material, "Scenery/Nothing");
+    const int32_t waitingId = waiting->get_gameObject()->GetInstanceID();
+    RunGameFrame();
+    RunGameFrame();
+    EXPECT_NE(nullptr, ::Object::IDToPointer(waitingId)) << "still waiting for the bundles";
+    ASSERT_NE(nullptr, BundleCache::Ready);
+
+    AssetUnloader* gone = MakeUnloader(material, "Scenery/Nothing");
+    RunGameFrame();
+    Object::DestroyImmediate(gone->get_gameObject());
+    EXPECT_EQ(1, Managed::GetDelegateCallCount(BundleCache::Ready)) << "a destroyed unloader left the event";
+
+    BundleCache::ready = true;
+    BundlesReadyHandler* handlers = BundleCache::Ready;
+    BundleCache::Ready = nullptr;
+    Managed::InvokeDelegate(handlers, nullptr);
+    RunGameFrame();
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(waitingId)) << "unloaded once the bundles were ready";
+}
+} // namespace SceneryMeshCombinerTests

@@ -1,0 +1,187 @@
+// The showcase in the headless player with Bullet: contraptions from the datasets folder
+// enter off the left edge, the camera zooms in and follows, a run that stands still ends,
+// the contraption is taken apart one part every 0.05 s, and the next one enters; every
+// dataset is shown once before any is shown again.
+
+#include "tests/game/levels/LevelTestFixture.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/ResourceManager.h"
+#include "game/levels/Showcase.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Graphics.h"
+#include "tests/support/LogCapture.h"
+
+#include <algorithm>
+#include <map>
+
+namespace LevelManagerTests
+{
+namespace
+{
+class ShowcaseTest : public LevelManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelManagerTest::SetUp();
+        ZozezEngine::GameObject* view = Make(LevelNames::kShowcaseCamera);
+        view->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+        m_Camera = view->AddComponent<ZozezEngine::Camera>();
+        m_Camera->set_orthographic(true);
+        m_Camera->set_orthographicSize(15.0F);
+    }
+
+    void AddDataset(const std::string& name, ContraptionDataset* design)
+    {
+        System::ByteArray* xml = LevelDataLoader::ToXml(design);
+        const std::string text(reinterpret_cast<const char*>(xml->Data()), static_cast<size_t>(xml->m_Length));
+        auto* native = static_cast<::TextAsset*>(Produce(::TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        native->Reset();
+        native->SetScriptText(text);
+        native->SetName(name.c_str());
+        m_Made.push_back(native->GetInstanceID());
+        std::string path = std::string(LevelNames::kShowcaseDatasets) + "/" + name;
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        GetResourceManager()->AddResource(path, native->GetInstanceID());
+    }
+
+    ShowcaseDirector* MakeDirector()
+    {
+        ZozezEngine::GameObject* runner = Make("runner");
+        runner->get_transform()->set_position(Vector3(0.0F, -900.0F, 0.0F));
+        runner->AddComponent<ShowcaseContraption>()->gameData = m_Data;
+        ZozezEngine::GameObject* holder = Make("showcase");
+        holder->get_transform()->set_position(Vector3(0.0F, 2.0F, 0.0F));
+        holder->SetActive(false);
+        auto* director = holder->AddComponent<ShowcaseDirector>();
+        director->runnerPrefab = runner;
+        holder->SetActive(true);
+        return director;
+    }
+
+    ZozezEngine::Camera* m_Camera = nullptr;
+};
+
+TEST_F(ShowcaseTest, ContraptionsEnterAreFollowedTakenApartPartByPartAndEachIsShownOnceBeforeAnyAgain)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    // The datasets differ in their part counts: 2, 3 and 4.
+    AddDataset("Pair", Design({{0, 0, 10}, {1, 0, 5}}));
+    AddDataset("Trio", Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}}));
+    AddDataset("Square", Design({{0, 0, 5}, {1, 0, 5}, {0, 1, 10}, {1, 1, 5}}));
+    ShowcaseDirector* director = MakeDirector();
+    RunGameFrame();
+    ASSERT_EQ(3, director->get_Datasets()->get_Count());
+
+    const float aspect = float(ZozezEngine::Screen::get_width()) / float(ZozezEngine::Screen::get_height());
+    const float home = 0.0F;
+    std::vector<int32_t> shown;
+    std::vector<float> entries;
+    ShowcaseContraption* runner = nullptr;
+    int32_t firstRunnerId = 0;
+    ShowcaseContraption* first = nullptr;
+    bool followed = false;
+    bool zoomedIn = false;
+    std::vector<double> takenAt;
+    std::map<ContraptionPart*, bool> moved;
+    size_t dismantleParts = 0;
+    double dismantleStart = -1.0;
+    double now = 0.0;
+    constexpr double kStep = 0.01;
+    while (now < 60.0 && shown.size() < 4)
+    {
+        if (director->get_Runner() != runner && ZozezEngine::IsAlive(director->get_Runner()))
+        {
+            runner = director->get_Runner();
+            if (firstRunnerId == 0)
+            {
+                first = runner;
+                firstRunnerId = runner->get_gameObject()->GetInstanceID();
+            }
+            Contraption* contraption = runner->get_Contraption();
+            ASSERT_NE(nullptr, contraption);
+            shown.push_back(contraption->get_Parts()->get_Count());
+            entries.push_back(runner->get_transform()->get_position().x);
+        }
+        if (director->get_Mode() == 2 && ZozezEngine::IsAlive(director->get_Target()))
+        {
+            zoomedIn = zoomedIn || m_Camera->get_orthographicSize() == 8.0F;
+            const float targetX = director->get_Target()->get_transform()->get_position().x;
+            followed = followed || std::fabs(m_Camera->get_transform()->get_position().x -
+                                             (targetX * 0.666F + home * 0.334F)) < 1e-3F;
+        }
+        if (::Object::IDToPointer(firstRunnerId) != nullptr && first->get_Dismantling())
+        {
+            if (dismantleStart < 0.0)
+            {
+                dismantleStart = now;
+                dismantleParts = size_t(first->get_RemovalQueue()->get_Count());
+            }
+            for (ContraptionPart* part : *first->get_Contraption()->get_Parts())
+                if (ZozezEngine::IsAlive(part) && !moved[part] && part->get_transform()->get_position().x > 500.0F)
+                {
+                    moved[part] = true;
+                    takenAt.push_back(now);
+                }
+        }
+        RunGameFrame(kStep);
+        now += kStep;
+    }
+    ASSERT_EQ(4u, shown.size()) << "four runs within a minute";
+    std::vector<int32_t> firstRound(shown.begin(), shown.begin() + 3);
+    std::sort(firstRound.begin(), firstRound.end());
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 4}), firstRound) << "no dataset shown twice before all were";
+    for (float x : entries)
+        EXPECT_NEAR(-15.0F * aspect - 5.0F, x, 1e-3F) << "built five units beyond the left edge";
+    EXPECT_TRUE(zoomedIn);
+    EXPECT_TRUE(followed) << "the camera stands two thirds of the way to the main part";
+
+    ASSERT_GT(dismantleStart, 0.0);
+    EXPECT_EQ(size_t(shown[0]), dismantleParts) << "every part is queued";
+    ASSERT_EQ(size_t(shown[0]), takenAt.size());
+    for (size_t i = 1; i < takenAt.size(); ++i)
+        EXPECT_NEAR(0.05, takenAt[i] - takenAt[i - 1], 0.011) << "one part every 0.05 s";
+    EXPECT_EQ(nullptr, ::Object::IDToPointer(firstRunnerId)) << "a dismantled runner is gone";
+}
+
+TEST_F(ShowcaseTest, WithAnEmptyDatasetsFolderTheDirectorDoesNothing)
+{
+    ShowcaseDirector* director = MakeDirector();
+    const Vector3 before = m_Camera->get_transform()->get_position();
+    for (int i = 0; i < 50; ++i)
+        RunGameFrame(0.02);
+    EXPECT_EQ(0, director->get_Datasets()->get_Count());
+    EXPECT_EQ(nullptr, director->get_Runner());
+    EXPECT_EQ(0, director->get_Mode());
+    EXPECT_EQ(before, m_Camera->get_transform()->get_position());
+    EXPECT_FLOAT_EQ(15.0F, m_Camera->get_orthographicSize());
+}
+TEST_F(ShowcaseTest, ADatasetWithoutAMainPartLeavesTheShowAndTheOthersGoOn)
+{
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(400.0F, 1.0F, 4.0F), 0.0F);
+    AddDataset("Headless", Design({{0, 0, 5}, {1, 0, 5}}));
+    AddDataset("Pair", Design({{0, 0, 10}, {1, 0, 5}}));
+    LogCapture log;
+    ShowcaseDirector* director = MakeDirector();
+    RunGameFrame(0.01);
+    size_t mostRunners = 0;
+    for (int i = 0; i < 1500 && director->get_Datasets()->get_Count() > 1; ++i)
+    {
+        RunGameFrame(0.01);
+        mostRunners = std::max(mostRunners, size_t(ZozezEngine::Object::FindObjectsOfType(
+                                                       ZozezEngine::TypeOf<ShowcaseContraption>())
+                                                       ->Length()));
+    }
+    EXPECT_TRUE(log.Contains("ShowcaseDirector: 'Headless' has no main part; it is not shown")) << log.Text();
+    ASSERT_EQ(1, director->get_Datasets()->get_Count());
+    EXPECT_LE(mostRunners, 3u) << "the prefab, the runner shown and one being taken apart";
+    for (int i = 0; i < 1200 && !ZozezEngine::IsAlive(director->get_Runner()); ++i)
+        RunGameFrame(0.01);
+    ASSERT_TRUE(ZozezEngine::IsAlive(director->get_Runner()));
+    EXPECT_EQ(2, director->get_Runner()->get_Contraption()->get_Parts()->get_Count()) << "the other goes on";
+}
+} // namespace
+} // namespace LevelManagerTests
