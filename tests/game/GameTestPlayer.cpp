@@ -78,11 +78,14 @@ void StartHost()
 void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScripts)
 {
     static std::once_flag once;
+    static Managed::Image* image = nullptr;
+    bool started = false;
     std::call_once(once,
                    [&]
                    {
+                       started = true;
                        StartDataBuilderEngineWithScripting();
-                       Managed::Image* image = Managed::CreateImage("GameTests.dll");
+                       image = Managed::CreateImage("GameTests.dll");
                        if (registerScripts)
                            registerScripts(image);
                        MonoManager& manager = GetMonoManager();
@@ -108,6 +111,9 @@ void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScr
                        for (int i = 0; i < 3; ++i)
                            RunGameFrame();
                    });
+    // A later fixture of the same process brings its own script classes.
+    if (!started && registerScripts)
+        registerScripts(image);
 }
 
 void RunGameFrame(double seconds)

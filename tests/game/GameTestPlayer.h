@@ -26,7 +26,8 @@ class Material;
 }
 
 // Starts everything once per process; registerScripts adds the test's script classes to
-// the test assembly "GameTests.dll" before the script manager reads the assemblies.
+// the test assembly "GameTests.dll" before the script manager reads the assemblies, or, when
+// another fixture started the process, at once.
 void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScripts);
 
 // One frame of that many seconds of process time: the host's pending events, the touch
