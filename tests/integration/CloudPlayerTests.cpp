@@ -1,5 +1,6 @@
 // The configuration's remote data file in the real player against the stand-in cloud
-// service: the start scene with its cloud services and configuration, and a check script
+// service: the start scene with its cloud services (on the SDK binding the game's class
+// start-up registers) and configuration, and a check script
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
@@ -102,6 +103,9 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     EXPECT_EQ("Config/Source = downloaded state 2", CheckLine(online.output)) << online.output;
     EXPECT_EQ(1u, service.AssetDownloads("GameConfig"));
     EXPECT_EQ(1u, service.Count("/session/1/apps/zozez-client/sessions")) << "the session login";
+    // The login answer reached the game through the binding's delegates: "Bml.dll" is
+    // registered by the game's class start-up, before any of its proxies is used.
+    EXPECT_EQ(std::string::npos, online.output.find("has no members yet")) << online.output;
 
     std::string altered = downloaded;
     altered[30] = static_cast<char>(altered[30] ^ 0x01);
