@@ -7,6 +7,8 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Utilities/Argv.h"
+#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/ChannelCore.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/DataCatalog.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Platform/PlatformFolders.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -423,6 +426,39 @@ TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)
     EXPECT_FALSE(CloudServices::get_IsReady());
     EXPECT_EQ(nullptr, CloudServices::LoginFailed);
     EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
+}
+
+TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelLoaded)
+{
+    CommandLine({});
+    LogCapture log;
+    CloudServices::LoadChannel(Str("early"));
+    EXPECT_TRUE(log.Contains("the video channel opens after the start-up")) << log.Text();
+
+    MakeServices();
+    Bml::Channel* channel = CloudServices::get_Channel();
+    ASSERT_NE(nullptr, channel);
+    CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));
+    CloudChannelLoadedEvent* removed = Callback<CloudChannelLoadedEvent>("OnText", 1);
+    CloudServices::add_ChannelLoaded(removed);
+    CloudServices::remove_ChannelLoaded(removed);
+    TakeHeard();
+    CloudServices::LoadChannel(Str("episode-one"));
+    auto* native = static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel));
+    EXPECT_EQ("episode-one", native->getCore()->getGroupId());
+    // The player has no page engine for the channel's front end: the load fails (3).
+    ASSERT_TRUE(RunUntil([] { return HeardLine("int 3"); }));
+    std::vector<std::string> results;
+    for (const std::string& line : TakeHeard())
+        if (line.rfind("int ", 0) == 0 || line.rfind("text ", 0) == 0)
+            results.push_back(line);
+    EXPECT_EQ(std::vector<std::string>{"int 3"}, results) << "once, and not to the removed handler";
+    EXPECT_FALSE(channel->IsChannelViewOpen());
+
+    // Shutdown drops the channel's subscribers with the other events'.
+    CloudServices::Shutdown();
+    EXPECT_EQ(nullptr, CloudServices::ChannelLoaded);
+    EXPECT_EQ(channel, CloudServices::get_Channel()) << "the services stay";
 }
 
 TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheServices)
