@@ -98,10 +98,13 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     const std::string cloud =
         "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
     service.PutAssetFile("GameConfig", CloudAssetFile{downloaded, "", "", -1});
+    // The first scene's data catalog downloads its file after the login too.
+    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(fs::path(data) / "Raw/RemoteData/DataCatalog"), "", "", -1});
     const ProgramRun online = RunPlayer(data, cloud);
     ASSERT_EQ(0, online.status) << online.output;
     EXPECT_EQ("Config/Source = downloaded state 2", CheckLine(online.output)) << online.output;
     EXPECT_EQ(1u, service.AssetDownloads("GameConfig"));
+    EXPECT_EQ(1u, service.AssetDownloads("DataCatalog"));
     EXPECT_EQ(1u, service.Count("/session/1/apps/zozez-client/sessions")) << "the session login";
     // The login answer reached the game through the binding's delegates: "Bml.dll" is
     // registered by the game's class start-up, before any of its proxies is used.
