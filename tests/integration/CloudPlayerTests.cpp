@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +129,84 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     EXPECT_EQ("Config/Source = shipped state 3", CheckLine(offline.output)) << offline.output;
     EXPECT_EQ(0u, unused.Server().Requests().size());
     EXPECT_EQ(2u, service.AssetDownloads("GameConfig")) << "no address, no request";
+}
+
+// The cloud-standin program in the background: its printed addresses, stopped at the end.
+class StandInProgram
+{
+public:
+    explicit StandInProgram(const std::vector<std::string>& arguments)
+    {
+        int out[2] = {-1, -1};
+        if (pipe(out) != 0)
+            return;
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(ZZ_CLOUD_STANDIN_PROGRAM)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(ZZ_CLOUD_STANDIN_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* lines = fdopen(out[0], "r");
+        char line[512];
+        while (lines != nullptr && m_Lines.size() < 2 && std::fgets(line, sizeof(line), lines) != nullptr)
+        {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            m_Lines.push_back(text);
+        }
+        if (lines != nullptr)
+            std::fclose(lines);
+    }
+    ~StandInProgram()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+    std::string Line(size_t index) const { return index < m_Lines.size() ? m_Lines[index] : std::string(); }
+
+private:
+    pid_t m_Pid = -1;
+    std::vector<std::string> m_Lines;
+};
+
+TEST(CloudPlayerTest, TheStandInProgramServesThePlayersLoginCatalogAndAds)
+{
+    const std::string data = BuildData("cloud-standin-data", "shipped");
+    const std::string folder = MakeTestTempDir("cloud-standin-log");
+    fs::remove(folder + "/requests.log");
+    std::string log;
+    {
+        // The first scene's client, and the store with one product.
+        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+                                "--product", "coins"});
+        const std::string cloud = standIn.Line(0);
+        ASSERT_EQ(0u, cloud.rfind("https://127.0.0.1:", 0)) << cloud;
+        const std::string store = standIn.Line(1);
+        ASSERT_EQ(0u, store.rfind("store https://127.0.0.1:", 0)) << store;
+        const ProgramRun run = RunPlayer(data, "-cloud '" + cloud + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
+                                                   store.substr(6) + "'");
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_EQ("Config/Source = shipped state 2", CheckLine(run.output)) << run.output;
+        log = ReadWhole(folder + "/requests.log");
+    }
+    EXPECT_NE(std::string::npos, log.find("POST /session/1/apps/zozez-client/sessions 2")) << log;
+    // The asset look-ups of the configuration and of the first scene's data catalog.
+    EXPECT_NE(std::string::npos, log.find("GameConfig")) << log;
+    EXPECT_NE(std::string::npos, log.find("DataCatalog")) << log;
+    EXPECT_NE(std::string::npos, log.find("/ads/1.0/")) << log;
 }
 
 TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)

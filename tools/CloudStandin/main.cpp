@@ -1,7 +1,7 @@
 // cloud-standin --dir DIR [--port N] [--client-id ID --client-secret SECRET] [--store]
 //               [--product ID]...: the tests' cloud stand-in as a program, for trying the SDK
 // and the player by hand. Serves HTTPS on 127.0.0.1, prints its base address, writes the
-// test authority to DIR/ca.pem and logs "METHOD path status" per request to
+// test authority to DIR/ca.pem and logs "METHOD path?query status" per request to
 // DIR/requests.log. The client id and secret are the ones it accepts for device logins
 // (the player's are the first scene's). With --store (or any --product) it also runs the
 // stand-in store, prints "store <url>" on a second line for the player's -store, and checks
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     std::ofstream log(dir + "/requests.log", std::ios::app);
     const auto observe = [&](const HttpTestRequest& request, int status) {
         std::lock_guard<std::mutex> lock(logMutex);
-        log << request.method << " " << request.path << " " << status << "\n";
+        log << request.method << " " << request.target << " " << status << "\n";
         log.flush();
     };
     service.Server().SetObserver(observe);
