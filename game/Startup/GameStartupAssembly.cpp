@@ -5,6 +5,7 @@
 #include "game/Startup/BuildModeCheck.h"
 #include "game/Startup/CipherFileCheck.h"
 #include "game/Startup/ConfigCheck.h"
+#include "game/Startup/PurchaseCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/HudCheck.h"
@@ -52,6 +53,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ProgressCheck>(image);
                        Managed::RegisterClass<PlaceholderCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
+                       Managed::RegisterClass<PurchaseCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);
                        Managed::RegisterClass<HudCheck>(image);

@@ -34,9 +34,16 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The repository's data with the check script in the start scene and the configuration's
+// The configuration check object of the start scene.
+const std::string kConfigCheckObject = R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
+     "components": [{"class": "Transform"},
+       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
+        "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
+    )";
+
+// The repository's data with a check object in the start scene and the configuration's
 // source value set to source.
-std::string WriteSources(const char* tag, const std::string& source)
+std::string WriteSources(const char* tag, const std::string& source, const std::string& checkObject)
 {
     const std::string sources = CopyDataSources(tag);
     WriteFile(sources + "/remote/GameConfig.json",
@@ -44,6 +51,9 @@ std::string WriteSources(const char* tag, const std::string& source)
     WriteFile(sources + "/assets/scripts/CheckConfig.json",
               R"({"objects": [{"class": "MonoScript", "id": "ConfigCheck", "fields": {
                   "m_Name": "ConfigCheck", "m_ClassName": "ConfigCheck", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}},
+                  {"class": "MonoScript", "id": "PurchaseCheck", "fields": {
+                  "m_Name": "PurchaseCheck", "m_ClassName": "PurchaseCheck", "m_Namespace": "",
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
@@ -53,19 +63,16 @@ std::string WriteSources(const char* tag, const std::string& source)
     const std::string last = R"({ "class": "RenderSettings" })";
     const size_t at = scene.find(last);
     if (at != std::string::npos)
-        scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
-             "components": [{"class": "Transform"},
-               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
-                "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
-            )");
+        scene.insert(at, checkObject);
     WriteFile(start, scene);
     return sources;
 }
 
-std::string BuildData(const char* tag, const std::string& source)
+std::string BuildData(const char* tag, const std::string& source, const std::string& checkObject = kConfigCheckObject)
 {
     const std::string data = MakeTestTempDir(tag) + "/Data";
-    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WriteSources(tag, source) + "' '" + data + "'");
+    const ProgramRun build =
+        RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WriteSources(tag, source, checkObject) + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
     return data;
 }
@@ -81,10 +88,14 @@ std::string CheckLine(const std::string& output)
     return "<no check line>";
 }
 
-ProgramRun RunPlayer(const std::string& data, const std::string& extra)
+// A run with a new save folder, or with the one given (kept from an earlier run).
+ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "")
 {
-    const std::string save = MakeTestTempDir("cloud-player-save");
-    fs::remove_all(save);
+    if (save.empty())
+    {
+        save = MakeTestTempDir("cloud-player-save");
+        fs::remove_all(save);
+    }
     fs::create_directories(save);
     return RunProgram(ZZ_PLAYER_PROGRAM,
                       "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra);
@@ -207,6 +218,51 @@ TEST(CloudPlayerTest, TheStandInProgramServesThePlayersLoginCatalogAndAds)
     EXPECT_NE(std::string::npos, log.find("GameConfig")) << log;
     EXPECT_NE(std::string::npos, log.find("DataCatalog")) << log;
     EXPECT_NE(std::string::npos, log.find("/ads/1.0/")) << log;
+}
+
+// A purchase check object: buys product (unless empty), quits while consuming when asked.
+std::string PurchaseCheckObject(const std::string& product, bool quitWhileConsuming)
+{
+    return R"({"class": "GameObject", "fields": {"m_Name": "Purchase Check", "m_IsActive": true},
+     "components": [{"class": "Transform"},
+       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PurchaseCheck",
+        "m_Product": ")" + product + R"(", "m_QuitWhileConsuming": )" + (quitWhileConsuming ? "true" : "false") +
+           R"(, "m_Seconds": 8}}]},
+    )";
+}
+
+TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAfterARestartMidPurchase)
+{
+    const std::string buyAndQuit = BuildData("cloud-buy-quit", "shipped", PurchaseCheckObject("coins", true));
+    const std::string buy = BuildData("cloud-buy", "shipped", PurchaseCheckObject("coins", false));
+    const std::string watch = BuildData("cloud-watch", "shipped", PurchaseCheckObject("", false));
+    const std::string folder = MakeTestTempDir("cloud-purchase-standin");
+    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+                            "--product", "coins"});
+    ASSERT_FALSE(standIn.Line(1).empty());
+    const std::string options = "-cloud '" + standIn.Line(0) + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
+                                standIn.Line(1).substr(6) + "'";
+    const auto deliveries = [](const ProgramRun& run) { return LinesAfter(run.output, "PurchaseCheck: delivered "); };
+
+    // An uninterrupted purchase: bought, consumed and delivered once.
+    const ProgramRun whole = RunPlayer(buy, options);
+    ASSERT_EQ(0, whole.status) << whole.output;
+    EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(whole)) << whole.output;
+
+    // A run that ends while its consumption is in flight delivers nothing; the next run with
+    // the same save folder delivers it once, and the one after that nothing.
+    const std::string save = MakeTestTempDir("cloud-purchase-save");
+    fs::remove_all(save);
+    const ProgramRun ended = RunPlayer(buyAndQuit, options, save);
+    ASSERT_EQ(0, ended.status) << ended.output;
+    ASSERT_EQ(1u, LinesAfter(ended.output, "PurchaseCheck: quitting while consuming").size()) << ended.output;
+    EXPECT_TRUE(deliveries(ended).empty()) << ended.output;
+    const ProgramRun next = RunPlayer(watch, options, save);
+    ASSERT_EQ(0, next.status) << next.output;
+    EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(next)) << next.output;
+    const ProgramRun after = RunPlayer(watch, options, save);
+    ASSERT_EQ(0, after.status) << after.output;
+    EXPECT_TRUE(deliveries(after).empty()) << after.output;
 }
 
 TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
