@@ -89,6 +89,36 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A hook reached from native code (call) against its virtual-call baseline (plain). Each
+// call leaves managed garbage; the host drains finalizers once a frame, here every drainEvery
+// calls (a power of two).
+template <class Call, class Plain> void MeasureHook(benchmark::State& state, int64_t drainEvery, Call call, Plain plain)
+{
+    int64_t calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        call();
+        if ((++calls & (drainEvery - 1)) == 0)
+            Managed::RunPendingFinalizers();
+    }
+    ReportBaselineRatio(state, Since(start),
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                                plain();
+                        });
+}
+
+// The services a manager made go with it.
+void DisposeManager(Bml::ServiceManager* manager, Bml::ServiceManager_Params* params)
+{
+    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
+        delete made;
+    manager->Dispose();
+    params->Dispose();
+}
+
 void BM_PlainCallThroughProxy(benchmark::State& state)
 {
     EnsureBinding();
@@ -190,29 +220,14 @@ void BM_TwoTextHookIntoManagedCode(benchmark::State& state)
     auto* native = static_cast<bml::ServiceStorage*>(Bml::ServiceStorage::getCPtr(storage));
     const std::string key = "progress.level";
     const std::string value = "e1-l03:3";
-    int64_t calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        native->callGetCallback(reinterpret_cast<void*>(handle), key, value);
-        // Two managed strings a call; the host collects once a frame.
-        if ((++calls & 1023) == 0)
-            Managed::RunPendingFinalizers();
-    }
-    const double binding = Since(start);
     PlainTextsHook plain;
     PlainTextsHook* volatile hook = &plain;
-    ReportBaselineRatio(state, binding,
-                        [&](int64_t n)
-                        {
-                            for (int64_t i = 0; i < n; ++i)
-                                hook->callGetCallback(nullptr, key, value);
-                        });
+    // Two managed strings a call.
+    MeasureHook(
+        state, 1024, [&] { native->callGetCallback(reinterpret_cast<void*>(handle), key, value); },
+        [&] { hook->callGetCallback(nullptr, key, value); });
     storage->Dispose();
-    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
-        delete made;
-    manager->Dispose();
-    params->Dispose();
+    DisposeManager(manager, params);
 }
 BENCHMARK(BM_TwoTextHookIntoManagedCode);
 
@@ -235,24 +250,12 @@ void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
     const intptr_t handle = SinkHandle<Bml::Flow_DataReceivedCallback>("OnData", 1);
     auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
     const std::vector<unsigned char> bytes(1024, 0x5a);
-    int64_t calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        native->callDataCallback(reinterpret_cast<void*>(handle), bytes);
-        // Each call leaves a borrowed list proxy; the host drains finalizers once a frame.
-        if ((++calls & 255) == 0)
-            Managed::RunPendingFinalizers();
-    }
-    const double binding = Since(start);
     PlainDataHook plain;
     PlainDataHook* volatile hook = &plain;
-    ReportBaselineRatio(state, binding,
-                        [&](int64_t n)
-                        {
-                            for (int64_t i = 0; i < n; ++i)
-                                hook->callDataCallback(nullptr, bytes);
-                        });
+    // Each call leaves a borrowed list proxy.
+    MeasureHook(
+        state, 256, [&] { native->callDataCallback(reinterpret_cast<void*>(handle), bytes); },
+        [&] { hook->callDataCallback(nullptr, bytes); });
     flow->Dispose();
 }
 BENCHMARK(BM_FlowDataCallbackThroughDirector);
@@ -343,10 +346,7 @@ void BM_PurchaseThroughProxy(benchmark::State& state)
                                 pumpUntil([&] { return done; });
                             }
                         });
-    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
-        delete made;
-    manager->Dispose();
-    params->Dispose();
+    DisposeManager(manager, params);
     UIKit::InstallAlertPresenter(nullptr);
     UIKit::Application::Destroy();
 }
