@@ -4,6 +4,7 @@
 #include "game/Startup/AnimatorCheck.h"
 #include "game/Startup/BuildModeCheck.h"
 #include "game/Startup/CipherFileCheck.h"
+#include "game/Startup/ChannelSoundCheck.h"
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/PurchaseCheck.h"
 #include "game/Startup/ContraptionCheck.h"
@@ -53,6 +54,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ProgressCheck>(image);
                        Managed::RegisterClass<PlaceholderCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
+                       Managed::RegisterClass<ChannelSoundCheck>(image);
                        Managed::RegisterClass<PurchaseCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);

@@ -52,6 +52,9 @@ std::string WriteSources(const char* tag, const std::string& source, const std::
               R"({"objects": [{"class": "MonoScript", "id": "ConfigCheck", "fields": {
                   "m_Name": "ConfigCheck", "m_ClassName": "ConfigCheck", "m_Namespace": "",
                   "m_AssemblyName": "Assembly-CSharp.dll"}},
+                  {"class": "MonoScript", "id": "ChannelSoundCheck", "fields": {
+                  "m_Name": "ChannelSoundCheck", "m_ClassName": "ChannelSoundCheck", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}},
                   {"class": "MonoScript", "id": "PurchaseCheck", "fields": {
                   "m_Name": "PurchaseCheck", "m_ClassName": "PurchaseCheck", "m_Namespace": "",
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
@@ -263,6 +266,22 @@ TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAft
     const ProgramRun after = RunPlayer(watch, options, save);
     ASSERT_EQ(0, after.status) << after.output;
     EXPECT_TRUE(deliveries(after).empty()) << after.output;
+}
+
+TEST(CloudPlayerTest, TheChannelsSoundsShipUnderTheNamesItAsksFor)
+{
+    const std::string data = BuildData("cloud-channel-sounds", "shipped",
+                                       R"({"class": "GameObject", "fields": {"m_Name": "Sound Check", "m_IsActive": true},
+         "components": [{"class": "Transform"},
+           {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ChannelSoundCheck",
+            "m_Names": ["channel_toggle_button", "channel_swipe", "reels_transition", "unknown_sound"]}}]},
+        )");
+    const ProgramRun run = RunPlayer(data, "");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<std::string>{"channel_toggle_button loaded", "channel_swipe loaded", "reels_transition loaded",
+                                        "unknown_sound missing"}),
+              LinesAfter(run.output, "ChannelSoundCheck: "))
+        << run.output;
 }
 
 TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
