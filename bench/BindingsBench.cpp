@@ -110,7 +110,8 @@ template <class Call, class Plain> void MeasureHook(benchmark::State& state, int
                         });
 }
 
-// The services a manager made go with it.
+// The services a manager made go with it; the proxies of those services are disposed first
+// (a finalizer running later would reach a deleted service).
 void DisposeManager(Bml::ServiceManager* manager, Bml::ServiceManager_Params* params)
 {
     for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
@@ -346,6 +347,7 @@ void BM_PurchaseThroughProxy(benchmark::State& state)
                                 pumpUntil([&] { return done; });
                             }
                         });
+    payment->Dispose();
     DisposeManager(manager, params);
     UIKit::InstallAlertPresenter(nullptr);
     UIKit::Application::Destroy();
