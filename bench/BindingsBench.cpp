@@ -1,8 +1,8 @@
 // The SDK binding's call paths against direct native calls, measured in the same run: a
 // plain call (an integer field) and a text-in, text-out call (a map lookup by key) through
-// proxy, stub and entry point; a director hook reached from native code through the
-// director, the native function pointer and the managed dispatcher into a delegate, against
-// a virtual call; walking 10,000 list and map elements through the proxies against a native
+// proxy, stub and entry point; director hooks (one boolean, two texts) reached from native
+// code through the director, the native function pointer and the managed dispatcher into a
+// delegate, against a virtual call; walking 10,000 list and map elements through the proxies against a native
 // loop over the same containers; the SDK's pump through Bml.Cloud.Update, empty and with
 // 1,000 queued calls, against the native pump; a simulator purchase from Bml.Payment.Buy to
 // its managed callback against the same purchase driven natively; walking 10,000 messages of a
@@ -54,6 +54,8 @@ public:
     ZZ_METHOD(OnNotBought);
     static void OnData(Bml::ByteList* data) { s_Count += data->get_Count(); }
     ZZ_METHOD(OnData);
+    static void OnGot(System::String* key, System::String* value) { s_Count += key != value ? 1 : 0; }
+    ZZ_METHOD(OnGot);
 };
 
 void EnsureBinding()
@@ -85,6 +87,37 @@ template <class D> intptr_t SinkHandle(const char* method, int arguments)
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A hook reached from native code (call) against its virtual-call baseline (plain). Each
+// call leaves managed garbage; the host drains finalizers once a frame, here every drainEvery
+// calls (a power of two).
+template <class Call, class Plain> void MeasureHook(benchmark::State& state, int64_t drainEvery, Call call, Plain plain)
+{
+    int64_t calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        call();
+        if ((++calls & (drainEvery - 1)) == 0)
+            Managed::RunPendingFinalizers();
+    }
+    ReportBaselineRatio(state, Since(start),
+                        [&](int64_t n)
+                        {
+                            for (int64_t i = 0; i < n; ++i)
+                                plain();
+                        });
+}
+
+// The services a manager made go with it; the proxies of those services are disposed first
+// (a finalizer running later would reach a deleted service).
+void DisposeManager(Bml::ServiceManager* manager, Bml::ServiceManager_Params* params)
+{
+    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
+        delete made;
+    manager->Dispose();
+    params->Dispose();
 }
 
 void BM_PlainCallThroughProxy(benchmark::State& state)
@@ -165,6 +198,40 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
 }
 BENCHMARK(BM_DirectorHookIntoManagedCode);
 
+// The baseline of a two-text hook: a virtual call with the same two texts.
+class PlainTextsHook
+{
+public:
+    virtual ~PlainTextsHook() = default;
+    virtual void callGetCallback(void*, const std::string& key, const std::string& value)
+    {
+        benchmark::DoNotOptimize(key.size() + value.size());
+    }
+};
+
+// The storage service's read answer (a key and its value) through SwigDirector_ServiceStorage,
+// two texts made managed strings, into a delegate; against a virtual call with both texts.
+void BM_TwoTextHookIntoManagedCode(benchmark::State& state)
+{
+    EnsureBinding();
+    Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
+    Bml::ServiceManager* manager = Bml::ServiceManager::New(params);
+    Bml::ServiceStorage* storage = manager->GetStorage();
+    const intptr_t handle = SinkHandle<Bml::ServiceStorage_GetCallback>("OnGot", 2);
+    auto* native = static_cast<bml::ServiceStorage*>(Bml::ServiceStorage::getCPtr(storage));
+    const std::string key = "progress.level";
+    const std::string value = "e1-l03:3";
+    PlainTextsHook plain;
+    PlainTextsHook* volatile hook = &plain;
+    // Two managed strings a call.
+    MeasureHook(
+        state, 1024, [&] { native->callGetCallback(reinterpret_cast<void*>(handle), key, value); },
+        [&] { hook->callGetCallback(nullptr, key, value); });
+    storage->Dispose();
+    DisposeManager(manager, params);
+}
+BENCHMARK(BM_TwoTextHookIntoManagedCode);
+
 // The baseline of a flow's data callback: a virtual call with the same bytes.
 class PlainDataHook
 {
@@ -184,24 +251,12 @@ void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
     const intptr_t handle = SinkHandle<Bml::Flow_DataReceivedCallback>("OnData", 1);
     auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
     const std::vector<unsigned char> bytes(1024, 0x5a);
-    int64_t calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        native->callDataCallback(reinterpret_cast<void*>(handle), bytes);
-        // Each call leaves a borrowed list proxy; the host drains finalizers once a frame.
-        if ((++calls & 255) == 0)
-            Managed::RunPendingFinalizers();
-    }
-    const double binding = Since(start);
     PlainDataHook plain;
     PlainDataHook* volatile hook = &plain;
-    ReportBaselineRatio(state, binding,
-                        [&](int64_t n)
-                        {
-                            for (int64_t i = 0; i < n; ++i)
-                                hook->callDataCallback(nullptr, bytes);
-                        });
+    // Each call leaves a borrowed list proxy.
+    MeasureHook(
+        state, 256, [&] { native->callDataCallback(reinterpret_cast<void*>(handle), bytes); },
+        [&] { hook->callDataCallback(nullptr, bytes); });
     flow->Dispose();
 }
 BENCHMARK(BM_FlowDataCallbackThroughDirector);
@@ -292,10 +347,8 @@ void BM_PurchaseThroughProxy(benchmark::State& state)
                                 pumpUntil([&] { return done; });
                             }
                         });
-    for (bml::Service* made : static_cast<bml::ServiceManager*>(Bml::ServiceManager::getCPtr(manager))->getServices())
-        delete made;
-    manager->Dispose();
-    params->Dispose();
+    payment->Dispose();
+    DisposeManager(manager, params);
     UIKit::InstallAlertPresenter(nullptr);
     UIKit::Application::Destroy();
 }

@@ -4,7 +4,9 @@
 #include "game/Startup/AnimatorCheck.h"
 #include "game/Startup/BuildModeCheck.h"
 #include "game/Startup/CipherFileCheck.h"
+#include "game/Startup/ChannelSoundCheck.h"
 #include "game/Startup/ConfigCheck.h"
+#include "game/Startup/PurchaseCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
 #include "game/Startup/HudCheck.h"
@@ -52,6 +54,8 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ProgressCheck>(image);
                        Managed::RegisterClass<PlaceholderCheck>(image);
                        Managed::RegisterClass<ConfigCheck>(image);
+                       Managed::RegisterClass<ChannelSoundCheck>(image);
+                       Managed::RegisterClass<PurchaseCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);
                        Managed::RegisterClass<HudCheck>(image);

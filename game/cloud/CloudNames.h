@@ -35,6 +35,9 @@ inline constexpr const char* kChannelSoundPrefix = "Audio/Channel/";
 inline constexpr const char* kStoreConfigurationPrefix = "store:";
 inline constexpr const char* kPurchaseFailedMessage = "The purchase could not be completed.";
 inline constexpr const char* kRestoreFailedMessage = "Earlier purchases could not be restored.";
+// The progress store's record of consumable vouchers whose consumption has not been
+// confirmed to the game yet: a JSON object of voucher id to product id.
+inline constexpr const char* kConsumeRecordKey = "PurchaseConsuming";
 inline constexpr int kNoCloudServices = -101;
 inline constexpr int kRedeemMaxRedeems = -33;
 inline constexpr int kRedeemMaxAccounts = -34;

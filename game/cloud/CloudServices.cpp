@@ -141,7 +141,10 @@ void CloudServices::Awake()
     trackParams->set_publisherId(Managed::NewString(CloudNames::kAppTrackPublisherId));
     appTrack = serviceManager->GetAppTrack(trackParams);
 
+    channel = Bml::Channel::New(identity, SelectClientId());
     audioSource = Managed::As<ZozezEngine::AudioSource>(get_gameObject()->AddComponent(Managed::NewString("AudioSource")));
+    channel->SetAudioActionCallback(
+        CloudDelegates::Bind<Bml::Channel_AudioActionCallback, CloudServices>(nullptr, "OnChannelAudioAction", 3));
     channelSounds = SoundTable::New();
 
     // Remote progress values go to the storage service from now on.
@@ -211,6 +214,7 @@ void CloudServices::ClearEvents()
     LoginFailed = nullptr;
     StateChanged = nullptr;
     RewardReceived = nullptr;
+    ChannelLoaded = nullptr;
     s_LoggedIn = nullptr;
     s_WentOffline = nullptr;
 }
@@ -242,6 +246,19 @@ int32_t CloudServices::InitializePayment(System::String* provider, System::Strin
     if (payment == nullptr)
         return CloudNames::kNoCloudServices;
     return payment->Initialize(onSuccess, onError, onStatus);
+}
+
+void CloudServices::LoadChannel(System::String* groupId)
+{
+    if (channel == nullptr)
+    {
+        ZozezEngine::Debug::LogWarning(Managed::NewString("CloudServices: the video channel opens after the start-up."));
+        return;
+    }
+    Bml::Channel_Params* params = Bml::Channel_Params::New();
+    params->set_groupId(groupId);
+    channel->Load(params, CloudDelegates::Bind<Bml::Channel_LoadCallback, CloudServices>(nullptr, "OnChannelLoaded", 1));
+    params->Dispose();
 }
 
 Bml::StringDict* CloudServices::ToStringDict(TextDictionary* values)
@@ -319,6 +336,12 @@ void CloudServices::OnChannelAudioAction(int32_t action, System::String*, System
     }
 }
 
+void CloudServices::OnChannelLoaded(int32_t result)
+{
+    void* args[] = {&result};
+    CloudDelegates::Raise(ChannelLoaded, args);
+}
+
 void CloudServices::OnLoginSucceeded()
 {
     s_State = kStateOnline;
@@ -356,6 +379,16 @@ void CloudServices::remove_WentOffline(CloudServicesReasonEvent* handler)
     s_WentOffline = static_cast<CloudServicesReasonEvent*>(Managed::RemoveDelegate(s_WentOffline, handler));
 }
 
+void CloudServices::add_ChannelLoaded(CloudChannelLoadedEvent* handler)
+{
+    ChannelLoaded = static_cast<CloudChannelLoadedEvent*>(Managed::CombineDelegates(ChannelLoaded, handler));
+}
+
+void CloudServices::remove_ChannelLoaded(CloudChannelLoadedEvent* handler)
+{
+    ChannelLoaded = static_cast<CloudChannelLoadedEvent*>(Managed::RemoveDelegate(ChannelLoaded, handler));
+}
+
 void CloudServices::SetPlacementStarter(PlacementStarter starter)
 {
     Starter() = starter;
@@ -380,6 +413,9 @@ void CloudServices::Reset()
     storage = nullptr;
     testDevice = nullptr;
     testDeviceName = nullptr;
+    if (channel != nullptr)
+        channel->Dispose();
+    channel = nullptr;
     audioSource = nullptr;
     channelSounds = nullptr;
     loginSucceededHandler = nullptr;

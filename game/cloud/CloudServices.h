@@ -2,7 +2,8 @@
 // CloudServices: the game's single owner of the cloud SDK, a scene-persistent singleton of
 // the first scene. Its awake initialises the SDK, builds the service manager from the
 // game's settings and the player's cloud options, keeps every service it asks for in a
-// static field, binds the ads' callbacks, starts the ad placements, raises Initialized and
+// static field, binds the ads' callbacks, makes the video channel with its sounds, starts
+// the ad placements, raises Initialized and
 // then logs in once. All state is static; the component only carries the engine's messages
 // (awake, update, pause, destroy) into it. Every SDK callback reaches the game from inside
 // Bml.Cloud.Update, which the update calls each frame. Main thread only.
@@ -46,6 +47,13 @@ class CloudAdStateEvent : public System::MulticastDelegate
 class CloudAdRewardEvent : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(CloudAdRewardEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+// void (int result): the video channel finished a load request (Bml.Channel's load results:
+// 0 shown, 1 cancelled while loading, 2 redirected, 3 failed or disabled, 4 closed by the user).
+class CloudChannelLoadedEvent : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(CloudChannelLoadedEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
 // The game data's client parameters: six client identifiers and six secrets, by row (1 to 3)
@@ -98,6 +106,7 @@ public:
     ZZ_STATIC_FIELD(Bml::ServiceStorage*, storage);
     ZZ_STATIC_FIELD(Bml::TestDevice*, testDevice);
     ZZ_STATIC_FIELD(System::String*, testDeviceName);
+    ZZ_STATIC_FIELD(Bml::Channel*, channel);
     ZZ_STATIC_FIELD(ZozezEngine::AudioSource*, audioSource);
     ZZ_STATIC_FIELD(SoundTable*, channelSounds);
     ZZ_STATIC_FIELD(System::String*, soundPathPrefix);
@@ -106,6 +115,7 @@ public:
     ZZ_STATIC_FIELD(CloudLoginFailedEvent*, LoginFailed);
     ZZ_STATIC_FIELD(CloudAdStateEvent*, StateChanged);
     ZZ_STATIC_FIELD(CloudAdRewardEvent*, RewardReceived);
+    ZZ_STATIC_FIELD(CloudChannelLoadedEvent*, ChannelLoaded);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginCallback*, loginSucceededHandler);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginErrorCallback*, loginFailedHandler);
     // The level's view of the login: its state and its two events.
@@ -150,6 +160,8 @@ public:
     ZZ_METHOD(get_TestDevice);
     static System::String* get_TestDeviceName() { return testDeviceName; }
     ZZ_METHOD(get_TestDeviceName);
+    static Bml::Channel* get_Channel() { return channel; }
+    ZZ_METHOD(get_Channel);
     // The SDK's first built-in server address.
     static System::String* get_ServerUrl();
     ZZ_METHOD(get_ServerUrl);
@@ -169,6 +181,10 @@ public:
                                      Bml::ServicePayment_ErrorCallback* onError,
                                      Bml::ServicePayment_PurchaseStatusCallback* onStatus);
     ZZ_METHOD(InitializePayment);
+    // Opens the video channel at the group; its result comes through ChannelLoaded. Before
+    // the start-up (no channel) it logs a warning and does nothing.
+    static void LoadChannel(System::String* groupId);
+    ZZ_METHOD(LoadChannel);
     // Null gives null; otherwise a copy in the source's enumeration order.
     static Bml::StringDict* ToStringDict(TextDictionary* values);
     ZZ_METHOD(ToStringDict);
@@ -189,6 +205,8 @@ public:
     // Channel sounds by action: 0 load, 1 play once, 2 unload.
     static void OnChannelAudioAction(int32_t action, System::String* path, System::String* name);
     ZZ_METHOD(OnChannelAudioAction);
+    static void OnChannelLoaded(int32_t result);
+    ZZ_METHOD(OnChannelLoaded);
     static void OnLoginSucceeded();
     ZZ_METHOD(OnLoginSucceeded);
     static void OnLoginFailed(int32_t code, System::String* message);
@@ -204,6 +222,10 @@ public:
     ZZ_METHOD(add_WentOffline);
     static void remove_WentOffline(CloudServicesReasonEvent* handler);
     ZZ_METHOD(remove_WentOffline);
+    static void add_ChannelLoaded(CloudChannelLoadedEvent* handler);
+    ZZ_METHOD(add_ChannelLoaded);
+    static void remove_ChannelLoaded(CloudChannelLoadedEvent* handler);
+    ZZ_METHOD(remove_ChannelLoaded);
 
     // The ad placements' start, filled in by the library above this one (null: none).
     using PlacementStarter = void (*)();

@@ -180,6 +180,41 @@ bool DataCatalog::Parse(System::String* text)
     return true;
 }
 
+std::string DataCatalog::CheckText(const std::string& text)
+{
+    JsonTable* root = Json::DecodeTable(Managed::NewString(text.c_str(), text.size()));
+    System::Object* listed = nullptr;
+    if (root == nullptr || !root->TryGetValue(Managed::NewString(CloudNames::kCatalogEntries), listed) ||
+        Managed::As<JsonList>(listed) == nullptr)
+        return std::string("not a JSON object with an \"") + CloudNames::kCatalogEntries + "\" list";
+    auto* list = Managed::As<JsonList>(listed);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        const std::string where = "entry " + std::to_string(i);
+        auto* entry = Managed::As<JsonTable>(list->get_Item(i));
+        if (entry == nullptr)
+            return where + " is not an object";
+        System::String* key = Member(entry, CloudNames::kCatalogKey);
+        if (key == nullptr)
+            return where + " has no text \"" + CloudNames::kCatalogKey + "\"";
+        const std::string named = where + " (\"" + Managed::ToUtf8(key) + "\")";
+        System::Object* value = nullptr;
+        for (const char* member : {CloudNames::kCatalogText, CloudNames::kCatalogKind, CloudNames::kCatalogValue})
+            if (!entry->TryGetValue(Managed::NewString(member), value) || Managed::As<System::String>(value) == nullptr)
+                return named + ": \"" + member + "\" is not a text";
+        int32_t number = 0;
+        if (!System::Int32::TryParse(Member(entry, CloudNames::kCatalogValue), number))
+            return named + ": \"" + CloudNames::kCatalogValue + "\" is not a decimal integer";
+        System::String* kind = Member(entry, CloudNames::kCatalogKind);
+        if (KindOf(kind) == 0 && !Managed::StringEqualsUtf8(kind, CloudNames::kCatalogKindNames[0]))
+            return named + ": \"" + Managed::ToUtf8(kind) + "\" names no kind";
+        if (entry->TryGetValue(Managed::NewString(CloudNames::kCatalogDetails), value) &&
+            Managed::As<JsonTable>(value) == nullptr)
+            return named + ": \"" + CloudNames::kCatalogDetails + "\" is not an object";
+    }
+    return std::string();
+}
+
 DataEntry* DataCatalog::GetEntry(System::String* key)
 {
     DataEntry* entry = nullptr;

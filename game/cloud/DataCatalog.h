@@ -73,6 +73,10 @@ public:
     // entry list. The first entry of a key wins.
     bool Parse(System::String* text);
     ZZ_METHOD(Parse);
+    // The shipped file's rules (the data builder's check): "" when every entry is an object
+    // with a text key, text and kind texts, a decimal value text, an object of details and a
+    // kind that names a kind; otherwise what is wrong first.
+    static std::string CheckText(const std::string& text);
 
     // Lookups: the empty text, -1 or null for a missing entry or an empty catalog.
     DataEntry* GetEntry(System::String* key);

@@ -3,7 +3,9 @@
 #include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/savedata/Json.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Debug.h"
 #include "platform/runtime/ClassLibrary.h"
@@ -63,11 +65,58 @@ void PurchaseConsume::OnConsumeFailed(int32_t, System::String*)
     owner->FinishConsume(voucherId, productId, false);
 }
 
+namespace
+{
+// The record of unconfirmed consumptions lives in the local progress store and is saved at
+// each change, so a run that ends mid-consumption leaves it behind. Without a progress store
+// nothing is kept.
+JsonTable* ReadConsumeRecord()
+{
+    if (GameProgress::store == nullptr)
+        return nullptr;
+    System::String* text = GameProgress::GetString(Managed::NewString(CloudNames::kConsumeRecordKey), Managed::NewString("{}"),
+                                                   ProgressTarget::Local, nullptr);
+    JsonTable* record = text != nullptr ? Json::DecodeTable(text) : nullptr;
+    return record != nullptr ? record : JsonTable::New();
+}
+
+void WriteConsumeRecord(JsonTable* record)
+{
+    GameProgress::SetString(Managed::NewString(CloudNames::kConsumeRecordKey), Json::Encode(record), ProgressTarget::Local);
+    if (!GameProgress::Save())
+        ZozezEngine::Debug::LogWarning(Managed::NewString("PurchaseManager: the record of consumptions could not be saved."));
+}
+
+void RecordConsume(System::String* voucherId, System::String* productId)
+{
+    JsonTable* record = ReadConsumeRecord();
+    if (record == nullptr)
+        return;
+    record->set_Item(voucherId, productId);
+    WriteConsumeRecord(record);
+}
+
+void ForgetConsume(System::String* voucherId)
+{
+    JsonTable* record = ReadConsumeRecord();
+    if (record != nullptr && record->Remove(voucherId))
+        WriteConsumeRecord(record);
+}
+} // namespace
+
 PurchaseManager* PurchaseManager::New()
 {
     auto* manager = Managed::New<PurchaseManager>();
     manager->products = ProductTable::New();
     manager->consuming = PurchaseProduct::TextDictionary::New();
+    manager->recovered = PurchaseProduct::TextDictionary::New();
+    if (JsonTable* record = ReadConsumeRecord())
+        record->ForEach(
+            [manager](System::String* voucherId, System::Object* productId)
+            {
+                if (auto* id = Managed::As<System::String>(productId))
+                    manager->recovered->set_Item(voucherId, id);
+            });
     return manager;
 }
 
@@ -200,6 +249,8 @@ void PurchaseManager::Consume(Bml::ServicePayment* payment, Bml::Payment_Voucher
         return;
     auto* request = PurchaseConsume::New(this, voucherId, productId);
     consuming->set_Item(voucherId, productId);
+    // Kept until the game saw the consumption confirmed (or was given its product).
+    RecordConsume(voucherId, productId);
     const int32_t result =
         payment->Consume(voucher, CloudDelegates::Bind<Bml::ServicePayment_ConsumeSuccessCallback>(request, "OnConsumed", 1),
                          CloudDelegates::Bind<Bml::ServicePayment_ConsumeErrorCallback>(request, "OnConsumeFailed", 2));
@@ -214,6 +265,7 @@ void PurchaseManager::FinishConsume(System::String* voucherId, System::String* p
         return;
     if (consumed)
     {
+        ForgetConsume(voucherId);
         Deliver(productId);
         return;
     }
@@ -246,10 +298,16 @@ void PurchaseManager::OnWallet(System::String*)
             if (accepted == nullptr || !Managed::UnboxValue<bool>(accepted))
                 continue;
             if (voucher->IsConsumable())
+            {
+                // Still in the wallet: consumed now, like any other.
+                if (System::String* voucherId = voucher->GetId())
+                    recovered->Remove(voucherId);
                 Consume(payment, voucher, productId);
+            }
             else
                 Deliver(productId);
         }
+        DeliverRecovered();
     }
     // Something finished while this fetch was in flight: its voucher needs one more sweep.
     if (walletStale)
@@ -259,6 +317,27 @@ void PurchaseManager::OnWallet(System::String*)
             return;
     }
     FinishRestore(true);
+}
+
+void PurchaseManager::DeliverRecovered()
+{
+    if (recovered == nullptr || recovered->get_Count() == 0)
+        return;
+    // Absent from the wallet: the earlier run's consumption went through, or the SDK is
+    // sending it again. Either way the product was paid for and never reached the game.
+    PurchaseProduct::TextDictionary* left = recovered;
+    recovered = PurchaseProduct::TextDictionary::New();
+    left->ForEach(
+        [this](System::String* voucherId, System::String* productId)
+        {
+            if (consuming->ContainsKey(voucherId))
+                return;
+            ForgetConsume(voucherId);
+            void* args[] = {productId};
+            System::Object* accepted = CloudDelegates::Raise(VoucherFilter, args);
+            if (accepted != nullptr && Managed::UnboxValue<bool>(accepted))
+                Deliver(productId);
+        });
 }
 
 void PurchaseManager::RequestProducts(Managed::Array<System::String*>*)

@@ -139,6 +139,11 @@ public:
     // Consumable vouchers whose consumption is in flight, by voucher id: a sweep meanwhile
     // neither consumes nor delivers them again.
     ZZ_FIELD(PurchaseProduct::TextDictionary*, consuming);
+    // Consumptions an earlier run started and never saw confirmed (voucher id to product
+    // id), read from the progress store when the manager is made. The SDK sends them again
+    // at its start without telling the game, and hides them from the wallet meanwhile: the
+    // first sweep consumes those still in the wallet as usual and delivers the others once.
+    ZZ_FIELD(PurchaseProduct::TextDictionary*, recovered);
 
     static PurchaseManager* New();
 
@@ -213,6 +218,8 @@ private:
     // A fetch unless one is in flight (then the sweep is followed by one more).
     void RefreshWallet();
     void Deliver(System::String* productId);
+    // The first sweep's delivery of what an earlier run consumed unseen.
+    void DeliverRecovered();
     // A consumable voucher's product reaches the game once, after its consumption succeeded.
     void Consume(Bml::ServicePayment* payment, Bml::Payment_Voucher* voucher, System::String* productId);
 };

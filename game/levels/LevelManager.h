@@ -174,6 +174,8 @@ public:
 
     // When set, the next start-up clears it instead of pausing for the cloud services.
     ZZ_STATIC_FIELD(bool, skipServicesPause);
+    // Set by the online content banner once a reward for what it showed was granted.
+    ZZ_STATIC_FIELD(bool, AdRewardGranted);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -1,5 +1,6 @@
 // The configuration's remote data file in the real player against the stand-in cloud
-// service: the start scene with its cloud services and configuration, and a check script
+// service: the start scene with its cloud services (on the SDK binding the game's class
+// start-up registers) and configuration, and a check script
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
@@ -10,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,9 +34,16 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The repository's data with the check script in the start scene and the configuration's
+// The configuration check object of the start scene.
+const std::string kConfigCheckObject = R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
+     "components": [{"class": "Transform"},
+       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
+        "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
+    )";
+
+// The repository's data with a check object in the start scene and the configuration's
 // source value set to source.
-std::string WriteSources(const char* tag, const std::string& source)
+std::string WriteSources(const char* tag, const std::string& source, const std::string& checkObject)
 {
     const std::string sources = CopyDataSources(tag);
     WriteFile(sources + "/remote/GameConfig.json",
@@ -38,6 +51,12 @@ std::string WriteSources(const char* tag, const std::string& source)
     WriteFile(sources + "/assets/scripts/CheckConfig.json",
               R"({"objects": [{"class": "MonoScript", "id": "ConfigCheck", "fields": {
                   "m_Name": "ConfigCheck", "m_ClassName": "ConfigCheck", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}},
+                  {"class": "MonoScript", "id": "ChannelSoundCheck", "fields": {
+                  "m_Name": "ChannelSoundCheck", "m_ClassName": "ChannelSoundCheck", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}},
+                  {"class": "MonoScript", "id": "PurchaseCheck", "fields": {
+                  "m_Name": "PurchaseCheck", "m_ClassName": "PurchaseCheck", "m_Namespace": "",
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
@@ -47,19 +66,16 @@ std::string WriteSources(const char* tag, const std::string& source)
     const std::string last = R"({ "class": "RenderSettings" })";
     const size_t at = scene.find(last);
     if (at != std::string::npos)
-        scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
-             "components": [{"class": "Transform"},
-               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
-                "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
-            )");
+        scene.insert(at, checkObject);
     WriteFile(start, scene);
     return sources;
 }
 
-std::string BuildData(const char* tag, const std::string& source)
+std::string BuildData(const char* tag, const std::string& source, const std::string& checkObject = kConfigCheckObject)
 {
     const std::string data = MakeTestTempDir(tag) + "/Data";
-    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WriteSources(tag, source) + "' '" + data + "'");
+    const ProgramRun build =
+        RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WriteSources(tag, source, checkObject) + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
     return data;
 }
@@ -75,10 +91,14 @@ std::string CheckLine(const std::string& output)
     return "<no check line>";
 }
 
-ProgramRun RunPlayer(const std::string& data, const std::string& extra)
+// A run with a new save folder, or with the one given (kept from an earlier run).
+ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "")
 {
-    const std::string save = MakeTestTempDir("cloud-player-save");
-    fs::remove_all(save);
+    if (save.empty())
+    {
+        save = MakeTestTempDir("cloud-player-save");
+        fs::remove_all(save);
+    }
     fs::create_directories(save);
     return RunProgram(ZZ_PLAYER_PROGRAM,
                       "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra);
@@ -97,11 +117,17 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     const std::string cloud =
         "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
     service.PutAssetFile("GameConfig", CloudAssetFile{downloaded, "", "", -1});
+    // The first scene's data catalog downloads its file after the login too.
+    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(fs::path(data) / "Raw/RemoteData/DataCatalog"), "", "", -1});
     const ProgramRun online = RunPlayer(data, cloud);
     ASSERT_EQ(0, online.status) << online.output;
     EXPECT_EQ("Config/Source = downloaded state 2", CheckLine(online.output)) << online.output;
     EXPECT_EQ(1u, service.AssetDownloads("GameConfig"));
+    EXPECT_EQ(1u, service.AssetDownloads("DataCatalog"));
     EXPECT_EQ(1u, service.Count("/session/1/apps/zozez-client/sessions")) << "the session login";
+    // The login answer reached the game through the binding's delegates: "Bml.dll" is
+    // registered by the game's class start-up, before any of its proxies is used.
+    EXPECT_EQ(std::string::npos, online.output.find("has no members yet")) << online.output;
 
     std::string altered = downloaded;
     altered[30] = static_cast<char>(altered[30] ^ 0x01);
@@ -117,6 +143,145 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     EXPECT_EQ("Config/Source = shipped state 3", CheckLine(offline.output)) << offline.output;
     EXPECT_EQ(0u, unused.Server().Requests().size());
     EXPECT_EQ(2u, service.AssetDownloads("GameConfig")) << "no address, no request";
+}
+
+// The cloud-standin program in the background: its printed addresses, stopped at the end.
+class StandInProgram
+{
+public:
+    explicit StandInProgram(const std::vector<std::string>& arguments)
+    {
+        int out[2] = {-1, -1};
+        if (pipe(out) != 0)
+            return;
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(ZZ_CLOUD_STANDIN_PROGRAM)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(ZZ_CLOUD_STANDIN_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* lines = fdopen(out[0], "r");
+        char line[512];
+        while (lines != nullptr && m_Lines.size() < 2 && std::fgets(line, sizeof(line), lines) != nullptr)
+        {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            m_Lines.push_back(text);
+        }
+        if (lines != nullptr)
+            std::fclose(lines);
+    }
+    ~StandInProgram()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+    std::string Line(size_t index) const { return index < m_Lines.size() ? m_Lines[index] : std::string(); }
+
+private:
+    pid_t m_Pid = -1;
+    std::vector<std::string> m_Lines;
+};
+
+TEST(CloudPlayerTest, TheStandInProgramServesThePlayersLoginCatalogAndAds)
+{
+    const std::string data = BuildData("cloud-standin-data", "shipped");
+    const std::string folder = MakeTestTempDir("cloud-standin-log");
+    fs::remove(folder + "/requests.log");
+    std::string log;
+    {
+        // The first scene's client, and the store with one product.
+        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+                                "--product", "coins"});
+        const std::string cloud = standIn.Line(0);
+        ASSERT_EQ(0u, cloud.rfind("https://127.0.0.1:", 0)) << cloud;
+        const std::string store = standIn.Line(1);
+        ASSERT_EQ(0u, store.rfind("store https://127.0.0.1:", 0)) << store;
+        const ProgramRun run = RunPlayer(data, "-cloud '" + cloud + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
+                                                   store.substr(6) + "'");
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_EQ("Config/Source = shipped state 2", CheckLine(run.output)) << run.output;
+        log = ReadWhole(folder + "/requests.log");
+    }
+    EXPECT_NE(std::string::npos, log.find("POST /session/1/apps/zozez-client/sessions 2")) << log;
+    // The asset look-ups of the configuration and of the first scene's data catalog.
+    EXPECT_NE(std::string::npos, log.find("GameConfig")) << log;
+    EXPECT_NE(std::string::npos, log.find("DataCatalog")) << log;
+    EXPECT_NE(std::string::npos, log.find("/ads/1.0/")) << log;
+}
+
+// A purchase check object: buys product (unless empty), quits while consuming when asked.
+std::string PurchaseCheckObject(const std::string& product, bool quitWhileConsuming)
+{
+    return R"({"class": "GameObject", "fields": {"m_Name": "Purchase Check", "m_IsActive": true},
+     "components": [{"class": "Transform"},
+       {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PurchaseCheck",
+        "m_Product": ")" + product + R"(", "m_QuitWhileConsuming": )" + (quitWhileConsuming ? "true" : "false") +
+           R"(, "m_Seconds": 8}}]},
+    )";
+}
+
+TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAfterARestartMidPurchase)
+{
+    const std::string buyAndQuit = BuildData("cloud-buy-quit", "shipped", PurchaseCheckObject("coins", true));
+    const std::string buy = BuildData("cloud-buy", "shipped", PurchaseCheckObject("coins", false));
+    const std::string watch = BuildData("cloud-watch", "shipped", PurchaseCheckObject("", false));
+    const std::string folder = MakeTestTempDir("cloud-purchase-standin");
+    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+                            "--product", "coins"});
+    ASSERT_FALSE(standIn.Line(1).empty());
+    const std::string options = "-cloud '" + standIn.Line(0) + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
+                                standIn.Line(1).substr(6) + "'";
+    const auto deliveries = [](const ProgramRun& run) { return LinesAfter(run.output, "PurchaseCheck: delivered "); };
+
+    // An uninterrupted purchase: bought, consumed and delivered once.
+    const ProgramRun whole = RunPlayer(buy, options);
+    ASSERT_EQ(0, whole.status) << whole.output;
+    EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(whole)) << whole.output;
+
+    // A run that ends while its consumption is in flight delivers nothing; the next run with
+    // the same save folder delivers it once, and the one after that nothing.
+    const std::string save = MakeTestTempDir("cloud-purchase-save");
+    fs::remove_all(save);
+    const ProgramRun ended = RunPlayer(buyAndQuit, options, save);
+    ASSERT_EQ(0, ended.status) << ended.output;
+    ASSERT_EQ(1u, LinesAfter(ended.output, "PurchaseCheck: quitting while consuming").size()) << ended.output;
+    EXPECT_TRUE(deliveries(ended).empty()) << ended.output;
+    const ProgramRun next = RunPlayer(watch, options, save);
+    ASSERT_EQ(0, next.status) << next.output;
+    EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(next)) << next.output;
+    const ProgramRun after = RunPlayer(watch, options, save);
+    ASSERT_EQ(0, after.status) << after.output;
+    EXPECT_TRUE(deliveries(after).empty()) << after.output;
+}
+
+TEST(CloudPlayerTest, TheChannelsSoundsShipUnderTheNamesItAsksFor)
+{
+    const std::string data = BuildData("cloud-channel-sounds", "shipped",
+                                       R"({"class": "GameObject", "fields": {"m_Name": "Sound Check", "m_IsActive": true},
+         "components": [{"class": "Transform"},
+           {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ChannelSoundCheck",
+            "m_Names": ["channel_toggle_button", "channel_swipe", "reels_transition", "unknown_sound"]}}]},
+        )");
+    const ProgramRun run = RunPlayer(data, "");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<std::string>{"channel_toggle_button loaded", "channel_swipe loaded", "reels_transition loaded",
+                                        "unknown_sound missing"}),
+              LinesAfter(run.output, "ChannelSoundCheck: "))
+        << run.output;
 }
 
 TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)

@@ -450,8 +450,8 @@ def spelled(native):
 def container_null_text(desc, c):
     if c.kind == "vector":
         return f"std::vector< {spelled(vector_element_native(desc, c))} > const & type is null"
-    # A map keyed by an enumeration names that enumeration.
-    key = "std::string" if c.args[0] == "text" else c.args[2] if len(c.args) > 2 else "int32_t"
+    # A map keyed by an enumeration names that enumeration, spelled as an enum type.
+    key = "std::string" if c.args[0] == "text" else f"enum {c.args[2]}" if len(c.args) > 2 else "int32_t"
     value = {"text": "std::string", "int": "int"}.get(c.args[1], desc.klass(c.args[-1]).native
                                                       if c.args[1] == "record" else "")
     return f"std::map< {key},{value},std::less< {key} > > const & type is null"

@@ -49,6 +49,7 @@
 #include "tools/LevelCompiler/LevelSource.h"
 #include "Classes/DriverNames.h"
 #include "game/cloud/CloudNames.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/flow/ConfigData.h"
 #include "game/levels/LevelNames.h"
@@ -2074,8 +2075,8 @@ private:
         WriteRawFiles(folder);
     }
 
-    // remote/<name>.json: the shipped copy of a remote data file, a configuration of text
-    // values, written protected as Raw/<streaming prefix><name>.
+    // remote/<name>.json: the shipped copy of a remote data file (a configuration of text
+    // values, or the data catalog's entries), written protected as Raw/<streaming prefix><name>.
     void ProtectRemoteData()
     {
         EncryptedFileReader* protector = EncryptedFileReader::New(DataCipher::GetPassword(CipherPassword::RemoteData));
@@ -2086,7 +2087,14 @@ private:
             if (!ReadSourceFileContent(file, text, error))
                 Fail(file + ": " + error);
             System::String* content = Managed::NewString(text.c_str(), text.size());
-            if (ConfigData::ReadSections(content, error) == nullptr)
+            // The data catalog is a list of entries; every other file a configuration.
+            if (fs::path(file).stem() == CloudNames::kCatalogAssetName)
+            {
+                const std::string problem = DataCatalog::CheckText(text);
+                if (!problem.empty())
+                    Fail(file + ": " + problem);
+            }
+            else if (ConfigData::ReadSections(content, error) == nullptr)
                 Fail(file + ": " + (error.empty() ? std::string("not a JSON object of sections") : error));
             System::ByteArray* bytes = protector->Protect(content);
             m_RawFiles.emplace_back(std::string("Raw/") + CloudNames::kStreamingPrefix +

@@ -9,6 +9,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/GameTime.h"
+#include "game/levels/LevelManager.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/services/GameSettings.h"
@@ -231,6 +232,7 @@ void OnlineContent::OnReward(System::String* name, int32_t result, System::Strin
     if (mine)
     {
         showingInstanceId = -1;
+        LevelManager::AdRewardGranted = true;
         if (RewardName != nullptr && RewardName->Length() > 0)
             GameProgress::MarkName(RewardName);
         if (ExtraRewardNames != nullptr)

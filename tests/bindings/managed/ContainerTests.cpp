@@ -261,6 +261,28 @@ TEST_F(Containers, MapReportsMissingAndDuplicateKeys)
     EXPECT_EQ(texts->get_Count(), 0);
 }
 
+TEST_F(Containers, EventKeyedMapOrdersByEventAndNeverFailsOnItsKeys)
+{
+    AppTrackEventDict* tokens = AppTrackEventDict::New();
+    for (int32_t event : {7, -1, 0, 3})
+        tokens->Add(event, S(("t" + std::to_string(event)).c_str()));
+    auto* keys = tokens->get_Keys();
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < keys->get_Count(); ++i)
+        order.push_back(keys->Get(i));
+    EXPECT_EQ(order, (std::vector<int32_t>{-1, 0, 3, 7}));
+    EXPECT_EQ(Failure([&] { tokens->get_Item(5); }), "ArgumentOutOfRangeException key not found");
+    EXPECT_EQ(Failure([&] { tokens->Add(3, S("again")); }), "ArgumentOutOfRangeException key already exists");
+    EXPECT_EQ(Managed::ToUtf8(tokens->get_Item(3)), "t3");
+    EXPECT_FALSE(tokens->ContainsKey(5));
+    EXPECT_FALSE(tokens->Remove(5));
+    EXPECT_TRUE(tokens->Remove(0));
+    EXPECT_EQ(tokens->get_Count(), 3);
+    AppTrackEventDict* copy = AppTrackEventDict::New(tokens);
+    tokens->Clear();
+    EXPECT_EQ(Managed::ToUtf8(copy->get_Item(7)), "t7");
+}
+
 TEST_F(Containers, KeyWalkStopsAtTheEndOfTheMap)
 {
     IntDict* map = IntDict::New();
@@ -380,6 +402,30 @@ TEST_F(Containers, EveryContainerNamesItsOwnTypesInNullTexts)
          "std::map< std::string,bml::Variant,std::less< std::string > > const & type is null"},
         {[] { AssetsInfoDict::New()->set_Item(S("key"), nullptr); },
          "std::map< std::string,bml::Assets::Info >::mapped_type const & type is null"},
+        {[] { AssetsInfoDict::New(static_cast<AssetsInfoDict*>(nullptr)); },
+         "std::map< std::string,bml::Assets::Info,std::less< std::string > > const & type is null"},
+        {[] { AppTrackEventDict::New(static_cast<AppTrackEventDict*>(nullptr)); },
+         "std::map< enum bml::AppTrack::Event,std::string,std::less< enum bml::AppTrack::Event > > const & type is "
+         "null"},
+        {[] { AppTrackEventDict::New()->set_Item(0, nullptr); }, "null string"},
+        {[] { IntDict::New(static_cast<IntDict*>(nullptr)); },
+         "std::map< std::string,int,std::less< std::string > > const & type is null"},
+        {[] { FlowParticipants::New()->Add(nullptr); }, "bml::Flow::Participant const & type is null"},
+        {[] { FlowParticipants::New()->AddRange(nullptr); }, "std::vector< bml::Flow::Participant > const & type is null"},
+        {[] { LeaderboardScores::New()->Insert(0, nullptr); }, "bml::Leaderboard::Score const & type is null"},
+        {[] { LeaderboardScores::New()->AddRange(nullptr); },
+         "std::vector< bml::Leaderboard::Score > const & type is null"},
+        {[] { LeaderboardResults::New()->Add(nullptr); }, "bml::Leaderboard::Result const & type is null"},
+        {[] { LeaderboardResults::New()->SetRange(0, nullptr); },
+         "std::vector< bml::Leaderboard::Result > const & type is null"},
+        {[] { Messages::Repeat(nullptr, 1); }, "bml::Message const & type is null"},
+        {[] { Messages::New()->AddRange(nullptr); }, "std::vector< bml::Message > const & type is null"},
+        {[] { MessagingFetchRequests::New()->Add(nullptr); }, "bml::Messaging::FetchRequest const & type is null"},
+        {[] { MessagingFetchRequests::New()->InsertRange(0, nullptr); },
+         "std::vector< bml::Messaging::FetchRequest > const & type is null"},
+        {[] { MessagingFetchResponses::New()->Add(nullptr); }, "bml::Messaging::FetchResponse const & type is null"},
+        {[] { MessagingFetchResponses::New()->AddRange(nullptr); },
+         "std::vector< bml::Messaging::FetchResponse > const & type is null"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Describe(Raised(c.call)), std::string("System.ArgumentNullException: ") + c.expected);

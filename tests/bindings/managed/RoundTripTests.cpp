@@ -347,8 +347,11 @@ TEST_F(RoundTrip, LogLinesFromAWorkerReachTheDelegateAttached)
     EXPECT_EQ(Receiver::s_AttachedLines.load(), static_cast<int>(Receiver::s_Lines.size()));
     EXPECT_FALSE(attachedAfter);
 
-    // A replaced callback hears nothing more.
-    Cloud::SetLogCallback(Make(Managed::ClassOf<LogCallback>(), "OnOtherLog", 1));
+    // A replaced callback hears nothing more, and what held it alive is let go.
+    System::Delegate* other = Make(Managed::ClassOf<LogCallback>(), "OnOtherLog", 1);
+    const int handles = Managed::GetGCHandleCount();
+    Cloud::SetLogCallback(other);
+    EXPECT_EQ(Managed::GetGCHandleCount(), handles);
     const size_t heard = Receiver::s_Lines.size();
     lang::log::log("Main", __FILE__, "main", __LINE__, lang::log::LEVEL_INFO, "second");
     EXPECT_EQ(Receiver::s_Lines.size(), heard);

@@ -381,8 +381,7 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     EXPECT_EQ(RecordingKit::s_Calls, (std::vector<std::string>{"load app-key pub", "event tutorial-token",
                                                                "event custom", "sale sale-token 0.99 EUR"}));
     EXPECT_EQ(Describe(Raised([&] { tracking->SetEventTokens(nullptr); })),
-              "System.ArgumentNullException: std::map< bml::AppTrack::Event,std::string,std::less< "
-              "bml::AppTrack::Event > > const & type is null");
+              "System.ArgumentNullException: bml::AppTrack::EventTokens const & type is null");
     tokens->Dispose();
     tracking->Dispose();
     params->Dispose();

@@ -7,6 +7,8 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Utilities/Argv.h"
+#include "bindings/native/BindingChannel.h"
+#include "external/Reels/source/channel/ChannelCore.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/DataCatalog.h"
@@ -14,6 +16,8 @@
 #include "game/cloud/PurchaseManager.h"
 #include "game/cloud/RemoteDataFile.h"
 #include "game/flow/GameProgress.h"
+#include "game/savedata/DataCipher.h"
+#include "game/savedata/XmlDataStore.h"
 #include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
 #include "platform/foundation/SyncRequest.h"
@@ -22,9 +26,11 @@
 #include "platform/runtime/Strings.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/storage/Wallet.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -425,6 +431,39 @@ TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)
     EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
 }
 
+TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelLoaded)
+{
+    CommandLine({});
+    LogCapture log;
+    CloudServices::LoadChannel(Str("early"));
+    EXPECT_TRUE(log.Contains("the video channel opens after the start-up")) << log.Text();
+
+    MakeServices();
+    Bml::Channel* channel = CloudServices::get_Channel();
+    ASSERT_NE(nullptr, channel);
+    CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));
+    CloudChannelLoadedEvent* removed = Callback<CloudChannelLoadedEvent>("OnText", 1);
+    CloudServices::add_ChannelLoaded(removed);
+    CloudServices::remove_ChannelLoaded(removed);
+    TakeHeard();
+    CloudServices::LoadChannel(Str("episode-one"));
+    auto* native = static_cast<bml::BindingChannel*>(Bml::Channel::getCPtr(channel));
+    EXPECT_EQ("episode-one", native->getCore()->getGroupId());
+    // The player has no page engine for the channel's front end: the load fails (3).
+    ASSERT_TRUE(RunUntil([] { return HeardLine("int 3"); }));
+    std::vector<std::string> results;
+    for (const std::string& line : TakeHeard())
+        if (line.rfind("int ", 0) == 0 || line.rfind("text ", 0) == 0)
+            results.push_back(line);
+    EXPECT_EQ(std::vector<std::string>{"int 3"}, results) << "once, and not to the removed handler";
+    EXPECT_FALSE(channel->IsChannelViewOpen());
+
+    // Shutdown drops the channel's subscribers with the other events'.
+    CloudServices::Shutdown();
+    EXPECT_EQ(nullptr, CloudServices::ChannelLoaded);
+    EXPECT_EQ(channel, CloudServices::get_Channel()) << "the services stay";
+}
+
 TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheServices)
 {
     const std::string accountId = m_StandIn.SignInAccount();
@@ -681,6 +720,12 @@ TEST_F(CloudTest, TheCatalogDownloadsItsFileAfterTheLoginThroughTheAssetsService
 class PurchaseTest : public CloudTest
 {
 protected:
+    void TearDown() override
+    {
+        GameProgress::store = nullptr;
+        CloudTest::TearDown();
+    }
+
     PurchaseManager* StartPurchases()
     {
         m_Store.AddProduct({{"coins", "Coins", "A bag of coins", 0.99, "en_US@currency=USD"}});
@@ -692,8 +737,23 @@ protected:
             m_StandIn.service->AddVoucher(m_AccountId, voucher);
         CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
                      m_Store.BaseURL()});
+        return LogInAndStart();
+    }
+
+    // The run ends: the services go; the next run logs in again with the stored token.
+    void EndRun()
+    {
+        CloudServices::quitting = true;
+        ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
+        CloudServices::Reset();
+        CloudServices::s_Settings = Settings(StandIn::kClientId, StandIn::kSecret);
+    }
+
+    // The services' start-up, the login and the purchases' start, as at a run's start.
+    PurchaseManager* LogInAndStart()
+    {
         MakeServices();
-        EXPECT_TRUE(RunUntil([] { return HeardLine("login"); }));
+        EXPECT_TRUE(RunUntil([] { return HeardLine("login"); })) << ::testing::PrintToString(Heard());
         TakeHeard();
 
         PurchaseManager* purchases = PurchaseManager::New();
@@ -768,6 +828,51 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
         << ::testing::PrintToString(Heard());
     RunUntil([purchases] { return !purchases->walletPending && purchases->consuming->get_Count() == 0; });
     EXPECT_EQ(std::vector<std::string>{"restored"}, TakeHeard());
+}
+
+TEST_F(PurchaseTest, AConsumptionARunLeftUnconfirmedIsDeliveredOnceAfterTheRestart)
+{
+    const std::string progress = EmptyFolder("purchase-progress") + "/progress.xml";
+    const auto openProgress = [&progress] {
+        GameProgress::store = XmlDataStore::New(Str(progress), true, DataCipher::GetPassword(CipherPassword::Progress));
+        GameProgress::store->Load();
+    };
+    openProgress();
+    m_Vouchers = {CloudVoucher{"v-gems", "gems", true, "purchase", ""}};
+    // The answer never comes back whole: the SDK keeps the consumption for its next start.
+    bml::Wallet::setRetryPolicy({.firstDelaySeconds = 0.05f, .maxTries = 2});
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 500});
+    PurchaseManager* first = StartPurchases();
+    ASSERT_TRUE(RunUntil([first] { return first->consuming->get_Count() == 0; }));
+    EXPECT_EQ((std::vector<std::string>{"bool True", "asked gems"}), TakeHeard()) << "nothing delivered";
+    EXPECT_TRUE(m_StandIn.service->Consumed().empty());
+
+    // The run ends; the next one reads the progress store again, and the SDK sends the
+    // consumption again at its start without telling the game.
+    first->VoucherDelivered = nullptr;
+    EndRun();
+    openProgress();
+    m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{});
+    PurchaseManager* second = LogInAndStart();
+    // The record came back from the progress store (and may already have been delivered).
+    ASSERT_EQ(1, second->recovered->get_Count() + static_cast<int>(HeardLine("text gems")));
+    ASSERT_TRUE(RunUntil([] { return HeardLine("text gems"); })) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(RunUntil([this] { return !m_StandIn.service->Consumed().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"v-gems"}, m_StandIn.service->Consumed());
+    EXPECT_EQ(0u, VouchersOf("gems"));
+    EXPECT_EQ(0, second->recovered->get_Count());
+
+    // Delivered once: neither a later sweep nor a third run gives it again.
+    Sweep(second);
+    TakeHeard();
+    EndRun();
+    openProgress();
+    PurchaseManager* third = LogInAndStart();
+    EXPECT_EQ(0, third->recovered->get_Count());
+    Sweep(third);
+    std::vector<std::string> heard = TakeHeard();
+    EXPECT_EQ(heard.end(), std::find(heard.begin(), heard.end(), "text gems")) << ::testing::PrintToString(heard);
+    bml::Wallet::setRetryPolicy({});
 }
 
 TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgain)

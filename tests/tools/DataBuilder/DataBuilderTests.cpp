@@ -262,39 +262,60 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     EXPECT_NE(nullptr, script->GetScriptClass());
 }
 
-TEST(DataBuilderTest, ShippedRemoteDataIsWrittenProtectedAndValuesThatAreNoTextFailTheBuild)
+TEST(DataBuilderTest, ShippedRemoteDataIsWrittenProtectedAndFilesBreakingTheirRulesFailTheBuild)
 {
     StartDataBuilderTestEngine();
     const std::string output = MakeTestTempDir("data-remote") + "/Data";
     SourceFiles files = SmallSources();
     const std::string config = R"({"Rewards": {"CurrencyBoxSmall": "10"}, "Config": {"Source": "shipped"}})";
     files["remote/GameConfig.json"] = config;
+    const std::string catalog =
+        R"({"entries": [{"key": "gift", "text": "A gift", "kind": "Reward", "value": "-10", "details": {"Coins": "10"}},
+                        {"key": "hello", "text": "Hello", "kind": "None", "value": "0"}]})";
+    files["remote/DataCatalog.json"] = catalog;
     const std::string source = MakeTestTempDir("data-remote-source");
     WriteSources(source, files);
     DataBuildReport report;
     ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
-    const std::string shipped = output + "/Raw/RemoteData/GameConfig";
-    ASSERT_TRUE(fs::is_regular_file(shipped));
     EncryptedFileReader* reader = EncryptedFileReader::New(DataCipher::GetPassword(CipherPassword::RemoteData));
-    EXPECT_EQ(config, Managed::ToUtf8(reader->ReadText(Managed::NewString(shipped.c_str()))));
+    for (const auto& [name, text] : {std::pair{"GameConfig", config}, std::pair{"DataCatalog", catalog}})
+    {
+        const std::string shipped = output + "/Raw/RemoteData/" + name;
+        ASSERT_TRUE(fs::is_regular_file(shipped)) << name;
+        EXPECT_EQ(text, Managed::ToUtf8(reader->ReadText(Managed::NewString(shipped.c_str())))) << name;
+    }
 
     struct Case
     {
+        const char* file;
         const char* json;
         const char* named;
     };
     const Case cases[] = {
-        {R"({"Rewards": {"CurrencyBoxSmall": 10}})", "\"CurrencyBoxSmall\" in the section \"Rewards\""},
-        {R"({"Rewards": {"On": false}})", "\"On\" in the section \"Rewards\""},
-        {R"({"Rewards": "10"})", "the section \"Rewards\" is not an object"},
-        {R"(["not", "sections"])", "not a JSON object of sections"},
+        {"GameConfig", R"({"Rewards": {"CurrencyBoxSmall": 10}})", "\"CurrencyBoxSmall\" in the section \"Rewards\""},
+        {"GameConfig", R"({"Rewards": {"On": false}})", "\"On\" in the section \"Rewards\""},
+        {"GameConfig", R"({"Rewards": "10"})", "the section \"Rewards\" is not an object"},
+        {"GameConfig", R"(["not", "sections"])", "not a JSON object of sections"},
+        // The catalog is a list of entries, not sections.
+        {"DataCatalog", R"({"Rewards": {"CurrencyBoxSmall": "10"}})", "not a JSON object with an \"entries\" list"},
+        {"DataCatalog", R"({"entries": ["gift"]})", "entry 0 is not an object"},
+        {"DataCatalog", R"({"entries": [{"text": "A gift", "kind": "Reward", "value": "1"}]})", "entry 0 has no text \"key\""},
+        {"DataCatalog", R"({"entries": [{"key": "a", "text": "A", "kind": "None", "value": "1"}, {"key": "b", "text": "B", "kind": "None", "value": 2}]})",
+         "entry 1 (\"b\"): \"value\" is not a text"},
+        {"DataCatalog", R"({"entries": [{"key": "a", "text": "A", "kind": "None", "value": "ten"}]})",
+         "entry 0 (\"a\"): \"value\" is not a decimal integer"},
+        {"DataCatalog", R"({"entries": [{"key": "a", "text": "A", "kind": "Bonus", "value": "1"}]})",
+         "entry 0 (\"a\"): \"Bonus\" names no kind"},
+        {"DataCatalog", R"({"entries": [{"key": "a", "text": "A", "kind": "None", "value": "1", "details": "x"}]})",
+         "entry 0 (\"a\"): \"details\" is not an object"},
     };
     for (const Case& c : cases)
     {
         SourceFiles bad = SmallSources();
-        bad["remote/GameConfig.json"] = c.json;
+        const std::string file = std::string("remote/") + c.file + ".json";
+        bad[file] = c.json;
         const std::string error = BuildExpectingFailure(bad, MakeTestTempDir("data-remote-bad") + "/Data");
-        EXPECT_NE(std::string::npos, error.find("remote/GameConfig.json")) << error;
+        EXPECT_NE(std::string::npos, error.find(file)) << error;
         EXPECT_NE(std::string::npos, error.find(c.named)) << error;
     }
 }

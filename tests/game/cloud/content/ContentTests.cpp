@@ -12,6 +12,7 @@
 #include "game/cloud/content/ContentNames.h"
 #include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentService.h"
+#include "game/levels/LevelManager.h"
 #include "game/cloud/content/RewardCountdown.h"
 #include "game/cloud/content/SceneHelpers.h"
 #include "game/core/EventDispatcher.h"
@@ -398,8 +399,10 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     // A reward for content another banner showed grants nothing; this one's is granted on 2.
     banner->RewardName = Str("AdReward");
     OnlineContent::showingInstanceId = -1;
+    LevelManager::AdRewardGranted = false;
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
+    EXPECT_FALSE(LevelManager::AdRewardGranted);
     OnlineContent::showingInstanceId = banner->GetInstanceID();
     GameTime::set_IsPaused(true);
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
@@ -407,8 +410,11 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
+    EXPECT_FALSE(LevelManager::AdRewardGranted);
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
+    EXPECT_TRUE(LevelManager::AdRewardGranted) << "the level manager hears the grant";
+    LevelManager::AdRewardGranted = false;
 }
 TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
 {
