@@ -40,6 +40,15 @@
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/TwoStateToggle.h"
+#include "game/screens/CodeEntryScreen.h"
+#include "game/screens/DrawerHandle.h"
+#include "game/screens/PagedItemScreen.h"
+#include "game/screens/PageScroller.h"
+#include "game/screens/ShopStore.h"
+#include "game/screens/SpeechBubble.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/screens/TextLayout.h"
+#include "game/screens/VariantLift.h"
 
 namespace
 {
@@ -132,4 +141,22 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MessagePanel>(image);
     Managed::RegisterClass<NamedLevelMenu>(image);
     Managed::RegisterClass<NamedLevelButton>(image);
+    // The shop, the paged screens and the remaining panels.
+    Managed::RegisterClass<PageChangedHandler>(image);
+    Managed::RegisterClass<PageScroller>(image);
+    Managed::RegisterClass<PagedItemScreen>(image);
+    Managed::RegisterClass<DrawerController>(image);
+    Managed::RegisterClass<DrawerHandle>(image);
+    Managed::RegisterClass<TextLayout>(image);
+    Managed::RegisterClass<SpeechBubble>(image);
+    Managed::RegisterClass<SpeechBubbleSpawner>(image);
+    Managed::RegisterClass<RestTransform>(image);
+    Managed::RegisterClass<IntroButtonGroup>(image);
+    Managed::RegisterClass<VariantLift>(image);
+    Managed::RegisterClass<ShopStore>(image);
+    Managed::RegisterClass<RewardDisplay>(image);
+    Managed::RegisterClass<CodeEntryScreen>(image);
+    Managed::RegisterClass<TextIconEntry>(image);
+    Managed::RegisterClass<TextIconCatalog>(image);
+    Managed::RegisterClass<TextIconLabel>(image);
 }

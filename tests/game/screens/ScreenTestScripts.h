@@ -44,5 +44,11 @@ public:
     ZZ_METHOD(OnPrimary);
     void OnSecondary() { Heard().push_back("action secondary"); }
     ZZ_METHOD(OnSecondary);
+    // A page change: "page <old> <new>".
+    void OnPageChanged(int32_t from, int32_t to)
+    {
+        Heard().push_back("page " + std::to_string(from) + " " + std::to_string(to));
+    }
+    ZZ_METHOD(OnPageChanged);
 };
 } // namespace ScreenTests

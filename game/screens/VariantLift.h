@@ -1,0 +1,100 @@
+#pragma once
+// IntroButtonGroup: a group of named children with their resting local transforms, put
+// into an entrance pose (turned half round about the back axis, scaled to a tenth).
+// VariantLift: a level object opened and closed by playing two animations forwards or
+// backwards, lifting its objects 5 units and back; it shows one of three variants, chosen
+// by the codes 40, 41 and 42 of the static code event and stored per level. Main thread.
+
+#include "managed/engine/Animation.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/Enumerator.h"
+#include "platform/runtime/List.h"
+
+// A child's resting local transform.
+class RestTransform : public System::Object
+{
+    ZZ_CLASS(RestTransform, System::Object);
+
+public:
+    ZZ_FIELD(ZozezEngine::Vector3, localPosition);
+    ZZ_FIELD(ZozezEngine::Quaternion, localRotation);
+    ZZ_FIELD(ZozezEngine::Vector3, localScale);
+};
+
+class IntroButtonGroup : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(IntroButtonGroup, ZozezEngine::MonoBehaviour);
+
+public:
+    using NameList = System::Collections::Generic::List<System::String*>;
+    using RestTable = System::Collections::Generic::Dictionary<System::String*, RestTransform*>;
+    static constexpr float kEntranceScale = 0.1F;
+
+    ZZ_FIELD(NameList*, childNames);
+    ZZ_FIELD(RestTable*, restTransforms);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void PrepareIntro();
+    ZZ_METHOD(PrepareIntro);
+};
+
+class VariantLift : public IntroButtonGroup
+{
+    ZZ_CLASS(VariantLift, IntroButtonGroup);
+
+public:
+    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using PositionList = System::Collections::Generic::List<ZozezEngine::Vector3>;
+    using RendererList = System::Collections::Generic::List<ZozezEngine::Renderer*>;
+
+    static constexpr const char* kVariantKeyPattern = "{0}_variant";
+    static constexpr const char* kVariantChildPrefix = "Variant";
+    static constexpr const char* kVariantLook = "Look";
+    static constexpr const char* kPartnerChild = "Hinge";
+    static constexpr const char* kOwnState = "LiftOpen";
+    static constexpr const char* kPartnerState = "PartnerOpen";
+    static constexpr int32_t kFirstCode = 40;
+    static constexpr float kLift = 5.0F;
+
+    ZZ_FIELD(float, moveSpeed);
+    ZZ_FIELD(ObjectList*, liftedObjects);
+    ZZ_FIELD(ZozezEngine::GameObject*, partnerObject);
+    ZZ_FIELD(bool, isOpen);
+    ZZ_FIELD(bool, wasPlaying);
+    ZZ_FIELD(bool, isMoving);
+    ZZ_FIELD(PositionList*, homePositions);
+    ZZ_FIELD(PositionList*, raisedPositions);
+    // The variants' renderers, by variant.
+    ZZ_FIELD(RendererList*, variantObjects);
+    ZZ_FIELD(int32_t, variantCount);
+    ZZ_FIELD(bool, toggleRequested);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
+    void Prepare();
+    ZZ_METHOD(Prepare);
+    void Dismantle();
+    ZZ_METHOD(Dismantle);
+    void OnVariantCode(int32_t code);
+    ZZ_METHOD(OnVariantCode);
+    void Toggle();
+    ZZ_METHOD(Toggle);
+    void Update();
+    ZZ_METHOD(Update);
+    void ShowLifted();
+    ZZ_METHOD(ShowLifted);
+    static System::String* GetVariantKey();
+    ZZ_METHOD(GetVariantKey);
+    static void SetVisible(ZozezEngine::GameObject* object, bool visible);
+    ZZ_METHOD(SetVisible);
+    Managed::Enumerator MoveTo(ZozezEngine::Transform* moved, ZozezEngine::Vector3 target);
+    ZZ_METHOD(MoveTo);
+
+private:
+    void ShowVariant(int32_t variant);
+    bool OwnAnimationPlaying();
+};
