@@ -44,6 +44,7 @@
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
+#include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextIconLabel.h"
@@ -159,4 +160,9 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<TextIconEntry>(image);
     Managed::RegisterClass<TextIconCatalog>(image);
     Managed::RegisterClass<TextIconLabel>(image);
+    Managed::RegisterClass<ShopProductButton>(image);
+    Managed::RegisterClass<ShopBadge>(image);
+    Managed::RegisterClass<ShopProductPopup>(image);
+    Managed::RegisterClass<ShopDialog>(image);
+    Managed::RegisterClass<ShopOpenButton>(image);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,6 +41,7 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
     change(provider->RewardCodeVerified, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnCodeVerified", 1));
     change(provider->RedeemFinished, CloudDelegates::Bind<PurchaseIntEvent>(store, "OnRedeemFinished", 1));
     change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
+    change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
 }
 } // namespace
 
@@ -194,4 +196,54 @@ void ShopStore::OnVoucherDelivered(System::String* productKey)
     Grant(id, GetAmount(id));
     if (EventManager* hub = Hub())
         hub->RaiseItemEvent(id);
+}
+
+void ShopStore::RequestProducts()
+{
+    PurchaseManager* active = ActiveProvider();
+    if (active == nullptr)
+        return;
+    productState = kProductsFetching;
+    std::vector<int32_t> store(std::begin(UiManager::kStoreProducts), std::end(UiManager::kStoreProducts));
+    auto* keys = Managed::Array<System::String*>::New(int32_t(store.size()));
+    for (size_t i = 0; i < store.size(); ++i)
+        (*keys)[int32_t(i)] = ProductKey(store[i]);
+    active->RequestProducts(keys);
+}
+
+bool ShopStore::IsStoreAvailable()
+{
+    PurchaseManager* active = ActiveProvider();
+    return active != nullptr && active->available;
+}
+
+System::String* ShopStore::StorePriceText(System::String* key)
+{
+    if (products == nullptr || key == nullptr || Managed::GetStringLength(key) == 0)
+        return nullptr;
+    for (int32_t i = 0; i < products->get_Count(); ++i)
+        if (PurchaseProduct* product = products->get_Item(i); product != nullptr && Managed::StringEquals(product->Id, key))
+            return product->TextB != nullptr && Managed::GetStringLength(product->TextB) > 0 ? product->TextB : nullptr;
+    return nullptr;
+}
+
+void ShopStore::Buy(int32_t id)
+{
+    if (!IsProduct(id))
+        return;
+    if (UiManager::IsPricedInCurrency(id))
+    {
+        BuyWithCurrency(id);
+        return;
+    }
+    if (PurchaseManager* active = ActiveProvider())
+        active->Buy(ProductKey(id));
+}
+
+void ShopStore::OnProductsReceived(ProductList* list)
+{
+    products = list;
+    productState = 1;
+    if (EventManager* hub = Hub())
+        hub->RaiseProductListEvent();
 }

@@ -13,8 +13,15 @@ class ShopStore : public System::Object
     ZZ_CLASS(ShopStore, System::Object);
 
 public:
+    using ProductList = PurchaseEvents::ProductList;
+    static constexpr int32_t kProductsFetching = 2;
+
     ZZ_STATIC_FIELD(ShopStore*, current);
     ZZ_FIELD(PurchaseEvents*, provider);
+    // 0 none asked, 1 received, 2 fetching.
+    ZZ_FIELD(int32_t, productState);
+    // The store's products once received, else null.
+    ZZ_FIELD(ProductList*, products);
 
     // Makes the store current over the provider (null: none) and subscribes to it.
     static ShopStore* Install(PurchaseEvents* provider);
@@ -49,6 +56,21 @@ public:
     // store product, a price below 1, too little currency or an owned one-time product.
     static bool BuyWithCurrency(int32_t id);
     ZZ_METHOD(BuyWithCurrency);
+
+    // The store products: asks the provider for the list (state 2 until it arrives, then the
+    // hub's product-list event); nothing without an active provider.
+    void RequestProducts();
+    ZZ_METHOD(RequestProducts);
+    bool IsStoreAvailable();
+    ZZ_METHOD(IsStoreAvailable);
+    // The localized price text of the listed product with that key, or null.
+    System::String* StorePriceText(System::String* key);
+    ZZ_METHOD(StorePriceText);
+    // Buys a product: a store product through the provider, an item for currency at once.
+    void Buy(int32_t id);
+    ZZ_METHOD(Buy);
+    void OnProductsReceived(ProductList* list);
+    ZZ_METHOD(OnProductsReceived);
 
     // The code service: answers arrive as hub events.
     void CheckCode(System::String* code);
