@@ -44,6 +44,7 @@
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
+#include "game/screens/ItemPurchase.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/SpeechBubble.h"
@@ -165,4 +166,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ShopProductPopup>(image);
     Managed::RegisterClass<ShopDialog>(image);
     Managed::RegisterClass<ShopOpenButton>(image);
+    Managed::RegisterClass<ItemAffordability>(image);
+    Managed::RegisterClass<ItemPurchaseDialog>(image);
+    Managed::RegisterClass<ItemOffer>(image);
+    Managed::RegisterClass<ItemPurchasePrompt>(image);
 }

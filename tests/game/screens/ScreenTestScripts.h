@@ -50,5 +50,8 @@ public:
         Heard().push_back("page " + std::to_string(from) + " " + std::to_string(to));
     }
     ZZ_METHOD(OnPageChanged);
+    // A completion with a result: "done <true|false>".
+    void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
+    ZZ_METHOD(OnDone);
 };
 } // namespace ScreenTests

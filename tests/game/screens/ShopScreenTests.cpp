@@ -9,6 +9,7 @@
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/screens/CodeEntryScreen.h"
+#include "game/screens/ItemPurchase.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
@@ -107,6 +108,74 @@ TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwn
     EXPECT_FALSE(ShopStore::IsOwned(5)) << "only one-time products are owned";
     EXPECT_EQ(23, ShopStore::ProductIdOf(Str("Product23")));
     EXPECT_EQ(-1, ShopStore::ProductIdOf(Str("Product23x")));
+}
+
+class ItemOfferTest : public ShopTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        GameObject* prefab = Make("purchase dialog");
+        prefab->SetActive(false);
+        GameObject* price = Make(DialogWidget::kPriceChild);
+        price->AddComponent<TextMesh>();
+        price->get_transform()->set_parent(prefab->get_transform());
+        prefab->AddComponent<ItemPurchaseDialog>();
+        m_Prompt = Make("level manager")->AddComponent<ItemPurchasePrompt>();
+        m_Prompt->purchaseDialogPrefab = prefab;
+        m_Listener = Make("listener")->AddComponent<EventListener>();
+    }
+
+    void Offer(int32_t id)
+    {
+        m_Prompt->ShowItemPurchase(id, 1, 2, 0, HudEvents::Make<BoolHandler>(m_Listener, "OnDone"));
+    }
+
+    ItemPurchasePrompt* m_Prompt = nullptr;
+    EventListener* m_Listener = nullptr;
+};
+
+TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
+{
+    Offer(77);
+    EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "an id that is no product shows nothing";
+    GameProgress::SetCurrency(40);
+    Offer(5);
+    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(30, dialog->price);
+    EXPECT_EQ(3, dialog->amount);
+    EXPECT_TRUE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_EQ(3, ShopStore::GetItemCount(5));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+    Offer(5);
+    EXPECT_EQ(dialog, m_Prompt->purchaseDialog) << "made once, reused";
+    EXPECT_FALSE(dialog->CanConfirm()) << "10 coins do not pay 30";
+    dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "a refused confirm keeps the offer open";
+    dialog->CancelOffer();
+    EXPECT_EQ((std::vector<std::string>{"done true", "done false"}), Heard());
+}
+
+TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotForSale)
+{
+    GameProgress::SetCurrency(1000);
+    Offer(6);
+    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(-1, dialog->price);
+    EXPECT_FALSE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_EQ(1000, GameProgress::GetCurrency());
+    EXPECT_EQ(0, ShopStore::GetItemCount(6));
+    dialog->OnKey(27); // the back key hides it: the caller hears a cancel
+    EXPECT_EQ((std::vector<std::string>{"done false"}), Heard());
 }
 
 class CodeEntryTest : public ShopTest
