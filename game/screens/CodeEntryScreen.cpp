@@ -201,9 +201,9 @@ void CodeEntryScreen::OnRedeemed(int32_t kind)
 {
     SubscribeOutcome(false);
     state = 2;
-    RewardDisplay* shown = nullptr;
+    CodeRewardPicture* shown = nullptr;
     for (int32_t i = 0; i < rewardDisplays->get_Count() && shown == nullptr; ++i)
-        if (RewardDisplay* entry = rewardDisplays->get_Item(i); entry != nullptr && entry->itemKind == kind)
+        if (CodeRewardPicture* entry = rewardDisplays->get_Item(i); entry != nullptr && entry->itemKind == kind)
             shown = entry;
     const int32_t n = ShopStore::GetItemCount(kind);
     std::string key = kSingleItemKey;

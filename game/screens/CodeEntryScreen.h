@@ -12,9 +12,9 @@
 #include <cstdint>
 
 // A picture shown for a redeemed item kind.
-class RewardDisplay : public System::Object
+class CodeRewardPicture : public System::Object
 {
-    ZZ_CLASS_EX(RewardDisplay, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+    ZZ_CLASS_EX(CodeRewardPicture, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(int32_t, itemKind);
@@ -26,7 +26,7 @@ class CodeEntryScreen : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(CodeEntryScreen, ZozezEngine::MonoBehaviour);
 
 public:
-    using DisplayList = System::Collections::Generic::List<RewardDisplay*>;
+    using DisplayList = System::Collections::Generic::List<CodeRewardPicture*>;
 
     static constexpr int32_t kCodeLength = 11;
     static constexpr const char* kRows[3] = {"1234567890", "QWERTYUP", "ASDFGHJKLZXCVBNM"};

@@ -44,7 +44,9 @@
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
+#include "game/screens/CompanionReward.h"
 #include "game/screens/ItemPurchase.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/SpeechBubble.h"
@@ -156,7 +158,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<IntroButtonGroup>(image);
     Managed::RegisterClass<VariantLift>(image);
     Managed::RegisterClass<ShopStore>(image);
-    Managed::RegisterClass<RewardDisplay>(image);
+    Managed::RegisterClass<CodeRewardPicture>(image);
     Managed::RegisterClass<CodeEntryScreen>(image);
     Managed::RegisterClass<TextIconEntry>(image);
     Managed::RegisterClass<TextIconCatalog>(image);
@@ -170,4 +172,10 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
     Managed::RegisterClass<ItemPurchasePrompt>(image);
+    Managed::RegisterClass<CompanionReward>(image);
+    Managed::RegisterClass<CompanionRewardDisplay>(image);
+    Managed::RegisterClass<StatsPanel>(image);
+    Managed::RegisterClass<ScreenEventEffect>(image);
+    Managed::RegisterClass<MenuButtonSpawner>(image);
+    Managed::RegisterClass<RecordButton>(image);
 }

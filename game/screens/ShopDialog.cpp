@@ -9,6 +9,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
@@ -467,29 +468,8 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
 
 void ShopDialog::RefreshCounters()
 {
-    if (!ZozezEngine::IsAlive(headerRoot))
-        return;
-    Transform* group = ScreenUtil::Child(headerRoot, kCounterGroup);
-    if (group == nullptr)
-        return;
-    using Getter = int32_t (*)();
-    const Getter getters[5] = {&GameProgress::GetTrackedCountC, &GameProgress::GetTrackedCountD,
-                               &GameProgress::GetTrackedCountE, &GameProgress::GetTrackedCountA,
-                               &GameProgress::GetTrackedCountB};
-    for (int32_t i = group->get_childCount() - 1; i >= 0; --i)
-    {
-        Transform* child = group->GetChild(i);
-        auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(child->get_gameObject(), kCounterLabel);
-        if (label == nullptr)
-            continue;
-        const std::string name = Managed::ToUtf8(child->get_gameObject()->get_name());
-        for (int32_t k = 0; k < 5; ++k)
-            if (name == kCounterNames[k])
-            {
-                label->set_text(Text(std::to_string(getters[k]())));
-                break;
-            }
-    }
+    if (ZozezEngine::IsAlive(headerRoot))
+        StatsPanel::WriteCounters(ScreenUtil::Child(headerRoot, kCounterGroup));
 }
 
 void ShopDialog::OnInfoPressed()

@@ -80,8 +80,6 @@ public:
     static constexpr const char* kHiddenWhenOwned = "Badge";
     static constexpr const char* kStoreNotice = "StoreNotice";
     static constexpr const char* kCounterGroup = "Counters";
-    static constexpr const char* kCounterLabel = "Count";
-    static constexpr const char* kCounterNames[5] = {"CountC", "CountD", "CountE", "CountA", "CountB"};
     static constexpr const char* kSpecialCountChild = "Counts";
     static constexpr float kPopupDepth = 6.0F;
 

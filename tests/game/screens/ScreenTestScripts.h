@@ -53,5 +53,10 @@ public:
     // A completion with a result: "done <true|false>".
     void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
     ZZ_METHOD(OnDone);
+    // A companion reward answer: stored ("reward <answer>"), or only heard ("ignored <answer>").
+    void OnRewardData(System::String* answer);
+    ZZ_METHOD(OnRewardData);
+    void OnIgnoredAnswer(System::String* answer);
+    ZZ_METHOD(OnIgnoredAnswer);
 };
 } // namespace ScreenTests
