@@ -47,6 +47,7 @@
 #include "game/screens/CompanionReward.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
+#include "game/screens/PricedTile.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/SpeechBubble.h"
@@ -158,6 +159,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<IntroButtonGroup>(image);
     Managed::RegisterClass<VariantLift>(image);
     Managed::RegisterClass<ShopStore>(image);
+    Managed::RegisterClass<ShopStoreHost>(image);
     Managed::RegisterClass<CodeRewardPicture>(image);
     Managed::RegisterClass<CodeEntryScreen>(image);
     Managed::RegisterClass<TextIconEntry>(image);
@@ -178,4 +180,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ScreenEventEffect>(image);
     Managed::RegisterClass<MenuButtonSpawner>(image);
     Managed::RegisterClass<RecordButton>(image);
+    Managed::RegisterClass<PricedTile>(image);
+    Managed::RegisterClass<ButtonTargetBinder>(image);
+    Managed::RegisterClass<TapToContinue>(image);
+    Managed::RegisterClass<PressAnimationWidget>(image);
 }

@@ -247,3 +247,22 @@ void ShopStore::OnProductsReceived(ProductList* list)
     if (EventManager* hub = Hub())
         hub->RaiseProductListEvent();
 }
+
+void ShopStoreHost::Awake()
+{
+    if (ShopStore::get_Current() != nullptr)
+        return;
+    PurchaseManager* purchases = PurchaseManager::New();
+    purchases->SubscribeLogin();
+    store = ShopStore::Install(purchases);
+}
+
+void ShopStoreHost::OnDestroy()
+{
+    if (store == nullptr || ShopStore::get_Current() != store)
+        return;
+    if (PurchaseManager* purchases = store->ActiveProvider())
+        purchases->UnsubscribeLogin();
+    ShopStore::Uninstall();
+    store = nullptr;
+}

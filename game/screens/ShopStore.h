@@ -7,6 +7,7 @@
 // product's id) and the plain event (an error). Main thread.
 
 #include "game/cloud/PurchaseManager.h"
+#include "managed/engine/MonoBehaviour.h"
 
 class ShopStore : public System::Object
 {
@@ -86,7 +87,21 @@ public:
     void OnVoucherDelivered(System::String* productKey);
     ZZ_METHOD(OnVoucherDelivered);
 
-private:
     // The provider when it is the real one (the inactive one answers nothing).
     PurchaseManager* ActiveProvider();
+};
+
+// Put in the first scene: installs the store over the game's purchase provider, which starts
+// once the cloud services have logged in; removes it again when destroyed.
+class ShopStoreHost : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ShopStoreHost, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ShopStore*, store);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
 };

@@ -5,9 +5,11 @@
 
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
+#include "game/screens/PricedTile.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
 #include "game/screens/VariantLift.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 
 #include <string>
@@ -209,6 +211,82 @@ TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileM
         RunGameFrame(0.1);
     EXPECT_FALSE(lift->isOpen);
     EXPECT_EQ(Vector3(1.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(0)->get_transform()->get_position());
+}
+class PricedTileTest : public ScreenTest
+{
+protected:
+    PricedTile* MakeTile()
+    {
+        GameObject* tag = Make("price tag");
+        tag->SetActive(false);
+        tag->AddComponent<PriceTagWidget>();
+        for (const char* name : PricedTile::kPriceLabels)
+        {
+            GameObject* label = Make(name);
+            label->AddComponent<TextMesh>();
+            label->get_transform()->set_parent(tag->get_transform());
+        }
+        GameObject* object = Make("tile");
+        object->SetActive(false);
+        GameObject* corner = Make(PricedTile::kCornerChild);
+        corner->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
+        corner->get_transform()->set_parent(object->get_transform());
+        GameObject* box = Make("hit box");
+        box->get_transform()->set_parent(object->get_transform());
+        auto* tile = object->AddComponent<PricedTile>();
+        tile->hitBox = box->AddComponent<BoxCollider>();
+        tile->hitBox->set_size(Vector3(6.0F, 4.0F, 1.0F));
+        tile->priceTagPrefab = tag;
+        object->SetActive(true);
+        RunGameFrame();
+        return tile;
+    }
+};
+
+TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
+{
+    PricedTile* tile = MakeTile();
+    ASSERT_NE(nullptr, tile->get_PriceTag());
+    tile->SetPrice(100);
+    GameProgress::SetCurrency(99);
+    EXPECT_FALSE(tile->get_PriceTag()->IsAffordable());
+    GameProgress::SetCurrency(100);
+    EXPECT_TRUE(tile->get_PriceTag()->IsAffordable());
+
+    tile->SetScale(1.0F, 1.0F);
+    tile->PlaceCorner();
+    EXPECT_FLOAT_EQ(-3.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
+    tile->SetScale(2.0F, 1.0F);
+    EXPECT_FLOAT_EQ(12.0F, tile->GetSize().x) << "double width";
+    tile->PlaceCorner();
+    EXPECT_FLOAT_EQ(-6.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
+    tile->OnPressed(); // no listeners: nothing happens
+    tile->OnPriceTagPressed();
+
+    tile->set_Index(3);
+    tile->Choose();
+    EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
+    EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
+{
+    auto* tap = Make("tap")->AddComponent<TapToContinue>();
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.1);
+    InjectGameTouch(0, 1, 100.0F, 100.0F);
+    RunGameFrame(0.1);
+    InjectGameTouch(3, 1, 100.0F, 100.0F);
+    RunGameFrame(0.1);
+    EXPECT_FALSE(tap->tapped) << "under one second";
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.1);
+    InjectGameTouch(0, 1, 100.0F, 100.0F);
+    RunGameFrame(0.1);
+    InjectGameTouch(3, 1, 100.0F, 100.0F);
+    RunGameFrame(0.1);
+    EXPECT_TRUE(tap->tapped);
+    EXPECT_TRUE(tap->continued);
 }
 } // namespace Panels
 } // namespace ScreenTests

@@ -53,6 +53,9 @@ public:
     // A completion with a result: "done <true|false>".
     void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
     ZZ_METHOD(OnDone);
+    // An int code of the hub: "code <value>".
+    void OnGameEventCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
+    ZZ_METHOD(OnGameEventCode);
     // A companion reward answer: stored ("reward <answer>"), or only heard ("ignored <answer>").
     void OnRewardData(System::String* answer);
     ZZ_METHOD(OnRewardData);

@@ -110,6 +110,23 @@ TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwn
     EXPECT_EQ(-1, ShopStore::ProductIdOf(Str("Product23x")));
 }
 
+TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
+{
+    ShopStore::Uninstall();
+    GameObject* host = Make("store host");
+    host->AddComponent<ShopStoreHost>();
+    ShopStore* store = ShopStore::get_Current();
+    ASSERT_NE(nullptr, store);
+    ASSERT_NE(nullptr, store->ActiveProvider());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    m_Hub->add_CheckResultEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
+    store->CheckCode(Str("ABCDEFGHIJK"));
+    EXPECT_EQ((std::vector<std::string>{"code 0"}), Heard());
+    EXPECT_FALSE(store->IsStoreAvailable());
+    ZozezEngine::Object::DestroyImmediate(host, false);
+    EXPECT_EQ(nullptr, ShopStore::get_Current());
+}
+
 class ItemOfferTest : public ShopTest
 {
 protected:
