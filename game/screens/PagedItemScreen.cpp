@@ -200,16 +200,7 @@ void PagedItemScreen::BuildIndicators()
 
 void PagedItemScreen::ShowIndicators()
 {
-    for (int32_t i = 0; i < indicators->get_Count(); ++i)
-    {
-        TwoStateToggle* toggle = indicators->get_Item(i);
-        if (!ZozezEngine::IsAlive(toggle))
-            continue;
-        if (i == page)
-            toggle->ShowFirst();
-        else
-            toggle->ShowSecond();
-    }
+    TwoStateToggle::ShowCurrent(indicators, page);
 }
 
 int32_t PagedItemScreen::GetPageFromPosition()

@@ -124,18 +124,7 @@ protected:
         return screen;
     }
 
-    static void Drag(float fromX, float dx)
-    {
-        InjectGameTouch(0, 1, fromX, 384.0F);
-        RunGameFrame(0.02);
-        for (int step = 1; step <= 4; ++step)
-        {
-            InjectGameTouch(1, 1, fromX + dx * float(step) / 4.0F, 384.0F);
-            RunGameFrame(0.02);
-        }
-        InjectGameTouch(3, 1, fromX + dx, 384.0F);
-        RunGameFrame(0.02);
-    }
+    static void Drag(float fromX, float dx) { DragAcross(fromX, dx); }
 
     static void Settle()
     {

@@ -272,19 +272,18 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
 {
     auto* tap = Make("tap")->AddComponent<TapToContinue>();
-    for (int i = 0; i < 5; ++i)
+    auto waitAndTap = []
+    {
+        for (int i = 0; i < 5; ++i)
+            RunGameFrame(0.1);
+        InjectGameTouch(0, 1, 100.0F, 100.0F);
         RunGameFrame(0.1);
-    InjectGameTouch(0, 1, 100.0F, 100.0F);
-    RunGameFrame(0.1);
-    InjectGameTouch(3, 1, 100.0F, 100.0F);
-    RunGameFrame(0.1);
+        InjectGameTouch(3, 1, 100.0F, 100.0F);
+        RunGameFrame(0.1);
+    };
+    waitAndTap();
     EXPECT_FALSE(tap->tapped) << "under one second";
-    for (int i = 0; i < 5; ++i)
-        RunGameFrame(0.1);
-    InjectGameTouch(0, 1, 100.0F, 100.0F);
-    RunGameFrame(0.1);
-    InjectGameTouch(3, 1, 100.0F, 100.0F);
-    RunGameFrame(0.1);
+    waitAndTap();
     EXPECT_TRUE(tap->tapped);
     EXPECT_TRUE(tap->continued);
 }
