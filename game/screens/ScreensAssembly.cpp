@@ -45,6 +45,7 @@
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/CompanionReward.h"
+#include "game/screens/ItemCountButton.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/PricedTile.h"
@@ -184,4 +185,5 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ButtonTargetBinder>(image);
     Managed::RegisterClass<TapToContinue>(image);
     Managed::RegisterClass<PressAnimationWidget>(image);
+    Managed::RegisterClass<ItemCountButton>(image);
 }

@@ -33,6 +33,11 @@ void EventListener::OnIgnoredAnswer(System::String* answer)
     Heard().push_back("ignored " + Managed::ToUtf8(answer));
 }
 
+void EventListener::OnItemChosen(System::String* name, System::String* title, int32_t count)
+{
+    Heard().push_back("item " + Managed::ToUtf8(name) + " " + Managed::ToUtf8(title) + " " + std::to_string(count));
+}
+
 void RegisterScreenTestScripts(Managed::Image* image)
 {
     Managed::RegisterClass<EventListener>(image);

@@ -53,6 +53,9 @@ public:
     // A completion with a result: "done <true|false>".
     void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
     ZZ_METHOD(OnDone);
+    // A chosen item: "item <name> <title> <count>".
+    void OnItemChosen(System::String* name, System::String* title, int32_t count);
+    ZZ_METHOD(OnItemChosen);
     // An int code of the hub: "code <value>".
     void OnGameEventCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
     ZZ_METHOD(OnGameEventCode);

@@ -9,7 +9,12 @@
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/screens/CodeEntryScreen.h"
+#include "game/screens/ItemCountButton.h"
 #include "game/screens/ItemPurchase.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/screens/ScreenUtil.h"
+#include "managed/engine/Collider.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
@@ -125,6 +130,54 @@ TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
     EXPECT_FALSE(store->IsStoreAvailable());
     ZozezEngine::Object::DestroyImmediate(host, false);
     EXPECT_EQ(nullptr, ShopStore::get_Current());
+}
+
+class ItemCountTest : public ShopTest
+{
+protected:
+    ItemCountButton* MakeButton(int32_t kind, bool remote, bool enableWhenOwned)
+    {
+        GameObject* object = Make("count button");
+        object->SetActive(false);
+        m_Collider = object->AddComponent<BoxCollider>();
+        object->AddComponent<WidgetState>();
+        auto* button = object->AddComponent<ItemCountButton>();
+        button->itemKind = kind;
+        button->useRemoteData = remote;
+        button->set_EnableWhenOwned(enableWhenOwned);
+        auto* listener = Make("chooser")->AddComponent<EventListener>();
+        ScreenUtil::BindingOf(object)->Set(listener, Str("OnItemChosen"));
+        object->SetActive(true);
+        RunGameFrame();
+        return button;
+    }
+
+    BoxCollider* m_Collider = nullptr;
+};
+
+TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
+{
+    // The remote table of item 5 names product 5 with 0 left: nothing to press.
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "5", "text": "Bombs", "value": "30", "details": {"Product5": "0"}},
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"odd": "1", "Product6": "4"}}]})")));
+    ItemCountButton* remoteEmpty = MakeButton(5, true, true);
+    EXPECT_EQ(0, remoteEmpty->count);
+    EXPECT_FALSE(m_Collider->get_enabled());
+    ItemCountButton* remote = MakeButton(6, true, true);
+    EXPECT_EQ(4, remote->count) << "the first entry that names a product";
+    EXPECT_TRUE(m_Collider->get_enabled());
+    ScreenUtil::BindingOf(remote->get_gameObject())->Call();
+    EXPECT_EQ("item Product6  4", Heard().back()) << "three parameters: name, title, count";
+
+    ItemCountButton* owned = MakeButton(7, false, false);
+    EXPECT_EQ(0, owned->count);
+    EXPECT_FALSE(m_Collider->get_enabled()) << "the player's items: the collider follows enableWhenOwned";
+    ShopStore::Grant(7, 3);
+    owned->Refresh();
+    EXPECT_EQ(3, owned->count);
+    ScreenUtil::BindingOf(owned->get_gameObject())->Call();
+    EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
 }
 
 class ItemOfferTest : public ShopTest
