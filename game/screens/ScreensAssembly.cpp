@@ -49,6 +49,7 @@
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/PricedTile.h"
+#include "game/screens/ProgressLabels.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
 #include "game/screens/SpeechBubble.h"
@@ -186,4 +187,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<TapToContinue>(image);
     Managed::RegisterClass<PressAnimationWidget>(image);
     Managed::RegisterClass<ItemCountButton>(image);
+    Managed::RegisterClass<TotalResultLabel>(image);
+    Managed::RegisterClass<FormattedLocalizedLabel>(image);
+    Managed::RegisterClass<RisingCountBadge>(image);
 }

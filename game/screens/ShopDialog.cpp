@@ -10,6 +10,7 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/MenuButtons.h"
+#include "game/screens/ProgressLabels.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
@@ -366,6 +367,33 @@ void ShopDialog::OnProductPressed(System::String* name)
     ShopStore* store = ShopStore::get_Current();
     if (id < 0 || store == nullptr)
         return;
+    if (id == ShopNames::kSpecialProduct)
+    {
+        if (!ZozezEngine::IsAlive(specialProductDialog) && ZozezEngine::IsAlive(specialConfirmPrefab))
+        {
+            GameObject* copy = ZozezEngine::Object::Instantiate(specialConfirmPrefab);
+            copy->get_transform()->set_parent(get_transform()->get_parent());
+            copy->get_transform()->set_localPosition(Vector3::get_forward() * -8.0F);
+            specialProductDialog = copy->GetComponent<DialogWidget>();
+            if (Transform* counts = ScreenUtil::Child(copy, kSpecialCountChild))
+            {
+                std::vector<FormattedLocalizedLabel*> labels;
+                Collect(counts, labels);
+                auto* values = Managed::Array<System::String*>::New(1);
+                (*values)[0] = Text(std::to_string(ShopStore::GetItemCount(id)));
+                for (FormattedLocalizedLabel* label : labels)
+                    label->SetText(Text(kSpecialCountFormat), Text(kSpecialCountKey), values);
+            }
+            if (ZozezEngine::IsAlive(specialProductDialog))
+            {
+                specialProductDialog->SetPriceText(PriceText(id));
+                specialProductDialog->SetConfirmAction(Handler<PanelCallback>(this, "ConfirmSpecialProduct", 0));
+            }
+        }
+        if (ZozezEngine::IsAlive(specialProductDialog))
+            specialProductDialog->Show();
+        return;
+    }
     System::String* price = PriceText(id);
     if (price != nullptr && Managed::GetStringLength(price) > 0)
     {
@@ -378,6 +406,15 @@ void ShopDialog::OnProductPressed(System::String* name)
     awaitingResult = true;
     store->RequestProducts();
     RefreshProducts(0, false);
+}
+
+void ShopDialog::ConfirmSpecialProduct()
+{
+    ShowBusyOverlay();
+    if (ShopStore* store = ShopStore::get_Current())
+        store->Buy(ShopNames::kSpecialProduct);
+    if (ZozezEngine::IsAlive(specialProductDialog))
+        specialProductDialog->Hide();
 }
 
 void ShopDialog::RefreshProducts(int32_t providerKind, bool all)

@@ -7,6 +7,7 @@
 // a pop-up of its own over the current screen (ShopProductPopup). Buttons call
 // OnProductPressed with their product name; ShopStore does the buying. Main thread.
 
+#include "game/hud/DialogWidget.h"
 #include "game/hud/HudDelegates.h"
 #include "game/screens/PageScroller.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -82,6 +83,8 @@ public:
     static constexpr const char* kCounterGroup = "Counters";
     static constexpr const char* kSpecialCountChild = "Counts";
     static constexpr float kPopupDepth = 6.0F;
+    static constexpr const char* kSpecialCountKey = "SHOP_SPECIAL_COUNT";
+    static constexpr const char* kSpecialCountFormat = "{1} {0}";
 
     ZZ_FIELD(ZozezEngine::GameObject*, tabIndicator);
     ZZ_FIELD(ObjectArray*, badgeTemplates);
@@ -103,6 +106,9 @@ public:
     ZZ_FIELD(bool, started);
     ZZ_FIELD(bool, awaitingResult);
     ZZ_FIELD(ZozezEngine::GameObject*, storeNotice);
+    // The special product's own confirmation: its prefab (scene data) and the dialog made from it.
+    ZZ_FIELD(ZozezEngine::GameObject*, specialConfirmPrefab);
+    ZZ_FIELD(DialogWidget*, specialProductDialog);
 
     // The badges of a configuration section: "<word>/<page...>" = a defined kind.
     static BadgeList* ReadBadges(TextTable* section);
@@ -142,6 +148,8 @@ public:
     ZZ_METHOD(OnProductsChanged);
     void OnProductPressed(System::String* name);
     ZZ_METHOD(OnProductPressed);
+    void ConfirmSpecialProduct();
+    ZZ_METHOD(ConfirmSpecialProduct);
     void OnInfoPressed();
     ZZ_METHOD(OnInfoPressed);
     void OnInfoClosePressed();

@@ -6,6 +6,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PricedTile.h"
+#include "game/screens/ProgressLabels.h"
 #include "game/screens/SpeechBubble.h"
 #include "game/screens/TextLayout.h"
 #include "game/screens/VariantLift.h"
@@ -42,6 +43,14 @@ TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondS
     EXPECT_FLOAT_EQ(-3.0F, near.body);
     EXPECT_FALSE(near.movesPointer);
     EXPECT_FALSE(SpeechBubble::KeepOnScreen(13.0F, 5.0F, 2.0F).movesBody);
+}
+
+TEST(ProgressLabelRuleTest, CountsUnderTenLeadWithZeroAndFormatsTakeTheValueAndTheText)
+{
+    EXPECT_EQ("07/45", RisingCountBadge::CountText(7, 45));
+    EXPECT_EQ("10/45", RisingCountBadge::CountText(10, 45));
+    EXPECT_EQ("Coins: 5 left", FormattedLocalizedLabel::Compose("{1}: {0} left", "5", "Coins"));
+    EXPECT_EQ("{2} x", FormattedLocalizedLabel::Compose("{2} x", "5", "Coins"));
 }
 
 TEST(TextLayoutTest, LinesBreakAtSpacesOrInsideLongWords)
@@ -267,6 +276,19 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     tile->Choose();
     EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
+{
+    GameObject* object = Make("formatted");
+    object->AddComponent<TextMesh>()->set_text(Str("as designed"));
+    auto* label = object->AddComponent<FormattedLocalizedLabel>();
+    label->SetText(Str("{0} {1}"), Str("KEY"), Managed::Array<System::String*>::New(0));
+    EXPECT_EQ("as designed", Utf8(object->GetComponent<TextMesh>()->get_text()));
+    auto* values = Managed::Array<System::String*>::New(1);
+    (*values)[0] = Str("3");
+    label->SetText(Str("{0} {1}"), Str("KEY"), values);
+    EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "no localization: the key itself";
 }
 
 TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)

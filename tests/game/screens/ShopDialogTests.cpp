@@ -9,6 +9,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/PageScroller.h"
+#include "game/screens/ProgressLabels.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopNames.h"
@@ -230,6 +231,39 @@ TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "and leaves the dialog closed";
     dialog->popup->OnBackKey(27);
     EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
+}
+TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
+{
+    GameObject* confirm = Make("special confirm");
+    confirm->SetActive(false);
+    confirm->AddComponent<DialogWidget>();
+    GameObject* counts = Make(ShopDialog::kSpecialCountChild);
+    counts->get_transform()->set_parent(confirm->get_transform());
+    GameObject* labelObject = Make("count label");
+    labelObject->AddComponent<TextMesh>();
+    labelObject->get_transform()->set_parent(counts->get_transform());
+    labelObject->AddComponent<FormattedLocalizedLabel>();
+    ShopStore::Grant(42, 1);
+    ShopStore::Grant(42, 1);
+
+    ShopDialog* dialog = MakeDialog();
+    dialog->specialConfirmPrefab = confirm;
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product42"));
+    DialogWidget* made = dialog->specialProductDialog;
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::string(ShopDialog::kSpecialCountKey) + " 2",
+              Utf8(made->get_transform()->GetChild(0)->GetChild(0)->get_gameObject()->GetComponent<TextMesh>()->get_text()))
+        << "the count label shows the player's count of the product";
+    made->Hide();
+    dialog->OnProductPressed(Str("Product42"));
+    EXPECT_EQ(made, dialog->specialProductDialog) << "made once, shown again";
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    made->Confirm();
+    EXPECT_FALSE(made->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "the purchase runs behind the busy overlay";
 }
 } // namespace ShopDialogs
 } // namespace ScreenTests
