@@ -160,6 +160,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<RestTransform>(image);
     Managed::RegisterClass<IntroButtonGroup>(image);
     Managed::RegisterClass<VariantLift>(image);
+    Managed::RegisterClass<LinkButtonGroup>(image);
+    Managed::RegisterClass<FoldingPanel>(image);
     Managed::RegisterClass<ShopStore>(image);
     Managed::RegisterClass<ShopStoreHost>(image);
     Managed::RegisterClass<CodeRewardPicture>(image);

@@ -1,6 +1,16 @@
 #include "game/screens/VariantLift.h"
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameEvents.h"
 #include "game/flow/GameFlow.h"
+#include "game/levels/LevelManager.h"
+#include "game/savedata/Localization.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/services/GameSettings.h"
+#include "managed/engine/Resources.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SharedEvents.h"
 #include "game/services/TransformUtil.h"
@@ -55,6 +65,178 @@ void IntroButtonGroup::PrepareIntro()
                                  ZozezEngine::Quaternion::AngleAxis(sign * -180.0F, Vector3::get_back()));
         child->set_localScale(Vector3::get_one() * kEntranceScale);
     }
+}
+
+std::vector<std::pair<const char*, const char*>> LinkButtonGroup::ButtonsOf(bool regionalSet)
+{
+    if (regionalSet)
+        return {{"LinkR1", "OnLinkR1"}, {"LinkS", "OnLinkS1"}};
+    return {{"LinkP", "OnLinkP"}, {"LinkQ", "OnLinkQ"}, {"LinkS", "OnLinkS2"}};
+}
+
+GameObject* LinkButtonGroup::AddButton(const char* name, const char* method)
+{
+    auto* prefab = ZozezEngine::Resources::Load<GameObject>((std::string(kResourceFolder) + name).c_str());
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    GameObject* copy = ZozezEngine::Object::Instantiate(prefab);
+    copy->get_transform()->set_parent(get_transform());
+    copy->set_name(Managed::NewString(name));
+    copy->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 3.0F));
+    GameObject* menuObject = GameObject::Find(Managed::NewString(kMenuObject));
+    MainMenu* menu = ZozezEngine::IsAlive(menuObject) ? menuObject->GetComponent<MainMenu>() : nullptr;
+    if (MethodBinding* binding = ScreenUtil::BindingOf(copy); binding != nullptr && ZozezEngine::IsAlive(menu))
+        binding->Set(menu, Managed::NewString(method));
+    return copy;
+}
+
+void LinkButtonGroup::AddSet(bool regionalSet)
+{
+    for (const auto& [name, method] : ButtonsOf(regionalSet))
+        AddButton(name, method);
+    regional = regionalSet;
+}
+
+namespace
+{
+bool IsRegionalCode(System::String* code)
+{
+    return code != nullptr && Managed::StringEqualsUtf8(code, LinkButtonGroup::kRegionalLanguage);
+}
+
+System::String* LanguageCode()
+{
+    Localization* localization = Localization::get_Instance();
+    return ZozezEngine::IsAlive(localization) ? localization->get_LanguageCode() : nullptr;
+}
+} // namespace
+
+void LinkButtonGroup::Start()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    if (ZozezEngine::IsAlive(settings) && (settings->get_FlagI() || settings->IsTextOptionC()))
+    {
+        get_gameObject()->SetActive(false);
+        return;
+    }
+    AddSet(IsRegionalCode(LanguageCode()) || (ZozezEngine::IsAlive(settings) && settings->get_FlagE()));
+    using Channel = EventDispatcher<LanguageChangedEvent>;
+    Channel::Subscribe(Channel::MakeHandler(this, "OnLanguageChanged"));
+}
+
+void LinkButtonGroup::OnDestroy()
+{
+    using Channel = EventDispatcher<LanguageChangedEvent>;
+    Channel::Unsubscribe(Channel::MakeHandler(this, "OnLanguageChanged"));
+}
+
+void LinkButtonGroup::OnLanguageChanged(LanguageChangedEvent e)
+{
+    const bool regionalCode = IsRegionalCode(e.languageCode);
+    if (regional == regionalCode)
+        return;
+    Transform* own = get_transform();
+    for (int32_t i = own->get_childCount() - 1; i >= 0; --i)
+    {
+        GameObject* child = own->GetChild(i)->get_gameObject();
+        if (Managed::ToUtf8(child->get_name()).rfind(kButtonPrefix, 0) == 0)
+            ZozezEngine::Object::DestroyImmediate(child, false);
+    }
+    GameSettings* settings = GameSettings::get_Instance();
+    AddSet(regionalCode || (ZozezEngine::IsAlive(settings) && settings->get_FlagE()));
+    PrepareIntro();
+    GameObject* menuObject = GameObject::Find(Managed::NewString(kMenuObject));
+    if (MainMenu* menu = ZozezEngine::IsAlive(menuObject) ? menuObject->GetComponent<MainMenu>() : nullptr;
+        ZozezEngine::IsAlive(menu))
+        menu->ResetDrawer();
+}
+
+void FoldingPanel::Ctor()
+{
+    IntroButtonGroup::Ctor();
+    closedOnlyObjects = ObjectList::New();
+}
+
+void FoldingPanel::SetDirection(bool open)
+{
+    auto set = [open](GameObject* object, const char* stateName)
+    {
+        if (!ZozezEngine::IsAlive(object))
+            return;
+        ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>();
+        if (!ZozezEngine::IsAlive(animation))
+            return;
+        if (ZozezEngine::AnimationState* state = animation->get_Item(Managed::NewString(stateName)); state != nullptr)
+        {
+            state->set_speed(open ? -1.0F : 1.0F);
+            state->set_time(open ? state->get_length() : 0.0F);
+        }
+    };
+    set(get_gameObject(), kOwnState);
+    set(partner, kPartnerState);
+}
+
+bool FoldingPanel::Playing()
+{
+    ZozezEngine::Animation* animation = get_gameObject()->GetComponent<ZozezEngine::Animation>();
+    return ZozezEngine::IsAlive(animation) && animation->get_isPlaying();
+}
+
+void FoldingPanel::Start()
+{
+    SetDirection(isOpen);
+    if (ZozezEngine::IsAlive(partner))
+        if (Transform* hinge = TransformUtil::FindDescendant(partner->get_transform(), Managed::NewString(kPartnerChild)))
+            hinge->set_localRotation(ZozezEngine::Quaternion::get_identity());
+    VariantLift::SetVisible(get_gameObject(), isOpen);
+    for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
+        ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), !isOpen);
+    skipFirstOpenEvent = GameProgress::GetBool(Managed::NewString(kSkipKey), false, ProgressTarget::Local, nullptr);
+}
+
+void FoldingPanel::Toggle()
+{
+    if (Playing())
+        return;
+    VariantLift::SetVisible(get_gameObject(), true);
+    SetDirection(isOpen);
+    for (GameObject* object : {get_gameObject(), partner})
+        if (ZozezEngine::IsAlive(object))
+            if (ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>(); ZozezEngine::IsAlive(animation))
+                animation->Play(Managed::NewString(object == partner ? kPartnerState : kOwnState));
+    isOpen = !isOpen;
+    if (isOpen)
+        for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
+            ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), false);
+    LevelManager* level = GameBehaviour::get_LevelManager();
+    if (!skipFirstOpenEvent && ZozezEngine::IsAlive(level) && foldEventLevel != static_cast<System::Object*>(level))
+    {
+        foldEventLevel = level;
+        EventDispatcher<GameEvent>::Send(GameEvent(kFoldEvent));
+        refoldPending = true;
+    }
+}
+
+void FoldingPanel::Update()
+{
+    const bool playing = Playing();
+    if (!playing && wasPlaying && !isOpen)
+        for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
+            ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), true);
+    if (refoldPending)
+    {
+        Transform* own = get_transform();
+        for (int32_t i = 0; i < own->get_childCount(); ++i)
+        {
+            Transform* child = own->GetChild(i);
+            child->set_localPosition(Vector3(0.0F, 0.0F, child->get_localPosition().z));
+            child->set_localRotation(ZozezEngine::Quaternion::get_identity());
+            child->set_localScale(Vector3::get_one() * 0.2F);
+        }
+        Toggle();
+        refoldPending = false;
+    }
+    wasPlaying = playing;
 }
 
 void VariantLift::Ctor()

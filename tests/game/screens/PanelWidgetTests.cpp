@@ -3,6 +3,7 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PricedTile.h"
@@ -276,6 +277,48 @@ TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
     tile->Choose();
     EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
     EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
+{
+    m_Settings->settings->flagI = true;
+    GameObject* hidden = Make("links off");
+    hidden->AddComponent<LinkButtonGroup>();
+    RunGameFrame();
+    EXPECT_FALSE(hidden->get_activeSelf()) << "flag I hides the group";
+    m_Settings->settings->flagI = false;
+
+    GameObject* object = Make("links");
+    auto* group = object->AddComponent<LinkButtonGroup>();
+    RunGameFrame();
+    EXPECT_FALSE(group->regional);
+    for (const char* name : {"LinkP", "LinkQ", "Other"})
+        Make(name)->get_transform()->set_parent(object->get_transform());
+    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
+    EXPECT_EQ(3, object->get_transform()->get_childCount()) << "still the standard set: nothing rebuilt";
+    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
+    EXPECT_TRUE(group->regional);
+    ASSERT_EQ(1, object->get_transform()->get_childCount()) << "the link buttons go, other children stay";
+    EXPECT_EQ("Other", Utf8(object->get_transform()->GetChild(0)->get_gameObject()->get_name()));
+}
+
+TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
+{
+    GameObject* object = Make("panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<FoldingPanel>();
+    GameObject* closedOnly = Make("closed only");
+    panel->closedOnlyObjects->Add(closedOnly);
+    object->AddComponent<MeshRenderer>();
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_FALSE(object->GetComponent<MeshRenderer>()->get_enabled()) << "a closed panel starts unseen";
+    EXPECT_TRUE(closedOnly->get_activeSelf());
+    panel->Toggle();
+    EXPECT_TRUE(panel->isOpen);
+    EXPECT_TRUE(object->GetComponent<MeshRenderer>()->get_enabled());
+    EXPECT_FALSE(closedOnly->get_activeSelf());
+    EXPECT_FALSE(panel->refoldPending) << "no level: no fold event";
 }
 
 TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
