@@ -219,10 +219,17 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
         return;
     screenEventsSubscribed = subscribe;
     IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
+    ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
     if (subscribe)
+    {
         hub->add_ScreenEvent(result);
+        hub->add_PlainEvent(failed);
+    }
     else
+    {
         hub->remove_ScreenEvent(result);
+        hub->remove_PlainEvent(failed);
+    }
 }
 
 void ShopDialog::OnEnable()
@@ -353,6 +360,15 @@ void ShopDialog::OnPurchaseResult(int32_t)
     HideBusyOverlay();
     RefreshProducts(0, false);
     RefreshCounters();
+}
+
+void ShopDialog::OnStoreFailed()
+{
+    if (UiManager* hub = Hub())
+        hub->ShowMessage(Text(ShopNames::kStoreProblemKey));
+    awaitingResult = false;
+    HideBusyOverlay();
+    RefreshProducts(0, false);
 }
 
 void ShopDialog::OnProductsChanged()

@@ -146,6 +146,9 @@ public:
     ZZ_METHOD(OnPurchaseResult);
     void OnProductsChanged();
     ZZ_METHOD(OnProductsChanged);
+    // The store failed: the store-problem message, and the shop is usable again.
+    void OnStoreFailed();
+    ZZ_METHOD(OnStoreFailed);
     void OnProductPressed(System::String* name);
     ZZ_METHOD(OnProductPressed);
     void ConfirmSpecialProduct();

@@ -42,6 +42,7 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
     change(provider->RedeemFinished, CloudDelegates::Bind<PurchaseIntEvent>(store, "OnRedeemFinished", 1));
     change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
     change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
+    change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
 }
 } // namespace
 
@@ -195,7 +196,18 @@ void ShopStore::OnVoucherDelivered(System::String* productKey)
         return;
     Grant(id, GetAmount(id));
     if (EventManager* hub = Hub())
+    {
         hub->RaiseItemEvent(id);
+        hub->RaiseScreenEvent(id);
+    }
+}
+
+void ShopStore::OnRequestFailed(System::String*)
+{
+    if (productState == kProductsFetching)
+        productState = 0;
+    if (EventManager* hub = Hub())
+        hub->RaisePlainEvent();
 }
 
 void ShopStore::RequestProducts()

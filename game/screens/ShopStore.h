@@ -86,6 +86,9 @@ public:
     ZZ_METHOD(OnRedeemFinished);
     void OnVoucherDelivered(System::String* productKey);
     ZZ_METHOD(OnVoucherDelivered);
+    // A purchase or the product list failed: the hub's plain (error) event.
+    void OnRequestFailed(System::String* message);
+    ZZ_METHOD(OnRequestFailed);
 
     // The provider when it is the real one (the inactive one answers nothing).
     PurchaseManager* ActiveProvider();

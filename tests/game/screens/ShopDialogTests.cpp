@@ -204,6 +204,28 @@ TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)
     EXPECT_EQ(20, GameProgress::GetCurrency()) << "20 coins do not pay 30";
 }
 
+TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwnedOrAFailure)
+{
+    ShopDialog* dialog = MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product23"));
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
+    m_Store->OnRequestFailed(Str("refused"));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "a failure frees the shop";
+    EXPECT_FALSE(ShopStore::IsOwned(23));
+
+    dialog->OnProductPressed(Str("Product23"));
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
+    EXPECT_TRUE(ShopStore::IsOwned(23));
+    EXPECT_TRUE(MarkerShown(m_Buttons[2], 2)) << "the bought one-time product shows as owned at once";
+}
+
 TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
 {
     GameObject* popupLook = Make("Specials");
