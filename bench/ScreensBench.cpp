@@ -119,22 +119,28 @@ LevelSelectScreen* MakeScreen()
     return screen;
 }
 
-void BM_LevelSelectionDraggingAgainstSettled(benchmark::State& state)
+// Rounds of frames while a held touch moves 30 pixels to and fro (the pages follow it every
+// frame), then of frames after it let go and the pages settled; the times per frame.
+void DragAgainstStill(benchmark::State& state, double& dragSeconds, double& stillSeconds)
 {
-    LevelSelectScreen* screen = MakeScreen();
-    double dragSeconds = 0.0;
-    double settledSeconds = 0.0;
     for (auto _ : state)
     {
-        // A held touch moving 30 pixels to and fro: the container follows it every frame.
         InjectGameTouch(0, 1, 600.0F, 384.0F);
         RunGameFrame(kFrame);
         dragSeconds += TimeFrames(kFramesPerRound, 600.0F, 30.0F);
         InjectGameTouch(3, 1, 600.0F, 384.0F);
         for (int i = 0; i < 60; ++i)
             RunGameFrame(kFrame);
-        settledSeconds += TimeFrames(kFramesPerRound, 0.0F, 0.0F);
+        stillSeconds += TimeFrames(kFramesPerRound, 0.0F, 0.0F);
     }
+}
+
+void BM_LevelSelectionDraggingAgainstSettled(benchmark::State& state)
+{
+    LevelSelectScreen* screen = MakeScreen();
+    double dragSeconds = 0.0;
+    double settledSeconds = 0.0;
+    DragAgainstStill(state, dragSeconds, settledSeconds);
     const double frames = double(state.iterations()) * kFramesPerRound;
     state.counters["dragging_us"] = dragSeconds * 1e6 / frames;
     state.counters["settled_us"] = settledSeconds * 1e6 / frames;
@@ -173,16 +179,7 @@ void BM_GatedMenuDraggingAgainstStatic(benchmark::State& state)
     PagedItemScreen* menu = MakeGatedMenu();
     double dragSeconds = 0.0;
     double staticSeconds = 0.0;
-    for (auto _ : state)
-    {
-        InjectGameTouch(0, 1, 600.0F, 384.0F);
-        RunGameFrame(kFrame);
-        dragSeconds += TimeFrames(kFramesPerRound, 600.0F, 30.0F);
-        InjectGameTouch(3, 1, 600.0F, 384.0F);
-        for (int i = 0; i < 60; ++i)
-            RunGameFrame(kFrame);
-        staticSeconds += TimeFrames(kFramesPerRound, 0.0F, 0.0F);
-    }
+    DragAgainstStill(state, dragSeconds, staticSeconds);
     const double frames = double(state.iterations()) * kFramesPerRound;
     state.counters["dragging_us"] = dragSeconds * 1e6 / frames;
     state.counters["static_us"] = staticSeconds * 1e6 / frames;

@@ -27,6 +27,40 @@ using ZozezEngine::GameObject;
 using ZozezEngine::Transform;
 using ZozezEngine::Vector3;
 
+namespace
+{
+// The named state of the object's animation runs backwards from its end when backwards, else
+// forwards from its start; with play the animation then plays it.
+void SetPlayDirection(GameObject* object, const char* stateName, bool backwards, bool play)
+{
+    if (!ZozezEngine::IsAlive(object))
+        return;
+    ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>();
+    if (!ZozezEngine::IsAlive(animation))
+        return;
+    System::String* name = Managed::NewString(stateName);
+    if (ZozezEngine::AnimationState* state = animation->get_Item(name); state != nullptr)
+    {
+        state->set_speed(backwards ? -1.0F : 1.0F);
+        state->set_time(backwards ? state->get_length() : 0.0F);
+    }
+    if (play)
+        animation->Play(name);
+}
+
+// Every direct child back to (0, 0, its z), unrotated, at a fifth of its size.
+void CollapseChildren(Transform* own)
+{
+    for (int32_t i = 0; i < own->get_childCount(); ++i)
+    {
+        Transform* child = own->GetChild(i);
+        child->set_localPosition(Vector3(0.0F, 0.0F, child->get_localPosition().z));
+        child->set_localRotation(ZozezEngine::Quaternion::get_identity());
+        child->set_localScale(Vector3::get_one() * 0.2F);
+    }
+}
+} // namespace
+
 void IntroButtonGroup::Ctor()
 {
     ZozezEngine::MonoBehaviour::Ctor();
@@ -159,21 +193,8 @@ void FoldingPanel::Ctor()
 
 void FoldingPanel::SetDirection(bool open)
 {
-    auto set = [open](GameObject* object, const char* stateName)
-    {
-        if (!ZozezEngine::IsAlive(object))
-            return;
-        ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>();
-        if (!ZozezEngine::IsAlive(animation))
-            return;
-        if (ZozezEngine::AnimationState* state = animation->get_Item(Managed::NewString(stateName)); state != nullptr)
-        {
-            state->set_speed(open ? -1.0F : 1.0F);
-            state->set_time(open ? state->get_length() : 0.0F);
-        }
-    };
-    set(get_gameObject(), kOwnState);
-    set(partner, kPartnerState);
+    SetPlayDirection(get_gameObject(), kOwnState, open, false);
+    SetPlayDirection(partner, kPartnerState, open, false);
 }
 
 bool FoldingPanel::Playing()
@@ -199,11 +220,8 @@ void FoldingPanel::Toggle()
     if (Playing())
         return;
     VariantLift::SetVisible(get_gameObject(), true);
-    SetDirection(isOpen);
-    for (GameObject* object : {get_gameObject(), partner})
-        if (ZozezEngine::IsAlive(object))
-            if (ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>(); ZozezEngine::IsAlive(animation))
-                animation->Play(Managed::NewString(object == partner ? kPartnerState : kOwnState));
+    SetPlayDirection(get_gameObject(), kOwnState, isOpen, true);
+    SetPlayDirection(partner, kPartnerState, isOpen, true);
     isOpen = !isOpen;
     if (isOpen)
         for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
@@ -225,14 +243,7 @@ void FoldingPanel::Update()
             ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), true);
     if (refoldPending)
     {
-        Transform* own = get_transform();
-        for (int32_t i = 0; i < own->get_childCount(); ++i)
-        {
-            Transform* child = own->GetChild(i);
-            child->set_localPosition(Vector3(0.0F, 0.0F, child->get_localPosition().z));
-            child->set_localRotation(ZozezEngine::Quaternion::get_identity());
-            child->set_localScale(Vector3::get_one() * 0.2F);
-        }
+        CollapseChildren(get_transform());
         Toggle();
         refoldPending = false;
     }
@@ -312,14 +323,7 @@ void VariantLift::Prepare()
 
 void VariantLift::Dismantle()
 {
-    Transform* own = get_transform();
-    for (int32_t i = 0; i < own->get_childCount(); ++i)
-    {
-        Transform* child = own->GetChild(i);
-        child->set_localPosition(Vector3(0.0F, 0.0F, child->get_localPosition().z));
-        child->set_localRotation(ZozezEngine::Quaternion::get_identity());
-        child->set_localScale(Vector3::get_one() * 0.2F);
-    }
+    CollapseChildren(get_transform());
     CodeEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnVariantCode"));
 }
 
@@ -354,23 +358,8 @@ void VariantLift::Toggle()
         return;
     SetVisible(get_gameObject(), true);
     ShowVariant(GameProgress::GetInt(GetVariantKey(), 0, ProgressTarget::Local, nullptr));
-    auto play = [this](GameObject* object, const char* stateName)
-    {
-        if (!ZozezEngine::IsAlive(object))
-            return;
-        ZozezEngine::Animation* animation = object->GetComponent<ZozezEngine::Animation>();
-        if (!ZozezEngine::IsAlive(animation))
-            return;
-        System::String* name = Managed::NewString(stateName);
-        if (ZozezEngine::AnimationState* state = animation->get_Item(name); state != nullptr)
-        {
-            state->set_speed(isOpen ? -1.0F : 1.0F);
-            state->set_time(isOpen ? state->get_length() : 0.0F);
-        }
-        animation->Play(name);
-    };
-    play(get_gameObject(), kOwnState);
-    play(partnerObject, kPartnerState);
+    SetPlayDirection(get_gameObject(), kOwnState, isOpen, true);
+    SetPlayDirection(partnerObject, kPartnerState, isOpen, true);
     const bool wasOpen = isOpen;
     isOpen = !isOpen;
     for (int32_t i = 0; i < liftedObjects->get_Count() && i < homePositions->get_Count(); ++i)
