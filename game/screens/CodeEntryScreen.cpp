@@ -27,15 +27,12 @@ EventManager* Hub()
 
 ActionHandler* PlainHandler(System::Object* target, const char* method)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
-    return found != nullptr ? static_cast<ActionHandler*>(Managed::CreateDelegate(Managed::ClassOf<ActionHandler>(), target, found))
-                            : nullptr;
+    return ScreenUtil::MethodDelegate<ActionHandler>(target, method, 0);
 }
 
 PanelCallback* CloseHandler(System::Object* target)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), "OnMessageClosed", 0, 0);
-    return static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), target, found));
+    return ScreenUtil::MethodDelegate<PanelCallback>(target, "OnMessageClosed", 0);
 }
 
 std::string Upper(System::String* text)

@@ -25,14 +25,12 @@ System::String* Name(int32_t kind)
 
 ActionHandler* RefreshHandler(System::Object* target)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), "Refresh", 0, 0);
-    return static_cast<ActionHandler*>(Managed::CreateDelegate(Managed::ClassOf<ActionHandler>(), target, found));
+    return ScreenUtil::MethodDelegate<ActionHandler>(target, "Refresh", 0);
 }
 
 CloudServicesEvent* LoadedHandler(System::Object* target)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), "Refresh", 0, 0);
-    return static_cast<CloudServicesEvent*>(Managed::CreateDelegate(Managed::ClassOf<CloudServicesEvent>(), target, found));
+    return ScreenUtil::MethodDelegate<CloudServicesEvent>(target, "Refresh", 0);
 }
 } // namespace
 

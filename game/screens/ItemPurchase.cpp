@@ -4,6 +4,7 @@
 #include "game/hud/PlatformInfo.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/CurrencyPurchase.h"
+#include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/services/Services.h"
@@ -17,8 +18,7 @@ namespace
 {
 template <class D> D* Handler(System::Object* target, const char* method)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
-    return static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found));
+    return ScreenUtil::MethodDelegate<D>(target, method, 0);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/ClassLibrary.h"
@@ -33,10 +34,7 @@ PageChangedHandler* PageScroller::MakeHandler(System::Object* target, const char
 {
     if (target == nullptr)
         Managed::RaiseNullReference();
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 2, 0);
-    return found != nullptr ? static_cast<PageChangedHandler*>(
-                                  Managed::CreateDelegate(Managed::ClassOf<PageChangedHandler>(), target, found))
-                            : nullptr;
+    return ScreenUtil::MethodDelegate<PageChangedHandler>(target, method, 2);
 }
 
 void PageScroller::set_PageCount(int32_t n)

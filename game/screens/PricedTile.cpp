@@ -83,9 +83,7 @@ void PricedTile::SetPrice(int32_t price)
         if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(priceTag->get_gameObject(), name))
             label->set_text(Managed::NewString(text.c_str()));
     ItemAffordability* test = ItemAffordability::New(price);
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(test), "Test", 0, 0);
-    priceTag->SetAffordability(
-        static_cast<ConfirmTest*>(Managed::CreateDelegate(Managed::ClassOf<ConfirmTest>(), test, found)));
+    priceTag->SetAffordability(ScreenUtil::MethodDelegate<ConfirmTest>(test, "Test", 0));
 }
 
 void PricedTile::PlayCornerAnimation()

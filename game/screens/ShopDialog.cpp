@@ -56,8 +56,7 @@ template <class T> void Collect(Transform* root, std::vector<T*>& out)
 
 template <class D> D* Handler(System::Object* target, const char* method, int arguments)
 {
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, arguments, 0);
-    return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
+    return ScreenUtil::MethodDelegate<D>(target, method, arguments);
 }
 
 void SetSortingLayer(GameObject* marker, ZozezEngine::Renderer* source)
@@ -662,8 +661,7 @@ GameObject* ShopProductPopup::AddBadge(ShopBadge* badge)
 void ShopOpenButton::OnPressed()
 {
     ScreenUtil::SetActive(hideWhileOpen, false);
-    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(this), "OnShopClosed", 0, 0);
-    auto* callback = static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), this, found));
+    auto* callback = ScreenUtil::MethodDelegate<PanelCallback>(this, "OnShopClosed", 0);
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->ShowDialog(callback, Text(ShopDialog::kDialogName));
 }
