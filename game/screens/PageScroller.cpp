@@ -68,7 +68,7 @@ void PageScroller::SelectPage(int32_t page)
 void PageScroller::GoToPage(int32_t page)
 {
     SelectPage(page);
-    if (ZozezEngine::IsAlive(content))
+    if (ZozezEngine::IsAlive(content) && ZozezEngine::IsAlive(viewCamera))
         content->set_localPosition(PagePosition(currentPage));
 }
 
