@@ -1,6 +1,7 @@
-// The level selection's frame cost in the headless player: a screen of 60 levels (four
-// pages of 15 buttons) while a touch drags its pages, against the same screen settled on
-// its page, in the same run.
+// The screens' frame cost in the headless player: the level selection with 60 levels (four
+// pages of 15 buttons) while a touch drags its pages, against the same screen settled on its
+// page; and a paged menu of 60 feature-gated items while a touch drags its pages, against the
+// same menu static; each pair in the same run.
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -13,7 +14,11 @@
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/FeatureGate.h"
+#include "managed/engine/Renderer.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/PagedItemScreen.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
@@ -54,9 +59,13 @@ double TimeFrames(int frames, float fromX, float step)
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
-// The scene flow, the stores and an interface camera; the screen of a 60-level group.
-LevelSelectScreen* MakeScreen()
+// The scene flow, the stores and an interface camera, with the level group of 60 levels.
+void MakeScene()
 {
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
     StartGameTestPlayer(nullptr);
     GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zozez-screens-bench";
@@ -85,7 +94,12 @@ LevelSelectScreen* MakeScreen()
     camera->set_orthographicSize(10.0F);
     cameraObject->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
     cameraObject->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, -100.0F));
+}
 
+// The level selection screen of the 60-level group.
+LevelSelectScreen* MakeScreen()
+{
+    MakeScene();
     GameObject* prefab = GameObject::New("level button");
     prefab->AddComponent<ZozezEngine::BoxCollider>();
     prefab->AddComponent<WidgetState>();
@@ -105,22 +119,28 @@ LevelSelectScreen* MakeScreen()
     return screen;
 }
 
-void BM_LevelSelectionDraggingAgainstSettled(benchmark::State& state)
+// Rounds of frames while a held touch moves 30 pixels to and fro (the pages follow it every
+// frame), then of frames after it let go and the pages settled; the times per frame.
+void DragAgainstStill(benchmark::State& state, double& dragSeconds, double& stillSeconds)
 {
-    LevelSelectScreen* screen = MakeScreen();
-    double dragSeconds = 0.0;
-    double settledSeconds = 0.0;
     for (auto _ : state)
     {
-        // A held touch moving 30 pixels to and fro: the container follows it every frame.
         InjectGameTouch(0, 1, 600.0F, 384.0F);
         RunGameFrame(kFrame);
         dragSeconds += TimeFrames(kFramesPerRound, 600.0F, 30.0F);
         InjectGameTouch(3, 1, 600.0F, 384.0F);
         for (int i = 0; i < 60; ++i)
             RunGameFrame(kFrame);
-        settledSeconds += TimeFrames(kFramesPerRound, 0.0F, 0.0F);
+        stillSeconds += TimeFrames(kFramesPerRound, 0.0F, 0.0F);
     }
+}
+
+void BM_LevelSelectionDraggingAgainstSettled(benchmark::State& state)
+{
+    LevelSelectScreen* screen = MakeScreen();
+    double dragSeconds = 0.0;
+    double settledSeconds = 0.0;
+    DragAgainstStill(state, dragSeconds, settledSeconds);
     const double frames = double(state.iterations()) * kFramesPerRound;
     state.counters["dragging_us"] = dragSeconds * 1e6 / frames;
     state.counters["settled_us"] = settledSeconds * 1e6 / frames;
@@ -128,4 +148,44 @@ void BM_LevelSelectionDraggingAgainstSettled(benchmark::State& state)
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
 }
 BENCHMARK(BM_LevelSelectionDraggingAgainstSettled)->Unit(benchmark::kMillisecond);
+
+// A paged menu of 60 items, each gated by one of the feature gate's conditions.
+PagedItemScreen* MakeGatedMenu()
+{
+    MakeScene();
+    GameObject::New("gate")->AddComponent<FeatureGate>();
+    GameObject* object = GameObject::New("menu");
+    object->SetActive(false);
+    GameObject* container = GameObject::New(PagedItemScreen::kContainerName);
+    container->get_transform()->set_parent(object->get_transform());
+    auto* menu = object->AddComponent<PagedItemScreen>();
+    for (int i = 0; i < kLevels; ++i)
+    {
+        GameObject* item = GameObject::New("item");
+        item->AddComponent<ZozezEngine::BoxCollider>();
+        item->AddComponent<WidgetState>();
+        item->AddComponent<FeatureGatedObject>()->gateId = i % FeatureGate::kCount;
+        item->get_transform()->set_parent(container->get_transform());
+        menu->items->Add(item);
+    }
+    object->SetActive(true);
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(kFrame);
+    return menu;
+}
+
+void BM_GatedMenuDraggingAgainstStatic(benchmark::State& state)
+{
+    PagedItemScreen* menu = MakeGatedMenu();
+    double dragSeconds = 0.0;
+    double staticSeconds = 0.0;
+    DragAgainstStill(state, dragSeconds, staticSeconds);
+    const double frames = double(state.iterations()) * kFramesPerRound;
+    state.counters["dragging_us"] = dragSeconds * 1e6 / frames;
+    state.counters["static_us"] = staticSeconds * 1e6 / frames;
+    state.counters["pages"] = menu->pageCount;
+    state.counters["ratio"] = dragSeconds / staticSeconds;
+    ZozezEngine::Object::DestroyImmediate(menu->get_gameObject());
+}
+BENCHMARK(BM_GatedMenuDraggingAgainstStatic)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -711,8 +711,9 @@ void GameProgress::AddCurrency(int32_t amount)
 
 bool GameProgress::SpendCurrency(int32_t amount)
 {
+    // Nothing is for sale at 0 or less (missing prices arrive as -1).
     const int32_t currency = GetCurrency();
-    if (currency < amount)
+    if (amount <= 0 || currency < amount)
         return false;
     SetCurrency(currency - amount);
     return true;

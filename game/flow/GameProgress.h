@@ -263,7 +263,7 @@ public:
     // Nothing while the settings' text option A is on.
     static void AddCurrency(int32_t amount);
     ZZ_METHOD(AddCurrency);
-    // False, changing nothing, when the currency is below the amount.
+    // False, changing nothing, when the amount is not positive or the currency is below it.
     static bool SpendCurrency(int32_t amount);
     ZZ_METHOD(SpendCurrency);
     static int32_t GetValueL();

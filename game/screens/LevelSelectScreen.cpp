@@ -505,16 +505,7 @@ void LevelSelectScreen::BuildPageIndicators()
 
 void LevelSelectScreen::UpdateIndicators()
 {
-    for (int32_t i = 0; i < pageIndicators->get_Count(); ++i)
-    {
-        TwoStateToggle* toggle = pageIndicators->get_Item(i);
-        if (!ZozezEngine::IsAlive(toggle))
-            continue;
-        if (i == page)
-            toggle->ShowFirst();
-        else
-            toggle->ShowSecond();
-    }
+    TwoStateToggle::ShowCurrent(pageIndicators, page);
 }
 
 void LevelSelectScreen::LayoutPage(int32_t shownPage)

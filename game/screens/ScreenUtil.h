@@ -4,6 +4,7 @@
 
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 class MethodBinding;
@@ -37,4 +38,11 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
 void ForwardShowPermission(int32_t permission);
 // The event hub's front panel; nothing without a hub.
 void ShowFrontPanel();
+// A delegate of class D on the target's method of that name and argument count; null when
+// the target has no such method.
+template <class D> D* MethodDelegate(System::Object* target, const char* method, int arguments)
+{
+    const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, arguments, 0);
+    return found != nullptr ? static_cast<D*>(Managed::CreateDelegate(Managed::ClassOf<D>(), target, found)) : nullptr;
+}
 } // namespace ScreenUtil

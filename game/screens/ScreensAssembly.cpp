@@ -40,6 +40,22 @@
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/TwoStateToggle.h"
+#include "game/screens/CodeEntryScreen.h"
+#include "game/screens/DrawerHandle.h"
+#include "game/screens/PagedItemScreen.h"
+#include "game/screens/PageScroller.h"
+#include "game/screens/CompanionReward.h"
+#include "game/screens/ItemCountButton.h"
+#include "game/screens/ItemPurchase.h"
+#include "game/screens/MenuButtons.h"
+#include "game/screens/PricedTile.h"
+#include "game/screens/ProgressLabels.h"
+#include "game/screens/ShopDialog.h"
+#include "game/screens/ShopStore.h"
+#include "game/screens/SpeechBubble.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/screens/TextLayout.h"
+#include "game/screens/VariantLift.h"
 
 namespace
 {
@@ -132,4 +148,48 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MessagePanel>(image);
     Managed::RegisterClass<NamedLevelMenu>(image);
     Managed::RegisterClass<NamedLevelButton>(image);
+    // The shop, the paged screens and the remaining panels.
+    Managed::RegisterClass<PageChangedHandler>(image);
+    Managed::RegisterClass<PageScroller>(image);
+    Managed::RegisterClass<PagedItemScreen>(image);
+    Managed::RegisterClass<DrawerController>(image);
+    Managed::RegisterClass<DrawerHandle>(image);
+    Managed::RegisterClass<TextLayout>(image);
+    Managed::RegisterClass<SpeechBubble>(image);
+    Managed::RegisterClass<SpeechBubbleSpawner>(image);
+    Managed::RegisterClass<RestTransform>(image);
+    Managed::RegisterClass<IntroButtonGroup>(image);
+    Managed::RegisterClass<VariantLift>(image);
+    Managed::RegisterClass<LinkButtonGroup>(image);
+    Managed::RegisterClass<FoldingPanel>(image);
+    Managed::RegisterClass<ShopStore>(image);
+    Managed::RegisterClass<ShopStoreHost>(image);
+    Managed::RegisterClass<CodeRewardPicture>(image);
+    Managed::RegisterClass<CodeEntryScreen>(image);
+    Managed::RegisterClass<TextIconEntry>(image);
+    Managed::RegisterClass<TextIconCatalog>(image);
+    Managed::RegisterClass<TextIconLabel>(image);
+    Managed::RegisterClass<ShopProductButton>(image);
+    Managed::RegisterClass<ShopBadge>(image);
+    Managed::RegisterClass<ShopProductPopup>(image);
+    Managed::RegisterClass<ShopDialog>(image);
+    Managed::RegisterClass<ShopOpenButton>(image);
+    Managed::RegisterClass<ItemAffordability>(image);
+    Managed::RegisterClass<ItemPurchaseDialog>(image);
+    Managed::RegisterClass<ItemOffer>(image);
+    Managed::RegisterClass<ItemPurchasePrompt>(image);
+    Managed::RegisterClass<CompanionReward>(image);
+    Managed::RegisterClass<CompanionRewardDisplay>(image);
+    Managed::RegisterClass<StatsPanel>(image);
+    Managed::RegisterClass<ScreenEventEffect>(image);
+    Managed::RegisterClass<MenuButtonSpawner>(image);
+    Managed::RegisterClass<RecordButton>(image);
+    Managed::RegisterClass<PricedTile>(image);
+    Managed::RegisterClass<ButtonTargetBinder>(image);
+    Managed::RegisterClass<TapToContinue>(image);
+    Managed::RegisterClass<PressAnimationWidget>(image);
+    Managed::RegisterClass<ItemCountButton>(image);
+    Managed::RegisterClass<TotalResultLabel>(image);
+    Managed::RegisterClass<FormattedLocalizedLabel>(image);
+    Managed::RegisterClass<RisingCountBadge>(image);
 }

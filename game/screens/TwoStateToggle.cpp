@@ -34,3 +34,17 @@ void TwoStateToggle::ShowSecond()
     first->SetActive(false);
     second->SetActive(true);
 }
+
+void TwoStateToggle::ShowCurrent(System::Collections::Generic::List<TwoStateToggle*>* toggles, int32_t current)
+{
+    for (int32_t i = 0; toggles != nullptr && i < toggles->get_Count(); ++i)
+    {
+        TwoStateToggle* toggle = toggles->get_Item(i);
+        if (!ZozezEngine::IsAlive(toggle))
+            continue;
+        if (i == current)
+            toggle->ShowFirst();
+        else
+            toggle->ShowSecond();
+    }
+}

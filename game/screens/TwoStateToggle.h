@@ -2,6 +2,7 @@
 // TwoStateToggle: shows one of two children of fixed names, found at awake. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
+#include "platform/runtime/List.h"
 
 class TwoStateToggle : public ZozezEngine::MonoBehaviour
 {
@@ -20,4 +21,7 @@ public:
     ZZ_METHOD(ShowFirst);
     void ShowSecond();
     ZZ_METHOD(ShowSecond);
+
+    // Page indicators: the current one shows its first state, the others their second.
+    static void ShowCurrent(System::Collections::Generic::List<TwoStateToggle*>* toggles, int32_t current);
 };

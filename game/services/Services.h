@@ -87,6 +87,8 @@ public:
     ZZ_PRIVATE_FIELD(ActionHandler*, InventoryEvent);
     ZZ_PRIVATE_FIELD(IntCodeHandler*, CheckResultEvent);
     ZZ_PRIVATE_FIELD(ActionHandler*, ProductListEvent);
+    // A code redemption refused, with its code.
+    ZZ_PRIVATE_FIELD(IntCodeHandler*, RedeemResultEvent);
 
     void add_ScreenEvent(IntCodeHandler* h) { HudEvents::Add(ScreenEvent, h); }
     ZZ_METHOD(add_ScreenEvent);
@@ -129,6 +131,13 @@ public:
     ZZ_METHOD(remove_ProductListEvent);
     void RaiseProductListEvent() { RaiseAction(ProductListEvent); }
     ZZ_METHOD(RaiseProductListEvent);
+
+    void add_RedeemResultEvent(IntCodeHandler* h) { HudEvents::Add(RedeemResultEvent, h); }
+    ZZ_METHOD(add_RedeemResultEvent);
+    void remove_RedeemResultEvent(IntCodeHandler* h) { HudEvents::Remove(RedeemResultEvent, h); }
+    ZZ_METHOD(remove_RedeemResultEvent);
+    void RaiseRedeemResultEvent(int32_t code) { HudEvents::Raise(RedeemResultEvent, code); }
+    ZZ_METHOD(RaiseRedeemResultEvent);
 
     static void add_ServiceOverlayRequested(IntCodeHandler* h) { HudEvents::Add(ServiceOverlayRequested, h); }
     ZZ_METHOD(add_ServiceOverlayRequested);

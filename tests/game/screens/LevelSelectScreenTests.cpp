@@ -99,18 +99,7 @@ protected:
     }
 
     // A horizontal drag across the middle of the screen, dx view points, in steps.
-    static void Drag(float fromX, float dx)
-    {
-        InjectGameTouch(0, 1, fromX, 384.0F);
-        RunGameFrame(0.02);
-        for (int step = 1; step <= 4; ++step)
-        {
-            InjectGameTouch(1, 1, fromX + dx * float(step) / 4.0F, 384.0F);
-            RunGameFrame(0.02);
-        }
-        InjectGameTouch(3, 1, fromX + dx, 384.0F);
-        RunGameFrame(0.02);
-    }
+    static void Drag(float fromX, float dx) { DragAcross(fromX, dx); }
 
     // The world width of one screen: the camera shows 20 units of height on 1024 x 768.
     static float PageWidth() { return 20.0F * 1024.0F / 768.0F; }

@@ -1,6 +1,8 @@
 #include "tests/game/screens/ScreenTestScripts.h"
 
+#include "game/screens/CompanionReward.h"
 #include "platform/runtime/Registration.h"
+#include "platform/runtime/Strings.h"
 
 namespace ScreenTests
 {
@@ -18,6 +20,22 @@ void EventListener::OnFlagged(FlaggedGameEvent e)
 void EventListener::OnGameEvent(GameEvent e)
 {
     Heard().push_back("event " + std::to_string(e.code));
+}
+
+void EventListener::OnRewardData(System::String* answer)
+{
+    CompanionReward::HandleAnswer(answer);
+    Heard().push_back("reward " + Managed::ToUtf8(answer));
+}
+
+void EventListener::OnIgnoredAnswer(System::String* answer)
+{
+    Heard().push_back("ignored " + Managed::ToUtf8(answer));
+}
+
+void EventListener::OnItemChosen(System::String* name, System::String* title, int32_t count)
+{
+    Heard().push_back("item " + Managed::ToUtf8(name) + " " + Managed::ToUtf8(title) + " " + std::to_string(count));
 }
 
 void RegisterScreenTestScripts(Managed::Image* image)

@@ -44,5 +44,25 @@ public:
     ZZ_METHOD(OnPrimary);
     void OnSecondary() { Heard().push_back("action secondary"); }
     ZZ_METHOD(OnSecondary);
+    // A page change: "page <old> <new>".
+    void OnPageChanged(int32_t from, int32_t to)
+    {
+        Heard().push_back("page " + std::to_string(from) + " " + std::to_string(to));
+    }
+    ZZ_METHOD(OnPageChanged);
+    // A completion with a result: "done <true|false>".
+    void OnDone(bool result) { Heard().push_back(result ? "done true" : "done false"); }
+    ZZ_METHOD(OnDone);
+    // A chosen item: "item <name> <title> <count>".
+    void OnItemChosen(System::String* name, System::String* title, int32_t count);
+    ZZ_METHOD(OnItemChosen);
+    // An int code of the hub: "code <value>".
+    void OnGameEventCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
+    ZZ_METHOD(OnGameEventCode);
+    // A companion reward answer: stored ("reward <answer>"), or only heard ("ignored <answer>").
+    void OnRewardData(System::String* answer);
+    ZZ_METHOD(OnRewardData);
+    void OnIgnoredAnswer(System::String* answer);
+    ZZ_METHOD(OnIgnoredAnswer);
 };
 } // namespace ScreenTests

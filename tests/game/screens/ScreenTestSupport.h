@@ -47,6 +47,20 @@ inline std::string Utf8(System::String* text)
     return text != nullptr ? Managed::ToUtf8(text) : "<null>";
 }
 
+// A horizontal drag across the middle of the 1024 x 768 screen, dx pixels in four steps.
+inline void DragAcross(float fromX, float dx)
+{
+    InjectGameTouch(0, 1, fromX, 384.0F);
+    RunGameFrame(0.02);
+    for (int step = 1; step <= 4; ++step)
+    {
+        InjectGameTouch(1, 1, fromX + dx * float(step) / 4.0F, 384.0F);
+        RunGameFrame(0.02);
+    }
+    InjectGameTouch(3, 1, fromX + dx, 384.0F);
+    RunGameFrame(0.02);
+}
+
 class ScreenTest : public GameTest
 {
 protected:

@@ -1,0 +1,221 @@
+#include "game/screens/CompanionReward.h"
+
+#include "game/flow/GameProgress.h"
+#include "game/screens/ScreenUtil.h"
+#include "managed/engine/Animation.h"
+#include "platform/runtime/Strings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+System::String* Key(const char* key)
+{
+    return Managed::NewString(key);
+}
+
+bool ParseInt(const std::string& text, int32_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = int32_t(parsed);
+    return true;
+}
+} // namespace
+
+std::string CompanionReward::SharedFilePath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config != nullptr && config[0] == '/')
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        base = std::string(home) + "/.config";
+    else
+        return std::string();
+    return base + "/" + kGroupFolder + "/" + kFileName;
+}
+
+bool CompanionReward::ReadShared(int32_t& kind, int32_t& amount)
+{
+    const std::string path = SharedFilePath();
+    if (path.empty())
+        return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    // Two integers and nothing else: a larger file is not a reward.
+    char buffer[64] = {};
+    const size_t read = std::fread(buffer, 1, sizeof(buffer) - 1, file);
+    const bool whole = std::fgetc(file) == EOF;
+    std::fclose(file);
+    if (!whole)
+        return false;
+    std::string text(buffer, read);
+    for (char& c : text)
+        if (c == ',' || c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const size_t gap = text.find(' ', first);
+    if (gap == std::string::npos)
+        return false;
+    const size_t second = text.find_first_not_of(' ', gap);
+    if (second == std::string::npos)
+        return false;
+    const size_t end = text.find(' ', second);
+    if (end != std::string::npos && text.find_first_not_of(' ', end) != std::string::npos)
+        return false;
+    return ParseInt(text.substr(first, gap - first), kind) &&
+           ParseInt(text.substr(second, end == std::string::npos ? std::string::npos : end - second), amount);
+}
+
+void CompanionReward::ClearShared()
+{
+    const std::string path = SharedFilePath();
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
+
+void CompanionReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
+{
+    if (!ZozezEngine::IsAlive(receiver) || method == nullptr)
+        return;
+    int32_t kind = -1;
+    int32_t amount = -1;
+    if (!ReadShared(kind, amount))
+        return;
+    const std::string answer = std::to_string(kind) + "," + std::to_string(amount);
+    receiver->SendMessage(method, Managed::NewString(answer.c_str()));
+    // Removed once stored, or when it is no reward; kept when the receiver did not store it.
+    const bool stored = GetKind() == kind && GetAmount() == amount;
+    const bool noReward = kind < 0 || kind >= kKinds || amount <= 0;
+    if (stored || noReward)
+        ClearShared();
+}
+
+bool CompanionReward::HandleAnswer(System::String* answer)
+{
+    if (answer == nullptr)
+        return false;
+    const std::string text = Managed::ToUtf8(answer);
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return false;
+    int32_t kind = 0;
+    int32_t amount = 0;
+    if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
+        return false;
+    if (kind < 0 || kind >= kKinds || amount <= 0)
+        return false;
+    Store(kind, amount);
+    return true;
+}
+
+int32_t CompanionReward::GetKind()
+{
+    return GameProgress::GetInt(Key(kKindKey), -1, ProgressTarget::Local, nullptr);
+}
+
+int32_t CompanionReward::GetAmount()
+{
+    return GameProgress::GetInt(Key(kAmountKey), -1, ProgressTarget::Local, nullptr);
+}
+
+bool CompanionReward::IsPending()
+{
+    return GetKind() != -1 && GetAmount() > 0;
+}
+
+void CompanionReward::Store(int32_t kind, int32_t amount)
+{
+    GameProgress::SetInt(Key(kKindKey), kind, ProgressTarget::Local);
+    GameProgress::SetInt(Key(kAmountKey), amount, ProgressTarget::Local);
+}
+
+bool CompanionReward::Grant()
+{
+    const int32_t kind = GetKind();
+    const int32_t amount = GetAmount();
+    GameProgress::DeleteKey(Key(kKindKey), ProgressTarget::Local);
+    GameProgress::DeleteKey(Key(kAmountKey), ProgressTarget::Local);
+    if (kind < 0 || kind >= kKinds || amount <= 0)
+        return false;
+    switch (kind)
+    {
+    case 0: GameProgress::AddTrackedCountE(amount); break;
+    case 1: GameProgress::AddTrackedCountC(amount); break;
+    case 2: GameProgress::AddTrackedCountD(amount); break;
+    case 3: GameProgress::AddTrackedCountB(amount); break;
+    default: GameProgress::AddTrackedCountA(amount); break;
+    }
+    return true;
+}
+
+void CompanionRewardDisplay::Start()
+{
+    if (kindIcons == nullptr || !CompanionReward::IsPending())
+    {
+        ZozezEngine::Object::Destroy(get_gameObject());
+        return;
+    }
+    const int32_t kind = CompanionReward::GetKind();
+    for (int32_t i = 0; i < kindIcons->m_Length; ++i)
+        if (ZozezEngine::Renderer* icon = (*kindIcons)[i]; ZozezEngine::IsAlive(icon))
+            icon->set_enabled(i == kind);
+    if (ZozezEngine::IsAlive(amountLabel))
+    {
+        std::string text = kAmountPattern;
+        text.replace(text.find("{0}"), 3, std::to_string(CompanionReward::GetAmount()));
+        amountLabel->set_text(Managed::NewString(text.c_str()));
+    }
+}
+
+void CompanionRewardDisplay::Claim()
+{
+    if (claimed || !CompanionReward::Grant())
+        return;
+    StartCoroutine(PlayClaim());
+}
+
+Managed::Enumerator CompanionRewardDisplay::PlayClaim()
+{
+    claimed = true;
+    ZozezEngine::Transform* child = ScreenUtil::Child(get_gameObject(), kClaimChild);
+    ZozezEngine::Animation* animation =
+        child != nullptr ? child->get_gameObject()->GetComponent<ZozezEngine::Animation>() : nullptr;
+    if (child != nullptr)
+        if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(child->get_gameObject(), kClaimLabel))
+        {
+            std::string text = label->get_text() != nullptr ? Managed::ToUtf8(label->get_text()) : std::string();
+            if (const size_t at = text.find(kPlaceholder); at != std::string::npos)
+                text.replace(at, std::string(kPlaceholder).size(), kClaimedText);
+            label->set_text(Managed::NewString(text.c_str()));
+        }
+    if (ZozezEngine::IsAlive(animation) && animation->Play(Managed::NewString(kClaimAnimation)))
+        while (ZozezEngine::IsAlive(animation) && animation->get_isPlaying())
+            co_yield nullptr;
+    claimed = false;
+    ZozezEngine::Object::Destroy(get_gameObject());
+}
+
+void CompanionRewardDisplay::Close()
+{
+    ZozezEngine::Object::Destroy(get_gameObject());
+}
+
+void CompanionRewardDisplay::DropIfClaimed()
+{
+    if (claimed)
+        ZozezEngine::Object::Destroy(get_gameObject());
+}

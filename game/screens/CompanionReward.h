@@ -1,0 +1,79 @@
+#pragma once
+// The companion app's reward. The companion app leaves "<kind> <amount>" (two integers) in a
+// file both apps share under the user's configuration folder
+// ($XDG_CONFIG_HOME/zozez-companion/reward); Query answers "<kind>,<amount>" to a receiver's
+// method, which hands it to HandleAnswer; the file is removed once the reward is stored (or
+// when it holds no reward), so each reward is granted once. A reward is kind 0..4 with an
+// amount above 0. CompanionRewardDisplay shows a pending reward and grants it on claim.
+// Main thread.
+
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Renderer.h"
+#include "platform/runtime/Enumerator.h"
+
+#include <string>
+
+class CompanionReward : public System::Object
+{
+    ZZ_CLASS_EX(CompanionReward, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static constexpr const char* kKindKey = "CompanionRewardKind";
+    static constexpr const char* kAmountKey = "CompanionRewardAmount";
+    static constexpr const char* kGroupFolder = "zozez-companion";
+    static constexpr const char* kFileName = "reward";
+    static constexpr int32_t kKinds = 5;
+
+    // The shared file's path.
+    static std::string SharedFilePath();
+    // The two integers of the shared file; false when it is missing or holds anything else.
+    static bool ReadShared(int32_t& kind, int32_t& amount);
+    static void ClearShared();
+
+    static void Query(ZozezEngine::GameObject* receiver, System::String* method);
+    ZZ_METHOD(Query);
+    // Stores a valid answer; false (nothing stored) otherwise.
+    static bool HandleAnswer(System::String* answer);
+    ZZ_METHOD(HandleAnswer);
+    static int32_t GetKind();
+    ZZ_METHOD(GetKind);
+    static int32_t GetAmount();
+    ZZ_METHOD(GetAmount);
+    static bool IsPending();
+    ZZ_METHOD(IsPending);
+    static void Store(int32_t kind, int32_t amount);
+    ZZ_METHOD(Store);
+    // Deletes the stored reward and adds it to the kind's counter; false when none was stored.
+    static bool Grant();
+    ZZ_METHOD(Grant);
+};
+
+class CompanionRewardDisplay : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(CompanionRewardDisplay, ZozezEngine::MonoBehaviour);
+
+public:
+    using IconArray = Managed::Array<ZozezEngine::Renderer*>;
+    static constexpr const char* kAmountPattern = "x{0}";
+    static constexpr const char* kClaimChild = "Claim";
+    static constexpr const char* kClaimLabel = "Label";
+    static constexpr const char* kPlaceholder = "{claim}";
+    static constexpr const char* kClaimedText = "OK";
+    static constexpr const char* kClaimAnimation = "Claimed";
+
+    ZZ_FIELD(IconArray*, kindIcons);
+    ZZ_FIELD(ZozezEngine::TextMesh*, amountLabel);
+    ZZ_FIELD(bool, claimed);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void Claim();
+    ZZ_METHOD(Claim);
+    void Close();
+    ZZ_METHOD(Close);
+    void DropIfClaimed();
+    ZZ_METHOD(DropIfClaimed);
+    Managed::Enumerator PlayClaim();
+    ZZ_METHOD(PlayClaim);
+};

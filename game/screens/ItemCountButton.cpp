@@ -1,0 +1,155 @@
+#include "game/screens/ItemCountButton.h"
+
+#include "game/cloud/DataCatalog.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/SpriteQuad.h"
+#include "game/meshes/sprites/SpriteText.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/screens/ShopNames.h"
+#include "game/screens/ShopStore.h"
+#include "game/services/Services.h"
+#include "managed/engine/Collider.h"
+#include "platform/runtime/Registration.h"
+#include "platform/runtime/Strings.h"
+
+#include <charconv>
+#include <string>
+
+namespace
+{
+System::String* Name(int32_t kind)
+{
+    return Managed::NewString((ShopNames::kProductNamePrefix + std::to_string(kind)).c_str());
+}
+
+ActionHandler* RefreshHandler(System::Object* target)
+{
+    return ScreenUtil::MethodDelegate<ActionHandler>(target, "Refresh", 0);
+}
+
+CloudServicesEvent* LoadedHandler(System::Object* target)
+{
+    return ScreenUtil::MethodDelegate<CloudServicesEvent>(target, "Refresh", 0);
+}
+} // namespace
+
+void ItemCountButton::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    useRemoteData = true;
+    enableWhenOwned = true;
+    titleText = Managed::EmptyString();
+    detailText = Managed::EmptyString();
+}
+
+void ItemCountButton::Start()
+{
+    if (auto* title = ScreenUtil::ChildComponent<SpriteQuad>(get_gameObject(), kTitleChild))
+        titleText = title->get_SpriteName();
+    if (auto* detail = ScreenUtil::ChildComponent<SpriteQuad>(get_gameObject(), kDetailChild))
+        detailText = detail->get_SpriteName();
+    countRoot = ScreenUtil::Child(get_gameObject(), kCountChild);
+    if (auto* collider = get_gameObject()->GetComponent<ZozezEngine::Collider>(); ZozezEngine::IsAlive(collider))
+        collider->set_enabled(false);
+    ShowCount(0, countRoot);
+    BindArguments();
+    if (useRemoteData)
+    {
+        DataCatalog* catalog = DataCatalog::get_Instance();
+        if (ZozezEngine::IsAlive(catalog) && catalog->get_IsLoaded())
+            Refresh();
+        else
+            DataCatalog::add_Loaded(LoadedHandler(this));
+        return;
+    }
+    EventManager* hub = EventManager::get_Instance();
+    if (ShopStore::get_Current() != nullptr)
+        Refresh();
+    else if (ZozezEngine::IsAlive(hub))
+        hub->add_InventoryEvent(RefreshHandler(this));
+}
+
+void ItemCountButton::OnDestroy()
+{
+    DataCatalog::remove_Loaded(LoadedHandler(this));
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->remove_InventoryEvent(RefreshHandler(this));
+}
+
+void ItemCountButton::ShowCount(int32_t n, ZozezEngine::Transform* root)
+{
+    auto* collider = get_gameObject()->GetComponent<ZozezEngine::Collider>();
+    SpriteText* label = root != nullptr && ZozezEngine::IsAlive(root) ? root->get_gameObject()->GetComponent<SpriteText>()
+                                                                      : nullptr;
+    if (n < 1 && useRemoteData)
+    {
+        if (ZozezEngine::IsAlive(collider))
+            collider->set_enabled(false);
+        if (ZozezEngine::IsAlive(label))
+            label->set_Text(Managed::EmptyString());
+        return;
+    }
+    if (ZozezEngine::IsAlive(collider))
+        collider->set_enabled(enableWhenOwned);
+    if (ZozezEngine::IsAlive(label))
+        label->set_Text(n != 0 ? Managed::NewString((kCountPrefix + std::to_string(n)).c_str()) : Managed::EmptyString());
+}
+
+void ItemCountButton::BindArguments()
+{
+    MethodBinding* binding = ScreenUtil::BindingOf(get_gameObject());
+    if (binding == nullptr || !binding->IsValid())
+        return;
+    const int32_t parameters = binding->GetParameters()->get_Count();
+    System::Object* name = Name(itemKind);
+    System::Object* boxed = Managed::BoxValue(count);
+    System::ObjectArray* values = nullptr;
+    auto make = [&](std::initializer_list<System::Object*> list)
+    {
+        values = System::ObjectArray::New(int32_t(list.size()));
+        int32_t i = 0;
+        for (System::Object* v : list)
+            (*values)[i++] = v;
+    };
+    switch (parameters)
+    {
+    case 1: make({name}); break;
+    case 2: make({name, titleText}); break;
+    case 3: make({name, titleText, boxed}); break;
+    case 4: make({name, titleText, detailText, boxed}); break;
+    default: return;
+    }
+    binding->SetArguments(values);
+}
+
+void ItemCountButton::Refresh()
+{
+    if (useRemoteData)
+    {
+        count = 0;
+        DataCatalog* catalog = DataCatalog::get_Instance();
+        JsonTable* table = ZozezEngine::IsAlive(catalog)
+                               ? catalog->GetDetails(DataCatalog::KeyFromText(ShopStore::ProductKey(itemKind)))
+                               : nullptr;
+        bool found = false;
+        if (table != nullptr)
+            table->ForEach([&](System::String* key, System::Object* value) {
+                if (found || ShopStore::ProductIdOf(key) < 0)
+                    return;
+                found = true;
+                auto* text = Managed::As<System::String>(value);
+                const std::string digits = text != nullptr ? Managed::ToUtf8(text) : std::string();
+                int32_t parsed = 0;
+                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+                count = error == std::errc() && end == digits.data() + digits.size() ? parsed : 0;
+            });
+        ShowCount(count, countRoot);
+    }
+    else
+    {
+        count = ShopStore::GetItemCount(itemKind);
+        ShowCount(count, countRoot);
+    }
+    BindArguments();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The item offer of a level: ItemPurchasePrompt sits beside the level manager and shows an
+// item of the shop's products for the game's currency at its remote price and amount, in
+// an ItemPurchaseDialog made on first use in front of the camera and reused. A confirmed
+// offer pays the price (a price below 1 is not for sale), adds the amount to the player's
+// items and calls the caller's notification with true; a cancelled or refused one calls it
+// with false. Main thread.
+
+#include "game/hud/DialogWidget.h"
+#include "managed/engine/MonoBehaviour.h"
+
+// The can-afford test of one price.
+class ItemAffordability : public System::Object
+{
+    ZZ_CLASS(ItemAffordability, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, price);
+
+    static ItemAffordability* New(int32_t price);
+    // True when the price is for sale (1 or more) and the currency covers it.
+    bool Test();
+    ZZ_METHOD(Test);
+};
+
+class ItemPurchaseDialog : public DialogWidget
+{
+    ZZ_CLASS(ItemPurchaseDialog, DialogWidget);
+
+public:
+    ZZ_FIELD(int32_t, extraValue);
+    ZZ_FIELD(int32_t, valueA);
+    ZZ_FIELD(int32_t, valueB);
+    ZZ_FIELD(int32_t, price);
+    ZZ_FIELD(int32_t, amount);
+    ZZ_FIELD_FLAGS(PanelCallback*, cancelAction, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+
+    void SetCancelAction(PanelCallback* action) { cancelAction = action; }
+    ZZ_METHOD(SetCancelAction);
+    // Shows the price and the amount, then the dialog, with the currency counter below it.
+    void ShowOffer();
+    ZZ_METHOD(ShowOffer);
+    // The cancel button: the cancel action, then hidden.
+    void CancelOffer();
+    ZZ_METHOD(CancelOffer);
+};
+
+// One offer: the item, the caller's notification and the dialog it is shown in.
+class ItemOffer : public System::Object
+{
+    ZZ_CLASS(ItemOffer, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, itemId);
+    ZZ_FIELD(BoolHandler*, onDone);
+    ZZ_FIELD(ItemPurchaseDialog*, dialog);
+    ZZ_FIELD(bool, finished);
+
+    void OnConfirm();
+    ZZ_METHOD(OnConfirm);
+    void OnCancel();
+    ZZ_METHOD(OnCancel);
+
+private:
+    void Finish(bool bought);
+};
+
+class ItemPurchasePrompt : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ItemPurchasePrompt, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr float kDialogDistance = 5.0F;
+
+    ZZ_FIELD(ZozezEngine::GameObject*, purchaseDialogPrefab);
+    ZZ_FIELD(ItemPurchaseDialog*, purchaseDialog);
+    ZZ_FIELD(ItemOffer*, offer);
+
+    // Nothing for an id that is no product.
+    void ShowItemPurchase(int32_t itemId, int32_t first, int32_t second, int32_t extra, BoolHandler* onDone);
+    ZZ_METHOD(ShowItemPurchase);
+    void OpenPurchaseDialog(int32_t itemId, int32_t first, int32_t second, int32_t amount, int32_t price, int32_t extra,
+                            ItemAffordability* test, BoolHandler* onDone);
+    ZZ_METHOD(OpenPurchaseDialog);
+};

@@ -1,0 +1,133 @@
+#pragma once
+// Small widgets of the selection screens and menus: PricedTile (a resizable tile with a
+// corner object on its left edge and a price tag shown when it can be bought for currency;
+// choosing it stores its index for the level), ButtonTargetBinder (binds the button of its
+// object or parent to its own object), TapToContinue (a tap after a second leaves for the
+// next scene, once) and PressAnimationWidget (a pressable widget that returns to rest after
+// its press animation). Main thread.
+
+#include "game/hud/HudDelegates.h"
+#include "game/hud/PriceTagWidget.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/meshes/sprites/TiledSpritePanel.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "platform/runtime/Enumerator.h"
+
+class ItemAffordability;
+
+class PricedTile : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PricedTile, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kCornerChild = "Corner";
+    static constexpr const char* kPriceLabels[2] = {"Price", "PriceShadow"};
+    static constexpr const char* kTagButton = "Button";
+    static constexpr const char* kChosenSuffix = "_tile";
+    static constexpr const char* kTagMethod = "OnPriceTagPressed";
+    static constexpr float kCornerZ = -5.1F;
+    static constexpr float kTagZ = -95.0F;
+
+    ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
+    ZZ_FIELD(ZozezEngine::BoxCollider*, hitBox);
+    ZZ_FIELD(TiledSpritePanel*, background);
+    ZZ_FIELD(float, cornerOffset);
+    ZZ_FIELD(PriceTagWidget*, priceTag);
+    ZZ_FIELD(ZozezEngine::GameObject*, cornerObject);
+    ZZ_FIELD(int32_t, index);
+    ZZ_PRIVATE_FIELD(PanelCallback*, pressed);
+    ZZ_PRIVATE_FIELD(PanelCallback*, priceTagPressed);
+
+    void add_Pressed(PanelCallback* h) { HudEvents::Add(pressed, h); }
+    ZZ_METHOD(add_Pressed);
+    void remove_Pressed(PanelCallback* h) { HudEvents::Remove(pressed, h); }
+    ZZ_METHOD(remove_Pressed);
+    void add_PriceTagPressed(PanelCallback* h) { HudEvents::Add(priceTagPressed, h); }
+    ZZ_METHOD(add_PriceTagPressed);
+    void remove_PriceTagPressed(PanelCallback* h) { HudEvents::Remove(priceTagPressed, h); }
+    ZZ_METHOD(remove_PriceTagPressed);
+
+    PriceTagWidget* get_PriceTag() { return priceTag; }
+    ZZ_METHOD(get_PriceTag);
+    int32_t get_Index() { return index; }
+    ZZ_METHOD(get_Index);
+    void set_Index(int32_t value) { index = value; }
+    ZZ_METHOD(set_Index);
+
+    void Start();
+    ZZ_METHOD(Start);
+    void SetScale(float x, float y);
+    ZZ_METHOD(SetScale);
+    ZozezEngine::Vector2 GetSize();
+    ZZ_METHOD(GetSize);
+    ZozezEngine::Vector2 GetHitBoxSize();
+    ZZ_METHOD(GetHitBoxSize);
+    ZozezEngine::Vector2 GetGridSize();
+    ZZ_METHOD(GetGridSize);
+    void SetPrice(int32_t price);
+    ZZ_METHOD(SetPrice);
+    void PlayCornerAnimation();
+    ZZ_METHOD(PlayCornerAnimation);
+    void OnPressed() { HudEvents::RaisePlain(pressed); }
+    ZZ_METHOD(OnPressed);
+    void OnPriceTagPressed() { HudEvents::RaisePlain(priceTagPressed); }
+    ZZ_METHOD(OnPriceTagPressed);
+    void Choose();
+    ZZ_METHOD(Choose);
+    void PlaceCorner();
+    ZZ_METHOD(PlaceCorner);
+    // The stored choice's key: the level's name + the suffix.
+    static System::String* ChoiceKey();
+};
+
+class ButtonTargetBinder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ButtonTargetBinder, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kMethod = "OnButtonPressed";
+    ZZ_FIELD(bool, bindOnStart);
+
+    void Start();
+    ZZ_METHOD(Start);
+};
+
+class TapToContinue : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(TapToContinue, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr float kWaitSeconds = 1.0F;
+    // The next scene: the episode selection, loaded in mode 4.
+    static constexpr int32_t kLoadMode = 4;
+
+    ZZ_FIELD(float, elapsed);
+    ZZ_FIELD(bool, tapped);
+    ZZ_FIELD(bool, continued);
+    ZZ_FIELD(System::String*, nextScene);
+
+    void Update();
+    ZZ_METHOD(Update);
+    void Continue();
+    ZZ_METHOD(Continue);
+    void PlaySound();
+    ZZ_METHOD(PlaySound);
+};
+
+class PressAnimationWidget : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PressAnimationWidget, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(bool, delayed);
+    ZZ_FIELD(bool, holding);
+    ZZ_FIELD(ZozezEngine::Animation*, pressAnimation);
+
+    void StopAnimation();
+    ZZ_METHOD(StopAnimation);
+    // Back to rest: after delay x 1.05 s when delayed, once no longer held.
+    Managed::Enumerator ResetAfter(float delay);
+    ZZ_METHOD(ResetAfter);
+};

@@ -1,0 +1,152 @@
+#include "game/screens/ProgressLabels.h"
+
+#include "game/flow/GameProgress.h"
+#include "game/savedata/Localization.h"
+#include "game/savedata/LocalizedText.h"
+#include "game/screens/ScreenUtil.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Strings.h"
+
+using ZozezEngine::Vector3;
+
+void TotalResultLabel::Start()
+{
+    if (!ZozezEngine::IsAlive(label))
+        label = get_gameObject()->GetComponentInChildren<ZozezEngine::TextMesh>();
+    if (!ZozezEngine::IsAlive(label))
+        return;
+    const int32_t total = GameProgress::get_IsReady() ? GameProgress::SumLevelValues() : 0;
+    label->set_text(Managed::NewString(FormattedLocalizedLabel::Compose(kFormat, std::to_string(total), "").c_str()));
+}
+
+void FormattedLocalizedLabel::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    textKey = Managed::EmptyString();
+    format = Managed::EmptyString();
+}
+
+void FormattedLocalizedLabel::Awake()
+{
+    label = get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
+}
+
+std::string FormattedLocalizedLabel::Compose(const std::string& pattern, const std::string& value, const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern.compare(i, 3, "{0}") == 0)
+        {
+            out += value;
+            i += 2;
+        }
+        else if (pattern.compare(i, 3, "{1}") == 0)
+        {
+            out += text;
+            i += 2;
+        }
+        else
+        {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+void FormattedLocalizedLabel::SetText(System::String* newFormat, System::String* newKey,
+                                      Managed::Array<System::String*>* newValues)
+{
+    // A label set before it woke (inside an inactive copy) takes its text mesh now.
+    if (!ZozezEngine::IsAlive(label))
+        label = get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
+    if (!ZozezEngine::IsAlive(label))
+        return;
+    format = newFormat;
+    textKey = newKey;
+    values = newValues;
+    Refresh();
+}
+
+void FormattedLocalizedLabel::Refresh()
+{
+    if (!ZozezEngine::IsAlive(label) || values == nullptr || values->m_Length == 0)
+        return;
+    LocalizedText* localizer = get_gameObject()->GetComponent<LocalizedText>();
+    if (!ZozezEngine::IsAlive(localizer))
+        localizer = get_gameObject()->GetComponentInChildren<LocalizedText>();
+    if (ZozezEngine::IsAlive(localizer))
+        localizer->set_enabled(false);
+    std::string text = textKey != nullptr ? Managed::ToUtf8(textKey) : std::string();
+    if (Localization* localization = Localization::get_Instance(); ZozezEngine::IsAlive(localization))
+        if (LocalizedEntry* entry = localization->GetEntry(textKey, nullptr); entry != nullptr && entry->text != nullptr)
+            text = Managed::ToUtf8(entry->text);
+    const std::string value = (*values)[0] != nullptr ? Managed::ToUtf8((*values)[0]) : std::string();
+    const std::string pattern = format != nullptr ? Managed::ToUtf8(format) : std::string();
+    label->set_text(Managed::NewString(Compose(pattern, value, text).c_str()));
+}
+
+void RisingCountBadge::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    total = 45;
+}
+
+std::string RisingCountBadge::CountText(int32_t n, int32_t all)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n) + "/" + std::to_string(all);
+}
+
+void RisingCountBadge::SetAlpha(float alpha)
+{
+    if (ZozezEngine::IsAlive(panelMaterial))
+        panelMaterial->SetColor(Managed::NewString(kColorProperty), ZozezEngine::Color(1.0F, 1.0F, 1.0F, alpha));
+}
+
+void RisingCountBadge::Start()
+{
+    panel = ScreenUtil::Child(get_gameObject(), kPanelChild);
+    if (panel != nullptr)
+        panel->set_localPosition(-Vector3::get_up() * kStart);
+    if (auto* look = ScreenUtil::ChildComponent<ZozezEngine::Renderer>(get_gameObject(), kLookChild))
+        panelMaterial = look->get_material();
+    // The secret boxes' tallies: kind 0 the bonus boxes, kind 1 the effect boxes.
+    found = kind == 0 ? GameProgress::GetBoxTally() : kind == 1 ? GameProgress::GetBoxTallyB() : 0;
+    if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kLabelChild))
+        label->set_text(Managed::NewString(CountText(found, total).c_str()));
+    StartCoroutine(Animate());
+}
+
+Managed::Enumerator RisingCountBadge::Animate()
+{
+    float alpha = 0.0F;
+    while (alpha < 1.0F)
+    {
+        alpha += 4.0F * ZozezEngine::Time::get_deltaTime();
+        SetAlpha(alpha);
+        co_yield nullptr;
+    }
+    if (panel == nullptr || !ZozezEngine::IsAlive(panel))
+        co_return;
+    while (panel->get_localPosition().y < -0.01F)
+    {
+        const float y = panel->get_localPosition().y;
+        panel->set_localPosition(panel->get_localPosition() - Vector3::get_up() * (y * 4.0F * ZozezEngine::Time::get_deltaTime()));
+        co_yield nullptr;
+    }
+    panel->set_localPosition(Vector3::get_up() * 0.05F);
+    while (panel->get_localPosition().y < kStart)
+    {
+        const float y = panel->get_localPosition().y;
+        panel->set_localPosition(panel->get_localPosition() + Vector3::get_up() * (y * 12.0F * ZozezEngine::Time::get_deltaTime()));
+        co_yield nullptr;
+    }
+    while (alpha > 0.0F)
+    {
+        alpha -= 4.0F * ZozezEngine::Time::get_deltaTime();
+        SetAlpha(alpha);
+        co_yield nullptr;
+    }
+    get_gameObject()->SetActive(false);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// ShopStore: the shop's side of the purchase provider and the item store. It answers the
+// product keys of ids, owned one-time products, item counts and the prices of the remote
+// price table (DataCatalog), spends currency on items, and passes the provider's code
+// check, redemption and delivered vouchers on to the event hub: the check-result event (1
+// valid, 0 not), the redeem-result event (a refusal code), the item event (the delivered
+// product's id) and the plain event (an error). Main thread.
+
+#include "game/cloud/PurchaseManager.h"
+#include "managed/engine/MonoBehaviour.h"
+
+class ShopStore : public System::Object
+{
+    ZZ_CLASS(ShopStore, System::Object);
+
+public:
+    using ProductList = PurchaseEvents::ProductList;
+    static constexpr int32_t kProductsFetching = 2;
+
+    ZZ_STATIC_FIELD(ShopStore*, current);
+    ZZ_FIELD(PurchaseEvents*, provider);
+    // 0 none asked, 1 received, 2 fetching.
+    ZZ_FIELD(int32_t, productState);
+    // The store's products once received, else null.
+    ZZ_FIELD(ProductList*, products);
+
+    // Makes the store current over the provider (null: none) and subscribes to it.
+    static ShopStore* Install(PurchaseEvents* provider);
+    static ShopStore* get_Current() { return current; }
+    ZZ_METHOD(get_Current);
+    static void Uninstall();
+
+    // The product key of a defined product id, else "".
+    static System::String* ProductKey(int32_t id);
+    ZZ_METHOD(ProductKey);
+    // The id of a product key or of a button's product name ("Product<id>"); -1 when none.
+    static int32_t ProductIdOf(System::String* keyOrName);
+    ZZ_METHOD(ProductIdOf);
+    static bool IsProduct(int32_t id);
+    ZZ_METHOD(IsProduct);
+    static bool IsOneTime(int32_t id);
+    ZZ_METHOD(IsOneTime);
+    // One-time products the progress marks as owned.
+    static bool IsOwned(int32_t id);
+    ZZ_METHOD(IsOwned);
+    static int32_t GetItemCount(int32_t id);
+    ZZ_METHOD(GetItemCount);
+    // Adds the product to the player's items (one-time: marked owned). Unknown ids do nothing.
+    static void Grant(int32_t id, int32_t amount);
+    ZZ_METHOD(Grant);
+    // The remote price of an item (-1 when it has none); its amount (1 when none is given).
+    static int32_t GetPrice(int32_t id);
+    ZZ_METHOD(GetPrice);
+    static int32_t GetAmount(int32_t id);
+    ZZ_METHOD(GetAmount);
+    // Pays an item priced in currency and grants its amount; false (nothing changes) for a
+    // store product, a price below 1, too little currency or an owned one-time product.
+    static bool BuyWithCurrency(int32_t id);
+    ZZ_METHOD(BuyWithCurrency);
+
+    // The store products: asks the provider for the list (state 2 until it arrives, then the
+    // hub's product-list event); nothing without an active provider.
+    void RequestProducts();
+    ZZ_METHOD(RequestProducts);
+    bool IsStoreAvailable();
+    ZZ_METHOD(IsStoreAvailable);
+    // The localized price text of the listed product with that key, or null.
+    System::String* StorePriceText(System::String* key);
+    ZZ_METHOD(StorePriceText);
+    // Buys a product: a store product through the provider, an item for currency at once.
+    void Buy(int32_t id);
+    ZZ_METHOD(Buy);
+    void OnProductsReceived(ProductList* list);
+    ZZ_METHOD(OnProductsReceived);
+
+    // The code service: answers arrive as hub events.
+    void CheckCode(System::String* code);
+    ZZ_METHOD(CheckCode);
+    void RedeemCode(System::String* code);
+    ZZ_METHOD(RedeemCode);
+
+    // The provider's events.
+    void OnCodeVerified(bool valid);
+    ZZ_METHOD(OnCodeVerified);
+    void OnRedeemFinished(int32_t result);
+    ZZ_METHOD(OnRedeemFinished);
+    void OnVoucherDelivered(System::String* productKey);
+    ZZ_METHOD(OnVoucherDelivered);
+    // A purchase or the product list failed: the hub's plain (error) event.
+    void OnRequestFailed(System::String* message);
+    ZZ_METHOD(OnRequestFailed);
+
+    // The provider when it is the real one (the inactive one answers nothing).
+    PurchaseManager* ActiveProvider();
+};
+
+// Put in the first scene: installs the store over the game's purchase provider, which starts
+// once the cloud services have logged in; removes it again when destroyed.
+class ShopStoreHost : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ShopStoreHost, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ShopStore*, store);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+};

@@ -1,0 +1,130 @@
+#include "game/screens/SpeechBubble.h"
+
+#include "game/hud/InputLock.h"
+#include "game/hud/PlatformInfo.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/screens/TextLayout.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Graphics.h"
+
+using ZozezEngine::Vector3;
+
+SpeechBubble::Shift SpeechBubble::KeepOnScreen(float edge, float bubbleX, float halfWidth)
+{
+    Shift shift;
+    const float right = bubbleX + 2.0F * halfWidth;
+    if (edge >= right)
+        return shift;
+    shift.movesBody = true;
+    shift.body = edge - right;
+    if (shift.body < -kPointerSlack)
+    {
+        shift.movesPointer = true;
+        shift.pointer = shift.body + kPointerSlack;
+    }
+    return shift;
+}
+
+void SpeechBubble::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    pendingText = Managed::EmptyString();
+}
+
+void SpeechBubble::Awake()
+{
+    pointer = ScreenUtil::Child(get_gameObject(), kPointerChild);
+    if (pointer != nullptr)
+        pointerRest = pointer->get_localPosition();
+    body = ScreenUtil::Child(get_gameObject(), kBodyChild);
+    if (body != nullptr)
+    {
+        bodyRest = body->get_localPosition();
+        if (ZozezEngine::Transform* text = ScreenUtil::Child(body->get_gameObject(), kTextChild))
+        {
+            localizer = text->get_gameObject()->GetComponent<LocalizedText>();
+            textLabel = text->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
+        }
+    }
+    get_transform()->set_localScale(Vector3::get_one() * 0.001F);
+    uiCamera = CameraUtil::FindTaggedCamera();
+}
+
+Managed::Enumerator SpeechBubble::Start()
+{
+    co_yield nullptr;
+    if (pendingText != nullptr && Managed::GetStringLength(pendingText) > 0)
+    {
+        SetText(pendingText);
+        textShown = true;
+        if (ZozezEngine::Animation* animation = get_gameObject()->GetComponent<ZozezEngine::Animation>();
+            ZozezEngine::IsAlive(animation))
+            animation->Play(Managed::NewString(kOpenAnimation));
+    }
+}
+
+void SpeechBubble::SetText(System::String* text)
+{
+    pendingText = text;
+    if (!ZozezEngine::IsAlive(textLabel))
+        return;
+    textLabel->set_text(text);
+    if (ZozezEngine::IsAlive(localizer))
+        localizer->Localize(nullptr);
+    TextLayout::WrapTextMesh(textLabel, TextLayout::IsChineseOrJapanese() ? kWrapNarrow : kWrapWide);
+}
+
+bool SpeechBubble::AnimationPlaying()
+{
+    ZozezEngine::Animation* animation = get_gameObject()->GetComponent<ZozezEngine::Animation>();
+    return ZozezEngine::IsAlive(animation) && animation->get_isPlaying();
+}
+
+Managed::Enumerator SpeechBubble::DestroyAfterClose()
+{
+    while (AnimationPlaying())
+        co_yield nullptr;
+    ZozezEngine::Object::Destroy(get_gameObject());
+}
+
+void SpeechBubble::Update()
+{
+    if (!closing && InputLock::GetInput().released)
+    {
+        closing = true;
+        if (ZozezEngine::Animation* animation = get_gameObject()->GetComponent<ZozezEngine::Animation>();
+            ZozezEngine::IsAlive(animation))
+            animation->Play(Managed::NewString(kCloseAnimation));
+        StartCoroutine(DestroyAfterClose());
+    }
+    const bool hasTarget = target != nullptr && ZozezEngine::IsAlive(target);
+    if (hasTarget && ZozezEngine::IsAlive(uiCamera) && body != nullptr && ZozezEngine::IsAlive(body) &&
+        !AnimationPlaying())
+    {
+        const float h = float(std::max(ZozezEngine::Screen::get_height(), 1));
+        const float edge = uiCamera->get_orthographicSize() * float(ZozezEngine::Screen::get_width()) / h;
+        ZozezEngine::Renderer* renderer = body->get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+        const float halfWidth = ZozezEngine::IsAlive(renderer) ? renderer->get_bounds().get_extents().x : 0.0F;
+        const Shift shift = KeepOnScreen(edge, get_transform()->get_position().x, halfWidth);
+        if (shift.movesBody)
+            body->set_localPosition(bodyRest + Vector3::get_right() * shift.body);
+        if (shift.movesPointer && pointer != nullptr && ZozezEngine::IsAlive(pointer))
+            pointer->set_localPosition(pointerRest + Vector3::get_right() * shift.pointer);
+    }
+    if (hasTarget)
+        get_transform()->set_position(target->get_position());
+}
+
+void SpeechBubbleSpawner::Start()
+{
+    if (ZozezEngine::IsAlive(bubble) || !ZozezEngine::IsAlive(bubblePrefab))
+        return;
+    auto* copy = ZozezEngine::Object::Instantiate(bubblePrefab, get_transform()->get_position(),
+                                                  ZozezEngine::Quaternion::get_identity());
+    bubble = copy->GetComponent<SpeechBubble>();
+    if (!ZozezEngine::IsAlive(bubble))
+        return;
+    bubble->set_PendingText(textKey);
+    bubble->set_Target(followTarget != nullptr && ZozezEngine::IsAlive(followTarget) ? followTarget : get_transform());
+}

@@ -1,0 +1,170 @@
+// The menu's extras: the companion app's reward from its shared file (answered, stored once,
+// the file removed only after storing), its claim, the recording button against the
+// recorder double, and the screen-event effect with its stats panel.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/screens/CompanionReward.h"
+#include "game/screens/MenuButtons.h"
+#include "game/services/GameplayRecorder.h"
+#include "game/services/Services.h"
+#include "managed/engine/Renderer.h"
+#include "platform/recorder/ScriptedRecorder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace MenuExtras
+{
+using namespace ZozezEngine;
+
+class CompanionRewardTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        std::filesystem::remove(CompanionReward::SharedFilePath());
+        m_Receiver = Make("menu")->AddComponent<EventListener>();
+    }
+
+    static void Leave(const std::string& content)
+    {
+        const std::filesystem::path path = CompanionReward::SharedFilePath();
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << content;
+    }
+
+    static bool Left() { return std::filesystem::exists(CompanionReward::SharedFilePath()); }
+
+    void Query(const char* method) { CompanionReward::Query(m_Receiver->get_gameObject(), Str(method)); }
+
+    EventListener* m_Receiver = nullptr;
+};
+
+TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
+{
+    ASSERT_EQ(0u, CompanionReward::SharedFilePath().rfind(std::getenv("XDG_CONFIG_HOME"), 0))
+        << "the file lies under the user's configuration folder";
+    Query("OnRewardData");
+    EXPECT_TRUE(Heard().empty()) << "no file, no answer";
+
+    Leave("2 5\n");
+    Query("OnIgnoredAnswer");
+    EXPECT_EQ((std::vector<std::string>{"ignored 2,5"}), Heard());
+    EXPECT_TRUE(Left()) << "a receiver that did not store it leaves the reward in place";
+    Query("OnRewardData");
+    EXPECT_FALSE(Left());
+    EXPECT_EQ(2, CompanionReward::GetKind());
+    EXPECT_EQ(5, CompanionReward::GetAmount());
+    EXPECT_TRUE(CompanionReward::IsPending());
+}
+
+TEST_F(CompanionRewardTest, AnythingButAKindAndAPositiveAmountIsNoReward)
+{
+    const struct
+    {
+        const char* file;
+        bool removed;
+    } cases[] = {{"5 1", true}, {"3 0", true}, {"-1 4", true}, {"x 1", false}, {"1", false}, {"1 2 3", false},
+                 {"", false}};
+    for (const auto& c : cases)
+    {
+        Leave(c.file);
+        Query("OnRewardData");
+        EXPECT_FALSE(CompanionReward::IsPending()) << c.file;
+        EXPECT_EQ(-1, CompanionReward::GetKind()) << c.file;
+        EXPECT_EQ(!c.removed, Left()) << c.file;
+    }
+    for (const char* answer : {"0,0", "4,-2", "5,1", "1", "1,2,3", "a,1", ",", "1,"})
+        EXPECT_FALSE(CompanionReward::HandleAnswer(Str(answer))) << answer;
+    EXPECT_TRUE(CompanionReward::HandleAnswer(Str("4,7")));
+}
+
+TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
+{
+    GameObject* object = Make("reward display");
+    object->SetActive(false);
+    auto* display = object->AddComponent<CompanionRewardDisplay>();
+    display->kindIcons = CompanionRewardDisplay::IconArray::New(5);
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* icon = Make("icon");
+        (*display->kindIcons)[i] = icon->AddComponent<MeshRenderer>();
+    }
+    display->amountLabel = Make("amount")->AddComponent<TextMesh>();
+    CompanionReward::Store(1, 4);
+    const int32_t before = GameProgress::GetTrackedCountC();
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_EQ("x4", Utf8(display->amountLabel->get_text()));
+    EXPECT_TRUE((*display->kindIcons)[1]->get_enabled());
+    EXPECT_FALSE((*display->kindIcons)[0]->get_enabled());
+    display->Claim();
+    display->Claim();
+    EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
+    EXPECT_FALSE(CompanionReward::Grant()) << "the keys are gone after the claim";
+    EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
+}
+
+class RecordButtonTest : public ScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        Recorder::InstallRecorder(nullptr);
+        ScreenTest::TearDown();
+    }
+};
+
+TEST_F(RecordButtonTest, PressesStartPauseAndResumeTheRecording)
+{
+    auto recorder = std::make_shared<Recorder::ScriptedRecorder>();
+    Recorder::InstallRecorder(recorder);
+    GameObject* object = Make("record");
+    object->AddComponent<BoxCollider>();
+    auto* button = object->AddComponent<RecordButton>();
+    RunGameFrame();
+    button->OnPressed();
+    EXPECT_TRUE(m_Flow->get_HasRecording());
+    button->OnPressed();
+    button->OnPressed();
+    EXPECT_EQ((std::vector<std::string>{"start", "pause", "resume"}), recorder->calls);
+
+    Recorder::InstallRecorder(nullptr); // Linux's own kit: nothing records
+    EXPECT_FALSE(GameplayRecorder::isSupported());
+    button->OnPressed();
+    EXPECT_FALSE(GameplayRecorder::isRecording());
+}
+
+TEST_F(ScreenTest, TheScreenEffectAnswersOnlyItsCodesAndRefreshesTheStats)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* panelObject = Make("stats");
+    GameObject* counter = Make(StatsPanel::kCounterNames[0]);
+    counter->get_transform()->set_parent(panelObject->get_transform());
+    GameObject* label = Make(StatsPanel::kCounterLabel);
+    label->AddComponent<TextMesh>()->set_text(Str("-"));
+    label->get_transform()->set_parent(counter->get_transform());
+    auto* panel = panelObject->AddComponent<StatsPanel>();
+    GameObject* object = Make("effect");
+    object->SetActive(false);
+    auto* effect = object->AddComponent<ScreenEventEffect>();
+    effect->countersPanel = panel;
+    effect->eventCodes = Managed::Array<int32_t>::New(1);
+    (*effect->eventCodes)[0] = 23;
+    object->SetActive(true);
+    RunGameFrame();
+    GameProgress::SetTrackedCountC(7);
+    hub->RaiseScreenEvent(5);
+    EXPECT_EQ("0", Utf8(label->GetComponent<TextMesh>()->get_text())) << "another code leaves the panel";
+    hub->RaiseScreenEvent(23);
+    EXPECT_EQ("7", Utf8(label->GetComponent<TextMesh>()->get_text()));
+}
+} // namespace MenuExtras
+} // namespace ScreenTests

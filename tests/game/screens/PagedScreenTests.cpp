@@ -1,0 +1,228 @@
+// The paged screens: the item layout's rows and pages, the paged item screen's drag and
+// stored page, and the page scroller's threshold, clamp, page count and glide.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/flow/FlowNames.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/screens/PageScroller.h"
+#include "game/screens/PagedItemScreen.h"
+#include "managed/engine/Application.h"
+#include "platform/runtime/ManagedException.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace Paged
+{
+using namespace ZozezEngine;
+
+// The 1024 x 768 screen of the fixture's camera: 20 units high.
+constexpr float kView = 20.0F * 1024.0F / 768.0F;
+
+TEST(PagedLayoutTest, ItemsFormOneRowOrPagesOfEqualWidth)
+{
+    struct Case
+    {
+        const char* name;
+        float view;
+        int32_t count;
+        int32_t maxPerPage;
+        int32_t perPage;
+        int32_t pageCount;
+        std::vector<float> x; // the first positions
+    };
+    const Case cases[] = {
+        {"no items", kView, 0, 0, 4, 0, {}},
+        {"one item is centred", kView, 1, 0, 1, 1, {0.0F}},
+        // s = (26.67 - 3.3) / 6 = 3.89 < 6: pages of k + 1 = trunc((26.67 - 7) / 6) + 1 = 4.
+        {"seven items on two pages", kView, 7, 0, 4, 2, {-9, -3, 3, 9, kView - 6, kView, kView + 6}},
+        {"forty items on ten pages", kView, 40, 0, 4, 10, {-9, -3, 3, 9, kView - 9}},
+        {"ten items in view 20", 20.0F, 10, 0, 3, 4, {-6, 0, 6, 20 - 6}},
+        {"at most two a page", 20.0F, 10, 2, 2, 5, {-3, 3, 17, 23}},
+        // s = (26.67 - 3.3) / 2 = 11.68 > 6: one row at spacing 6, centred.
+        {"three wide items stay centred", kView, 3, 0, 0, 1, {-6, 0, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        PagedLayout::Params params;
+        params.maxPerPage = c.maxPerPage;
+        const PagedLayout layout = PagedLayout::Compute(c.view, c.count, params);
+        EXPECT_EQ(c.pageCount, layout.pageCount) << c.name;
+        if (c.pageCount > 1)
+        {
+            EXPECT_EQ(c.perPage, layout.perPage) << c.name;
+        }
+        ASSERT_EQ(size_t(c.count), layout.x.size()) << c.name;
+        for (size_t i = 0; i < c.x.size(); ++i)
+            EXPECT_NEAR(c.x[i], layout.x[i], 1e-4) << c.name << " item " << i;
+        for (float x : layout.x)
+            EXPECT_TRUE(std::isfinite(x)) << c.name;
+    }
+}
+
+TEST(PagedLayoutTest, BetweenTheLimitsThePagesOfTheLastLayoutStay)
+{
+    PagedLayout::Params params;
+    params.minSpacing = 2.0F;
+    params.maxSpacing = 10.0F;
+    params.perPage = 3;
+    params.pageCount = 2;
+    const PagedLayout layout = PagedLayout::Compute(kView, 5, params);
+    EXPECT_EQ(2, layout.pageCount);
+    EXPECT_EQ(3, layout.perPage);
+    EXPECT_EQ(0.65F, layout.sideMargin) << "the margin is widened only when paging";
+}
+
+TEST(PageScrollerRuleTest, AReleaseTurnsThePageOnlyPastOneSixteenthOfTheWidth)
+{
+    struct Case
+    {
+        int32_t current;
+        int32_t count;
+        float dx; // last minus start, screen pixels
+        int32_t page;
+    };
+    const Case cases[] = {
+        {1, 3, -64.0F, 1}, {1, 3, -65.0F, 2}, {1, 3, 64.0F, 1}, {1, 3, 65.0F, 0},
+        {2, 3, -300.0F, 2}, // the last page is not passed
+        {0, 3, 300.0F, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.page, PageScroller::PageAfterRelease(c.current, c.count, 500.0F, 500.0F + c.dx, 1024))
+            << "from " << c.current << " by " << c.dx;
+}
+
+class PagedScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        SettingsStore::DeleteAll();
+    }
+
+    // A paged screen of that many items.
+    PagedItemScreen* Open(int32_t count)
+    {
+        GameObject* object = Make("paged");
+        object->SetActive(false);
+        GameObject* container = Make(PagedItemScreen::kContainerName);
+        container->get_transform()->set_parent(object->get_transform());
+        auto* screen = object->AddComponent<PagedItemScreen>();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GameObject* item = Make(("item" + std::to_string(i)).c_str());
+            item->get_transform()->set_parent(container->get_transform());
+            screen->items->Add(item);
+        }
+        object->SetActive(true);
+        RunGameFrame();
+        return screen;
+    }
+
+    static void Drag(float fromX, float dx) { DragAcross(fromX, dx); }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 40; ++i)
+            RunGameFrame(0.1);
+    }
+};
+
+TEST_F(PagedScreenTest, SevenItemsPageAndADragPastTheThresholdTurnsAndStoresThePage)
+{
+    PagedItemScreen* screen = Open(7);
+    EXPECT_EQ(2, screen->pageCount);
+    EXPECT_EQ(4, screen->perPage);
+    EXPECT_EQ(1, screen->GetPageOfItem(screen->items->get_Item(5)));
+    EXPECT_NEAR(-9.0F, screen->items->get_Item(0)->get_transform()->get_position().x, 1e-3);
+
+    Drag(600.0F, -60.0F); // under 1024 / 16 = 64
+    Settle();
+    EXPECT_EQ(0, screen->page) << "a short drag returns to the same page";
+    Drag(600.0F, -200.0F);
+    Settle();
+    EXPECT_EQ(1, screen->page);
+    EXPECT_NEAR(-kView, screen->container->get_transform()->get_localPosition().x, 1.0F);
+    EXPECT_EQ(1, SettingsStore::GetInt(PagedItemScreen::PageKey(), -1)) << "the settled page is stored";
+    Drag(600.0F, -200.0F);
+    Settle();
+    EXPECT_EQ(1, screen->page) << "never past the last page";
+}
+
+TEST_F(PagedScreenTest, AStoredPageIsShownAtStartAndAnEmptyListPlacesNothing)
+{
+    SettingsStore::SetInt(PagedItemScreen::PageKey(), 9);
+    PagedItemScreen* screen = Open(40);
+    EXPECT_EQ(10, screen->pageCount);
+    EXPECT_EQ(9, screen->page);
+    EXPECT_NEAR(-9.0F * kView, screen->container->get_transform()->get_position().x, 1e-3);
+
+    PagedItemScreen* empty = Open(0);
+    EXPECT_EQ(0, empty->page);
+    empty->NextPage();
+    EXPECT_EQ(0, empty->page);
+}
+
+class PageScrollerTest : public ScreenTest
+{
+protected:
+    PageScroller* MakeScroller(int32_t pages)
+    {
+        GameObject* object = Make("scroller");
+        object->SetActive(false);
+        auto* scroller = object->AddComponent<PageScroller>();
+        scroller->content = Make("content")->get_transform();
+        object->SetActive(true);
+        scroller->set_PageCount(pages);
+        auto* listener = Make("listener")->AddComponent<EventListener>();
+        scroller->add_PageChanged(PageScroller::MakeHandler(listener, "OnPageChanged"));
+        RunGameFrame();
+        return scroller;
+    }
+};
+
+TEST_F(PageScrollerTest, ADragTurnsOnePageAndTheContentGlidesThere)
+{
+    PageScroller* scroller = MakeScroller(3);
+    InjectGameTouch(0, 1, 600.0F, 384.0F);
+    RunGameFrame(0.02);
+    InjectGameTouch(1, 1, 400.0F, 384.0F);
+    RunGameFrame(0.02);
+    const float dragged = scroller->content->get_localPosition().x;
+    EXPECT_NEAR(-200.0F * 20.0F / 768.0F, dragged, 1e-3) << "the content follows the finger";
+    InjectGameTouch(3, 1, 400.0F, 384.0F);
+    RunGameFrame(0.02);
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    ASSERT_EQ(1u, Heard().size());
+    EXPECT_EQ("page 0 1", Heard()[0]);
+
+    const float before = scroller->content->get_localPosition().x;
+    RunGameFrame(0.1);
+    const float after = scroller->content->get_localPosition().x;
+    EXPECT_NEAR(before + (-kView - before) * 0.4F, after, 1e-3) << "the remaining distance x frame time x 4";
+    for (int i = 0; i < 200; ++i)
+        RunGameFrame(0.1);
+    EXPECT_NEAR(-kView, scroller->content->get_localPosition().x, 0.01F);
+}
+
+TEST_F(PageScrollerTest, ThePageCountClampsTheCurrentPageAndRefusesZero)
+{
+    PageScroller* scroller = MakeScroller(5);
+    scroller->GoToPage(4);
+    EXPECT_NEAR(-4.0F * kView, scroller->content->get_localPosition().x, 1e-3) << "GoToPage rests at once";
+    scroller->set_PageCount(2);
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    EXPECT_EQ((std::vector<std::string>{"page 0 4", "page 4 1"}), Heard());
+    scroller->SelectPage(1);
+    scroller->SelectPage(2);
+    EXPECT_EQ(2u, Heard().size()) << "the same page or one out of range raises nothing";
+    EXPECT_THROW(scroller->set_PageCount(0), Managed::ManagedException);
+    EXPECT_EQ(2, scroller->get_PageCount());
+}
+} // namespace Paged
+} // namespace ScreenTests

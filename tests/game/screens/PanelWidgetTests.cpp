@@ -1,0 +1,356 @@
+// The level screen's panels: the drawer handle's open amount, clamps, snaps and flicks, the
+// speech bubble kept inside the screen, and the variant lift's stored variant and moves.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/core/EventDispatcher.h"
+#include "game/hud/SharedEvents.h"
+#include "game/screens/DrawerHandle.h"
+#include "game/screens/PricedTile.h"
+#include "game/screens/ProgressLabels.h"
+#include "game/screens/SpeechBubble.h"
+#include "game/screens/TextLayout.h"
+#include "game/screens/VariantLift.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Renderer.h"
+
+#include <string>
+
+namespace ScreenTests
+{
+namespace Panels
+{
+using namespace ZozezEngine;
+
+TEST(DrawerRuleTest, TheOpenAmountRunsFromClosedToOpenAndIsClamped)
+{
+    const struct
+    {
+        float x, closed, open, amount;
+    } cases[] = {{-3, -3, 3, 0}, {0, -3, 3, 0.5F}, {3, -3, 3, 1}, {-9, -3, 3, 0}, {9, -3, 3, 1}, {2, 2, 2, 0}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.closed, c.open)) << c.x << " in " << c.closed;
+}
+
+TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondSevenUnits)
+{
+    // Edge 13.33; the body's right edge at x + 2 * half width.
+    const SpeechBubble::Shift far = SpeechBubble::KeepOnScreen(13.0F, 19.0F, 2.0F); // 10 out
+    EXPECT_TRUE(far.movesBody);
+    EXPECT_FLOAT_EQ(-10.0F, far.body);
+    EXPECT_TRUE(far.movesPointer);
+    EXPECT_FLOAT_EQ(-3.0F, far.pointer);
+    const SpeechBubble::Shift near = SpeechBubble::KeepOnScreen(13.0F, 14.0F, 1.0F); // 3 out
+    EXPECT_FLOAT_EQ(-3.0F, near.body);
+    EXPECT_FALSE(near.movesPointer);
+    EXPECT_FALSE(SpeechBubble::KeepOnScreen(13.0F, 5.0F, 2.0F).movesBody);
+}
+
+TEST(ProgressLabelRuleTest, CountsUnderTenLeadWithZeroAndFormatsTakeTheValueAndTheText)
+{
+    EXPECT_EQ("07/45", RisingCountBadge::CountText(7, 45));
+    EXPECT_EQ("10/45", RisingCountBadge::CountText(10, 45));
+    EXPECT_EQ("Coins: 5 left", FormattedLocalizedLabel::Compose("{1}: {0} left", "5", "Coins"));
+    EXPECT_EQ("{2} x", FormattedLocalizedLabel::Compose("{2} x", "5", "Coins"));
+}
+
+TEST(TextLayoutTest, LinesBreakAtSpacesOrInsideLongWords)
+{
+    EXPECT_EQ(u"tap the\nbox", TextLayout::Wrap(u"tap the box", 8));
+    EXPECT_EQ(u"abcde\nfgh", TextLayout::Wrap(u"abcdefgh", 5));
+    EXPECT_EQ(u"ab\ncd", TextLayout::Wrap(u"ab\ncd", 24));
+}
+
+class DrawerTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_Controller = Make("drawer")->AddComponent<DrawerController>();
+        GameObject* object = Make("handle");
+        object->SetActive(false);
+        for (const char* name : {DrawerHandle::kClosedIndicator, DrawerHandle::kOpenIndicator, DrawerHandle::kSlider})
+            Make(name)->get_transform()->set_parent(object->get_transform());
+        object->get_transform()->Find(Str(DrawerHandle::kSlider))->set_localPosition(Vector3(-3.0F, 1.0F, 0.0F));
+        m_Handle = object->AddComponent<DrawerHandle>();
+        m_Handle->controller = m_Controller;
+        object->SetActive(true);
+        RunGameFrame();
+    }
+
+    float SliderX() { return m_Handle->slider->get_localPosition().x; }
+    // Screen pixels per world unit at the fixture's 768-pixel height.
+    static constexpr float kPixelsPerUnit = 768.0F / 20.0F;
+
+    DrawerController* m_Controller = nullptr;
+    DrawerHandle* m_Handle = nullptr;
+};
+
+TEST_F(DrawerTest, TheSliderFollowsTheFingerBetweenClosedAndTheMirroredOpenPosition)
+{
+    EXPECT_EQ(Vector3(3.0F, 1.0F, 0.0F), m_Handle->openPosition);
+    m_Handle->OnTouch(0, Vector3(400.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(400.0F - 2.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_FLOAT_EQ(-3.0F, SliderX()) << "never past the closed position";
+    m_Handle->OnTouch(5, Vector3(400.0F + 4.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_NEAR(3.0F, SliderX(), 1e-4) << "four units right from -3 stop at the open +3";
+    EXPECT_FLOAT_EQ(1.0F, m_Controller->openAmount);
+    EXPECT_TRUE(m_Controller->get_IsOpen()) << "the state follows the drag";
+    m_Handle->OnTouch(5, Vector3(400.0F + 1.0F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_NEAR(0.0F, SliderX(), 1e-4);
+    EXPECT_NEAR(0.5F, m_Controller->openAmount, 1e-4);
+    m_Handle->OnTouch(5, Vector3(400.0F + 0.5F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half";
+}
+
+TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHome)
+{
+    // The handle sits at x 0, the screen's middle (512): a flick from a closed drawer goes right.
+    m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(530.0F, 300.0F, 0.0F));
+    EXPECT_FALSE(m_Controller->get_IsOpen());
+    m_Handle->OnTouch(1, Vector3(530.0F, 300.0F, 0.0F));
+    EXPECT_TRUE(m_Controller->get_IsOpen()) << "the flick toggles the drawer";
+    EXPECT_EQ(4, m_Handle->holdFrames);
+    const float held = SliderX();
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.016);
+    EXPECT_FLOAT_EQ(held, SliderX()) << "not eased for four frames";
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.016);
+    EXPECT_NEAR(3.0F, SliderX(), 1e-3) << "eased to the open position";
+
+    // A press on an open drawer released towards the open side is no flick.
+    m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(530.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(530.0F, 300.0F, 0.0F));
+    EXPECT_TRUE(m_Controller->get_IsOpen());
+    m_Handle->Snap();
+    EXPECT_FLOAT_EQ(3.0F, SliderX());
+}
+
+TEST_F(DrawerTest, ALockedDrawerIgnoresTouches)
+{
+    m_Controller->set_IsLocked(true);
+    m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(5, Vector3(600.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(600.0F, 300.0F, 0.0F));
+    EXPECT_FALSE(m_Handle->dragging);
+    EXPECT_FLOAT_EQ(-3.0F, SliderX());
+    EXPECT_FALSE(m_Controller->get_IsOpen());
+}
+
+class VariantLiftTest : public ScreenTest
+{
+protected:
+    VariantLift* MakeLift()
+    {
+        GameObject* object = Make("lift");
+        object->SetActive(false);
+        auto* lift = object->AddComponent<VariantLift>();
+        lift->moveSpeed = 2.0F;
+        for (int i = 1; i <= 3; ++i)
+        {
+            GameObject* variant = Make((VariantLift::kVariantChildPrefix + std::to_string(i)).c_str());
+            variant->get_transform()->set_parent(object->get_transform());
+            GameObject* look = Make(VariantLift::kVariantLook);
+            look->AddComponent<MeshRenderer>();
+            look->get_transform()->set_parent(variant->get_transform());
+        }
+        for (float x : {1.0F, 4.0F})
+        {
+            GameObject* lifted = Make("lifted");
+            lifted->get_transform()->set_position(Vector3(x, 0.0F, 0.0F));
+            lift->liftedObjects->Add(lifted);
+        }
+        object->SetActive(true);
+        RunGameFrame();
+        return lift;
+    }
+
+    static int32_t ShownVariant(VariantLift* lift)
+    {
+        int32_t shown = -1;
+        for (int32_t i = 0; i < lift->variantObjects->get_Count(); ++i)
+            if (lift->variantObjects->get_Item(i)->get_enabled())
+                shown = shown == -1 ? i : -2;
+        return shown;
+    }
+};
+
+TEST_F(VariantLiftTest, CodesFortyToFortyTwoStoreTheVariantOfTheLevel)
+{
+    VariantLift* lift = MakeLift();
+    System::String* key = VariantLift::GetVariantKey();
+    EXPECT_EQ(0, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "created with 0";
+    EXPECT_EQ(-1, ShownVariant(lift));
+    lift->Prepare();
+    for (int32_t code : {40, 41, 42})
+    {
+        CodeEvent::Raise(code);
+        EXPECT_EQ(code - 40, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << code;
+        EXPECT_EQ(code - 40, ShownVariant(lift)) << code;
+    }
+    for (int32_t code : {39, 43})
+    {
+        CodeEvent::Raise(code);
+        EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << code;
+    }
+    lift->Dismantle();
+    CodeEvent::Raise(40);
+    EXPECT_EQ(2, GameProgress::GetInt(key, -1, ProgressTarget::Local, nullptr)) << "no longer listening";
+}
+
+TEST_F(VariantLiftTest, AToggleLiftsFiveUnitsInHalfASecondAndDropsARequestWhileMoving)
+{
+    VariantLift* lift = MakeLift();
+    lift->toggleRequested = true;
+    RunGameFrame(0.1);
+    EXPECT_TRUE(lift->isOpen);
+    EXPECT_TRUE(lift->isMoving);
+    lift->toggleRequested = true; // dropped: a move is running
+    for (int i = 0; i < 6; ++i)
+        RunGameFrame(0.1);
+    EXPECT_FALSE(lift->isMoving);
+    EXPECT_TRUE(lift->isOpen) << "the request during the move was not queued";
+    EXPECT_EQ(Vector3(1.0F, 5.0F, 0.0F), lift->liftedObjects->get_Item(0)->get_transform()->get_position());
+    EXPECT_EQ(Vector3(4.0F, 5.0F, 0.0F), lift->liftedObjects->get_Item(1)->get_transform()->get_position());
+    lift->Toggle();
+    for (int i = 0; i < 6; ++i)
+        RunGameFrame(0.1);
+    EXPECT_FALSE(lift->isOpen);
+    EXPECT_EQ(Vector3(1.0F, 0.0F, 0.0F), lift->liftedObjects->get_Item(0)->get_transform()->get_position());
+}
+class PricedTileTest : public ScreenTest
+{
+protected:
+    PricedTile* MakeTile()
+    {
+        GameObject* tag = Make("price tag");
+        tag->SetActive(false);
+        tag->AddComponent<PriceTagWidget>();
+        for (const char* name : PricedTile::kPriceLabels)
+        {
+            GameObject* label = Make(name);
+            label->AddComponent<TextMesh>();
+            label->get_transform()->set_parent(tag->get_transform());
+        }
+        GameObject* object = Make("tile");
+        object->SetActive(false);
+        GameObject* corner = Make(PricedTile::kCornerChild);
+        corner->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 1.0F, 1.0F));
+        corner->get_transform()->set_parent(object->get_transform());
+        GameObject* box = Make("hit box");
+        box->get_transform()->set_parent(object->get_transform());
+        auto* tile = object->AddComponent<PricedTile>();
+        tile->hitBox = box->AddComponent<BoxCollider>();
+        tile->hitBox->set_size(Vector3(6.0F, 4.0F, 1.0F));
+        tile->priceTagPrefab = tag;
+        object->SetActive(true);
+        RunGameFrame();
+        return tile;
+    }
+};
+
+TEST_F(PricedTileTest, ThePriceTagFollowsTheCurrencyAndTheCornerTheLeftEdge)
+{
+    PricedTile* tile = MakeTile();
+    ASSERT_NE(nullptr, tile->get_PriceTag());
+    tile->SetPrice(100);
+    GameProgress::SetCurrency(99);
+    EXPECT_FALSE(tile->get_PriceTag()->IsAffordable());
+    GameProgress::SetCurrency(100);
+    EXPECT_TRUE(tile->get_PriceTag()->IsAffordable());
+
+    tile->SetScale(1.0F, 1.0F);
+    tile->PlaceCorner();
+    EXPECT_FLOAT_EQ(-3.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
+    tile->SetScale(2.0F, 1.0F);
+    EXPECT_FLOAT_EQ(12.0F, tile->GetSize().x) << "double width";
+    tile->PlaceCorner();
+    EXPECT_FLOAT_EQ(-6.0F + 1.0F, tile->cornerObject->get_transform()->get_localPosition().x);
+    tile->OnPressed(); // no listeners: nothing happens
+    tile->OnPriceTagPressed();
+
+    tile->set_Index(3);
+    tile->Choose();
+    EXPECT_EQ(3, SettingsStore::GetInt(PricedTile::ChoiceKey(), -1));
+    EXPECT_TRUE(tile->get_PriceTag()->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ScreenTest, TheLinkButtonsAreRebuiltOnlyWhenTheLanguageCrossesTheRegionalLine)
+{
+    m_Settings->settings->flagI = true;
+    GameObject* hidden = Make("links off");
+    hidden->AddComponent<LinkButtonGroup>();
+    RunGameFrame();
+    EXPECT_FALSE(hidden->get_activeSelf()) << "flag I hides the group";
+    m_Settings->settings->flagI = false;
+
+    GameObject* object = Make("links");
+    auto* group = object->AddComponent<LinkButtonGroup>();
+    RunGameFrame();
+    EXPECT_FALSE(group->regional);
+    for (const char* name : {"LinkP", "LinkQ", "Other"})
+        Make(name)->get_transform()->set_parent(object->get_transform());
+    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str("en")));
+    EXPECT_EQ(3, object->get_transform()->get_childCount()) << "still the standard set: nothing rebuilt";
+    EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(Str(LinkButtonGroup::kRegionalLanguage)));
+    EXPECT_TRUE(group->regional);
+    ASSERT_EQ(1, object->get_transform()->get_childCount()) << "the link buttons go, other children stay";
+    EXPECT_EQ("Other", Utf8(object->get_transform()->GetChild(0)->get_gameObject()->get_name()));
+}
+
+TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
+{
+    GameObject* object = Make("panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<FoldingPanel>();
+    GameObject* closedOnly = Make("closed only");
+    panel->closedOnlyObjects->Add(closedOnly);
+    object->AddComponent<MeshRenderer>();
+    object->SetActive(true);
+    RunGameFrame();
+    EXPECT_FALSE(object->GetComponent<MeshRenderer>()->get_enabled()) << "a closed panel starts unseen";
+    EXPECT_TRUE(closedOnly->get_activeSelf());
+    panel->Toggle();
+    EXPECT_TRUE(panel->isOpen);
+    EXPECT_TRUE(object->GetComponent<MeshRenderer>()->get_enabled());
+    EXPECT_FALSE(closedOnly->get_activeSelf());
+    EXPECT_FALSE(panel->refoldPending) << "no level: no fold event";
+}
+
+TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)
+{
+    GameObject* object = Make("formatted");
+    object->AddComponent<TextMesh>()->set_text(Str("as designed"));
+    auto* label = object->AddComponent<FormattedLocalizedLabel>();
+    label->SetText(Str("{0} {1}"), Str("KEY"), Managed::Array<System::String*>::New(0));
+    EXPECT_EQ("as designed", Utf8(object->GetComponent<TextMesh>()->get_text()));
+    auto* values = Managed::Array<System::String*>::New(1);
+    (*values)[0] = Str("3");
+    label->SetText(Str("{0} {1}"), Str("KEY"), values);
+    EXPECT_EQ("3 KEY", Utf8(object->GetComponent<TextMesh>()->get_text())) << "no localization: the key itself";
+}
+
+TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
+{
+    auto* tap = Make("tap")->AddComponent<TapToContinue>();
+    auto waitAndTap = []
+    {
+        for (int i = 0; i < 5; ++i)
+            RunGameFrame(0.1);
+        InjectGameTouch(0, 1, 100.0F, 100.0F);
+        RunGameFrame(0.1);
+        InjectGameTouch(3, 1, 100.0F, 100.0F);
+        RunGameFrame(0.1);
+    };
+    waitAndTap();
+    EXPECT_FALSE(tap->tapped) << "under one second";
+    waitAndTap();
+    EXPECT_TRUE(tap->tapped);
+    EXPECT_TRUE(tap->continued);
+}
+} // namespace Panels
+} // namespace ScreenTests

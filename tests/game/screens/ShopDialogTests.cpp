@@ -1,0 +1,291 @@
+// The shop dialog: tab badges from the configuration, the product buttons' prices and
+// markers (priced in currency, no price, fetching, owned), opening by page and pop-up name,
+// the back key behind the busy overlay, and a press that buys an item for currency.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/cloud/DataCatalog.h"
+#include "game/flow/ConfigData.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/PageScroller.h"
+#include "game/screens/ProgressLabels.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/screens/ShopDialog.h"
+#include "game/screens/ShopNames.h"
+#include "game/screens/ShopStore.h"
+#include "game/services/UiManager.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace ShopDialogs
+{
+using namespace ZozezEngine;
+
+class ShopDialogTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_Hub = Make("hub")->AddComponent<UiManager>();
+        auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
+        ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "30"}]})")));
+        m_Store = ShopStore::Install(nullptr);
+        for (int m = 0; m < 3; ++m)
+        {
+            m_Markers[m] = Make(("marker" + std::to_string(m)).c_str());
+            m_Markers[m]->SetActive(false);
+        }
+    }
+
+    void TearDown() override
+    {
+        ShopStore::Uninstall();
+        ScreenTest::TearDown();
+    }
+
+    // A product button: a widget with two price labels.
+    ShopProductButton* AddButton(GameObject* page, int32_t id)
+    {
+        GameObject* object = Make(("button" + std::to_string(id)).c_str());
+        object->get_transform()->set_parent(page->get_transform());
+        object->AddComponent<BoxCollider>();
+        object->AddComponent<WidgetState>();
+        auto* button = object->AddComponent<ShopProductButton>();
+        button->productId = id;
+        button->showPrice = true;
+        for (const char* name : {"price", "shadow"})
+        {
+            GameObject* label = Make(name);
+            label->AddComponent<TextMesh>()->set_text(Str("?"));
+            label->get_transform()->set_parent(object->get_transform());
+        }
+        ScreenUtil::BindingOf(object)->SetTarget(object);
+        return button;
+    }
+
+    // The dialog with two pages, "Currency" (item 5, item 6) and "Packs" (store product 23
+    // and the one-time product 2), and a tab per page.
+    ShopDialog* MakeDialog(GameObject* popupTemplate = nullptr)
+    {
+        GameObject* object = Make(ShopDialog::kDialogName);
+        object->SetActive(false);
+        object->AddComponent<PageScroller>();
+        auto* dialog = object->AddComponent<ShopDialog>();
+        dialog->pages = ShopDialog::ObjectArray::New(2);
+        const char* names[] = {"Currency", "Packs"};
+        for (int i = 0; i < 2; ++i)
+        {
+            GameObject* page = Make(names[i]);
+            page->get_transform()->set_parent(object->get_transform());
+            (*dialog->pages)[i] = page;
+        }
+        m_Buttons = {AddButton((*dialog->pages)[0], 5), AddButton((*dialog->pages)[0], 6),
+                     AddButton((*dialog->pages)[1], 23), AddButton((*dialog->pages)[1], 2)};
+        dialog->markerTemplates = ShopDialog::ObjectArray::New(3);
+        for (int m = 0; m < 3; ++m)
+            (*dialog->markerTemplates)[m] = m_Markers[m];
+        dialog->badgeRoot = Make("tabs");
+        dialog->badgeRoot->get_transform()->set_parent(object->get_transform());
+        for (const char* page : {"Currency", "Packs", "Hidden"})
+        {
+            GameObject* tab = Make((std::string(ShopNames::kTabPrefix) + page).c_str());
+            tab->get_transform()->set_parent(dialog->badgeRoot->get_transform());
+            tab->SetActive(std::string(page) != "Hidden");
+        }
+        dialog->headerRoot = dialog->badgeRoot;
+        dialog->badgeTemplates = ShopDialog::ObjectArray::New(2);
+        for (int k = 0; k < 2; ++k)
+            (*dialog->badgeTemplates)[k] = Make(("badge look " + std::to_string(k)).c_str());
+        dialog->busyOverlay = Make("busy");
+        dialog->busyOverlay->SetActive(false);
+        dialog->popupTemplate = popupTemplate;
+        m_Hub->dialogs = UiManager::DialogArray::New(1);
+        (*m_Hub->dialogs)[0] = object;
+        return dialog;
+    }
+
+    static bool MarkerShown(ShopProductButton* button, int m)
+    {
+        Transform* marker = button->get_transform()->Find(Str(ShopDialog::kMarkerNames[m]));
+        return marker != nullptr && marker->get_gameObject()->get_activeSelf();
+    }
+
+    static std::string PriceLabel(ShopProductButton* button)
+    {
+        return Utf8(button->get_transform()->GetChild(0)->get_gameObject()->GetComponent<TextMesh>()->get_text());
+    }
+
+    UiManager* m_Hub = nullptr;
+    ShopStore* m_Store = nullptr;
+    GameObject* m_Markers[3] = {};
+    std::vector<ShopProductButton*> m_Buttons;
+};
+
+TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
+{
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Str(R"({"ShopBadges": {"tab/Currency": "1", "tab/Packs": "0", "tab/Hidden": "0",
+        "tab/Packs/x": "zero", "tab/Currency": "1", "tab/Nowhere": "7", "other/Packs": "1", "tab": "0"}})"));
+    ShopDialog::BadgeList* read = ShopDialog::ReadBadges(config->GetSectionTable(Str(ShopNames::kBadgeSection)));
+    ASSERT_EQ(3, read->get_Count()) << "kinds 0 and 1 of entries starting with the word and naming a page";
+    EXPECT_EQ("Currency", Utf8(read->get_Item(0)->page));
+    EXPECT_EQ(1, read->get_Item(0)->kind);
+
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    Transform* tabs = dialog->badgeRoot->get_transform();
+    auto badgeOn = [&](const std::string& tab, int kind)
+    {
+        Transform* badge = tabs->Find(Str(ShopNames::kTabPrefix + tab))->Find(Str(ShopNames::kBadgeNames[kind]));
+        return badge != nullptr && badge->get_gameObject()->get_activeSelf();
+    };
+    EXPECT_TRUE(badgeOn("Currency", 1));
+    EXPECT_TRUE(badgeOn("Packs", 0));
+    EXPECT_EQ(0, tabs->Find(Str(std::string(ShopNames::kTabPrefix) + "Hidden"))->get_childCount())
+        << "no badge on a tab that is not shown";
+    dialog->Close();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    EXPECT_EQ(1, tabs->Find(Str(std::string(ShopNames::kTabPrefix) + "Packs"))->get_childCount())
+        << "an existing badge is reused";
+
+    config->ParseJson(Str(R"({"Other": {}})"));
+    dialog->BuildBadges();
+    EXPECT_EQ(0, dialog->badges->get_Count()) << "a missing section gives no badges";
+}
+
+TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
+{
+    GameProgress::SetBool(Str(std::string(ShopNames::kOwnedPrefix) + "2"), true, ProgressTarget::Local);
+    ShopDialog* dialog = MakeDialog();
+    m_Store->productState = ShopStore::kProductsFetching;
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    EXPECT_EQ("[coin] 30", PriceLabel(m_Buttons[0])) << "an item priced in currency shows its price at once";
+    EXPECT_TRUE(m_Buttons[0]->purchasable);
+    EXPECT_TRUE(MarkerShown(m_Buttons[1], 1)) << "no price: unavailable";
+    EXPECT_FALSE(m_Buttons[1]->purchasable);
+    EXPECT_TRUE(MarkerShown(m_Buttons[2], 0)) << "a store product waits while the list is fetched";
+    EXPECT_TRUE(MarkerShown(m_Buttons[3], 0));
+
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    EXPECT_EQ("1,99 EUR", PriceLabel(m_Buttons[2])) << "the store's price once the list arrived";
+    EXPECT_FALSE(MarkerShown(m_Buttons[2], 0));
+    EXPECT_TRUE(MarkerShown(m_Buttons[3], 2)) << "an owned one-time product";
+    EXPECT_EQ(nullptr, m_Buttons[3]->GetComponent<WidgetState>()->action) << "it can no longer be pressed";
+    EXPECT_FALSE(m_Buttons[3]->purchasable);
+    (void)dialog;
+}
+
+TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)
+{
+    GameProgress::SetCurrency(50);
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop/Currency"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product5"));
+    EXPECT_EQ(20, GameProgress::GetCurrency());
+    EXPECT_EQ(1, ShopStore::GetItemCount(5));
+    dialog->OnProductPressed(Str("Product6"));
+    dialog->OnProductPressed(Str("Nothing"));
+    EXPECT_EQ(20, GameProgress::GetCurrency()) << "no price, no product: nothing is spent";
+    dialog->OnProductPressed(Str("Product5"));
+    EXPECT_EQ(20, GameProgress::GetCurrency()) << "20 coins do not pay 30";
+}
+
+TEST_F(ShopDialogTest, AStorePurchaseEndsBehindTheBusyOverlayWithTheProductOwnedOrAFailure)
+{
+    ShopDialog* dialog = MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product23"));
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
+    m_Store->OnRequestFailed(Str("refused"));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "a failure frees the shop";
+    EXPECT_FALSE(ShopStore::IsOwned(23));
+
+    dialog->OnProductPressed(Str("Product23"));
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
+    EXPECT_TRUE(ShopStore::IsOwned(23));
+    EXPECT_TRUE(MarkerShown(m_Buttons[2], 2)) << "the bought one-time product shows as owned at once";
+}
+
+TEST_F(ShopDialogTest, PagesOpenByNameAndTheBusyOverlayHoldsTheBackKey)
+{
+    GameObject* popupLook = Make("Specials");
+    popupLook->SetActive(false);
+    popupLook->AddComponent<ShopProductPopup>();
+    ShopDialog* dialog = MakeDialog(popupLook);
+    m_Hub->ShowDialog(nullptr, Str("Shop/Packs"));
+    RunGameFrame();
+    EXPECT_EQ(1, dialog->scroller->get_CurrentPage());
+    dialog->Close();
+    m_Hub->ShowDialog(nullptr, Str("Shop/Nowhere"));
+    RunGameFrame();
+    EXPECT_EQ(1, dialog->scroller->get_CurrentPage()) << "an unknown page keeps the last page shown";
+
+    dialog->ShowBusyOverlay();
+    dialog->OnBackKey(27);
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "back does not close the shop while it is busy";
+    dialog->HideBusyOverlay();
+    dialog->OnBackKey(27);
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+    m_Hub->ShowDialog(nullptr, Str("Shop/Specials"));
+    RunGameFrame();
+    EXPECT_TRUE(dialog->popup->get_gameObject()->get_activeSelf()) << "the pop-up's name opens the pop-up";
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "and leaves the dialog closed";
+    dialog->popup->OnBackKey(27);
+    EXPECT_FALSE(dialog->popup->get_gameObject()->get_activeSelf());
+}
+TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
+{
+    GameObject* confirm = Make("special confirm");
+    confirm->SetActive(false);
+    confirm->AddComponent<DialogWidget>();
+    GameObject* counts = Make(ShopDialog::kSpecialCountChild);
+    counts->get_transform()->set_parent(confirm->get_transform());
+    GameObject* labelObject = Make("count label");
+    labelObject->AddComponent<TextMesh>();
+    labelObject->get_transform()->set_parent(counts->get_transform());
+    labelObject->AddComponent<FormattedLocalizedLabel>();
+    ShopStore::Grant(42, 1);
+    ShopStore::Grant(42, 1);
+
+    ShopDialog* dialog = MakeDialog();
+    dialog->specialConfirmPrefab = confirm;
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    dialog->OnProductPressed(Str("Product42"));
+    DialogWidget* made = dialog->specialProductDialog;
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(std::string(ShopDialog::kSpecialCountKey) + " 2",
+              Utf8(made->get_transform()->GetChild(0)->GetChild(0)->get_gameObject()->GetComponent<TextMesh>()->get_text()))
+        << "the count label shows the player's count of the product";
+    made->Hide();
+    dialog->OnProductPressed(Str("Product42"));
+    EXPECT_EQ(made, dialog->specialProductDialog) << "made once, shown again";
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    made->Confirm();
+    EXPECT_FALSE(made->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "the purchase runs behind the busy overlay";
+}
+} // namespace ShopDialogs
+} // namespace ScreenTests

@@ -1,0 +1,464 @@
+// The shop's pieces: items bought with currency at the remote price (enough, too little, no
+// price), the store glue's code answers and delivered vouchers, the code entry screen's
+// check and refusal messages, and the icons inside text labels.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "game/cloud/DataCatalog.h"
+#include "game/meshes/sprites/SpriteAtlas.h"
+#include "game/screens/CodeEntryScreen.h"
+#include "game/screens/ItemCountButton.h"
+#include "game/screens/ItemPurchase.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/screens/ScreenUtil.h"
+#include "managed/engine/Collider.h"
+#include "game/screens/PromptDialogs.h"
+#include "game/screens/ShopNames.h"
+#include "game/screens/ShopStore.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/services/UiManager.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace ScreenTests
+{
+namespace Shop
+{
+using namespace ZozezEngine;
+using Material = ZozezEngine::Material;
+using Renderer = ZozezEngine::Renderer;
+using Shader = ZozezEngine::Shader;
+
+class ShopTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_Hub = Make("hub")->AddComponent<UiManager>();
+        m_Catalog = Make("catalog")->AddComponent<DataCatalog>();
+        // Item 5 costs 30 coins for 3, item 6 has no price, store product 23 costs 99.
+        ASSERT_TRUE(m_Catalog->Parse(Str(R"({"entries": [
+            {"key": "5", "text": "Bombs", "value": "30", "details": {"amount": "3"}},
+            {"key": "23", "text": "Pack", "value": "99"}]})")));
+        m_Store = ShopStore::Install(nullptr);
+    }
+
+    void TearDown() override
+    {
+        ShopStore::Uninstall();
+        ScreenTest::TearDown();
+    }
+
+    UiManager* m_Hub = nullptr;
+    DataCatalog* m_Catalog = nullptr;
+    ShopStore* m_Store = nullptr;
+};
+
+TEST_F(ShopTest, ItemsAreBoughtWithCurrencyOnlyAtAPriceThatCanBePaid)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        int32_t coins;
+        bool bought;
+        int32_t coinsAfter;
+        int32_t itemsAfter;
+    };
+    const Case cases[] = {
+        {"enough coins", 5, 40, true, 10, 3},
+        {"exactly the price", 5, 30, true, 0, 3},
+        {"too little", 5, 29, false, 29, 0},
+        {"no price (-1)", 6, 1000, false, 1000, 0},
+        {"a store product is not sold for coins", 23, 1000, false, 1000, 0},
+        {"not a product", 77, 1000, false, 1000, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GameProgress::SetCurrency(c.coins);
+        GameProgress::SetInt(Str(ShopNames::kItemCountPrefix + std::to_string(c.id)), 0, ProgressTarget::Local);
+        EXPECT_EQ(c.bought, ShopStore::BuyWithCurrency(c.id)) << c.name;
+        EXPECT_EQ(c.coinsAfter, GameProgress::GetCurrency()) << c.name;
+        EXPECT_EQ(c.itemsAfter, ShopStore::GetItemCount(c.id)) << c.name;
+    }
+    EXPECT_EQ(-1, ShopStore::GetPrice(6));
+    EXPECT_EQ(99, ShopStore::GetPrice(23));
+}
+
+TEST_F(ShopTest, NothingIsSpentForAnAmountBelowOne)
+{
+    GameProgress::SetCurrency(10);
+    for (int32_t amount : {0, -1, -50})
+    {
+        EXPECT_FALSE(GameProgress::SpendCurrency(amount)) << amount;
+        EXPECT_EQ(10, GameProgress::GetCurrency()) << amount;
+    }
+}
+
+TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwned)
+{
+    EXPECT_FALSE(ShopStore::IsOwned(23));
+    m_Store->OnVoucherDelivered(Str("zozez.product.23"));
+    EXPECT_TRUE(ShopStore::IsOwned(23));
+    EXPECT_EQ(1, ShopStore::GetItemCount(23));
+    m_Store->OnVoucherDelivered(Str("someone.else.9"));
+    EXPECT_EQ(0, ShopStore::GetItemCount(9)) << "a key of no product grants nothing";
+    EXPECT_FALSE(ShopStore::IsOwned(5)) << "only one-time products are owned";
+    EXPECT_EQ(23, ShopStore::ProductIdOf(Str("Product23")));
+    EXPECT_EQ(-1, ShopStore::ProductIdOf(Str("Product23x")));
+}
+
+TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
+{
+    ShopStore::Uninstall();
+    GameObject* host = Make("store host");
+    host->AddComponent<ShopStoreHost>();
+    ShopStore* store = ShopStore::get_Current();
+    ASSERT_NE(nullptr, store);
+    ASSERT_NE(nullptr, store->ActiveProvider());
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    m_Hub->add_CheckResultEvent(HudEvents::Make<IntCodeHandler>(listener, "OnGameEventCode"));
+    store->CheckCode(Str("ABCDEFGHIJK"));
+    EXPECT_EQ((std::vector<std::string>{"code 0"}), Heard());
+    EXPECT_FALSE(store->IsStoreAvailable());
+    ZozezEngine::Object::DestroyImmediate(host, false);
+    EXPECT_EQ(nullptr, ShopStore::get_Current());
+}
+
+class ItemCountTest : public ShopTest
+{
+protected:
+    ItemCountButton* MakeButton(int32_t kind, bool remote, bool enableWhenOwned)
+    {
+        GameObject* object = Make("count button");
+        object->SetActive(false);
+        m_Collider = object->AddComponent<BoxCollider>();
+        object->AddComponent<WidgetState>();
+        auto* button = object->AddComponent<ItemCountButton>();
+        button->itemKind = kind;
+        button->useRemoteData = remote;
+        button->set_EnableWhenOwned(enableWhenOwned);
+        auto* listener = Make("chooser")->AddComponent<EventListener>();
+        ScreenUtil::BindingOf(object)->Set(listener, Str("OnItemChosen"));
+        object->SetActive(true);
+        RunGameFrame();
+        return button;
+    }
+
+    BoxCollider* m_Collider = nullptr;
+};
+
+TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
+{
+    // The remote table of item 5 names product 5 with 0 left: nothing to press.
+    ASSERT_TRUE(DataCatalog::get_Instance()->Parse(Str(R"({"entries": [
+        {"key": "5", "text": "Bombs", "value": "30", "details": {"Product5": "0"}},
+        {"key": "6", "text": "Rockets", "value": "10", "details": {"odd": "1", "Product6": "4"}}]})")));
+    ItemCountButton* remoteEmpty = MakeButton(5, true, true);
+    EXPECT_EQ(0, remoteEmpty->count);
+    EXPECT_FALSE(m_Collider->get_enabled());
+    ItemCountButton* remote = MakeButton(6, true, true);
+    EXPECT_EQ(4, remote->count) << "the first entry that names a product";
+    EXPECT_TRUE(m_Collider->get_enabled());
+    ScreenUtil::BindingOf(remote->get_gameObject())->Call();
+    EXPECT_EQ("item Product6  4", Heard().back()) << "three parameters: name, title, count";
+
+    ItemCountButton* owned = MakeButton(7, false, false);
+    EXPECT_EQ(0, owned->count);
+    EXPECT_FALSE(m_Collider->get_enabled()) << "the player's items: the collider follows enableWhenOwned";
+    ShopStore::Grant(7, 3);
+    owned->Refresh();
+    EXPECT_EQ(3, owned->count);
+    ScreenUtil::BindingOf(owned->get_gameObject())->Call();
+    EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
+}
+
+class ItemOfferTest : public ShopTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        GameObject* prefab = Make("purchase dialog");
+        prefab->SetActive(false);
+        GameObject* price = Make(DialogWidget::kPriceChild);
+        price->AddComponent<TextMesh>();
+        price->get_transform()->set_parent(prefab->get_transform());
+        prefab->AddComponent<ItemPurchaseDialog>();
+        m_Prompt = Make("level manager")->AddComponent<ItemPurchasePrompt>();
+        m_Prompt->purchaseDialogPrefab = prefab;
+        m_Listener = Make("listener")->AddComponent<EventListener>();
+    }
+
+    void Offer(int32_t id)
+    {
+        m_Prompt->ShowItemPurchase(id, 1, 2, 0, HudEvents::Make<BoolHandler>(m_Listener, "OnDone"));
+    }
+
+    ItemPurchasePrompt* m_Prompt = nullptr;
+    EventListener* m_Listener = nullptr;
+};
+
+TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
+{
+    Offer(77);
+    EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "an id that is no product shows nothing";
+    GameProgress::SetCurrency(40);
+    Offer(5);
+    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(30, dialog->price);
+    EXPECT_EQ(3, dialog->amount);
+    EXPECT_TRUE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_EQ(3, ShopStore::GetItemCount(5));
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+
+    Offer(5);
+    EXPECT_EQ(dialog, m_Prompt->purchaseDialog) << "made once, reused";
+    EXPECT_FALSE(dialog->CanConfirm()) << "10 coins do not pay 30";
+    dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "a refused confirm keeps the offer open";
+    dialog->CancelOffer();
+    EXPECT_EQ((std::vector<std::string>{"done true", "done false"}), Heard());
+}
+
+TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotForSale)
+{
+    GameProgress::SetCurrency(1000);
+    Offer(6);
+    ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(-1, dialog->price);
+    EXPECT_FALSE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_EQ(1000, GameProgress::GetCurrency());
+    EXPECT_EQ(0, ShopStore::GetItemCount(6));
+    dialog->OnKey(27); // the back key hides it: the caller hears a cancel
+    EXPECT_EQ((std::vector<std::string>{"done false"}), Heard());
+}
+
+class CodeEntryTest : public ShopTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        m_Message = Make("message");
+        m_Message->SetActive(false);
+        GameObject* label = Make("label");
+        label->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(m_Message->get_transform());
+        m_Message->AddComponent<MessagePanel>()->label = label;
+
+        GameObject* object = Make("code entry");
+        object->SetActive(false);
+        m_Screen = object->AddComponent<CodeEntryScreen>();
+        m_Screen->messagePrefab = m_Message;
+        m_Screen->validMark = Make("valid");
+        m_Screen->invalidMark = Make("invalid");
+        m_Screen->validMark->SetActive(false);
+        m_Screen->invalidMark->SetActive(false);
+        object->SetActive(true);
+        RunGameFrame();
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            m_Screen->OnKey(Str(std::string(1, c)));
+    }
+
+    std::string MessageText()
+    {
+        if (!IsAlive(m_Screen->messagePopup))
+            return "<none>";
+        auto* panel = m_Screen->messagePopup->GetComponent<MessagePanel>();
+        return Utf8(panel->label->GetComponent<TextMesh>()->get_text());
+    }
+
+    GameObject* m_Message = nullptr;
+    CodeEntryScreen* m_Screen = nullptr;
+};
+
+TEST_F(CodeEntryTest, TheEleventhCharacterChecksTheCodeAndATwelfthChangesNothing)
+{
+    Type("abcdefghij");
+    EXPECT_EQ(0, m_Screen->state);
+    Type("k");
+    EXPECT_EQ(2, m_Screen->state) << "without a provider the check answers at once";
+    EXPECT_TRUE(m_Screen->invalidMark->get_activeSelf());
+    Type("l");
+    EXPECT_EQ("abcdefghijk", Utf8(m_Screen->get_Code()));
+    m_Screen->OnBackspace();
+    EXPECT_FALSE(m_Screen->invalidMark->get_activeSelf()) << "ten characters hide the marks";
+    m_Screen->state = 1;
+    Type("z");
+    EXPECT_EQ(1, m_Screen->state) << "no new check while one is pending";
+    m_Hub->RaiseCheckResultEvent(1);
+    EXPECT_EQ(2, m_Screen->state);
+    EXPECT_TRUE(m_Screen->validMark->get_activeSelf());
+}
+
+TEST_F(CodeEntryTest, RefusalsShowTheirMessagesAndTheScreenComesBackWhenClosed)
+{
+    const struct
+    {
+        int32_t code;
+        const char* key;
+    } cases[] = {{0, CodeEntryScreen::kRefusalKeys[0]},
+                 {1, CodeEntryScreen::kRefusalKeys[1]},
+                 {2, CodeEntryScreen::kRefusalKeys[2]},
+                 {-7, CodeEntryScreen::kRefusalKeys[2]}};
+    for (const auto& c : cases)
+    {
+        m_Screen->get_gameObject()->SetActive(true);
+        m_Screen->state = 0;
+        Type("ABCDEFGHIJK");
+        m_Screen->state = 0;
+        m_Screen->OnSubmit(); // no provider: an error...
+        EXPECT_EQ(CodeEntryScreen::kErrorKey, MessageText()) << c.code;
+        m_Screen->get_gameObject()->SetActive(true);
+        m_Screen->state = 0;
+        m_Screen->SubscribeOutcome(true); // as a redemption under way
+        m_Screen->state = 1;
+        m_Hub->RaiseScreenEvent(27);
+        EXPECT_EQ(1, m_Screen->state) << "the shared screen event is no refusal";
+        m_Hub->RaiseRedeemResultEvent(c.code);
+        EXPECT_EQ(c.key, MessageText()) << c.code;
+        EXPECT_EQ(2, m_Screen->state);
+        EXPECT_FALSE(m_Screen->get_gameObject()->get_activeSelf()) << "hidden behind the message";
+        GameObject* shown = m_Screen->messagePopup;
+        m_Hub->RaiseRedeemResultEvent(c.code);
+        EXPECT_EQ(shown, m_Screen->messagePopup) << "the handlers are gone after the answer";
+        m_Screen->messagePopup->GetComponent<MessagePanel>()->Close();
+        EXPECT_TRUE(m_Screen->get_gameObject()->get_activeSelf()) << "back once the message is closed";
+    }
+}
+
+TEST_F(CodeEntryTest, ARedeemedItemShowsItsCount)
+{
+    for (const auto& [count, key] : std::vector<std::pair<int32_t, std::string>>{{1, "CODE_ITEM"}, {3, "CODE_ITEMS_3"}})
+    {
+        m_Screen->get_gameObject()->SetActive(true);
+        Type("ABCDEFGHIJK");
+        m_Screen->state = 0;
+        GameProgress::SetInt(Str(ShopNames::kItemCountPrefix + std::string("5")), count, ProgressTarget::Local);
+        m_Screen->SubscribeOutcome(true);
+        m_Hub->RaiseItemEvent(5);
+        EXPECT_EQ(key, MessageText()) << count;
+        EXPECT_FALSE(m_Screen->outcomeSubscribed);
+    }
+}
+
+Material* MakeMaterial()
+{
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Test/Icon\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    return Material::New(static_cast<Shader*>(ScriptingWrapperFor(shader)));
+}
+
+class TextIconTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        auto* atlas = Make("atlas")->AddComponent<SpriteAtlas>();
+        atlas->sprites = SpriteAtlas::SpriteTable::New();
+        for (const auto& [id, x] : std::vector<std::pair<const char*, float>>{{"coin", 0.25F}, {"star", 0.5F}})
+        {
+            AtlasSprite* sprite = AtlasSprite::New();
+            sprite->id = Str(id);
+            sprite->uvRect = Rect(x, 0.125F, 0.0625F, 0.0625F);
+            atlas->sprites->set_Item(sprite->id, sprite);
+        }
+        m_Shared = MakeMaterial();
+        auto* catalog = Make("catalog")->AddComponent<TextIconCatalog>();
+        TextIconCatalog::instance = catalog;
+        const struct
+        {
+            const char* token;
+            const char* sprite;
+            float scale;
+            Material* material;
+        } entries[] = {{"[coin]", "coin", 1.0F, m_Shared},
+                       {"[star]", "star", 0.5F, m_Shared},
+                       {"[gem]", "gem", 1.0F, m_Shared},   // no such sprite
+                       {"[bolt]", "coin", 1.0F, nullptr}}; // no material
+        for (const auto& e : entries)
+        {
+            auto* entry = Managed::New<TextIconEntry>();
+            entry->token = Str(e.token);
+            entry->spriteName = Str(e.sprite);
+            entry->scale = e.scale;
+            entry->material = e.material;
+            catalog->entries->Add(entry);
+        }
+    }
+
+    TextMesh* MakeLabel(const char* text, bool rendererOn = true)
+    {
+        GameObject* object = Make("label");
+        auto* label = object->AddComponent<TextMesh>();
+        auto* renderer = object->GetComponent<Renderer>(); // a text mesh brings its renderer
+        m_Font = MakeMaterial();
+        renderer->set_sharedMaterial(m_Font);
+        renderer->set_enabled(rendererOn);
+        label->set_text(Str(text));
+        return label;
+    }
+
+    Material* m_Shared = nullptr;
+    Material* m_Font = nullptr;
+};
+
+TEST_F(TextIconTest, TokensBecomeQuadMarkupAndMissingSpritesStayAsTyped)
+{
+    TextMesh* label = MakeLabel("[coin] 30 [coin][star] [gem] [bolt]");
+    TextIconLabel::ApplyTo(label);
+    // The headless player has no built-in font: sizes then come out as 0.
+    Font* font = label->get_font();
+    const int32_t fontSize = IsAlive(font) ? font->get_fontSize() : 0;
+    const int32_t size = fontSize;
+    const std::string coin = "<quad size=" + std::to_string(size) + " x=0.25 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    const std::string star =
+        "<quad size=" + std::to_string(fontSize / 2) + " x=0.5 y=0.125 width=0.0625 height=0.0625 material=1 />";
+    EXPECT_EQ(coin + " 30 " + coin + star + " [gem] [bolt]", Utf8(label->get_text()));
+    auto* renderer = label->get_gameObject()->GetComponent<Renderer>();
+    Managed::Array<Material*>* materials = renderer->get_sharedMaterials();
+    ASSERT_EQ(2, materials->m_Length) << "the font's material and one shared extra";
+    EXPECT_EQ(m_Font, (*materials)[0]);
+    EXPECT_EQ(m_Shared, (*materials)[1]);
+    EXPECT_TRUE(renderer->get_enabled());
+}
+
+TEST_F(TextIconTest, ATextWithoutTokensAndAHiddenLabelStayAsTheyWere)
+{
+    TextMesh* plain = MakeLabel("Buy now");
+    TextIconLabel::ApplyTo(plain);
+    EXPECT_EQ("Buy now", Utf8(plain->get_text()));
+    EXPECT_EQ(1, plain->get_gameObject()->GetComponent<Renderer>()->get_sharedMaterials()->m_Length);
+
+    TextMesh* hidden = MakeLabel("[coin]", false);
+    TextIconLabel::ApplyTo(hidden);
+    EXPECT_FALSE(hidden->get_gameObject()->GetComponent<Renderer>()->get_enabled());
+
+    TextIconCatalog::instance = nullptr; // and no catalog prefab among the resources
+    TextMesh* bare = MakeLabel("[coin] 5");
+    TextIconLabel::ApplyTo(bare);
+    EXPECT_EQ("[coin] 5", Utf8(bare->get_text()));
+}
+} // namespace Shop
+} // namespace ScreenTests
