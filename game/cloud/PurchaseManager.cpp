@@ -3,7 +3,6 @@
 #include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
-#include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/Json.h"
 #include "game/services/GameSettings.h"
@@ -67,23 +66,26 @@ void PurchaseConsume::OnConsumeFailed(int32_t, System::String*)
 
 namespace
 {
+const PurchaseRecordStore* s_RecordStore = nullptr;
+
 // The record of unconfirmed consumptions lives in the local progress store and is saved at
 // each change, so a run that ends mid-consumption leaves it behind. Without a progress store
 // nothing is kept.
 JsonTable* ReadConsumeRecord()
 {
-    if (GameProgress::store == nullptr)
+    if (s_RecordStore == nullptr)
         return nullptr;
-    System::String* text = GameProgress::GetString(Managed::NewString(CloudNames::kConsumeRecordKey), Managed::NewString("{}"),
-                                                   ProgressTarget::Local, nullptr);
-    JsonTable* record = text != nullptr ? Json::DecodeTable(text) : nullptr;
+    System::String* text = s_RecordStore->get(Managed::NewString(CloudNames::kConsumeRecordKey), Managed::NewString("{}"));
+    if (text == nullptr)
+        return nullptr;
+    JsonTable* record = Json::DecodeTable(text);
     return record != nullptr ? record : JsonTable::New();
 }
 
 void WriteConsumeRecord(JsonTable* record)
 {
-    GameProgress::SetString(Managed::NewString(CloudNames::kConsumeRecordKey), Json::Encode(record), ProgressTarget::Local);
-    if (!GameProgress::Save())
+    s_RecordStore->set(Managed::NewString(CloudNames::kConsumeRecordKey), Json::Encode(record));
+    if (!s_RecordStore->save())
         ZozezEngine::Debug::LogWarning(Managed::NewString("PurchaseManager: the record of consumptions could not be saved."));
 }
 
@@ -103,6 +105,11 @@ void ForgetConsume(System::String* voucherId)
         WriteConsumeRecord(record);
 }
 } // namespace
+
+void SetPurchaseRecordStore(const PurchaseRecordStore* store)
+{
+    s_RecordStore = store;
+}
 
 PurchaseManager* PurchaseManager::New()
 {

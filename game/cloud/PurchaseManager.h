@@ -98,6 +98,17 @@ public:
     ZZ_METHOD(Query);
 };
 
+// Where the record of unconfirmed consumptions is kept across runs: the game's local progress
+// store, which installs itself here (it builds on this library). get answers null without a
+// store. Main thread.
+struct PurchaseRecordStore
+{
+    System::String* (*get)(System::String* key, System::String* defaultValue);
+    void (*set)(System::String* key, System::String* value);
+    bool (*save)();
+};
+void SetPurchaseRecordStore(const PurchaseRecordStore* store);
+
 class PurchaseManager;
 
 // One consumption of a consumable voucher in flight: its product is delivered when the

@@ -1,5 +1,6 @@
 #include "game/flow/GameProgress.h"
 
+#include "game/cloud/PurchaseManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/flow/FlowProgress.h"
@@ -1066,3 +1067,22 @@ void GameProgress::SetGroupValue(int32_t group, int32_t value)
 {
     StoreInt(Join(Keys::kGroupValuePrefix, Number(group)), value);
 }
+
+namespace
+{
+// The purchase manager's record of unconfirmed consumptions, kept in the local store.
+System::String* GetPurchaseRecord(System::String* key, System::String* defaultValue)
+{
+    if (GameProgress::store == nullptr)
+        return nullptr;
+    return GameProgress::GetString(key, defaultValue, ProgressTarget::Local, nullptr);
+}
+
+void SetPurchaseRecord(System::String* key, System::String* value)
+{
+    GameProgress::SetString(key, value, ProgressTarget::Local);
+}
+
+const PurchaseRecordStore kPurchaseRecordStore{&GetPurchaseRecord, &SetPurchaseRecord, &GameProgress::Save};
+const bool kPurchaseRecordStoreInstalled = (SetPurchaseRecordStore(&kPurchaseRecordStore), true);
+} // namespace
