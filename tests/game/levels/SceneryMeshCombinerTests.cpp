@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/core/AssetReference.h"
@@ -58,6 +59,19 @@ Mesh* MakeMesh(int32_t vertexCount, float x0 = 0.0F)
     mesh->set_vertices(vertices);
     mesh->set_triangles(triangles);
     return mesh;
+}
+
+// The id of a mesh nothing refers to.
+int32_t MakeUnusedMeshId()
+{
+    return MakeMesh(3)->GetInstanceID();
+}
+
+// Runs a frame and lets the loading queue finish what the frame asked of it.
+void FrameAndLoadingQueue()
+{
+    RunGameFrame();
+    GetPreloadManager().WaitForAll();
 }
 
 class SceneryMeshCombinerTest : public GameTest
@@ -270,13 +284,12 @@ TEST_F(SceneryMeshCombinerTest, UnusedAssetsAreUnloadedOneFrameAfterThePass)
     ZozezEngine::Material* plain = MakeMaterial("plain");
     GameObject* root = Tagged("Hills", LevelNames::kSceneryTag, Vector3(0, 0, 0));
     Piece(LevelNames::kSceneryPieceTag, Vector3(0, 0, 0), plain, MakeMesh(3), root);
-    // A mesh nothing refers to.
-    const int32_t unusedId = MakeMesh(3)->GetInstanceID();
+    const int32_t unusedId = MakeUnusedMeshId();
     Combine();
     EXPECT_NE(nullptr, ::Object::IDToPointer(unusedId)) << "not within the pass";
     // Asked for one frame after the pass; the unload completes on the loading queue after it.
-    RunGameFrame();
-    RunGameFrame();
+    FrameAndLoadingQueue();
+    FrameAndLoadingQueue();
     EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
 }
 
@@ -306,7 +319,7 @@ TEST_F(AssetUnloaderTest, WithTheBundlesReadyItUnloadsAtItsStartAndGivesMaterial
     Texture2D* tint = Texture2D::New(2, 2);
     GetResourceManager()->AddResource("scenery/tint", tint->GetInstanceID());
     ZozezEngine::Material* material = MakeMaterial("painted");
-    const int32_t unusedId = MakeMesh(3)->GetInstanceID();
+    const int32_t unusedId = MakeUnusedMeshId();
     BundleCache::started = true;
     BundleCache::ready = true;
     AssetUnloader* unloader = MakeUnloader(material, "Scenery/Tint");
@@ -314,7 +327,7 @@ TEST_F(AssetUnloaderTest, WithTheBundlesReadyItUnloadsAtItsStartAndGivesMaterial
     RunGameFrame();
     EXPECT_EQ(tint, material->get_mainTexture());
     EXPECT_EQ(nullptr, ::Object::IDToPointer(holderId)) << "it removes itself";
-    RunGameFrame();
+    FrameAndLoadingQueue();
     EXPECT_EQ(nullptr, ::Object::IDToPointer(unusedId));
 }
 

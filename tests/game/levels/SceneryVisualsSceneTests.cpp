@@ -19,10 +19,9 @@ namespace SceneryVisualsTests
 {
 namespace
 {
-// User tags count from 20000 in the order of the tag list; the test appends the scenery
-// tags after the data's thirteen.
-constexpr int kTagScenery = 20013;
-constexpr int kTagPiece = 20014;
+// User tags count from 20000 in the order of the data's tag list.
+constexpr int kTagScenery = 20021;
+constexpr int kTagPiece = 20022;
 constexpr int kCombineFrame = 6;
 
 std::string Assets()
@@ -103,7 +102,7 @@ TEST(SceneryVisualsSceneTest, CombinedSceneryDrawsInFewerCallsAndLooksTheSame)
 {
     // Without dynamic batching each quad is a draw of its own, as larger scenery meshes are.
     const VisualsSceneRun scenery = RunVisualsScene(
-        "scenery-visuals", Scene(), Assets(), kMonoManager, R"("Scenery", "SceneryPiece", "SceneryBand")", 12, "4,10",
+        "scenery-visuals", Scene(), Assets(), kMonoManager, "", 12, "4,10",
         [](const std::string& sources)
         {
             WriteFile(sources + "/managers/BuildSettings.json",
