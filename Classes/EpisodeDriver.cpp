@@ -318,17 +318,22 @@ void EpisodeDriver::Step()
         // button opens the special level; the others with the bar's next button.
         const bool special = !last && (m_Level + 2) % 5 == 0;
         std::string button;
+        bool popupShown = false;
         if (special)
         {
             for (const char* name : DriverNames::kPopupButtons)
             {
                 const std::string path = std::string(DriverNames::kUnlockPopup) + "/" + name;
+                popupShown = popupShown || m_View.IsShown(path);
                 if (button.empty() && Settled(path, x, y))
                     button = path;
             }
         }
-        else if (m_View.Locate(std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar, x, y) &&
-                 Settled(DriverNames::kNextButton, x, y))
+        // A special level opened earlier (by the stars of fewer levels) brings no pop-up:
+        // the bar's next button opens it.
+        if (button.empty() && !popupShown &&
+            m_View.Locate(std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar, x, y) &&
+            Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
         if (button.empty())
         {
