@@ -24,6 +24,10 @@ constexpr const char* kResultScreen = "ResultScreen";
 constexpr const char* kButtonBar = "ButtonBar";
 constexpr const char* kStarPrefix = "Star";
 constexpr const char* kNextButton = "Next";
+// The bar's layouts ("Layout0".."Layout3") and the selection button each may hold.
+constexpr const char* kBarLayoutPrefix = "Layout";
+constexpr int kBarLayouts = 4;
+constexpr const char* kSelectButton = "Select";
 // The unlock pop-up after a block's last level and the buttons that open what it shows.
 constexpr const char* kUnlockPopup = "UnlockPopup";
 constexpr const char* kPopupButtons[] = {"NewContentButton", "MilestoneButton"};
