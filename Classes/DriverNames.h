@@ -15,6 +15,8 @@ constexpr const char* kLevelButtonPrefix = "Level";
 constexpr const char* kStartPoint = "Start";
 constexpr const char* kHudPlay = "PlayButton";
 constexpr const char* kHudBuild = "BuildButton";
+// The build interface's clear button: a build kept from an earlier run is cleared first.
+constexpr const char* kBuildClear = "ClearButton";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kControlPrefix = "Control ";
 // The build tray: its buttons are the children of this object, left to right.

@@ -248,6 +248,7 @@ void EpisodeDriver::Step()
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
             m_NextPart = 0;
+            TapShown(DriverNames::kBuildClear);
             Enter(Phase::kPlace);
         }
         else
