@@ -338,7 +338,8 @@ void EpisodeDriver::Step()
         const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
         if (!special && m_View.Locate(bar, x, y) && Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
-        if ((special || last) && button.empty() && !popupShown && m_View.IsShown(bar))
+        if ((special || last) && button.empty() && !popupShown && m_View.IsShown(bar) &&
+            (special || !m_View.IsShown(DriverNames::kNextButton)))
             for (int layout = 0; layout < DriverNames::kBarLayouts && button.empty(); ++layout)
             {
                 const std::string path =
