@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -374,7 +375,9 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
+    const auto started = std::chrono::steady_clock::now();
     const ProgramRun run = RunAutomated(data, save, shots);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     std::vector<std::string> progress;
@@ -384,15 +387,19 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(kShippedLevels.size(), levels.size()) << run.output;
     std::vector<std::string> earned;
+    double gameSeconds = 0.0;
     for (size_t i = 0; i < levels.size(); ++i)
     {
         SCOPED_TRACE(levels[i]);
+        gameSeconds += std::stod(levels[i].substr(levels[i].find(" time=") + 6));
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed time=", 0));
         const std::string stars = levels[i].substr(levels[i].find(" stars=") + 7);
         EXPECT_TRUE(stars == "1" || stars == "2" || stars == "3");
         earned.push_back(kShippedLevels[i] + " stars=" + stars);
     }
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(run.output, "episode="));
+    // The levels' runs alone take more game time than the whole program's wall time.
+    EXPECT_GT(gameSeconds, wall);
 
     if (run.output.find("running without rendering") == std::string::npos)
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
