@@ -368,7 +368,7 @@ const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l0
 // The first episode from the title to the last level's result: five completed levels with at
 // least a star each and the episode's line; the title, the selection, the first level built
 // and its result match small references. A second run with the same save folder prints the
-// first run's stars before it plays.
+// first run's stars before it plays, and its selection shows them.
 TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunPrintsItsStars)
 {
     const std::string data = BuildShippedData("shipped-episode");
@@ -409,9 +409,13 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
 
-    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("shipped-episode-again"));
+    const std::string againShots = MakeTestTempDir("shipped-episode-again");
+    const ProgramRun again = RunAutomated(data, save, againShots);
     EXPECT_EQ(0, again.status) << again.output;
     EXPECT_EQ(earned, LinesAfter(again.output, "progress level=")) << again.output;
+    // Its level selection shows the stars of every level (the first run's last showed four).
+    if (again.output.find("running without rendering") == std::string::npos)
+        ExpectSmallReference(againShots + "/" + DriverNames::kShotSelection, "shipped-selection-again.png");
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
