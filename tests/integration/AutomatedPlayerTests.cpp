@@ -448,3 +448,27 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/5"}), LinesStarting(run.output, "episode="));
 }
 } // namespace
+
+namespace
+{
+// The shipped game in a window of a virtual X server, played with the mouse as a new user
+// would: Play, the episode, l01, its solution's parts dragged from the tray onto the grid
+// and play. The run reaches the goal: the next start reads the level's stars from the save.
+TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
+{
+    const std::string data = BuildShippedData("windowed-episode");
+    ASSERT_FALSE(data.empty());
+    const std::string save = MakeTestTempDir("windowed-episode-save");
+    const std::string log = MakeTestTempDir("windowed-episode-log") + "/player.log";
+    const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
+                                                                  "' '" + save + "' '" + log + "' episode");
+    if (run.status == 77)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(0, run.status) << run.output;
+    const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
+                                                              "' -savefolder '" + save + "'");
+    const std::vector<std::string> progress = LinesAfter(read.output, "progress level=");
+    ASSERT_FALSE(progress.empty()) << read.output;
+    EXPECT_NE("l01 stars=0", progress[0]) << "the windowed run completed l01\n" << read.output;
+}
+} // namespace
