@@ -10,13 +10,12 @@ Data folder), each against a baseline in the same run:
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
 import os, re, resource, shutil, subprocess, sys, tempfile, time
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-player = os.path.join(build, 'zozez')
+from bench_arguments import arguments
+
+build, runs, (player,) = arguments('zozez')
 data = os.path.join(build, 'Data')
-if not os.access(player, os.X_OK) or not os.path.isdir(data):
-    sys.exit(f'missing {player} or {data}: build the zozez and zozez_data targets first')
+if not os.path.isdir(data):
+    sys.exit(f'missing {data}: build the zozez_data target first')
 work = tempfile.mkdtemp()
 NO_DRAWING = dict(os.environ, __EGL_VENDOR_LIBRARY_FILENAMES=os.devnull)
 

@@ -8,14 +8,9 @@
 Usage: bench/episode-content.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-tool = os.path.join(build, 'tools/DataBuilder/zozez-data')
-player = os.path.join(build, 'zozez')
-for program in (tool, player):
-    if not os.access(program, os.X_OK):
-        sys.exit(f'missing {program}: build the zozez and zozez-data targets first')
+from bench_arguments import ROOT as root, arguments
+
+build, runs, (tool, player) = arguments('tools/DataBuilder/zozez-data', 'zozez')
 work = tempfile.mkdtemp()
 GAME_SCENES = {"objects": [{"class": "BuildSettings", "fields": {
     "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": False}}]}
