@@ -13,7 +13,8 @@ void BootLoader::Start()
     booted = true;
     if (!ZozezEngine::IsAlive(LoadingScreen::get_Instance()) || !ZozezEngine::IsAlive(GameFlow::get_Instance()))
     {
-        ZozezEngine::Application::LoadLevelAsync(Managed::NewString(FlowNames::kStartScene));
+        // Completed by the next frame, so a run shows the title at the same frame every time.
+        ZozezEngine::Application::LoadLevelAsync(Managed::NewString(FlowNames::kStartScene), -1, false, true);
         return;
     }
     GameFlow::LoadSceneOfState1(1);
