@@ -15,6 +15,8 @@ constexpr const char* kLevelButtonPrefix = "Level";
 constexpr const char* kStartPoint = "Start";
 constexpr const char* kHudPlay = "PlayButton";
 constexpr const char* kHudBuild = "BuildButton";
+// The build interface's clear button: a build kept from an earlier run is cleared first.
+constexpr const char* kBuildClear = "ClearButton";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kControlPrefix = "Control ";
 // The build tray: its buttons are the children of this object, left to right.
@@ -24,6 +26,10 @@ constexpr const char* kResultScreen = "ResultScreen";
 constexpr const char* kButtonBar = "ButtonBar";
 constexpr const char* kStarPrefix = "Star";
 constexpr const char* kNextButton = "Next";
+// The bar's layouts ("Layout0".."Layout3") and the selection button each may hold.
+constexpr const char* kBarLayoutPrefix = "Layout";
+constexpr int kBarLayouts = 4;
+constexpr const char* kSelectButton = "Select";
 // The unlock pop-up after a block's last level and the buttons that open what it shows.
 constexpr const char* kUnlockPopup = "UnlockPopup";
 constexpr const char* kPopupButtons[] = {"NewContentButton", "MilestoneButton"};

@@ -112,7 +112,8 @@ bool EpisodeDriver::TrayReady()
 {
     float x = 0.0F;
     float y = 0.0F;
-    if (!m_View.IsShown(DriverNames::kHudPlay) || !m_View.Locate(DriverNames::kStartPoint, x, y))
+    // The grid's cells are found from the start point: the camera must rest on it first.
+    if (!m_View.IsShown(DriverNames::kHudPlay) || !Settled(DriverNames::kStartPoint, x, y))
         return false;
     const std::vector<int> order = TrayOrder(Current());
     std::vector<std::pair<float, std::string>> buttons;
@@ -145,7 +146,7 @@ void EpisodeDriver::PlaceNextPart()
         return;
     }
     Drag(x0, y0, x1, y1);
-    for (int turn = 0; turn < part.rotation; ++turn)
+    for (int turn = 0; turn < part.taps; ++turn)
         Tap(x1, y1);
     ++m_NextPart;
 }
@@ -247,6 +248,7 @@ void EpisodeDriver::Step()
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
             m_NextPart = 0;
+            TapShown(DriverNames::kBuildClear);
             Enter(Phase::kPlace);
         }
         else
@@ -318,18 +320,36 @@ void EpisodeDriver::Step()
         // button opens the special level; the others with the bar's next button.
         const bool special = !last && (m_Level + 2) % 5 == 0;
         std::string button;
+        bool popupShown = false;
         if (special)
         {
             for (const char* name : DriverNames::kPopupButtons)
             {
                 const std::string path = std::string(DriverNames::kUnlockPopup) + "/" + name;
+                popupShown = popupShown || m_View.IsShown(path);
                 if (button.empty() && Settled(path, x, y))
                     button = path;
             }
         }
-        else if (m_View.Locate(std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar, x, y) &&
-                 Settled(DriverNames::kNextButton, x, y))
+        // A special level opened earlier (by the stars of fewer levels) brings no pop-up and
+        // is not the next level: the bar's selection button leads to it. The episode's last
+        // level may close without a next button.
+        bool toSelection = false;
+        const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
+        if (!special && m_View.Locate(bar, x, y) && Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
+        if ((special || last) && button.empty() && !popupShown && m_View.IsShown(bar) &&
+            (special || !m_View.IsShown(DriverNames::kNextButton)))
+            for (int layout = 0; layout < DriverNames::kBarLayouts && button.empty(); ++layout)
+            {
+                const std::string path =
+                    bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" + DriverNames::kSelectButton;
+                if (m_View.IsShown(path) && Settled(path, x, y))
+                {
+                    button = path;
+                    toSelection = true;
+                }
+            }
         if (button.empty())
         {
             WaitedTooLong(special ? "the unlock pop-up's button" : "the result screen's next button");
@@ -349,7 +369,7 @@ void EpisodeDriver::Step()
         }
         Tap(x, y);
         ++m_Level;
-        Enter(Phase::kBuild);
+        Enter(toSelection ? Phase::kSelection : Phase::kBuild);
         return;
     }
     case Phase::kBackToBuilding:

@@ -345,6 +345,7 @@ bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& 
         if (!IntAttribute(element, "rot", part.rotation))
             part.rotation = 0;
         part.rotation = ((part.rotation % 4) + 4) % 4;
+        part.taps = part.rotation;
         std::string flipped;
         part.flipped = Attribute(element, "flipped", flipped) && (flipped == "true" || flipped == "True");
         parts.push_back(part);
@@ -356,6 +357,40 @@ bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& 
     }
     return true;
 }
+
+namespace
+{
+// "taps": [{"x", "y", "taps"}], each naming a part of the record by its cell.
+bool ReadTaps(const SolutionJson& list, LevelSolution& level, std::string& error)
+{
+    if (list.kind != SolutionJson::Kind::kList)
+    {
+        error = "\"taps\" is a list of {\"x\", \"y\", \"taps\"}";
+        return false;
+    }
+    for (const SolutionJson& item : list.items)
+    {
+        int x = 0;
+        int y = 0;
+        int taps = 0;
+        if (item.kind != SolutionJson::Kind::kObject || !WholeNumber(item.Member("x"), -1000, 1000, x) ||
+            !WholeNumber(item.Member("y"), -1000, 1000, y) || !WholeNumber(item.Member("taps"), 0, 3, taps))
+        {
+            error = "\"taps\" is a list of {\"x\", \"y\", \"taps\"} with 0 to 3 taps";
+            return false;
+        }
+        auto part = std::find_if(level.parts.begin(), level.parts.end(),
+                                 [x, y](const SolutionPart& p) { return p.x == x && p.y == y; });
+        if (part == level.parts.end())
+        {
+            error = "\"taps\" names the cell " + std::to_string(x) + "," + std::to_string(y) + ", which holds no part";
+            return false;
+        }
+        part->taps = taps;
+    }
+    return true;
+}
+} // namespace
 
 bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error)
 {
@@ -391,6 +426,8 @@ bool ParsePresses(const std::string& text, LevelSolution& level, std::string& er
             error = "\"timeBudget\" is a number of seconds above 0";
             return false;
         }
+        if (const SolutionJson* taps = root.Member("taps"); taps != nullptr && !ReadTaps(*taps, level, error))
+            return false;
     }
     if (list == nullptr || list->kind != SolutionJson::Kind::kList)
     {

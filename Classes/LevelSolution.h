@@ -13,7 +13,10 @@ struct SolutionPart
     int x = 0;
     int y = 0;
     int partType = 0;
-    int rotation = 0; // quarter turns, one tap each once placed
+    int rotation = 0; // quarter turns of the record
+    // Taps on the placed part: its quarter turns, unless the presses file says how many taps
+    // turn it from where the game turns it on placing (a part facing its neighbour).
+    int taps = 0;
     bool flipped = false;
 };
 
@@ -50,7 +53,8 @@ bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::st
 // The parts of a saved-contraption record (its "ContraptionDatasetUnit" elements).
 bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& parts, std::string& error);
 // The presses: a list of {"time", "category", "facing"}, or an object with "presses" and
-// optionally "tray" (part types) and "timeBudget".
+// optionally "tray" (part types), "timeBudget" and "taps" (per cell of the level's parts,
+// read before: the taps that turn that part once placed).
 bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error);
 // The part types of the tray in order: the level's list, else the record's types ascending.
 std::vector<int> TrayOrder(const LevelSolution& level);

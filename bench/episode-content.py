@@ -1,24 +1,21 @@
 #!/usr/bin/env python3
 """The first episode's content, each against a baseline in the same run:
 - the Data folder's build with the game's scenes (the episode's levels, atlas and sounds
-  made by the data tools) against the build of the engine-only data (data/ as it ships to
-  the engine's own scene, whose build settings list Main.json only); fastest of RUNS each;
+  made by the data tools) against the build of the engine-only data (data/ with build
+  settings that list the engine's own scene, Main.json, only); fastest of RUNS each;
 - each level's solution run in the headless player: the game time of the run (the run
   timer's completion time) against the wall time the player's process took.
 Usage: bench/episode-content.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build')
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-tool = os.path.join(build, 'tools/DataBuilder/zozez-data')
-player = os.path.join(build, 'zozez')
-for program in (tool, player):
-    if not os.access(program, os.X_OK):
-        sys.exit(f'missing {program}: build the zozez and zozez-data targets first')
+from bench_arguments import ROOT as root, arguments
+
+build, runs, (tool, player) = arguments('tools/DataBuilder/zozez-data', 'zozez')
 work = tempfile.mkdtemp()
 GAME_SCENES = {"objects": [{"class": "BuildSettings", "fields": {
     "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": False}}]}
+ENGINE_SCENES = {"objects": [{"class": "BuildSettings", "fields": {
+    "levels": ["scenes/Main.json"], "isDebugBuild": False}}]}
 
 
 def sources(name):
@@ -74,6 +71,8 @@ def level_sources(level):
 
 try:
     engine = sources('engine')
+    with open(os.path.join(engine, 'managers/BuildSettings.json'), 'w') as f:
+        json.dump(ENGINE_SCENES, f)
     episode = sources('episode')
     with open(os.path.join(episode, 'managers/BuildSettings.json'), 'w') as f:
         json.dump(GAME_SCENES, f)

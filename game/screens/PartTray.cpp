@@ -3,6 +3,7 @@
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/hud/PlatformInfo.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/PartCountLabel.h"
@@ -145,6 +146,7 @@ void PartTray::SetUpOnce()
     if (setUp)
         return;
     setUp = true;
+    screenOffset = get_transform()->get_localPosition();
     ScrollingButtonTray* found = Tray();
     if (IsAlive(found))
     {
@@ -162,9 +164,21 @@ void PartTray::SetUpOnce()
     BuildPartOrder();
 }
 
+void PartTray::FollowInterfaceCamera()
+{
+    SetUpOnce();
+    ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
+    if (!IsAlive(camera))
+        return;
+    ZozezEngine::Transform* own = get_transform();
+    const Vector3 view = camera->get_transform()->get_position();
+    own->set_position(Vector3(view.x + screenOffset.x, view.y + screenOffset.y, own->get_position().z));
+}
+
 void PartTray::Start()
 {
     SetUpOnce();
+    FollowInterfaceCamera();
     if (!IsAlive(reinterpret_cast<ZozezEngine::Object*>(GameBehaviour::get_LevelManager())))
         ShowAllParts();
 }

@@ -4,7 +4,9 @@
 // with the pieces left, a new-part badge the first time a part is offered in a level, and in
 // levels that unlock parts progressively a locked button with the missing stars that offers
 // to buy them with the game's currency. Presses and drags go on to the build-mode interface.
-// A button's tag is its entry's index in the tray's sorted list. Main thread.
+// A button's tag is its entry's index in the tray's sorted list. The tray sits at the bottom
+// of the screen: its local position, taken at start-up, is kept as its offset from the
+// interface camera's view while that camera exists. Main thread.
 
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/GameBehaviour.h"
@@ -62,11 +64,17 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, pendingPrice);
     ZZ_PRIVATE_FIELD(int32_t, pendingStars);
     ZZ_PRIVATE_FIELD(bool, setUp);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, screenOffset);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     void Start();
     ZZ_METHOD(Start);
+    void LateUpdate() { FollowInterfaceCamera(); }
+    ZZ_METHOD(LateUpdate);
+    // Places the tray at its offset from the interface camera's view (nothing without one).
+    void FollowInterfaceCamera();
+    ZZ_METHOD(FollowInterfaceCamera);
 
     void SetParts(EntryList* list);
     ZZ_METHOD(SetParts);

@@ -30,6 +30,8 @@ struct Point
 };
 
 // The screens of a small game; each shows its objects once its loading frames are over.
+constexpr const char* kSelectButton = "ResultScreen/ButtonBar/Layout3/Select";
+
 class SimulatedGame final : public DriverView
 {
 public:
@@ -52,6 +54,9 @@ public:
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
     bool neverShowTray = false;
+    // The special level opened before the fourth level's end: no pop-up, and the bar holds the
+    // selection button in place of next.
+    bool specialOpenedEarly = false;
 
     void Tick()
     {
@@ -185,10 +190,13 @@ private:
                 break;
             // The bar slides in: a tap before it rests misses.
             objects["ResultScreen/ButtonBar"] = {512, 650};
-            objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
+            if (specialOpenedEarly && levelIndex == 3)
+                objects[kSelectButton] = {400, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
+            else
+                objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
             objects["ResultScreen/Panel/Star1#"] = {0, 0};
             objects["ResultScreen/Panel/Star2#"] = {0, 0};
-            if (levelIndex == 3)
+            if (levelIndex == 3 && !specialOpenedEarly)
                 objects["UnlockPopup/NewContentButton"] = {512, float(std::max(400, 500 - 15 * (m_FramesOnScreen - 30)))};
             break;
         }
@@ -222,6 +230,8 @@ private:
             pressTimes.push_back(RunTime());
         else if (object == "BuildButton")
             Show(Screen::kBuild, 0);
+        else if (object == kSelectButton)
+            Show(Screen::kSelection, 80);
         else if (object == "Next" || object == "UnlockPopup/NewContentButton")
         {
             ++levelIndex;
@@ -241,7 +251,7 @@ EpisodeSolution Episode(int levels)
     {
         LevelSolution level;
         level.level = "l0" + std::to_string(i);
-        level.parts = {{1, 0, 27, 0, false}, {0, 0, 5, 0, false}};
+        level.parts = {{1, 0, 27, 0, 0, false}, {0, 0, 5, 0, 0, false}};
         level.presses = {{0.5F, 27, 0}};
         episode.levels.push_back(level);
     }
@@ -298,6 +308,24 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     ASSERT_GE(game.shots.size(), expectedShots.size());
     EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
     EXPECT_EQ("l05-result.png", game.shots.back());
+}
+
+// A special level opened by the stars of fewer levels brings no pop-up after the fourth
+// level: the driver goes back to the selection and opens it there.
+TEST(EpisodeDriverTest, ASpecialLevelOpenedEarlierIsOpenedFromTheLevelSelection)
+{
+    SimulatedGame game;
+    game.specialOpenedEarly = true;
+    EpisodeDriver driver(Episode(5), game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus()) << game.lines.back();
+    EXPECT_EQ("episode=e1 completed=5/5", game.lines.back());
+    const auto select = std::find(game.taps.begin(), game.taps.end(), kSelectButton);
+    ASSERT_NE(game.taps.end(), select);
+    ASSERT_NE(game.taps.end(), select + 1);
+    EXPECT_EQ("Level4", *(select + 1)) << "the special level's button, right after the selection opens";
+    EXPECT_EQ(4, game.levelIndex);
 }
 
 TEST(EpisodeDriverTest, ABrokenSolutionRunsOutOfTimeGoesBackToBuildingAndStopsTheEpisode)

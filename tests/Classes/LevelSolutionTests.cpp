@@ -70,6 +70,7 @@ TEST(LevelSolutionTest, ReadsTheRecordsPartsWithTheirCellsAndTurns)
     EXPECT_EQ(1, parts[1].y);
     EXPECT_EQ(5, parts[1].partType);
     EXPECT_EQ(1, parts[1].rotation) << "five quarter turns are one";
+    EXPECT_EQ(1, parts[1].taps) << "one tap a quarter turn";
     EXPECT_TRUE(parts[1].flipped);
     EXPECT_EQ(0, parts[2].rotation);
     EXPECT_FALSE(parts[2].flipped);
@@ -103,6 +104,29 @@ TEST(LevelSolutionTest, ReadsPressesAsAListOrWithTheTrayAndBudget)
     for (const char* bad : {R"([{"time": -1, "category": 1, "facing": 0}])", R"([{"time": 1, "facing": 0}])",
                             R"({"tray": [1]})", R"({"presses": [], "tray": ["a"]})", "[1,"})
         EXPECT_FALSE(ParsePresses(bad, level, error)) << bad;
+}
+
+// A part the game turns toward its neighbour on placing needs fewer taps than its quarter
+// turns: the presses file gives them by the part's cell.
+TEST(LevelSolutionTest, TheTapsOfAPlacedPartCanBeGivenByItsCell)
+{
+    LevelSolution level;
+    level.parts = {{0, 1, 5, 0, 0, false}, {2, 0, 13, 3, 3, false}};
+    std::string error;
+    ASSERT_TRUE(ParsePresses(R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 1}]})", level, error)) << error;
+    EXPECT_EQ(1, level.parts[1].taps);
+    EXPECT_EQ(3, level.parts[1].rotation) << "the record's turns stay";
+    EXPECT_EQ(0, level.parts[0].taps);
+
+    for (const char* bad : {R"({"presses": [], "taps": [{"x": 5, "y": 0, "taps": 1}]})",
+                            R"({"presses": [], "taps": [{"x": 2, "y": 0, "taps": 4}]})",
+                            R"({"presses": [], "taps": {"x": 2}})"})
+    {
+        EXPECT_FALSE(ParsePresses(bad, level, error)) << bad;
+        EXPECT_NE(std::string::npos, error.find("taps")) << error;
+    }
+    ASSERT_FALSE(ParsePresses(R"({"presses": [], "taps": [{"x": 5, "y": 0, "taps": 1}]})", level, error));
+    EXPECT_NE(std::string::npos, error.find("5,0")) << "names the empty cell: " << error;
 }
 
 TEST(LevelSolutionTest, TheTrayOrderIsTheLevelsOrElseAscendingPartTypes)

@@ -3,6 +3,8 @@
 // progress of each level, goes from the title through the group and level selections into
 // the level scene by touches placed through the cameras, and writes its named screenshots,
 // which match reference pictures of the layout. An episode file it cannot read fails the run.
+// The shipped data's first episode is played to its end, and to a failed level with a broken
+// solution.
 
 #include "Classes/DriverNames.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -345,5 +348,127 @@ TEST(AutomatedPlayerTest, AContraptionReachingTheGoalCompletesTheEpisodeAndTheNe
     EXPECT_EQ((std::vector<std::string>{"G0-0 stars=" + stars[0], "G0-1 stars=" + stars[1]}),
               LinesAfter(again.output, "progress level="))
         << again.output;
+}
+} // namespace
+
+namespace
+{
+// The shipped data (built from the repository's data/), played as scripts/run plays it.
+std::string BuildShippedData(const std::string& tag)
+{
+    const std::string sources = CopyDataSources((tag + "-sources").c_str());
+    const std::string data = MakeTestTempDir((tag + "-data").c_str()) + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    EXPECT_EQ(0, build.status) << build.output;
+    return build.status == 0 ? data : std::string();
+}
+
+const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05"};
+
+// The first episode from the title to the last level's result: five completed levels with at
+// least a star each and the episode's line; the title, the selection, the first level built
+// and its result match small references. A second run with the same save folder prints the
+// first run's stars before it plays, and its selection shows them.
+TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunPrintsItsStars)
+{
+    const std::string data = BuildShippedData("shipped-episode");
+    ASSERT_FALSE(data.empty());
+    const std::string save = MakeTestTempDir("shipped-episode-save");
+    const std::string shots = MakeTestTempDir("shipped-episode-shots");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = RunAutomated(data, save, shots);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    std::vector<std::string> progress;
+    for (const std::string& level : kShippedLevels)
+        progress.push_back(level + " stars=0");
+    EXPECT_EQ(progress, LinesAfter(run.output, "progress level=")) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(kShippedLevels.size(), levels.size()) << run.output;
+    std::vector<std::string> earned;
+    double gameSeconds = 0.0;
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SCOPED_TRACE(levels[i]);
+        gameSeconds += std::stod(levels[i].substr(levels[i].find(" time=") + 6));
+        EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed time=", 0));
+        const std::string stars = levels[i].substr(levels[i].find(" stars=") + 7);
+        EXPECT_TRUE(stars == "1" || stars == "2" || stars == "3");
+        earned.push_back(kShippedLevels[i] + " stars=" + stars);
+    }
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(run.output, "episode="));
+    // The levels' runs alone take more game time than the whole program's wall time.
+    EXPECT_GT(gameSeconds, wall);
+
+    if (run.output.find("running without rendering") == std::string::npos)
+        for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
+                                        std::string("l01-built.png"), std::string("l01-result.png")})
+        {
+            SCOPED_TRACE(shot);
+            ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
+        }
+
+    const std::string againShots = MakeTestTempDir("shipped-episode-again");
+    const ProgramRun again = RunAutomated(data, save, againShots);
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ(earned, LinesAfter(again.output, "progress level=")) << again.output;
+    // Its level selection shows the stars of every level (the first run's last showed four).
+    if (again.output.find("running without rendering") == std::string::npos)
+        ExpectSmallReference(againShots + "/" + DriverNames::kShotSelection, "shipped-selection-again.png");
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
+        << "a build kept from the first run is cleared and built again\n"
+        << again.output;
+}
+
+// The second level's solution without its drive wheels cannot reach the goal: that level
+// fails within its time budget, the episode stops there and the run exits 1.
+TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
+{
+    const std::string data = BuildShippedData("shipped-broken");
+    ASSERT_FALSE(data.empty());
+    const std::string record = data + "/Raw/" + DriverNames::kSolutionFolder + "/l02" + DriverNames::kRecordSuffix;
+    std::string kept;
+    {
+        std::ifstream file(record);
+        ASSERT_TRUE(file.good()) << record;
+        for (std::string line; std::getline(file, line);)
+            if (line.find("partType=\"8\"") == std::string::npos)
+                kept += line + "\n";
+    }
+    WriteFile(record, kept);
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("shipped-broken-save"), MakeTestTempDir("shipped-broken-shots"));
+    EXPECT_EQ(1, run.status) << run.output;
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(2U, levels.size()) << run.output;
+    EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
+    EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
+    EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/5"}), LinesStarting(run.output, "episode="));
+}
+} // namespace
+
+namespace
+{
+// The shipped game in a window of a virtual X server, played with the mouse as a new user
+// would: Play, the episode, l01, its solution's parts dragged from the tray onto the grid
+// and play. The run reaches the goal: the next start reads the level's stars from the save.
+TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
+{
+    const std::string data = BuildShippedData("windowed-episode");
+    ASSERT_FALSE(data.empty());
+    const std::string save = MakeTestTempDir("windowed-episode-save");
+    const std::string log = MakeTestTempDir("windowed-episode-log") + "/player.log";
+    const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
+                                                                  "' '" + save + "' '" + log + "' episode");
+    if (run.status == 77)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(0, run.status) << run.output;
+    const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
+                                                              "' -savefolder '" + save + "'");
+    const std::vector<std::string> progress = LinesAfter(read.output, "progress level=");
+    ASSERT_FALSE(progress.empty()) << read.output;
+    EXPECT_NE("l01 stars=0", progress[0]) << "the windowed run completed l01\n" << read.output;
 }
 } // namespace

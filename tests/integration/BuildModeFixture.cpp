@@ -72,7 +72,7 @@ std::string AssetsText(bool interfaceScripts)
                R"(, {"class": "BoxCollider"}, )" + WidgetComponent("TestBuildUi", "BuildModeUi", "OnPlayPressed", false),
                Sprite("Disabled", "TestPlayOff", 0.0F, 0.0F, -0.1F, "red", 1.0F, 0, ""));
     const std::string tray = R"({"class": "GameObject", "fields": {"m_Name": "PartTray", "m_IsActive": true},
-     "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -8, 0]}}, )" +
+     "components": [{"class": "Transform", "fields": {"m_LocalPosition": [0, -6, 0]}}, )" +
                              ScriptComponent("PartTrayScript", R"("unlockedButtonPrefab": "TestTrayButton",
        "lockedButtonPrefab": "TestTrayButton")") +
                              R"(],

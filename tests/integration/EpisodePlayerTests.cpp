@@ -252,31 +252,6 @@ int Stars(const std::string& output)
     return stars;
 }
 
-constexpr int kBlock = 32;
-constexpr int kBlocksX = 1024 / kBlock;
-constexpr int kBlocksY = 768 / kBlock;
-
-// The frame as kBlocksX x kBlocksY block averages (ARGB32, rows bottom first).
-bool BlockAverages(const std::string& file, Image& small)
-{
-    Image frame;
-    if (!LoadPNGFile(file, frame) || frame.GetWidth() != kBlocksX * kBlock || frame.GetHeight() != kBlocksY * kBlock)
-        return false;
-    small = Image(kBlocksX, kBlocksY, ARGB32);
-    for (int by = 0; by < kBlocksY; ++by)
-        for (int bx = 0; bx < kBlocksX; ++bx)
-        {
-            int sums[4] = {};
-            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
-                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
-                    for (int c = 0; c < 4; ++c)
-                        sums[c] += frame.GetRowPtr(y)[x * 4 + c];
-            for (int c = 0; c < 4; ++c)
-                small.GetRowPtr(by)[bx * 4 + c] = uint8_t(sums[c] / (kBlock * kBlock));
-        }
-    return true;
-}
-
 // The first picture taken after the camera settled (while the view is held), or "".
 std::string BuildViewShot(const EpisodeRun& result)
 {
@@ -294,40 +269,14 @@ std::string BuildViewShot(const EpisodeRun& result)
     return result.shots + name;
 }
 
-// The level's build view against its reference: every block within 24 of it on each channel
-// and all within 4 on average. ZZ_WRITE_REFERENCES=1 writes the reference instead.
+// The level's build view against its reference (see ExpectSmallReference).
 void ExpectBuildView(const std::string& level, const EpisodeRun& result)
 {
     if (result.run.output.find("running without rendering") != std::string::npos)
         return;
     const std::string shot = BuildViewShot(result);
     ASSERT_FALSE(shot.empty()) << "a picture of the resting build view\n" << result.run.output;
-    Image small;
-    ASSERT_TRUE(BlockAverages(shot, small)) << shot;
-    const std::string reference = TestSourceDir() + "/tests/integration/references/episode-" + level + ".png";
-    if (std::getenv("ZZ_WRITE_REFERENCES") != nullptr)
-    {
-        std::vector<uint8_t> png;
-        ASSERT_TRUE(ConvertImageToPNGBuffer(small, png));
-        WriteFile(reference, std::string(png.begin(), png.end()));
-        return;
-    }
-    Image expected;
-    ASSERT_TRUE(LoadPNGFile(reference, expected)) << reference;
-    ASSERT_EQ(kBlocksX, expected.GetWidth());
-    ASSERT_EQ(kBlocksY, expected.GetHeight());
-    int worst = 0;
-    long total = 0;
-    for (int y = 0; y < kBlocksY; ++y)
-        for (int x = 0; x < kBlocksX; ++x)
-            for (int c = 1; c < 4; ++c)
-            {
-                const int d = std::abs(int(small.GetRowPtr(y)[x * 4 + c]) - int(expected.GetRowPtr(y)[x * 4 + c]));
-                worst = std::max(worst, d);
-                total += d;
-            }
-    EXPECT_LE(worst, 24) << shot;
-    EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot;
+    ExpectSmallReference(shot, "episode-" + level + ".png");
 }
 
 struct LevelCase

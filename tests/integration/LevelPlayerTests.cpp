@@ -776,6 +776,19 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     ReplaceAll(hud, R"("m_Enabled": false, "m_Script": "GameSpriteQuadScript")",
                  R"("m_Enabled": true, "m_Script": "GameSpriteQuadScript")");
     WriteSourceFile(hudFile, hud);
+    // The title's sprites from the fixture's atlas too, which the check's atlas component
+    // loads (the shipped one is left out).
+    const fs::path startFile = fs::path(sources) / "scenes/StartScene.json";
+    std::string start = ReadWhole(startFile);
+    ReplaceAll(start, R"("spriteName": "title")", R"("spriteName": "panel")");
+    ReplaceAll(start, R"(,
+        { "class": "MonoBehaviour", "fields": { "m_Enabled": true, "m_Script": "InterfaceSpriteAtlasScript" } })", "");
+    WriteSourceFile(startFile, start);
+    // The picture holds the HUD's buttons: the build interface's clear button is left out.
+    const fs::path buildUiFile = fs::path(sources) / "assets/interface/BuildInterface.json";
+    std::string buildUi = ReadWhole(buildUiFile);
+    ReplaceAll(buildUi, R"("m_Name": "ClearButton", "m_IsActive": true)", R"("m_Name": "ClearButton", "m_IsActive": false)");
+    WriteSourceFile(buildUiFile, buildUi);
     // The world camera clears to a known colour and draws nothing.
     const fs::path levelScene = fs::path(sources) / "scenes/LevelScene.json";
     std::string scene = ReadWhole(levelScene);

@@ -195,3 +195,61 @@ void ReplaceAll(std::string& text, const std::string& key, const std::string& va
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
 }
+
+namespace
+{
+constexpr int kBlock = 32;
+constexpr int kBlocksX = 1024 / kBlock;
+constexpr int kBlocksY = 768 / kBlock;
+
+// The frame as kBlocksX x kBlocksY block averages (ARGB32, rows bottom first).
+bool BlockAverages(const std::string& file, Image& small)
+{
+    Image frame;
+    if (!LoadPNGFile(file, frame) || frame.GetWidth() != kBlocksX * kBlock || frame.GetHeight() != kBlocksY * kBlock)
+        return false;
+    small = Image(kBlocksX, kBlocksY, ARGB32);
+    for (int by = 0; by < kBlocksY; ++by)
+        for (int bx = 0; bx < kBlocksX; ++bx)
+        {
+            int sums[4] = {};
+            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sums[c] += frame.GetRowPtr(y)[x * 4 + c];
+            for (int c = 0; c < 4; ++c)
+                small.GetRowPtr(by)[bx * 4 + c] = uint8_t(sums[c] / (kBlock * kBlock));
+        }
+    return true;
+}
+} // namespace
+
+void ExpectSmallReference(const std::string& shot, const std::string& referenceName)
+{
+    Image small;
+    ASSERT_TRUE(BlockAverages(shot, small)) << shot;
+    const std::string reference = TestSourceDir() + "/tests/integration/references/" + referenceName;
+    if (std::getenv("ZZ_WRITE_REFERENCES") != nullptr)
+    {
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(ConvertImageToPNGBuffer(small, png));
+        WriteFile(reference, std::string(png.begin(), png.end()));
+        return;
+    }
+    Image expected;
+    ASSERT_TRUE(LoadPNGFile(reference, expected)) << reference;
+    ASSERT_EQ(kBlocksX, expected.GetWidth());
+    ASSERT_EQ(kBlocksY, expected.GetHeight());
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < kBlocksY; ++y)
+        for (int x = 0; x < kBlocksX; ++x)
+            for (int c = 1; c < 4; ++c)
+            {
+                const int d = std::abs(int(small.GetRowPtr(y)[x * 4 + c]) - int(expected.GetRowPtr(y)[x * 4 + c]));
+                worst = std::max(worst, d);
+                total += d;
+            }
+    EXPECT_LE(worst, 24) << shot << " against " << reference;
+    EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot << " against " << reference;
+}

@@ -47,6 +47,11 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
 // The lines of a program's output that contain the prefix, each from after it.
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);
 
+// A 1024 x 768 screenshot against a small reference picture (tests/integration/references,
+// 32 x 24 block averages of the frame): every block within 24 of it on each colour channel
+// and all within 4 on average. ZZ_WRITE_REFERENCES=1 writes the reference instead.
+void ExpectSmallReference(const std::string& shot, const std::string& referenceName);
+
 // A 4 x 4 opaque PNG, rows bottom first, as textures hold them.
 std::string MakePNG(const Rgb (&rows)[4]);
 

@@ -2,9 +2,13 @@
 # Starts the player in a window on a virtual X server and clicks through the menu screens as
 # a user would: Play on the title, the group, the first level. Each click waits for the scene
 # before it in the player's log. Exit 0 once the log shows the level scene loaded.
-#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file>
+# With "episode" (the shipped data, whose screens log nothing) each click waits a few
+# seconds instead, and in the first level the mouse drags the parts of its solution from
+# the tray to their cells and presses play; exit 0 after the run's time, with the player
+# ended, so that the save folder can be read.
+#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode]
 set -u
-player=$1 data=$2 save=$3 log=$4
+player=$1 data=$2 save=$3 log=$4 mode=${5:-menus}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 
 display=""
@@ -38,7 +42,11 @@ wait_for() {
   return 1
 }
 
-wait_for "ScreenFlowCheck: state 1 StartScene" || exit 1
+if [ "$mode" = "episode" ]; then
+  wait_for "Initialize engine version" || exit 1
+else
+  wait_for "ScreenFlowCheck: state 1 StartScene" || exit 1
+fi
 window=$(xdotool search --sync --name '^Zozez$' | head -n 1)
 [ -n "$window" ] || { echo "no player window"; exit 1; }
 echo "window $window"
@@ -49,6 +57,37 @@ click() {
   sleep 0.2
   xdotool mouseup 1
 }
+# A drag from the first point to the second: up out of the tray first, as a finger does.
+drag() {
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  sleep 0.2
+  xdotool mousemove --window "$window" "$1" $(($2 - 60))
+  sleep 0.2
+  xdotool mousemove --window "$window" "$3" "$4"
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+}
+if [ "$mode" = "episode" ]; then
+  sleep 3
+  click 512 538          # Play
+  sleep 3
+  click 512 384          # the episode's button
+  sleep 3
+  click 219 192          # l01
+  sleep 8                # the camera's tour ends on the build grid
+  # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
+  # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
+  drag 492 688 435 384   # frame (0, 1)
+  drag 342 688 474 384   # pilot (1, 1)
+  drag 492 688 512 384   # frame (2, 1)
+  drag 642 688 435 422   # wheel (0, 0)
+  drag 642 688 512 422   # wheel (2, 0)
+  click 934 691          # play
+  sleep 25               # the run reaches the goal in about 15 s and the result is saved
+  echo "level run"
+  exit 0
+fi
 click 512 538            # Play, 4 units below the centre at 38.4 pixels a unit
 wait_for "ScreenFlowCheck: state 2 EpisodeSelection" || exit 1
 click 512 384            # the group's button at the centre

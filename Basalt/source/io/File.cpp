@@ -25,10 +25,12 @@ struct Folders
     std::string cache;
 };
 
+// Never destroyed: the SDK's worker threads still resolve files (the registry's last write)
+// while the process exits, after function statics are gone.
 Folders& folders()
 {
-    static Folders instance;
-    return instance;
+    static Folders* instance = new Folders;
+    return *instance;
 }
 
 [[noreturn]] void throwErrno(const char* text, const std::string& path, int error)

@@ -423,6 +423,32 @@ TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)
     object->SetActive(false);
     EXPECT_FLOAT_EQ(reached, resumer->savedTime) << "a stopped clip keeps the old time";
 }
+// The tray sits at the bottom of the screen: its local place in the build interface is its
+// offset from the interface camera's view, wherever the interface and the camera move;
+// without an interface camera it stays where its parent puts it.
+TEST_F(PartTrayTest, TheTrayKeepsItsOffsetFromTheInterfaceCamerasView)
+{
+    PartTray* tray = MakeTray();
+    GameObject* parent = Make("build interface at the start");
+    parent->get_transform()->set_position(Vector3(-24.0F, 11.0F, 0.0F));
+    tray->get_transform()->set_parent(parent->get_transform());
+    tray->get_transform()->set_localPosition(Vector3(-8.0F, -8.0F, 0.0F));
+    RunGameFrame();
+    EXPECT_EQ(Vector3(-32.0F, 3.0F, 0.0F), tray->get_transform()->get_position()) << "no interface camera yet";
+
+    auto* ui = Make("interface camera")->AddComponent<ZozezEngine::Camera>();
+    ui->get_gameObject()->set_tag(Managed::NewString(GameTags::kInterfaceCamera));
+    ui->get_transform()->set_position(Vector3(30.0F, 5.0F, -10.0F));
+    RunGameFrame();
+    EXPECT_EQ(Vector3(22.0F, -3.0F, 0.0F), tray->get_transform()->get_position());
+    parent->get_transform()->set_position(Vector3(40.0F, 0.0F, 0.0F));
+    RunGameFrame();
+    EXPECT_EQ(Vector3(22.0F, -3.0F, 0.0F), tray->get_transform()->get_position()) << "the interface moved";
+    ui->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
+    RunGameFrame();
+    EXPECT_EQ(Vector3(-8.0F, -8.0F, 0.0F), tray->get_transform()->get_position()) << "the camera moved";
+}
+
 TEST_F(PartTrayTest, AFingerDragsAPartFromItsTrayButtonOntoTheGrid)
 {
     GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 1024.0F, 768.0F));
