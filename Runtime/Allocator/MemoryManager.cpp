@@ -298,6 +298,24 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
+    // The common request: an installed manager, a built-in label other than TempAlloc, served at once.
+    if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
+                             label != kMemTempAlloc,
+                         1))
+    {
+        alignment = RoundAlignment(alignment);
+        if (void* ptr = m_LabelAllocators[label]->Allocate(size, alignment))
+            return ptr;
+        if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+            OutOfMemoryError(size, alignment, label, line, file);
+        return nullptr;
+    }
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                  int line)
+{
     alignment = RoundAlignment(alignment);
     if (!m_Active)
         return m_FallbackAllocator->Allocate(size, alignment);
@@ -324,6 +342,17 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
+    // Each allocator answers ownership and frees in one step (one look-up, no second lock).
+    if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
+                             label != kMemTempAlloc,
+                         1) &&
+        m_LabelAllocators[label]->TryDeallocate(ptr))
+        return;
+    DeallocateSlow(ptr, label);
+}
+
+void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
+{
     if (!m_Active)
     {
         if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
@@ -333,6 +362,8 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
         return;
     }
 
+    // The fast path has asked the allocator of a built-in label other than TempAlloc already.
+    const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
     if (label == kMemTempAlloc)
     {
         if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
@@ -340,9 +371,8 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
         label = kMemDefault;
     }
 
-    // Each allocator answers ownership and frees in one step (one look-up, no second lock).
     BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->TryDeallocate(ptr))
+    if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
         return;
     if (DeallocateThroughOwner(ptr, allocator))
         return;
