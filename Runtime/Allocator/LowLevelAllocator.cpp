@@ -21,12 +21,3 @@ void* LowLevelAllocator::Realloc(void* ptr, size_t size)
     void* raw = std::realloc(static_cast<uint8_t*>(ptr) - kPrefixSize, size + kPrefixSize);
     return Finish(raw, size);
 }
-
-size_t LowLevelAllocator::GetSize(const void* ptr)
-{
-    if (ptr == nullptr)
-        return 0;
-    size_t size;
-    std::memcpy(&size, static_cast<const uint8_t*>(ptr) - kPrefixSize, sizeof(size));
-    return size;
-}

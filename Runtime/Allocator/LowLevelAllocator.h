@@ -26,7 +26,14 @@ public:
             std::free(static_cast<uint8_t*>(ptr) - kPrefixSize);
     }
     // The size recorded for a block of Malloc/Calloc/Realloc.
-    static size_t GetSize(const void* ptr);
+    static size_t GetSize(const void* ptr)
+    {
+        if (ptr == nullptr)
+            return 0;
+        size_t size;
+        std::memcpy(&size, static_cast<const uint8_t*>(ptr) - kPrefixSize, sizeof(size));
+        return size;
+    }
 
 private:
     static void* Finish(void* raw, size_t size)

@@ -532,7 +532,8 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_InOutOfMemoryReport = false;
 }
 
-void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+// The entry points take the manager's fast paths inline; its slow paths stay calls.
+[[gnu::flatten]] void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
@@ -543,17 +544,17 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel label)
+[[gnu::flatten]] void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }
 
-void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
+[[gnu::flatten]] void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
 }
 
-void DeleteWithLabel(void* ptr, MemoryLabel label)
+[[gnu::flatten]] void DeleteWithLabel(void* ptr, MemoryLabel label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }
