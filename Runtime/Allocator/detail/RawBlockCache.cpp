@@ -15,6 +15,7 @@ void EmptyRawBlockCache(void*)
 {
     AllocatorDetail::RawBlockCache& cache = AllocatorDetail::t_RawBlockCache;
     cache.state = 2;
+    cache.bytes = 0;
     for (int cls = 0; cls < AllocatorDetail::kRawCacheClasses; ++cls)
     {
         while (cache.count[cls] != 0)

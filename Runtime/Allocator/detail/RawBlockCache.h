@@ -3,8 +3,8 @@
 // allocations of the same size class so that the common allocation and free reach neither the
 // system heap nor a shared structure. A block's class is its size in 16-byte steps; every block
 // the cache hands out or takes has exactly its class's size (the size the level below records).
-// Bounded per class; the blocks go back to the system heap when the thread ends. Off under the
-// address sanitizer, which must see every reuse.
+// Bounded per class and in bytes; the blocks go back to the system heap when the thread ends. Off
+// under the address sanitizer, which must see every reuse.
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
@@ -17,6 +17,7 @@ inline constexpr size_t kRawCacheStep = 16;
 inline constexpr int kRawCacheClasses = 67; // sizes up to 1056 bytes (1 KiB with its padding)
 inline constexpr size_t kRawCacheLargest = (kRawCacheClasses - 1) * kRawCacheStep;
 inline constexpr int kRawCacheDepth = 16;
+inline constexpr size_t kRawCacheBudget = 65536; // bytes a thread keeps at most
 #if defined(ZZ_ASAN)
 inline constexpr bool kRawCacheOn = false;
 #else
@@ -27,6 +28,7 @@ struct RawBlockCache
 {
     // 0 until the thread first keeps a block, 1 while it may keep blocks, 2 once emptied at its end.
     int state;
+    uint32_t bytes;
     uint8_t count[kRawCacheClasses];
     void* blocks[kRawCacheClasses][kRawCacheDepth];
 };
@@ -43,7 +45,10 @@ inline void* TakeRawBlock(size_t size)
     const size_t cls = (size + kRawCacheStep - 1) / kRawCacheStep;
     RawBlockCache& cache = t_RawBlockCache;
     if (cache.count[cls] != 0)
+    {
+        cache.bytes -= static_cast<uint32_t>(cls * kRawCacheStep);
         return cache.blocks[cls][--cache.count[cls]];
+    }
     return LowLevelAllocator::Malloc(cls * kRawCacheStep);
 }
 
@@ -56,8 +61,9 @@ inline void GiveRawBlock(void* raw)
         const size_t cls = size / kRawCacheStep;
         RawBlockCache& cache = t_RawBlockCache;
         if (size <= kRawCacheLargest && size % kRawCacheStep == 0 && cache.count[cls] < kRawCacheDepth &&
-            (cache.state == 1 || (cache.state == 0 && StartRawBlockCache())))
+            cache.bytes + size <= kRawCacheBudget && (cache.state == 1 || (cache.state == 0 && StartRawBlockCache())))
         {
+            cache.bytes += static_cast<uint32_t>(size);
             cache.blocks[cls][cache.count[cls]++] = raw;
             return;
         }

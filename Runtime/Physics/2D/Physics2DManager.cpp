@@ -34,7 +34,7 @@ bool OthersTakeTransformMessages(const Transform& transform)
     for (int i = 0; i < owner->GetComponentCount(); ++i)
     {
         const int32_t classID = owner->GetComponentClassIDAt(i);
-        if (registry->CanReceive(classID, kOnTransformChanged.messageID) &&
+        if (registry->CanReceive(classID, kOnTransformChanged.messageID) && classID != kClassIDRigidbody2D &&
             !IsDerivedFrom(classID, kClassIDCollider2D) && !IsDerivedFrom(classID, kClassIDRigidbody2D))
             return true;
     }
