@@ -310,32 +310,31 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
             OutOfMemoryError(size, alignment, label, line, file);
         return nullptr;
     }
-    return AllocateSlow(size, alignment, label, options, file, line);
-}
-
-void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
-                                  int line)
-{
-    alignment = RoundAlignment(alignment);
-    if (!m_Active)
-        return m_FallbackAllocator->Allocate(size, alignment);
-
-    if (label == kMemTempAlloc)
+    // Every other request, kept out of the common path's code.
+    auto slow = [&]() __attribute__((noinline)) -> void*
     {
-        if (m_TempAllocator != nullptr)
-        {
-            if (void* ptr = m_TempAllocator->Allocate(size, alignment))
-                return ptr;
-        }
-        label = kMemDefault;
-    }
+        alignment = RoundAlignment(alignment);
+        if (!m_Active)
+            return m_FallbackAllocator->Allocate(size, alignment);
 
-    BaseAllocator* allocator = GetAllocator(label);
-    void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
-    if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
-        return ptr;
-    OutOfMemoryError(size, alignment, label, line, file);
-    return nullptr;
+        if (label == kMemTempAlloc)
+        {
+            if (m_TempAllocator != nullptr)
+            {
+                if (void* ptr = m_TempAllocator->Allocate(size, alignment))
+                    return ptr;
+            }
+            label = kMemDefault;
+        }
+
+        BaseAllocator* allocator = GetAllocator(label);
+        void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
+        if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
+            return ptr;
+        OutOfMemoryError(size, alignment, label, line, file);
+        return nullptr;
+    };
+    return slow();
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
@@ -348,36 +347,36 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
                          1) &&
         m_LabelAllocators[label]->TryDeallocate(ptr))
         return;
-    DeallocateSlow(ptr, label);
-}
-
-void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
-{
-    if (!m_Active)
+    // Every other free, kept out of the common path's code.
+    auto slow = [&]() __attribute__((noinline))
     {
-        if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
-            ReportUnownedPointer(ptr, label);
-        // After shutdown a block of a removed allocator goes back to it (it is kept alive
-        // for this); blocks no allocator owns are left alone.
-        return;
-    }
-
-    // The fast path has asked the allocator of a built-in label other than TempAlloc already.
-    const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
-    if (label == kMemTempAlloc)
-    {
-        if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
+        if (!m_Active)
+        {
+            if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
+                ReportUnownedPointer(ptr, label);
+            // After shutdown a block of a removed allocator goes back to it (it is kept alive
+            // for this); blocks no allocator owns are left alone.
             return;
-        label = kMemDefault;
-    }
+        }
 
-    BaseAllocator* allocator = GetAllocator(label);
-    if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
-        return;
-    if (DeallocateThroughOwner(ptr, allocator))
-        return;
-    // Handing an address nobody owns to the system heap would corrupt it.
-    ReportUnownedPointer(ptr, label);
+        // The fast path has asked the allocator of a built-in label other than TempAlloc already.
+        const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
+        if (label == kMemTempAlloc)
+        {
+            if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
+                return;
+            label = kMemDefault;
+        }
+
+        BaseAllocator* allocator = GetAllocator(label);
+        if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+            return;
+        if (DeallocateThroughOwner(ptr, allocator))
+            return;
+        // Handing an address nobody owns to the system heap would corrupt it.
+        ReportUnownedPointer(ptr, label);
+    };
+    slow();
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options,

@@ -103,10 +103,6 @@ public:
     static size_t RoundAlignment(size_t alignment);
 
 private:
-    // Every request the inline paths above do not finish.
-    [[gnu::noinline]] void* AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options,
-                                         const char* file, int line);
-    [[gnu::noinline]] void DeallocateSlow(void* ptr, MemoryLabel label);
     void InitializeMainThreadAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
     void ShutDown();

@@ -439,7 +439,7 @@ void GameObject::RefreshMessageMask()
             (registry->CanReceive(classID, kOnCollisionEnter2D.messageID) ||
              registry->CanReceive(classID, kOnCollisionStay2D.messageID) ||
              registry->CanReceive(classID, kOnCollisionExit2D.messageID)))
-            mask |= kScriptSupportsCollision2D;
+            mask |= kMessageMaskReceivesCollision2D;
     }
     m_MessageMask = mask;
     if (mask == oldMask)

@@ -9,7 +9,6 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -24,6 +23,16 @@ struct MonoScriptCache;
 // Load-completion flag: animation has written the behaviour's properties.
 constexpr int kAwakeDidApplyAnimationProperties = 0x10;
 
+// Supported-message bits a script behaviour reports to its game object.
+enum ScriptMessageMaskBits : uint32_t
+{
+    kScriptSupportsCollisionStay = 1,
+    kScriptSupportsCollisionEnterExit = 2,
+    kScriptSupportsWillRenderObject = 16,
+    kScriptSupportsAnimatorMove = 64,
+    kScriptSupportsAnimatorIK = 128,
+    kScriptSupportsCollision2D = 256,
+};
 
 class MonoBehaviour : public Behaviour
 {

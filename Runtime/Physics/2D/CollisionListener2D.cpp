@@ -128,7 +128,7 @@ namespace
 bool ReceivesCollisions(const Zozez::Component* component)
 {
     const Zozez::GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
-    return owner != nullptr && (owner->GetMessageMaskBits() & kScriptSupportsCollision2D) != 0;
+    return owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0;
 }
 
 bool AnyReceivesCollisions(const ContactRecord2D& record)
