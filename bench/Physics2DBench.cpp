@@ -1,8 +1,8 @@
 // 2D physics step: 500 bodies (boxes and circles) dropped into a box, stepped through the
 // engine (Physics2DManager: Box2D step, pose write-back to transforms, contact delivery)
-// against the same scene built and stepped in Box2D directly, in the same run. Each
-// iteration builds both scenes afresh and times 120 steps of 0.02 s. Counters
-// `engine_ms_per_step`, `box2d_ms_per_step`, `ratio` = engine time / Box2D time.
+// against the same scene (same shapes, masses, friction and damping) built and stepped in Box2D
+// directly, in the same run. Each iteration builds both scenes afresh and times 120 steps of
+// 0.02 s. Counters `engine_ms_per_step`, `box2d_ms_per_step`, `ratio` = engine time / Box2D time.
 
 #include "Runtime/Physics/2D/BoxCollider2D.h"
 #include "Runtime/Physics/2D/CircleCollider2D.h"
@@ -100,6 +100,12 @@ double RawSteps()
             fixture.shape = &circle;
         }
         body->CreateFixture(&fixture);
+        // The engine's body has the rigid body's mass (1) with the shape's inertia scaled to it.
+        b2MassData mass;
+        body->GetMassData(&mass);
+        mass.I = mass.I / mass.mass;
+        mass.mass = 1.0F;
+        body->SetMassData(&mass);
     }
     const auto start = std::chrono::steady_clock::now();
     for (int s = 0; s < kSteps; ++s)

@@ -298,56 +298,85 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
-    alignment = RoundAlignment(alignment);
-    if (!m_Active)
-        return m_FallbackAllocator->Allocate(size, alignment);
-
-    if (label == kMemTempAlloc)
+    // The common request: an installed manager, a built-in label other than TempAlloc, served at once.
+    if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
+                             label != kMemTempAlloc,
+                         1))
     {
-        if (m_TempAllocator != nullptr)
-        {
-            if (void* ptr = m_TempAllocator->Allocate(size, alignment))
-                return ptr;
-        }
-        label = kMemDefault;
+        alignment = RoundAlignment(alignment);
+        if (void* ptr = m_LabelAllocators[label]->Allocate(size, alignment))
+            return ptr;
+        if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+            OutOfMemoryError(size, alignment, label, line, file);
+        return nullptr;
     }
+    // Every other request, kept out of the common path's code.
+    auto slow = [&]() __attribute__((noinline)) -> void*
+    {
+        alignment = RoundAlignment(alignment);
+        if (!m_Active)
+            return m_FallbackAllocator->Allocate(size, alignment);
 
-    BaseAllocator* allocator = GetAllocator(label);
-    void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
-    if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
-        return ptr;
-    OutOfMemoryError(size, alignment, label, line, file);
-    return nullptr;
+        if (label == kMemTempAlloc)
+        {
+            if (m_TempAllocator != nullptr)
+            {
+                if (void* ptr = m_TempAllocator->Allocate(size, alignment))
+                    return ptr;
+            }
+            label = kMemDefault;
+        }
+
+        BaseAllocator* allocator = GetAllocator(label);
+        void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
+        if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
+            return ptr;
+        OutOfMemoryError(size, alignment, label, line, file);
+        return nullptr;
+    };
+    return slow();
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
-    if (!m_Active)
-    {
-        if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
-            ReportUnownedPointer(ptr, label);
-        // After shutdown a block of a removed allocator goes back to it (it is kept alive
-        // for this); blocks no allocator owns are left alone.
-        return;
-    }
-
-    if (label == kMemTempAlloc)
-    {
-        if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
-            return;
-        label = kMemDefault;
-    }
-
     // Each allocator answers ownership and frees in one step (one look-up, no second lock).
-    BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->TryDeallocate(ptr))
+    if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
+                             label != kMemTempAlloc,
+                         1) &&
+        m_LabelAllocators[label]->TryDeallocate(ptr))
         return;
-    if (DeallocateThroughOwner(ptr, allocator))
-        return;
-    // Handing an address nobody owns to the system heap would corrupt it.
-    ReportUnownedPointer(ptr, label);
+    // Every other free, kept out of the common path's code.
+    auto slow = [&]() __attribute__((noinline))
+    {
+        if (!m_Active)
+        {
+            if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
+                ReportUnownedPointer(ptr, label);
+            // After shutdown a block of a removed allocator goes back to it (it is kept alive
+            // for this); blocks no allocator owns are left alone.
+            return;
+        }
+
+        // The fast path has asked the allocator of a built-in label other than TempAlloc already.
+        const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
+        if (label == kMemTempAlloc)
+        {
+            if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
+                return;
+            label = kMemDefault;
+        }
+
+        BaseAllocator* allocator = GetAllocator(label);
+        if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+            return;
+        if (DeallocateThroughOwner(ptr, allocator))
+            return;
+        // Handing an address nobody owns to the system heap would corrupt it.
+        ReportUnownedPointer(ptr, label);
+    };
+    slow();
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options,
@@ -502,7 +531,8 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_InOutOfMemoryReport = false;
 }
 
-void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+// The entry points take the manager's fast paths inline; its slow paths stay calls.
+[[gnu::flatten]] void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
@@ -513,17 +543,17 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel label)
+[[gnu::flatten]] void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }
 
-void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
+[[gnu::flatten]] void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
 }
 
-void DeleteWithLabel(void* ptr, MemoryLabel label)
+[[gnu::flatten]] void DeleteWithLabel(void* ptr, MemoryLabel label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }

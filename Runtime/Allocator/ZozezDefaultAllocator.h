@@ -1,13 +1,15 @@
 #pragma once
 // General allocator over the level below. It tells its own blocks without a
 // search: a radix tree over the address marks, one bit per 16-byte granule, the
-// start of every live block. Thread-safe without a lock on the common paths: map
-// bits are set and cleared with atomic operations, counters are kept per thread
-// slot, and only the creation of map nodes takes the mutex. Map nodes stay in
-// place until the allocator is destroyed (a concurrent reader may be inside one)
-// and count in the overhead from their creation; with no node ever released, the
-// bitmap nodes keep no count of their set bits (one locked instruction less on
-// every allocation and free). On one thread every figure is exact; across threads the peak is the published
+// start of every live block. Thread-safe without a lock on the common paths: a
+// bitmap node belongs to the first thread that changes it, which sets and clears
+// its bits with plain stores; once another thread needs it the node is taken over
+// (a process-wide fence, once per node) and changed with atomic operations from
+// then on. Counters are kept per thread slot, and only the creation of map nodes
+// takes the mutex. Map nodes stay in place until the allocator is destroyed (a
+// concurrent reader may be inside one) and count in the overhead from their
+// creation; with no node ever released, the bitmap nodes keep no count of their
+// set bits: their extra word records the owner. On one thread every figure is exact; across threads the peak is the published
 // total plus each thread's unpublished high-water mark (within kPeakPublishBytes
 // per thread).
 
@@ -27,14 +29,18 @@ public:
 
     // Pointer map over the 48-bit user address space of x86_64: four index levels
     // (bits 39-47, 30-38, 21-29, 13-20), then a bitmap node of 16 words whose word is
-    // picked by bits 9-12 and bit by bits 4-8. Every node has one extra word; in a
-    // bitmap node it is unused.
+    // picked by bits 9-12 and bit by bits 4-8. Every node has one extra word.
     static constexpr int kUpperEntries = 512;
     static constexpr int kLastIndexEntries = 256;
     static constexpr int kBitmapWords = 16;
     static constexpr size_t kUpperNodeBytes = (kUpperEntries + 1) * sizeof(void*);
     static constexpr size_t kLastIndexNodeBytes = (kLastIndexEntries + 1) * sizeof(void*);
     static constexpr size_t kBitmapNodeBytes = (kBitmapWords + 1) * sizeof(uint32_t);
+    // The extra word of a bitmap node: who may change the node. A thread slot's number + 1
+    // owns it (plain stores); shared nodes are changed with atomic operations.
+    static constexpr uint32_t kBitmapUnowned = 0;
+    static constexpr uint32_t kBitmapTakingOver = 0xFFFFFFFEu;
+    static constexpr uint32_t kBitmapShared = 0xFFFFFFFFu;
     // A thread's net change of requested bytes is added to the shared total (and the
     // peak) once it reaches this size either way.
     static constexpr int64_t kPeakPublishBytes = 65536;
@@ -80,16 +86,26 @@ private:
         std::atomic<int64_t> pendingPeak{0};
     };
 
+    // The allocation and free paths inline the first group; the rest runs rarely.
+    [[gnu::always_inline]] bool SetBit(const void* ptr, int slot);
+    [[gnu::always_inline]] bool ClearBit(const void* ptr, int slot);
+    [[gnu::always_inline]] uint32_t* FindBitmap(const void* ptr) const;
+    // Sets or clears the bit of address a; whether it was set before.
+    template <bool Set>
+    [[gnu::always_inline]] bool ChangeBit(uint32_t* bitmap, uintptr_t a, int slot);
+    [[gnu::always_inline]] void RecordBlock(int slot, int64_t bytes, int64_t blocks);
+    [[gnu::always_inline]] void CountBlock(StatRecord& record, int64_t bytes, int64_t blocks);
+
     static size_t NodeBytes(NodeLevel level);
     void* NewNode(NodeLevel level);
     bool EnsureSpareNodes();
-    bool SetBit(const void* ptr);
-    uint32_t* FindBitmap(const void* ptr) const;
-    uint32_t* CreateBitmap(const void* ptr);
-    bool ClearBit(const void* ptr);
-    void RecordBlock(int64_t bytes, int64_t blocks);
+    [[gnu::noinline]] uint32_t* WalkToBitmap(const void* ptr) const;
+    [[gnu::noinline]] uint32_t* CreateBitmap(const void* ptr);
+    [[gnu::noinline]] static uint32_t ClaimBitmap(uint32_t* ownerWord, uint32_t tag);
+    [[gnu::noinline]] static void TakeOverBitmap(uint32_t* bitmap);
+    [[gnu::noinline]] void RecordSharedBlock(int64_t bytes, int64_t blocks);
     void RecordNodeBytes(int64_t bytes);
-    void Publish(StatRecord& record);
+    [[gnu::noinline]] void Publish(StatRecord& record);
     int64_t SumStats(std::atomic<int64_t> StatRecord::*field) const;
     void FreeTree();
 

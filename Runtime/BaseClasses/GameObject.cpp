@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -423,9 +426,21 @@ void GameObject::RefreshMessageMask()
     if (m_IsDestroying)
         return;
     uint32_t mask = 0;
+    const MessageRegistry* registry = GetMessageRegistryPtr();
     for (size_t i = 0; i < m_Component.size(); ++i)
-        if (Component* component = m_Component[i].component.Get())
-            mask |= component->GetMessageMask();
+    {
+        Component* component = m_Component[i].component.Get();
+        if (component == nullptr)
+            continue;
+        mask |= component->GetMessageMask();
+        // Script behaviours report this bit for their own methods; other classes by what they can receive.
+        const int32_t classID = m_Component[i].classID;
+        if (registry != nullptr && !IsDerivedFrom(classID, kClassIDMonoBehaviour) &&
+            (registry->CanReceive(classID, kOnCollisionEnter2D.messageID) ||
+             registry->CanReceive(classID, kOnCollisionStay2D.messageID) ||
+             registry->CanReceive(classID, kOnCollisionExit2D.messageID)))
+            mask |= kMessageMaskReceivesCollision2D;
+    }
     m_MessageMask = mask;
     if (mask == oldMask)
         return;

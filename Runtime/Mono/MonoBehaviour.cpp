@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -20,6 +21,9 @@
 #include "platform/runtime/ObjectLayout.h"
 
 #include <mutex>
+
+static_assert(kScriptSupportsCollision2D == kMessageMaskReceivesCollision2D,
+              "the script bit for 2D collisions is the game object's receiver bit");
 
 ZZ_IMPLEMENT_OBJECT_CLASS(MonoBehaviour, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

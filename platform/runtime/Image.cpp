@@ -36,11 +36,18 @@ std::string StripAssemblyExtension(const std::string& name)
     return HasAssemblyExtension(name) ? name.substr(0, name.size() - 4) : name;
 }
 
-std::string ClassKey(const char* nameSpace, const char* name)
+// Writes the key of a class into key, keeping its storage.
+void FillClassKey(std::string& key, const char* nameSpace, const char* name)
 {
-    std::string key = nameSpace != nullptr ? nameSpace : "";
+    key.assign(nameSpace != nullptr ? nameSpace : "");
     key += ':';
     key += name != nullptr ? name : "";
+}
+
+std::string ClassKey(const char* nameSpace, const char* name)
+{
+    std::string key;
+    FillClassKey(key, nameSpace, name);
     return key;
 }
 
@@ -130,7 +137,10 @@ Class* FindClass(const Image* image, const char* nameSpace, const char* name)
         return nullptr;
     ImageRegistry& registry = Images();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto it = image->m_ClassesByFullName.find(ClassKey(nameSpace, name));
+    // Looked up every frame by name: the key's storage is kept per thread, so a look-up allocates nothing.
+    thread_local std::string key;
+    FillClassKey(key, nameSpace, name);
+    auto it = image->m_ClassesByFullName.find(key);
     return it != image->m_ClassesByFullName.end() ? it->second : nullptr;
 }
 

@@ -1,10 +1,16 @@
 #include "Runtime/Allocator/detail/AllocatorThreadSlot.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <linux/membarrier.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 __thread int t_AllocatorThreadSlot = -1;
+AllocatorBusyEntry g_AllocatorBusy[kAllocatorThreadSlots];
 
 namespace
 {
@@ -54,4 +60,38 @@ int ClaimAllocatorThreadSlot()
         return slot;
     }
     return kAllocatorSharedSlot;
+}
+
+namespace
+{
+bool s_AllocatorFenceReady = false;
+pthread_once_t s_AllocatorFenceOnce = PTHREAD_ONCE_INIT;
+
+long AllocatorMembarrier(int command) { return syscall(SYS_membarrier, command, 0, 0); }
+
+void SetUpAllocatorFence()
+{
+    const long commands = AllocatorMembarrier(MEMBARRIER_CMD_QUERY);
+    if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0 ||
+        (commands & MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0)
+        return;
+    s_AllocatorFenceReady = AllocatorMembarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+}
+} // namespace
+
+bool AllocatorCanFenceThreads()
+{
+    pthread_once(&s_AllocatorFenceOnce, SetUpAllocatorFence);
+    return s_AllocatorFenceReady;
+}
+
+void AllocatorFenceThreads()
+{
+    // Registered and supported, so only an interrupted call can fail; a fence that cannot be had
+    // would let two threads change one map word at once.
+    while (AllocatorMembarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
+    {
+        if (errno != EINTR && errno != EAGAIN)
+            std::abort();
+    }
 }

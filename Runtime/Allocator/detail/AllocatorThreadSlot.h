@@ -21,3 +21,18 @@ inline int AllocatorThreadSlot()
     const int slot = t_AllocatorThreadSlot;
     return slot >= 0 ? slot : ClaimAllocatorThreadSlot();
 }
+
+// Map nodes owned by one thread. The owner changes its node with plain loads and stores while its
+// busy entry names the node; another thread takes the node over by marking it, fencing every thread
+// of the process (so the owner either sees the mark or has published its busy entry) and waiting
+// until the owner's entry no longer names the node. One entry per slot, each on its own cache line.
+struct alignas(64) AllocatorBusyEntry
+{
+    const void* node;
+};
+extern AllocatorBusyEntry g_AllocatorBusy[kAllocatorThreadSlots];
+
+// Whether the process can fence all its threads at once; checked (and set up) on the first call.
+bool AllocatorCanFenceThreads();
+// A full memory barrier on every running thread of the process. Only after AllocatorCanFenceThreads.
+void AllocatorFenceThreads();

@@ -4,9 +4,11 @@
 
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/BlockHeader.h"
+#include "Runtime/Allocator/detail/RawBlockCache.h"
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 namespace AllocatorDetail
 {
@@ -53,6 +55,25 @@ inline void DefaultStatAdd(std::atomic<int64_t>& v, int64_t n)
 
 // Sums read while other threads count may dip below zero for a moment.
 inline size_t DefaultStatSize(int64_t v) { return v > 0 ? static_cast<size_t>(v) : 0; }
+
+// Blocks of the system heap's level pass through the calling thread's cache; other levels
+// (fault-injecting ones in tests) are called directly.
+template <class LLAlloc>
+inline void* DefaultTakeRaw(size_t size)
+{
+    if constexpr (std::is_same_v<LLAlloc, LowLevelAllocator>)
+        return TakeRawBlock(size);
+    else
+        return LLAlloc::Malloc(size);
+}
+template <class LLAlloc>
+inline void DefaultGiveRaw(void* raw)
+{
+    if constexpr (std::is_same_v<LLAlloc, LowLevelAllocator>)
+        GiveRawBlock(raw);
+    else
+        LLAlloc::Free(raw);
+}
 } // namespace AllocatorDetail
 
 template <class LLAlloc>
@@ -147,19 +168,34 @@ void ZozezDefaultAllocator<LLAlloc>::Publish(StatRecord& record)
 }
 
 template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int64_t bytes, int64_t blocks)
+inline void ZozezDefaultAllocator<LLAlloc>::CountBlock(StatRecord& record, int64_t bytes, int64_t blocks)
 {
-    const int slot = AllocatorThreadSlot();
-    AllocatorLock lock(slot == kAllocatorSharedSlot ? &m_Mutex : nullptr);
-    StatRecord& record = m_Stats[slot];
     AllocatorDetail::DefaultStatAdd(record.requested, bytes);
     AllocatorDetail::DefaultStatAdd(record.blocks, blocks);
     const int64_t pending = record.pending.load(std::memory_order_relaxed) + bytes;
     record.pending.store(pending, std::memory_order_relaxed);
     if (pending > record.pendingPeak.load(std::memory_order_relaxed))
         record.pendingPeak.store(pending, std::memory_order_relaxed);
-    if (pending >= kPeakPublishBytes || pending <= -kPeakPublishBytes)
+    if (__builtin_expect(pending >= kPeakPublishBytes || pending <= -kPeakPublishBytes, 0))
         Publish(record);
+}
+
+template <class LLAlloc>
+inline void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int slot, int64_t bytes, int64_t blocks)
+{
+    if (__builtin_expect(slot == kAllocatorSharedSlot, 0))
+    {
+        RecordSharedBlock(bytes, blocks);
+        return;
+    }
+    CountBlock(m_Stats[slot], bytes, blocks);
+}
+
+template <class LLAlloc>
+void ZozezDefaultAllocator<LLAlloc>::RecordSharedBlock(int64_t bytes, int64_t blocks)
+{
+    AllocatorLock lock(m_Mutex);
+    CountBlock(m_Stats[kAllocatorSharedSlot], bytes, blocks);
 }
 
 template <class LLAlloc>
@@ -296,27 +332,33 @@ uint32_t* ZozezDefaultAllocator<LLAlloc>::CreateBitmap(const void* ptr)
 }
 
 template <class LLAlloc>
-bool ZozezDefaultAllocator<LLAlloc>::SetBit(const void* ptr)
+inline bool ZozezDefaultAllocator<LLAlloc>::SetBit(const void* ptr, int slot)
 {
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
     if (a >= AllocatorDetail::kDefaultMapAddressLimit)
         return false;
     uint32_t* bitmap = FindBitmap(ptr);
-    if (bitmap == nullptr && (bitmap = CreateBitmap(ptr)) == nullptr)
+    if (__builtin_expect(bitmap == nullptr, 0) && (bitmap = CreateBitmap(ptr)) == nullptr)
         return false;
-    __atomic_fetch_or(&bitmap[(a >> 9) & 15], 1u << ((a >> 4) & 31), __ATOMIC_RELEASE);
+    ChangeBit<true>(bitmap, a, slot);
     return true;
 }
 
 template <class LLAlloc>
-uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
+inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
+{
+    const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
+    const AllocatorDetail::DefaultMapCache& cache =
+        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
+    if (__builtin_expect(cache.region == region && cache.allocator == GetAllocatorIdentifier(), 1))
+        return cache.bitmap;
+    return WalkToBitmap(ptr);
+}
+
+template <class LLAlloc>
+uint32_t* ZozezDefaultAllocator<LLAlloc>::WalkToBitmap(const void* ptr) const
 {
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
-    const uintptr_t region = a >> AllocatorDetail::kDefaultMapL4Shift;
-    AllocatorDetail::DefaultMapCache& cache =
-        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
-    if (cache.region == region && cache.allocator == GetAllocatorIdentifier())
-        return cache.bitmap;
     void** root = AllocatorDetail::DefaultMapLoad(&m_Root);
     if (root == nullptr || a >= AllocatorDetail::kDefaultMapAddressLimit)
         return nullptr;
@@ -335,19 +377,100 @@ uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
     uint32_t* bitmap = static_cast<uint32_t*>(AllocatorDetail::DefaultMapLoad(
         &l4[(a >> AllocatorDetail::kDefaultMapL4Shift) & AllocatorDetail::kDefaultMapL4Mask]));
     if (bitmap != nullptr)
-        cache = {GetAllocatorIdentifier(), region, bitmap};
+    {
+        const uintptr_t region = a >> AllocatorDetail::kDefaultMapL4Shift;
+        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)] = {
+            GetAllocatorIdentifier(), region, bitmap};
+    }
     return bitmap;
 }
 
 template <class LLAlloc>
-bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr)
+template <bool Set>
+inline bool ZozezDefaultAllocator<LLAlloc>::ChangeBit(uint32_t* bitmap, uintptr_t a, int slot)
+{
+    uint32_t* word = &bitmap[(a >> 9) & 15];
+    const uint32_t bit = 1u << ((a >> 4) & 31);
+    uint32_t* ownerWord = &bitmap[kBitmapWords];
+    uint32_t owner = __atomic_load_n(ownerWord, __ATOMIC_RELAXED);
+    if (__builtin_expect(slot != kAllocatorSharedSlot, 1))
+    {
+        const uint32_t tag = static_cast<uint32_t>(slot) + 1;
+        if (__builtin_expect(owner == kBitmapUnowned, 0))
+            owner = ClaimBitmap(ownerWord, tag);
+        if (__builtin_expect(owner == tag, 1))
+        {
+            // Announce the node, then check the mark again: a thread taking the node over fences
+            // this thread in between, so either it sees the announcement or this thread sees its mark.
+            AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
+            __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
+            __atomic_signal_fence(__ATOMIC_SEQ_CST);
+            if (__builtin_expect(__atomic_load_n(ownerWord, __ATOMIC_RELAXED) == tag, 1))
+            {
+                const uint32_t old = __atomic_load_n(word, __ATOMIC_RELAXED);
+                __atomic_store_n(word, Set ? (old | bit) : (old & ~bit), __ATOMIC_RELEASE);
+                __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+                return (old & bit) != 0;
+            }
+            __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+            owner = __atomic_load_n(ownerWord, __ATOMIC_RELAXED);
+        }
+    }
+    if (owner != kBitmapShared)
+        TakeOverBitmap(bitmap);
+    const uint32_t old = Set ? __atomic_fetch_or(word, bit, __ATOMIC_ACQ_REL)
+                             : __atomic_fetch_and(word, ~bit, __ATOMIC_ACQ_REL);
+    return (old & bit) != 0;
+}
+
+template <class LLAlloc>
+uint32_t ZozezDefaultAllocator<LLAlloc>::ClaimBitmap(uint32_t* ownerWord, uint32_t tag)
+{
+    // Without a process-wide fence no thread may own a node: every change is then atomic.
+    uint32_t mark = AllocatorCanFenceThreads() ? tag : kBitmapShared;
+    uint32_t expected = kBitmapUnowned;
+    if (__atomic_compare_exchange_n(ownerWord, &expected, mark, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return mark;
+    return expected;
+}
+
+template <class LLAlloc>
+void ZozezDefaultAllocator<LLAlloc>::TakeOverBitmap(uint32_t* bitmap)
+{
+    uint32_t* ownerWord = &bitmap[kBitmapWords];
+    uint32_t owner = __atomic_load_n(ownerWord, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        if (owner == kBitmapShared)
+            return;
+        if (owner == kBitmapTakingOver)
+        {
+            // Another thread is taking it over; its changes start once the owner is out.
+            __builtin_ia32_pause();
+            owner = __atomic_load_n(ownerWord, __ATOMIC_ACQUIRE);
+            continue;
+        }
+        const uint32_t next = owner == kBitmapUnowned ? kBitmapShared : kBitmapTakingOver;
+        if (!__atomic_compare_exchange_n(ownerWord, &owner, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            continue;
+        if (next == kBitmapShared)
+            return;
+        AllocatorFenceThreads();
+        const AllocatorBusyEntry& busy = g_AllocatorBusy[owner - 1];
+        while (__atomic_load_n(&busy.node, __ATOMIC_ACQUIRE) == bitmap)
+            __builtin_ia32_pause();
+        __atomic_store_n(ownerWord, kBitmapShared, __ATOMIC_RELEASE);
+        return;
+    }
+}
+
+template <class LLAlloc>
+inline bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr, int slot)
 {
     uint32_t* bitmap = FindBitmap(ptr);
     if (bitmap == nullptr)
         return false;
-    const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
-    const uint32_t bit = 1u << ((a >> 4) & 31);
-    return (__atomic_fetch_and(&bitmap[(a >> 9) & 15], ~bit, __ATOMIC_ACQ_REL) & bit) != 0;
+    return ChangeBit<false>(bitmap, AllocatorDetail::DefaultMapAddress(ptr), slot);
 }
 
 template <class LLAlloc>
@@ -357,16 +480,17 @@ void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         alignment = AllocatorDetail::kDefaultMinAlignment;
     if (!BlockHeader::Fits(size, alignment))
         return nullptr;
-    void* raw = LLAlloc::Malloc(size + alignment + 3);
+    void* raw = AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + alignment + 3);
     if (raw == nullptr)
         return nullptr;
     void* ptr = BlockHeader::Place(raw, size, alignment);
-    if (!SetBit(ptr))
+    const int slot = AllocatorThreadSlot();
+    if (__builtin_expect(!SetBit(ptr, slot), 0))
     {
-        LLAlloc::Free(raw);
+        AllocatorDetail::DefaultGiveRaw<LLAlloc>(raw);
         return nullptr;
     }
-    RecordBlock(static_cast<int64_t>(size), 1);
+    RecordBlock(slot, static_cast<int64_t>(size), 1);
     return ptr;
 }
 
@@ -383,10 +507,11 @@ bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     if (ptr == nullptr || (a & (AllocatorDetail::kDefaultMinAlignment - 1)) != 0)
         return false;
     // Clearing the bit first withdraws the address before the system heap can hand it out again.
-    if (!ClearBit(ptr))
+    const int slot = AllocatorThreadSlot();
+    if (!ClearBit(ptr, slot))
         return false;
-    RecordBlock(-static_cast<int64_t>(BlockHeader::Size(ptr)), -1);
-    LLAlloc::Free(BlockHeader::RawStart(ptr));
+    RecordBlock(slot, -static_cast<int64_t>(BlockHeader::Size(ptr)), -1);
+    AllocatorDetail::DefaultGiveRaw<LLAlloc>(BlockHeader::RawStart(ptr));
     return true;
 }
 
@@ -406,9 +531,10 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     const size_t oldPadding = BlockHeader::PaddingOf(ptr);
     void* raw = BlockHeader::RawStart(ptr);
     // Unregister before the system heap may hand the old address to another thread.
-    if (!ClearBit(ptr))
+    const int slot = AllocatorThreadSlot();
+    if (!ClearBit(ptr, slot))
         return nullptr;
-    RecordBlock(-static_cast<int64_t>(oldSize), -1);
+    RecordBlock(slot, -static_cast<int64_t>(oldSize), -1);
 
     // The old data must survive the resize even when it sat behind a larger padding
     // than the new alignment needs.
@@ -419,8 +545,8 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     uint8_t* newRaw = static_cast<uint8_t*>(LLAlloc::Realloc(raw, rawSize));
     if (newRaw == nullptr)
     {
-        SetBit(ptr); // map nodes are never released while the allocator lives, so this cannot fail
-        RecordBlock(static_cast<int64_t>(oldSize), 1);
+        SetBit(ptr, slot); // map nodes are never released while the allocator lives, so this cannot fail
+        RecordBlock(slot, static_cast<int64_t>(oldSize), 1);
         return nullptr;
     }
 
@@ -430,9 +556,9 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
                      kept);
     void* newPtr = BlockHeader::Place(newRaw, size, alignment);
     // Spare nodes guarantee room in the map for the new address.
-    const bool registered = SetBit(newPtr);
+    const bool registered = SetBit(newPtr, slot);
     (void)registered;
-    RecordBlock(static_cast<int64_t>(size), 1);
+    RecordBlock(slot, static_cast<int64_t>(size), 1);
     return newPtr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/Physics/2D/Collider2D.h"
 #include "Runtime/Physics/2D/Physics2DSettings.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
@@ -122,6 +123,21 @@ void CollisionListener2D::EndContact(Box2D::Contact* contact)
         record->state = ContactRecord2D::kDead;
 }
 
+namespace
+{
+bool ReceivesCollisions(const Zozez::Component* component)
+{
+    const Zozez::GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    return owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0;
+}
+
+bool AnyReceivesCollisions(const ContactRecord2D& record)
+{
+    return ReceivesCollisions(record.rigidbodyA) || ReceivesCollisions(record.colliderA) ||
+           ReceivesCollisions(record.rigidbodyB) || ReceivesCollisions(record.colliderB);
+}
+} // namespace
+
 void CollisionListener2D::PreSolve(Box2D::Contact* contact)
 {
     auto* colliderA = static_cast<Collider2D*>(Box2D::FixtureGetUserData(Box2D::ContactGetFixtureA(contact)));
@@ -131,6 +147,9 @@ void CollisionListener2D::PreSolve(Box2D::Contact* contact)
     ContactRecord2D* record = m_Contacts.Find(KeyOf(*colliderA, *colliderB));
     if (record == nullptr || (record->state != ContactRecord2D::kEntered && record->state != ContactRecord2D::kStaying &&
                               record->state != ContactRecord2D::kChanged))
+        return;
+    // Points and velocities are read only from the collision records delivered to receivers.
+    if (!AnyReceivesCollisions(*record))
         return;
     record->pointCount = Box2D::ContactGetPointCount(contact);
     const Box2D::WorldManifold manifold = Box2D::ContactGetWorldManifold(contact);
@@ -198,6 +217,9 @@ void CollisionListener2D::ReportContacts()
         Collider2D* colliderB = m_Pending[i].colliderB;
 
         auto deliver = [&](Zozez::Component* receiver, bool sideA) {
+            // An object whose components take no collision message costs no message.
+            if (!trigger && !ReceivesCollisions(receiver))
+                return;
             MessageData data;
             if (trigger)
                 data.SetObject(sideA ? colliderB : colliderA, kClassIDCollider2D);

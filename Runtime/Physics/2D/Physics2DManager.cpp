@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/2D/Collider2D.h"
@@ -21,6 +23,23 @@
 namespace
 {
 constexpr float kDefaultFixedDeltaTime = 0.02F;
+
+// Whether a component other than the 2D rigid body and colliders receives the transform's change message.
+bool OthersTakeTransformMessages(const Transform& transform)
+{
+    const Zozez::GameObject* owner = transform.GetGameObjectPtr();
+    const MessageRegistry* registry = GetMessageRegistryPtr();
+    if (owner == nullptr || registry == nullptr)
+        return true;
+    for (int i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        const int32_t classID = owner->GetComponentClassIDAt(i);
+        if (registry->CanReceive(classID, kOnTransformChanged.messageID) && classID != kClassIDRigidbody2D &&
+            !IsDerivedFrom(classID, kClassIDCollider2D) && !IsDerivedFrom(classID, kClassIDRigidbody2D))
+            return true;
+    }
+    return false;
+}
 
 Transform* TransformOfBody(Rigidbody2D& body)
 {
@@ -143,7 +162,16 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body)
 
     Rigidbody2DPose& pose = body.GetPose();
     pose.writing = true;
-    transform->SetPositionAndRotation(newPosition, newRotation);
+    // The 2D physics components ignore the change message of a write-back; when nothing else on
+    // the object takes it and no child needs it passed on, the pose is written without one.
+    if (transform->HasChangeMessage() && transform->GetChildrenCount() == 0 && transform->GetPendingChangeMask() == 0 &&
+        !OthersTakeTransformMessages(*transform))
+    {
+        transform->SetPositionAndRotationSilently(newPosition, newRotation);
+        transform->InvalidateTransformCache();
+    }
+    else
+        transform->SetPositionAndRotation(newPosition, newRotation);
     pose.simulatedPosition = pose.writtenPosition = newPosition;
     pose.simulatedRotation = pose.writtenRotation = newRotation;
     pose.writing = false;

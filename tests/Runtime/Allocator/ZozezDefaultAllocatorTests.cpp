@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -242,5 +243,68 @@ TEST(ZozezDefaultAllocator, FiguresAddUpWhenThreadsFreeEachOthersBlocks)
     EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
     EXPECT_EQ(alloc.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
+}
+TEST(ZozezDefaultAllocator, MapStaysExactWhileAnotherThreadTakesOverBusyNodes)
+{
+    // One thread allocates blocks (its map nodes become its own) and keeps freeing and
+    // re-allocating the even ones next to where a second thread frees the odd ones, so both
+    // change the same map words at once: no change of either thread may be lost.
+    constexpr int kBlocks = 6000;
+    DefaultAlloc alloc("test");
+    std::vector<void*> blocks(kBlocks);
+    std::atomic<bool> ready{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> cursor{1};
+    std::atomic<int> failures{0};
+
+    std::thread owner([&] {
+        for (void*& p : blocks)
+            p = alloc.Allocate(24, 16);
+        ready.store(true);
+        while (!done.load())
+        {
+            const int c = cursor.load();
+            for (int e : {c - 1, c + 1})
+            {
+                if (e < 0 || e >= kBlocks)
+                    continue;
+                alloc.Deallocate(blocks[e]);
+                blocks[e] = alloc.Allocate(24, 16);
+                if (blocks[e] == nullptr || !alloc.Contains(blocks[e]))
+                    failures.fetch_add(1);
+            }
+        }
+    });
+    std::thread other([&] {
+        while (!ready.load())
+        {
+        }
+        for (int i = 1; i < kBlocks; i += 2)
+        {
+            cursor.store(i);
+            for (int spin = 0; spin < 200; ++spin)
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (!alloc.TryDeallocate(blocks[i]))
+                failures.fetch_add(1);
+        }
+        done.store(true);
+    });
+    owner.join();
+    other.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), kBlocks / 2);
+    // A freed address may have been handed out again, to one of the first thread's blocks.
+    std::set<void*> live;
+    for (int i = 0; i < kBlocks; i += 2)
+        live.insert(blocks[i]);
+    EXPECT_EQ(live.size(), size_t(kBlocks / 2));
+    int wrong = 0;
+    for (int i = 0; i < kBlocks; ++i)
+        wrong += alloc.Contains(blocks[i]) != (live.count(blocks[i]) > 0) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    for (void* p : live)
+        alloc.Deallocate(p);
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
 }
 } // namespace

@@ -89,6 +89,28 @@ TEST(Contacts2D, TouchingGivesEnterThenStaysThenExit)
     EXPECT_EQ(GetPhysics2DWorldRecord().listener->GetRecordCount(), 0u);
 }
 
+TEST(Contacts2D, AReceiverAddedToAQuietContactGetsItsCurrentPoints)
+{
+    // Objects without receivers skip the contact details; the step after a receiver comes it sees them.
+    Scene2D scene;
+    auto* ground = scene.Make("ground", Vector3f(0.0F, -1.0F, 0.0F));
+    scene.Add<BoxCollider2D>(ground, [](BoxCollider2D& b) { b.SetSize(Vector2f(20.0F, 2.0F)); });
+    auto* box = scene.Make("box", Vector3f(0.0F, 0.6F, 0.0F));
+    scene.Add<Rigidbody2D>(box);
+    scene.Add<BoxCollider2D>(box);
+    Scene2D::Step(30);
+    ASSERT_EQ(GetPhysics2DWorldRecord().listener->GetRecordCount(), 1u);
+    EXPECT_TRUE(ContactRecorder2D::Log().empty());
+
+    scene.Add<ContactRecorder2D>(box);
+    Scene2D::Step();
+    ASSERT_EQ(MessagesOf("box"), Names{"OnCollisionStay2D"});
+    const Collision2D& seen = ContactRecorder2D::Log().back().collision;
+    ASSERT_EQ(seen.contacts.size(), 2u);
+    EXPECT_NEAR(seen.contacts[0].normal.y, 1.0F, 1e-4F);
+    EXPECT_NEAR(seen.contacts[0].point.y, 0.0F, 0.05F); // on the ground's top face
+}
+
 TEST(Contacts2D, MovingATouchingColliderKeepsTheContactStaying)
 {
     Scene2D scene;

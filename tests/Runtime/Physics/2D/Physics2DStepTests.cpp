@@ -41,6 +41,34 @@ TEST(Physics2DStep, FallingBodyWritesItsPoseBackKeepingDepth)
     EXPECT_FLOAT_EQ(position.z, 3.0F); // the world has no depth: z stays
 }
 
+TEST(Physics2DStep, WriteBackStillTellsOtherListenersOnTheBodyAndItsChildren)
+{
+    // The pose is written without a change message only where the 2D physics components alone
+    // would take it; a listener on the body or on a child still hears every step's move.
+    Scene2D scene;
+    auto* body = scene.Make("body", Vector3f(0.0F, 10.0F, 0.0F));
+    scene.Add<Rigidbody2D>(body);
+    scene.Add<CircleCollider2D>(body);
+    auto* onBody = scene.Add<TransformListener2D>(body);
+    auto* parent = scene.Make("parent", Vector3f(5.0F, 10.0F, 0.0F));
+    scene.Add<Rigidbody2D>(parent);
+    scene.Add<BoxCollider2D>(parent);
+    auto* child = scene.Make("child", Vector3f(0.0F, 1.0F, 0.0F), parent);
+    auto* onChild = scene.Add<TransformListener2D>(child);
+    auto* quiet = scene.Make("quiet", Vector3f(-5.0F, 10.0F, 0.0F));
+    scene.Add<Rigidbody2D>(quiet);
+    scene.Add<CircleCollider2D>(quiet);
+    onBody->changes = onChild->changes = 0;
+
+    Scene2D::Step(5);
+    EXPECT_EQ(onBody->changes, 5);
+    EXPECT_EQ(onChild->changes, 5);
+    EXPECT_NEAR(TransformOf(child)->GetPosition().y - TransformOf(parent)->GetPosition().y, 1.0F, 1e-4F);
+    // The quiet body is written all the same.
+    EXPECT_NEAR(TransformOf(quiet)->GetPosition().y, TransformOf(body)->GetPosition().y, 1e-5F);
+    EXPECT_LT(TransformOf(quiet)->GetPosition().y, 10.0F);
+}
+
 TEST(Physics2DStep, RotationAboutOtherAxesIsKept)
 {
     Scene2D scene;

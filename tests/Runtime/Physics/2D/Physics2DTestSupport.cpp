@@ -19,6 +19,7 @@
 #include "tests/support/ClassStartup.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(ContactRecorder2D, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(TransformListener2D, false)
 
 namespace
 {
@@ -48,6 +49,15 @@ void ContactRecorder2D::InitializeClass()
         RegisterMessageHandler(kClassID, *message, &Record, kClassIDCollider2D);
 }
 
+void TransformListener2D::InitializeClass()
+{
+    RegisterMessageHandler(
+        kClassID, kOnTransformChanged, [](Object* receiver, int32_t, MessageData&) {
+            ++static_cast<TransformListener2D*>(receiver)->changes;
+        },
+        kMessageInt);
+}
+
 std::vector<Received2D>& ContactRecorder2D::Log()
 {
     return s_Log;
@@ -75,6 +85,8 @@ void StartPhysics2DTestEngine()
     RegisterPhysics2DClasses();
     RegisterClassCallbacks(ContactRecorder2D::kClassID, &ContactRecorder2D::RegisterClass,
                            &ContactRecorder2D::InitializeClass);
+    RegisterClassCallbacks(TransformListener2D::kClassID, &TransformListener2D::RegisterClass,
+                           &TransformListener2D::InitializeClass);
     RegisterRenamedFieldRegistry();
     ExecuteInitializations();
     StartRegisteredClasses();

@@ -42,6 +42,16 @@ public:
     static inline std::function<void(ContactRecorder2D&, const std::string&)> onMessage;
 };
 
+// Counts the transform change messages of its game object.
+class TransformListener2D : public Zozez::Component
+{
+    ZZ_OBJECT_CLASS_WITH_ID("TransformListener2D", 302, Zozez::Component)
+public:
+    explicit TransformListener2D(MemoryLabel label) : Zozez::Component(label) {}
+    static void InitializeClass();
+    int changes = 0;
+};
+
 // Names of the recorded messages for one receiver, in order.
 std::vector<std::string> MessagesOf(const std::string& receiver);
 
