@@ -28,6 +28,7 @@
 #include "game/screens/ScreensAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/meshes/effects/EffectsAssembly.h"
+#include "game/meshes/news/NewsAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/core/level/CoreLevelAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
@@ -70,6 +71,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<BuildModeCheck>(image);
                        RegisterGroundClasses(image);
                        RegisterEffectClasses(image);
+                       RegisterNewsClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterPartClasses(image);
                        RegisterBuildModeClasses(image);
