@@ -174,16 +174,22 @@ void NewsPanel::Awake()
     const float width = static_cast<float>(ZozezEngine::Screen::get_width());
     const float height = static_cast<float>(ZozezEngine::Screen::get_height());
     projection = ZozezEngine::Matrix4x4::Ortho(0.0F, width, height, 0.0F, 0.1F, 100.0F);
-    dimMaterial =
-        ZozezEngine::Material::New(ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kOverlayShader)));
-    dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(0.0F, 0.0F, 0.0F, 0.0F));
+    ZozezEngine::Shader* overlay = ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kOverlayShader));
+    if (IsAlive(overlay))
+    {
+        dimMaterial = ZozezEngine::Material::New(overlay);
+        dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(0.0F, 0.0F, 0.0F, 0.0F));
+    }
     cache = NewsCache::New(this);
 }
 
 void NewsPanel::Start()
 {
     if (adsService == nullptr)
-        throw std::logic_error("NewsPanel needs its ads service before its first frame");
+    {
+        ZozezEngine::Debug::LogError(Managed::NewString("NewsPanel: no ads service to receive the news document from"));
+        return;
+    }
     adsService->AddPlacement(Managed::NewString(NewsNames::kPlacement),
                              CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(this, "OnContent", 3));
 }
@@ -545,6 +551,8 @@ void NewsPanel::Update()
                 ReportAd(0, nullptr);
             }
         }
+        if (drawnFrame < ZozezEngine::Time::get_frameCount() - 1 && state >= kDragging)
+            PlaceForFrame();
         if (!shownLastFrame)
             LogPanelEvent(NewsNames::kEventShown, NewsNames::kParamPending, System::Int32::ToString(pendingCount));
     }

@@ -131,6 +131,8 @@ public:
     ZZ_FIELD(float, shownPanelOffset);
     ZZ_FIELD(float, shownPageOffset);
     ZZ_FIELD(ZozezEngine::Material*, dimMaterial);
+    // The frame the panel last drew in; without drawing (headless) the update places it.
+    ZZ_FIELD(int32_t, drawnFrame);
     // Input.
     ZZ_FIELD(SampleList*, pointerSamples);
     ZZ_FIELD(ZozezEngine::Vector2, lastPointer);
@@ -229,6 +231,8 @@ public:
     ZZ_METHOD(CanOpenAppScheme);
 
     // Drawing.
+    // Eases the drawn offsets towards the logical ones and places the panel and page matrices.
+    void PlaceForFrame();
     void DrawBackground();
     ZozezEngine::Matrix4x4 ClipViewport(ZozezEngine::Rect pixels);
     void DrawMeshGroupsClipped(GroupList* group, ZozezEngine::Matrix4x4 drawing, ZozezEngine::Matrix4x4 culling,

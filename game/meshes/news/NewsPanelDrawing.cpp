@@ -46,6 +46,30 @@ void NewsPanel::OnRenderObject()
     // content is applied.
     if (state < kDragging || !showAllowed || !contentReady || config == nullptr)
         return;
+    drawnFrame = ZozezEngine::Time::get_frameCount();
+    PlaceForFrame();
+    const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
+
+    if (!(state == kSlidingIn || (state == kClosed && shownPanelOffset >= 0.0F)))
+    {
+        if (SetFirstPass(dimMaterial))
+            Draw(fullScreenMesh, projection);
+        DrawBackground();
+        const float clipLeft = screenW + (shownPanelOffset - panelPivot.x) * unitScale;
+        const Matrix4x4 clipProjection = ClipViewport(ZozezEngine::Rect(clipLeft, 0.0F, screenW, screenH));
+        const Matrix4x4 culling = panelMatrix * pageMatrix;
+        DrawMeshGroupsClipped(itemGroups, clipProjection * culling, culling, clipLeft / unitScale);
+        DrawMeshGroupsClipped(overlayGroups, clipProjection * culling, culling, clipLeft / unitScale);
+        ZozezEngine::GL::Viewport(ZozezEngine::Rect(0.0F, 0.0F, screenW, screenH));
+        DrawPageDots();
+    }
+    DrawMeshGroups(decorGroups, panelView);
+    DrawCountBadge();
+}
+
+void NewsPanel::PlaceForFrame()
+{
     const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
     const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
     const float factor = std::min(1.0F, ZozezEngine::Time::get_deltaTime() * 100.0F);
@@ -63,22 +87,6 @@ void NewsPanel::OnRenderObject()
     panelMatrix = Translation(screenW / unitScale + shownPanelOffset, topMargin / unitScale, 0.0F);
     panelView = projection * panelMatrix;
     pageMatrix = Translation(shownPageOffset, 0.0F, 0.0F);
-
-    if (!(state == kSlidingIn || (state == kClosed && shownPanelOffset >= 0.0F)))
-    {
-        if (SetFirstPass(dimMaterial))
-            Draw(fullScreenMesh, projection);
-        DrawBackground();
-        const float clipLeft = screenW + (shownPanelOffset - panelPivot.x) * unitScale;
-        const Matrix4x4 clipProjection = ClipViewport(ZozezEngine::Rect(clipLeft, 0.0F, screenW, screenH));
-        const Matrix4x4 culling = panelMatrix * pageMatrix;
-        DrawMeshGroupsClipped(itemGroups, clipProjection * culling, culling, clipLeft / unitScale);
-        DrawMeshGroupsClipped(overlayGroups, clipProjection * culling, culling, clipLeft / unitScale);
-        ZozezEngine::GL::Viewport(ZozezEngine::Rect(0.0F, 0.0F, screenW, screenH));
-        DrawPageDots();
-    }
-    DrawMeshGroups(decorGroups, panelView);
-    DrawCountBadge();
 }
 
 void NewsPanel::DrawBackground()

@@ -180,7 +180,8 @@ void NewsPanel::HandleInput()
     {
         targetPage = CurrentPage();
         const float v = FlingVelocity();
-        if (std::fabs(v) < panelWidth)
+        // A velocity that is not a number (one sample) counts as slow.
+        if (!(std::fabs(v) >= panelWidth))
         {
             if (pressedImage != nullptr)
             {
@@ -190,7 +191,7 @@ void NewsPanel::HandleInput()
             }
             pressedImage = nullptr;
         }
-        else if (std::fabs(v) >= panelWidth)
+        else
             targetPage = v > 0.0F ? std::min(startPage + 1, lastPage) : std::max(startPage - 1, 0);
         SetPressMark(pressedImage, false);
         pressedImage = nullptr;
@@ -203,8 +204,8 @@ void NewsPanel::HandleInput()
     if (state == kDragging)
     {
         const float v = FlingVelocity();
-        const bool slow = std::fabs(v) < panelWidth;
         const bool fast = std::fabs(v) >= panelWidth;
+        const bool slow = !fast;
         if (slow && panelDragDistance < tapSlop)
             SetState(panelOffset < openOffset / 2.0F ? kClosing : kOpening);
         else if (slow)

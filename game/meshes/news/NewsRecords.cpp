@@ -403,6 +403,9 @@ ZozezEngine::Mesh* BuildQuad(const Vector3 corners[4], const Vector2 uvs[4])
 ZozezEngine::Material* NewSpriteMaterial(ZozezEngine::Texture* texture)
 {
     ZozezEngine::Shader* shader = ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kSpriteShader));
+    // Without the shader nothing of the panel can be drawn; the records still load.
+    if (!IsAlive(shader))
+        return nullptr;
     ZozezEngine::Material* material = ZozezEngine::Material::New(shader);
     if (IsAlive(texture))
         material->set_mainTexture(texture);
