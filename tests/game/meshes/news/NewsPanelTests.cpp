@@ -6,6 +6,7 @@
 #include "tests/game/GameTestPlayer.h"
 
 #include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Image/PNGImage.h"
@@ -183,6 +184,10 @@ protected:
                                   response.body.assign(found->second.second.begin(), found->second.second.end());
                               });
         CloudServices::serverAddress = S(m_Server->Url("/cloud"));
+        s_Caches = MakeTestTempDir("news-caches");
+        ApplicationFolderQueries queries;
+        queries.cachesPath = [] { return s_Caches; };
+        RegisterApplicationFolderQueries(queries);
         m_CacheFolder = U(ZozezEngine::Application::get_temporaryCachePath()) + "/" + NewsNames::kCacheFolder;
         fs::remove_all(m_CacheFolder);
         NewsRules::ResetSettings();
@@ -204,6 +209,7 @@ protected:
         GameTest::TearDown();
         CloudServices::serverAddress = nullptr;
         LinkOpener::GetSettings() = LinkOpener::Settings();
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
         Foundation::GetURLSettings().extraCAFile.clear();
         m_Server.reset();
     }
@@ -312,6 +318,7 @@ protected:
         RunGameFrame(0.02);
     }
 
+    static inline std::string s_Caches;
     std::unique_ptr<HttpTestServer> m_Server;
     std::mutex m_Mutex;
     std::map<std::string, std::pair<int, std::string>> m_Files;

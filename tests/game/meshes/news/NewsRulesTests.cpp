@@ -43,31 +43,6 @@ TEST(NewsRules, AddressesMustBeHttpsOrTheCloudBaseOrigin)
     EXPECT_FALSE(NewsRules::CheckAddress("file:///tmp/x", "file:///tmp").empty());
 }
 
-TEST(NewsRules, AppLinksTakeSchemeCharactersDigitIdsAndTheAllowList)
-{
-    NewsRules::ResetSettings();
-    struct Case
-    {
-        const char* scheme;
-        const char* variant;
-        const char* address;
-    } apps[] = {
-        {"zozez", "", "zozez://open"},
-        {"zozez", "v2", "zozez-v2://open"},
-        {"zozez", "v2;rm", ""},
-        {"zozez://evil", "", ""},
-        {"2zozez", "", ""},
-        {"unlisted", "", ""},
-        {"", "", ""},
-    };
-    for (const Case& c : apps)
-        EXPECT_EQ(NewsRules::AppAddress(c.scheme, c.variant), c.address) << c.scheme << " " << c.variant;
-    EXPECT_EQ(NewsRules::StorePageAddress("100000001"), "https://apps.apple.com/app/id100000001");
-    EXPECT_EQ(NewsRules::StorePageAddress("100000009"), "");
-    EXPECT_EQ(NewsRules::StorePageAddress("1000 0001"), "");
-    EXPECT_EQ(NewsRules::StorePageAddress("-1"), "");
-}
-
 TEST(JsonKit, IntegralNumbersAreInt32AndOthersDoubles)
 {
     const JsonKit::ParseResult parsed =
@@ -121,4 +96,29 @@ TEST_F(NewsValues, CacheNamesAreSingleUrlSafeFileNamesThatMapBack)
         EXPECT_EQ(Managed::ToUtf8(NewsCache::UrlForFileName(name)), address);
     }
 }
+TEST_F(NewsValues, AppLinksTakeSchemeCharactersDigitIdsAndTheAllowList)
+{
+    NewsRules::ResetSettings();
+    struct Case
+    {
+        const char* scheme;
+        const char* variant;
+        const char* address;
+    } apps[] = {
+        {"zozez", "", "zozez://open"},
+        {"zozez", "v2", "zozez-v2://open"},
+        {"zozez", "v2;rm", ""},
+        {"zozez://evil", "", ""},
+        {"2zozez", "", ""},
+        {"unlisted", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : apps)
+        EXPECT_EQ(NewsRules::AppAddress(c.scheme, c.variant), c.address) << c.scheme << " " << c.variant;
+    EXPECT_EQ(NewsRules::StorePageAddress("100000001"), "https://apps.apple.com/app/id100000001");
+    EXPECT_EQ(NewsRules::StorePageAddress("100000009"), "");
+    EXPECT_EQ(NewsRules::StorePageAddress("1000 0001"), "");
+    EXPECT_EQ(NewsRules::StorePageAddress("-1"), "");
+}
+
 } // namespace
