@@ -25,6 +25,7 @@
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/meshes/widgets/WidgetsAssembly.h"
+#include "game/screens/CloudScreensAssembly.h"
 #include "game/screens/ScreensAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/meshes/effects/EffectsAssembly.h"
@@ -66,6 +67,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);
                        RegisterScreenClasses(image);
+                       RegisterCloudScreenClasses(image);
                        Managed::RegisterClass<WidgetCheck>(image);
                        Managed::RegisterClass<ScreenFlowCheck>(image);
                        Managed::RegisterClass<BuildModeCheck>(image);

@@ -20,6 +20,7 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<CloudLoginFailedEvent>(image);
     Managed::RegisterClass<CloudAdStateEvent>(image);
     Managed::RegisterClass<CloudAdRewardEvent>(image);
+    Managed::RegisterClass<CloudChannelStateEvent>(image);
     Managed::RegisterClass<CloudServicesSettings>(image);
     Managed::RegisterClass<CloudServices>(image);
     Managed::RegisterClass<CloudStorageRequest>(image);

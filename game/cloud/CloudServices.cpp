@@ -213,6 +213,7 @@ void CloudServices::ClearEvents()
     RewardReceived = nullptr;
     s_LoggedIn = nullptr;
     s_WentOffline = nullptr;
+    VideoChannelState = nullptr;
 }
 
 void CloudServices::Login()
@@ -382,6 +383,8 @@ void CloudServices::Reset()
     testDeviceName = nullptr;
     audioSource = nullptr;
     channelSounds = nullptr;
+    videoChannel = nullptr;
+    channelLoadHandler = nullptr;
     loginSucceededHandler = nullptr;
     loginFailedHandler = nullptr;
     s_State = kStateNotStarted;

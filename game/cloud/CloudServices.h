@@ -48,6 +48,12 @@ class CloudAdRewardEvent : public System::MulticastDelegate
     ZZ_CLASS_EX(CloudAdRewardEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
+// void (int state): the video channel's view reported a state (its load results; 4: closed).
+class CloudChannelStateEvent : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(CloudChannelStateEvent, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 // The game data's client parameters: six client identifiers and six secrets, by row (1 to 3)
 // and column (A, B) as [1A, 1B, 2A, 2B, 3A, 3B], and the two keys that pick column A.
 // Never logged or shown.
@@ -106,6 +112,9 @@ public:
     ZZ_STATIC_FIELD(CloudLoginFailedEvent*, LoginFailed);
     ZZ_STATIC_FIELD(CloudAdStateEvent*, StateChanged);
     ZZ_STATIC_FIELD(CloudAdRewardEvent*, RewardReceived);
+    ZZ_STATIC_FIELD(Bml::Channel*, videoChannel);
+    ZZ_STATIC_FIELD(CloudChannelStateEvent*, VideoChannelState);
+    ZZ_STATIC_FIELD(Bml::Channel_LoadCallback*, channelLoadHandler);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginCallback*, loginSucceededHandler);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginErrorCallback*, loginFailedHandler);
     // The level's view of the login: its state and its two events.
@@ -193,6 +202,21 @@ public:
     ZZ_METHOD(OnLoginSucceeded);
     static void OnLoginFailed(int32_t code, System::String* message);
     ZZ_METHOD(OnLoginFailed);
+
+    // The video channel over the identity, made at the first ask; null without an identity.
+    static Bml::Channel* get_VideoChannel();
+    ZZ_METHOD(get_VideoChannel);
+    // Opens the channel's view for the placement; its results arrive as VideoChannelState.
+    // False without a channel.
+    static bool OpenVideoChannel(System::String* placement);
+    ZZ_METHOD(OpenVideoChannel);
+    static void add_VideoChannelState(CloudChannelStateEvent* handler);
+    ZZ_METHOD(add_VideoChannelState);
+    static void remove_VideoChannelState(CloudChannelStateEvent* handler);
+    ZZ_METHOD(remove_VideoChannelState);
+    // The channel's load result; raises VideoChannelState.
+    static void OnVideoChannelLoaded(int32_t result);
+    ZZ_METHOD(OnVideoChannelLoaded);
 
     // The level's waits combine into these: the first is LoginSucceeded's twin, the second
     // hears a failed login with its reason.
