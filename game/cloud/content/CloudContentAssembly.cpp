@@ -1,5 +1,7 @@
 #include "game/cloud/content/CloudContentAssembly.h"
 
+#include "game/cloud/content/ConnectivityCheck.h"
+
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/OnlineCheck.h"
 #include "game/cloud/content/OnlineContent.h"
@@ -12,6 +14,7 @@ void RegisterCloudContentClasses(Managed::Image* image)
     OnlineContentService::RegisterClasses(image);
     Managed::RegisterClass<OnlineCheckCallback>(image);
     Managed::RegisterClass<OnlineCheck>(image);
+    Managed::RegisterClass<ConnectivityCheck>(image);
     Managed::RegisterClass<AdPlacementAction>(image);
     Managed::RegisterClass<AdPlacement>(image);
     Managed::RegisterClass<OnlineContent>(image);

@@ -5,6 +5,11 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/cloud/CloudServices.h"
+#include "game/cloud/content/OnlineCheck.h"
+#include "game/screens/ServiceConnectPanel.h"
+#include "platform/foundation/URLSettings.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -14,6 +19,10 @@
 #include "game/screens/VideoChannelScreen.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace ScreenTests
 {
@@ -199,6 +208,68 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     RunGameFrame(0.02);
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
+}
+TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheServiceAnswers)
+{
+    const TestCertificates& certificates = GetTestCertificates();
+    Foundation::GetURLSettings().extraCAFile = certificates.caFile;
+    OnlineCheck::Reset();
+    CloudServices::serverAddress = Str("https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/");
+
+    ZozezEngine::GameObject* prefab = Make("background prefab");
+    prefab->AddComponent<PanelWidget>();
+    prefab->SetActive(false);
+    ZozezEngine::GameObject* object = Make("connect panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<ServiceConnectPanel>();
+    panel->panelPrefab = prefab;
+    panel->contentObject = Make("content");
+    panel->offlineObject = Make("offline");
+    panel->dotsText = Make("dots")->AddComponent<ZozezEngine::TextMesh>();
+    panel->statusText = Make("status")->AddComponent<ZozezEngine::TextMesh>();
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    ASSERT_NE(panel->check, nullptr);
+    EXPECT_TRUE(panel->checking);
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
+    auto until = [](const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000 && !done(); ++i)
+        {
+            RunGameFrame(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([panel] { return !panel->checking; }));
+    EXPECT_FALSE(panel->connected);
+    EXPECT_TRUE(panel->offlineObject->get_activeSelf());
+    EXPECT_FALSE(panel->contentObject->get_activeSelf());
+    EXPECT_EQ(Utf8(panel->secondaryButton->get_MethodName()), "OnButton");
+    // The button offline shows the background panel again instead of checking.
+    panel->backgroundPanel->get_gameObject()->SetActive(false);
+    panel->OnButton();
+    EXPECT_TRUE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
+
+    // The service answers now: a retry checks again and connects.
+    HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
+    HttpTestServer server(&tls);
+    server.Route("/", [](const HttpTestRequest&, HttpTestResponse& response) { response.SetText("ok"); });
+    CloudServices::serverAddress = Str(server.Url("/"));
+    OnlineCheck::Reset();
+    panel->Retry();
+    EXPECT_TRUE(panel->checking);
+    EXPECT_FALSE(panel->offlineObject->get_activeSelf());
+    ASSERT_TRUE(until([panel] { return panel->connected; }));
+    EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Utf8(panel->primaryButton->get_MethodName()), "OnButton");
+    EXPECT_GE(server.RequestCount(), 1u);
+    // The dots see the check ended on their next step and hide.
+    AdvanceGameClock(0.7);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    Foundation::GetURLSettings().extraCAFile.clear();
+    OnlineCheck::Reset();
 }
 } // namespace ScreenTests
 
