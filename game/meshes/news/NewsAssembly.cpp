@@ -1,5 +1,6 @@
 #include "game/meshes/news/NewsAssembly.h"
 
+#include "game/meshes/news/CloudTestScene.h"
 #include "game/meshes/news/NewsCache.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRecords.h"
@@ -18,4 +19,7 @@ void RegisterNewsClasses(Managed::Image* image)
     Managed::RegisterClass<NewsMeshGroup>(image);
     Managed::RegisterClass<NewsPointerSample>(image);
     Managed::RegisterClass<NewsPanel>(image);
+#if defined(DEBUG)
+    Managed::RegisterClass<CloudTestScene>(image);
+#endif
 }
