@@ -8,6 +8,7 @@
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -155,6 +156,7 @@ void MakeSpriteShader()
     auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     shader->Reset();
     shader->SetScript("Shader \"Sprites/Default\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+    GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
 }
 
 class NewsPanelTest : public GameTest
@@ -461,6 +463,7 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new"), a));
     ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new~1"), b));
     EXPECT_NE(a, b);
+    ASSERT_NE(a->material, nullptr);
     EXPECT_EQ(a->material, b->material);
     EXPECT_FALSE(panel->pendingImages->ContainsKey(S("appA_new~2")));
 }
