@@ -20,6 +20,7 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/linkopener/LinkOpener.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestCertificates.h"
@@ -40,6 +41,7 @@
 namespace
 {
 namespace fs = std::filesystem;
+using namespace NewsFixtures;
 
 std::string U(System::String* text)
 {
@@ -49,100 +51,6 @@ std::string U(System::String* text)
 System::String* S(const std::string& text)
 {
     return Managed::NewString(text.c_str(), text.size());
-}
-
-std::vector<uint8_t> Picture(int width, int height)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4), 0xC0);
-    std::vector<uint8_t> png;
-    ConvertImageToPNGBuffer(ImageReference(width, height, width * 4, RGBA32, pixels.data()), png);
-    return png;
-}
-
-void BigEndian(std::string& out, int64_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A font description: magic, a skipped chunk, then one FONT chunk of that version with the
-// digits 0 to 9 (8 wide, 12 high, baseline 10) at codes 0x10030.. in version 2.
-std::string FontFile(int version, const char* magic = "QF4N")
-{
-    std::string body;
-    BigEndian(body, version, 2);
-    BigEndian(body, 4, 2);
-    body += "Test";
-    BigEndian(body, 0, 2);
-    BigEndian(body, 1, 2); // spacing
-    BigEndian(body, 10, 2);
-    for (int d = 0; d < 10; ++d)
-    {
-        BigEndian(body, (version == 2 ? 0x10000 : 0) + '0' + d, version == 2 ? 4 : 2);
-        for (int v : {d * 8, 0, 8, 12, 10})
-            BigEndian(body, v, 2);
-    }
-    std::string file = magic;
-    BigEndian(file, 0, 4);
-    file += "SKIP";
-    BigEndian(file, 3, 4);
-    file += "xyz";
-    file += "FONT";
-    BigEndian(file, static_cast<int64_t>(body.size()), 4);
-    return file + body;
-}
-
-// Format B: every frame named with its rectangle and pivot.
-std::string AtlasB(const std::vector<std::tuple<std::string, int, int, int, int, std::string>>& frames)
-{
-    std::string text = "{\"meta\": {\"app\": \"TexturePacker 4\"}, \"frames\": [";
-    for (size_t i = 0; i < frames.size(); ++i)
-    {
-        const auto& [name, x, y, w, h, pivot] = frames[i];
-        text += (i ? ", " : "") + std::string("{\"name\": \"") + name + "\", \"frame\": {\"x\": " + std::to_string(x) +
-                ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) +
-                "}" + (pivot.empty() ? "" : ", \"pivot\": " + pivot) + "}";
-    }
-    return text + "]}";
-}
-
-// The panel's pictures: background 200 x 100 with its pivot at its top left, a tab
-// sticking out left of the panel, the badge, dots, overlays and 40 x 40 app pictures.
-std::string PanelAtlas()
-{
-    std::vector<std::tuple<std::string, int, int, int, int, std::string>> frames = {
-        {"bg", 0, 0, 200, 100, "{\"x\": 0, \"y\": 0}"},
-        {"tab", 0, 100, 20, 40, "{\"x\": 20, \"y\": -30}"},
-        {"badge", 20, 100, 16, 16, "{\"x\": 24, \"y\": -20}"},
-        {"dot", 40, 100, 8, 8, "{\"x\": 0, \"y\": -90}"},
-        {"cdot", 48, 100, 8, 8, "{\"x\": 0, \"y\": -90}"},
-        {"lock", 60, 100, 40, 40, ""},
-        {"old", 100, 100, 40, 40, ""},
-        {"deco1", 140, 100, 4, 4, "{\"x\": 10, \"y\": 0}"},
-    };
-    for (const char* app : {"appA", "appB"})
-        for (const char* look : {"_new", "_get", "_old"})
-            frames.emplace_back(std::string(app) + look, 140, 140, 40, 40, "");
-    return AtlasB(frames);
-}
-
-std::string Item(const std::string& app, const std::string& scheme, const std::string& storeId,
-                 const std::string& older = "")
-{
-    return "{\"id\": \"" + app + "\", \"installedImage\": \"" + app + "_new\", \"olderImage\": \"" +
-           (older.empty() ? app + "_old" : older) + "\", \"notInstalledImage\": \"" + app +
-           "_get\", \"scheme\": \"" + scheme + "\", \"variant\": \"v2\", \"storeId\": \"" + storeId +
-           "\", \"clickId\": \"click-" + app + "\"}";
-}
-
-std::string Config(int columns = 2, int rows = 2, const std::string& dim = "#00000050")
-{
-    return "{\"columns\": " + std::to_string(columns) + ", \"rowGapFactor\": 1.0, \"rows\": " + std::to_string(rows) +
-           ", \"slideEase\": 1.0, \"extraNumber1\": 0.0, \"dimColor\": \"" + dim +
-           "\", \"panelHeight\": 0.5, \"panelPlacement\": 1.0, \"background\": \"bg\", \"decorationPrefix\": "
-           "\"deco\", \"tab\": \"tab\", \"badge\": \"badge\", \"notInstalledOverlay\": \"lock\", \"olderOverlay\": "
-           "\"old\", \"extraText\": \"\", \"dot\": \"dot\", \"currentDot\": \"cdot\", \"dotSpacing\": 2.0, "
-           "\"pageSpring\": 8.0, \"extraNumber2\": 0.0}";
 }
 
 // The panel's sprite shader as a plain fixed-function one (the headless player has no GLSL

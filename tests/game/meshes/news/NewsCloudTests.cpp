@@ -1,0 +1,231 @@
+// The news panel end to end with the cloud services pointed at the cloud stand-in: the
+// persistent screen adds the panel once the services are ready, the ads stand-in delivers the
+// news document as the placement's content, the panel loads its resources from the stand-in,
+// reports the impression, opens on a tap of its tab, and a tap on an item reports the click
+// with the item's click id and hands the link opener's double the store page's address.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudServices.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/news/NewsRules.h"
+#include "game/hud/InputLock.h"
+#include "game/screens/PersistentScreen.h"
+#include "platform/foundation/URLSettings.h"
+#include "platform/linkopener/LinkOpener.h"
+#include "platform/runtime/Strings.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace NewsFixtures;
+
+bool InputLockHeld()
+{
+    return InputLock::get_IsLocked();
+}
+
+System::String* S(const std::string& text)
+{
+    return Managed::NewString(text.c_str(), text.size());
+}
+
+class StandIn : public CloudStandInTest
+{
+public:
+    void Start()
+    {
+        SetDocumentsPathOverride(MakeTestTempDir("news-cloud-docs"));
+        SetCachesPathOverride(MakeTestTempDir("news-cloud-caches"));
+        bml::Cloud::initialize("", "");
+        CloudStandInTest::SetUp();
+        bml::SecretStore::set(bml::registrykeys::kRefreshToken, "");
+    }
+    void Stop()
+    {
+        CloudStandInTest::TearDown();
+        SetDocumentsPathOverride("");
+        SetCachesPathOverride("");
+    }
+    void TestBody() override {}
+    using CloudStandInTest::kClientId;
+    using CloudStandInTest::kSecret;
+    using CloudStandInTest::service;
+};
+
+// The SDK's workers finish the jobs a test left them before the process ends.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
+class NewsCloudTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image*) {});
+        RegisterWWWConnection();
+        static bool shaderMade = false;
+        if (!shaderMade)
+        {
+            shaderMade = true;
+            auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            shader->Reset();
+            shader->SetScript("Shader \"Sprites/Default\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+            GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
+        }
+        s_Caches = MakeTestTempDir("news-cloud-app-caches");
+        fs::remove_all(s_Caches + "/news");
+        ApplicationFolderQueries queries;
+        queries.cachesPath = [] { return s_Caches; };
+        RegisterApplicationFolderQueries(queries);
+        m_StandIn.Start();
+        m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
+        CloudServices::Reset();
+        auto* settings = Managed::New<CloudServicesSettings>();
+        settings->clientIds = Managed::Array<System::String*>::New(6);
+        settings->clientSecrets = Managed::Array<System::String*>::New(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            settings->clientIds->Data()[i] = S(StandIn::kClientId);
+            settings->clientSecrets->Data()[i] = S(StandIn::kSecret);
+        }
+        CloudServices::s_Settings = settings;
+        m_Args = {"zozez", "-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()};
+        for (const std::string& arg : m_Args)
+            m_Argv.push_back(arg.c_str());
+        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+        NewsRules::ResetSettings();
+        m_Opened = MakeTestTempDir("news-cloud-opener") + "/opened.txt";
+        fs::remove(m_Opened);
+        const std::string script = fs::path(m_Opened).parent_path().string() + "/open";
+        std::ofstream(script, std::ios::trunc) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" << m_Opened
+                                               << "'; done\n";
+        fs::permissions(script, fs::perms::owner_all);
+        LinkOpener::GetSettings().openProgram = script;
+        LinkOpener::GetSettings().queryProgram = "false";
+    }
+
+    void TearDown() override
+    {
+        CloudServices::quitting = true;
+        GameTest::TearDown();
+        PersistentScreen::instance = nullptr;
+        CloudServices::Reset();
+        SetupArgv(0, nullptr);
+        m_Ads.reset();
+        m_StandIn.Stop();
+        Foundation::GetURLSettings().extraCAFile.clear();
+        LinkOpener::GetSettings() = LinkOpener::Settings();
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            RunGameFrame(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    void TouchPanel(NewsPanel* panel, int phase, float x, float y)
+    {
+        InjectGameTouch(phase, 1, (1024.0F / panel->unitScale + panel->shownPanelOffset + x) * panel->unitScale,
+                        y * panel->unitScale + panel->topMargin);
+    }
+    void Tap(NewsPanel* panel, float x, float y)
+    {
+        TouchPanel(panel, 0, x, y);
+        RunGameFrame(0.02);
+        TouchPanel(panel, 3, x, y);
+        RunGameFrame(0.02);
+    }
+
+    std::vector<std::string> Opened() const
+    {
+        std::ifstream in(m_Opened);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static inline std::string s_Caches;
+    StandIn m_StandIn;
+    std::unique_ptr<AdsTestService> m_Ads;
+    std::vector<std::string> m_Args;
+    std::vector<const char*> m_Argv;
+    std::string m_Opened;
+};
+
+TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAndOpensTheStorePage)
+{
+    AdsTestService& ads = *m_Ads;
+    ads.ServeMedia("panel.json", "application/json", PanelAtlas());
+    const std::vector<uint8_t> png = Picture(256, 256);
+    ads.ServeMedia("panel.png", "image/png", std::string(png.begin(), png.end()));
+    ads.ServeMedia("font.bin", "application/octet-stream", FontFile(1));
+    const std::vector<uint8_t> fontPng = Picture(128, 16);
+    ads.ServeMedia("font.png", "image/png", std::string(fontPng.begin(), fontPng.end()));
+    const std::string document = "{\"config\": " + Config() + ", \"items\": [" +
+                                 Item("appA", "zozezpuzzle", "100000003") + "], \"resources\": {\"atlases\": "
+                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
+                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
+                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
+    ads.ServeMedia("news.json", "application/json", document);
+    ads.SetAdFor("news", 200,
+                 "{\"type\":\"ad\",\"adId\":\"n1\",\"linkId\":\"l1\",\"adType\":\"banner\",\"contentType\":\"rich-media\","
+                 "\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+    screen->StartWhenCloudReady();
+    ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
+    NewsPanel* panel = screen->panel;
+    screen->ForwardState(1);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
+    ASSERT_FALSE(panel->get_HasFailed());
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/image").empty(); }));
+    EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n1");
+
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    EXPECT_TRUE(InputLockHeld());
+    Tap(panel, 60.0F, 26.0F);
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"[https://apps.apple.com/app/id100000003]"}));
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
+
+    // Leaving the start scene forbids the panel and gives the input lock back.
+    screen->ForwardState(0);
+    EXPECT_FALSE(InputLockHeld());
+}
+} // namespace
