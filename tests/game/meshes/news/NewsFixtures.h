@@ -11,8 +11,16 @@
 #include <tuple>
 #include <vector>
 
+namespace Managed
+{
+struct Image;
+}
+
 namespace NewsFixtures
 {
+// The news tests' scripts, registered at the test player's start (same for every fixture).
+void RegisterNewsTestScripts(Managed::Image* image);
+
 inline std::vector<uint8_t> Picture(int width, int height)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4), 0xC0);

@@ -53,6 +53,25 @@ System::String* S(const std::string& text)
     return Managed::NewString(text.c_str(), text.size());
 }
 
+// Hears the panel's state changes.
+class StateRecorder : public System::Object
+{
+    ZZ_CLASS(StateRecorder, System::Object);
+
+public:
+    static inline std::vector<int32_t> s_States;
+    static void OnState(int32_t state) { s_States.push_back(state); }
+    ZZ_METHOD(OnState);
+};
+} // namespace
+
+void NewsFixtures::RegisterNewsTestScripts(Managed::Image* image)
+{
+    Managed::RegisterClass<StateRecorder>(image);
+}
+
+namespace
+{
 // The panel's sprite shader as a plain fixed-function one (the headless player has no GLSL
 // device), made once for the process.
 void MakeSpriteShader()
@@ -72,7 +91,7 @@ class NewsPanelTest : public GameTest
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image*) {});
+        StartGameTestPlayer(&RegisterNewsTestScripts);
         MakeSpriteShader();
         RegisterWWWConnection();
         const TestCertificates& certificates = GetTestCertificates();
@@ -504,6 +523,39 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosing);
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+}
+
+TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
+{
+    NewsPanel* panel = MakePanel();
+    StateRecorder::s_States.clear();
+    panel->add_StateChanged(static_cast<NewsPanelStateHandler*>(Managed::CreateDelegate(
+        Managed::ClassOf<NewsPanelStateHandler>(), nullptr,
+        Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    EXPECT_EQ(StateRecorder::s_States, (std::vector<int32_t>{7, 4}));
+    // The intro takes a quarter of a second for the tab's width.
+    EXPECT_EQ(panel->tabWidth, 20.0F);
+
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    Tap(panel, -10.0F, 50.0F); // panel units: the tab moved with the open panel
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    EXPECT_EQ(StateRecorder::s_States, (std::vector<int32_t>{7, 4, 2, 5, 6, 2, 3, 4}));
+
+    // Permission off and on again with content: the tab slides in again.
+    panel->set_ShowAllowed(false);
+    RunGameFrame(0.02);
+    panel->set_ShowAllowed(true);
+    EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
+    EXPECT_EQ(panel->panelOffset, panel->tabWidth);
+    // Back does nothing while closed.
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    InjectGameKey("escape", true);
+    RunGameFrame(0.02);
+    InjectGameKey("escape", false);
+    EXPECT_EQ(panel->state, NewsPanel::kClosed);
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)

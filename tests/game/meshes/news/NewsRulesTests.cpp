@@ -7,6 +7,7 @@
 #include "platform/jsonkit/JsonReader.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ class NewsValues : public GameTest
 protected:
     void SetUp() override
     {
-        StartGameTestPlayer([](Managed::Image*) {});
+        StartGameTestPlayer(&NewsFixtures::RegisterNewsTestScripts);
     }
 };
 
