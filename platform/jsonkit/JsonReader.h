@@ -55,4 +55,7 @@ constexpr int kMaxDepth = 64;
 
 ParseResult Parse(std::string_view text);
 
+// Appends the code point as UTF-8 (1 to 4 bytes).
+void AppendUtf8(std::string& out, uint32_t code);
+
 } // namespace JsonKit

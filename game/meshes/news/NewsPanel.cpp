@@ -442,40 +442,51 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
     loading = false;
 }
 
+Managed::Enumerator NewsPanel::FetchResource(const JsonKit::Value* entry, const char* what)
+{
+    fetchedDescription = nullptr;
+    fetchedPicture = nullptr;
+    const JsonKit::Value* description = entry->Find(NewsNames::kDescriptionKey);
+    const JsonKit::Value* picture = entry->Find(NewsNames::kPictureKey);
+    if (description == nullptr || picture == nullptr)
+    {
+        ZozezEngine::Debug::LogWarning(Str(std::string("NewsPanel: ") + what + " entry needs two addresses"));
+        dataFailed = true;
+        co_return;
+    }
+    for (const JsonKit::Value* address : {description, picture})
+    {
+        co_yield StartCoroutine(cache->Download(Str(address->TextForm())));
+        if (!cache->LastError().empty())
+        {
+            // A refused address or an oversized file is the document's fault, not the network's.
+            if (Utf8(cache->lastRefusal).empty())
+                downloadFailed = true;
+            else
+                dataFailed = true;
+            co_return;
+        }
+        if (address == description)
+            fetchedDescription = cache->currentRequest->get_bytes();
+        else
+            fetchedPicture = cache->currentRequest->get_texture();
+    }
+}
+
 Managed::Enumerator NewsPanel::LoadAtlases(ImageMap* target, AtlasList* atlases, const JsonKit::Value* entries)
 {
     for (const JsonKit::Value& entry : entries->items)
     {
-        const JsonKit::Value* description = entry.Find(NewsNames::kDescriptionKey);
-        const JsonKit::Value* picture = entry.Find(NewsNames::kPictureKey);
-        if (!entry.Is(JsonKit::Kind::Object) || description == nullptr || picture == nullptr)
-        {
-            ZozezEngine::Debug::LogWarning(Managed::NewString("NewsPanel: an atlas entry needs two addresses"));
-            dataFailed = true;
+        co_yield StartCoroutine(FetchResource(&entry, "an atlas"));
+        if (dataFailed || downloadFailed)
             co_return;
-        }
-        co_yield StartCoroutine(cache->Download(Str(description->TextForm())));
-        std::string error = cache->LastError();
-        if (!error.empty())
-        {
-            downloadFailed = true;
-            co_return;
-        }
-        System::ByteArray* text = cache->currentRequest->get_bytes();
-        const std::string descriptionText(reinterpret_cast<const char*>(text->Data()),
-                                          static_cast<size_t>(text->Length()));
-        co_yield StartCoroutine(cache->Download(Str(picture->TextForm())));
-        error = cache->LastError();
-        if (!error.empty())
-        {
-            downloadFailed = true;
-            co_return;
-        }
-        ZozezEngine::Texture2D* texture = cache->currentRequest->get_texture();
+        const std::string descriptionText(reinterpret_cast<const char*>(fetchedDescription->Data()),
+                                          static_cast<size_t>(fetchedDescription->Length()));
         NewsAtlas* atlas = NewsAtlas::New();
-        if (!atlas->Parse(descriptionText, texture, error))
+        std::string error;
+        if (!atlas->Parse(descriptionText, fetchedPicture, error))
         {
-            ZozezEngine::Debug::LogWarning(Str("NewsPanel: atlas '" + description->TextForm() + "': " + error));
+            ZozezEngine::Debug::LogWarning(Str("NewsPanel: an atlas description: " + error));
             atlas->Destroy();
             dataFailed = true;
             co_return;
@@ -501,35 +512,16 @@ Managed::Enumerator NewsPanel::LoadFonts(const JsonKit::Value* fonts)
 {
     for (const auto& member : fonts->members)
     {
-        const JsonKit::Value* description = member.second.Find(NewsNames::kDescriptionKey);
-        const JsonKit::Value* picture = member.second.Find(NewsNames::kPictureKey);
-        if (description == nullptr || picture == nullptr)
-        {
-            ZozezEngine::Debug::LogWarning(Managed::NewString("NewsPanel: a font entry needs two addresses"));
-            dataFailed = true;
+        co_yield StartCoroutine(FetchResource(&member.second, "a font"));
+        if (dataFailed || downloadFailed)
             co_return;
-        }
-        co_yield StartCoroutine(cache->Download(Str(description->TextForm())));
-        std::string error = cache->LastError();
-        if (!error.empty())
-        {
-            downloadFailed = true;
-            co_return;
-        }
-        System::ByteArray* bytes = cache->currentRequest->get_bytes();
-        co_yield StartCoroutine(cache->Download(Str(picture->TextForm())));
-        error = cache->LastError();
-        if (!error.empty())
-        {
-            downloadFailed = true;
-            co_return;
-        }
         NewsFont* font = NewsFont::New();
         DestroyFont(incomingFont);
         incomingFont = font;
-        if (!font->Parse(bytes, cache->currentRequest->get_texture(), error))
+        std::string error;
+        if (!font->Parse(fetchedDescription, fetchedPicture, error))
         {
-            ZozezEngine::Debug::LogWarning(Str("NewsPanel: font '" + description->TextForm() + "': " + error));
+            ZozezEngine::Debug::LogWarning(Str("NewsPanel: a font description: " + error));
             dataFailed = true;
             co_return;
         }

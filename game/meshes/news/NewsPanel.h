@@ -102,6 +102,9 @@ public:
     ZZ_FIELD(NewsFont*, activeFont);
     ZZ_FIELD(NewsFont*, incomingFont);
     ZZ_FIELD(NewsCache*, cache);
+    // The two files of the resource fetched last (FetchResource).
+    ZZ_FIELD(System::ByteArray*, fetchedDescription);
+    ZZ_FIELD(ZozezEngine::Texture2D*, fetchedPicture);
     // Layout.
     ZZ_FIELD(NewsImage*, backgroundImg);
     ZZ_FIELD(NewsImage*, tabImg);
@@ -210,6 +213,9 @@ public:
     ZZ_METHOD(Clear);
     Managed::Enumerator LoadAtlases(ImageMap* target, AtlasList* atlases, const JsonKit::Value* entries);
     Managed::Enumerator LoadFonts(const JsonKit::Value* fonts);
+    // Downloads a resource entry's description and picture into fetchedDescription and
+    // fetchedPicture; sets downloadFailed (network) or dataFailed (refused or malformed).
+    Managed::Enumerator FetchResource(const JsonKit::Value* entry, const char* what);
     static void DestroyAtlases(AtlasList* atlases);
     static void DestroyFont(NewsFont* font);
 

@@ -121,11 +121,7 @@ protected:
         NewsRules::ResetSettings();
         m_Opened = MakeTestTempDir("news-cloud-opener") + "/opened.txt";
         fs::remove(m_Opened);
-        const std::string script = fs::path(m_Opened).parent_path().string() + "/open";
-        std::ofstream(script, std::ios::trunc) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" << m_Opened
-                                               << "'; done\n";
-        fs::permissions(script, fs::perms::owner_all);
-        LinkOpener::GetSettings().openProgram = script;
+        LinkOpener::GetSettings().openProgram = WriteOpenerDouble(fs::path(m_Opened).parent_path().string(), m_Opened);
         LinkOpener::GetSettings().queryProgram = "false";
     }
 
@@ -143,40 +139,8 @@ protected:
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
 
-    void TouchPanel(NewsPanel* panel, int phase, float x, float y)
-    {
-        InjectGameTouch(phase, 1, (1024.0F / panel->unitScale + panel->shownPanelOffset + x) * panel->unitScale,
-                        y * panel->unitScale + panel->topMargin);
-    }
-    void Tap(NewsPanel* panel, float x, float y)
-    {
-        TouchPanel(panel, 0, x, y);
-        RunGameFrame(0.02);
-        TouchPanel(panel, 3, x, y);
-        RunGameFrame(0.02);
-    }
 
-    std::vector<std::string> Opened() const
-    {
-        std::ifstream in(m_Opened);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
 
     static inline std::string s_Caches;
     StandIn m_StandIn;
@@ -220,7 +184,7 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     EXPECT_TRUE(InputLockHeld());
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_EQ(Opened(), (std::vector<std::string>{"[https://apps.apple.com/app/id100000003]"}));
+    EXPECT_EQ(ReadLines(m_Opened), (std::vector<std::string>{"[https://apps.apple.com/app/id100000003]"}));
     ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
     EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
 

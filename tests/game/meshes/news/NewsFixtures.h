@@ -2,11 +2,19 @@
 // The news panel's test fixtures, made here: pictures, atlas descriptions, font files, items
 // and configurations.
 
+#include "game/meshes/news/NewsPanel.h"
+#include "tests/game/GameTestPlayer.h"
+
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -115,4 +123,53 @@ inline std::string Config(int columns = 2, int rows = 2, const std::string& dim 
            "\"pageSpring\": 8.0, \"extraNumber2\": 0.0}";
 }
 
+
+// Frames of 20 ms until done() holds; false after that many seconds of real time.
+inline bool RunUntil(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        RunGameFrame(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A touch at a point of the panel (panel units) with the panel where it is drawn now.
+inline void TouchPanel(NewsPanel* panel, int phase, float x, float y)
+{
+    InjectGameTouch(phase, 1, (1024.0F / panel->unitScale + panel->shownPanelOffset + x) * panel->unitScale,
+                    y * panel->unitScale + panel->topMargin);
+}
+
+inline void Tap(NewsPanel* panel, float x, float y)
+{
+    TouchPanel(panel, 0, x, y);
+    RunGameFrame(0.02);
+    TouchPanel(panel, 3, x, y);
+    RunGameFrame(0.02);
+}
+
+// The lines the link opener's double wrote, one per address it was handed.
+inline std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A recording opener double at folder/open, writing "[argument]" lines to its file.
+inline std::string WriteOpenerDouble(const std::string& folder, const std::string& record)
+{
+    const std::string script = folder + "/open";
+    std::ofstream(script, std::ios::trunc) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" << record
+                                           << "'; done\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
 } // namespace NewsFixtures

@@ -123,12 +123,11 @@ protected:
         m_Doubles = MakeTestTempDir("news-doubles");
         m_Opened = m_Doubles + "/opened.txt";
         fs::remove(m_Opened);
-        WriteScript(m_Doubles + "/open", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" + m_Opened + "'; done\n");
         // The desktop knows the handler of zozez-v2 (appA installed with its variant) and of
         // zozezcloth (appB installed without it).
         WriteScript(m_Doubles + "/query", "#!/bin/sh\ncase \"$3\" in x-scheme-handler/zozez-v2|"
                                           "x-scheme-handler/zozezcloth) echo handler.desktop;; esac\n");
-        LinkOpener::GetSettings().openProgram = m_Doubles + "/open";
+        LinkOpener::GetSettings().openProgram = WriteOpenerDouble(m_Doubles, m_Opened);
         LinkOpener::GetSettings().queryProgram = m_Doubles + "/query";
         ServeStandardResources();
     }
@@ -192,19 +191,6 @@ protected:
         return panel;
     }
 
-    // Frames until done() holds; false after 20 s of real time.
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     bool Load(NewsPanel* panel, const std::string& document)
     {
@@ -223,29 +209,7 @@ protected:
 
     std::string CacheName(const std::string& path) const { return U(NewsCache::FileNameForUrl(S(Url(path)))); }
 
-    std::vector<std::string> Opened() const
-    {
-        std::ifstream in(m_Opened);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
 
-    // A touch at a point of the panel (panel units) with the panel where it is drawn now.
-    void TouchPanel(NewsPanel* panel, int phase, float x, float y)
-    {
-        const float screenX = (1024.0F / panel->unitScale + panel->shownPanelOffset + x) * panel->unitScale;
-        const float screenY = y * panel->unitScale + panel->topMargin;
-        InjectGameTouch(phase, 1, screenX, screenY);
-    }
-    void Tap(NewsPanel* panel, float x, float y)
-    {
-        TouchPanel(panel, 0, x, y);
-        RunGameFrame(0.02);
-        TouchPanel(panel, 3, x, y);
-        RunGameFrame(0.02);
-    }
 
     static inline std::string s_Caches;
     std::unique_ptr<HttpTestServer> m_Server;
@@ -333,7 +297,7 @@ TEST_F(NewsPanelTest, RefusedAddressesFailTheLoadWithTheirReasonAndReachNothing)
         LogCapture log;
         const size_t before = m_Server->RequestCount();
         ASSERT_TRUE(Load(panel, document));
-        EXPECT_TRUE(panel->get_HasFailed()) << c.address;
+        EXPECT_TRUE(panel->dataFailed) << c.address;
         EXPECT_FALSE(panel->contentReady);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
         EXPECT_EQ(m_Server->RequestCount(), before);
@@ -515,7 +479,7 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 
     // A tap on item 5 (page 1, top left) opens its store page through the opener.
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_EQ(Opened(), (std::vector<std::string>{"[https://apps.apple.com/app/id100000004]"}));
+    EXPECT_EQ(ReadLines(m_Opened), (std::vector<std::string>{"[https://apps.apple.com/app/id100000004]"}));
 
     // Back closes the open panel; in the closed state it does nothing.
     InjectGameKey("escape", true);
@@ -567,7 +531,7 @@ TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     LogCapture log;
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(ReadLines(m_Opened).empty());
     EXPECT_TRUE(log.Contains("refused store id '100000099': not on the allow-list")) << log.Text();
 }
 } // namespace
