@@ -304,6 +304,32 @@ TEST_F(NewsPanelTest, RefusedAddressesFailTheLoadWithTheirReasonAndReachNothing)
     }
 }
 
+TEST_F(NewsPanelTest, LongAddressesAreFetchedUncachedAndOversizedFilesFail)
+{
+    // An address whose cache name would pass the file-name limit.
+    const std::string longPath = "/news/" + std::string(200, 'p') + ".png";
+    Serve(longPath, Picture(256, 256));
+    std::string document = Document(Item("appA", "zozez", "100000001"));
+    const std::string picture = Url("/news/panel.png");
+    document.replace(document.find(picture), picture.size(), Url(longPath));
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, document));
+    ASSERT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(CachedFiles().size(), 4u) << "the long name is not cached";
+    ASSERT_TRUE(Load(panel, document));
+    EXPECT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(RequestsFor(longPath), 2u);
+    EXPECT_EQ(RequestsFor("/news/panel.json"), 1u);
+
+    Serve("/news/panel.json", std::string(NewsNames::kMaxFileBytes + 1, ' '));
+    fs::remove_all(m_CacheFolder);
+    LogCapture log;
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
+    EXPECT_TRUE(panel->dataFailed);
+    EXPECT_TRUE(log.Contains("is larger than")) << log.Text();
+    EXPECT_FALSE(fs::exists(m_CacheFolder + "/" + CacheName("/news/panel.json")));
+}
+
 TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
 {
     NewsPanel* panel = MakePanel();
