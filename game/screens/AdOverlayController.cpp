@@ -63,15 +63,15 @@ void Forward(int32_t allowed)
 void AdOverlayController::Start()
 {
     s_Active = this;
-    if (!s_Registered)
-        if (Bml::ServiceAds* ads = CloudServices::get_Ads())
-        {
-            ads->AddPlacement(Placement(), static_cast<Bml::ServiceAds_RendererCallback*>(Managed::CreateDelegate(
-                                               Managed::ClassOf<Bml::ServiceAds_RendererCallback>(), nullptr,
-                                               Managed::FindMethod(Managed::ClassOf<AdOverlayController>(),
-                                                                   "OnPlacementContent", 3, 0))));
-            s_Registered = true;
-        }
+    Bml::ServiceAds* ads = CloudServices::get_Ads();
+    if (ads != nullptr && ads != s_RegisteredAds)
+    {
+        ads->AddPlacement(Placement(), static_cast<Bml::ServiceAds_RendererCallback*>(Managed::CreateDelegate(
+                                           Managed::ClassOf<Bml::ServiceAds_RendererCallback>(), nullptr,
+                                           Managed::FindMethod(Managed::ClassOf<AdOverlayController>(),
+                                                               "OnPlacementContent", 3, 0))));
+        s_RegisteredAds = ads;
+    }
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(
         Managed::CombineDelegates(CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnAdState", 2)));
     modalPanel = get_gameObject()->GetComponent<ModalPanel>();

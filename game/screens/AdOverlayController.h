@@ -21,8 +21,8 @@ class AdOverlayController : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_STATIC_FIELD(AdOverlayController*, s_Active);
-    // The placement's handler was given to the ads service (once for the process).
-    ZZ_STATIC_FIELD(bool, s_Registered);
+    // The ads service the placement's handler was given to (once per service).
+    ZZ_STATIC_FIELD(Bml::ServiceAds*, s_RegisteredAds);
 
     ZZ_FIELD(TextureCellQuad*, imageQuad);
     ZZ_FIELD(ZozezEngine::Component*, closeButton);

@@ -41,8 +41,20 @@ void ChannelPlacement::OnEnable()
         return;
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
         CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
-    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
-        ads->AddLinkHandler(Handler<Bml::ServiceAds_LinkHandler>(this, "OnAdAction", 2));
+    s_Listener = this;
+    Bml::ServiceAds* ads = CloudServices::get_Ads();
+    if (ads != nullptr && ads != s_HandlerAds)
+    {
+        ads->AddLinkHandler(static_cast<Bml::ServiceAds_LinkHandler*>(Managed::CreateDelegate(
+            Managed::ClassOf<Bml::ServiceAds_LinkHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<ChannelPlacement>(), "RouteAdAction", 2, 0))));
+        s_HandlerAds = ads;
+    }
+}
+
+bool ChannelPlacement::RouteAdAction(System::String* name, System::String* action)
+{
+    return IsAlive(s_Listener) && s_Listener->OnAdAction(name, action);
 }
 
 void ChannelPlacement::OnDisable()
@@ -51,8 +63,8 @@ void ChannelPlacement::OnDisable()
         return;
     CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
         CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
-    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
-        ads->AddLinkHandler(nullptr);
+    if (s_Listener == this)
+        s_Listener = nullptr;
 }
 
 void ChannelPlacement::Start()

@@ -101,6 +101,8 @@ public:
     ZZ_FIELD(AtlasList*, incomingAtlases);
     ZZ_FIELD(NewsFont*, activeFont);
     ZZ_FIELD(NewsFont*, incomingFont);
+    // The font a layout in progress builds the badge text with (null otherwise).
+    ZZ_FIELD(NewsFont*, layoutFont);
     ZZ_FIELD(NewsCache*, cache);
     // The two files of the resource fetched last (FetchResource).
     ZZ_FIELD(System::ByteArray*, fetchedDescription);

@@ -143,10 +143,8 @@ void NewsPanel::ApplyContent()
         const Vector3 corners[4] = {Vector3(0, 0, -10), Vector3(w, 0, -10), Vector3(w, h, -10), Vector3(0, h, -10)};
         const Vector2 uvs[4] = {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)};
         fullScreenMesh = NewsMeshes::BuildQuad(corners, uvs);
-        // The font the badge text uses is the incoming one from here on.
-        DestroyFont(activeFont);
-        activeFont = incomingFont;
-        incomingFont = nullptr;
+        // The badge text is built with the incoming font; the fonts swap once every mesh stands.
+        layoutFont = incomingFont;
         BuildItemGrid();
         tabImg = Required(this, config->tabImage);
         AddImageQuad(Vector2(0, 0), tabImg, -0.1F, decorGroups);
@@ -170,15 +168,22 @@ void NewsPanel::ApplyContent()
     catch (...)
     {
         // A half-built layout shows nothing rather than a mix of two documents.
+        layoutFont = nullptr;
         DestroyMeshes();
         DestroyAtlases(incomingAtlases);
+        DestroyFont(incomingFont);
+        incomingFont = nullptr;
         contentReady = false;
         throw;
     }
-    // Every mesh stands: the old document's pictures can go.
+    // Every mesh stands: the old document's pictures and font can go.
+    layoutFont = nullptr;
     DestroyAtlases(activeAtlases);
     activeAtlases = incomingAtlases;
     incomingAtlases = nullptr;
+    DestroyFont(activeFont);
+    activeFont = incomingFont;
+    incomingFont = nullptr;
 }
 
 void NewsPanel::BuildItemGrid()
@@ -249,8 +254,9 @@ void NewsPanel::BuildItemGrid()
             }
         }
     }
-    if (pendingCount >= 1 && activeFont != nullptr && badgeImg != nullptr)
-        badgeTextMesh = activeFont->BuildTextMesh(Digits(pendingCount),
+    NewsFont* font = layoutFont != nullptr ? layoutFont : activeFont;
+    if (pendingCount >= 1 && font != nullptr && badgeImg != nullptr)
+        badgeTextMesh = font->BuildTextMesh(Digits(pendingCount),
                                                   badgeImg->rect.width * 0.5F - badgeImg->pivot.x,
                                                   badgeImg->rect.height * 0.5F - badgeImg->pivot.y, -0.7F);
 }
