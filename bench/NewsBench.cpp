@@ -134,6 +134,7 @@ void BM_NewsFrameAgainstPlainDraws(benchmark::State& state)
     Start();
     // Draw calls reach a recording device: the measure is the panel's own work per frame.
     ScopedRecordingGfxDevice device;
+    device.Device().SetLogging(false);
     NewsPanel* panel = MakePanel();
     const ZozezEngine::Matrix4x4 view = panel->panelView;
     const ZozezEngine::Matrix4x4 projection = panel->projection;

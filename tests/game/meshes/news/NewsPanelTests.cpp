@@ -23,6 +23,7 @@
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingGfxDevice.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -546,6 +547,40 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     RunGameFrame(0.02);
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosed);
+}
+
+TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ScopedRecordingGfxDevice device;
+    auto draws = [&]
+    {
+        device.Device().ClearCalls();
+        panel->OnRenderObject();
+        return device.Device().CountCalls("DrawVBO");
+    };
+    // Closed at rest: the tab, its decoration, the badge and its text.
+    EXPECT_EQ(draws(), 4);
+    panel->SetState(NewsPanel::kSlidingIn);
+    EXPECT_EQ(draws(), 4);
+    // Open on page 0: dimming, background, page 0's four items and their overlays (page 1
+    // is off screen), two dots, then the tab, decoration and badge.
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    EXPECT_EQ(draws(), 16);
+    EXPECT_EQ(device.Device().CountCalls("SetViewport"), 2) << "the pages' clip and its reset";
+    // Half way to page 1 the strip has moved 100 units left: page 0's first column lies
+    // wholly left of the panel and is culled, page 1's item shows: three items and overlays.
+    panel->pageOffset = panel->shownPageOffset = panel->openOffset * 0.5F;
+    EXPECT_EQ(draws(), 14);
+    // Without permission nothing is drawn.
+    panel->set_ShowAllowed(false);
+    EXPECT_EQ(draws(), 0);
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
