@@ -7,9 +7,8 @@
 // twice. A second copy destroys itself. Main thread.
 
 #include "game/hud/HudDelegates.h"
+#include "game/meshes/news/NewsPanel.h"
 #include "managed/engine/MonoBehaviour.h"
-
-class NewsPanel;
 
 class PersistentScreen : public ZozezEngine::MonoBehaviour
 {

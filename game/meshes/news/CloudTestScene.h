@@ -6,9 +6,8 @@
 #if defined(DEBUG)
 
 #include "bindings/BmlProxies.h"
+#include "game/meshes/news/NewsPanel.h"
 #include "managed/engine/MonoBehaviour.h"
-
-class NewsPanel;
 
 class CloudTestScene : public ZozezEngine::MonoBehaviour
 {

@@ -39,7 +39,7 @@ bool IsFlatName(const std::string& name)
 }
 } // namespace
 
-NewsCache* NewsCache::New(NewsPanel* panel)
+NewsCache* NewsCache::New(ZozezEngine::MonoBehaviour* panel)
 {
     auto* cache = Managed::New<NewsCache>();
     cache->directory = Str(Utf8(ZozezEngine::Application::get_temporaryCachePath()) + "/" + NewsNames::kCacheFolder);

@@ -11,6 +11,7 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/Vector2.h"
 #include "managed/engine/Vector4.h"
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Dictionary.h"
 
 #include <cstdint>
