@@ -135,7 +135,8 @@ void NewsPanel::Ctor()
 void NewsPanel::set_ShowAllowed(bool value)
 {
     showAllowed = value;
-    if (value && contentReady && !shownLastFrame)
+    // Content not laid out yet gets its intro (and its impression) from the first layout.
+    if (value && contentReady && !shownLastFrame && !layoutPending)
         SetState(kSlidingIn);
 }
 

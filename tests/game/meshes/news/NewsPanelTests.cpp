@@ -541,6 +541,17 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     panel->set_ShowAllowed(true);
     EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
     EXPECT_EQ(panel->panelOffset, panel->tabWidth);
+    // A document loaded while forbidden waits for its layout: allowing it then plays the
+    // first intro from the layout's tab width.
+    NewsPanel* hidden = MakePanel();
+    hidden->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(hidden, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    RunGameFrame(0.02);
+    hidden->set_ShowAllowed(true);
+    EXPECT_EQ(hidden->state, NewsPanel::kInitial);
+    RunGameFrame(0.02);
+    EXPECT_EQ(hidden->state, NewsPanel::kSlidingIn);
+    EXPECT_GT(hidden->panelOffset, 0.0F);
     // Back does nothing while closed.
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
     InjectGameKey("escape", true);
