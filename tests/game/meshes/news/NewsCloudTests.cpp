@@ -2,7 +2,8 @@
 // persistent screen adds the panel once the services are ready, the ads stand-in delivers the
 // news document as the placement's content, the panel loads its resources from the stand-in,
 // reports the impression, opens on a tap of its tab, and a tap on an item reports the click
-// with the item's click id and hands the link opener's double the store page's address.
+// with the item's click id and hands the link opener's double the store page's address. The
+// video channel screen pauses the game while the stand-in's channel view is open.
 
 #include "tests/game/GameTestPlayer.h"
 
@@ -15,8 +16,11 @@
 #include "game/cloud/CloudServices.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/screens/PersistentScreen.h"
+#include "game/screens/VideoChannelScreen.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/linkopener/LinkOpener.h"
 #include "platform/runtime/Strings.h"
@@ -25,6 +29,8 @@
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/ChannelFrontPage.h"
+#include "tests/support/ChannelTestService.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -191,5 +197,36 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     // Leaving the start scene forbids the panel and gives the input lock back.
     screen->ForwardState(0);
     EXPECT_FALSE(InputLockHeld());
+}
+} // namespace
+
+namespace
+{
+TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
+{
+    ChannelTestService channelService(*m_StandIn.service);
+    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+    channel::settings::setMakerDomainSuffix(".maker.example/");
+    ChannelFrontPage front(channelService.FrontUrl());
+    GameTime::set_IsPaused(false);
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    ZozezEngine::GameObject* object = Make("channel screen");
+    object->SetActive(false);
+    auto* screen = object->AddComponent<VideoChannelScreen>();
+    screen->Open(true, S("title"));
+    ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
+    ASSERT_TRUE(front.Ready());
+    ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    screen->OnBackKey(27);
+    EXPECT_TRUE(object->get_activeSelf()) << "the open view keeps the screen";
+
+    ASSERT_TRUE(front.Close());
+    ASSERT_TRUE(RunUntil([object] { return !object->get_activeSelf(); }));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_FALSE(screen->viewOpen);
+    channel::settings::setMakerDomainSuffix("");
 }
 } // namespace
