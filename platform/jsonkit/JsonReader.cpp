@@ -202,28 +202,14 @@ private:
             if (m_Pos >= m_Text.size())
                 break;
             const char e = m_Text[m_Pos++];
+            char simple = 0;
+            if (SimpleEscape(e, simple))
+            {
+                out += simple;
+                continue;
+            }
             switch (e)
             {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
             case 'u':
             {
                 uint32_t code = 0;
@@ -308,6 +294,35 @@ private:
 };
 
 } // namespace
+
+bool SimpleEscape(char escape, char& out)
+{
+    switch (escape)
+    {
+    case '"':
+    case '\\':
+    case '/':
+        out = escape;
+        return true;
+    case 'b':
+        out = '\b';
+        return true;
+    case 'f':
+        out = '\f';
+        return true;
+    case 'n':
+        out = '\n';
+        return true;
+    case 'r':
+        out = '\r';
+        return true;
+    case 't':
+        out = '\t';
+        return true;
+    default:
+        return false;
+    }
+}
 
 void AppendUtf8(std::string& out, uint32_t code)
 {

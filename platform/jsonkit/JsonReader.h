@@ -55,6 +55,10 @@ constexpr int kMaxDepth = 64;
 
 ParseResult Parse(std::string_view text);
 
+// The character a one-letter escape after a backslash stands for (\", \\, \/, \b, \f, \n, \r,
+// \t); false for any other letter.
+bool SimpleEscape(char escape, char& out);
+
 // Appends the code point as UTF-8 (1 to 4 bytes).
 void AppendUtf8(std::string& out, uint32_t code);
 

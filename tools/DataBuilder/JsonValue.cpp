@@ -299,32 +299,14 @@ private:
             ++m_Pos;
             const char escape = Peek();
             ++m_Pos;
+            char simple = 0;
+            if (JsonKit::SimpleEscape(escape, simple))
+            {
+                out += simple;
+                continue;
+            }
             switch (escape)
             {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
             case 'u':
             {
                 uint32_t code = 0;
