@@ -6,6 +6,7 @@
 // video channel screen pauses the game while the stand-in's channel view is open.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/ApplicationFolders.h"
@@ -56,28 +57,7 @@ System::String* S(const std::string& text)
     return Managed::NewString(text.c_str(), text.size());
 }
 
-class StandIn : public CloudStandInTest
-{
-public:
-    void Start()
-    {
-        SetDocumentsPathOverride(MakeTestTempDir("news-cloud-docs"));
-        SetCachesPathOverride(MakeTestTempDir("news-cloud-caches"));
-        bml::Cloud::initialize("", "");
-        CloudStandInTest::SetUp();
-        bml::SecretStore::set(bml::registrykeys::kRefreshToken, "");
-    }
-    void Stop()
-    {
-        CloudStandInTest::TearDown();
-        SetDocumentsPathOverride("");
-        SetCachesPathOverride("");
-    }
-    void TestBody() override {}
-    using CloudStandInTest::kClientId;
-    using CloudStandInTest::kSecret;
-    using CloudStandInTest::service;
-};
+using StandIn = CloudGlueStandIn;
 
 // The SDK's workers finish the jobs a test left them before the process ends.
 class SdkWorkersEnvironment : public ::testing::Environment
