@@ -338,8 +338,8 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     ASSERT_TRUE(Load(panel, "{\"config\": " + Config() + "}"));
     EXPECT_EQ(panel->state, NewsPanel::kEmpty);
     EXPECT_FALSE(panel->contentReady);
-    // A hexadecimal letter in the dim colour, an integer where a number belongs, an item
-    // picture no atlas has.
+    // A hexadecimal letter in the dim colour, an integer where a number belongs, pictures no
+    // atlas has.
     for (const std::string& document :
          {Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
           Document(Item("appA", "zozez", "100000001"), "/news/panel",
@@ -348,7 +348,16 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
                        c.replace(c.find("\"slideEase\": 1.0"), 16, "\"slideEase\": 1");
                        return c;
                    }()),
-          Document(Item("appC", "zozez", "100000001"))})
+          Document(Item("appC", "zozez", "100000001")),
+          // Names only the layout needs: an item's older picture and the overlays.
+          Document(Item("appA", "zozez", "100000001", "appZ_old")),
+          Document(Item("appA", "zozez", "100000001"), "/news/panel",
+                   [] {
+                       std::string c = Config();
+                       const std::string older = "\"olderOverlay\": \"old\"";
+                       c.replace(c.find(older), older.size(), "\"olderOverlay\": \"gone\"");
+                       return c;
+                   }())})
     {
         ASSERT_TRUE(Load(panel, document));
         EXPECT_TRUE(panel->dataFailed) << document;
