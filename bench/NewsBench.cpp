@@ -14,7 +14,6 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Shader.h"
-#include "platform/linkopener/LinkOpener.h"
 #include "platform/runtime/Strings.h"
 #include "tests/support/RecordingGfxDevice.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
@@ -52,8 +51,6 @@ void Start()
                            shader->SetScript("Shader \"Sprites/Default\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
                            GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
                        }
-                       // No app is installed: the layout asks nothing of the desktop.
-                       LinkOpener::GetSettings().queryProgram = "false";
                    });
 }
 

@@ -6,7 +6,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Time.h"
-#include "platform/linkopener/LinkOpener.h"
+#include "platform/uikit/URLOpener.h"
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
@@ -245,11 +245,11 @@ bool NewsPanel::ActivateItem(float x, float y)
 bool NewsPanel::OpenAppStorePage(System::String* storeId)
 {
     const std::string address = NewsRules::StorePageAddress(Utf8(storeId));
-    return !address.empty() && LinkOpener::Open(address);
+    return !address.empty() && UIKit::GetURLOpener()->OpenURL(address);
 }
 
 bool NewsPanel::OpenAppScheme(System::String* scheme)
 {
     const std::string address = NewsRules::AppAddress(Utf8(scheme), "");
-    return !address.empty() && LinkOpener::Open(address);
+    return !address.empty() && UIKit::GetURLOpener()->OpenURL(address);
 }

@@ -5,7 +5,7 @@
 #include "game/meshes/news/NewsRules.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Graphics.h"
-#include "platform/linkopener/LinkOpener.h"
+#include "platform/uikit/URLOpener.h"
 #include "platform/runtime/Strings.h"
 
 #include <climits>
@@ -283,5 +283,5 @@ bool NewsPanel::CanOpenAppScheme(System::String* scheme, System::String* variant
     const std::string address = NewsRules::AppAddress(Utf8(scheme), Utf8(variant));
     if (address.empty())
         return false;
-    return LinkOpener::HasSchemeHandler(address.substr(0, address.find(':')));
+    return UIKit::GetURLOpener()->CanOpenURL(address);
 }

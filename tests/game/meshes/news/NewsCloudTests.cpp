@@ -23,7 +23,8 @@
 #include "game/screens/PersistentScreen.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "platform/foundation/URLSettings.h"
-#include "platform/linkopener/LinkOpener.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
@@ -105,10 +106,9 @@ protected:
             m_Argv.push_back(arg.c_str());
         SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
         NewsRules::ResetSettings();
-        m_Opened = MakeTestTempDir("news-cloud-opener") + "/opened.txt";
-        fs::remove(m_Opened);
-        LinkOpener::GetSettings().openProgram = WriteOpenerDouble(fs::path(m_Opened).parent_path().string(), m_Opened);
-        LinkOpener::GetSettings().queryProgram = "false";
+        m_Opener = std::make_shared<ScriptedURLOpener>();
+        m_Opener->schemes = {"https"};
+        m_PreviousOpener = UIKit::InstallURLOpener(m_Opener);
     }
 
     void TearDown() override
@@ -121,7 +121,7 @@ protected:
         m_Ads.reset();
         m_StandIn.Stop();
         Foundation::GetURLSettings().extraCAFile.clear();
-        LinkOpener::GetSettings() = LinkOpener::Settings();
+        UIKit::InstallURLOpener(m_PreviousOpener);
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
@@ -133,7 +133,8 @@ protected:
     std::unique_ptr<AdsTestService> m_Ads;
     std::vector<std::string> m_Args;
     std::vector<const char*> m_Argv;
-    std::string m_Opened;
+    std::shared_ptr<ScriptedURLOpener> m_Opener;
+    std::shared_ptr<UIKit::URLOpener> m_PreviousOpener;
 };
 
 TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAndOpensTheStorePage)
@@ -170,7 +171,7 @@ TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAn
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     EXPECT_TRUE(InputLockHeld());
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_EQ(ReadLines(m_Opened), (std::vector<std::string>{"[https://apps.apple.com/app/id100000003]"}));
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"https://apps.apple.com/app/id100000003"}));
     ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
     EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
 

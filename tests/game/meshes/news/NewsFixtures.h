@@ -11,8 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <string>
@@ -153,23 +151,4 @@ inline void Tap(NewsPanel* panel, float x, float y)
     RunGameFrame(0.02);
 }
 
-// The lines the link opener's double wrote, one per address it was handed.
-inline std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// A recording opener double at folder/open, writing "[argument]" lines to its file.
-inline std::string WriteOpenerDouble(const std::string& folder, const std::string& record)
-{
-    const std::string script = folder + "/open";
-    std::ofstream(script, std::ios::trunc) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" << record
-                                           << "'; done\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    return script;
-}
 } // namespace NewsFixtures

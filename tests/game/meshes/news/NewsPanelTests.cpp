@@ -18,7 +18,8 @@
 #include "game/meshes/news/NewsRules.h"
 #include "managed/engine/Application.h"
 #include "platform/foundation/URLSettings.h"
-#include "platform/linkopener/LinkOpener.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/support/HttpTestServer.h"
@@ -121,15 +122,11 @@ protected:
         m_CacheFolder = U(ZozezEngine::Application::get_temporaryCachePath()) + "/" + NewsNames::kCacheFolder;
         fs::remove_all(m_CacheFolder);
         NewsRules::ResetSettings();
-        m_Doubles = MakeTestTempDir("news-doubles");
-        m_Opened = m_Doubles + "/opened.txt";
-        fs::remove(m_Opened);
-        // The desktop knows the handler of zozez-v2 (appA installed with its variant) and of
-        // zozezcloth (appB installed without it).
-        WriteScript(m_Doubles + "/query", "#!/bin/sh\ncase \"$3\" in x-scheme-handler/zozez-v2|"
-                                          "x-scheme-handler/zozezcloth) echo handler.desktop;; esac\n");
-        LinkOpener::GetSettings().openProgram = WriteOpenerDouble(m_Doubles, m_Opened);
-        LinkOpener::GetSettings().queryProgram = m_Doubles + "/query";
+        // The system opens the web, zozez-v2 (appA installed with its variant) and zozezcloth
+        // (appB installed without it).
+        m_Opener = std::make_shared<ScriptedURLOpener>();
+        m_Opener->schemes = {"https", "zozez-v2", "zozezcloth"};
+        m_PreviousOpener = UIKit::InstallURLOpener(m_Opener);
         ServeStandardResources();
     }
 
@@ -137,16 +134,10 @@ protected:
     {
         GameTest::TearDown();
         CloudServices::serverAddress = nullptr;
-        LinkOpener::GetSettings() = LinkOpener::Settings();
+        UIKit::InstallURLOpener(m_PreviousOpener);
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
         Foundation::GetURLSettings().extraCAFile.clear();
         m_Server.reset();
-    }
-
-    static void WriteScript(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::trunc) << text;
-        fs::permissions(path, fs::perms::owner_all);
     }
 
     void Serve(const std::string& path, const std::string& bytes, int status = 200)
@@ -217,8 +208,8 @@ protected:
     std::mutex m_Mutex;
     std::map<std::string, std::pair<int, std::string>> m_Files;
     std::string m_CacheFolder;
-    std::string m_Doubles;
-    std::string m_Opened;
+    std::shared_ptr<ScriptedURLOpener> m_Opener;
+    std::shared_ptr<UIKit::URLOpener> m_PreviousOpener;
 };
 
 TEST_F(NewsPanelTest, ALoadFillsTheCacheAndTheNextLoadReadsItWithoutRequests)
@@ -515,7 +506,7 @@ TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
 
     // A tap on item 5 (page 1, top left) opens its store page through the opener.
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_EQ(ReadLines(m_Opened), (std::vector<std::string>{"[https://apps.apple.com/app/id100000004]"}));
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"https://apps.apple.com/app/id100000004"}));
 
     // Back closes the open panel; in the closed state it does nothing.
     InjectGameKey("escape", true);
@@ -612,7 +603,7 @@ TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
     ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
     LogCapture log;
     Tap(panel, 60.0F, 26.0F);
-    EXPECT_TRUE(ReadLines(m_Opened).empty());
+    EXPECT_TRUE(m_Opener->opened.empty());
     EXPECT_TRUE(log.Contains("refused store id '100000099': not on the allow-list")) << log.Text();
 }
 } // namespace
