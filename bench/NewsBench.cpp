@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GameScriptsStart.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "managed/engine/GameObject.h"
@@ -34,15 +35,11 @@ System::String* S(const std::string& text)
 
 void Start()
 {
+    StartEngineWithGameScripts();
     static std::once_flag once;
     std::call_once(once,
                    []
                    {
-                       StartDataBuilderEngineWithScripting();
-                       MonoManager& manager = GetMonoManager();
-                       manager.SetAssemblyNames({kEngineAssemblyFileName, kGameAssemblyFileName});
-                       manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-                       SetForwardScriptExceptions(false);
                        if (!ZozezEngine::IsAlive(ZozezEngine::Shader::Find(S("Sprites/Default"))))
                        {
                            auto* shader = static_cast<::Shader*>(
