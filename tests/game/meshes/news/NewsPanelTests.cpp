@@ -361,6 +361,32 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
     EXPECT_TRUE(panel->dataFailed);
 }
 
+TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
+{
+    const std::string document = Document(Item("appA", "zozez", "100000001"));
+    Bml::ByteList* content = Bml::ByteList::New();
+    for (char c : document)
+        content->Add(static_cast<uint8_t>(c));
+    NewsPanel* panel = MakePanel();
+    EXPECT_FALSE(panel->OnContent(S("other"), S("application/json"), content));
+    EXPECT_FALSE(panel->get_IsBusy());
+    panel->get_gameObject()->SetActive(false);
+    EXPECT_TRUE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
+    EXPECT_TRUE(panel->contentPending);
+    EXPECT_TRUE(panel->get_IsBusy());
+    RunGameFrame(0.02);
+    EXPECT_EQ(m_Server->RequestCount(), 0u);
+    panel->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(panel->contentPending);
+    EXPECT_TRUE(panel->loading);
+    // Content arriving during the load is ignored.
+    EXPECT_FALSE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
+    ASSERT_TRUE(RunUntil([panel] { return !panel->loading; }));
+    EXPECT_TRUE(panel->contentReady);
+    EXPECT_EQ(m_Server->RequestCount(), 4u);
+    EXPECT_EQ(U(panel->lastContent), document);
+}
+
 TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
 {
     NewsPanel* panel = MakePanel();
