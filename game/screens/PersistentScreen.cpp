@@ -61,8 +61,15 @@ bool PersistentScreen::get_PanelAllowed()
     return ZozezEngine::IsAlive(panel) && panel->get_ShowAllowed();
 }
 
+void PersistentScreen::Start()
+{
+    if (!isDuplicate && !cloudWaitStarted)
+        StartWhenCloudReady();
+}
+
 void PersistentScreen::StartWhenCloudReady()
 {
+    cloudWaitStarted = true;
     if (CloudServices::get_IsReady())
     {
         OnCloudStateChanged(true);
@@ -81,6 +88,9 @@ void PersistentScreen::OnCloudStateChanged(bool ready)
     panel->add_StateChanged(PanelHandler(this));
     panel->set_ShowAllowed(false);
     panel->set_AutoFlag(false);
+    // The scene shown now follows the same rule as a scene loaded later: a player that starts
+    // on the start scene gets no load message for it.
+    ForwardState(AllowedOnScene() ? 1 : 0);
     HudEvents::Raise(PanelStateChanged, IsPanelSettled());
     isStarting = false;
 }
@@ -120,8 +130,13 @@ void PersistentScreen::OnLevelWasLoaded(int32_t)
         return;
     // A scene change ends whatever the open panel held.
     ReleaseInput();
-    const std::string scene = Managed::ToUtf8(ZozezEngine::Application::get_loadedLevelName());
-    ForwardState(scene == FlowNames::kStartScene ? 1 : 0);
+    ForwardState(AllowedOnScene() ? 1 : 0);
+}
+
+bool PersistentScreen::AllowedOnScene()
+{
+    System::String* scene = ZozezEngine::Application::get_loadedLevelName();
+    return scene != nullptr && Managed::ToUtf8(scene) == FlowNames::kStartScene;
 }
 
 void PersistentScreen::OnDestroy()

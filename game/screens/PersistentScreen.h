@@ -23,6 +23,8 @@ public:
     ZZ_FIELD(bool, isStarting);
     // This screen holds one count of the input lock.
     ZZ_FIELD(bool, holdsInput);
+    // StartWhenCloudReady ran (from the start-up or from this screen's own start).
+    ZZ_FIELD(bool, cloudWaitStarted);
 
     static PersistentScreen* get_Instance() { return instance; }
     ZZ_METHOD(get_Instance);
@@ -49,10 +51,16 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
+    // Waits for the cloud services unless the start-up already asked.
+    void Start();
+    ZZ_METHOD(Start);
     void OnLevelWasLoaded(int32_t level);
     ZZ_METHOD(OnLevelWasLoaded);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
+
+    // The loaded scene is the start scene, the one the panel may show on.
+    static bool AllowedOnScene();
 
 private:
     void ReleaseInput();
