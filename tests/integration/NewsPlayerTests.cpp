@@ -3,6 +3,7 @@
 // as the placement's content. The panel loads its resources from the stand-in, is allowed on
 // the start scene (the player starts on it) and reports its impression.
 
+#include "Runtime/Image/Image.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/AdsTestService.h"
@@ -55,6 +56,37 @@ std::string BuildData(const char* tag)
     return data;
 }
 
+// A rectangle of screen pixels (from the top left, right and bottom edges outside) that
+// must show one colour within the per-pixel tolerance.
+struct Region
+{
+    int left, top, right, bottom;
+    Rgb color;
+    const char* what;
+};
+
+void ExpectRegions(const std::string& file, const std::vector<Region>& regions)
+{
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(file, image)) << file;
+    ASSERT_EQ(image.GetWidth(), 1024);
+    ASSERT_EQ(image.GetHeight(), 768);
+    for (const Region& region : regions)
+    {
+        int mismatches = 0;
+        std::string first;
+        for (int y = region.top + 2; y < region.bottom - 2; y += 4)
+            for (int x = region.left + 2; x < region.right - 2; x += 4)
+            {
+                const uint8_t* p = image.GetRowPtr(767 - y) + x * 4; // ARGB32, row 0 at the bottom
+                if (!SameColor(p, region.color) && ++mismatches == 1)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
+                            std::to_string(p[2]) + "," + std::to_string(p[3]);
+            }
+        EXPECT_EQ(mismatches, 0) << file << ": " << region.what << ", first " << first;
+    }
+}
+
 ProgramRun RunPlayer(const std::string& data, const std::string& extra)
 {
     const std::string save = MakeTestTempDir("news-player-save");
@@ -63,6 +95,12 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
     return RunProgram(ZZ_PLAYER_PROGRAM,
                       "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 30000 " + extra);
 }
+
+// Frames of the touch script and the screenshots: late enough for the downloads to be done.
+constexpr int kClosedShot = 20000;
+constexpr int kTapTab = 20010;
+constexpr int kOpenShot = 20400;
+constexpr int kTapItem = 20410;
 
 TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImpression)
 {
@@ -86,8 +124,19 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImp
     ads.SetAdFor("news", 200,
                  "{\"type\":\"ad\",\"adId\":\"n7\",\"linkId\":\"l7\",\"adType\":\"banner\",\"contentType\":\"rich-media\","
                  "\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
-    const ProgramRun run =
-        RunPlayer(data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'");
+    const std::string folder = MakeTestTempDir("news-player-run");
+    const std::string shots = folder + "/shots";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    // Screen pixels: the tab at (985, 384), item 1 of the open panel at (486, 292).
+    WriteFile(folder + "/touches.txt", std::to_string(kTapTab) + " touch 1 began 985 384\n" +
+                                           std::to_string(kTapTab + 2) + " touch 1 ended 985 384\n" +
+                                           std::to_string(kTapItem) + " touch 1 began 486 292\n" +
+                                           std::to_string(kTapItem + 2) + " touch 1 ended 486 292\n");
+    const ProgramRun run = RunPlayer(
+        data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
+                  "' -touchscript '" + folder + "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " +
+                  std::to_string(kClosedShot) + "," + std::to_string(kOpenShot));
     ASSERT_EQ(0, run.status) << run.output;
     std::vector<std::string> placements;
     for (const AdsCall& call : ads.Calls("ad"))
@@ -99,5 +148,21 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImp
     ASSERT_FALSE(ads.Calls("track/image").empty()) << run.output;
     EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n7");
     EXPECT_EQ(run.output.find("NewsPanel: "), std::string::npos) << run.output;
+    // Closed at rest only the tab (and its badge and decoration) sticks out at the right edge;
+    // open, the screen is dimmed, the panel's 768 x 384 pixels cover the right three quarters
+    // and the item with its overlay sits at (410, 215). Panel units are 3.84 pixels, 192 from the top.
+    const Rgb clear{48, 76, 120};
+    ExpectRegions(shots + "/frame-" + std::to_string(kClosedShot) + ".png",
+                  {{0, 0, 930, 768, clear, "the scene left of the tab"},
+                   {948, 331, 1024, 460, {157, 164, 175}, "the tab"},
+                   {948, 470, 1024, 768, clear, "below the tab"}});
+    ExpectRegions(shots + "/frame-" + std::to_string(kOpenShot) + ".png",
+                  {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
+                   {600, 200, 1020, 570, {155, 160, 169}, "the panel's background"},
+                   {412, 218, 560, 366, {190, 191, 191}, "the item under its overlay"},
+                   {256, 580, 1024, 768, {39, 61, 96}, "below the panel"}});
+    // The tap on the item reported its click with the item's click id.
+    ASSERT_FALSE(ads.Calls("track/link").empty()) << run.output;
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
 }
 } // namespace

@@ -48,6 +48,10 @@ void NewsPanel::OnRenderObject()
         return;
     drawnFrame = ZozezEngine::Time::get_frameCount();
     PlaceForFrame();
+    // Every draw carries its own projection: the camera's matrices are set aside meanwhile.
+    ZozezEngine::GL::PushMatrix();
+    ZozezEngine::GL::LoadProjectionMatrix(Matrix4x4::get_identity());
+    ZozezEngine::GL::LoadIdentity();
     const float screenW = static_cast<float>(ZozezEngine::Screen::get_width());
     const float screenH = static_cast<float>(ZozezEngine::Screen::get_height());
 
@@ -66,6 +70,7 @@ void NewsPanel::OnRenderObject()
     }
     DrawMeshGroups(decorGroups, panelView);
     DrawCountBadge();
+    ZozezEngine::GL::PopMatrix();
 }
 
 void NewsPanel::PlaceForFrame()
