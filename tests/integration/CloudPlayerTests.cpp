@@ -42,17 +42,11 @@ std::string WriteSources(const char* tag, const std::string& source)
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
                   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
-    const std::string start = sources + "/scenes/StartScene.json";
-    std::string scene = ReadWhole(start);
-    const std::string last = R"({ "class": "RenderSettings" })";
-    const size_t at = scene.find(last);
-    if (at != std::string::npos)
-        scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
+    EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
              "components": [{"class": "Transform"},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
                 "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
-            )");
-    WriteFile(start, scene);
+            )"));
     return sources;
 }
 

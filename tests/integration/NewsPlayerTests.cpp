@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The repository's data with a persistent screen in the start scene.
 std::string BuildData(const char* tag)
 {
@@ -39,17 +33,10 @@ std::string BuildData(const char* tag)
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
                   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
-    const std::string start = sources + "/scenes/StartScene.json";
-    std::string scene = ReadWhole(start);
-    const std::string last = R"({ "class": "RenderSettings" })";
-    const size_t at = scene.find(last);
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos)
-        scene.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Persistent Screen", "m_IsActive": true},
+    EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Persistent Screen", "m_IsActive": true},
              "components": [{"class": "Transform"},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PersistentScreenScript"}}]},
-            )");
-    WriteFile(start, scene);
+            )"));
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
@@ -109,21 +96,7 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImp
     CloudTestService service;
     service.SetDeviceClient("zozez-client", "zozez-dev-secret");
     AdsTestService ads(service);
-    ads.ServeMedia("panel.json", "application/json", PanelAtlas());
-    const std::vector<uint8_t> png = Picture(256, 256);
-    ads.ServeMedia("panel.png", "image/png", std::string(png.begin(), png.end()));
-    ads.ServeMedia("font.bin", "application/octet-stream", FontFile(2));
-    const std::vector<uint8_t> fontPng = Picture(128, 16);
-    ads.ServeMedia("font.png", "image/png", std::string(fontPng.begin(), fontPng.end()));
-    const std::string document = "{\"config\": " + Config() + ", \"items\": [" +
-                                 Item("appA", "zozezpuzzle", "100000003") + "], \"resources\": {\"atlases\": "
-                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
-                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
-                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
-    ads.ServeMedia("news.json", "application/json", document);
-    ads.SetAdFor("news", 200,
-                 "{\"type\":\"ad\",\"adId\":\"n7\",\"linkId\":\"l7\",\"adType\":\"banner\",\"contentType\":\"rich-media\","
-                 "\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
+    ServeNewsPlacement(ads, "n7", 2);
     const std::string folder = MakeTestTempDir("news-player-run");
     const std::string shots = folder + "/shots";
     fs::remove_all(shots);

@@ -140,21 +140,7 @@ protected:
 TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAndOpensTheStorePage)
 {
     AdsTestService& ads = *m_Ads;
-    ads.ServeMedia("panel.json", "application/json", PanelAtlas());
-    const std::vector<uint8_t> png = Picture(256, 256);
-    ads.ServeMedia("panel.png", "image/png", std::string(png.begin(), png.end()));
-    ads.ServeMedia("font.bin", "application/octet-stream", FontFile(1));
-    const std::vector<uint8_t> fontPng = Picture(128, 16);
-    ads.ServeMedia("font.png", "image/png", std::string(fontPng.begin(), fontPng.end()));
-    const std::string document = "{\"config\": " + Config() + ", \"items\": [" +
-                                 Item("appA", "zozezpuzzle", "100000003") + "], \"resources\": {\"atlases\": "
-                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
-                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
-                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
-    ads.ServeMedia("news.json", "application/json", document);
-    ads.SetAdFor("news", 200,
-                 "{\"type\":\"ad\",\"adId\":\"n1\",\"linkId\":\"l1\",\"adType\":\"banner\",\"contentType\":\"rich-media\","
-                 "\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
+    ServeNewsPlacement(ads, "n1", 1);
 
     Make("cloud services")->AddComponent<CloudServices>();
     PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();

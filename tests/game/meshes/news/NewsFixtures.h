@@ -4,6 +4,7 @@
 
 #include "game/meshes/news/NewsPanel.h"
 #include "tests/game/GameTestPlayer.h"
+#include "tests/support/AdsTestService.h"
 
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
@@ -151,4 +152,25 @@ inline void Tap(NewsPanel* panel, float x, float y)
     RunGameFrame(0.02);
 }
 
+
+// The ads stand-in serves a news document of one item (appA, store id 100000003) with its atlas
+// and font (of that version) as the media of the "news" placement's ad, of that ad id.
+inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int fontVersion)
+{
+    ads.ServeMedia("panel.json", "application/json", PanelAtlas());
+    const std::vector<uint8_t> png = Picture(256, 256);
+    ads.ServeMedia("panel.png", "image/png", std::string(png.begin(), png.end()));
+    ads.ServeMedia("font.bin", "application/octet-stream", FontFile(fontVersion));
+    const std::vector<uint8_t> fontPng = Picture(128, 16);
+    ads.ServeMedia("font.png", "image/png", std::string(fontPng.begin(), fontPng.end()));
+    const std::string document = "{\"config\": " + Config() + ", \"items\": [" +
+                                 Item("appA", "zozezpuzzle", "100000003") + "], \"resources\": {\"atlases\": "
+                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
+                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
+                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
+    ads.ServeMedia("news.json", "application/json", document);
+    ads.SetAdFor("news", 200,
+                 "{\"type\":\"ad\",\"adId\":\"" + adId + "\",\"linkId\":\"l1\",\"adType\":\"banner\","
+                 "\"contentType\":\"rich-media\",\"content\":\"" + ads.MediaUrl("news.json") + "\"}");
+}
 } // namespace NewsFixtures
