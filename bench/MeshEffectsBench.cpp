@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/GameScriptsStart.h"
 #include "game/Startup/GameStartupAssembly.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/MeshEffect.h"
@@ -34,16 +35,7 @@ constexpr int32_t kHeights = 8192;
 
 void Start()
 {
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       StartDataBuilderEngineWithScripting();
-                       MonoManager& manager = GetMonoManager();
-                       manager.SetAssemblyNames({kEngineAssemblyFileName, kGameAssemblyFileName});
-                       manager.AwakeFromLoad(kAwakeLoadedFromDisk);
-                       SetForwardScriptExceptions(false);
-                   });
+    StartEngineWithGameScripts();
 }
 
 GameObject* Template(const char* name)

@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -32,6 +33,16 @@ namespace
 {
 // World, view and projection, in the order of the device calls.
 MatrixStack s_SavedMatrices[3];
+// GL.LoadIdentity ran since the last GL.PushMatrix: immediate draws use the identity view
+// instead of the current camera's, until GL.PopMatrix.
+int s_IdentityViewDepth = 0;
+int s_PushDepth = 0;
+
+bool IdentityCameraView(float out[16])
+{
+    std::memcpy(out, Matrix4x4f::identity.GetPtr(), sizeof(float) * 16);
+    return true;
+}
 
 using ScriptResolution = ScreenManager::Resolution;
 static_assert(sizeof(ScriptResolution) == 12, "a resolution is three 32-bit values");
@@ -48,7 +59,16 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
         return;
     }
     Mesh& native = ScriptingObjectToNativeChecked<Mesh>(mesh);
+    if (s_IdentityViewDepth == 0)
+    {
+        DrawMeshWithMatrix(*record.channels, native, *matrix, materialIndex, 0);
+        return;
+    }
+    GraphicsHooks& hooks = GetGraphicsHooks();
+    const auto cameraView = hooks.getCurrentCameraViewMatrix;
+    hooks.getCurrentCameraViewMatrix = &IdentityCameraView;
     DrawMeshWithMatrix(*record.channels, native, *matrix, materialIndex, 0);
+    hooks.getCurrentCameraViewMatrix = cameraView;
 }
 
 void Graphics_CUSTOM_Blit(ScriptingObjectPtr source, ScriptingObjectPtr dest)
@@ -142,6 +162,56 @@ void GL_CUSTOM_INTERNAL_CALL_Viewport(const Rectf* pixelRect)
     SetViewportFromRect(*pixelRect);
 }
 
+// Scripts' own saves of the device matrices: world, view, projection.
+MatrixStack s_ScriptMatrices[3];
+
+void GL_CUSTOM_PushMatrix()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f saved[3];
+    std::memcpy(saved[0].GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);
+    std::memcpy(saved[1].GetPtr(), device.GetViewMatrix(), sizeof(float) * 16);
+    std::memcpy(saved[2].GetPtr(), device.GetProjectionMatrix(), sizeof(float) * 16);
+    for (int i = 0; i < 3; ++i)
+        s_ScriptMatrices[i].Push(saved[i]);
+    ++s_PushDepth;
+}
+
+void GL_CUSTOM_PopMatrix()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrix(s_ScriptMatrices[0].GetMatrix().GetPtr());
+    device.SetViewMatrix(s_ScriptMatrices[1].GetMatrix().GetPtr());
+    device.SetProjectionMatrix(s_ScriptMatrices[2].GetMatrix().GetPtr());
+    for (MatrixStack& stack : s_ScriptMatrices)
+        stack.Pop();
+    if (s_PushDepth > 0)
+        --s_PushDepth;
+    if (s_IdentityViewDepth > s_PushDepth)
+        s_IdentityViewDepth = s_PushDepth;
+}
+
+void GL_CUSTOM_LoadIdentity()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f identity = Matrix4x4f::identity;
+    device.SetViewMatrix(identity.GetPtr());
+    device.SetWorldMatrix(identity.GetPtr());
+    s_IdentityViewDepth = s_PushDepth > 0 ? s_PushDepth : 0;
+}
+
+void GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f* matrix)
+{
+    if (IsGfxDevice())
+        GetGfxDevice().SetProjectionMatrix(matrix->GetPtr());
+}
+
 void RenderSettings_CUSTOM_INTERNAL_set_ambientLight(const ColorRGBAf* value)
 {
     if (RenderSettings* settings = GetRenderSettingsPtr())
@@ -188,5 +258,9 @@ void RestoreGfxStateKeepingMatrices()
     X("ZozezEngine.Screen::get_orientation", Screen_Get_Custom_PropOrientation)                                        \
     X("ZozezEngine.Screen::set_sleepTimeout", Screen_Set_Custom_PropSleepTimeout)                                      \
     X("ZozezEngine.GL::INTERNAL_CALL_Viewport", GL_CUSTOM_INTERNAL_CALL_Viewport)                                      \
+    X("ZozezEngine.GL::PushMatrix", GL_CUSTOM_PushMatrix)                                                              \
+    X("ZozezEngine.GL::PopMatrix", GL_CUSTOM_PopMatrix)                                                                \
+    X("ZozezEngine.GL::LoadIdentity", GL_CUSTOM_LoadIdentity)                                                          \
+    X("ZozezEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix)              \
     X("ZozezEngine.RenderSettings::INTERNAL_set_ambientLight", RenderSettings_CUSTOM_INTERNAL_set_ambientLight)
 ZZ_INTERNAL_CALL_AREA(Graphics, ZZ_GRAPHICS_INTERNAL_CALLS)

@@ -27,9 +27,11 @@
 #include "game/hud/HudAssembly.h"
 #include "game/meshes/sprites/SpritesAssembly.h"
 #include "game/meshes/widgets/WidgetsAssembly.h"
+#include "game/screens/CloudScreensAssembly.h"
 #include "game/screens/ScreensAssembly.h"
 #include "game/meshes/ground/GroundAssembly.h"
 #include "game/meshes/effects/EffectsAssembly.h"
+#include "game/meshes/news/NewsAssembly.h"
 #include "game/levels/LevelsAssembly.h"
 #include "game/core/level/CoreLevelAssembly.h"
 #include "game/savedata/SaveDataAssembly.h"
@@ -69,11 +71,13 @@ Managed::Image* RegisterGameStartupAssembly()
                        RegisterSpriteClasses(image);
                        RegisterWidgetClasses(image);
                        RegisterScreenClasses(image);
+                       RegisterCloudScreenClasses(image);
                        Managed::RegisterClass<WidgetCheck>(image);
                        Managed::RegisterClass<ScreenFlowCheck>(image);
                        Managed::RegisterClass<BuildModeCheck>(image);
                        RegisterGroundClasses(image);
                        RegisterEffectClasses(image);
+                       RegisterNewsClasses(image);
                        RegisterContraptionClasses(image);
                        RegisterPartClasses(image);
                        RegisterBuildModeClasses(image);

@@ -212,6 +212,18 @@ public:
     static void OnLoginFailed(int32_t code, System::String* message);
     ZZ_METHOD(OnLoginFailed);
 
+    // The video channel the start-up made (get_Channel); null before it.
+    static Bml::Channel* get_VideoChannel() { return channel; }
+    ZZ_METHOD(get_VideoChannel);
+    // Opens the channel's view for the placement (its entry point); its results arrive as
+    // ChannelLoaded, which the screens know as the channel's state. False without a channel.
+    static bool OpenVideoChannel(System::String* placement);
+    ZZ_METHOD(OpenVideoChannel);
+    static void add_VideoChannelState(CloudChannelLoadedEvent* handler) { add_ChannelLoaded(handler); }
+    ZZ_METHOD(add_VideoChannelState);
+    static void remove_VideoChannelState(CloudChannelLoadedEvent* handler) { remove_ChannelLoaded(handler); }
+    ZZ_METHOD(remove_VideoChannelState);
+
     // The level's waits combine into these: the first is LoginSucceeded's twin, the second
     // hears a failed login with its reason.
     static void add_LoggedIn(CloudServicesEvent* handler);

@@ -41,6 +41,30 @@ void GL::Viewport(Rect pixelRect)
     ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::INTERNAL_CALL_Viewport(ZozezEngine.Rect&)")(&pixelRect);
 }
 
+void GL::PushMatrix()
+{
+    using Fn = void (*)();
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::PushMatrix()")();
+}
+
+void GL::PopMatrix()
+{
+    using Fn = void (*)();
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::PopMatrix()")();
+}
+
+void GL::LoadIdentity()
+{
+    using Fn = void (*)();
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::LoadIdentity()")();
+}
+
+void GL::LoadProjectionMatrix(Matrix4x4 matrix)
+{
+    using Fn = void (*)(Matrix4x4*);
+    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(ZozezEngine.Matrix4x4&)")(&matrix);
+}
+
 Managed::Array<Resolution>* Screen::get_resolutions()
 {
     using Fn = Managed::Array<Resolution>* (*)();

@@ -83,6 +83,17 @@ class GL : public System::Object
 public:
     static void Viewport(Rect pixelRect);
     ZZ_METHOD(Viewport);
+    // Saves the device's world, view and projection matrices; PopMatrix brings them back.
+    static void PushMatrix();
+    ZZ_METHOD(PushMatrix);
+    static void PopMatrix();
+    ZZ_METHOD(PopMatrix);
+    // World and view matrices become the identity; until the PopMatrix of the current push,
+    // Graphics.DrawMeshNow draws with the identity view instead of the camera's.
+    static void LoadIdentity();
+    ZZ_METHOD(LoadIdentity);
+    static void LoadProjectionMatrix(Matrix4x4 matrix);
+    ZZ_METHOD(LoadProjectionMatrix);
 };
 
 class Screen : public System::Object

@@ -61,13 +61,7 @@ std::string WriteSources(const char* tag, const std::string& source, const std::
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
                   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
-    const std::string start = sources + "/scenes/StartScene.json";
-    std::string scene = ReadWhole(start);
-    const std::string last = R"({ "class": "RenderSettings" })";
-    const size_t at = scene.find(last);
-    if (at != std::string::npos)
-        scene.insert(at, checkObject);
-    WriteFile(start, scene);
+    EXPECT_TRUE(AddToStartScene(sources, checkObject));
     return sources;
 }
 

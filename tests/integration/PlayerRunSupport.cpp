@@ -70,6 +70,19 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
         EXPECT_GT(checked[i], 10) << boxes[i].name;
 }
 
+bool AddToStartScene(const std::string& sources, const std::string& object)
+{
+    const std::string start = sources + "/scenes/StartScene.json";
+    std::ifstream in(start, std::ios::binary);
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = scene.find(R"({ "class": "RenderSettings" })");
+    if (at == std::string::npos)
+        return false;
+    scene.insert(at, object);
+    WriteFile(start, scene);
+    return true;
+}
+
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)
 {
     std::vector<std::string> lines;

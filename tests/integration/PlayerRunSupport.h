@@ -61,6 +61,9 @@ void ReplaceAll(std::string& text, const std::string& key, const std::string& va
 bool LoadPNGFile(const std::string& path, Image& image);
 // The repository's data sources copied into a new temporary folder; its path.
 std::string CopyDataSources(const char* tag);
+// Adds the object's JSON text (ending with ',') to the copied start scene, before its render
+// settings; false when the scene has none.
+bool AddToStartScene(const std::string& sources, const std::string& object);
 
 // Scene text of a MonoBehaviour component running the script with these fields (JSON
 // members, may be empty), with an id when one is given.

@@ -1,5 +1,7 @@
 #include "tools/DataBuilder/JsonValue.h"
 
+#include "platform/jsonkit/JsonReader.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -227,30 +229,6 @@ private:
         return true;
     }
 
-    static void AppendUtf8(std::string& out, uint32_t code)
-    {
-        if (code < 0x80)
-            out += static_cast<char>(code);
-        else if (code < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     // One UTF-8 sequence from the text, checked for shape, overlong forms and surrogates.
     bool CopyUtf8(std::string& out)
     {
@@ -321,32 +299,14 @@ private:
             ++m_Pos;
             const char escape = Peek();
             ++m_Pos;
+            char simple = 0;
+            if (JsonKit::SimpleEscape(escape, simple))
+            {
+                out += simple;
+                continue;
+            }
             switch (escape)
             {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
             case 'u':
             {
                 uint32_t code = 0;
@@ -366,7 +326,7 @@ private:
                         return Fail("high surrogate without its low surrogate");
                     code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(out, code);
+                JsonKit::AppendUtf8(out, code);
                 break;
             }
             default:

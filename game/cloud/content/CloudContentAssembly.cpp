@@ -1,6 +1,7 @@
 #include "game/cloud/content/CloudContentAssembly.h"
 
 #include "game/cloud/content/AdPlacement.h"
+#include "game/cloud/content/ConnectivityCheck.h"
 #include "game/cloud/content/OnlineContent.h"
 #include "game/cloud/content/OnlineContentService.h"
 #include "game/cloud/content/RewardCountdown.h"
@@ -9,6 +10,7 @@
 void RegisterCloudContentClasses(Managed::Image* image)
 {
     OnlineContentService::RegisterClasses(image);
+    Managed::RegisterClass<ConnectivityCheck>(image);
     Managed::RegisterClass<AdPlacementAction>(image);
     Managed::RegisterClass<AdPlacement>(image);
     Managed::RegisterClass<OnlineContent>(image);

@@ -4,6 +4,7 @@
 // copy as its fallback, and remote progress values through the storage service.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Utilities/Argv.h"
@@ -133,37 +134,7 @@ std::string EmptyFolder(const char* tag)
     return folder;
 }
 
-// The SDK's scratch folders, host identity and trusted authority with the cloud stand-in.
-class StandIn : public CloudStandInTest
-{
-public:
-    void Start()
-    {
-        SetDocumentsPathOverride(MakeTestTempDir("cloud-glue-docs"));
-        SetCachesPathOverride(MakeTestTempDir("cloud-glue-caches"));
-        bml::Cloud::initialize("", "");
-        CloudStandInTest::SetUp();
-        bml::SecretStore::set(bml::registrykeys::kRefreshToken, "");
-    }
-    void Stop()
-    {
-        CloudStandInTest::TearDown();
-        SetDocumentsPathOverride("");
-        SetCachesPathOverride("");
-    }
-    // A stand-in account whose refresh token the next login uses.
-    std::string SignInAccount()
-    {
-        const std::string accountId = service->AddAccount(CloudAccount{});
-        bml::SecretStore::set(bml::registrykeys::kRefreshToken, service->IssueRefreshToken(accountId));
-        return accountId;
-    }
-    void TestBody() override {}
-    using CloudStandInTest::kClientId;
-    using CloudStandInTest::kSecret;
-    using CloudStandInTest::RequestsTo;
-    using CloudStandInTest::service;
-};
+using StandIn = CloudGlueStandIn;
 
 // The SDK's service workers live to the end of the process and the engine tears its
 // allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)

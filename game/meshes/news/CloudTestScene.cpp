@@ -1,0 +1,79 @@
+#include "game/meshes/news/CloudTestScene.h"
+
+#if defined(DEBUG)
+
+#include "bindings/managed/BmlModule.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GameObject.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+namespace
+{
+System::String* TextOr(System::String* text, const char* fallback)
+{
+    return text != nullptr ? text : Managed::NewString(fallback);
+}
+} // namespace
+
+void CloudTestScene::Start()
+{
+    ZozezEngine::Application::set_targetFrameRate(60);
+    Bml::BmlModule::EnsureInitialized();
+    Bml::Cloud::Initialize(TextOr(publisherName, ""), TextOr(productName, ""));
+    Bml::Cloud::EnableStdoutLogging();
+    Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
+    params->set_serverUrl(Bml::Cloud::GetServerUrl());
+    params->set_clientId(TextOr(clientId, ""));
+    params->set_clientSecret(TextOr(clientSecret, ""));
+    params->set_clientVersion(TextOr(clientVersion, ""));
+    params->set_distributionChannel(TextOr(distributionChannel, ""));
+    serviceManager = Bml::ServiceManager::New(params);
+    serviceManager->GetAds()->StartSession();
+    adsService = serviceManager->GetAds();
+}
+
+void CloudTestScene::Update()
+{
+    Bml::Cloud::Update();
+}
+
+void CloudTestScene::OnApplicationPause(bool paused)
+{
+    if (paused)
+        Bml::Cloud::OnPause();
+    else
+        Bml::Cloud::OnResume();
+}
+
+void CloudTestScene::OnGUI()
+{
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 0, 150, 100), TextOr(addLabel, "Add news")))
+        AddPanel();
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 125, 150, 100), TextOr(hideLabel, "Hide news")))
+        SetPanelAllowed(false);
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0, 250, 150, 100), TextOr(showLabel, "Show news")))
+        SetPanelAllowed(true);
+}
+
+void CloudTestScene::AddPanel()
+{
+    if (ZozezEngine::IsAlive(newsPanel))
+        return;
+    newsPanel = get_gameObject()->AddComponent<NewsPanel>();
+    newsPanel->set_AdsService(adsService);
+    newsPanel->set_AutoFlag(true);
+    newsPanel->add_StateChanged(static_cast<NewsPanelStateHandler*>(
+        Managed::CreateDelegate(Managed::ClassOf<NewsPanelStateHandler>(), this,
+                                Managed::FindMethod(Managed::ClassOf<CloudTestScene>(), "OnPanelState", 1, 0))));
+}
+
+void CloudTestScene::SetPanelAllowed(bool allowed)
+{
+    if (ZozezEngine::IsAlive(newsPanel))
+        newsPanel->set_ShowAllowed(allowed);
+}
+
+#endif

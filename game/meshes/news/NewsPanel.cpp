@@ -1,0 +1,634 @@
+#include "game/meshes/news/NewsPanel.h"
+
+#include "game/meshes/news/NewsText.h"
+
+#include "game/cloud/CloudDelegates.h"
+#include "game/meshes/news/NewsNames.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Shader.h"
+#include "managed/engine/Time.h"
+#include "platform/jsonkit/JsonReader.h"
+#include "platform/runtime/ClassLibrary.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/ManagedException.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Strings.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using NewsText::Str;
+using NewsText::Utf8;
+using ZozezEngine::Color;
+using ZozezEngine::IsAlive;
+
+namespace
+{
+bool IsEmpty(System::String* text)
+{
+    return text == nullptr || text->Length() == 0;
+}
+
+// A configuration reader that remembers its first error.
+struct ConfigReader
+{
+    const JsonKit::Value& object;
+    std::string error;
+
+    int32_t Int(const char* key)
+    {
+        const JsonKit::Value* value = object.Find(key);
+        if (value == nullptr || !value->Is(JsonKit::Kind::Int))
+        {
+            if (error.empty())
+                error = std::string("configuration '") + key + "' is not an integer";
+            return 0;
+        }
+        return value->integer;
+    }
+    float Number(const char* key)
+    {
+        const JsonKit::Value* value = object.Find(key);
+        if (value == nullptr || !value->Is(JsonKit::Kind::Double))
+        {
+            if (error.empty())
+                error = std::string("configuration '") + key + "' is not a number";
+            return 0.0F;
+        }
+        return static_cast<float>(value->number);
+    }
+};
+
+System::String* TextOf(const JsonKit::Value& object, const char* key)
+{
+    const JsonKit::Value* value = object.Find(key);
+    return value != nullptr && value->Is(JsonKit::Kind::String) ? Str(value->text) : nullptr;
+}
+
+bool ParseConfig(const JsonKit::Value* member, NewsConfig*& out, std::string& error)
+{
+    if (member == nullptr || !member->Is(JsonKit::Kind::Object))
+    {
+        error = "the document has no configuration object";
+        return false;
+    }
+    ConfigReader read{*member, {}};
+    auto* config = Managed::New<NewsConfig>();
+    config->columns = read.Int(NewsNames::kColumns);
+    config->rowGapFactor = read.Number(NewsNames::kRowGapFactor);
+    config->rows = read.Int(NewsNames::kRows);
+    config->slideEase = read.Number(NewsNames::kSlideEase);
+    config->extraNumber1 = read.Number(NewsNames::kExtraNumber1);
+    try
+    {
+        config->dimColor = NewsPanel::ParseColor(TextOf(*member, NewsNames::kDimColor));
+    }
+    catch (const std::invalid_argument& bad)
+    {
+        if (read.error.empty())
+            read.error = bad.what();
+    }
+    config->panelHeightFraction = read.Number(NewsNames::kPanelHeightFraction);
+    config->panelPlacement = read.Number(NewsNames::kPanelPlacement);
+    config->backgroundImage = TextOf(*member, NewsNames::kBackgroundImage);
+    config->decorationPrefix = TextOf(*member, NewsNames::kDecorationPrefix);
+    config->tabImage = TextOf(*member, NewsNames::kTabImage);
+    config->badgeImage = TextOf(*member, NewsNames::kBadgeImage);
+    config->notInstalledOverlay = TextOf(*member, NewsNames::kNotInstalledOverlay);
+    config->olderOverlay = TextOf(*member, NewsNames::kOlderOverlay);
+    config->extraText = TextOf(*member, NewsNames::kExtraText);
+    config->dotImage = TextOf(*member, NewsNames::kDotImage);
+    config->currentDotImage = TextOf(*member, NewsNames::kCurrentDotImage);
+    config->dotSpacingFactor = read.Number(NewsNames::kDotSpacingFactor);
+    config->pageSpringRate = read.Number(NewsNames::kPageSpringRate);
+    config->extraNumber2 = read.Number(NewsNames::kExtraNumber2);
+    // Guards the layout's divisions: a page needs at least one row and one column.
+    if (read.error.empty() && (config->columns < 1 || config->rows < 1 || config->columns > 64 || config->rows > 64))
+        read.error = "configuration columns and rows must be 1 to 64";
+    if (!read.error.empty())
+    {
+        error = read.error;
+        return false;
+    }
+    out = config;
+    return true;
+}
+} // namespace
+
+void NewsPanel::Ctor()
+{
+    state = kInitial;
+    showAllowed = true;
+    unitScale = 1.0F;
+    pageMatrix = ZozezEngine::Matrix4x4::get_identity();
+    pointerSamples = SampleList::New();
+    images = ImageMap::New();
+    decorGroups = GroupList::New();
+    itemGroups = GroupList::New();
+    overlayGroups = GroupList::New();
+    imageNameUses = UseMap::New();
+    lastContent = Str("");
+}
+
+void NewsPanel::set_ShowAllowed(bool value)
+{
+    showAllowed = value;
+    // Content not laid out yet gets its intro (and its impression) from the first layout.
+    if (value && contentReady && !shownLastFrame && !layoutPending)
+        SetState(kSlidingIn);
+}
+
+void NewsPanel::add_StateChanged(NewsPanelStateHandler* handler)
+{
+    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::CombineDelegates(StateChanged, handler));
+}
+
+void NewsPanel::remove_StateChanged(NewsPanelStateHandler* handler)
+{
+    StateChanged = static_cast<NewsPanelStateHandler*>(Managed::RemoveDelegate(StateChanged, handler));
+}
+
+void NewsPanel::SetState(int32_t next)
+{
+    state = next;
+    if (next == kClosed)
+    {
+        targetPage = 0;
+        pageOffset = shownPageOffset = targetPageOffset = 0.0F;
+    }
+    if (next == kSlidingIn)
+        panelOffset = shownPanelOffset = tabWidth;
+    if (StateChanged != nullptr)
+    {
+        void* args[] = {&next};
+        Managed::InvokeDelegate(StateChanged, args);
+    }
+    lastPointer = ZozezEngine::Vector2(0.0F, 0.0F);
+    panelDragDistance = 0.0F;
+}
+
+void NewsPanel::Awake()
+{
+    set_ShowAllowed(true);
+    const float width = static_cast<float>(ZozezEngine::Screen::get_width());
+    const float height = static_cast<float>(ZozezEngine::Screen::get_height());
+    projection = ZozezEngine::Matrix4x4::Ortho(0.0F, width, height, 0.0F, 0.1F, 100.0F);
+    ZozezEngine::Shader* overlay = ZozezEngine::Shader::Find(Managed::NewString(NewsNames::kOverlayShader));
+    if (IsAlive(overlay))
+    {
+        dimMaterial = ZozezEngine::Material::New(overlay);
+        dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(0.0F, 0.0F, 0.0F, 0.0F));
+    }
+    cache = NewsCache::New(this);
+}
+
+void NewsPanel::Start()
+{
+    if (adsService == nullptr)
+    {
+        ZozezEngine::Debug::LogError(Managed::NewString("NewsPanel: no ads service to receive the news document from"));
+        return;
+    }
+    adsService->AddPlacement(Managed::NewString(NewsNames::kPlacement),
+                             CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(this, "OnContent", 3));
+}
+
+void NewsPanel::OnEnable()
+{
+    if (contentPending)
+    {
+        contentPending = false;
+        StartCoroutine(LoadDocument(lastContent));
+    }
+}
+
+bool NewsPanel::OnContent(System::String* placement, System::String*, Bml::ByteList* content)
+{
+    if (!Managed::StringEquals(placement, Managed::NewString(NewsNames::kPlacement)) || content == nullptr)
+        return false;
+    if (loading)
+        return false;
+    auto* bytes = Managed::Array<uint8_t>::New(content->get_Count());
+    content->CopyTo(bytes);
+    lastContent = Str(std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length())));
+    if (get_gameObject()->get_activeInHierarchy())
+    {
+        contentPending = false;
+        StartCoroutine(LoadDocument(lastContent));
+    }
+    else
+        contentPending = true;
+    return true;
+}
+
+System::String* NewsPanel::MakeUniqueImageName(System::String* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    int32_t uses = 0;
+    if (!imageNameUses->TryGetValue(name, uses))
+    {
+        imageNameUses->set_Item(name, 1);
+        return name;
+    }
+    imageNameUses->set_Item(name, uses + 1);
+    return Str(Utf8(name) + NewsNames::kNameSeparator + std::to_string(uses));
+}
+
+Color NewsPanel::ParseColor(System::String* text)
+{
+    const std::string value = Utf8(text);
+    if (value.size() != 9 || value[0] != '#')
+        return Color(1.0F, 1.0F, 1.0F, 1.0F);
+    float parts[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const char high = value[1 + i * 2];
+        const char low = value[2 + i * 2];
+        if (high < '0' || high > '9' || low < '0' || low > '9')
+            throw std::invalid_argument("the colour '" + value + "' has a group that is not a decimal number");
+        parts[i] = static_cast<float>((high - '0') * 10 + (low - '0')) / 255.0F;
+    }
+    return Color(parts[0], parts[1], parts[2], parts[3]);
+}
+
+bool NewsPanel::AllImagesPresent()
+{
+    NewsConfig* c = pendingConfig;
+    ImageMap* map = pendingImages;
+    if (c == nullptr || map == nullptr || pendingItems == nullptr)
+        return false;
+    auto present = [map](System::String* name) { return !IsEmpty(name) && map->ContainsKey(name); };
+    for (System::String* name : {c->backgroundImage, c->tabImage, c->badgeImage, c->notInstalledOverlay,
+                                 c->olderOverlay, c->dotImage, c->currentDotImage})
+        if (!present(name))
+            return false;
+    for (int32_t i = 0; i < pendingItems->get_Count(); ++i)
+    {
+        NewsItemData* data = pendingItems->Get(i)->data;
+        if (!present(data->installedImage) || !present(data->notInstalledImage) || !present(data->olderImage))
+            return false;
+    }
+    return true;
+}
+
+void NewsPanel::ReportFailure()
+{
+    if (!dataFailed && !downloadFailed)
+        return;
+    layoutPending = false;
+    Clear();
+    LogPanelEvent(NewsNames::kEventFailed, NewsNames::kParamReason,
+                  Managed::NewString(dataFailed ? NewsNames::kReasonData : NewsNames::kReasonDownload));
+}
+
+void NewsPanel::Clear()
+{
+    DestroyMeshes();
+    DestroyAtlases(activeAtlases);
+    DestroyAtlases(incomingAtlases);
+    DestroyFont(activeFont);
+    DestroyFont(incomingFont);
+    activeFont = incomingFont = nullptr;
+    pendingConfig = nullptr;
+    pendingItems = nullptr;
+    pendingImages = nullptr;
+    contentReady = false;
+}
+
+void NewsPanel::OnDestroy()
+{
+    Clear();
+    NewsMeshes::DestroyObject(dimMaterial);
+    dimMaterial = nullptr;
+}
+
+void NewsPanel::DestroyAtlases(AtlasList* atlases)
+{
+    if (atlases == nullptr)
+        return;
+    for (int32_t i = 0; i < atlases->get_Count(); ++i)
+        atlases->Get(i)->Destroy();
+    atlases->Clear();
+}
+
+void NewsPanel::DestroyFont(NewsFont* font)
+{
+    if (font != nullptr)
+        font->Destroy();
+}
+
+bool NewsPanel::CheckLoadFailed()
+{
+    if (!dataFailed && !downloadFailed)
+        return false;
+    FinishFailedLoad();
+    return true;
+}
+
+void NewsPanel::FinishFailedLoad()
+{
+    ReportFailure();
+    loading = false;
+}
+
+Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
+{
+    loading = true;
+    downloadFailed = false;
+    dataFailed = false;
+    System::String* documentName = Managed::NewString(NewsNames::kDocumentFile);
+    System::String* cached = cache->ReadText(documentName);
+    if (IsEmpty(fresh) && IsEmpty(cached))
+    {
+        dataFailed = true;
+        FinishFailedLoad();
+        co_return;
+    }
+    if (IsEmpty(cached) || (!IsEmpty(fresh) && !Managed::StringEquals(fresh, cached)))
+    {
+        cache->WriteText(documentName, fresh);
+        cached = fresh;
+    }
+    co_yield nullptr;
+
+    JsonKit::ParseResult document = JsonKit::Parse(Utf8(cached));
+    NewsConfig* newConfig = nullptr;
+    std::string error;
+    if (!document.ok || !document.value.Is(JsonKit::Kind::Object))
+        error = document.ok ? "the document is not an object" : "the document is not JSON: " + document.error;
+    else
+        ParseConfig(document.value.Find(NewsNames::kConfigKey), newConfig, error);
+    if (!error.empty())
+    {
+        ZozezEngine::Debug::LogWarning(Str("NewsPanel: " + error));
+        dataFailed = true;
+        FinishFailedLoad();
+        co_return;
+    }
+    const JsonKit::Value* itemArray = document.value.Find(NewsNames::kItemsKey);
+    if (itemArray == nullptr || !itemArray->Is(JsonKit::Kind::Array))
+    {
+        layoutPending = false;
+        Clear();
+        SetState(kEmpty);
+        loading = false;
+        co_return;
+    }
+    // Unique names count from the start of each document.
+    imageNameUses = UseMap::New();
+    auto* newItems = ItemList::New();
+    for (const JsonKit::Value& element : itemArray->items)
+    {
+        if (!element.Is(JsonKit::Kind::Object))
+        {
+            error = "an item is not an object";
+            break;
+        }
+        NewsItem* item = NewsItem::New();
+        NewsItemData* data = item->data;
+        data->itemId = TextOf(element, NewsNames::kItemId);
+        System::String* installed = TextOf(element, NewsNames::kInstalledImage);
+        System::String* older = TextOf(element, NewsNames::kOlderImage);
+        data->installedImage = MakeUniqueImageName(installed);
+        data->olderImage = installed != nullptr && older != nullptr && Managed::StringEquals(installed, older)
+                               ? data->installedImage
+                               : MakeUniqueImageName(older);
+        data->notInstalledImage = MakeUniqueImageName(TextOf(element, NewsNames::kNotInstalledImage));
+        data->appScheme = TextOf(element, NewsNames::kAppScheme);
+        data->schemeVariant = TextOf(element, NewsNames::kSchemeVariant);
+        data->storeId = TextOf(element, NewsNames::kStoreId);
+        data->clickId = TextOf(element, NewsNames::kClickId);
+        newItems->Add(item);
+    }
+    const JsonKit::Value* resources = document.value.Find(NewsNames::kResourcesKey);
+    const JsonKit::Value* atlasArray = resources != nullptr ? resources->Find(NewsNames::kAtlasesKey) : nullptr;
+    const JsonKit::Value* fontObject = resources != nullptr ? resources->Find(NewsNames::kFontsKey) : nullptr;
+    if (error.empty() && (atlasArray == nullptr || !atlasArray->Is(JsonKit::Kind::Array) || fontObject == nullptr ||
+                          !fontObject->Is(JsonKit::Kind::Object)))
+        error = "the document's resources need an atlas array and a font object";
+    if (!error.empty())
+    {
+        ZozezEngine::Debug::LogWarning(Str("NewsPanel: " + error));
+        dataFailed = true;
+        FinishFailedLoad();
+        co_return;
+    }
+    DestroyAtlases(incomingAtlases);
+    DestroyFont(incomingFont);
+    incomingFont = nullptr;
+    auto* newImages = ImageMap::New();
+    incomingAtlases = AtlasList::New();
+    co_yield StartCoroutine(LoadAtlases(newImages, incomingAtlases, atlasArray));
+    if (CheckLoadFailed())
+        co_return;
+    co_yield StartCoroutine(LoadFonts(fontObject));
+    if (CheckLoadFailed())
+        co_return;
+    pendingConfig = newConfig;
+    pendingItems = newItems;
+    pendingImages = newImages;
+    if (!AllImagesPresent())
+    {
+        ZozezEngine::Debug::LogWarning(Managed::NewString("NewsPanel: the document names an image no atlas has"));
+        dataFailed = true;
+        FinishFailedLoad();
+        co_return;
+    }
+    layoutPending = true;
+    contentReady = true;
+    cache->Purge();
+    loading = false;
+}
+
+Managed::Enumerator NewsPanel::FetchResource(const JsonKit::Value* entry, const char* what)
+{
+    fetchedDescription = nullptr;
+    fetchedPicture = nullptr;
+    const JsonKit::Value* description = entry->Find(NewsNames::kDescriptionKey);
+    const JsonKit::Value* picture = entry->Find(NewsNames::kPictureKey);
+    if (description == nullptr || picture == nullptr)
+    {
+        ZozezEngine::Debug::LogWarning(Str(std::string("NewsPanel: ") + what + " entry needs two addresses"));
+        dataFailed = true;
+        co_return;
+    }
+    for (const JsonKit::Value* address : {description, picture})
+    {
+        co_yield StartCoroutine(cache->Download(Str(address->TextForm())));
+        if (!cache->LastError().empty())
+        {
+            // A refused address or an oversized file is the document's fault, not the network's.
+            if (Utf8(cache->lastRefusal).empty())
+                downloadFailed = true;
+            else
+                dataFailed = true;
+            co_return;
+        }
+        if (address == description)
+            fetchedDescription = cache->currentRequest->get_bytes();
+        else
+            fetchedPicture = cache->currentRequest->get_texture();
+    }
+}
+
+Managed::Enumerator NewsPanel::LoadAtlases(ImageMap* target, AtlasList* atlases, const JsonKit::Value* entries)
+{
+    for (const JsonKit::Value& entry : entries->items)
+    {
+        co_yield StartCoroutine(FetchResource(&entry, "an atlas"));
+        if (dataFailed || downloadFailed)
+            co_return;
+        const std::string descriptionText(reinterpret_cast<const char*>(fetchedDescription->Data()),
+                                          static_cast<size_t>(fetchedDescription->Length()));
+        NewsAtlas* atlas = NewsAtlas::New();
+        std::string error;
+        if (!atlas->Parse(descriptionText, fetchedPicture, error))
+        {
+            ZozezEngine::Debug::LogWarning(Str("NewsPanel: an atlas description: " + error));
+            atlas->Destroy();
+            dataFailed = true;
+            co_return;
+        }
+        atlas->frames->ForEach(
+            [&](System::String* frameName, const NewsGlyph& frame)
+            {
+                int32_t uses = 1;
+                imageNameUses->TryGetValue(frameName, uses);
+                for (int32_t k = 0; k < std::max(uses, 1); ++k)
+                {
+                    System::String* name =
+                        k == 0 ? frameName : Str(Utf8(frameName) + NewsNames::kNameSeparator + std::to_string(k));
+                    if (!target->ContainsKey(name))
+                        target->set_Item(name, NewsImage::New(atlas, frame));
+                }
+            });
+        atlases->Add(atlas);
+    }
+}
+
+Managed::Enumerator NewsPanel::LoadFonts(const JsonKit::Value* fonts)
+{
+    for (const auto& member : fonts->members)
+    {
+        co_yield StartCoroutine(FetchResource(&member.second, "a font"));
+        if (dataFailed || downloadFailed)
+            co_return;
+        NewsFont* font = NewsFont::New();
+        DestroyFont(incomingFont);
+        incomingFont = font;
+        std::string error;
+        if (!font->Parse(fetchedDescription, fetchedPicture, error))
+        {
+            ZozezEngine::Debug::LogWarning(Str("NewsPanel: a font description: " + error));
+            dataFailed = true;
+            co_return;
+        }
+    }
+}
+
+void NewsPanel::Update()
+{
+    if (showAllowed && contentReady)
+    {
+        HandleInput();
+        Animate();
+        if (layoutPending)
+        {
+            ApplyContent();
+            if (state == kInitial)
+            {
+                SetState(kSlidingIn);
+                ReportAd(0, nullptr);
+            }
+        }
+        if (drawnFrame < ZozezEngine::Time::get_frameCount() - 1 && state >= kDragging)
+            PlaceForFrame();
+        if (!shownLastFrame)
+            LogPanelEvent(NewsNames::kEventShown, NewsNames::kParamPending, System::Int32::ToString(pendingCount));
+    }
+    shownLastFrame = showAllowed;
+}
+
+void NewsPanel::Animate()
+{
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    const float ease = config != nullptr && config->slideEase != 0.0F ? config->slideEase : 1.0F;
+    switch (state)
+    {
+    case kDragging:
+        panelOffset += pointerDelta;
+        panelDragDistance += std::fabs(pointerDelta);
+        panelOffset = std::min(0.0F, std::max(openOffset, panelOffset));
+        break;
+    case kClosing:
+        panelOffset += dt * (1.0F + (2.0F / ease) * std::sqrt(std::max(0.0F, panelOffset * openOffset)));
+        if (panelOffset >= 0.0F)
+        {
+            panelOffset = 0.0F;
+            SetState(kClosed);
+            LogPanelEvent(NewsNames::kEventClosed);
+        }
+        break;
+    case kOpening:
+        panelOffset += dt * (-1.0F - (2.0F / ease) * std::sqrt(std::max(0.0F, -openOffset * (panelOffset - openOffset))));
+        if (panelOffset <= openOffset)
+        {
+            panelOffset = openOffset;
+            SetState(kOpen);
+            LogPanelEvent(NewsNames::kEventOpened);
+        }
+        break;
+    case kOpen:
+        ScrollPages();
+        break;
+    case kSlidingIn:
+        panelOffset -= dt * tabWidth * 4.0F;
+        if (panelOffset <= 0.0F)
+        {
+            panelOffset = 0.0F;
+            SetState(kClosed);
+        }
+        break;
+    default:
+        break;
+    }
+    if ((state == kDragging || state == kClosing || state == kOpening) && IsAlive(dimMaterial) && config != nullptr)
+    {
+        const Color dim = config->dimColor;
+        const float share = openOffset != 0.0F ? panelOffset / openOffset : 0.0F;
+        dimMaterial->SetColor(Managed::NewString(NewsNames::kTintProperty), Color(dim.r, dim.g, dim.b, dim.a * share));
+    }
+}
+
+void NewsPanel::ReportAd(int32_t kind, System::String* identifier)
+{
+    if (adsService == nullptr)
+        return;
+    System::String* placement = Managed::NewString(NewsNames::kPlacement);
+    if (identifier == nullptr)
+        adsService->TrackEvent(placement, kind);
+    else
+        adsService->TrackEvent(placement, kind, identifier);
+}
+
+void NewsPanel::LogPanelEvent(const char* name, const char* key, System::String* value)
+{
+    try
+    {
+        if (key == nullptr)
+        {
+            Bml::Analytics::Log(Managed::NewString(name));
+            return;
+        }
+        Bml::StringDict* parameters = Bml::StringDict::New();
+        parameters->set_Item(Managed::NewString(key), value != nullptr ? value : Managed::NewString(""));
+        Bml::Analytics::Log(Managed::NewString(name), parameters);
+    }
+    catch (const Managed::ManagedException&)
+    {
+        // Analytics without a running SDK: the event is dropped.
+    }
+}

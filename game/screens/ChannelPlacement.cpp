@@ -1,0 +1,154 @@
+#include "game/screens/ChannelPlacement.h"
+
+#include "game/cloud/CloudServices.h"
+#include "game/flow/GameFlow.h"
+#include "game/levels/LevelManager.h"
+#include "game/screens/CloudScreenNames.h"
+#include "game/screens/VideoChannelScreen.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/GameSettings.h"
+#include "game/services/GameplayRecorder.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
+
+using ZozezEngine::IsAlive;
+
+namespace
+{
+template <class D> D* Handler(ChannelPlacement* target, const char* method, int arguments)
+{
+    return static_cast<D*>(Managed::CreateDelegate(
+        Managed::ClassOf<D>(), target, Managed::FindMethod(Managed::ClassOf<ChannelPlacement>(), method, arguments, 0)));
+}
+
+System::String* PlacementName()
+{
+    return Managed::NewString(CloudScreenNames::kChannelPlacement);
+}
+
+bool FlagAOn()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    return IsAlive(settings) && settings->get_FlagA();
+}
+} // namespace
+
+void ChannelPlacement::OnEnable()
+{
+    if (!CloudServices::get_IsReady())
+        return;
+    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
+        CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
+    s_Listener = this;
+    Bml::ServiceAds* ads = CloudServices::get_Ads();
+    if (ads != nullptr && ads != s_HandlerAds)
+    {
+        ads->AddLinkHandler(static_cast<Bml::ServiceAds_LinkHandler*>(Managed::CreateDelegate(
+            Managed::ClassOf<Bml::ServiceAds_LinkHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<ChannelPlacement>(), "RouteAdAction", 2, 0))));
+        s_HandlerAds = ads;
+    }
+}
+
+bool ChannelPlacement::RouteAdAction(System::String* name, System::String* action)
+{
+    return IsAlive(s_Listener) && s_Listener->OnAdAction(name, action);
+}
+
+void ChannelPlacement::OnDisable()
+{
+    if (!CloudServices::get_IsReady())
+        return;
+    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
+        CloudServices::StateChanged, Handler<CloudAdStateEvent>(this, "OnServiceState", 2)));
+    if (s_Listener == this)
+        s_Listener = nullptr;
+}
+
+void ChannelPlacement::Start()
+{
+    CloudServices::add_VideoChannelState(Handler<CloudChannelLoadedEvent>(this, "OnChannelState", 1));
+    ZozezEngine::Transform* child = get_transform()->Find(Managed::NewString(CloudScreenNames::kChannelSceneLabel));
+    sceneLabel = IsAlive(child) ? child->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+    GameFlow* flow = GameFlow::get_Instance();
+    if (IsAlive(sceneLabel) && IsAlive(flow))
+        sceneLabel->set_text(flow->GetCurrentSceneKey());
+    ShowIfAllowed();
+}
+
+void ChannelPlacement::OnDestroy()
+{
+    CloudServices::remove_VideoChannelState(Handler<CloudChannelLoadedEvent>(this, "OnChannelState", 1));
+    if (CloudServices::get_IsReady() && FlagAOn())
+        if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+            ads->Hide(PlacementName());
+}
+
+void ChannelPlacement::OnServiceState(System::String*, int32_t state)
+{
+    if (state != 3 || !CloudServices::get_IsReady() || !FlagAOn())
+        return;
+    if (IsAlive(channelScreen) && channelScreen->get_activeInHierarchy())
+        return;
+    ShowWithoutReadyTest();
+}
+
+void ChannelPlacement::OnChannelState(int32_t state)
+{
+    if (state != VideoChannelScreen::kViewClosed || !CloudServices::get_IsReady() || !get_gameObject()->get_activeSelf())
+        return;
+    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+        ads->Show(PlacementName());
+}
+
+bool ChannelPlacement::OnAdAction(System::String* name, System::String* action)
+{
+    if (!Managed::StringEquals(name, PlacementName()) ||
+        !Managed::StringEquals(action, Managed::NewString(CloudScreenNames::kChannelAction)))
+        return false;
+    if (CloudServices::get_IsReady())
+        if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+            ads->Hide(PlacementName());
+    VideoChannelScreen* screen = IsAlive(channelScreen) ? channelScreen->GetComponent<VideoChannelScreen>() : nullptr;
+    if (IsAlive(screen))
+        screen->Open(false, Managed::NewString(""));
+    return true;
+}
+
+void ChannelPlacement::ShowIfAllowed()
+{
+    if (CloudServices::get_IsReady())
+        ShowWithoutReadyTest();
+}
+
+void ChannelPlacement::ShowWithoutReadyTest()
+{
+    if (!FlagAOn())
+        return;
+    auto* level = static_cast<LevelManager*>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (IsAlive(level) && level->get_GameState() != 9 && level->get_GameState() != 10)
+        return;
+    if (Bml::ServiceAds* ads = CloudServices::get_Ads())
+        ads->Show(PlacementName());
+}
+
+void ChannelPlacement::LogEventWithValue(System::String* eventName, System::String* value)
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    AnalyticsLogger* logger = AnalyticsLogger::get_Instance();
+    if (!IsAlive(settings) || !settings->get_AnalyticsEnabled() || !IsAlive(logger))
+        return;
+    auto* values = AnalyticsLogger::ParameterMap::New();
+    values->set_Item(Managed::NewString(CloudScreenNames::kChannelValueKey), value);
+    logger->LogEvent(eventName, values, false);
+}
+
+void ChannelPlacement::OnReplay()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    LogEventWithValue(Managed::NewString(CloudScreenNames::kReplayEvent),
+                      IsAlive(flow) ? flow->GetCurrentSceneKey() : Managed::NewString(""));
+    GameplayRecorder::playLastRecording();
+}

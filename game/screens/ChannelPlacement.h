@@ -1,0 +1,58 @@
+#pragma once
+// ChannelPlacement: keeps the video channel's ads placement visible while the cloud services
+// are ready and the screen allows it (menus, or a level that has ended), and opens the
+// channel screen when the ads service reports the placement's action. Main thread.
+
+#include "bindings/BmlProxies.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+
+namespace ZozezEngine
+{
+class TextMesh;
+}
+
+class ChannelPlacement : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ChannelPlacement, ZozezEngine::MonoBehaviour);
+
+public:
+    // The enabled placement that hears the ads service's actions, through one handler given
+    // to the service once for the process.
+    ZZ_STATIC_FIELD(ChannelPlacement*, s_Listener);
+    // The ads service the handler was given to.
+    ZZ_STATIC_FIELD(Bml::ServiceAds*, s_HandlerAds);
+    ZZ_FIELD(ZozezEngine::TextMesh*, sceneLabel);
+    ZZ_FIELD(ZozezEngine::GameObject*, channelScreen);
+
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void Start();
+    ZZ_METHOD(Start);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+
+    void OnServiceState(System::String* name, int32_t state);
+    ZZ_METHOD(OnServiceState);
+    void OnChannelState(int32_t state);
+    ZZ_METHOD(OnChannelState);
+    bool OnAdAction(System::String* name, System::String* action);
+    ZZ_METHOD(OnAdAction);
+    // The service's handler: the listener's answer, false without one.
+    static bool RouteAdAction(System::String* name, System::String* action);
+    ZZ_METHOD(RouteAdAction);
+    // Shows the placement when the services are ready, the settings allow it and no level
+    // is being played.
+    void ShowIfAllowed();
+    ZZ_METHOD(ShowIfAllowed);
+
+    static void LogEventWithValue(System::String* eventName, System::String* value);
+    ZZ_METHOD(LogEventWithValue);
+    static void OnReplay();
+    ZZ_METHOD(OnReplay);
+
+private:
+    void ShowWithoutReadyTest();
+};

@@ -1,0 +1,199 @@
+// The news panel end to end with the cloud services pointed at the cloud stand-in: the
+// persistent screen adds the panel once the services are ready, the ads stand-in delivers the
+// news document as the placement's content, the panel loads its resources from the stand-in,
+// reports the impression, opens on a tap of its tab, and a tap on an item reports the click
+// with the item's click id and hands the link opener's double the store page's address. The
+// video channel screen pauses the game while the stand-in's channel view is open.
+
+#include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueStandIn.h"
+
+#include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudServices.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/news/NewsRules.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
+#include "game/screens/PersistentScreen.h"
+#include "game/screens/VideoChannelScreen.h"
+#include "platform/foundation/URLSettings.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "platform/runtime/Strings.h"
+#include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudRegistry.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/source/talmor/core/CloudStandIn.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/ChannelFrontPage.h"
+#include "tests/support/ChannelTestService.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace NewsFixtures;
+
+bool InputLockHeld()
+{
+    return InputLock::get_IsLocked();
+}
+
+System::String* S(const std::string& text)
+{
+    return Managed::NewString(text.c_str(), text.size());
+}
+
+using StandIn = CloudGlueStandIn;
+
+// The SDK's workers finish the jobs a test left them before the process ends.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+
+class NewsCloudTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer([](Managed::Image*) {});
+        RegisterWWWConnection();
+        static bool shaderMade = false;
+        if (!shaderMade)
+        {
+            shaderMade = true;
+            auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            shader->Reset();
+            shader->SetScript("Shader \"Sprites/Default\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+            GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
+        }
+        s_Caches = MakeTestTempDir("news-cloud-app-caches");
+        fs::remove_all(s_Caches + "/news");
+        ApplicationFolderQueries queries;
+        queries.cachesPath = [] { return s_Caches; };
+        RegisterApplicationFolderQueries(queries);
+        m_StandIn.Start();
+        m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
+        CloudServices::Reset();
+        auto* settings = Managed::New<CloudServicesSettings>();
+        settings->clientIds = Managed::Array<System::String*>::New(6);
+        settings->clientSecrets = Managed::Array<System::String*>::New(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            settings->clientIds->Data()[i] = S(StandIn::kClientId);
+            settings->clientSecrets->Data()[i] = S(StandIn::kSecret);
+        }
+        CloudServices::s_Settings = settings;
+        m_Args = {"zozez", "-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()};
+        for (const std::string& arg : m_Args)
+            m_Argv.push_back(arg.c_str());
+        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+        NewsRules::ResetSettings();
+        m_Opener = std::make_shared<ScriptedURLOpener>();
+        m_Opener->schemes = {"https"};
+        m_PreviousOpener = UIKit::InstallURLOpener(m_Opener);
+    }
+
+    void TearDown() override
+    {
+        CloudServices::quitting = true;
+        GameTest::TearDown();
+        PersistentScreen::instance = nullptr;
+        CloudServices::Reset();
+        SetupArgv(0, nullptr);
+        m_Ads.reset();
+        m_StandIn.Stop();
+        Foundation::GetURLSettings().extraCAFile.clear();
+        UIKit::InstallURLOpener(m_PreviousOpener);
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+    }
+
+
+
+
+    static inline std::string s_Caches;
+    StandIn m_StandIn;
+    std::unique_ptr<AdsTestService> m_Ads;
+    std::vector<std::string> m_Args;
+    std::vector<const char*> m_Argv;
+    std::shared_ptr<ScriptedURLOpener> m_Opener;
+    std::shared_ptr<UIKit::URLOpener> m_PreviousOpener;
+};
+
+TEST_F(NewsCloudTest, ThePlacementsDocumentShowsThePanelAndATapReportsTheClickAndOpensTheStorePage)
+{
+    AdsTestService& ads = *m_Ads;
+    ServeNewsPlacement(ads, "n1", 1);
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+    screen->StartWhenCloudReady();
+    ASSERT_TRUE(RunUntil([screen] { return ZozezEngine::IsAlive(screen->panel); }));
+    NewsPanel* panel = screen->panel;
+    screen->ForwardState(1);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed || panel->get_HasFailed(); }));
+    ASSERT_FALSE(panel->get_HasFailed());
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/image").empty(); }));
+    EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n1");
+
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    EXPECT_TRUE(InputLockHeld());
+    Tap(panel, 60.0F, 26.0F);
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"https://apps.apple.com/app/id100000003"}));
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
+
+    // Leaving the start scene forbids the panel and gives the input lock back.
+    screen->ForwardState(0);
+    EXPECT_FALSE(InputLockHeld());
+}
+} // namespace
+
+namespace
+{
+TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
+{
+    ChannelTestService channelService(*m_StandIn.service);
+    channelService.SetAnswer("/channel/1.2/content/videos", 200, R"({"content":[],"categories":[]})");
+    channel::settings::setMakerDomainSuffix(".maker.example/");
+    ChannelFrontPage front(channelService.FrontUrl());
+    GameTime::set_IsPaused(false);
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    ZozezEngine::GameObject* object = Make("channel screen");
+    object->SetActive(false);
+    auto* screen = object->AddComponent<VideoChannelScreen>();
+    screen->Open(true, S("title"));
+    ASSERT_TRUE(RunUntil([&front] { return front.Loaded(); }));
+    ASSERT_TRUE(front.Ready());
+    ASSERT_TRUE(RunUntil([screen] { return screen->viewOpen; }));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    screen->OnBackKey(27);
+    EXPECT_TRUE(object->get_activeSelf()) << "the open view keeps the screen";
+
+    ASSERT_TRUE(front.Close());
+    ASSERT_TRUE(RunUntil([object] { return !object->get_activeSelf(); }));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_FALSE(screen->viewOpen);
+    channel::settings::setMakerDomainSuffix("");
+}
+} // namespace

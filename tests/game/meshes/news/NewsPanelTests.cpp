@@ -1,0 +1,661 @@
+// The news panel in the headless player against a local HTTPS server serving fixtures made
+// here: loading through the file cache, failures and purges, refused addresses, the two atlas
+// formats and both font versions, the item grid, and the panel driven by touches up to the
+// link opener's double.
+
+#include "tests/game/GameTestPlayer.h"
+
+#include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Image/PNGImage.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "game/cloud/CloudServices.h"
+#include "game/meshes/news/NewsNames.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/news/NewsRules.h"
+#include "managed/engine/Application.h"
+#include "platform/foundation/URLSettings.h"
+#include "platform/uikit/URLOpener.h"
+#include "tests/support/ScriptedLauncher.h"
+#include "platform/runtime/Strings.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace NewsFixtures;
+
+std::string U(System::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : "<null>";
+}
+
+System::String* S(const std::string& text)
+{
+    return Managed::NewString(text.c_str(), text.size());
+}
+
+// Hears the panel's state changes.
+class StateRecorder : public System::Object
+{
+    ZZ_CLASS(StateRecorder, System::Object);
+
+public:
+    static inline std::vector<int32_t> s_States;
+    static void OnState(int32_t state) { s_States.push_back(state); }
+    ZZ_METHOD(OnState);
+};
+} // namespace
+
+void NewsFixtures::RegisterNewsTestScripts(Managed::Image* image)
+{
+    Managed::RegisterClass<StateRecorder>(image);
+}
+
+namespace
+{
+// The panel's sprite shader as a plain fixed-function one (the headless player has no GLSL
+// device), made once for the process.
+void MakeSpriteShader()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    auto* shader = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader->Reset();
+    shader->SetScript("Shader \"Sprites/Default\" { SubShader { Pass { Color (1,1,1,1) } } }\n");
+    GetScriptMapper()->AddShader("Sprites/Default", shader->GetInstanceID());
+}
+
+class NewsPanelTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        StartGameTestPlayer(&RegisterNewsTestScripts);
+        MakeSpriteShader();
+        RegisterWWWConnection();
+        const TestCertificates& certificates = GetTestCertificates();
+        HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
+        m_Server = std::make_unique<HttpTestServer>(&tls);
+        Foundation::GetURLSettings().extraCAFile = certificates.caFile;
+        m_Server->RoutePrefix("/news/",
+                              [this](const HttpTestRequest& request, HttpTestResponse& response)
+                              {
+                                  std::lock_guard<std::mutex> lock(m_Mutex);
+                                  auto found = m_Files.find(request.path);
+                                  if (found == m_Files.end() || found->second.first != 200)
+                                  {
+                                      response.status = found == m_Files.end() ? 404 : found->second.first;
+                                      response.reason = "Failed";
+                                      response.SetText("no such fixture");
+                                      return;
+                                  }
+                                  response.body.assign(found->second.second.begin(), found->second.second.end());
+                              });
+        CloudServices::serverAddress = S(m_Server->Url("/cloud"));
+        s_Caches = MakeTestTempDir("news-caches");
+        ApplicationFolderQueries queries;
+        queries.cachesPath = [] { return s_Caches; };
+        RegisterApplicationFolderQueries(queries);
+        m_CacheFolder = U(ZozezEngine::Application::get_temporaryCachePath()) + "/" + NewsNames::kCacheFolder;
+        fs::remove_all(m_CacheFolder);
+        NewsRules::ResetSettings();
+        // The system opens the web, zozez-v2 (appA installed with its variant) and zozezcloth
+        // (appB installed without it).
+        m_Opener = std::make_shared<ScriptedURLOpener>();
+        m_Opener->schemes = {"https", "zozez-v2", "zozezcloth"};
+        m_PreviousOpener = UIKit::InstallURLOpener(m_Opener);
+        ServeStandardResources();
+    }
+
+    void TearDown() override
+    {
+        GameTest::TearDown();
+        CloudServices::serverAddress = nullptr;
+        UIKit::InstallURLOpener(m_PreviousOpener);
+        RegisterApplicationFolderQueries(ApplicationFolderQueries());
+        Foundation::GetURLSettings().extraCAFile.clear();
+        m_Server.reset();
+    }
+
+    void Serve(const std::string& path, const std::string& bytes, int status = 200)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Files[path] = {status, bytes};
+    }
+    void Serve(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        Serve(path, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string Url(const std::string& path) const { return m_Server->Url(path); }
+
+    size_t RequestsFor(const std::string& path) const
+    {
+        size_t count = 0;
+        for (const HttpTestRequest& request : m_Server->Requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    void ServeStandardResources()
+    {
+        Serve("/news/panel.json", PanelAtlas());
+        Serve("/news/panel.png", Picture(256, 256));
+        Serve("/news/font.bin", FontFile(2));
+        Serve("/news/font.png", Picture(128, 16));
+    }
+
+    std::string Document(const std::string& items, const std::string& atlasPath = "/news/panel",
+                         const std::string& config = Config()) const
+    {
+        return "{\"config\": " + config + ", \"items\": [" + items + "], \"resources\": {\"atlases\": [{\"data\": \"" +
+               Url(atlasPath + ".json") + "\", \"texture\": \"" + Url(atlasPath + ".png") +
+               "\"}], \"fonts\": {\"badge\": {\"data\": \"" + Url("/news/font.bin") + "\", \"texture\": \"" +
+               Url("/news/font.png") + "\"}}}}";
+    }
+
+    NewsPanel* MakePanel()
+    {
+        NewsPanel* panel = Make("news")->AddComponent<NewsPanel>();
+        RunGameFrame(0.02);
+        return panel;
+    }
+
+
+    bool Load(NewsPanel* panel, const std::string& document)
+    {
+        panel->StartCoroutine(panel->LoadDocument(S(document)));
+        return RunUntil([panel] { return !panel->loading; });
+    }
+
+    std::set<std::string> CachedFiles() const
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(m_CacheFolder, error))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string CacheName(const std::string& path) const { return U(NewsCache::FileNameForUrl(S(Url(path)))); }
+
+
+
+    static inline std::string s_Caches;
+    std::unique_ptr<HttpTestServer> m_Server;
+    std::mutex m_Mutex;
+    std::map<std::string, std::pair<int, std::string>> m_Files;
+    std::string m_CacheFolder;
+    std::shared_ptr<ScriptedURLOpener> m_Opener;
+    std::shared_ptr<UIKit::URLOpener> m_PreviousOpener;
+};
+
+TEST_F(NewsPanelTest, ALoadFillsTheCacheAndTheNextLoadReadsItWithoutRequests)
+{
+    const std::string document = Document(Item("appA", "zozez", "100000001"));
+    NewsPanel* first = MakePanel();
+    ASSERT_TRUE(Load(first, document));
+    ASSERT_FALSE(first->get_HasFailed());
+    EXPECT_TRUE(first->contentReady);
+    EXPECT_TRUE(first->layoutPending || first->config != nullptr);
+    const size_t requests = m_Server->RequestCount();
+    EXPECT_EQ(requests, 4u);
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{NewsNames::kDocumentFile, CacheName("/news/panel.json"),
+                                                   CacheName("/news/panel.png"), CacheName("/news/font.bin"),
+                                                   CacheName("/news/font.png")}));
+
+    // A later run starts offline: no content, the cached document and files.
+    NewsPanel* second = MakePanel();
+    ASSERT_TRUE(Load(second, ""));
+    EXPECT_FALSE(second->get_HasFailed());
+    EXPECT_TRUE(second->contentReady);
+    EXPECT_EQ(m_Server->RequestCount(), requests);
+    EXPECT_EQ(second->cache->usedFiles->get_Count(), 0); // purged after the load
+    EXPECT_EQ(CachedFiles().size(), 5u);
+}
+
+TEST_F(NewsPanelTest, AFailedDownloadLeavesAnEmptyFileThatIsFetchedAgain)
+{
+    Serve("/news/panel.png", "", 500);
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
+    EXPECT_TRUE(panel->downloadFailed);
+    EXPECT_FALSE(panel->dataFailed);
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_FALSE(panel->loading); // a failure does not disable the panel for the run
+    EXPECT_EQ(fs::file_size(m_CacheFolder + "/" + CacheName("/news/panel.png")), 0u);
+
+    Serve("/news/panel.png", Picture(256, 256));
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
+    EXPECT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(RequestsFor("/news/panel.png"), 2u);
+    EXPECT_EQ(RequestsFor("/news/panel.json"), 1u);
+    EXPECT_GT(fs::file_size(m_CacheFolder + "/" + CacheName("/news/panel.png")), 0u);
+}
+
+TEST_F(NewsPanelTest, APurgeKeepsExactlyTheCurrentDocumentsFiles)
+{
+    Serve("/news/other.json", PanelAtlas());
+    Serve("/news/other.png", Picture(256, 256));
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"), "/news/other")));
+    ASSERT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(CachedFiles(), (std::set<std::string>{NewsNames::kDocumentFile, CacheName("/news/other.json"),
+                                                   CacheName("/news/other.png"), CacheName("/news/font.bin"),
+                                                   CacheName("/news/font.png")}));
+}
+
+TEST_F(NewsPanelTest, RefusedAddressesFailTheLoadWithTheirReasonAndReachNothing)
+{
+    struct Case
+    {
+        std::string address;
+        const char* logged;
+    } cases[] = {
+        {"file:///etc/passwd", "refused address 'file:///etc/passwd'"},
+        {"http://127.0.0.1:1/news/panel.json", "only https or the cloud service's own address"},
+        {"ftp://127.0.0.1/news/panel.json", "refused address 'ftp://127.0.0.1/news/panel.json'"},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(m_CacheFolder);
+        NewsPanel* panel = MakePanel();
+        std::string document = Document(Item("appA", "zozez", "100000001"));
+        const std::string good = Url("/news/panel.json");
+        document.replace(document.find(good), good.size(), c.address);
+        LogCapture log;
+        const size_t before = m_Server->RequestCount();
+        ASSERT_TRUE(Load(panel, document));
+        EXPECT_TRUE(panel->dataFailed) << c.address;
+        EXPECT_FALSE(panel->contentReady);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(m_Server->RequestCount(), before);
+    }
+}
+
+TEST_F(NewsPanelTest, LongAddressesAreFetchedUncachedAndOversizedFilesFail)
+{
+    // An address whose cache name would pass the file-name limit.
+    const std::string longPath = "/news/" + std::string(200, 'p') + ".png";
+    Serve(longPath, Picture(256, 256));
+    std::string document = Document(Item("appA", "zozez", "100000001"));
+    const std::string picture = Url("/news/panel.png");
+    document.replace(document.find(picture), picture.size(), Url(longPath));
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, document));
+    ASSERT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(CachedFiles().size(), 4u) << "the long name is not cached";
+    ASSERT_TRUE(Load(panel, document));
+    EXPECT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(RequestsFor(longPath), 2u);
+    EXPECT_EQ(RequestsFor("/news/panel.json"), 1u);
+
+    Serve("/news/panel.json", std::string(NewsNames::kMaxFileBytes + 1, ' '));
+    fs::remove_all(m_CacheFolder);
+    LogCapture log;
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
+    EXPECT_TRUE(panel->dataFailed);
+    EXPECT_TRUE(log.Contains("is larger than")) << log.Text();
+    EXPECT_FALSE(fs::exists(m_CacheFolder + "/" + CacheName("/news/panel.json")));
+}
+
+TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
+{
+    NewsPanel* panel = MakePanel();
+    // No item list: an empty panel in state 0.
+    ASSERT_TRUE(Load(panel, "{\"config\": " + Config() + "}"));
+    EXPECT_EQ(panel->state, NewsPanel::kEmpty);
+    EXPECT_FALSE(panel->contentReady);
+    // A hexadecimal letter in the dim colour, an integer where a number belongs, pictures no
+    // atlas has.
+    for (const std::string& document :
+         {Document(Item("appA", "zozez", "100000001"), "/news/panel", Config(2, 2, "#0000a050")),
+          Document(Item("appA", "zozez", "100000001"), "/news/panel",
+                   [] {
+                       std::string c = Config();
+                       c.replace(c.find("\"slideEase\": 1.0"), 16, "\"slideEase\": 1");
+                       return c;
+                   }()),
+          Document(Item("appC", "zozez", "100000001")),
+          // Names only the layout needs: an item's older picture and the overlays.
+          Document(Item("appA", "zozez", "100000001", "appZ_old")),
+          Document(Item("appA", "zozez", "100000001"), "/news/panel",
+                   [] {
+                       std::string c = Config();
+                       const std::string older = "\"olderOverlay\": \"old\"";
+                       c.replace(c.find(older), older.size(), "\"olderOverlay\": \"gone\"");
+                       return c;
+                   }())})
+    {
+        ASSERT_TRUE(Load(panel, document));
+        EXPECT_TRUE(panel->dataFailed) << document;
+        EXPECT_FALSE(panel->contentReady);
+        EXPECT_FALSE(panel->loading);
+    }
+    // Nothing at all, cached or fresh.
+    fs::remove_all(m_CacheFolder);
+    ASSERT_TRUE(Load(panel, ""));
+    EXPECT_TRUE(panel->dataFailed);
+}
+
+TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
+{
+    const std::string document = Document(Item("appA", "zozez", "100000001"));
+    Bml::ByteList* content = Bml::ByteList::New();
+    for (char c : document)
+        content->Add(static_cast<uint8_t>(c));
+    NewsPanel* panel = MakePanel();
+    EXPECT_FALSE(panel->OnContent(S("other"), S("application/json"), content));
+    EXPECT_FALSE(panel->get_IsBusy());
+    panel->get_gameObject()->SetActive(false);
+    EXPECT_TRUE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
+    EXPECT_TRUE(panel->contentPending);
+    EXPECT_TRUE(panel->get_IsBusy());
+    RunGameFrame(0.02);
+    EXPECT_EQ(m_Server->RequestCount(), 0u);
+    panel->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(panel->contentPending);
+    EXPECT_TRUE(panel->loading);
+    // Content arriving during the load is ignored.
+    EXPECT_FALSE(panel->OnContent(S(NewsNames::kPlacement), S("application/json"), content));
+    ASSERT_TRUE(RunUntil([panel] { return !panel->loading; }));
+    EXPECT_TRUE(panel->contentReady);
+    EXPECT_EQ(m_Server->RequestCount(), 4u);
+    EXPECT_EQ(U(panel->lastContent), document);
+}
+
+TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
+{
+    NewsPanel* panel = MakePanel();
+    // appA's older picture is its installed one; the second item uses appA's pictures again.
+    const std::string items = Item("appA", "zozez", "100000001", "appA_new") + ", " +
+                              Item("appA", "zozezcloth", "100000002");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_FALSE(panel->get_HasFailed());
+    NewsItemData* first = panel->pendingItems->Get(0)->data;
+    NewsItemData* second = panel->pendingItems->Get(1)->data;
+    EXPECT_EQ(U(first->installedImage), "appA_new");
+    EXPECT_EQ(U(first->olderImage), "appA_new");
+    EXPECT_EQ(U(second->installedImage), "appA_new~1");
+    EXPECT_EQ(U(second->olderImage), "appA_old");
+    EXPECT_EQ(U(second->notInstalledImage), "appA_get~1");
+    NewsImage* a = nullptr;
+    NewsImage* b = nullptr;
+    ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new"), a));
+    ASSERT_TRUE(panel->pendingImages->TryGetValue(S("appA_new~1"), b));
+    EXPECT_NE(a, b);
+    ASSERT_NE(a->material, nullptr);
+    EXPECT_EQ(a->material, b->material);
+    EXPECT_FALSE(panel->pendingImages->ContainsKey(S("appA_new~2")));
+}
+
+TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
+{
+    ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(200, 100);
+    std::string error;
+    NewsAtlas* a = NewsAtlas::New();
+    ASSERT_TRUE(a->Parse("{\"meta\": {\"app\": \"SpritePacker\"}, \"frames\": [{\"filename\": \"dir/tab.png\", "
+                         "\"frame\": {\"x\": 10, \"y\": 20, \"w\": 31, \"h\": 10}, \"rotated\": false}]}",
+                         texture, error))
+        << error;
+    NewsGlyph tab{};
+    ASSERT_TRUE(a->frames->TryGetValue(S("tab"), tab));
+    EXPECT_EQ(tab.offset.x, 15.0F);
+    EXPECT_EQ(tab.uvRect.x, 0.05F);
+    EXPECT_EQ(tab.uvRect.w, 0.3F);
+    NewsAtlas* b = NewsAtlas::New();
+    ASSERT_TRUE(b->Parse(AtlasB({{"p", 0, 0, 4, 4, "{\"x\": 10.5, \"y\": 10.49}"}}), texture, error)) << error;
+    NewsGlyph p{};
+    ASSERT_TRUE(b->frames->TryGetValue(S("p"), p));
+    EXPECT_EQ(p.offset.x, 11.0F);
+    EXPECT_EQ(p.offset.y, 10.0F);
+    for (const char* bad : {"[]", "{\"meta\": {\"app\": \"TexturePacker\"}}",
+                            "{\"meta\": {\"app\": \"SpritePacker\"}, \"frames\": [{\"filename\": \"a\", \"frame\": "
+                            "{\"x\": 1.5, \"y\": 0, \"w\": 1, \"h\": 1}, \"rotated\": false}]}"})
+    {
+        NewsAtlas* atlas = NewsAtlas::New();
+        EXPECT_FALSE(atlas->Parse(bad, texture, error)) << bad;
+        atlas->Destroy();
+    }
+    NewsAtlas* unknown = NewsAtlas::New();
+    EXPECT_TRUE(unknown->Parse("{\"meta\": {\"app\": \"Other\"}, \"frames\": 7}", texture, error));
+    EXPECT_EQ(unknown->frames->get_Count(), 0);
+
+    for (int version : {1, 2})
+    {
+        const std::string bytes = FontFile(version);
+        NewsFont* font = NewsFont::New();
+        ASSERT_TRUE(font->Parse(Managed::NewByteArray(bytes.data(), bytes.size()), texture, error)) << error;
+        EXPECT_EQ(U(font->name), "Test");
+        EXPECT_EQ(font->glyphs->get_Count(), 10) << version;
+        EXPECT_TRUE(font->glyphs->ContainsKey('7'));
+        EXPECT_EQ(font->ascent, 10);
+        EXPECT_EQ(font->descent, 2);
+        EXPECT_EQ(font->MeasureText(u"12"), 17);
+        font->Destroy();
+    }
+    const std::string wrongMagic = FontFile(2, "XXXX");
+    NewsFont* none = NewsFont::New();
+    EXPECT_TRUE(none->Parse(Managed::NewByteArray(wrongMagic.data(), wrongMagic.size()), texture, error));
+    EXPECT_EQ(none->glyphs->get_Count(), 0);
+    const std::string cut = FontFile(1).substr(0, 40);
+    NewsFont* truncated = NewsFont::New();
+    EXPECT_FALSE(truncated->Parse(Managed::NewByteArray(cut.data(), cut.size()), texture, error));
+    EXPECT_NE(error.find("past the end"), std::string::npos);
+    a->Destroy();
+    b->Destroy();
+}
+
+TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += (i ? ", " : "") + Item(i == 1 ? "appB" : "appA", i == 0 ? "zozez" : i == 1 ? "zozezcloth" : "zozezracer",
+                                        "100000001");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_FALSE(panel->get_HasFailed());
+    RunGameFrame(0.02);
+    ASSERT_NE(panel->items, nullptr);
+    EXPECT_EQ(panel->lastPage, 1);
+    // appA with its variant installed (2), appB without it (1), the rest not installed (0).
+    std::vector<int32_t> states;
+    std::vector<std::pair<float, float>> places;
+    for (int32_t i = 0; i < panel->items->get_Count(); ++i)
+    {
+        NewsItem* item = panel->items->Get(i);
+        states.push_back(item->installState);
+        NewsImage* image = panel->FindImage(NewsPanel::ItemImageName(item));
+        places.emplace_back(image->rect.x, image->rect.y);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{2, 1, 0, 0, 0}));
+    // Gaps of 40 across and 6 down, cells 40 x 40; item 5 opens page 1 at the top left.
+    EXPECT_EQ(places, (std::vector<std::pair<float, float>>{{40, 6}, {120, 6}, {40, 52}, {120, 52}, {240, 6}}));
+    EXPECT_EQ(panel->pendingCount, 4);
+    EXPECT_NE(panel->badgeTextMesh, nullptr);
+    EXPECT_FLOAT_EQ(panel->unitScale, 3.84F);
+    EXPECT_FLOAT_EQ(panel->topMargin, 192.0F);
+    EXPECT_EQ(panel->openOffset, -200.0F);
+}
+
+TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", i == 4 ? "100000004" : "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    EXPECT_EQ(panel->panelOffset, 0.0F);
+
+    // A tap on the tab opens the panel.
+    Tap(panel, -10.0F, 50.0F);
+    EXPECT_EQ(panel->state, NewsPanel::kOpening);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    EXPECT_EQ(panel->panelOffset, -200.0F);
+
+    // A quick flick left moves to page 1.
+    TouchPanel(panel, 0, 180.0F, 80.0F);
+    RunGameFrame(0.02);
+    for (float x = 160.0F; x >= 40.0F; x -= 40.0F)
+    {
+        TouchPanel(panel, 1, x, 80.0F);
+        RunGameFrame(0.02);
+    }
+    TouchPanel(panel, 3, 40.0F, 80.0F);
+    RunGameFrame(0.02);
+    EXPECT_EQ(panel->targetPage, 1);
+    ASSERT_TRUE(RunUntil([panel] { return std::fabs(panel->pageOffset + 200.0F) < 0.5F; }));
+
+    // A tap on item 5 (page 1, top left) opens its store page through the opener.
+    Tap(panel, 60.0F, 26.0F);
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{"https://apps.apple.com/app/id100000004"}));
+
+    // Back closes the open panel; in the closed state it does nothing.
+    InjectGameKey("escape", true);
+    RunGameFrame(0.02);
+    InjectGameKey("escape", false);
+    EXPECT_EQ(panel->state, NewsPanel::kClosing);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+}
+
+TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
+{
+    NewsPanel* panel = MakePanel();
+    StateRecorder::s_States.clear();
+    panel->add_StateChanged(static_cast<NewsPanelStateHandler*>(Managed::CreateDelegate(
+        Managed::ClassOf<NewsPanelStateHandler>(), nullptr,
+        Managed::FindMethod(Managed::ClassOf<StateRecorder>(), "OnState", 1, 0))));
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    EXPECT_EQ(StateRecorder::s_States, (std::vector<int32_t>{7, 4}));
+    // The intro takes a quarter of a second for the tab's width.
+    EXPECT_EQ(panel->tabWidth, 20.0F);
+
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    Tap(panel, -10.0F, 50.0F); // panel units: the tab moved with the open panel
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    EXPECT_EQ(StateRecorder::s_States, (std::vector<int32_t>{7, 4, 2, 5, 6, 2, 3, 4}));
+
+    // Permission off and on again with content: the tab slides in again.
+    panel->set_ShowAllowed(false);
+    RunGameFrame(0.02);
+    panel->set_ShowAllowed(true);
+    EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
+    EXPECT_EQ(panel->panelOffset, panel->tabWidth);
+    // A document loaded while forbidden waits for its layout: allowing it then plays the
+    // first intro from the layout's tab width.
+    NewsPanel* hidden = MakePanel();
+    hidden->set_ShowAllowed(false);
+    ASSERT_TRUE(Load(hidden, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    RunGameFrame(0.02);
+    hidden->set_ShowAllowed(true);
+    EXPECT_EQ(hidden->state, NewsPanel::kInitial);
+    RunGameFrame(0.02);
+    EXPECT_EQ(hidden->state, NewsPanel::kSlidingIn);
+    EXPECT_GT(hidden->panelOffset, 0.0F);
+    // Back does nothing while closed.
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    InjectGameKey("escape", true);
+    RunGameFrame(0.02);
+    InjectGameKey("escape", false);
+    EXPECT_EQ(panel->state, NewsPanel::kClosed);
+}
+
+TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
+{
+    NewsPanel* panel = MakePanel();
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += (i ? ", " : "") + Item("appA", "zozezpuzzle", "100000003");
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ScopedRecordingGfxDevice device;
+    auto draws = [&]
+    {
+        device.Device().ClearCalls();
+        panel->OnRenderObject();
+        return device.Device().CountCalls("DrawVBO");
+    };
+    // Closed at rest: the tab, its decoration, the badge and its text.
+    EXPECT_EQ(draws(), 4);
+    panel->SetState(NewsPanel::kSlidingIn);
+    EXPECT_EQ(draws(), 4);
+    // Open on page 0: dimming, background, page 0's four items and their overlays (page 1
+    // is off screen), two dots, then the tab, decoration and badge.
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    EXPECT_EQ(draws(), 16);
+    EXPECT_EQ(device.Device().CountCalls("SetViewport"), 2) << "the pages' clip and its reset";
+    // Half way to page 1 the strip has moved 100 units left: page 0's first column lies
+    // wholly left of the panel and is culled, page 1's item shows: three items and overlays.
+    panel->pageOffset = panel->shownPageOffset = panel->openOffset * 0.5F;
+    EXPECT_EQ(draws(), 14);
+    // Without permission nothing is drawn.
+    panel->set_ShowAllowed(false);
+    EXPECT_EQ(draws(), 0);
+}
+
+TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000099"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    Tap(panel, -10.0F, 50.0F);
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kOpen; }));
+    LogCapture log;
+    Tap(panel, 60.0F, 26.0F);
+    EXPECT_TRUE(m_Opener->opened.empty());
+    EXPECT_TRUE(log.Contains("refused store id '100000099': not on the allow-list")) << log.Text();
+}
+} // namespace
+
+#if defined(DEBUG)
+#include "game/meshes/news/CloudTestScene.h"
+
+namespace
+{
+// The developer scene's buttons, on an inactive object (its start would start the SDK).
+TEST_F(NewsPanelTest, TheCloudTestSceneAddsOnePanelAndSwitchesItsPermission)
+{
+    ZozezEngine::GameObject* object = Make("cloud test");
+    object->SetActive(false);
+    auto* scene = object->AddComponent<CloudTestScene>();
+    scene->AddPanel();
+    NewsPanel* panel = scene->newsPanel;
+    ASSERT_NE(panel, nullptr);
+    scene->AddPanel();
+    EXPECT_EQ(scene->newsPanel, panel);
+    EXPECT_TRUE(panel->get_AutoFlag());
+    EXPECT_NE(panel->StateChanged, nullptr);
+    scene->SetPanelAllowed(false);
+    EXPECT_FALSE(panel->get_ShowAllowed());
+    scene->SetPanelAllowed(true);
+    EXPECT_TRUE(panel->get_ShowAllowed());
+}
+} // namespace
+#endif

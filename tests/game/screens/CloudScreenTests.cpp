@@ -1,0 +1,284 @@
+// The cloud-fed screens without a cloud: the persistent screen's hold on the input lock and
+// the news panel's permission, the video channel screen's reactions to the channel's states,
+// and the ad overlay's fit, tap delay and content routing.
+
+#include "tests/game/screens/ScreenTestSupport.h"
+
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/content/OnlineCheck.h"
+#include "game/screens/ServiceConnectPanel.h"
+#include "platform/foundation/URLSettings.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/widgets/ModalPanel.h"
+#include "game/screens/AdOverlayController.h"
+#include "game/screens/PersistentScreen.h"
+#include "game/screens/VideoChannelScreen.h"
+#include "managed/engine/Time.h"
+#include "platform/runtime/Delegate.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace ScreenTests
+{
+class ClosedCounter : public System::Object
+{
+    ZZ_CLASS(ClosedCounter, System::Object);
+
+public:
+    static inline int s_Count = 0;
+    static void OnClosed() { ++s_Count; }
+    ZZ_METHOD(OnClosed);
+};
+
+class CloudScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        CloudServices::Reset();
+        GameTime::set_IsPaused(false);
+    }
+    void TearDown() override
+    {
+        GameTime::set_IsPaused(false);
+        ScreenTest::TearDown();
+        PersistentScreen::instance = nullptr;
+        PersistentScreen::PanelStateChanged = nullptr;
+        CloudServices::Reset();
+    }
+
+    PersistentScreen* MakePersistent()
+    {
+        PersistentScreen* screen = Make("persistent")->AddComponent<PersistentScreen>();
+        screen->StartWhenCloudReady();
+        CloudServices::Initialized = nullptr;
+        screen->OnCloudStateChanged(true);
+        RunGameFrame(0.02);
+        return screen;
+    }
+};
+
+TEST_F(CloudScreenTest, ThePersistentScreenHoldsTheInputLockOnceAndGivesItBack)
+{
+    PersistentScreen* screen = MakePersistent();
+    ASSERT_NE(screen->panel, nullptr);
+    EXPECT_FALSE(screen->get_IsStarting());
+    EXPECT_FALSE(screen->get_PanelAllowed());
+    const int32_t before = InputLock::holdCount;
+
+    screen->ForwardState(1);
+    EXPECT_TRUE(screen->get_PanelAllowed());
+    screen->OnPanelState(NewsPanel::kOpen);
+    screen->OnPanelState(NewsPanel::kOpen);
+    EXPECT_EQ(InputLock::holdCount, before + 1);
+    screen->OnPanelState(NewsPanel::kClosed);
+    screen->OnPanelState(NewsPanel::kClosed);
+    EXPECT_EQ(InputLock::holdCount, before);
+
+    // Permission withdrawn while open, then the panel's late close: one release only.
+    InputLock::Acquire(nullptr);
+    screen->OnPanelState(NewsPanel::kOpen);
+    screen->ForwardState(0);
+    EXPECT_FALSE(screen->get_PanelAllowed());
+    EXPECT_EQ(InputLock::holdCount, before + 1);
+    screen->OnPanelState(NewsPanel::kClosed);
+    EXPECT_EQ(InputLock::holdCount, before + 1) << "another owner's hold stays";
+    InputLock::Release(nullptr);
+
+    // A scene load ends an open panel's hold as well.
+    screen->OnPanelState(NewsPanel::kOpen);
+    screen->OnLevelWasLoaded(0);
+    EXPECT_EQ(InputLock::holdCount, before);
+}
+
+TEST_F(CloudScreenTest, ASecondPersistentScreenDestroysItselfAndLeavesTheFirst)
+{
+    PersistentScreen* first = MakePersistent();
+    ZozezEngine::GameObject* second = Make("second persistent");
+    PersistentScreen* copy = second->AddComponent<PersistentScreen>();
+    EXPECT_TRUE(copy->isDuplicate);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(second));
+    EXPECT_EQ(PersistentScreen::get_Instance(), first);
+    EXPECT_TRUE(ZozezEngine::IsAlive(first->panel));
+    // Without a panel a fresh screen answers as none.
+    PersistentScreen::instance = nullptr;
+    PersistentScreen* bare = Make("bare")->AddComponent<PersistentScreen>();
+    EXPECT_FALSE(bare->IsPanelSettled());
+    EXPECT_FALSE(bare->get_PanelAllowed());
+    EXPECT_TRUE(bare->get_IsStarting());
+}
+
+TEST_F(CloudScreenTest, TheChannelScreenPausesWhileTheViewIsOpenAndClosesWhenItEnds)
+{
+    PersistentScreen* persistent = MakePersistent();
+    persistent->ForwardState(1);
+    ZozezEngine::GameObject* object = Make("channel screen");
+    object->SetActive(false);
+    auto* screen = object->AddComponent<VideoChannelScreen>();
+    screen->waitingObject = Make("waiting");
+    screen->readyObject = Make("ready");
+    screen->add_Closed(static_cast<PanelCallback*>(Managed::CreateDelegate(
+        Managed::ClassOf<PanelCallback>(), nullptr,
+        Managed::FindMethod(Managed::ClassOf<ClosedCounter>(), "OnClosed", 0, 0))));
+    ClosedCounter::s_Count = 0;
+    const int32_t before = InputLock::holdCount;
+
+    screen->Open(true, Str("title"));
+    EXPECT_TRUE(object->get_activeSelf());
+    EXPECT_EQ(screen->persistentState, 1);
+    EXPECT_FALSE(persistent->get_PanelAllowed());
+    EXPECT_EQ(InputLock::holdCount, before + 1);
+    EXPECT_TRUE(screen->waitingObject->get_activeSelf());
+    EXPECT_FALSE(screen->readyObject->get_activeSelf());
+
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_TRUE(screen->viewOpen);
+    screen->Close();
+    screen->OnBackKey(27);
+    EXPECT_TRUE(object->get_activeSelf()) << "the open view keeps the screen";
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewReady);
+    EXPECT_FALSE(screen->waitingObject->get_activeSelf());
+    EXPECT_TRUE(screen->readyObject->get_activeSelf());
+
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewClosed);
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_TRUE(persistent->get_PanelAllowed());
+    EXPECT_EQ(ClosedCounter::s_Count, 1);
+    EXPECT_EQ(InputLock::holdCount, before);
+
+    // Not resuming on close leaves the game paused; back while paused by another does not close.
+    screen->Open(false, Str(""));
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewClosed);
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_FALSE(object->get_activeSelf());
+    screen->Open(false, Str(""));
+    screen->OnBackKey(27);
+    EXPECT_TRUE(object->get_activeSelf());
+    GameTime::set_IsPaused(false);
+    screen->OnBackKey(27);
+    EXPECT_FALSE(object->get_activeSelf());
+    // A closed screen hears no more channel states.
+    CloudServices::OnChannelLoaded(VideoChannelScreen::kViewOpen);
+    EXPECT_FALSE(GameTime::get_IsPaused());
+}
+
+TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
+{
+    struct Case
+    {
+        float w, h, sw, sh, f;
+    } cases[] = {
+        {2048, 1536, 1024, 768, 0.5F},
+        {512, 384, 1024, 768, 1.0F},
+        {512, 384, 2048, 1536, 0.5F},
+        {4096, 768, 1024, 768, 0.25F},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(AdOverlayController::FitScale(c.w, c.h, c.sw, c.sh), c.f) << c.w << "x" << c.h;
+
+    ZozezEngine::GameObject* object = Make("overlay");
+    object->AddComponent<ModalPanel>();
+    auto* overlay = object->AddComponent<AdOverlayController>();
+    RunGameFrame(0.02);
+    EXPECT_EQ(AdOverlayController::s_Active, overlay);
+    overlay->shownAt = ZozezEngine::Time::get_time();
+    AdvanceGameClock(0.3);
+    RunGameFrame(0.0);
+    overlay->OnTap();
+    EXPECT_TRUE(object->get_activeSelf());
+    overlay->shownAt = ZozezEngine::Time::get_time() - 0.6F;
+    overlay->OnTap();
+    EXPECT_FALSE(object->get_activeSelf());
+
+    // Content for another placement or of another type is refused; a destroyed controller
+    // receives nothing.
+    EXPECT_FALSE(overlay->OnAdContent(Str("news"), Str("image/png"), nullptr));
+    ZozezEngine::Object::Destroy(object);
+    RunGameFrame(0.02);
+    EXPECT_EQ(AdOverlayController::s_Active, nullptr);
+    EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
+}
+TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheServiceAnswers)
+{
+    const TestCertificates& certificates = GetTestCertificates();
+    Foundation::GetURLSettings().extraCAFile = certificates.caFile;
+    OnlineCheck::Reset();
+    CloudServices::serverAddress = Str("https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/");
+
+    ZozezEngine::GameObject* prefab = Make("background prefab");
+    prefab->AddComponent<PanelWidget>();
+    prefab->SetActive(false);
+    ZozezEngine::GameObject* object = Make("connect panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<ServiceConnectPanel>();
+    panel->panelPrefab = prefab;
+    panel->contentObject = Make("content");
+    panel->offlineObject = Make("offline");
+    panel->dotsText = Make("dots")->AddComponent<ZozezEngine::TextMesh>();
+    panel->statusText = Make("status")->AddComponent<ZozezEngine::TextMesh>();
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    ASSERT_NE(panel->check, nullptr);
+    EXPECT_TRUE(panel->checking);
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
+    auto until = [](const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000 && !done(); ++i)
+        {
+            RunGameFrame(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([panel] { return !panel->checking; }));
+    EXPECT_FALSE(panel->connected);
+    EXPECT_TRUE(panel->offlineObject->get_activeSelf());
+    EXPECT_FALSE(panel->contentObject->get_activeSelf());
+    EXPECT_EQ(Utf8(panel->secondaryButton->get_MethodName()), "OnButton");
+    // The button offline shows the background panel again instead of checking.
+    panel->backgroundPanel->get_gameObject()->SetActive(false);
+    panel->OnButton();
+    EXPECT_TRUE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
+
+    // The service answers now: a retry checks again and connects.
+    HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
+    HttpTestServer server(&tls);
+    server.Route("/", [](const HttpTestRequest&, HttpTestResponse& response) { response.SetText("ok"); });
+    CloudServices::serverAddress = Str(server.Url("/"));
+    OnlineCheck::Reset();
+    panel->Retry();
+    EXPECT_TRUE(panel->checking);
+    EXPECT_FALSE(panel->offlineObject->get_activeSelf());
+    ASSERT_TRUE(until([panel] { return panel->connected; }));
+    EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Utf8(panel->primaryButton->get_MethodName()), "OnButton");
+    EXPECT_GE(server.RequestCount(), 1u);
+    // The dots see the check ended on their next step and hide.
+    AdvanceGameClock(0.7);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    Foundation::GetURLSettings().extraCAFile.clear();
+    OnlineCheck::Reset();
+}
+} // namespace ScreenTests
+
+void StartScreensTestPlayer()
+{
+    StartGameTestPlayer(
+        [](Managed::Image* image)
+        {
+            Managed::RegisterClass<ScreenTests::ClosedCounter>(image);
+            ScreenTests::RegisterScreenTestScripts(image);
+        });
+}

@@ -1,0 +1,141 @@
+// The news panel in the real headless player against the cloud stand-in: the start scene with
+// its cloud services and a persistent screen, the ads stand-in delivering the news document
+// as the placement's content. The panel loads its resources from the stand-in, is allowed on
+// the start scene (the player starts on it) and reports its impression.
+
+#include "Runtime/Image/Image.h"
+#include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/AdsTestService.h"
+#include "tests/support/CloudTestService.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The repository's data with a persistent screen in the start scene.
+std::string BuildData(const char* tag)
+{
+    const std::string sources = CopyDataSources(tag);
+    WriteFile(sources + "/assets/scripts/NewsHost.json",
+              R"({"objects": [{"class": "MonoScript", "id": "PersistentScreenScript", "fields": {
+                  "m_Name": "PersistentScreen", "m_ClassName": "PersistentScreen", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
+    WriteFile(sources + "/managers/BuildSettings.json",
+              R"({"objects": [{"class": "BuildSettings", "fields": {
+                  "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
+    EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Persistent Screen", "m_IsActive": true},
+             "components": [{"class": "Transform"},
+               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PersistentScreenScript"}}]},
+            )"));
+    const std::string data = MakeTestTempDir(tag) + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    EXPECT_EQ(0, build.status) << build.output;
+    return data;
+}
+
+// A rectangle of screen pixels (from the top left, right and bottom edges outside) that
+// must show one colour within the per-pixel tolerance.
+struct Region
+{
+    int left, top, right, bottom;
+    Rgb color;
+    const char* what;
+};
+
+void ExpectRegions(const std::string& file, const std::vector<Region>& regions)
+{
+    Image image;
+    ASSERT_TRUE(LoadPNGFile(file, image)) << file;
+    ASSERT_EQ(image.GetWidth(), 1024);
+    ASSERT_EQ(image.GetHeight(), 768);
+    for (const Region& region : regions)
+    {
+        int mismatches = 0;
+        std::string first;
+        for (int y = region.top + 2; y < region.bottom - 2; y += 4)
+            for (int x = region.left + 2; x < region.right - 2; x += 4)
+            {
+                const uint8_t* p = image.GetRowPtr(767 - y) + x * 4; // ARGB32, row 0 at the bottom
+                if (!SameColor(p, region.color) && ++mismatches == 1)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
+                            std::to_string(p[2]) + "," + std::to_string(p[3]);
+            }
+        EXPECT_EQ(mismatches, 0) << file << ": " << region.what << ", first " << first;
+    }
+}
+
+ProgramRun RunPlayer(const std::string& data, const std::string& extra)
+{
+    const std::string save = MakeTestTempDir("news-player-save");
+    fs::remove_all(save);
+    fs::create_directories(save);
+    return RunProgram(ZZ_PLAYER_PROGRAM,
+                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 30000 " + extra);
+}
+
+// Frames of the touch script and the screenshots: late enough for the downloads to be done.
+constexpr int kClosedShot = 20000;
+constexpr int kTapTab = 20010;
+constexpr int kOpenShot = 20400;
+constexpr int kTapItem = 20410;
+
+TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImpression)
+{
+    using namespace NewsFixtures;
+    const std::string data = BuildData("news-player-data");
+    CloudTestService service;
+    service.SetDeviceClient("zozez-client", "zozez-dev-secret");
+    AdsTestService ads(service);
+    ServeNewsPlacement(ads, "n7", 2);
+    const std::string folder = MakeTestTempDir("news-player-run");
+    const std::string shots = folder + "/shots";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    // Screen pixels: the tab at (985, 384), item 1 of the open panel at (486, 292).
+    WriteFile(folder + "/touches.txt", std::to_string(kTapTab) + " touch 1 began 985 384\n" +
+                                           std::to_string(kTapTab + 2) + " touch 1 ended 985 384\n" +
+                                           std::to_string(kTapItem) + " touch 1 began 486 292\n" +
+                                           std::to_string(kTapItem + 2) + " touch 1 ended 486 292\n");
+    const ProgramRun run = RunPlayer(
+        data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
+                  "' -touchscript '" + folder + "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " +
+                  std::to_string(kClosedShot) + "," + std::to_string(kOpenShot));
+    ASSERT_EQ(0, run.status) << run.output;
+    std::vector<std::string> placements;
+    for (const AdsCall& call : ads.Calls("ad"))
+        placements.push_back(call.Field("ctx"));
+    EXPECT_NE(std::find(placements.begin(), placements.end(), "news"), placements.end()) << run.output;
+    const std::vector<std::string> media = ads.MediaRequests();
+    for (const char* name : {"news.json", "panel.json", "panel.png", "font.bin", "font.png"})
+        EXPECT_NE(std::find(media.begin(), media.end(), name), media.end()) << name << "\n" << run.output;
+    ASSERT_FALSE(ads.Calls("track/image").empty()) << run.output;
+    EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n7");
+    EXPECT_EQ(run.output.find("NewsPanel: "), std::string::npos) << run.output;
+    // Closed at rest only the tab (and its badge and decoration) sticks out at the right edge;
+    // open, the screen is dimmed, the panel's 768 x 384 pixels cover the right three quarters
+    // and the item with its overlay sits at (410, 215). Panel units are 3.84 pixels, 192 from the top.
+    const Rgb clear{48, 76, 120};
+    ExpectRegions(shots + "/frame-" + std::to_string(kClosedShot) + ".png",
+                  {{0, 0, 930, 768, clear, "the scene left of the tab"},
+                   {948, 331, 1024, 460, {157, 164, 175}, "the tab"},
+                   {948, 470, 1024, 768, clear, "below the tab"}});
+    ExpectRegions(shots + "/frame-" + std::to_string(kOpenShot) + ".png",
+                  {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
+                   {600, 200, 1020, 570, {155, 160, 169}, "the panel's background"},
+                   {412, 218, 560, 366, {190, 191, 191}, "the item under its overlay"},
+                   {256, 580, 1024, 768, {39, 61, 96}, "below the panel"}});
+    // The tap on the item reported its click with the item's click id.
+    ASSERT_FALSE(ads.Calls("track/link").empty()) << run.output;
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
+}
+} // namespace
