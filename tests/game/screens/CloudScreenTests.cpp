@@ -5,7 +5,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/cloud/CloudServices.h"
-#include "game/cloud/content/OnlineCheck.h"
+#include "game/levels/OnlineCheck.h"
 #include "game/screens/ServiceConnectPanel.h"
 #include "platform/foundation/URLSettings.h"
 #include "tests/support/HttpTestServer.h"
@@ -209,12 +209,19 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
 }
+// Drops the online check's singleton and its result: the next request makes a new one.
+void ForgetOnlineCheck()
+{
+    if (ZozezEngine::IsAlive(OnlineCheck::instance))
+        ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
+    OnlineCheck::instance = nullptr;
+}
+
 TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheServiceAnswers)
 {
-    const TestCertificates& certificates = GetTestCertificates();
-    Foundation::GetURLSettings().extraCAFile = certificates.caFile;
-    OnlineCheck::Reset();
-    CloudServices::serverAddress = Str("https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/");
+    // Without a cloud address the check answers offline at once.
+    ForgetOnlineCheck();
+    CloudServices::serverAddress = nullptr;
 
     ZozezEngine::GameObject* prefab = Make("background prefab");
     prefab->AddComponent<PanelWidget>();
@@ -230,8 +237,6 @@ TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheSe
     object->SetActive(true);
     RunGameFrame(0.02);
     ASSERT_NE(panel->check, nullptr);
-    EXPECT_TRUE(panel->checking);
-    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
     auto until = [](const std::function<bool()>& done)
     {
         for (int i = 0; i < 2000 && !done(); ++i)
@@ -251,25 +256,22 @@ TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheSe
     panel->OnButton();
     EXPECT_TRUE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
 
-    // The service answers now: a retry checks again and connects.
-    HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
-    HttpTestServer server(&tls);
-    server.Route("/", [](const HttpTestRequest&, HttpTestResponse& response) { response.SetText("ok"); });
-    CloudServices::serverAddress = Str(server.Url("/"));
-    OnlineCheck::Reset();
+    // With the loopback address the host answers its ping: a retry checks again and connects.
+    CloudServices::serverAddress = Str("https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/");
+    ForgetOnlineCheck();
     panel->Retry();
     EXPECT_TRUE(panel->checking);
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(panel->offlineObject->get_activeSelf());
     ASSERT_TRUE(until([panel] { return panel->connected; }));
     EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Utf8(panel->primaryButton->get_MethodName()), "OnButton");
-    EXPECT_GE(server.RequestCount(), 1u);
     // The dots see the check ended on their next step and hide.
     AdvanceGameClock(0.7);
     RunGameFrame(0.02);
     EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
-    Foundation::GetURLSettings().extraCAFile.clear();
-    OnlineCheck::Reset();
+    CloudServices::serverAddress = nullptr;
+    ForgetOnlineCheck();
 }
 } // namespace ScreenTests
 
