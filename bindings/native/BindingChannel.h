@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class BindingChannel : public Channel
 {
 public:
     using Channel::Channel;
+    // The channel's parts outlive this class while they are destroyed (an open view unloads
+    // its sounds then): from here on their reports reach no hook.
+    ~BindingChannel() override { *m_Alive = false; }
 
     using AudioActionHandler = std::function<void(int, const std::string&, const std::string&)>;
     // The host's link handlers; each answers whether it took the link.
@@ -51,6 +55,9 @@ public:
         static_cast<void>(handle);
         static_cast<void>(count);
     }
+
+private:
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 } // namespace bml

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,22 @@ std::string BuildData(const char* tag)
              "components": [{"class": "Transform"},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PersistentScreenScript"}}]},
             )"));
+    // The title's camera and menu stay off: the frames show the world camera's clear colour
+    // beside the panel.
+    const std::string start = sources + "/scenes/StartScene.json";
+    std::string scene;
+    {
+        std::ifstream in(start, std::ios::binary);
+        scene.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const char* name : {R"("m_Name": "Interface Camera", "m_Tag": 20001, "m_IsActive": )", R"("m_Name": "Menu", "m_IsActive": )"})
+    {
+        const size_t at = scene.find(std::string(name) + "true");
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos)
+            scene.replace(at + std::strlen(name), 4, "false");
+    }
+    WriteFile(start, scene);
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
