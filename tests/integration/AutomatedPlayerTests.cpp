@@ -3,8 +3,8 @@
 // progress of each level, goes from the title through the group and level selections into
 // the level scene by touches placed through the cameras, and writes its named screenshots,
 // which match reference pictures of the layout. An episode file it cannot read fails the run.
-// The shipped data's first episode is played to its end, and to a failed level with a broken
-// solution.
+// The shipped data's first episode is played to its end, to a failed level with a broken
+// solution, and killed after its first level (the next start reads that level's stars).
 
 #include "Classes/DriverNames.h"
 #include "tests/integration/BuildModeFixture.h"
