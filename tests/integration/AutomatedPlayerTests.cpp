@@ -3,8 +3,8 @@
 // progress of each level, goes from the title through the group and level selections into
 // the level scene by touches placed through the cameras, and writes its named screenshots,
 // which match reference pictures of the layout. An episode file it cannot read fails the run.
-// The shipped data's first episode is played to its end, and to a failed level with a broken
-// solution.
+// The shipped data's first episode is played to its end, to a failed level with a broken
+// solution, and killed after its first level (the next start reads that level's stars).
 
 #include "Classes/DriverNames.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -86,6 +86,19 @@ std::vector<std::string> LinesStarting(const std::string& output, const std::str
         if (line.rfind(prefix, 0) == 0)
             lines.push_back(line);
     return lines;
+}
+
+// The automated player's arguments as scripts/run gives them, with the test's folders.
+std::vector<std::string> AutomatedArguments(const std::string& data, const std::string& save)
+{
+    return {"-batchmode", "-automated", "-datafolder", data, "-savefolder", save};
+}
+
+// No part of the save folder was found damaged or unreadable (by the game or the driver).
+void ExpectSaveRead(const std::string& output)
+{
+    for (const char* damage : {"is damaged (", "could not be read", "saved progress cannot be read"})
+        EXPECT_EQ(std::string::npos, output.find(damage)) << output;
 }
 
 ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
@@ -185,23 +198,15 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
     ASSERT_FALSE(data.empty());
     WriteSolutions(data, {"G0-0"});
     const std::string save = MakeTestTempDir("automated-kill-save");
-    const std::string log = MakeTestTempDir("automated-kill-log") + "/first.log";
     // The first run is killed once the group selection is up (the title has saved by then).
-    const std::string script = "'" + std::string(ZZ_PLAYER_PROGRAM) + "' -batchmode -automated -datafolder '" + data +
-                               "' -savefolder '" + save + "' > '" + log + "' 2>&1 & pid=$!; " +
-                               "for i in $(seq 1 600); do grep -q 'state 2 EpisodeSelection' '" + log +
-                               "' && break; sleep 0.1; done; kill -9 $pid; wait $pid; echo killed $?";
-    const std::string scriptFile = MakeTestTempDir("automated-kill-script") + "/kill.sh";
-    WriteFile(scriptFile, script + "\n");
-    const ProgramRun killed = RunProgram("bash", "'" + scriptFile + "'");
-    std::ifstream firstLog(log);
-    std::ostringstream firstText;
-    firstText << firstLog.rdbuf();
-    ASSERT_NE(std::string::npos, killed.output.find("killed 137")) << killed.output << firstText.str();
+    const KilledRun killed =
+        KillAtLine(ZZ_PLAYER_PROGRAM, AutomatedArguments(data, save), "state 2 EpisodeSelection", 120);
+    ASSERT_TRUE(killed.markerSeen) << killed.output;
+    ASSERT_TRUE(killed.killed) << killed.output;
     const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("automated-kill-shots"));
     ASSERT_EQ(0, again.status) << again.output;
     EXPECT_EQ((std::vector<std::string>{"G0-0 stars=0"}), LinesAfter(again.output, "progress level=")) << again.output;
-    EXPECT_EQ(std::string::npos, again.output.find("could not be read")) << again.output;
+    ExpectSaveRead(again.output);
     EXPECT_NE(std::string::npos, again.output.find("ScreenFlowCheck: state 4 LevelScene")) << again.output;
     EXPECT_TRUE(std::filesystem::exists(save + "/Documents/progress.dat")) << "the killed run had saved";
 }
@@ -418,6 +423,33 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
         ExpectSmallReference(againShots + "/" + DriverNames::kShotSelection, "shipped-selection-again.png");
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
         << "a build kept from the first run is cleared and built again\n"
+        << again.output;
+}
+
+// A kill -9 right after the first level's line leaves a save folder the next start reads: it
+// prints that level's stars before playing, and plays the episode to its end.
+TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
+{
+    const std::string data = BuildShippedData("shipped-kill");
+    ASSERT_FALSE(data.empty());
+    const std::string save = MakeTestTempDir("shipped-kill-save");
+    const KilledRun killed = KillAtLine(ZZ_PLAYER_PROGRAM, AutomatedArguments(data, save), "level=l01 outcome=", 240);
+    ASSERT_TRUE(killed.markerSeen) << killed.output;
+    ASSERT_TRUE(killed.killed) << killed.output;
+    const std::vector<std::string> levels = LinesStarting(killed.output, "level=");
+    ASSERT_FALSE(levels.empty()) << killed.output;
+    ASSERT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
+    const std::string stars = levels[0].substr(levels[0].find(" stars=") + 7);
+    ASSERT_NE("0", stars) << levels[0];
+    EXPECT_TRUE(LinesStarting(killed.output, "episode=").empty()) << "killed before the episode's end";
+
+    const ProgramRun again = RunAutomated(data, save, MakeTestTempDir("shipped-kill-shots"));
+    EXPECT_EQ(0, again.status) << again.output;
+    ExpectSaveRead(again.output);
+    const std::vector<std::string> progress = LinesAfter(again.output, "progress level=");
+    ASSERT_EQ(kShippedLevels.size(), progress.size()) << again.output;
+    EXPECT_EQ("l01 stars=" + stars, progress[0]) << again.output;
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
         << again.output;
 }
 

@@ -16,7 +16,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -81,6 +86,64 @@ bool AddToStartScene(const std::string& sources, const std::string& object)
     scene.insert(at, object);
     WriteFile(start, scene);
     return true;
+}
+
+KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
+                     int timeoutSeconds)
+{
+    KilledRun run;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return run;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    if (pid < 0)
+    {
+        ::close(ends[0]);
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    size_t scanned = 0; // output before this is in whole lines without the marker
+    for (;;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{ends[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
+        if (got <= 0)
+            break; // the program ended
+        run.output.append(buffer, size_t(got));
+        for (size_t end = run.output.find('\n', scanned); end != std::string::npos && !run.markerSeen;
+             end = run.output.find('\n', scanned))
+        {
+            run.markerSeen = run.output.substr(scanned, end - scanned).find(marker) != std::string::npos;
+            scanned = end + 1;
+        }
+        if (run.markerSeen)
+            break;
+    }
+    ::kill(pid, SIGKILL);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return run;
 }
 
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)

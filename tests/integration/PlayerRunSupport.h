@@ -44,6 +44,20 @@ struct PictureLayout
 void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, const std::vector<PictureBox>& boxes,
                       const std::string& output);
 
+// A program run ended by SIGKILL once a line of its output (stderr with stdout) contains a
+// marker: its output up to then, whether the marker was seen and whether the signal ended it.
+struct KilledRun
+{
+    std::string output;
+    bool markerSeen = false;
+    bool killed = false;
+};
+
+// Runs the program (no shell) and reads its output as it comes; kills it at the first whole
+// line with the marker, or when timeoutSeconds pass without one.
+KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
+                     int timeoutSeconds);
+
 // The lines of a program's output that contain the prefix, each from after it.
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);
 
