@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <time.h>
+
 namespace
 {
 constexpr int kIdle = -1;
@@ -17,6 +19,13 @@ constexpr int kEnded = 3;
 constexpr float kLiftPixels = 60.0F;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 std::string Formatted(const char* format, const std::string& level)
 {
@@ -183,10 +192,15 @@ void EpisodeDriver::Finish()
                  std::to_string(m_Episode.levels.size()));
     m_ExitStatus = m_Completed == int(m_Episode.levels.size()) ? 0 : 1;
     m_Phase = Phase::kDone;
+    if (m_RunFrames > 0)
+        std::fprintf(stderr, "automated: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
+                     m_RunCpu * 1000.0 / m_RunFrames);
 }
 
 void EpisodeDriver::Step()
 {
+    if (m_Phase == Phase::kRun)
+        ++m_RunFrames;
     // A gesture started before the end (back to building) is still handed over.
     if (!m_Gesture.empty())
     {
@@ -273,6 +287,7 @@ void EpisodeDriver::Step()
         if (m_View.IsShown(DriverNames::kRunControls))
         {
             m_RunStart = m_View.GameTime();
+            m_RunCpuStart = ProcessCpuSeconds();
             m_NextPress = 0;
             m_RunShot = false;
             Enter(Phase::kRun);
@@ -284,12 +299,15 @@ void EpisodeDriver::Step()
     {
         const double elapsed = m_View.GameTime() - m_RunStart;
         m_RunTime = elapsed;
-        if (m_View.IsShown(DriverNames::kResultScreen))
+        const bool shown = m_View.IsShown(DriverNames::kResultScreen);
+        const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
+        if (shown || elapsed > budget)
+            m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
+        if (shown)
         {
             Enter(Phase::kResult);
             return;
         }
-        const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
         if (elapsed > budget)
         {
             // Over the budget: back to building, and the episode stops there.

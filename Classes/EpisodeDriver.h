@@ -89,6 +89,10 @@ private:
     double m_RunStart = 0.0;
     double m_RunTime = 0.0;
     bool m_RunShot = false;
+    // The process's CPU time over the frames of the levels' runs (benchmarks read it).
+    double m_RunCpuStart = 0.0;
+    double m_RunCpu = 0.0;
+    int m_RunFrames = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;

@@ -3,16 +3,17 @@
 Data folder), each against a baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
   time of the whole program (start-up, menus, building and runs), fastest of RUNS;
-- the CPU time of the whole episode drawing nothing (no EGL vendor, so nothing is
-  rasterised; menus, building and runs, less its start-up) per frame of its levels' runs,
-  against the CPU time per frame of the first scene alone (the title, no episode) run for
-  as many frames, less its start-up.
+- the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
+  rasterised; the player's own count over the run frames, "automated: N run frames, X ms
+  of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
+  camera only, built from data/ by the data builder) run for fifty times as many frames,
+  less its start-up; fastest of RUNS each.
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
-import os, re, resource, shutil, subprocess, sys, tempfile, time
+import json, os, re, resource, shutil, subprocess, sys, tempfile, time
 
-from bench_arguments import arguments
+from bench_arguments import ROOT as root, arguments
 
-build, runs, (player,) = arguments('zozez')
+build, runs, (player, tool) = arguments('zozez', 'tools/DataBuilder/zozez-data')
 data = os.path.join(build, 'Data')
 if not os.path.isdir(data):
     sys.exit(f'missing {data}: build the zozez_data target first')
@@ -20,12 +21,32 @@ work = tempfile.mkdtemp()
 NO_DRAWING = dict(os.environ, __EGL_VENDOR_LIBRARY_FILENAMES=os.devnull)
 
 
-def run(arguments, env=None):
+EMPTY_SCENE = {"objects": [
+    {"class": "GameObject", "fields": {"m_Name": "Main Camera", "m_Tag": 5, "m_IsActive": True},
+     "components": [{"class": "Transform"}, {"class": "Camera", "fields": {"m_ClearFlags": 2}}]},
+    {"class": "RenderSettings"}]}
+
+
+def empty_data():
+    """A Data folder whose only scene holds a camera."""
+    sources = os.path.join(work, 'empty-sources')
+    shutil.copytree(os.path.join(root, 'data'), sources, symlinks=False)
+    with open(os.path.join(sources, 'scenes/Empty.json'), 'w') as f:
+        json.dump(EMPTY_SCENE, f)
+    with open(os.path.join(sources, 'managers/BuildSettings.json'), 'w') as f:
+        json.dump({"objects": [{"class": "BuildSettings", "fields": {
+            "levels": ["scenes/Empty.json"], "isDebugBuild": False}}]}, f)
+    folder = os.path.join(work, 'EmptyData')
+    subprocess.run([tool, sources, folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return folder
+
+
+def run(arguments, env=None, folder=None):
     """Wall seconds, CPU seconds (user + system) and output of one player run."""
     save = tempfile.mkdtemp(dir=work)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
-    done = subprocess.run([player, '-batchmode', '-datafolder', data, '-savefolder', save] + arguments,
+    done = subprocess.run([player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
     wall = time.monotonic() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -45,17 +66,28 @@ try:
     wall, game = best
     print(f'episode: game time of the runs {game:.2f} s, wall time {wall:.2f} s, ratio {game / wall:.2f}')
 
-    _, episode_cpu, done = run(['-automated'], NO_DRAWING)
-    if 'running without rendering' not in done.stdout:
-        print('note: EGL still started; the CPU figures include rasterisation')
-    frames = int(sum(float(t) for t in re.findall(r' time=([0-9.]+)', done.stdout)) / 0.02)
-    # The first scene alone: the same frame count and its start-up, less the start-up alone.
-    _, scene_cpu, _ = run(['-frames', str(frames)], NO_DRAWING)
-    _, startup_cpu, _ = run(['-frames', '1'], NO_DRAWING)
-    _, episode_startup, _ = run(['-automated', '-frames', '1'], NO_DRAWING)
-    episode_cost = max(episode_cpu - episode_startup, 1e-6)
-    scene_cost = max(scene_cpu - startup_cpu, 1e-6)
-    print(f'CPU per run frame ({frames} frames of 0.02 s): whole episode {episode_cost * 1000 / frames:.3f} ms, '
-          f'first scene alone {scene_cost * 1000 / frames:.3f} ms, ratio {episode_cost / scene_cost:.2f}')
+    run_ms = None
+    frames = 0
+    for _ in range(runs):
+        _, _, done = run(['-automated'], NO_DRAWING)
+        if 'running without rendering' not in done.stdout:
+            print('note: EGL still started; the CPU figures include rasterisation')
+        found = re.search(r'^automated: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
+        if not found:
+            sys.exit('the player printed no run frame figures:\n' + done.stdout[-2000:])
+        frames = int(found.group(1))
+        run_ms = float(found.group(2)) if run_ms is None else min(run_ms, float(found.group(2)))
+    # An empty scene, less its start-up alone: its frames cost so little that it runs fifty
+    # times as many for a figure above the start-up's own spread.
+    empty = empty_data()
+    empty_frames = frames * 50
+    empty_ms = None
+    for _ in range(runs):
+        _, scene_cpu, _ = run(['-frames', str(empty_frames + 1)], NO_DRAWING, empty)
+        _, startup_cpu, _ = run(['-frames', '1'], NO_DRAWING, empty)
+        ms = max(scene_cpu - startup_cpu, 1e-9) * 1000 / empty_frames
+        empty_ms = ms if empty_ms is None else min(empty_ms, ms)
+    print(f'CPU per frame ({frames} frames of the levels\' runs, nothing rasterised): level run {run_ms:.3f} ms, '
+          f'empty scene {empty_ms:.3f} ms, ratio {run_ms / empty_ms:.2f}')
 finally:
     shutil.rmtree(work, ignore_errors=True)
