@@ -541,6 +541,8 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     scene->SetActive(false);
     auto* tap = scene->AddComponent<TapToContinue>();
     tap->nextScene = Str("episodes");
+    m_Loading->preparation = Make("preparation");
+    m_Loading->preparation->SetActive(false);
     auto* story = scene->AddComponent<StoryScreen>();
     story->steps->Add(StoryStep::New(0.2F, StoryStep::kSetFace, 8));
     story->steps->Add(StoryStep::New(0.3F, StoryStep::kFaceFor, 9, 0, 0.5F));
@@ -584,6 +586,7 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     tapOnce();
     EXPECT_TRUE(tap->continued);
     EXPECT_EQ("episodes", Utf8(m_Loading->get_SceneName()));
+    EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }
 } // namespace Panels
