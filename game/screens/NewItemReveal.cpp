@@ -26,7 +26,7 @@ bool IsOpen(DrawerController* drawer)
 
 void NewItemReveal::Start()
 {
-    drawer = Managed::As<DrawerController>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<DrawerController>()));
+    drawer = ScreenUtil::FindInScene<DrawerController>();
     if (!ZozezEngine::IsAlive(effect))
         effect = get_gameObject()->GetComponentInChildren<RevealEffect>();
     System::String* name = nullptr;

@@ -2,15 +2,8 @@
 
 #include "game/core/parts/CharacterPart.h"
 #include "game/screens/PricedTile.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/YieldInstruction.h"
-
-namespace
-{
-template <class T> T* FindInScene(T* given)
-{
-    return ZozezEngine::IsAlive(given) ? given : Managed::As<T>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<T>()));
-}
-} // namespace
 
 StoryStep* StoryStep::New(float delay, int32_t action, int32_t face, int32_t nextFace, float seconds)
 {
@@ -32,14 +25,14 @@ void StoryScreen::Ctor()
 void StoryScreen::Awake()
 {
     // Switched off before any of its frames runs, so the taps during the story count for nothing.
-    tapToContinue = FindInScene(tapToContinue);
+    tapToContinue = ScreenUtil::FindInScene(tapToContinue);
     if (ZozezEngine::IsAlive(tapToContinue))
         tapToContinue->set_enabled(false);
 }
 
 void StoryScreen::Start()
 {
-    character = FindInScene(character);
+    character = ScreenUtil::FindInScene(character);
     StartCoroutine(Play());
 }
 
