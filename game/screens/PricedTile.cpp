@@ -149,7 +149,7 @@ void TapToContinue::Continue()
         return;
     continued = true;
     if (nextScene != nullptr && Managed::GetStringLength(nextScene) > 0)
-        LoadingScreen::LoadScene(nextScene, kLoadMode, 0);
+        LoadingScreen::LoadScene(nextScene, kLoadMode, kLoadFlag);
 }
 
 void TapToContinue::PlaySound()

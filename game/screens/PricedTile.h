@@ -100,8 +100,9 @@ class TapToContinue : public ZozezEngine::MonoBehaviour
 
 public:
     static constexpr float kWaitSeconds = 1.0F;
-    // The next scene: the episode selection, loaded in mode 4.
+    // The next scene: the episode selection, loaded in mode 4 through the preparation step.
     static constexpr int32_t kLoadMode = 4;
+    static constexpr int32_t kLoadFlag = 1;
 
     ZZ_FIELD(float, elapsed);
     ZZ_FIELD(bool, tapped);

@@ -30,6 +30,13 @@ template <class T> T* ChildComponent(ZozezEngine::GameObject* parent, const char
     T* component = child->get_gameObject()->GetComponent<T>();
     return ZozezEngine::IsAlive(component) ? component : nullptr;
 }
+// The given component when alive, else the scene's first live one of the class, or null.
+template <class T> T* FindInScene(T* given = nullptr)
+{
+    if (ZozezEngine::IsAlive(given))
+        return given;
+    return Managed::As<T>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<T>()));
+}
 // Puts the widget under the row's first button, centred over its five cells and stretched
 // along x to span them.
 void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstButton, float cellWidth);

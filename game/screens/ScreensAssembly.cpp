@@ -49,6 +49,8 @@
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/PricedTile.h"
+#include "game/screens/NewItemReveal.h"
+#include "game/screens/StoryScreen.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/ShopDialog.h"
 #include "game/screens/ShopStore.h"
@@ -188,6 +190,11 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ButtonTargetBinder>(image);
     Managed::RegisterClass<TapToContinue>(image);
     Managed::RegisterClass<PressAnimationWidget>(image);
+    Managed::RegisterClass<PartItemData>(image);
+    Managed::RegisterClass<PropItemData>(image);
+    Managed::RegisterClass<NewItemReveal>(image);
+    Managed::RegisterClass<StoryStep>(image);
+    Managed::RegisterClass<StoryScreen>(image);
     Managed::RegisterClass<ItemCountButton>(image);
     Managed::RegisterClass<TotalResultLabel>(image);
     Managed::RegisterClass<FormattedLocalizedLabel>(image);

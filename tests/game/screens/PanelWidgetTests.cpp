@@ -1,11 +1,18 @@
 // The level screen's panels: the drawer handle's open amount, clamps, snaps and flicks, the
-// speech bubble kept inside the screen, and the variant lift's stored variant and moves.
+// speech bubble kept inside the screen, the variant lift's stored variant and moves, the
+// drawer items' new-item reveal, and a cutscene's story steps ending on a tap.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
+#include "game/screens/NewItemReveal.h"
+#include "game/screens/StoryScreen.h"
+#include "game/core/parts/PartNames.h"
+#include "game/hud/RevealEffect.h"
+#include "game/meshes/widgets/DragButton.h"
+#include "managed/engine/ParticleSystem.h"
 #include "game/screens/PricedTile.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/SpeechBubble.h"
@@ -351,6 +358,236 @@ TEST_F(ScreenTest, ATapInTheFirstSecondIsIgnoredAndOnlyOneContinueFollows)
     waitAndTap();
     EXPECT_TRUE(tap->tapped);
     EXPECT_TRUE(tap->continued);
+}
+
+class NewItemRevealTest : public ScreenTest
+{
+protected:
+    struct Item
+    {
+        GameObject* object;
+        GameObject* marker;
+        ParticleSystem* sparks;
+    };
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_Drawer = Make("drawer")->AddComponent<DrawerController>();
+    }
+
+    GameObject* Under(const char* name, GameObject* parent)
+    {
+        GameObject* object = Make(name);
+        object->get_transform()->set_parent(parent->get_transform());
+        return object;
+    }
+
+    // A tray item under a row, with its marker and an effect child with particles.
+    template <class Identity> Item MakeItem(const char* name, bool traySlot = false)
+    {
+        GameObject* row = Make("row");
+        GameObject* object = Under("item", row);
+        object->SetActive(false);
+        object->AddComponent<Identity>()->itemName = Str(name);
+        if (traySlot)
+            object->AddComponent<DragButton>();
+        Item item{object, Under(NewItemReveal::kMarkerChild, object), nullptr};
+        GameObject* effect = Under("effect", object);
+        item.sparks = Under("sparks", effect)->AddComponent<ParticleSystem>();
+        effect->AddComponent<RevealEffect>();
+        object->AddComponent<NewItemReveal>();
+        object->SetActive(true);
+        RunGameFrame(0.02);
+        item.sparks->Stop(); // particles start on their own; only the reveal may play them
+        return item;
+    }
+
+    static int32_t State(const char* name)
+    {
+        return GameProgress::GetNamedState(Str(std::string(name) + NewItemReveal::kStateSuffix));
+    }
+
+    static void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds; t += 0.05)
+            RunGameFrame(0.05);
+    }
+
+    DrawerController* m_Drawer = nullptr;
+};
+
+TEST_F(NewItemRevealTest, AnAvailablePartWaitsForTheOpenDrawerIsFocusedAndRevealedOnce)
+{
+    Item item = MakeItem<PartItemData>("Wheel");
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Wheel"))) << "its named flag is set on start";
+    item.object->SetActive(false); // the reveal runs on the drawer
+    Run(0.5);
+    EXPECT_EQ(nullptr, m_Drawer->focused) << "closed drawer";
+    EXPECT_EQ(0, State("Wheel"));
+
+    m_Drawer->isOpen = true;
+    RunGameFrame(0.02);
+    EXPECT_EQ(item.object->get_transform()->get_parent(), m_Drawer->focused) << "no tray slot: its parent";
+    Run(0.2);
+    EXPECT_EQ(0, State("Wheel")) << "within the half second";
+    m_Drawer->isOpen = false;
+    Run(0.5);
+    EXPECT_EQ(0, State("Wheel")) << "waits for the drawer to open again";
+    m_Drawer->isOpen = true;
+    RunGameFrame(0.02);
+    EXPECT_EQ(2, State("Wheel")) << "the switched-off item's reveal ran on";
+
+    Item again = MakeItem<PartItemData>("Wheel", true);
+    Run(1.0);
+    EXPECT_FALSE(again.sparks->get_isPlaying()) << "seen once";
+    EXPECT_EQ(item.object->get_transform()->get_parent(), m_Drawer->focused);
+
+    Item slot = MakeItem<PartItemData>("Rope", true);
+    Run(1.0);
+    EXPECT_EQ(slot.object->get_transform(), m_Drawer->focused) << "a tray slot is focused itself";
+    EXPECT_TRUE(slot.sparks->get_isPlaying());
+}
+
+TEST_F(NewItemRevealTest, AnUnavailablePartIsResetAndHiddenUntilItBecomesAvailable)
+{
+    m_Settings->settings->flagH = true; // levels gated: only bought parts and the gift are available
+    GameProgress::SetNamedState(Str(std::string("Wheel") + NewItemReveal::kStateSuffix), 2);
+    m_Drawer->isOpen = true;
+    Item locked = MakeItem<PartItemData>("Wheel");
+    Run(1.0);
+    EXPECT_EQ(0, State("Wheel"));
+    EXPECT_FALSE(locked.marker->get_activeSelf());
+    EXPECT_FALSE(locked.sparks->get_isPlaying());
+
+    GameProgress::MarkName(Str("Wheel"));
+    Item bought = MakeItem<PartItemData>("Wheel");
+    Run(1.0);
+    EXPECT_EQ(2, State("Wheel"));
+    EXPECT_TRUE(bought.marker->get_activeSelf());
+    EXPECT_TRUE(bought.sparks->get_isPlaying());
+
+    Item gift = MakeItem<PartItemData>(NewItemReveal::kGiftName);
+    Run(1.0);
+    EXPECT_TRUE(gift.sparks->get_isPlaying());
+}
+
+TEST_F(NewItemRevealTest, APropAlternatesBetweenClearedAndRevealed)
+{
+    m_Settings->settings->flagH = true; // props are not gated
+    m_Drawer->isOpen = true;
+    Item first = MakeItem<PropItemData>("Lamp");
+    Run(1.0);
+    EXPECT_EQ(2, State("Lamp"));
+    EXPECT_TRUE(first.sparks->get_isPlaying());
+
+    Item second = MakeItem<PropItemData>("Lamp");
+    Run(1.0);
+    EXPECT_EQ(0, State("Lamp"));
+    EXPECT_FALSE(second.marker->get_activeSelf());
+    EXPECT_FALSE(second.sparks->get_isPlaying());
+
+    Item third = MakeItem<PropItemData>("Lamp");
+    Run(1.0);
+    EXPECT_EQ(2, State("Lamp"));
+    EXPECT_TRUE(third.sparks->get_isPlaying());
+}
+
+TEST_F(NewItemRevealTest, AnItemWithoutIdentityDoesNothing)
+{
+    m_Drawer->isOpen = true;
+    GameObject* object = Make("plain");
+    object->SetActive(false);
+    auto* sparks = Under("sparks", Under("effect", object))->AddComponent<ParticleSystem>();
+    object->get_transform()->Find(Str("effect"))->get_gameObject()->AddComponent<RevealEffect>();
+    object->AddComponent<NewItemReveal>();
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    sparks->Stop();
+    Run(1.0);
+    EXPECT_EQ(nullptr, m_Drawer->focused);
+    EXPECT_FALSE(sparks->get_isPlaying());
+}
+
+// A story scene: a character with its face animator, the story's steps and the tap to
+// continue, run headless frame by frame.
+TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
+{
+    GameObject* body = Make("character");
+    body->SetActive(false);
+    body->AddComponent<BoxCollider>();
+    GameObject* visual = Make(PartNames::kCharacterVisual);
+    visual->get_transform()->set_parent(body->get_transform());
+    GameObject* eyes = Make(PartNames::kCharacterEyes);
+    eyes->get_transform()->set_parent(visual->get_transform());
+    eyes->AddComponent<TouchDragProp>();
+    Make(PartNames::kCharacterPupil)->get_transform()->set_parent(eyes->get_transform());
+    GameObject* face = Make(PartNames::kCharacterFace);
+    face->get_transform()->set_parent(eyes->get_transform());
+    auto* catalog = face->AddComponent<PrefabCatalog>();
+    for (const char* name : PartNames::kCharacterFaces)
+    {
+        if (name == nullptr)
+            continue;
+        CatalogEntry* entry = CatalogEntry::New(name);
+        entry->frames->Add(CatalogFrame::New(0.0F, nullptr));
+        entry->frames->Add(CatalogFrame::New(0.4F, nullptr));
+        catalog->entries->Add(entry);
+    }
+    auto* character = body->AddComponent<CharacterPart>();
+    body->SetActive(true);
+
+    GameObject* scene = Make("story");
+    scene->SetActive(false);
+    auto* tap = scene->AddComponent<TapToContinue>();
+    tap->nextScene = Str("episodes");
+    m_Loading->preparation = Make("preparation");
+    m_Loading->preparation->SetActive(false);
+    auto* story = scene->AddComponent<StoryScreen>();
+    story->steps->Add(StoryStep::New(0.2F, StoryStep::kSetFace, 8));
+    story->steps->Add(StoryStep::New(0.3F, StoryStep::kFaceFor, 9, 0, 0.5F));
+    story->steps->Add(StoryStep::New(0.6F, StoryStep::kShowFaceThen, 10, 11));
+    story->steps->Add(StoryStep::New(1.2F, StoryStep::kPlayFaceAnimation, 12));
+    scene->SetActive(true);
+
+    std::string shown;
+    auto tapOnce = []
+    {
+        InjectGameTouch(0, 1, 100.0F, 100.0F);
+        RunGameFrame(0.05);
+        InjectGameTouch(3, 1, 100.0F, 100.0F);
+        RunGameFrame(0.05);
+    };
+    for (int frame = 0; frame < 70 && !story->get_IsFinished(); ++frame)
+    {
+        if (frame == 30)
+            tapOnce(); // past a second, but the story still runs
+        RunGameFrame(0.05);
+        const std::string name = Utf8(catalog->get_Current() != nullptr ? catalog->get_Current()->name : nullptr);
+        if (shown.empty() || shown.substr(shown.rfind(' ') + 1) != name)
+            shown += " " + name;
+        if (character->currentFace == 12)
+        {
+            EXPECT_TRUE(character->faceLocked) << "held while its animation plays";
+        }
+    }
+    ASSERT_TRUE(story->get_IsFinished());
+    EXPECT_EQ(" StoryA StoryB StoryC StoryD StoryE", shown.substr(shown.find(" StoryA")));
+    EXPECT_FALSE(tap->tapped) << "taps during the story count for nothing";
+    EXPECT_EQ(nullptr, m_Loading->get_SceneName());
+
+    for (int frame = 0; frame < 10; ++frame)
+        RunGameFrame(0.05);
+    EXPECT_FALSE(character->faceLocked);
+    tapOnce();
+    EXPECT_FALSE(tap->tapped) << "within a second of the story's end";
+    for (int frame = 0; frame < 12; ++frame)
+        RunGameFrame(0.05);
+    tapOnce();
+    EXPECT_TRUE(tap->continued);
+    EXPECT_EQ("episodes", Utf8(m_Loading->get_SceneName()));
+    EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
+    m_Loading->StopAllCoroutines();
 }
 } // namespace Panels
 } // namespace ScreenTests
