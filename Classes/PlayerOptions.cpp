@@ -45,6 +45,7 @@ const OptionRow kOptionRows[] = {
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'"},
+    {kArgURLRecord, "<file>", "open no address: append each one the game asks to open to the file, one a line"},
     {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
     {CloudNames::kArgCloudAuthority, "<file>",
      "PEM file of the certificate authority the cloud services and the store trust instead of the system's"},
@@ -63,8 +64,8 @@ std::string FromStartDirectory(const std::string& folder)
 bool IsHelpRequested(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (argv[i] != nullptr &&
-            (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "-h") == 0))
+        if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0 ||
+                                   std::strcmp(argv[i], "-h") == 0))
             return true;
     return false;
 }
@@ -192,6 +193,16 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         if (!LoadTouchScript(FromStartDirectory(path), options.touchScript, error))
             return false;
     }
+    if (HasArg(kArgURLRecord))
+    {
+        options.urlRecordFile = GetFirstValueForArg(kArgURLRecord);
+        if (options.urlRecordFile.empty())
+        {
+            error = "-url-record needs a file";
+            return false;
+        }
+        options.urlRecordFile = FromStartDirectory(options.urlRecordFile);
+    }
     if (HasArg(kArgSaveFolder))
     {
         options.saveFolder = GetFirstValueForArg(kArgSaveFolder);
@@ -236,7 +247,7 @@ bool PrepareWritableFolder(const std::string& folder, std::string& error)
 bool PrepareOutputFolders(const AppOptions& options, std::string& error)
 {
     const std::pair<const char*, const std::string*> folders[] = {{"-savefolder", &options.saveFolder},
-                                                                   {"-screenshot", &options.screenshotFolder}};
+                                                                  {"-screenshot", &options.screenshotFolder}};
     for (const auto& folder : folders)
         if (!folder.second->empty() && !PrepareWritableFolder(*folder.second, error))
         {

@@ -116,7 +116,7 @@ TEST(PlayerRunTest, HelpListsEveryFlag)
 {
     const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
-    for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript"})
+    for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript", "-url-record"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
 }
 
