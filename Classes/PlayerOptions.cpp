@@ -59,6 +59,20 @@ std::string FromStartDirectory(const std::string& folder)
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     return error ? folder : absolute.lexically_normal().string();
 }
+
+// The path given after the option, taken from the start directory; false with a message
+// naming what the option needs when the value is missing.
+bool ReadPathOption(const char* name, const char* needs, std::string& path, std::string& error)
+{
+    path = GetFirstValueForArg(name);
+    if (path.empty())
+    {
+        error = std::string("-") + name + " needs " + needs;
+        return false;
+    }
+    path = FromStartDirectory(path);
+    return true;
+}
 } // namespace
 
 bool IsHelpRequested(int argc, const char* const* argv)
@@ -120,13 +134,8 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
     }
     if (HasArg(kArgScreenshot))
     {
-        options.screenshotFolder = GetFirstValueForArg(kArgScreenshot);
-        if (options.screenshotFolder.empty())
-        {
-            error = "-screenshot needs a folder";
+        if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, error))
             return false;
-        }
-        options.screenshotFolder = FromStartDirectory(options.screenshotFolder);
         // Automated runs take their shots by name at each step.
         if (!IsAutomated())
             options.screenshotFrames = {1};
@@ -193,26 +202,10 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         if (!LoadTouchScript(FromStartDirectory(path), options.touchScript, error))
             return false;
     }
-    if (HasArg(kArgURLRecord))
-    {
-        options.urlRecordFile = GetFirstValueForArg(kArgURLRecord);
-        if (options.urlRecordFile.empty())
-        {
-            error = "-url-record needs a file";
-            return false;
-        }
-        options.urlRecordFile = FromStartDirectory(options.urlRecordFile);
-    }
-    if (HasArg(kArgSaveFolder))
-    {
-        options.saveFolder = GetFirstValueForArg(kArgSaveFolder);
-        if (options.saveFolder.empty())
-        {
-            error = "-savefolder needs a folder";
-            return false;
-        }
-        options.saveFolder = FromStartDirectory(options.saveFolder);
-    }
+    if (HasArg(kArgURLRecord) && !ReadPathOption(kArgURLRecord, "a file", options.urlRecordFile, error))
+        return false;
+    if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, error))
+        return false;
     // Checked here so a bad value stops the start; the cloud services read it again.
     Cloud::CloudOptions cloud;
     return Cloud::ReadCommandLine(cloud, error);

@@ -126,11 +126,11 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     WriteFile(folder + "/touches.txt", touches);
     const std::string opened = folder + "/opened.txt";
     fs::remove(opened);
-    const ProgramRun run = RunPlayer(
-        data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
-                  "' -touchscript '" + folder + "/touches.txt' -url-record '" + opened + "' -screenshot '" + shots +
-                  "' -screenshot-frames " + std::to_string(kClosedShot) + "," + std::to_string(kOpenShot) + "," +
-                  std::to_string(kPageShot));
+    const ProgramRun run =
+        RunPlayer(data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
+                            "' -touchscript '" + folder + "/touches.txt' -url-record '" + opened + "' -screenshot '" +
+                            shots + "' -screenshot-frames " + std::to_string(kClosedShot) + "," +
+                            std::to_string(kOpenShot) + "," + std::to_string(kPageShot));
     ASSERT_EQ(0, run.status) << run.output;
     std::vector<std::string> placements;
     for (const AdsCall& call : ads.Calls("ad"))

@@ -16,22 +16,21 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Argv.h"
+#include "external/Reels/source/channel/ChannelSettings.h"
 #include "game/cloud/CloudServices.h"
+#include "game/flow/GameFlow.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
-#include "external/Reels/source/channel/ChannelSettings.h"
-#include "game/hud/GameTime.h"
-#include "game/flow/GameFlow.h"
-#include "game/hud/InputLock.h"
 #include "game/screens/AdOverlayController.h"
-#include "game/screens/SceneSignal.h"
-#include "managed/engine/Time.h"
 #include "game/screens/PersistentScreen.h"
+#include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
+#include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
-#include "platform/uikit/URLOpener.h"
-#include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
+#include "platform/uikit/URLOpener.h"
 #include "source/talmor/ads/AdView.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
@@ -40,6 +39,7 @@
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelFrontPage.h"
 #include "tests/support/ChannelTestService.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +211,8 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     ads.ServeMedia("overlay.png", "image/png", std::string(png.begin(), png.end()));
     ads.SetAdFor("overlay", 200,
                  "{\"type\":\"ad\",\"adId\":\"o1\",\"linkId\":\"l2\",\"adType\":\"banner\","
-                 "\"contentType\":\"image\",\"content\":\"" + ads.MediaUrl("overlay.png") + "\",\"link\":\"" +
-                     ads.MediaUrl("landing") + "\"}");
+                 "\"contentType\":\"image\",\"content\":\"" +
+                     ads.MediaUrl("overlay.png") + "\",\"link\":\"" + ads.MediaUrl("landing") + "\"}");
     // The loading screen's state allows no overlay.
     auto* flow = Make("flow")->AddComponent<GameFlow>();
     GameFlow::instance = flow;

@@ -152,7 +152,6 @@ inline void Tap(NewsPanel* panel, float x, float y)
     RunGameFrame(0.02);
 }
 
-
 // The ads stand-in serves a news document of one item (appA, store id 100000003), after that
 // many appB items (store id 100000004), with its atlas and font (of that version) as the media
 // of the "news" placement's ad, of that ad id.
@@ -168,10 +167,12 @@ inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int
     for (int i = 0; i < appBFirst; ++i)
         items += Item("appB", "zozezracer", "100000004") + ", ";
     items += Item("appA", "zozezpuzzle", "100000003");
-    const std::string document = "{\"config\": " + Config() + ", \"items\": [" + items + "], \"resources\": {\"atlases\": "
-                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
-                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
-                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
+    const std::string document = "{\"config\": " + Config() + ", \"items\": [" + items +
+                                 "], \"resources\": {\"atlases\": "
+                                 "[{\"data\": \"" +
+                                 ads.MediaUrl("panel.json") + "\", \"texture\": \"" + ads.MediaUrl("panel.png") +
+                                 "\"}], \"fonts\": {\"badge\": {\"data\": \"" + ads.MediaUrl("font.bin") +
+                                 "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
     ads.ServeMedia("news.json", "application/json", document);
     ads.SetAdFor("news", 200,
                  "{\"type\":\"ad\",\"adId\":\"" + adId + "\",\"linkId\":\"l1\",\"adType\":\"banner\","
