@@ -14,6 +14,7 @@
 #include "platform/gamecontroller/GameController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
+#include "platform/uikit/URLOpener.h"
 
 #include <csignal>
 
@@ -45,6 +46,8 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     ApplySaveFolder(options.saveFolder);
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     SetGfxDeviceThreadedRequested(options.threadedRendering);
+    if (!options.urlRecordFile.empty())
+        UIKit::InstallURLOpener(std::make_shared<UIKit::URLFileRecorder>(options.urlRecordFile));
     // Controllers are real where a window can open; batch runs have none.
     if (!IsBatchmode() && UIKit::IsDisplayAvailable())
         GameController::SetControllerFrameworkFactory(&GameController::CreateSdlControllerFramework);

@@ -45,6 +45,7 @@ const OptionRow kOptionRows[] = {
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'"},
+    {kArgURLRecord, "<file>", "open no address: append each one the game asks to open to the file, one a line"},
     {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
     {CloudNames::kArgCloudAuthority, "<file>",
      "PEM file of the certificate authority the cloud services and the store trust instead of the system's"},
@@ -58,13 +59,27 @@ std::string FromStartDirectory(const std::string& folder)
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     return error ? folder : absolute.lexically_normal().string();
 }
+
+// The path given after the option, taken from the start directory; false with a message
+// naming what the option needs when the value is missing.
+bool ReadPathOption(const char* name, const char* needs, std::string& path, std::string& error)
+{
+    path = GetFirstValueForArg(name);
+    if (path.empty())
+    {
+        error = std::string("-") + name + " needs " + needs;
+        return false;
+    }
+    path = FromStartDirectory(path);
+    return true;
+}
 } // namespace
 
 bool IsHelpRequested(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (argv[i] != nullptr &&
-            (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "-h") == 0))
+        if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0 ||
+                                   std::strcmp(argv[i], "-h") == 0))
             return true;
     return false;
 }
@@ -119,13 +134,8 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
     }
     if (HasArg(kArgScreenshot))
     {
-        options.screenshotFolder = GetFirstValueForArg(kArgScreenshot);
-        if (options.screenshotFolder.empty())
-        {
-            error = "-screenshot needs a folder";
+        if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, error))
             return false;
-        }
-        options.screenshotFolder = FromStartDirectory(options.screenshotFolder);
         // Automated runs take their shots by name at each step.
         if (!IsAutomated())
             options.screenshotFrames = {1};
@@ -192,16 +202,10 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
         if (!LoadTouchScript(FromStartDirectory(path), options.touchScript, error))
             return false;
     }
-    if (HasArg(kArgSaveFolder))
-    {
-        options.saveFolder = GetFirstValueForArg(kArgSaveFolder);
-        if (options.saveFolder.empty())
-        {
-            error = "-savefolder needs a folder";
-            return false;
-        }
-        options.saveFolder = FromStartDirectory(options.saveFolder);
-    }
+    if (HasArg(kArgURLRecord) && !ReadPathOption(kArgURLRecord, "a file", options.urlRecordFile, error))
+        return false;
+    if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, error))
+        return false;
     // Checked here so a bad value stops the start; the cloud services read it again.
     Cloud::CloudOptions cloud;
     return Cloud::ReadCommandLine(cloud, error);
@@ -236,7 +240,7 @@ bool PrepareWritableFolder(const std::string& folder, std::string& error)
 bool PrepareOutputFolders(const AppOptions& options, std::string& error)
 {
     const std::pair<const char*, const std::string*> folders[] = {{"-savefolder", &options.saveFolder},
-                                                                   {"-screenshot", &options.screenshotFolder}};
+                                                                  {"-screenshot", &options.screenshotFolder}};
     for (const auto& folder : folders)
         if (!folder.second->empty() && !PrepareWritableFolder(*folder.second, error))
         {

@@ -14,6 +14,7 @@ constexpr const char* kArgScreenshotFrames = "screenshot-frames";
 constexpr const char* kArgThreadedRendering = "threaded-rendering";
 constexpr const char* kArgScreenSize = "screensize";
 constexpr const char* kArgTouchScript = "touchscript";
+constexpr const char* kArgURLRecord = "url-record";
 // The file each screenshot frame is written to, inside the screenshot folder.
 constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 

@@ -66,6 +66,7 @@ struct AppOptions
     int screenWidth = 0;                   // headless screen size in points; 0: the host's default
     int screenHeight = 0;
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
+    std::string urlRecordFile;              // not empty: addresses are written there, never opened
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate

@@ -4,6 +4,8 @@
 #include "platform/uikit/Application.h"
 
 #include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -99,6 +101,27 @@ bool XdgURLOpener::OpenURL(const std::string& url)
         })
         .detach();
     return true;
+}
+
+bool URLFileRecorder::OpenURL(const std::string& url)
+{
+    std::string line;
+    for (unsigned char c : url)
+    {
+        if (c < 0x20 || c == 0x7f)
+        {
+            char escaped[4];
+            std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
+            line += escaped;
+        }
+        else
+            line += static_cast<char>(c);
+    }
+    std::ofstream file(m_Path, std::ios::binary | std::ios::app);
+    file << line << '\n';
+    if (!file.flush())
+        ConsolePrintf("URL opener: cannot write to %s\n", m_Path.c_str());
+    return false;
 }
 
 std::shared_ptr<URLOpener> InstallURLOpener(std::shared_ptr<URLOpener> opener)

@@ -49,6 +49,19 @@ private:
     std::vector<std::string> m_Recorded;
 };
 
+// Opens nothing: appends each URL asked for to a file, one a line (control characters
+// percent-encoded), and reports it not opened. Takes nothing as openable.
+class URLFileRecorder : public URLOpener
+{
+public:
+    explicit URLFileRecorder(std::string path) : m_Path(std::move(path)) {}
+    bool OpenURL(const std::string& url) override;
+    bool CanOpenURL(const std::string&) const override { return false; }
+
+private:
+    std::string m_Path;
+};
+
 // The URL's scheme in lower case ("" when the text has no valid scheme or holds control
 // characters, which no URL may carry).
 std::string URLScheme(const std::string& url);

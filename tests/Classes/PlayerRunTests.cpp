@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,13 +111,22 @@ TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
         EXPECT_NE(std::string::npos, badSize.output.find("-screensize needs a size such as 1024x768"))
             << size << "\n" << badSize.output;
     }
+    // A path option at the end of the line has no value.
+    for (const char* line : {"-screenshot needs a folder", "-savefolder needs a folder", "-url-record needs a file"})
+    {
+        const std::string option(line, std::strchr(line, ' '));
+        const ProgramRun noValue = RunPlayer("-batchmode -frames 1 " + option);
+        EXPECT_EQ(1, noValue.status) << option << "\n" << noValue.output;
+        EXPECT_NE(std::string::npos, noValue.output.find(line)) << noValue.output;
+    }
 }
 
 TEST(PlayerRunTest, HelpListsEveryFlag)
 {
     const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
-    for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript"})
+    for (const char* flag :
+         {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript", "-url-record"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
 }
 

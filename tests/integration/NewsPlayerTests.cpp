@@ -1,7 +1,8 @@
-// The news panel in the real headless player against the cloud stand-in: the start scene with
-// its cloud services and a persistent screen, the ads stand-in delivering the news document
-// as the placement's content. The panel loads its resources from the stand-in, is allowed on
-// the start scene (the player starts on it) and reports its impression.
+// The news panel in the real headless player against the cloud stand-in: the shipped start
+// scene with its cloud services and persistent screen, the ads stand-in delivering the news
+// document as the placement's content. The panel loads its resources from the stand-in, is
+// allowed on the start scene (the player starts on it), reports its impression, turns its page
+// under a flick and hands the tapped item's store page to the player's URL recorder.
 
 #include "Runtime/Image/Image.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
@@ -23,21 +24,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The repository's data with a persistent screen in the start scene.
+// The repository's data (its start scene carries the persistent screen) starting on the start
+// scene.
 std::string BuildData(const char* tag)
 {
     const std::string sources = CopyDataSources(tag);
-    WriteFile(sources + "/assets/scripts/NewsHost.json",
-              R"({"objects": [{"class": "MonoScript", "id": "PersistentScreenScript", "fields": {
-                  "m_Name": "PersistentScreen", "m_ClassName": "PersistentScreen", "m_Namespace": "",
-                  "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
                   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
-    EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Persistent Screen", "m_IsActive": true},
-             "components": [{"class": "Transform"},
-               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PersistentScreenScript"}}]},
-            )"));
     // The title's camera and menu stay off: the frames show the world camera's clear colour
     // beside the panel.
     const std::string start = sources + "/scenes/StartScene.json";
@@ -104,29 +98,39 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
 constexpr int kClosedShot = 20000;
 constexpr int kTapTab = 20010;
 constexpr int kOpenShot = 20400;
-constexpr int kTapItem = 20410;
+constexpr int kFlick = 20410;
+constexpr int kPageShot = 20800;
+constexpr int kTapItem = 20810;
 
-TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImpression)
+TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndOpensTheTappedItem)
 {
     using namespace NewsFixtures;
     const std::string data = BuildData("news-player-data");
     CloudTestService service;
     service.SetDeviceClient("zozez-client", "zozez-dev-secret");
     AdsTestService ads(service);
-    ServeNewsPlacement(ads, "n7", 2);
+    // Four appB items fill the first page of 2 x 2; appA is alone on the second.
+    ServeNewsPlacement(ads, "n7", 2, 4);
     const std::string folder = MakeTestTempDir("news-player-run");
     const std::string shots = folder + "/shots";
     fs::remove_all(shots);
     fs::create_directories(shots);
-    // Screen pixels: the tab at (985, 384), item 1 of the open panel at (486, 292).
-    WriteFile(folder + "/touches.txt", std::to_string(kTapTab) + " touch 1 began 985 384\n" +
-                                           std::to_string(kTapTab + 2) + " touch 1 ended 985 384\n" +
-                                           std::to_string(kTapItem) + " touch 1 began 486 292\n" +
-                                           std::to_string(kTapItem + 2) + " touch 1 ended 486 292\n");
-    const ProgramRun run = RunPlayer(
-        data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
-                  "' -touchscript '" + folder + "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " +
-                  std::to_string(kClosedShot) + "," + std::to_string(kOpenShot));
+    // Screen pixels: the tab at (985, 384), the first item of a page of the open panel at
+    // (486, 292); the flick starts on the background between the columns and runs left.
+    std::string touches = std::to_string(kTapTab) + " touch 1 began 985 384\n" + std::to_string(kTapTab + 2) +
+                          " touch 1 ended 985 384\n" + std::to_string(kFlick) + " touch 1 began 650 300\n";
+    for (int step = 1; step <= 4; ++step)
+        touches += std::to_string(kFlick + step) + " touch 1 moved " + std::to_string(650 - 50 * step) + " 300\n";
+    touches += std::to_string(kFlick + 5) + " touch 1 ended 450 300\n" + std::to_string(kTapItem) +
+               " touch 1 began 486 292\n" + std::to_string(kTapItem + 2) + " touch 1 ended 486 292\n";
+    WriteFile(folder + "/touches.txt", touches);
+    const std::string opened = folder + "/opened.txt";
+    fs::remove(opened);
+    const ProgramRun run =
+        RunPlayer(data, "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() +
+                            "' -touchscript '" + folder + "/touches.txt' -url-record '" + opened + "' -screenshot '" +
+                            shots + "' -screenshot-frames " + std::to_string(kClosedShot) + "," +
+                            std::to_string(kOpenShot) + "," + std::to_string(kPageShot));
     ASSERT_EQ(0, run.status) << run.output;
     std::vector<std::string> placements;
     for (const AdsCall& call : ads.Calls("ad"))
@@ -140,7 +144,9 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImp
     EXPECT_EQ(run.output.find("NewsPanel: "), std::string::npos) << run.output;
     // Closed at rest only the tab (and its badge and decoration) sticks out at the right edge;
     // open, the screen is dimmed, the panel's 768 x 384 pixels cover the right three quarters
-    // and the item with its overlay sits at (410, 215). Panel units are 3.84 pixels, 192 from the top.
+    // and the first page's items with their overlays sit at (410, 215), (717, 215), (410, 392)
+    // and (717, 392); the second page shows only its first. Panel units are 3.84 pixels, 192
+    // from the top; the page dots sit at the bottom of the panel.
     const Rgb clear{48, 76, 120};
     ExpectRegions(shots + "/frame-" + std::to_string(kClosedShot) + ".png",
                   {{0, 0, 930, 768, clear, "the scene left of the tab"},
@@ -148,11 +154,23 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentAndReportsItsImp
                    {948, 470, 1024, 768, clear, "below the tab"}});
     ExpectRegions(shots + "/frame-" + std::to_string(kOpenShot) + ".png",
                   {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
-                   {600, 200, 1020, 570, {155, 160, 169}, "the panel's background"},
-                   {412, 218, 560, 366, {190, 191, 191}, "the item under its overlay"},
+                   {600, 200, 700, 520, {155, 160, 169}, "the panel's background between the columns"},
+                   {880, 200, 1020, 570, {155, 160, 169}, "the panel's background right of the items"},
+                   {412, 218, 560, 366, {190, 191, 191}, "the first item under its overlay"},
+                   {720, 222, 866, 362, {190, 191, 191}, "the second item"},
+                   {720, 396, 866, 541, {190, 191, 191}, "the fourth item"},
                    {256, 580, 1024, 768, {39, 61, 96}, "below the panel"}});
-    // The tap on the item reported its click with the item's click id.
-    ASSERT_FALSE(ads.Calls("track/link").empty()) << run.output;
+    ExpectRegions(shots + "/frame-" + std::to_string(kPageShot) + ".png",
+                  {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
+                   {412, 218, 560, 366, {190, 191, 191}, "the second page's item"},
+                   {720, 222, 866, 362, {155, 160, 169}, "the background where the second item was"},
+                   {412, 396, 866, 530, {155, 160, 169}, "the background where the lower row was"}});
+    // The tap after the flick hit the second page's item: one click report with its click id,
+    // one validated address (its store page; nothing is installed in the player) recorded.
+    ASSERT_EQ(ads.Calls("track/link").size(), 1U) << run.output;
     EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "click-appA");
+    std::ifstream recorded(opened);
+    const std::string addresses((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(addresses, "https://apps.apple.com/app/id100000003\n") << run.output;
 }
 } // namespace

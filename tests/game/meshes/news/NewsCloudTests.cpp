@@ -3,7 +3,9 @@
 // news document as the placement's content, the panel loads its resources from the stand-in,
 // reports the impression, opens on a tap of its tab, and a tap on an item reports the click
 // with the item's click id and hands the link opener's double the store page's address. The
-// video channel screen pauses the game while the stand-in's channel view is open.
+// video channel screen pauses the game while the stand-in's channel view is open. The ad
+// overlay takes the overlay placement's picture, reports its impression once the screen allows
+// it and a tap as the ad's click.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
@@ -14,18 +16,22 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Argv.h"
-#include "game/cloud/CloudServices.h"
-#include "game/meshes/news/NewsPanel.h"
-#include "game/meshes/news/NewsRules.h"
 #include "external/Reels/source/channel/ChannelSettings.h"
+#include "game/cloud/CloudServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/meshes/news/NewsPanel.h"
+#include "game/meshes/news/NewsRules.h"
+#include "game/screens/AdOverlayController.h"
 #include "game/screens/PersistentScreen.h"
+#include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
+#include "managed/engine/Time.h"
 #include "platform/foundation/URLSettings.h"
-#include "platform/uikit/URLOpener.h"
-#include "tests/support/ScriptedLauncher.h"
 #include "platform/runtime/Strings.h"
+#include "platform/uikit/URLOpener.h"
+#include "source/talmor/ads/AdView.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
@@ -33,6 +39,7 @@
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelFrontPage.h"
 #include "tests/support/ChannelTestService.h"
+#include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -195,5 +202,51 @@ TEST_F(NewsCloudTest, TheChannelScreenPausesTheGameWhileTheStandInsViewIsOpen)
     EXPECT_FALSE(GameTime::get_IsPaused());
     EXPECT_FALSE(screen->viewOpen);
     channel::settings::setMakerDomainSuffix("");
+}
+
+TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsItAndATapAsTheClick)
+{
+    AdsTestService& ads = *m_Ads;
+    const std::vector<uint8_t> png = Picture(64, 32);
+    ads.ServeMedia("overlay.png", "image/png", std::string(png.begin(), png.end()));
+    ads.SetAdFor("overlay", 200,
+                 "{\"type\":\"ad\",\"adId\":\"o1\",\"linkId\":\"l2\",\"adType\":\"banner\","
+                 "\"contentType\":\"image\",\"content\":\"" +
+                     ads.MediaUrl("overlay.png") + "\",\"link\":\"" + ads.MediaUrl("landing") + "\"}");
+    // The loading screen's state allows no overlay.
+    auto* flow = Make("flow")->AddComponent<GameFlow>();
+    GameFlow::instance = flow;
+    flow->state = 0;
+
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
+    ZozezEngine::GameObject* object = Make("overlay");
+    auto* overlay = object->AddComponent<AdOverlayController>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_Ads()->GetState(S("overlay")) == bml::ads::Ready; }));
+    EXPECT_TRUE(ads.MediaRequests().size() == 1 && ads.MediaRequests()[0] == "overlay.png");
+    EXPECT_TRUE(overlay->impressionWaits);
+    RunUntil([] { return false; }, 1);
+    EXPECT_TRUE(ads.Calls("track/image").empty()) << "no impression while the screen allows no overlay";
+
+    // The group selection allows it: the next scene signal reports the impression, once.
+    flow->state = 2;
+    Make("signal")->AddComponent<SceneSignal>();
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/image").empty(); }));
+    EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "o1");
+    EXPECT_FALSE(overlay->impressionWaits);
+    Make("signal")->AddComponent<SceneSignal>();
+
+    // A tap within half a second of showing is ignored; a later one is the ad's click.
+    overlay->ShowOverlay();
+    overlay->OnTap();
+    EXPECT_TRUE(object->get_activeSelf());
+    overlay->shownAt = ZozezEngine::Time::get_time() - 0.6F;
+    overlay->OnTap();
+    EXPECT_FALSE(object->get_activeSelf());
+    ASSERT_TRUE(RunUntil([&ads] { return !ads.Calls("track/link").empty(); }));
+    EXPECT_EQ(ads.Calls("track/link")[0].Field("linkId"), "l2");
+    EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{ads.MediaUrl("landing")}));
+    EXPECT_EQ(ads.Calls("track/image").size(), 1U);
+    GameFlow::instance = nullptr;
 }
 } // namespace

@@ -152,10 +152,10 @@ inline void Tap(NewsPanel* panel, float x, float y)
     RunGameFrame(0.02);
 }
 
-
-// The ads stand-in serves a news document of one item (appA, store id 100000003) with its atlas
-// and font (of that version) as the media of the "news" placement's ad, of that ad id.
-inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int fontVersion)
+// The ads stand-in serves a news document of one item (appA, store id 100000003), after that
+// many appB items (store id 100000004), with its atlas and font (of that version) as the media
+// of the "news" placement's ad, of that ad id.
+inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int fontVersion, int appBFirst = 0)
 {
     ads.ServeMedia("panel.json", "application/json", PanelAtlas());
     const std::vector<uint8_t> png = Picture(256, 256);
@@ -163,11 +163,16 @@ inline void ServeNewsPlacement(AdsTestService& ads, const std::string& adId, int
     ads.ServeMedia("font.bin", "application/octet-stream", FontFile(fontVersion));
     const std::vector<uint8_t> fontPng = Picture(128, 16);
     ads.ServeMedia("font.png", "image/png", std::string(fontPng.begin(), fontPng.end()));
-    const std::string document = "{\"config\": " + Config() + ", \"items\": [" +
-                                 Item("appA", "zozezpuzzle", "100000003") + "], \"resources\": {\"atlases\": "
-                                 "[{\"data\": \"" + ads.MediaUrl("panel.json") + "\", \"texture\": \"" +
-                                 ads.MediaUrl("panel.png") + "\"}], \"fonts\": {\"badge\": {\"data\": \"" +
-                                 ads.MediaUrl("font.bin") + "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
+    std::string items;
+    for (int i = 0; i < appBFirst; ++i)
+        items += Item("appB", "zozezracer", "100000004") + ", ";
+    items += Item("appA", "zozezpuzzle", "100000003");
+    const std::string document = "{\"config\": " + Config() + ", \"items\": [" + items +
+                                 "], \"resources\": {\"atlases\": "
+                                 "[{\"data\": \"" +
+                                 ads.MediaUrl("panel.json") + "\", \"texture\": \"" + ads.MediaUrl("panel.png") +
+                                 "\"}], \"fonts\": {\"badge\": {\"data\": \"" + ads.MediaUrl("font.bin") +
+                                 "\", \"texture\": \"" + ads.MediaUrl("font.png") + "\"}}}}";
     ads.ServeMedia("news.json", "application/json", document);
     ads.SetAdFor("news", 200,
                  "{\"type\":\"ad\",\"adId\":\"" + adId + "\",\"linkId\":\"l1\",\"adType\":\"banner\","
