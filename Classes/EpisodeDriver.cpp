@@ -193,7 +193,7 @@ void EpisodeDriver::Finish()
     m_ExitStatus = m_Completed == int(m_Episode.levels.size()) ? 0 : 1;
     m_Phase = Phase::kDone;
     if (m_RunFrames > 0)
-        std::fprintf(stderr, "automated: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
+        std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
                      m_RunCpu * 1000.0 / m_RunFrames);
 }
 

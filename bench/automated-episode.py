@@ -4,7 +4,7 @@ Data folder), each against a baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
   time of the whole program (start-up, menus, building and runs), fastest of RUNS;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
-  rasterised; the player's own count over the run frames, "automated: N run frames, X ms
+  rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
   camera only, built from data/ by the data builder) run for fifty times as many frames,
   less its start-up; fastest of RUNS each.
@@ -72,7 +72,7 @@ try:
         _, _, done = run(['-automated'], NO_DRAWING)
         if 'running without rendering' not in done.stdout:
             print('note: EGL still started; the CPU figures include rasterisation')
-        found = re.search(r'^automated: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
+        found = re.search(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
         if not found:
             sys.exit('the player printed no run frame figures:\n' + done.stdout[-2000:])
         frames = int(found.group(1))
