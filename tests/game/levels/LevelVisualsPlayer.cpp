@@ -8,8 +8,9 @@
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
 // zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
-// glow overlay and parallax groups, on the first frame of building, and the cargo zone again
-// a few frames into the run.
+// glow overlay and parallax groups, and the level camera's scroller and snapshot, on the
+// first frame of building, and the cargo zone and the scrolled groups again a few frames
+// into the run.
 // SceneryDriver, on the camera, prints the device's draw count after the camera drew and adds
 // a scenery combiner at its combine frame.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
@@ -25,6 +26,7 @@
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/ParallaxScroller.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SceneryMeshCombiner.h"
 #include "game/levels/SecretBoxes.h"
@@ -171,6 +173,7 @@ public:
         {
             reported = 2;
             ReportCargo("run ");
+            ReportParallaxRun();
         }
     }
     ZZ_METHOD(Update);
@@ -198,6 +201,53 @@ private:
         Managed::Array<ZozezEngine::GameObject*>* found =
             ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(tag));
         return found != nullptr ? found->Length() : -1;
+    }
+
+    // The level scene's camera: its scroller's groups in field order (0.7, 0.6, 0.4, 0.8, 1.0,
+    // ground) and the snapshot the level finds by the camera's name, awake and idle.
+    static void ReportLevelCamera()
+    {
+        ZozezEngine::GameObject* camera = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kLevelCamera));
+        if (auto* scroller = Script<ParallaxScroller>(camera))
+        {
+            std::string counts;
+            for (ParallaxScroller::ObjectArray* group : {scroller->layerGroup07, scroller->layerGroup06,
+                                                         scroller->layerGroup04, scroller->layerGroup08,
+                                                         scroller->layerGroup10, scroller->groundGroup})
+                counts += " " + std::to_string(group != nullptr ? group->Length() : -1);
+            Line("camera scroller" + counts);
+        }
+        else
+            Line("camera scroller missing");
+        ZozezEngine::GameObject* found =
+            ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kSnapshotCameraObject));
+        auto* effect = Script<SnapshotEffect>(found);
+        Line("camera snapshot " + Truth(ZozezEngine::IsAlive(Script<SnapshotCamera>(found))) + " flash " +
+             Truth(ZozezEngine::IsAlive(effect) && ZozezEngine::IsAlive(effect->get_FlashMaterial())) + " idle " +
+             Truth(ZozezEngine::IsAlive(effect) && !effect->get_enabled()));
+    }
+
+    // During the run every scrolled object sits at its base x plus its factor of the
+    // camera's movement so far.
+    static void ReportParallaxRun()
+    {
+        auto* scroller = Script<ParallaxScroller>(
+            ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kLevelCamera)));
+        if (!ZozezEngine::IsAlive(scroller))
+            return;
+        bool placed = true;
+        const std::pair<ParallaxScroller::ObjectArray*, float> groups[2] = {{scroller->layerGroup10, 1.0F},
+                                                                            {scroller->groundGroup, -0.4F}};
+        for (const auto& [group, factor] : groups)
+            for (int32_t i = 0; group != nullptr && i < group->Length(); ++i)
+            {
+                ZozezEngine::GameObject* object = (*group)[i];
+                auto* anchor = Script<ParallaxAnchor>(object);
+                placed = placed && ZozezEngine::IsAlive(anchor) &&
+                         std::fabs(object->get_transform()->get_position().x -
+                                   (anchor->baseX + factor * scroller->scrollX)) < 1e-3F;
+            }
+        Line(std::string("run parallax placed ") + Truth(placed));
     }
 
     void ReportCargo(const char* when)
@@ -285,6 +335,7 @@ private:
         for (const char* tag : LevelNames::kParallaxTags)
             groups += std::string(" ") + tag + " " + std::to_string(Tagged(tag));
         Line(groups);
+        ReportLevelCamera();
     }
 };
 

@@ -285,7 +285,7 @@ std::string SnapshotAssets()
 std::string SnapshotScene()
 {
     return std::string(R"({"objects": [
-  {"class": "GameObject", "fields": {"m_Name": "Snapshot Camera", "m_IsActive": true},
+  {"class": "GameObject", "fields": {"m_Name": "Level Camera", "m_IsActive": true},
    "components": [
      {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
      {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1],
@@ -452,8 +452,12 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False",
                   "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The shipped level camera scrolls those groups and holds the snapshot.
+                  "camera scroller 1 0 0 0 1 1",
+                  "camera snapshot True flash True idle True",
                   // The zone holds its cargo only from the run's start.
                   "run cargo True released False eyes True",
+                  "run parallax placed True",
               }),
               LinesAfter(run.output, "LevelProbe: "))
         << run.output;
