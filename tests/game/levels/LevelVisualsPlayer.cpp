@@ -10,7 +10,8 @@
 // zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
 // glow overlay and parallax groups, and the level camera's scroller and snapshot, on the
 // first frame of building, and the cargo zone and the scrolled groups again a few frames
-// into the run.
+// into the run; with takeSnapshot set it then sends the snapshot's game event and logs the
+// state the level enters and its return to the run.
 // SceneryDriver, on the camera, prints the device's draw count after the camera drew and adds
 // a scenery combiner at its combine frame.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
@@ -19,6 +20,8 @@
 #include "tests/integration/TestPlayerMain.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "game/core/EventDispatcher.h"
+#include "game/hud/GameTime.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
@@ -151,13 +154,18 @@ class CreatureLevelProbe : public ZozezEngine::MonoBehaviour
 public:
     ZZ_FIELD(int32_t, runFrames);
     ZZ_FIELD(int32_t, reported);
+    // Set by the scene: a few frames into the run, the snapshot's game event; then the state
+    // the level enters and, once it is back in the run, whether game time runs again.
+    ZZ_FIELD(bool, takeSnapshot);
+    ZZ_FIELD(int32_t, snapshotStep);
 
     void Start() { DontDestroyOnLoad(get_gameObject()); }
     ZZ_METHOD(Start);
     // The level while building (state 1), then the cargo zone during the run (state 6).
     void Update()
     {
-        if (reported == 2 || !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
+        if ((reported == 2 && (!takeSnapshot || snapshotStep == 2)) ||
+            !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
             return;
         auto* level =
             Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
@@ -174,11 +182,28 @@ public:
             reported = 2;
             ReportCargo("run ");
             ReportParallaxRun();
+            if (takeSnapshot)
+            {
+                EventDispatcher<GameEvent>::Send(GameEvent(kSnapshotEvent));
+                Line("snapshot state " + std::to_string(level->get_GameState()) + " paused " +
+                     Truth(GameTime::get_IsPaused()));
+                snapshotStep = 1;
+            }
+            return;
+        }
+        if (snapshotStep == 1 && level->get_GameState() == 6)
+        {
+            snapshotStep = 2;
+            Line("snapshot over state 6 paused " + Truth(GameTime::get_IsPaused()) + " at frame " +
+                 std::to_string(ZozezEngine::Time::get_frameCount()));
         }
     }
     ZZ_METHOD(Update);
 
 private:
+    // The level's game event that takes a photo.
+    static constexpr int32_t kSnapshotEvent = 28;
+
     static void Line(const std::string& text)
     {
         ZozezEngine::Debug::Log(Managed::NewString(("LevelProbe: " + text).c_str()));
