@@ -7,6 +7,9 @@
 
 namespace LevelNames
 {
+// The level scene's camera object: it carries the camera controller, the parallax scroller
+// and the snapshot effect.
+constexpr const char* kLevelCamera = "Level Camera";
 // Pieces of a run that outlive it (broken-off parts, effects); removed back in building.
 constexpr const char* kDebrisTag = "Debris";
 // The level interface's root object and the results panel under it.
@@ -131,7 +134,7 @@ constexpr const char* kBandPouch = "Pouch";
 constexpr const char* kBandFirst = "BandBack";
 constexpr const char* kBandSecond = "BandFront";
 // The blower's sounds play only near the object of this name (the level scene's camera).
-constexpr const char* kBlowerListener = "Level Camera";
+constexpr const char* kBlowerListener = kLevelCamera;
 // The part classes the blower always admits, and the one it admits while it holds no part.
 constexpr const char* kBlowableClasses[] = {"TetheredPart", "WheelPart", "BoxPart", "ExplosivePart"};
 constexpr const char* kBlowableLinkedClass = "LinkPart";
@@ -193,7 +196,7 @@ constexpr const char* kParallaxTags[6] = {"Parallax07", "Parallax06", "Parallax0
                                           "Parallax08", "Parallax10", "ParallaxGround"};
 // The second-camera projector: the main camera's object, the second camera's object, the
 // proxy child and the two messages of a missing camera.
-constexpr const char* kProjectorSourceCamera = "Level Camera";
+constexpr const char* kProjectorSourceCamera = kLevelCamera;
 constexpr const char* kProjectorTargetCamera = "Overlay Camera";
 constexpr const char* kProjectorProxy = "Proxy";
 constexpr const char* kProjectorSourceMissing = "The projector's main camera is missing";
@@ -213,10 +216,11 @@ constexpr const char* kGlowShapeRebuild = "Rebuild";
 constexpr const char* kGridGlowName = "GridGlow";
 constexpr const char* kGlowPointChild = "GlowPoint";
 constexpr const char* kGlowToggleAchievement = "achievement_glow_toggle";
-// The photo snapshot: the camera object the level looks for in state 16, the text handed to
-// the camera roll, the flash material's two weights, and the camera roll's folder under the
-// user's pictures folder and its file names ("<prefix><UTC time>-<n>.png").
-constexpr const char* kSnapshotCameraObject = "Snapshot Camera";
+// The photo snapshot: the camera object the level looks for in state 16 (the level camera,
+// which draws the picture), the text handed to the camera roll, the flash material's two
+// weights, and the camera roll's folder under the user's pictures folder and its file names
+// ("<prefix><UTC time>-<n>.png").
+constexpr const char* kSnapshotCameraObject = kLevelCamera;
 constexpr const char* kSnapshotText = "level";
 constexpr const char* kFlashPictureWeight = "_PictureWeight";
 constexpr const char* kFlashWhiteWeight = "_FlashWeight";

@@ -8,8 +8,10 @@
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
 // zone, secret boxes, sprite quad, look-at face, impact bumper, blinking sign, hanging sign,
-// glow overlay and parallax groups, on the first frame of building, and the cargo zone again
-// a few frames into the run.
+// glow overlay and parallax groups, and the level camera's scroller and snapshot, on the
+// first frame of building, and the cargo zone and the scrolled groups again a few frames
+// into the run; with takeSnapshot set it then sends the snapshot's game event and logs the
+// state the level enters and its return to the run.
 // SceneryDriver, on the camera, prints the device's draw count after the camera drew and adds
 // a scenery combiner at its combine frame.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
@@ -18,6 +20,8 @@
 #include "tests/integration/TestPlayerMain.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "game/core/EventDispatcher.h"
+#include "game/hud/GameTime.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/FrameAnimator.h"
 #include "game/levels/GlowOverlayController.h"
@@ -25,6 +29,7 @@
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/ParallaxScroller.h"
 #include "game/levels/ProceduralMeshProp.h"
 #include "game/levels/SceneryMeshCombiner.h"
 #include "game/levels/SecretBoxes.h"
@@ -149,13 +154,18 @@ class CreatureLevelProbe : public ZozezEngine::MonoBehaviour
 public:
     ZZ_FIELD(int32_t, runFrames);
     ZZ_FIELD(int32_t, reported);
+    // Set by the scene: a few frames into the run, the snapshot's game event; then the state
+    // the level enters and, once it is back in the run, whether game time runs again.
+    ZZ_FIELD(bool, takeSnapshot);
+    ZZ_FIELD(int32_t, snapshotStep);
 
     void Start() { DontDestroyOnLoad(get_gameObject()); }
     ZZ_METHOD(Start);
     // The level while building (state 1), then the cargo zone during the run (state 6).
     void Update()
     {
-        if (reported == 2 || !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
+        if ((reported == 2 && (!takeSnapshot || snapshotStep == 2)) ||
+            !Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), "LevelScene"))
             return;
         auto* level =
             Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
@@ -171,11 +181,29 @@ public:
         {
             reported = 2;
             ReportCargo("run ");
+            ReportParallaxRun();
+            if (takeSnapshot)
+            {
+                EventDispatcher<GameEvent>::Send(GameEvent(kSnapshotEvent));
+                Line("snapshot state " + std::to_string(level->get_GameState()) + " paused " +
+                     Truth(GameTime::get_IsPaused()));
+                snapshotStep = 1;
+            }
+            return;
+        }
+        if (snapshotStep == 1 && level->get_GameState() == 6)
+        {
+            snapshotStep = 2;
+            Line("snapshot over state 6 paused " + Truth(GameTime::get_IsPaused()) + " at frame " +
+                 std::to_string(ZozezEngine::Time::get_frameCount()));
         }
     }
     ZZ_METHOD(Update);
 
 private:
+    // The level's game event that takes a photo.
+    static constexpr int32_t kSnapshotEvent = 28;
+
     static void Line(const std::string& text)
     {
         ZozezEngine::Debug::Log(Managed::NewString(("LevelProbe: " + text).c_str()));
@@ -198,6 +226,53 @@ private:
         Managed::Array<ZozezEngine::GameObject*>* found =
             ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(tag));
         return found != nullptr ? found->Length() : -1;
+    }
+
+    // The level scene's camera: its scroller's groups in field order (0.7, 0.6, 0.4, 0.8, 1.0,
+    // ground) and the snapshot the level finds by the camera's name, awake and idle.
+    static void ReportLevelCamera()
+    {
+        ZozezEngine::GameObject* camera = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kLevelCamera));
+        if (auto* scroller = Script<ParallaxScroller>(camera))
+        {
+            std::string counts;
+            for (ParallaxScroller::ObjectArray* group : {scroller->layerGroup07, scroller->layerGroup06,
+                                                         scroller->layerGroup04, scroller->layerGroup08,
+                                                         scroller->layerGroup10, scroller->groundGroup})
+                counts += " " + std::to_string(group != nullptr ? group->Length() : -1);
+            Line("camera scroller" + counts);
+        }
+        else
+            Line("camera scroller missing");
+        ZozezEngine::GameObject* found =
+            ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kSnapshotCameraObject));
+        auto* effect = Script<SnapshotEffect>(found);
+        Line("camera snapshot " + Truth(ZozezEngine::IsAlive(Script<SnapshotCamera>(found))) + " flash " +
+             Truth(ZozezEngine::IsAlive(effect) && ZozezEngine::IsAlive(effect->get_FlashMaterial())) + " idle " +
+             Truth(ZozezEngine::IsAlive(effect) && !effect->get_enabled()));
+    }
+
+    // During the run every scrolled object sits at its base x plus its factor of the
+    // camera's movement so far.
+    static void ReportParallaxRun()
+    {
+        auto* scroller = Script<ParallaxScroller>(
+            ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kLevelCamera)));
+        if (!ZozezEngine::IsAlive(scroller))
+            return;
+        bool placed = true;
+        const std::pair<ParallaxScroller::ObjectArray*, float> groups[2] = {{scroller->layerGroup10, 1.0F},
+                                                                            {scroller->groundGroup, -0.4F}};
+        for (const auto& [group, factor] : groups)
+            for (int32_t i = 0; group != nullptr && i < group->Length(); ++i)
+            {
+                ZozezEngine::GameObject* object = (*group)[i];
+                auto* anchor = Script<ParallaxAnchor>(object);
+                placed = placed && ZozezEngine::IsAlive(anchor) &&
+                         std::fabs(object->get_transform()->get_position().x -
+                                   (anchor->baseX + factor * scroller->scrollX)) < 1e-3F;
+            }
+        Line(std::string("run parallax placed ") + Truth(placed));
     }
 
     void ReportCargo(const char* when)
@@ -285,6 +360,7 @@ private:
         for (const char* tag : LevelNames::kParallaxTags)
             groups += std::string(" ") + tag + " " + std::to_string(Tagged(tag));
         Line(groups);
+        ReportLevelCamera();
     }
 };
 

@@ -285,7 +285,7 @@ std::string SnapshotAssets()
 std::string SnapshotScene()
 {
     return std::string(R"({"objects": [
-  {"class": "GameObject", "fields": {"m_Name": "Snapshot Camera", "m_IsActive": true},
+  {"class": "GameObject", "fields": {"m_Name": "Level Camera", "m_IsActive": true},
    "components": [
      {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
      {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.4, 0.6, 1],
@@ -398,11 +398,13 @@ TEST(LevelVisualsSceneTest, TheGlowToggleRebuildsItsShapeAtTheEndOfTheSameFrame)
     EXPECT_LT(toggleAt, run.output.find("glow shape rebuilt")) << "after the toggle, not at once before it";
 }
 
-TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisualComponentInTheGameFlow)
+namespace
 {
-    // The game flow of the shipped start and level scenes plays the compiled level; the check
-    // object holds the level check, which loads it, and the probe, which reports it.
-    const std::string sources = CopyDataSources("creature-level-sources");
+// The shipped data with the start scene's level check on the compiled creature level and
+// the probe beside it (its fields as given), built; empty when the build failed.
+std::string BuildCreatureLevelData(const std::string& name, const std::string& probeFields, std::string& buildOutput)
+{
+    const std::string sources = CopyDataSources((name + "-sources").c_str());
     WriteFile(sources + "/managers/BuildSettings.json", R"({"objects": [{"class": "BuildSettings", "fields": {
   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
     WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
@@ -417,17 +419,30 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
     }
     const std::string last = R"({ "class": "RenderSettings" })";
     const size_t at = start.find(last);
-    ASSERT_NE(std::string::npos, at);
+    if (at == std::string::npos)
+    {
+        buildOutput = "the start scene has no render settings to insert the check before";
+        return "";
+    }
     start.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
       "components": [{"class": "Transform"},
         {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
         {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
          "m_Level": "TestCreature", "m_LevelPath": "Assets/Resources/Levels/TestCreature.prefab", "m_RunSteps": 30}},
-        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CreatureLevelProbe"}}]},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "CreatureLevelProbe")" +
+                         probeFields + R"(}}]},
       )");
     WriteFile(sources + "/scenes/StartScene.json", start);
+    return BuildData(sources, name.c_str(), buildOutput);
+}
+} // namespace
+
+TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisualComponentInTheGameFlow)
+{
+    // The game flow of the shipped start and level scenes plays the compiled level; the check
+    // object holds the level check, which loads it, and the probe, which reports it.
     std::string buildOutput;
-    const std::string data = BuildData(sources, "creature-level", buildOutput);
+    const std::string data = BuildCreatureLevelData("creature-level", "", buildOutput);
     ASSERT_FALSE(data.empty()) << buildOutput;
     const ProgramRun run = RunVisualsPlayer(data, "creature-level", "-frames 600");
     ASSERT_EQ(0, run.status) << run.output;
@@ -452,9 +467,43 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False",
                   "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The shipped level camera scrolls those groups and holds the snapshot.
+                  "camera scroller 1 0 0 0 1 1",
+                  "camera snapshot True flash True idle True",
                   // The zone holds its cargo only from the run's start.
                   "run cargo True released False eyes True",
+                  "run parallax placed True",
               }),
               LinesAfter(run.output, "LevelProbe: "))
         << run.output;
+}
+
+TEST(LevelVisualsSceneTest, TheShippedLevelCameraTakesThePhotoOfTheRunAndTheRunResumes)
+{
+    // A few frames into the run the probe sends the snapshot's game event: the level pauses
+    // in state 16, the level camera's snapshot saves one picture, flashes and ends, and the
+    // level is back in the run with game time running.
+    std::string buildOutput;
+    const std::string data = BuildCreatureLevelData("creature-snapshot", R"(, "takeSnapshot": true)", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
+    const std::string pictures = MakeTestTempDir("creature-pictures");
+    const ProgramRun run =
+        RunVisualsPlayer(data, "creature-snapshot", "-frames 600", "XDG_PICTURES_DIR='" + pictures + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no EGL on this host: no rendered image reaches the snapshot";
+    const std::vector<std::string> lines = LinesAfter(run.output, "LevelProbe: snapshot ");
+    ASSERT_EQ(2u, lines.size()) << run.output;
+    EXPECT_EQ("state 16 paused True", lines[0]);
+    EXPECT_EQ(0u, lines[1].rfind("over state 6 paused False", 0)) << lines[1];
+    EXPECT_EQ(1u, LinesAfter(run.output, "Snapshot saved successfully").size()) << run.output;
+    ASSERT_TRUE(std::filesystem::is_directory(pictures + "/Zozez")) << run.output;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures + "/Zozez"))
+        written.push_back(entry.path().filename().string());
+    ASSERT_EQ(1u, written.size()) << run.output;
+    Image picture;
+    ASSERT_TRUE(LoadPNGFile(pictures + "/Zozez/" + written[0], picture));
+    EXPECT_EQ(1024, picture.GetWidth());
+    EXPECT_EQ(768, picture.GetHeight());
 }

@@ -229,7 +229,12 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     MapFolder(output);
     PersistentManager& manager = *GetPersistentManager();
     int objects = 0;
-    for (const std::string& file : FolderFiles(output))
+    // The managers' file first, as the player reads it: objects get their instance ids in
+    // load order, and maps keyed by reference (the script mapper's shaders) are written in
+    // id order, so a scene read first that refers to a shader would reorder the mapper.
+    std::vector<std::string> files = FolderFiles(output);
+    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
+    for (const std::string& file : files)
     {
         if (IsStreamingAsset(file))
             continue;
