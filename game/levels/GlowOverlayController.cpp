@@ -11,6 +11,7 @@
 #include "game/levels/TriggerZone.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -41,6 +42,26 @@ void PlaceUnder(ZozezEngine::GameObject* object, ZozezEngine::Transform* parent,
     object->get_transform()->set_localPosition(local);
 }
 } // namespace
+
+void OverlayShape::Rebuild()
+{
+    if (IsAlive(generated))
+        ZozezEngine::Object::Destroy(generated);
+    generated = nullptr;
+    auto* look = Managed::As<ZozezEngine::GameObject>(data);
+    if (!IsAlive(look))
+        return;
+    generated = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(look));
+    if (generated == nullptr)
+        return;
+    generated->set_name(Managed::NewString(LevelNames::kGeneratedShapeName));
+    ZozezEngine::Transform* transform = generated->get_transform();
+    transform->set_parent(get_transform());
+    transform->set_localPosition(ZozezEngine::Vector3::get_zero());
+    transform->set_localRotation(ZozezEngine::Quaternion::get_identity());
+    transform->set_localScale(ZozezEngine::Vector3::get_one());
+    generated->SetActive(true);
+}
 
 void GlowOverlayController::Ctor()
 {

@@ -17,6 +17,23 @@
 
 class LevelManager;
 
+// OverlayShape: the generated shape on an overlay's shape object. Its data is the look to
+// show (a game object or prefab); Rebuild replaces the child it generated with a copy of the
+// data (none without data). Main thread.
+class OverlayShape : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(OverlayShape, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(ZozezEngine::Object*, data);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, generated);
+
+    void Rebuild();
+    ZZ_METHOD(Rebuild);
+    ZozezEngine::GameObject* get_Generated() { return generated; }
+    ZZ_METHOD(get_Generated);
+};
+
 class GlowOverlayController : public GameBehaviour
 {
     ZZ_CLASS(GlowOverlayController, GameBehaviour);

@@ -213,6 +213,8 @@ constexpr const char* kGlowResource = "Effects/Glow";
 constexpr const char* kGlowShapeClass = "OverlayShape";
 constexpr const char* kGlowShapeDataField = "data";
 constexpr const char* kGlowShapeRebuild = "Rebuild";
+// The child the overlay shape generates from its data.
+constexpr const char* kGeneratedShapeName = "Generated shape";
 constexpr const char* kGridGlowName = "GridGlow";
 constexpr const char* kGlowPointChild = "GlowPoint";
 constexpr const char* kGlowToggleAchievement = "achievement_glow_toggle";

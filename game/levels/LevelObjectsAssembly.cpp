@@ -99,6 +99,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<SecondCameraProjector>(image);
     Managed::RegisterClass<UprightRotation>(image);
     Managed::RegisterClass<GUITextureAspectFit>(image);
+    Managed::RegisterClass<OverlayShape>(image);
     Managed::RegisterClass<GlowOverlayController>(image);
     Managed::RegisterClass<SnapshotEffect>(image);
     Managed::RegisterClass<SnapshotCamera>(image);

@@ -64,18 +64,6 @@ public:
     ZZ_METHOD(Awake);
 };
 
-// Stands in for the overlay's generated shape: its data and the rebuilds asked of it.
-class OverlayShape : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(OverlayShape, ZozezEngine::MonoBehaviour);
-
-public:
-    ZZ_FIELD(ZozezEngine::Object*, data);
-    void Rebuild() { ++rebuilds; }
-    ZZ_METHOD(Rebuild);
-    int rebuilds = 0;
-};
-
 namespace LevelObjectTests
 {
 using namespace LevelManagerTests;
@@ -96,7 +84,6 @@ protected:
                 Managed::RegisterClass<ObjectEventRecorder>(image);
                 Managed::RegisterClass<ReachRecorder>(image);
                 Managed::RegisterClass<SpawnCounter>(image);
-                Managed::RegisterClass<OverlayShape>(image);
             });
         LevelManagerTest::SetUp();
         static bool named = false;

@@ -2,8 +2,8 @@
 // level camera (which carries the parallax scroller) right by 10 units at frame 10 and gives
 // the look-at prop a look offset to the right at the same frame; it sets the glow overlay up
 // at frame 2 (without a level manager) and toggles it on at frame 10, when it logs
-// "glow toggled at frame N". OverlayShape stands in for the overlay's generated shape and logs
-// "glow shape rebuilt at frame N". SnapshotDriver starts the snapshot of its camera at frame 4
+// "glow toggled at frame N"; the glow's on look carries ShapeLookProbe, so each copy the
+// game's overlay shape generates of it logs "glow shape rebuilt at frame N". SnapshotDriver starts the snapshot of its camera at frame 4
 // and logs "snapshot listener called at frame N" when the snapshot tells it it ended.
 // CreatureLevelProbe, beside the level check of the start scene, logs under "LevelProbe: "
 // what the compiled creature level built: its creature, band, sight blocker and target, cargo
@@ -63,6 +63,16 @@ void LogAtFrame(const char* what)
 }
 } // namespace
 
+// On the glow's on look: each copy the overlay shape generates logs when it wakes.
+class ShapeLookProbe : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ShapeLookProbe, ZozezEngine::MonoBehaviour);
+
+public:
+    void Awake() { LogAtFrame("glow shape rebuilt"); }
+    ZZ_METHOD(Awake);
+};
+
 class LevelVisualsDriver : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(LevelVisualsDriver, ZozezEngine::MonoBehaviour);
@@ -77,7 +87,14 @@ public:
     {
         ++frame;
         if (frame == 2)
+        {
             glow->Setup(nullptr);
+            // The on look stays inactive: only the shape's copies of it wake.
+            ZozezEngine::GameObject* look = ZozezEngine::GameObject::New("glow on look");
+            look->SetActive(false);
+            look->AddComponent<ShapeLookProbe>();
+            glow->shapeDataOn = look;
+        }
         if (frame != 10)
             return;
         glow->Toggle();
@@ -114,15 +131,6 @@ public:
     ZZ_METHOD(OnPostRender);
 };
 
-class OverlayShape : public ZozezEngine::MonoBehaviour
-{
-    ZZ_CLASS(OverlayShape, ZozezEngine::MonoBehaviour);
-
-public:
-    ZZ_FIELD(ZozezEngine::Object*, data);
-    void Rebuild() { LogAtFrame("glow shape rebuilt"); }
-    ZZ_METHOD(Rebuild);
-};
 
 class SnapshotDriver : public ZozezEngine::MonoBehaviour
 {
@@ -370,7 +378,7 @@ void RegisterLevelVisualsTestAssembly()
 {
     Managed::Image* image = Managed::CreateImage("LevelVisualsTests.dll");
     Managed::RegisterClass<LevelVisualsDriver>(image);
-    Managed::RegisterClass<OverlayShape>(image);
+    Managed::RegisterClass<ShapeLookProbe>(image);
     Managed::RegisterClass<SnapshotDriver>(image);
     Managed::RegisterClass<CreatureLevelProbe>(image);
     Managed::RegisterClass<SceneryDriver>(image);

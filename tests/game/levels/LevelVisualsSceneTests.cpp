@@ -47,7 +47,7 @@ std::string Assets()
            MonoScriptAsset("TouchTiltProp", "Assembly-CSharp.dll") + "," + MonoScriptAsset("ParallaxScroller", "Assembly-CSharp.dll") +
            "," + MonoScriptAsset("GlowOverlayController", "Assembly-CSharp.dll") + "," +
            MonoScriptAsset("LevelVisualsDriver", "LevelVisualsTests.dll") + "," +
-           MonoScriptAsset("OverlayShape", "LevelVisualsTests.dll") + "," + R"(
+           MonoScriptAsset("OverlayShape", "Assembly-CSharp.dll") + "," + R"(
   {"class": "Texture2D", "id": "White", "fields": {"m_Name": "White",
     "m_TextureSettings": {"m_FilterMode": 0, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
     "image data": {"file": "textures/White.png", "decode": "image"}}},)" +
@@ -383,7 +383,8 @@ TEST(LevelVisualsSceneTest, TheSnapshotSavesTheRenderedFrameFlashesForItsDuratio
 
 TEST(LevelVisualsSceneTest, TheGlowToggleRebuildsItsShapeAtTheEndOfTheSameFrame)
 {
-    // The visuals scene's driver toggles the glow at its frame 10; its shape stand-in logs.
+    // The visuals scene's driver toggles the glow at its frame 10; the copy of the on look the
+    // overlay shape generates logs.
     std::string buildOutput;
     const std::string data = BuildVisualsData("glow-rebuild", buildOutput);
     ASSERT_FALSE(data.empty()) << buildOutput;

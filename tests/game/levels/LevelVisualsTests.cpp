@@ -445,6 +445,38 @@ TEST_F(VisualsTest, ABillboardFacesAwayFromTheMainCameraWithItsUpFromItsReferenc
 
 // ---- Glow overlay ----
 
+TEST_F(VisualsTest, TheOverlayShapeReplacesTheChildItGeneratedWithACopyOfItsData)
+{
+    GameObject* object = Make("shape");
+    auto* shape = object->AddComponent<OverlayShape>();
+    GameObject* first = Make("first look");
+    Make("first piece")->get_transform()->set_parent(first->get_transform());
+    GameObject* second = Make("second look");
+    auto childCount = [object] { return object->get_transform()->get_childCount(); };
+
+    shape->data = first;
+    shape->Rebuild();
+    GameObject* generated = shape->get_Generated();
+    ASSERT_TRUE(IsAlive(generated));
+    EXPECT_NE(first, generated) << "a copy, not the look itself";
+    EXPECT_EQ(LevelNames::kGeneratedShapeName, Managed::ToUtf8(generated->get_name()));
+    EXPECT_EQ(object->get_transform(), generated->get_transform()->get_parent());
+    EXPECT_EQ(1, generated->get_transform()->get_childCount()) << "the look's pieces come along";
+
+    shape->data = second;
+    shape->Rebuild();
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(generated)) << "the earlier copy goes";
+    ASSERT_TRUE(IsAlive(shape->get_Generated()));
+    EXPECT_EQ(1, childCount());
+
+    shape->data = nullptr;
+    shape->Rebuild();
+    RunGameFrame(0.02);
+    EXPECT_EQ(nullptr, shape->get_Generated());
+    EXPECT_EQ(0, childCount());
+}
+
 class GlowOverlayTest : public VisualsTest
 {
 protected:
@@ -497,12 +529,14 @@ TEST_F(GlowOverlayTest, TheGridGlowSitsOverTheGridAndARunGetsGlowsOnItsMainPartA
 
     auto* shape = static_cast<OverlayShape*>(controller->get_OverlayShape());
     ASSERT_TRUE(IsAlive(shape));
-    controller->shapeDataOn = shape;
+    GameObject* onLook = Make("on look");
+    controller->shapeDataOn = onLook;
     controller->Toggle();
     EXPECT_TRUE(controller->get_IsOn());
-    EXPECT_EQ(shape, shape->data) << "the on look's shape data";
+    EXPECT_EQ(onLook, shape->data) << "the on look's shape data";
     controller->RefreshShape(0);
-    EXPECT_EQ(1, shape->rebuilds) << "a refresh other than 1 rebuilds at once";
+    ASSERT_TRUE(IsAlive(shape->get_Generated())) << "a refresh other than 1 rebuilds at once";
+    EXPECT_EQ(shape->get_transform(), shape->get_Generated()->get_transform()->get_parent());
     EXPECT_TRUE(controller->get_Companion()->get_activeSelf());
     level->SetGameState(1);
     level->SetGameState(6);
