@@ -361,7 +361,9 @@ private:
         if (auto* glow = Managed::As<GlowOverlayController>(level->powerUpBController); ZozezEngine::IsAlive(glow))
             Line("glow set up " + Truth(glow->get_SetupDone()) + " overlay " +
                  Truth(ZozezEngine::IsAlive(glow->get_Overlay())) + " companion shown " +
-                 Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()));
+                 Truth(ZozezEngine::IsAlive(glow->get_Companion()) && glow->get_Companion()->get_activeSelf()) +
+                 " shape " + Truth(ZozezEngine::IsAlive(glow->get_OverlayShape())) + " grid glow " +
+                 Truth(ZozezEngine::IsAlive(glow->get_GridGlow())));
         else
             Line("glow missing");
         std::string groups = "parallax";

@@ -466,7 +466,7 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "face follows True Pupils rest 0.20 Outline rest 0.00",
                   "sign billboard True frames 2",
                   "hanging sign turned 30 board 0",
-                  "glow set up True overlay True companion shown False",
+                  "glow set up True overlay True companion shown False shape True grid glow True",
                   "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
                   // The shipped level camera scrolls those groups and holds the snapshot.
                   "camera scroller 1 0 0 0 1 1",
