@@ -134,4 +134,16 @@ constexpr const char* kOnlyBasicPartsAchievement = "basic_parts_only";
 constexpr const char* kBareMainPartAchievement = "bare_main_part";
 constexpr const char* kEngineAchievementsA[3] = {"engine_a_1", "engine_a_2", "engine_a_3"};
 constexpr const char* kEngineAchievementsB[3] = {"engine_b_1", "engine_b_2", "engine_b_3"};
+// Per episode, named by its level selection scene: finished (its last level), every level
+// with three stars, every special level with three stars; null: the episode has none.
+struct EpisodeAchievements
+{
+    const char* group;
+    const char* finished;
+    const char* allStars;
+    const char* specialStars;
+};
+constexpr EpisodeAchievements kEpisodeAchievements[] = {
+    {"e1", "e1_finished", "e1_all_stars", "e1_special_stars"},
+};
 } // namespace LevelResultNames

@@ -10,16 +10,23 @@
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
 #include "game/services/Services.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ScreenTests
 {
@@ -476,6 +483,160 @@ TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
         EXPECT_TRUE(star->get_activeSelf());
     EXPECT_EQ(3, GameProgress::GetNamedCount(Str(Level())));
     EXPECT_EQ(nullptr, scene.screen->musicObject);
+}
+
+// The achievement steps against a signed-in scripted game service.
+class LevelResultAchievementTest : public LevelResultTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelResultTest::SetUp();
+        ScriptedGameCenter::Reset();
+        Make("achievements")->AddComponent<AchievementManager>();
+        m_Table = Make("data table")->AddComponent<DataTable>();
+        {
+            LogCapture quiet; // no table asset: it starts empty
+            m_Table->Load();
+        }
+        m_Service = std::make_shared<GameKit::ScriptedGameKit>();
+        GameKit::InstallScriptedGameKit(m_Service);
+        auto* listener = Make("sign-in")->AddComponent<LevelResultScreen>();
+        ScriptedGameCenter::SignIn(*m_Service, listener,
+                                   Managed::FindMethod(Managed::ClassOf<LevelResultScreen>(), "OnScoreSubmitted", 1, 0));
+        listener->get_gameObject()->SetActive(false);
+        GameObject* levelObject = Make("level manager");
+        m_Level = levelObject->AddComponent<LevelManager>();
+        levelObject->AddComponent<LevelObjectiveSet>();
+        RunGameFrame(0.02); // the level's own start-up first
+    }
+    void TearDown() override
+    {
+        ScriptedGameCenter::Reset();
+        LevelResultTest::TearDown();
+    }
+
+    void Require(const char* id, int32_t count)
+    {
+        DataRecord record{};
+        record.value = count;
+        record.debugValue = count;
+        m_Table->SetRecord(Str(id), record);
+    }
+
+    // Plays level index to its result with the collected-count label in place; with
+    // threeStars both extra objectives are achieved.
+    ResultScene Finish(int32_t index, bool threeStars = false)
+    {
+        Enter(index);
+        ResultScene scene = Build(true);
+        Child(Child(scene.root, Names::kCollectedCount), Names::kShadow)->AddComponent<TextMesh>();
+        scene.root->get_transform()->Find(Str(Names::kCollectedCount))->get_gameObject()->AddComponent<TextMesh>();
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, threeStars));
+        list->Add(Objective(2, threeStars));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        return scene;
+    }
+
+    std::vector<std::string> Reported()
+    {
+        RunGameFrame();
+        std::vector<std::string> reported;
+        for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
+            reported.push_back(achievement.identifier + " " + std::to_string(int(achievement.percentComplete)));
+        m_Service->reportedAchievements.clear();
+        return reported;
+    }
+
+    DataTable* m_Table = nullptr;
+    LevelManager* m_Level = nullptr;
+    std::shared_ptr<GameKit::ScriptedGameKit> m_Service;
+};
+
+TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabelShowsTheLevelsCount)
+{
+    // A level without a target leaves the label as the scene made it (active, no text).
+    struct Case
+    {
+        int32_t collected;
+        int32_t target;
+        bool reported;
+        bool labelActive;
+        const char* text;
+    } cases[] = {{3, 3, true, true, "3"}, {2, 3, false, true, "2"}, {0, 3, false, false, "0"}, {2, 0, false, true, nullptr}};
+    int32_t index = 0;
+    for (const Case& c : cases)
+    {
+        m_Level->collectedCount = c.collected;
+        m_Level->collectibleCount = c.target;
+        ResultScene scene = Finish(index++);
+        GameObject* label = scene.root->get_transform()->Find(Str(Names::kCollectedCount))->get_gameObject();
+        const std::vector<std::string> heard = Reported();
+        const bool reported = std::find(heard.begin(), heard.end(), std::string(Names::kAllCollectedAchievement) +
+                                                                       " 100") != heard.end();
+        EXPECT_EQ(c.reported, reported) << c.collected << " of " << c.target;
+        EXPECT_EQ(c.labelActive, label->get_activeSelf()) << c.collected << " of " << c.target;
+        const std::string text = c.text != nullptr ? Names::kCollectedPrefix + std::string(c.text) : "";
+        EXPECT_EQ(text, Utf8(label->GetComponent<TextMesh>()->get_text())) << c.collected << " of " << c.target;
+        EXPECT_EQ(text, Utf8(label->get_transform()->Find(Str(Names::kShadow))->GetComponent<TextMesh>()->get_text()));
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCleanRunAchievement)
+{
+    Require(Names::kCleanRunAchievement, 2);
+    m_Level->collectibleCount = 0;
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    auto clean = [&] { return GameProgress::GetInt(Str(Names::kCleanRunCounter), 0, kLocal, nullptr); };
+
+    Finish(0).root->SetActive(false);
+    EXPECT_EQ(1, clean());
+    EXPECT_TRUE(Reported().empty()) << "one clean run of two";
+
+    running->MarkJointBroken();
+    Finish(1).root->SetActive(false);
+    EXPECT_EQ(1, clean()) << "a broken run does not count";
+    EXPECT_TRUE(Reported().empty());
+
+    m_Level->contraptionRunning = Make("running again")->AddComponent<Contraption>();
+    Finish(2).root->SetActive(false);
+    EXPECT_EQ(2, clean());
+    EXPECT_EQ(Reported(), std::vector<std::string>{std::string(Names::kCleanRunAchievement) + " 100"});
+}
+
+TEST_F(LevelResultAchievementTest, AnEpisodesAchievementsFollowItsLastLevelAndItsStars)
+{
+    const Names::EpisodeAchievements& episode = Names::kEpisodeAchievements[0];
+    m_Group->expectedLevelCount = 10;
+    m_Level->collectibleCount = 0;
+    for (int32_t i = 0; i < 10; ++i)
+        GameProgress::SetNamedCount(m_Group->levels->get_Item(i)->name, 3);
+    auto finishIn = [&](const char* group, int32_t index, bool threeStars) {
+        m_Flow->groupName = Str(group);
+        Finish(index, threeStars).root->SetActive(false);
+        std::vector<std::string> heard = Reported();
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    };
+    auto ids = [](std::vector<std::string> list) {
+        for (std::string& id : list)
+            id += " 100";
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // Each id is sent once: the service keeps what reached 100.
+    EXPECT_EQ(finishIn("another episode", 8, true), ids({})) << "only the current episode's entry";
+    EXPECT_EQ(finishIn(episode.group, 4, false), ids({})) << "not the last level; special level 4 now at one star";
+    EXPECT_EQ(finishIn(episode.group, 8, true), ids({episode.finished})) << "level 4 still spoils both star ids";
+    m_Flow->levels->RemoveAt(9);
+    EXPECT_EQ(finishIn(episode.group, 4, true), ids({})) << "every level at three stars, but the list is incomplete";
+    m_Flow->levels->Add(m_Group->levels->get_Item(9));
+    EXPECT_EQ(finishIn(episode.group, 3, true), ids({episode.allStars, episode.specialStars}));
 }
 } // namespace LevelResult
 } // namespace ScreenTests
