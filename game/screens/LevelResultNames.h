@@ -93,10 +93,9 @@ constexpr const char* kSecondStarKey = "SecondStar";
 constexpr const char* kThirdStarKey = "ThirdStar";
 
 // Progress: the new-content state, a group's celebration mark (group name + suffix), the
-// reached mark of the map and extra targets (scene name + suffix), the achievement counters.
+// achievement counters. The map and extra targets' reached mark is the level selection's.
 constexpr const char* kNewContentState = "NewContent";
 constexpr const char* kCelebratedSuffix = "#celebrated";
-constexpr const char* kTargetReachedSuffix = "#reached";
 constexpr const char* kPart32Counter = "ResultPart32Runs";
 constexpr const char* kPart42Counter = "ResultPart42Runs";
 constexpr const char* kCleanRunCounter = "ResultCleanRuns";

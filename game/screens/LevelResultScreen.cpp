@@ -783,7 +783,7 @@ void LevelResultScreen::SetupButtons()
     }
     System::String* target = last ? flow->get_CutsceneSceneC() : flow->get_CutsceneSceneB();
     if (Managed::GetStringLength(target) > 0)
-        GameProgress::SetInt(Joined(target, kTargetReachedSuffix), 1, ProgressTarget::Local);
+        GameProgress::SetInt(Joined(target, LevelSelectScreen::kReachedSuffix), 1, ProgressTarget::Local);
     button->set_localPosition(button->get_localPosition() - Vector3::get_forward() * 8.0F);
 }
 

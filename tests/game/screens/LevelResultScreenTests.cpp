@@ -9,6 +9,7 @@
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
+#include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/services/AchievementManager.h"
@@ -469,6 +470,46 @@ TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
                               ->get_gameObject()
                               ->get_activeSelf())
             << "the first level has a next level: layout 0 alone";
+}
+
+TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelection)
+{
+    const std::string reached = std::string("Map") + LevelSelectScreen::kReachedSuffix;
+    struct Case
+    {
+        int32_t levels;
+        bool shown;
+    } cases[] = {{20, true}, {10, false}};
+    for (const Case& c : cases)
+    {
+        GameProgress::SetInt(Str(reached), 0, kLocal);
+        m_Group = AddGroup(c.levels, 8, "M" + std::to_string(c.levels));
+        m_Flow->SelectGroup(m_Group);
+        m_Flow->cutsceneC = Str("Map");
+        Enter(c.levels - 2);
+        ResultScene scene = Build(true);
+        GameObject* button = Child(scene.bar->get_transform()->Find(Str(Names::kBarLayoutPrefix + std::string("1")))
+                                       ->get_gameObject(),
+                                   Names::kEpisodeEndButton);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 8.0, 0.05);
+        ASSERT_TRUE(scene.screen->buttonsReady);
+        for (int32_t i = 0; i <= 3; ++i)
+            EXPECT_EQ(i == 1, scene.bar->get_transform()
+                                  ->Find(Str(Names::kBarLayoutPrefix + std::to_string(i)))
+                                  ->get_gameObject()
+                                  ->get_activeSelf())
+                << "the episode-end layout only, layout " << i;
+        EXPECT_EQ(c.shown, button->get_activeSelf()) << c.levels << " levels";
+        EXPECT_EQ(c.shown ? 1 : 0, GameProgress::GetInt(Str(reached), 0, kLocal, nullptr)) << c.levels << " levels";
+        if (c.shown)
+        {
+            EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved towards the camera";
+        }
+        scene.root->SetActive(false);
+    }
 }
 
 TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
