@@ -48,6 +48,8 @@ constexpr const char* kDoubleReward = "DoubleReward";
 constexpr const char* kParked = "Parked";
 constexpr const char* kRibbon = "Ribbon";
 constexpr const char* kBadge = "Badge";
+// The ribbon's map button of a group: prefix + group index.
+constexpr const char* kMapButtonPrefix = "MapButton";
 // The star animations and the star sound list's star-reveal clip names.
 constexpr const char* kStarClip = "StarIn";
 

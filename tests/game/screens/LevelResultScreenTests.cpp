@@ -512,6 +512,47 @@ TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelectio
     }
 }
 
+TEST_F(LevelResultTest, TheFirstCompleteGroupPutsTheBadgeAboveItsMapButtonOnce)
+{
+    m_Flow->groupName = Str("R");
+    for (int32_t i = 0; i < 10; ++i)
+        if (i != 3)
+            GameProgress::MarkNameB(m_Group->levels->get_Item(i)->name);
+    auto celebrate = [&](bool withButton) {
+        Enter(3);
+        ResultScene scene = Build(true);
+        GameObject* ribbon = Child(scene.root, Names::kRibbon);
+        GameObject* badge = Child(ribbon, Names::kBadge);
+        badge->SetActive(false);
+        if (withButton)
+        {
+            GameObject* other = Child(ribbon, Names::kMapButtonPrefix + std::to_string(m_Group->index + 1));
+            other->get_transform()->set_position(Vector3(-4.0F, 0.0F, 0.0F));
+            GameObject* own = Child(ribbon, Names::kMapButtonPrefix + std::to_string(m_Group->index));
+            own->get_transform()->set_position(Vector3(2.0F, 1.0F, -1.0F));
+        }
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 8.0, 0.05);
+        scene.root->SetActive(false);
+        return badge;
+    };
+    GameObject* badge = celebrate(false);
+    EXPECT_FALSE(badge->get_activeSelf()) << "no map button of the group: no badge";
+    const std::string mark = std::string("R") + Names::kCelebratedSuffix;
+    EXPECT_EQ(1, GameProgress::GetInt(Str(mark), 0, kLocal, nullptr)) << "the group is marked celebrated";
+
+    GameProgress::SetInt(Str(mark), 0, kLocal);
+    badge = celebrate(true);
+    EXPECT_TRUE(badge->get_activeSelf());
+    const Vector3 at = badge->get_transform()->get_position();
+    EXPECT_NEAR(2.0F, at.x, 1e-5F);
+    EXPECT_NEAR(1.35F, at.y, 1e-5F);
+    EXPECT_NEAR(-1.0F, at.z, 1e-5F);
+    EXPECT_FALSE(celebrate(true)->get_activeSelf()) << "celebrated once";
+}
+
 TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
 {
     LogCapture log;
