@@ -262,6 +262,23 @@ TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
     EXPECT_EQ(0, again.screen->newStarCount);
 }
 
+TEST_F(LevelResultTest, AFirstStarWorthNothingIsStoredUnpaidAndPaysOnALaterRun)
+{
+    SetRewards(0, kSecond, kThird);
+    const int32_t currency = GameProgress::GetCurrency();
+    Decide(false, false).root->SetActive(false);
+    EXPECT_EQ(1, State(0)) << "achieved, its reward not paid";
+    EXPECT_EQ(currency, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::IsNameMarkedB(Str(Level())));
+
+    SetRewards(kFirst, kSecond, kThird);
+    ResultScene again = Decide(false, false);
+    EXPECT_EQ(2, State(0));
+    EXPECT_EQ(currency + kFirst, GameProgress::GetCurrency());
+    EXPECT_EQ(1, again.screen->rewardFlags);
+    EXPECT_EQ(0, again.screen->newStarCount) << "the star itself is not new";
+}
+
 TEST_F(LevelResultTest, DoubledRewardsDoubleThePaymentAndTheSlotsCoins)
 {
     SetRewards(1, 1, 2);
