@@ -594,12 +594,7 @@ protected:
         ScriptedGameCenter::Reset();
         Make("achievements")->AddComponent<AchievementManager>();
         m_Table = Make("data table")->AddComponent<DataTable>();
-        {
-            LogCapture quiet; // no table asset: it starts empty
-            m_Table->Load();
-        }
-        m_Service = std::make_shared<GameKit::ScriptedGameKit>();
-        GameKit::InstallScriptedGameKit(m_Service);
+        m_Service = ScriptedGameCenter::InstallWithEmptyTable(m_Table);
         auto* listener = Make("sign-in")->AddComponent<LevelResultScreen>();
         ScriptedGameCenter::SignIn(*m_Service, listener,
                                    Managed::FindMethod(Managed::ClassOf<LevelResultScreen>(), "OnScoreSubmitted", 1, 0));
@@ -643,11 +638,7 @@ protected:
     std::vector<std::string> Reported()
     {
         RunGameFrame();
-        std::vector<std::string> reported;
-        for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
-            reported.push_back(achievement.identifier + " " + std::to_string(int(achievement.percentComplete)));
-        m_Service->reportedAchievements.clear();
-        return reported;
+        return ScriptedGameCenter::TakeReported(*m_Service);
     }
 
     DataTable* m_Table = nullptr;
