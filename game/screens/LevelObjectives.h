@@ -123,8 +123,6 @@ public:
     ZZ_FIELD(int32_t, offerValue);
     // The parts (type, count) the level's first completion gives.
     ZZ_FIELD(RewardList*, firstCompletionRewards);
-    // Collectibles picked up in this visit.
-    ZZ_FIELD_FLAGS(int32_t, collectedCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // The set on the level manager's object, or empty (no manager, or none placed).
     static LevelObjectiveSet* Of(LevelManager* level);

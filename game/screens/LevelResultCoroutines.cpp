@@ -365,8 +365,14 @@ Managed::Enumerator LevelResultScreen::CelebrateEpisodeBody(float delay)
     GameProgress::SetInt(mark, 1, ProgressTarget::Local);
     GameObject* ribbon = Find(Names::kRibbon);
     PlayAnimation(ribbon, nullptr);
-    if (GameObject* badge = ChildObject(ribbon, Names::kBadge); IsAlive(badge))
+    // The badge shows above this group's map button; without the button it stays hidden.
+    GameObject* badge = ChildObject(ribbon, Names::kBadge);
+    GameObject* button = ChildObject(ribbon, (std::string(Names::kMapButtonPrefix) + std::to_string(group)).c_str());
+    if (IsAlive(badge) && IsAlive(button))
+    {
+        badge->get_transform()->set_position(button->get_transform()->get_position() + Vector3(0.0F, kBadgeRise, 0.0F));
         badge->SetActive(true);
+    }
 }
 
 GameObject* LevelResultScreen::PopupObject()

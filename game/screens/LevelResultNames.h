@@ -48,6 +48,8 @@ constexpr const char* kDoubleReward = "DoubleReward";
 constexpr const char* kParked = "Parked";
 constexpr const char* kRibbon = "Ribbon";
 constexpr const char* kBadge = "Badge";
+// The ribbon's map button of a group: prefix + group index.
+constexpr const char* kMapButtonPrefix = "MapButton";
 // The star animations and the star sound list's star-reveal clip names.
 constexpr const char* kStarClip = "StarIn";
 
@@ -93,10 +95,9 @@ constexpr const char* kSecondStarKey = "SecondStar";
 constexpr const char* kThirdStarKey = "ThirdStar";
 
 // Progress: the new-content state, a group's celebration mark (group name + suffix), the
-// reached mark of the map and extra targets (scene name + suffix), the achievement counters.
+// achievement counters. The map and extra targets' reached mark is the level selection's.
 constexpr const char* kNewContentState = "NewContent";
 constexpr const char* kCelebratedSuffix = "#celebrated";
-constexpr const char* kTargetReachedSuffix = "#reached";
 constexpr const char* kPart32Counter = "ResultPart32Runs";
 constexpr const char* kPart42Counter = "ResultPart42Runs";
 constexpr const char* kCleanRunCounter = "ResultCleanRuns";
@@ -134,4 +135,16 @@ constexpr const char* kOnlyBasicPartsAchievement = "basic_parts_only";
 constexpr const char* kBareMainPartAchievement = "bare_main_part";
 constexpr const char* kEngineAchievementsA[3] = {"engine_a_1", "engine_a_2", "engine_a_3"};
 constexpr const char* kEngineAchievementsB[3] = {"engine_b_1", "engine_b_2", "engine_b_3"};
+// Per episode, named by its level selection scene: finished (its last level), every level
+// with three stars, every special level with three stars; null: the episode has none.
+struct EpisodeAchievements
+{
+    const char* group;
+    const char* finished;
+    const char* allStars;
+    const char* specialStars;
+};
+constexpr EpisodeAchievements kEpisodeAchievements[] = {
+    {"e1", "e1_finished", "e1_all_stars", "e1_special_stars"},
+};
 } // namespace LevelResultNames

@@ -497,9 +497,12 @@ void LevelResultScreen::Start()
         ShowStarBanner(t + 1.0F, starCount, true);
 
     // 19. What the level's collectibles gave.
-    if (level != nullptr)
-        if (LevelObjectiveSet* set = LevelObjectiveSet::Of(level); set != nullptr && set->hasCollectibles)
-            ShowCollectedCount();
+    if (level != nullptr && level->get_CollectibleCount() > 0)
+    {
+        if (level->get_CollectedCount() >= level->get_CollectibleCount() && AchievementManager::get_IsInstantiated())
+            AchievementManager::get_Instance()->ReportProgress(ResultText(kAllCollectedAchievement), 100.0);
+        ShowCollectedCount();
+    }
 
     // 20, 21.
     SlideInButtonBar(t + 1.5F);
@@ -780,7 +783,7 @@ void LevelResultScreen::SetupButtons()
     }
     System::String* target = last ? flow->get_CutsceneSceneC() : flow->get_CutsceneSceneB();
     if (Managed::GetStringLength(target) > 0)
-        GameProgress::SetInt(Joined(target, kTargetReachedSuffix), 1, ProgressTarget::Local);
+        GameProgress::SetInt(Joined(target, LevelSelectScreen::kReachedSuffix), 1, ProgressTarget::Local);
     button->set_localPosition(button->get_localPosition() - Vector3::get_forward() * 8.0F);
 }
 
@@ -789,8 +792,8 @@ void LevelResultScreen::ShowCollectedCount()
     GameObject* counter = Find(LevelResultNames::kCollectedCount);
     if (!IsAlive(counter))
         return;
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
-    const int32_t collected = set != nullptr ? set->collectedCount : 0;
+    LevelManager* level = get_LevelManager();
+    const int32_t collected = IsAlive(level) ? level->get_CollectedCount() : 0;
     counter->SetActive(collected > 0);
     const std::string text = std::string(LevelResultNames::kCollectedPrefix) + std::to_string(collected);
     SetLabel(counter, Managed::NewString(text.c_str()));
@@ -803,6 +806,18 @@ void LevelResultScreen::ReportAchievements()
     LevelManager* level = get_LevelManager();
     if (!IsAlive(achievements) || !IsAlive(level))
         return;
+    if (GameFlow* flow = Flow(); flow != nullptr)
+        for (const EpisodeAchievements& entry : kEpisodeAchievements)
+        {
+            if (!Managed::StringEqualsUtf8(flow->get_CurrentGroupName(), entry.group))
+                continue;
+            if (entry.finished != nullptr && flow->IsLastLevel())
+                achievements->ReportProgress(ResultText(entry.finished), 100.0);
+            if (entry.allStars != nullptr && flow->AreGroupLevelsBest())
+                achievements->ReportProgress(ResultText(entry.allStars), 100.0);
+            if (entry.specialStars != nullptr && flow->AreBlockSpecialsBest())
+                achievements->ReportProgress(ResultText(entry.specialStars), 100.0);
+        }
     if (level->IsPartTypeAttached(32))
     {
         const int32_t runs = IncrementCounter(kPart32Counter);
@@ -812,6 +827,11 @@ void LevelResultScreen::ReportAchievements()
     {
         IncrementCounter(kPart42Counter);
         achievements->ReportProgress(ResultText(kPart42Achievement), 100.0);
+    }
+    if (Contraption* running = level->get_ContraptionRunning(); IsAlive(running) && !running->get_JointBroken())
+    {
+        const int32_t runs = IncrementCounter(kCleanRunCounter);
+        achievements->ReportIfNew(ResultText(kCleanRunAchievement), 100.0, LevelResultCounterTest::Make(runs, false));
     }
     Contraption* proto = level->get_ContraptionProto();
     if (IsAlive(proto) && proto->get_Parts() != nullptr)

@@ -57,6 +57,8 @@ public:
     static constexpr float kPulseDelay = 0.1F;
     static constexpr float kShakeEndDelay = 0.2F;
     static constexpr float kPreviewSlideSeconds = 0.3F;
+    // How far above its map button the celebration badge sits.
+    static constexpr float kBadgeRise = 0.35F;
     // Where the pieces start: the panel and header above, the bar below their places.
     static constexpr float kPanelRise = 12.0F;
     static constexpr float kBarDrop = 5.0F;

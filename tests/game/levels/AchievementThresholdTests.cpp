@@ -27,10 +27,7 @@ protected:
         auto* recorder = Make("recorder")->AddComponent<OnlineRecorder>();
         Make("achievements")->AddComponent<AchievementManager>();
         m_Table = Make("data table")->AddComponent<DataTable>();
-        LogCapture quiet; // no table asset: it starts empty
-        m_Table->Load();
-        m_Service = std::make_shared<GameKit::ScriptedGameKit>();
-        GameKit::InstallScriptedGameKit(m_Service);
+        m_Service = ScriptedGameCenter::InstallWithEmptyTable(m_Table);
         ScriptedGameCenter::SignIn(*m_Service, recorder,
                                    Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), "OnA", 1, 0));
         ASSERT_EQ(UtilityHeard(), std::vector<std::string>{"A on"}) << "signed in";
@@ -58,11 +55,7 @@ protected:
     std::vector<std::string> Reported()
     {
         RunGameFrame();
-        std::vector<std::string> reported;
-        for (const GameKit::Achievement& achievement : m_Service->reportedAchievements)
-            reported.push_back(achievement.identifier + " " + std::to_string(int(achievement.percentComplete)));
-        m_Service->reportedAchievements.clear();
-        return reported;
+        return ScriptedGameCenter::TakeReported(*m_Service);
     }
 
     DataTable* m_Table = nullptr;

@@ -9,17 +9,25 @@
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
+#include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/core/contraption/Contraption.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/DataTable.h"
 #include "game/services/Services.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ScreenTests
 {
@@ -254,6 +262,23 @@ TEST_F(LevelResultTest, OneDecisionPassWritesStarsStatesAndCoins)
     EXPECT_EQ(0, again.screen->newStarCount);
 }
 
+TEST_F(LevelResultTest, AFirstStarWorthNothingIsStoredUnpaidAndPaysOnALaterRun)
+{
+    SetRewards(0, kSecond, kThird);
+    const int32_t currency = GameProgress::GetCurrency();
+    Decide(false, false).root->SetActive(false);
+    EXPECT_EQ(1, State(0)) << "achieved, its reward not paid";
+    EXPECT_EQ(currency, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::IsNameMarkedB(Str(Level())));
+
+    SetRewards(kFirst, kSecond, kThird);
+    ResultScene again = Decide(false, false);
+    EXPECT_EQ(2, State(0));
+    EXPECT_EQ(currency + kFirst, GameProgress::GetCurrency());
+    EXPECT_EQ(1, again.screen->rewardFlags);
+    EXPECT_EQ(0, again.screen->newStarCount) << "the star itself is not new";
+}
+
 TEST_F(LevelResultTest, DoubledRewardsDoubleThePaymentAndTheSlotsCoins)
 {
     SetRewards(1, 1, 2);
@@ -464,6 +489,87 @@ TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
             << "the first level has a next level: layout 0 alone";
 }
 
+TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelection)
+{
+    const std::string reached = std::string("Map") + LevelSelectScreen::kReachedSuffix;
+    struct Case
+    {
+        int32_t levels;
+        bool shown;
+    } cases[] = {{20, true}, {10, false}};
+    for (const Case& c : cases)
+    {
+        GameProgress::SetInt(Str(reached), 0, kLocal);
+        m_Group = AddGroup(c.levels, 8, "M" + std::to_string(c.levels));
+        m_Flow->SelectGroup(m_Group);
+        m_Flow->cutsceneC = Str("Map");
+        Enter(c.levels - 2);
+        ResultScene scene = Build(true);
+        GameObject* button = Child(scene.bar->get_transform()->Find(Str(Names::kBarLayoutPrefix + std::string("1")))
+                                       ->get_gameObject(),
+                                   Names::kEpisodeEndButton);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 8.0, 0.05);
+        ASSERT_TRUE(scene.screen->buttonsReady);
+        for (int32_t i = 0; i <= 3; ++i)
+            EXPECT_EQ(i == 1, scene.bar->get_transform()
+                                  ->Find(Str(Names::kBarLayoutPrefix + std::to_string(i)))
+                                  ->get_gameObject()
+                                  ->get_activeSelf())
+                << "the episode-end layout only, layout " << i;
+        EXPECT_EQ(c.shown, button->get_activeSelf()) << c.levels << " levels";
+        EXPECT_EQ(c.shown ? 1 : 0, GameProgress::GetInt(Str(reached), 0, kLocal, nullptr)) << c.levels << " levels";
+        if (c.shown)
+        {
+            EXPECT_FLOAT_EQ(-8.0F, button->get_transform()->get_localPosition().z) << "moved towards the camera";
+        }
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, TheFirstCompleteGroupPutsTheBadgeAboveItsMapButtonOnce)
+{
+    m_Flow->groupName = Str("R");
+    for (int32_t i = 0; i < 10; ++i)
+        if (i != 3)
+            GameProgress::MarkNameB(m_Group->levels->get_Item(i)->name);
+    auto celebrate = [&](bool withButton) {
+        Enter(3);
+        ResultScene scene = Build(true);
+        GameObject* ribbon = Child(scene.root, Names::kRibbon);
+        GameObject* badge = Child(ribbon, Names::kBadge);
+        badge->SetActive(false);
+        if (withButton)
+        {
+            GameObject* other = Child(ribbon, Names::kMapButtonPrefix + std::to_string(m_Group->index + 1));
+            other->get_transform()->set_position(Vector3(-4.0F, 0.0F, 0.0F));
+            GameObject* own = Child(ribbon, Names::kMapButtonPrefix + std::to_string(m_Group->index));
+            own->get_transform()->set_position(Vector3(2.0F, 1.0F, -1.0F));
+        }
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 8.0, 0.05);
+        scene.root->SetActive(false);
+        return badge;
+    };
+    GameObject* badge = celebrate(false);
+    EXPECT_FALSE(badge->get_activeSelf()) << "no map button of the group: no badge";
+    const std::string mark = std::string("R") + Names::kCelebratedSuffix;
+    EXPECT_EQ(1, GameProgress::GetInt(Str(mark), 0, kLocal, nullptr)) << "the group is marked celebrated";
+
+    GameProgress::SetInt(Str(mark), 0, kLocal);
+    badge = celebrate(true);
+    EXPECT_TRUE(badge->get_activeSelf());
+    const Vector3 at = badge->get_transform()->get_position();
+    EXPECT_NEAR(2.0F, at.x, 1e-5F);
+    EXPECT_NEAR(1.35F, at.y, 1e-5F);
+    EXPECT_NEAR(-1.0F, at.z, 1e-5F);
+    EXPECT_FALSE(celebrate(true)->get_activeSelf()) << "celebrated once";
+}
+
 TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
 {
     LogCapture log;
@@ -476,6 +582,151 @@ TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
         EXPECT_TRUE(star->get_activeSelf());
     EXPECT_EQ(3, GameProgress::GetNamedCount(Str(Level())));
     EXPECT_EQ(nullptr, scene.screen->musicObject);
+}
+
+// The achievement steps against a signed-in scripted game service.
+class LevelResultAchievementTest : public LevelResultTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelResultTest::SetUp();
+        ScriptedGameCenter::Reset();
+        Make("achievements")->AddComponent<AchievementManager>();
+        m_Table = Make("data table")->AddComponent<DataTable>();
+        m_Service = ScriptedGameCenter::InstallWithEmptyTable(m_Table);
+        auto* listener = Make("sign-in")->AddComponent<LevelResultScreen>();
+        ScriptedGameCenter::SignIn(*m_Service, listener,
+                                   Managed::FindMethod(Managed::ClassOf<LevelResultScreen>(), "OnScoreSubmitted", 1, 0));
+        listener->get_gameObject()->SetActive(false);
+        GameObject* levelObject = Make("level manager");
+        m_Level = levelObject->AddComponent<LevelManager>();
+        levelObject->AddComponent<LevelObjectiveSet>();
+        RunGameFrame(0.02); // the level's own start-up first
+    }
+    void TearDown() override
+    {
+        ScriptedGameCenter::Reset();
+        LevelResultTest::TearDown();
+    }
+
+    void Require(const char* id, int32_t count)
+    {
+        DataRecord record{};
+        record.value = count;
+        record.debugValue = count;
+        m_Table->SetRecord(Str(id), record);
+    }
+
+    // Plays level index to its result with the collected-count label in place; with
+    // threeStars both extra objectives are achieved.
+    ResultScene Finish(int32_t index, bool threeStars = false)
+    {
+        Enter(index);
+        ResultScene scene = Build(true);
+        Child(Child(scene.root, Names::kCollectedCount), Names::kShadow)->AddComponent<TextMesh>();
+        scene.root->get_transform()->Find(Str(Names::kCollectedCount))->get_gameObject()->AddComponent<TextMesh>();
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, threeStars));
+        list->Add(Objective(2, threeStars));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        return scene;
+    }
+
+    std::vector<std::string> Reported()
+    {
+        RunGameFrame();
+        return ScriptedGameCenter::TakeReported(*m_Service);
+    }
+
+    DataTable* m_Table = nullptr;
+    LevelManager* m_Level = nullptr;
+    std::shared_ptr<GameKit::ScriptedGameKit> m_Service;
+};
+
+TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabelShowsTheLevelsCount)
+{
+    // A level without a target leaves the label as the scene made it (active, no text).
+    struct Case
+    {
+        int32_t collected;
+        int32_t target;
+        bool reported;
+        bool labelActive;
+        const char* text;
+    } cases[] = {{3, 3, true, true, "3"}, {2, 3, false, true, "2"}, {0, 3, false, false, "0"}, {2, 0, false, true, nullptr}};
+    int32_t index = 0;
+    for (const Case& c : cases)
+    {
+        m_Level->collectedCount = c.collected;
+        m_Level->collectibleCount = c.target;
+        ResultScene scene = Finish(index++);
+        GameObject* label = scene.root->get_transform()->Find(Str(Names::kCollectedCount))->get_gameObject();
+        const std::vector<std::string> heard = Reported();
+        const bool reported = std::find(heard.begin(), heard.end(), std::string(Names::kAllCollectedAchievement) +
+                                                                       " 100") != heard.end();
+        EXPECT_EQ(c.reported, reported) << c.collected << " of " << c.target;
+        EXPECT_EQ(c.labelActive, label->get_activeSelf()) << c.collected << " of " << c.target;
+        const std::string text = c.text != nullptr ? Names::kCollectedPrefix + std::string(c.text) : "";
+        EXPECT_EQ(text, Utf8(label->GetComponent<TextMesh>()->get_text())) << c.collected << " of " << c.target;
+        EXPECT_EQ(text, Utf8(label->get_transform()->Find(Str(Names::kShadow))->GetComponent<TextMesh>()->get_text()));
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCleanRunAchievement)
+{
+    Require(Names::kCleanRunAchievement, 2);
+    m_Level->collectibleCount = 0;
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    auto clean = [&] { return GameProgress::GetInt(Str(Names::kCleanRunCounter), 0, kLocal, nullptr); };
+
+    Finish(0).root->SetActive(false);
+    EXPECT_EQ(1, clean());
+    EXPECT_TRUE(Reported().empty()) << "one clean run of two";
+
+    running->MarkJointBroken();
+    Finish(1).root->SetActive(false);
+    EXPECT_EQ(1, clean()) << "a broken run does not count";
+    EXPECT_TRUE(Reported().empty());
+
+    m_Level->contraptionRunning = Make("running again")->AddComponent<Contraption>();
+    Finish(2).root->SetActive(false);
+    EXPECT_EQ(2, clean());
+    EXPECT_EQ(Reported(), std::vector<std::string>{std::string(Names::kCleanRunAchievement) + " 100"});
+}
+
+TEST_F(LevelResultAchievementTest, AnEpisodesAchievementsFollowItsLastLevelAndItsStars)
+{
+    const Names::EpisodeAchievements& episode = Names::kEpisodeAchievements[0];
+    m_Group->expectedLevelCount = 10;
+    m_Level->collectibleCount = 0;
+    for (int32_t i = 0; i < 10; ++i)
+        GameProgress::SetNamedCount(m_Group->levels->get_Item(i)->name, 3);
+    auto finishIn = [&](const char* group, int32_t index, bool threeStars) {
+        m_Flow->groupName = Str(group);
+        Finish(index, threeStars).root->SetActive(false);
+        std::vector<std::string> heard = Reported();
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    };
+    auto ids = [](std::vector<std::string> list) {
+        for (std::string& id : list)
+            id += " 100";
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // Each id is sent once: the service keeps what reached 100.
+    EXPECT_EQ(finishIn("another episode", 8, true), ids({})) << "only the current episode's entry";
+    EXPECT_EQ(finishIn(episode.group, 4, false), ids({})) << "not the last level; special level 4 now at one star";
+    EXPECT_EQ(finishIn(episode.group, 8, true), ids({episode.finished})) << "level 4 still spoils both star ids";
+    m_Flow->levels->RemoveAt(9);
+    EXPECT_EQ(finishIn(episode.group, 4, true), ids({})) << "every level at three stars, but the list is incomplete";
+    m_Flow->levels->Add(m_Group->levels->get_Item(9));
+    EXPECT_EQ(finishIn(episode.group, 3, true), ids({episode.allStars, episode.specialStars}));
 }
 } // namespace LevelResult
 } // namespace ScreenTests
