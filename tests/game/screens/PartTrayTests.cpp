@@ -399,6 +399,8 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
     ZozezEngine::Material* lit = MakeMaterial();
     lit->set_name(Managed::NewString("PartIconLit"));
     ZozezEngine::Material* spent = MakeMaterial();
+    // The spent material keeps the prefix, so the next count finds its way back.
+    spent->set_name(Managed::NewString("PartIconSpent"));
     auto byType = [](ZozezEngine::Material* material)
     {
         auto* list = IconMaterials::MaterialArray::New(6);
@@ -436,6 +438,10 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
     EXPECT_EQ(spent, iconRenderer->get_sharedMaterial());
     EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 2));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+    iconMaterials->withoutPieces = nullptr;
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
+    EXPECT_EQ("0", CountText(button));
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial()) << "no material to swap to keeps the icon's own";
 
     auto* wheelIcon = Managed::As<GameObject>(tray->FindButtonForPart(7)->GetComponent<DragButton>()->get_Payload());
     EXPECT_TRUE(IsAlive(wheelIcon)) << "a part without an icon object still gets one";
