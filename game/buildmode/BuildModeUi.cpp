@@ -434,9 +434,21 @@ void BuildModeUi::OnClearPressed()
 
 GameObject* BuildModeUi::MakePartIcon(GameObject* prefab)
 {
-    GameObject* icon = GameObject::New(BuildModeNames::kGhostName);
     if (!IsAlive(prefab))
-        return icon;
+        return GameObject::New(BuildModeNames::kGhostName);
+    // A part's own icon object wins; a part without one is pictured by its root's mesh.
+    auto* part = prefab->GetComponent<ContraptionPart>();
+    GameObject* own = IsAlive(part) ? part->get_IconPrefab() : nullptr;
+    if (IsAlive(own))
+    {
+        GameObject* copy = ZozezEngine::Object::Instantiate(own);
+        if (IsAlive(copy))
+        {
+            copy->set_name(Managed::NewString(BuildModeNames::kGhostName));
+            return copy;
+        }
+    }
+    GameObject* icon = GameObject::New(BuildModeNames::kGhostName);
     auto* sourceFilter = prefab->GetComponent<ZozezEngine::MeshFilter>();
     auto* sourceRenderer = static_cast<ZozezEngine::Renderer*>(prefab->get_renderer());
     if (IsAlive(sourceFilter) && IsAlive(sourceRenderer))

@@ -87,7 +87,9 @@ void PartCountLabel::OnCountChanged(PartCountChanged e)
     {
         picked = SharedMaterialAt(buttonRenderer, e.count != 0 ? 0 : 1);
     }
-    iconRenderer->set_sharedMaterial(picked);
+    // Without a material to swap to the icon keeps its own rather than drawing with none.
+    if (IsAlive(picked))
+        iconRenderer->set_sharedMaterial(picked);
 }
 
 ZozezEngine::AnimationState* AnimationResumer::DefaultState()

@@ -91,6 +91,8 @@ public:
     ZZ_FIELD(int32_t, connectionKind);
     ZZ_FIELD(int32_t, connectionSides);
     ZZ_FIELD(int32_t, customJointSide);
+    // The picture of the part in the build tray and while it is carried.
+    ZZ_FIELD(ZozezEngine::GameObject*, iconPrefab);
     ZZ_PRIVATE_FIELD(Contraption*, contraption);
     ZZ_PRIVATE_FIELD(bool, broken);
     ZZ_PRIVATE_FIELD(int32_t, groupIndex);
@@ -118,6 +120,8 @@ public:
     // ---- Accessors ----
     Contraption* get_Contraption() { return contraption; }
     ZZ_METHOD(get_Contraption);
+    ZozezEngine::GameObject* get_IconPrefab() { return iconPrefab; }
+    ZZ_METHOD(get_IconPrefab);
     void set_Contraption(Contraption* value) { contraption = value; }
     ZZ_METHOD(set_Contraption);
     int32_t get_GroupIndex() { return groupIndex; }

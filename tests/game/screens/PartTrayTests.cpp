@@ -14,6 +14,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/buildmode/BuildModeUi.h"
+#include "game/buildmode/IconMaterials.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameTags.h"
 #include "managed/engine/Camera.h"
@@ -392,6 +393,61 @@ TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
     EXPECT_EQ("2", CountText(button));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
 }
+TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMaterials)
+{
+    Level(false);
+    ZozezEngine::Material* lit = MakeMaterial();
+    lit->set_name(Managed::NewString("PartIconLit"));
+    ZozezEngine::Material* spent = MakeMaterial();
+    // The spent material keeps the prefix, so the next count finds its way back.
+    spent->set_name(Managed::NewString("PartIconSpent"));
+    auto byType = [](ZozezEngine::Material* material)
+    {
+        auto* list = IconMaterials::MaterialArray::New(6);
+        list->Data()[5] = material;
+        return list;
+    };
+    auto* iconMaterials = Make("icon materials")->AddComponent<IconMaterials>();
+    iconMaterials->withPieces = byType(lit);
+    iconMaterials->withoutPieces = byType(spent);
+    iconMaterials->Awake();
+
+    GameObject* iconPrefab = Make("frame icon");
+    iconPrefab->AddComponent<ZozezEngine::MeshFilter>();
+    iconPrefab->AddComponent<ZozezEngine::MeshRenderer>()->set_sharedMaterial(lit);
+    for (GameObject* prefab : *m_Data->partPrefabs)
+        if (auto* part = prefab->GetComponent<ContraptionPart>(); part->partType == 5)
+            part->iconPrefab = iconPrefab;
+
+    PartTray* tray = MakeTray();
+    RunGameFrame();
+    tray->SetParts(Entries());
+    GameObject* button = tray->FindButtonForPart(5);
+    ASSERT_NE(nullptr, button);
+    auto* icon = Managed::As<GameObject>(button->GetComponent<DragButton>()->get_Payload());
+    ASSERT_TRUE(IsAlive(icon));
+    EXPECT_NE(iconPrefab, icon) << "the tray shows a copy, never the part's own object";
+    EXPECT_EQ(button->get_transform(), icon->get_transform()->get_parent());
+    EXPECT_EQ(nullptr, iconPrefab->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(1.75F, 1.75F, 1.0F), icon->get_transform()->get_localScale());
+    auto* iconRenderer = static_cast<ZozezEngine::Renderer*>(icon->get_renderer());
+    ASSERT_TRUE(IsAlive(iconRenderer));
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
+    EXPECT_EQ(spent, iconRenderer->get_sharedMaterial());
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 2));
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
+    iconMaterials->withoutPieces = nullptr;
+    EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
+    EXPECT_EQ("0", CountText(button));
+    EXPECT_EQ(lit, iconRenderer->get_sharedMaterial()) << "no material to swap to keeps the icon's own";
+
+    auto* wheelIcon = Managed::As<GameObject>(tray->FindButtonForPart(7)->GetComponent<DragButton>()->get_Payload());
+    EXPECT_TRUE(IsAlive(wheelIcon)) << "a part without an icon object still gets one";
+    IconMaterials::instance = nullptr;
+}
+
 TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)
 {
     ZozezEngine::AnimationClip* clip = ScreenTests::MakeMoveClip("loop", m_Made);
