@@ -257,6 +257,11 @@ void CloudServices::LoadChannel(System::String* groupId)
     }
     Bml::Channel_Params* params = Bml::Channel_Params::New();
     params->set_groupId(groupId);
+    LoadChannelWith(params);
+}
+
+void CloudServices::LoadChannelWith(Bml::Channel_Params* params)
+{
     channel->Load(params, CloudDelegates::Bind<Bml::Channel_LoadCallback, CloudServices>(nullptr, "OnChannelLoaded", 1));
     params->Dispose();
 }

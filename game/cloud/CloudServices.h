@@ -185,6 +185,9 @@ public:
     // the start-up (no channel) it logs a warning and does nothing.
     static void LoadChannel(System::String* groupId);
     ZZ_METHOD(LoadChannel);
+    // Loads the start-up's channel with params, its result raised as ChannelLoaded, and
+    // disposes params.
+    static void LoadChannelWith(Bml::Channel_Params* params);
     // Null gives null; otherwise a copy in the source's enumeration order.
     static Bml::StringDict* ToStringDict(TextDictionary* values);
     ZZ_METHOD(ToStringDict);

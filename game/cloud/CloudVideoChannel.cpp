@@ -1,7 +1,6 @@
 // CloudServices' video channel for the screens: the start-up's channel, its view opened per
 // placement, its load results raised as ChannelLoaded. Main thread.
 
-#include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudServices.h"
 
 bool CloudServices::OpenVideoChannel(System::String* placement)
@@ -11,7 +10,6 @@ bool CloudServices::OpenVideoChannel(System::String* placement)
     Bml::Channel_Params* params = Bml::Channel_Params::New();
     if (placement != nullptr)
         params->set_entryPoint(placement);
-    channel->Load(params, CloudDelegates::Bind<Bml::Channel_LoadCallback, CloudServices>(nullptr, "OnChannelLoaded", 1));
-    params->Dispose();
+    LoadChannelWith(params);
     return true;
 }
