@@ -135,6 +135,12 @@ AdsTestService::AdsTestService(CloudTestService& cloud) : m_Server(cloud.Server(
     });
 }
 
+AdsTestService::~AdsTestService()
+{
+    for (const char* prefix : {kMediaPrefix, kNetworkPrefix})
+        m_Server.RemovePrefixRoute(prefix);
+}
+
 void AdsTestService::SetAnswer(const std::string& path, int status, const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

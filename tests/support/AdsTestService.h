@@ -31,6 +31,10 @@ class AdsTestService
 {
 public:
     explicit AdsTestService(CloudTestService& cloud);
+    // Takes its routes back, after any request being answered.
+    ~AdsTestService();
+    AdsTestService(const AdsTestService&) = delete;
+    AdsTestService& operator=(const AdsTestService&) = delete;
 
     void SetAnswer(const std::string& path, int status, const std::string& body);
     // The "ad" answer for one placement ("ctx"), ahead of the path's answer.

@@ -47,6 +47,12 @@ void ChannelTestService::Serve(const std::string& prefix, std::vector<ChannelCal
     response.SetText(found != m_Answers.end() ? found->second.second : std::string("{}"));
 }
 
+ChannelTestService::~ChannelTestService()
+{
+    for (const char* prefix : {kMediaPrefix, kPrefix, kTrackingPrefix})
+        m_Cloud.Server().RemovePrefixRoute(prefix);
+}
+
 void ChannelTestService::SetAnswer(const std::string& path, int status, const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -26,6 +26,10 @@ class ChannelTestService
 {
 public:
     explicit ChannelTestService(CloudTestService& cloud);
+    // Takes its routes back, after any request being answered.
+    ~ChannelTestService();
+    ChannelTestService(const ChannelTestService&) = delete;
+    ChannelTestService& operator=(const ChannelTestService&) = delete;
 
     void SetAnswer(const std::string& path, int status, const std::string& body);
     std::vector<ChannelCall> Calls() const;

@@ -170,6 +170,13 @@ void HttpTestServer::RoutePrefix(const std::string& prefix, Handler handler)
     m_PrefixRoutes[prefix] = std::move(handler);
 }
 
+void HttpTestServer::RemovePrefixRoute(const std::string& prefix)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_PrefixRoutes.erase(prefix);
+    m_HandlersIdle.wait(lock, [this] { return m_RunningHandlers == 0; });
+}
+
 std::string HttpTestServer::Url(const std::string& path) const
 {
     return std::string(m_SslContext != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port) + path;
@@ -302,11 +309,16 @@ void HttpTestServer::Serve(int descriptor)
                 longest = prefix.size();
                 handler = prefixHandler;
             }
+        if (handler)
+            ++m_RunningHandlers;
     }
     HttpTestResponse response;
     if (handler)
     {
         handler(request, response);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_RunningHandlers;
+        m_HandlersIdle.notify_all();
     }
     else
     {

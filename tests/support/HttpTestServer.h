@@ -5,6 +5,7 @@
 // one thread serves each connection; every response closes its connection.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +68,9 @@ public:
     // Requests for every path that begins with the prefix and has no route of its own
     // (the longest prefix wins).
     void RoutePrefix(const std::string& prefix, Handler handler);
+    // Drops a prefix route and returns once no handler runs any more, so that what the
+    // handler reached may go.
+    void RemovePrefixRoute(const std::string& prefix);
     // "http://127.0.0.1:<port>" or "https://..." followed by path.
     std::string Url(const std::string& path) const;
     uint16_t Port() const { return m_Port; }
@@ -89,6 +93,8 @@ private:
     mutable std::mutex m_Mutex;
     std::map<std::string, Handler> m_Routes;
     std::map<std::string, Handler> m_PrefixRoutes;
+    int m_RunningHandlers = 0;
+    std::condition_variable m_HandlersIdle;
     std::vector<HttpTestRequest> m_Requests;
     Observer m_Observer;
     std::vector<std::thread> m_Workers;
