@@ -104,12 +104,13 @@ protected:
     }
     void TearDown() override
     {
+        // The stand-in goes before the cloud stand-in whose server it answers on.
+        stand.reset();
         ServiceCloudFixture::TearDown();
         lang::event::process(0.0f);
         bml::ads::Config::resetShared();
         bml::ads::ConversionTracker::reset();
         bml::ads::platform::setSources({});
-        stand.reset();
         io::setCachePath(savedCache);
     }
 
