@@ -146,7 +146,9 @@ TEST_F(CryptographyTest, DecryptionOfCutOrForeignCiphertextRaisesTheCryptographi
     aes->set_IV(BytesFromHex(std::string(32, '2')));
     System::ByteArray* plain = BytesFromText("forty-two bytes of plain text to encrypt..");
     System::ByteArray* encrypted = aes->CreateEncryptor()->TransformFinalBlock(plain, 0, plain->Length());
+    // A fixed foreign key: a random one leaves valid padding about once in 200 runs.
     AesManaged* other = AesManaged::New();
+    other->set_Key(BytesFromHex(std::string(64, '3')));
     other->set_IV(BytesFromHex(std::string(32, '2')));
 
     struct Case
