@@ -11,15 +11,19 @@
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ObjectivesPanel.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,6 +48,25 @@ bool ListedFrame(System::String* list, int32_t frame)
         if (value == frame)
             return true;
     return false;
+}
+
+// The names of the clips the scene's sources are playing, sorted and joined by commas; "-"
+// when none plays.
+std::string PlayingClips()
+{
+    std::vector<std::string> names;
+    auto* sources = ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<ZozezEngine::AudioSource>());
+    for (int32_t i = 0; sources != nullptr && i < sources->m_Length; ++i)
+    {
+        auto* source = static_cast<ZozezEngine::AudioSource*>((*sources)[i]);
+        if (ZozezEngine::IsAlive(source) && source->get_isPlaying() && ZozezEngine::IsAlive(source->get_clip()))
+            names.push_back(Managed::ToUtf8(source->get_clip()->get_name()));
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ",") + name;
+    return joined.empty() ? "-" : joined;
 }
 
 // The coin marks a slot shows: 0 when its group is hidden or missing.
@@ -124,5 +147,6 @@ void HudCheck::Report(int32_t frame)
     if (ZozezEngine::IsAlive(objectives))
         line += " coins " + std::to_string(CoinsShown(objectives->completionSlot)) + "/" +
                 std::to_string(CoinsShown(objectives->firstSlot)) + "/" + std::to_string(CoinsShown(objectives->secondSlot));
+    line += " sounds " + PlayingClips();
     GameLog(line);
 }

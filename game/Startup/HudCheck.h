@@ -4,8 +4,8 @@
 // across the load, it logs each state of the level manager with its frame and, at each
 // frame of m_ReportFrames, one line: the level state, the pause flag, the run time, the
 // central part's position, the run's controls (category/facing per button), the interface's
-// shown panels, the time display's text and the objective slots' coin marks. It quits at
-// m_QuitFrame. Main thread.
+// shown panels, the time display's text, the objective slots' coin marks and the clips
+// playing. It quits at m_QuitFrame. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 

@@ -741,7 +741,7 @@ PartState HudReport(const std::string& output, int frame)
 
 TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackToBuilding)
 {
-    const int reports[] = {kPlayTap - 10, kDriveTap + 10, kDriveTap + 40, kDriveTap + 80, kPauseTap + 10,
+    const int reports[] = {kPlayTap - 10, kPlayTap + 6, kDriveTap + 10, kDriveTap + 40, kDriveTap + 80, kPauseTap + 10,
                            kPauseTap + 40, kResumeTap + 20, kRestartTap + 6, kBuildTap + 10};
     std::string frames;
     for (int frame : reports)
@@ -821,6 +821,10 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     ASSERT_EQ("1", Text(building, "state")) << "building before the play tap\n" << run.output;
     EXPECT_EQ("-", Text(building, "controls"));
     EXPECT_EQ("1/0/0", Text(building, "coins")) << "the completion slot's unpaid reward; no extra objectives";
+    // The shipped level sounds: the shared level scene's ambient loop all along, the play
+    // clip as the run starts.
+    EXPECT_EQ("AmbientField", Text(building, "sounds")) << run.output;
+    EXPECT_EQ("AmbientField,LevelPlay", Text(HudReport(run.output, kPlayTap + 6), "sounds")) << run.output;
     const PartState started = HudReport(run.output, kDriveTap + 10);
     EXPECT_EQ("6", Text(started, "state")) << run.output;
     EXPECT_EQ("27/0", Text(started, "controls")) << "one control: the motor wheels facing 0";
