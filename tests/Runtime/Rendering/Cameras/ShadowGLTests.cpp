@@ -1,13 +1,18 @@
-// Forward-loop shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
+// Shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
 // directional (1, 2 and 4 cascades, collected in screen space and blurred when soft),
-// spot or point light onto a green wall behind it. Each frame is compared with a
+// spot or point light onto a green wall behind it, in the forward and light pre-pass loops
+// (LDR and HDR light buffers), with a test caster shader or the shipped "Diffuse". Each frame is compared with a
 // reference traced from the scene's known geometry: every pixel is the square, lit wall
 // or shadowed wall, and pixels near an edge (where the map's resolution or the softening
 // decides) are left out.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
@@ -17,6 +22,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
@@ -38,9 +44,10 @@ constexpr float kCasterZ = 5.5F;
 constexpr float kCasterHalf = 2.0F;
 constexpr float kWallZ = 9.9F;
 
-std::string ReadShadowShaderSource(const char* file)
+// A shader source of the data folder, by its path under data/.
+std::string ReadDataShaderSource(const std::string& path)
 {
-    std::ifstream stream(TestSourceDir() + "/data/shaders/" + file, std::ios::binary);
+    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
@@ -64,6 +71,10 @@ struct ShadowScene
     int renderingPath = kRenderPathForward;
     // The vertex-lit path draws no shadows.
     bool shadowsDrawn = true;
+    bool hdr = false;
+    // The caster shaded by the shipped "Diffuse" (its red tint under the fixed sun) instead
+    // of the test caster shader.
+    bool shippedCaster = false;
 };
 
 // Forward direction of the directional light: 45 degrees to the right of the view.
@@ -117,12 +128,19 @@ Expect ReferencePixel(const ShadowScene& scene, int x, int y, float margin)
     return result;
 }
 
+void ShadowTestWhite(Texture2D&, uint8_t* t, int, int, int, int)
+{
+    t[0] = t[1] = t[2] = t[3] = 255;
+}
+
 struct Comparison
 {
     int compared = 0;
     int shadowed = 0;
     int mismatched = 0;
     int intermediate = 0;
+    // Wall pixels as dark as full shadow.
+    int dark = 0;
 };
 } // namespace
 
@@ -150,14 +168,14 @@ protected:
         TestObjectScope objects;
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
-        Shader* blur = scope.MakeShader(ReadShadowShaderSource("Shadow-ScreenBlur.shader").c_str());
+        Shader* blur = scope.MakeShader(ReadDataShaderSource("shaders/Shadow-ScreenBlur.shader").c_str());
         mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
         for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
                                          std::pair{"Internal-PrePassCollectShadows.shader",
                                                    "Hidden/Internal-PrePassCollectShadows"},
                                          std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
                                          std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
-            mapper->AddShader(name, scope.MakeShader(ReadShadowShaderSource(file).c_str())->GetInstanceID());
+            mapper->AddShader(name, scope.MakeShader(ReadDataShaderSource(std::string("shaders/") + file).c_str())->GetInstanceID());
         auto* quality = objects.Make<QualitySettings>();
         QualitySetting level;
         level.shadows = scene.shadowType;
@@ -176,13 +194,23 @@ protected:
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera->SetRenderingPath(scene.renderingPath);
+        camera->SetHDR(scene.hdr);
         Material* wallMaterial = scope.MakeMaterial();
         wallMaterial->SetShader(scope.MakeShader(ShadowWallShaderText().c_str()));
         TestBoxRenderer* wall = scope.MakeRenderer("wall", Vector3f(0, 0, kWallZ + 0.1F), wallMaterial);
         wall->localBounds = AABB(Vector3f::zero, Vector3f(20, 20, 0.1F));
         wall->SetCastShadows(false);
         Material* casterMaterial = scope.MakeMaterial();
-        casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
+        Texture2D* white = nullptr;
+        if (scene.shippedCaster)
+        {
+            casterMaterial->SetShader(scope.MakeShader(ReadDataShaderSource("assets/shaders/Diffuse.shader").c_str()));
+            casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            white = CreateTextureFromPixelFunction(4, 4, RGBA32, &ShadowTestWhite, false);
+            casterMaterial->SetTexture(PropertyNameToID("_MainTex"), white);
+        }
+        else
+            casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
         TestBoxRenderer* caster = scope.MakeRenderer("caster", Vector3f(0, 0, kCasterZ + 0.5F), casterMaterial);
         caster->localBounds = AABB(Vector3f::zero, Vector3f(kCasterHalf, kCasterHalf, 0.5F));
         caster->SetReceiveShadows(false);
@@ -206,6 +234,9 @@ protected:
         device.BeginFrame();
         RenderOneFrame();
         device.EndFrame();
+        m_UsedHdr = camera->GetUsingHDR();
+        if (white != nullptr)
+            DestroyObjectHighLevel(white, true);
         std::vector<uint8_t> pixels = m_Gles.ReadBack();
         if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
             for (int y = kShadowTargetSize - 1; y >= 0; y -= 2)
@@ -235,6 +266,8 @@ protected:
                 const uint8_t* p = m_Gles.Pixel(pixels, x, y);
                 if (p[0] < 128 && p[1] > 30 && p[1] < 225)
                     ++out.intermediate;
+                if (p[0] < 16 && p[1] < 16)
+                    ++out.dark;
                 const Expect e = ReferencePixel(scene, x, y, margin);
                 if (e == Expect::kUnknown)
                     continue;
@@ -243,7 +276,8 @@ protected:
                 switch (e)
                 {
                 case Expect::kCaster:
-                    ok = p[0] > 240 && p[1] < 16;
+                    // "Diffuse" shades the square's face at the sun's 0.35 ambient floor.
+                    ok = (scene.shippedCaster ? p[0] > 60 : p[0] > 240) && p[1] < 16;
                     break;
                 case Expect::kLit:
                     ok = p[0] < 16 && p[1] > 240;
@@ -274,6 +308,7 @@ protected:
     }
 
     Context m_Gles;
+    bool m_UsedHdr = false;
 };
 
 using ShadowGLContexts = testing::Types<GLES30TestContext, GLES20TestContext>;
@@ -306,19 +341,26 @@ TYPED_TEST(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
 
 TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
 {
-    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
-    {
-        SCOPED_TRACE(testing::Message() << "light type " << type);
-        ShadowScene hard;
-        hard.lightType = type;
-        const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
-        ShadowScene soft = hard;
-        soft.shadowType = 2;
-        const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
-        EXPECT_GT(blurred.shadowed, 10);
-        EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
-        EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
-    }
+    for (int path : {kRenderPathForward, kRenderPathLightPrePass})
+        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+        {
+            SCOPED_TRACE(testing::Message() << "path " << path << ", light type " << type);
+            ShadowScene hard;
+            hard.lightType = type;
+            hard.renderingPath = path;
+            const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
+            ShadowScene soft = hard;
+            soft.shadowType = 2;
+            const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
+            EXPECT_GT(blurred.shadowed, 10);
+            EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
+            if (path == kRenderPathForward)
+                EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
+            else
+                // The light buffer holds the shadowed light, several times what saturates the
+                // wall: a partly lit edge pixel shows lit, so softening shrinks the dark area.
+                EXPECT_LT(blurred.dark, sharp.dark) << "soft shadows leave the shadow's edge as dark";
+        }
 }
 
 TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
@@ -331,6 +373,34 @@ TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
         scene.renderingPath = kRenderPathLightPrePass;
         this->ExpectMatchesReference(scene, 2.0F);
     }
+}
+
+TYPED_TEST(ShadowGLTest, LightPrePassPathWithAnHdrLightBufferDrawsTheSameShadows)
+{
+    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    {
+        SCOPED_TRACE(testing::Message() << "light type " << type);
+        ShadowScene scene;
+        scene.lightType = type;
+        scene.renderingPath = kRenderPathLightPrePass;
+        scene.hdr = true;
+        this->ExpectMatchesReference(scene, 2.0F);
+        EXPECT_TRUE(this->m_UsedHdr) << "the camera did not render in HDR";
+    }
+}
+
+TYPED_TEST(ShadowGLTest, ObjectsShadedByTheShippedDiffuseCastShadowsInTheForwardAndPrePassLoops)
+{
+    for (int path : {kRenderPathForward, kRenderPathLightPrePass})
+        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+        {
+            SCOPED_TRACE(testing::Message() << "path " << path << ", light type " << type);
+            ShadowScene scene;
+            scene.lightType = type;
+            scene.renderingPath = path;
+            scene.shippedCaster = true;
+            this->ExpectMatchesReference(scene, 2.0F);
+        }
 }
 
 TYPED_TEST(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
