@@ -1,5 +1,6 @@
-// The built-in shader sources under data/shaders on the real OpenGL ES 3 and 2 devices:
-// every keyword variant of every pass's program compiles and links, and the shaders draw
+// The built-in shader sources under data/shaders, and the shipped ones of data/assets/shaders,
+// on the real OpenGL ES 3 and 2 devices: every keyword variant of every pass's program
+// (shadow casters included) compiles and links, and the built-in shaders draw
 // what the engine relies on: the error shader magenta, the blit copy its source texture
 // texel for texel, and each pass of the clear shader writes the colour exactly when its
 // colour bit is set.
@@ -41,6 +42,11 @@ std::string ShaderFolder()
     return TestSourceDir() + "/data/shaders";
 }
 
+std::string AssetShaderFolder()
+{
+    return TestSourceDir() + "/data/assets/shaders";
+}
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream stream(path, std::ios::binary);
@@ -49,10 +55,11 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// file is a name in data/shaders or a full path.
 std::unique_ptr<RuntimeShader> BuildForDevice(GfxDevice& device, const std::string& file, std::string& problems,
                                               std::unique_ptr<ParserShader>* parsedOut = nullptr)
 {
-    const std::string text = ReadText(ShaderFolder() + "/" + file);
+    const std::string text = ReadText(file.find('/') != std::string::npos ? file : ShaderFolder() + "/" + file);
     ShaderErrors errors;
     std::unique_ptr<ParserShader> parsed;
     auto shader = ParseAndBuildShader(text.data(), text.size(), device.GetRenderer(), errors, parsed);
@@ -112,9 +119,10 @@ void DrawUnitQuad(GfxDevice& device, float r, float g, float b, float a, float z
 template <typename Context> void ExpectEveryShaderCompiles(Context& gles)
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(ShaderFolder()))
-        if (entry.path().extension() == ".shader")
-            files.push_back(entry.path().filename().string());
+    for (const std::string& folder : {ShaderFolder(), AssetShaderFolder()})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".shader")
+                files.push_back(entry.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
     {
