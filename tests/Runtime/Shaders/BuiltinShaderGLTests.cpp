@@ -8,12 +8,14 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLang/ParserPass.h"
 #include "Runtime/Shaders/ShaderLang/ParserProgram.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
@@ -146,10 +148,17 @@ template <typename Context> void ExpectEveryShaderCompiles(Context& gles)
             ASSERT_EQ(parsedPasses[size_t(p)]->kind, ParserPassKind::Normal);
             const auto& parsedPass = static_cast<const ParserPass&>(*parsedPasses[size_t(p)]);
             ASSERT_TRUE(parsedPass.programs[1]);
-            const size_t variants = parsedPass.programs[1]->subPrograms.size();
+            // Variants for native shadow samplers are left out on a device without them.
+            ShaderKeywordSet native;
+            native.Enable(GetShaderKeywordIndex("SHADOWS_NATIVE"));
+            size_t variants = 0;
+            for (const auto& parsedSub : parsedPass.programs[1]->subPrograms)
+                if (GetGraphicsCaps().hasNativeShadowMap || (parsedSub->keywordMask & native.GetMask()) == 0)
+                    ++variants;
             ASSERT_GE(variants, 1u);
             // A variant that fails to compile or link is dropped when added: every parsed
-            // keyword variant must still be there, compiled, and be the one its keywords pick.
+            // keyword variant the device can use must still be there, compiled, and be the
+            // one its keywords pick.
             Program* program = subShader.GetPass(p)->m_State.programs[1];
             ASSERT_NE(program, nullptr);
             ASSERT_EQ(size_t(program->GetSubProgramCount()), variants);
