@@ -34,7 +34,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 #include <sstream>
 
 namespace
@@ -81,6 +83,27 @@ struct ShadowScene
 const Vector3f kSunDirection = Normalize(Vector3f(1.0F, 0.0F, 1.0F));
 // The spot light aims at the wall's middle.
 const Vector3f kSpotTarget = Vector3f(2.0F, 0.0F, kWallZ);
+
+// One scene per rendering path and light type, each light type on every path.
+std::vector<ShadowScene> ScenesOnPaths(std::initializer_list<int> paths)
+{
+    std::vector<ShadowScene> scenes;
+    for (int path : paths)
+        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+        {
+            ShadowScene scene;
+            scene.renderingPath = path;
+            scene.lightType = type;
+            scenes.push_back(scene);
+        }
+    return scenes;
+}
+
+testing::Message Describe(const ShadowScene& scene)
+{
+    return testing::Message() << "path " << scene.renderingPath << ", light type " << scene.lightType
+                              << (scene.hdr ? ", HDR" : "");
+}
 
 // What the camera (at the origin, looking down +z, 90 degree view) sees through the
 // viewport point (u, v) in -1..1.
@@ -341,66 +364,44 @@ TYPED_TEST(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
 
 TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
 {
-    for (int path : {kRenderPathForward, kRenderPathLightPrePass})
-        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    for (const ShadowScene& hard : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
+    {
+        SCOPED_TRACE(Describe(hard));
+        const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
+        ShadowScene soft = hard;
+        soft.shadowType = 2;
+        const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
+        EXPECT_GT(blurred.shadowed, 10);
+        EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
+        if (hard.renderingPath == kRenderPathForward)
+            EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
+        else
+            // The light buffer holds the shadowed light, several times what saturates the
+            // wall: a partly lit edge pixel shows lit, so softening shrinks the dark area.
+            EXPECT_LT(blurred.dark, sharp.dark) << "soft shadows leave the shadow's edge as dark";
+    }
+}
+
+TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReferenceWithLdrAndHdrLightBuffers)
+{
+    for (bool hdr : {false, true})
+        for (ShadowScene scene : ScenesOnPaths({kRenderPathLightPrePass}))
         {
-            SCOPED_TRACE(testing::Message() << "path " << path << ", light type " << type);
-            ShadowScene hard;
-            hard.lightType = type;
-            hard.renderingPath = path;
-            const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
-            ShadowScene soft = hard;
-            soft.shadowType = 2;
-            const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
-            EXPECT_GT(blurred.shadowed, 10);
-            EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
-            if (path == kRenderPathForward)
-                EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
-            else
-                // The light buffer holds the shadowed light, several times what saturates the
-                // wall: a partly lit edge pixel shows lit, so softening shrinks the dark area.
-                EXPECT_LT(blurred.dark, sharp.dark) << "soft shadows leave the shadow's edge as dark";
+            scene.hdr = hdr;
+            SCOPED_TRACE(Describe(scene));
+            this->ExpectMatchesReference(scene, 2.0F);
+            EXPECT_EQ(hdr, this->m_UsedHdr) << "the camera's HDR use";
         }
-}
-
-TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
-{
-    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
-    {
-        SCOPED_TRACE(testing::Message() << "light type " << type);
-        ShadowScene scene;
-        scene.lightType = type;
-        scene.renderingPath = kRenderPathLightPrePass;
-        this->ExpectMatchesReference(scene, 2.0F);
-    }
-}
-
-TYPED_TEST(ShadowGLTest, LightPrePassPathWithAnHdrLightBufferDrawsTheSameShadows)
-{
-    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
-    {
-        SCOPED_TRACE(testing::Message() << "light type " << type);
-        ShadowScene scene;
-        scene.lightType = type;
-        scene.renderingPath = kRenderPathLightPrePass;
-        scene.hdr = true;
-        this->ExpectMatchesReference(scene, 2.0F);
-        EXPECT_TRUE(this->m_UsedHdr) << "the camera did not render in HDR";
-    }
 }
 
 TYPED_TEST(ShadowGLTest, ObjectsShadedByTheShippedDiffuseCastShadowsInTheForwardAndPrePassLoops)
 {
-    for (int path : {kRenderPathForward, kRenderPathLightPrePass})
-        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
-        {
-            SCOPED_TRACE(testing::Message() << "path " << path << ", light type " << type);
-            ShadowScene scene;
-            scene.lightType = type;
-            scene.renderingPath = path;
-            scene.shippedCaster = true;
-            this->ExpectMatchesReference(scene, 2.0F);
-        }
+    for (ShadowScene scene : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
+    {
+        scene.shippedCaster = true;
+        SCOPED_TRACE(Describe(scene));
+        this->ExpectMatchesReference(scene, 2.0F);
+    }
 }
 
 TYPED_TEST(ShadowGLTest, VertexLitPathLightsTheSameSceneWithoutShadows)
