@@ -1,10 +1,11 @@
 // Shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
 // directional (1, 2 and 4 cascades, collected in screen space and blurred when soft),
 // spot or point light onto a green wall behind it, in the forward and light pre-pass loops
-// (LDR and HDR light buffers), with a test caster shader or the shipped "Diffuse". Each frame is compared with a
-// reference traced from the scene's known geometry: every pixel is the square, lit wall
-// or shadowed wall, and pixels near an edge (where the map's resolution or the softening
-// decides) are left out.
+// (LDR and HDR light buffers), with a test caster shader or the shipped "Diffuse" and
+// "Nature/Tree" (whose leaves cut away by its alpha cut-off cast nothing). Each frame is
+// compared with a reference traced from the scene's known geometry: every pixel is the
+// square, lit wall or shadowed wall, and pixels near an edge (where the map's resolution
+// or the softening decides) are left out.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
@@ -74,10 +76,16 @@ struct ShadowScene
     // The vertex-lit path draws no shadows.
     bool shadowsDrawn = true;
     bool hdr = false;
-    // The caster shaded by the shipped "Diffuse" (its red tint under the fixed sun) instead
-    // of the test caster shader.
-    bool shippedCaster = false;
+    // The caster shaded by a shipped shader, tinted red, instead of the test caster shader:
+    // "Diffuse", or "Nature/Tree" whose tint alpha below its cut-off leaves nothing drawn.
+    const char* shippedCaster = nullptr;
+    float casterAlpha = 1.0F;
 };
+
+bool CasterCutAway(const ShadowScene& scene)
+{
+    return scene.shippedCaster != nullptr && scene.casterAlpha < 0.3F;
+}
 
 // Forward direction of the directional light: 45 degrees to the right of the view.
 const Vector3f kSunDirection = Normalize(Vector3f(1.0F, 0.0F, 1.0F));
@@ -109,6 +117,8 @@ testing::Message Describe(const ShadowScene& scene)
 // viewport point (u, v) in -1..1.
 Expect TraceShadowScene(const ShadowScene& scene, float u, float v)
 {
+    if (CasterCutAway(scene))
+        return Expect::kLit;
     if (std::fabs(u * kCasterZ) <= kCasterHalf && std::fabs(v * kCasterZ) <= kCasterHalf)
         return Expect::kCaster;
     const Vector3f p(u * kWallZ, v * kWallZ, kWallZ);
@@ -225,12 +235,18 @@ protected:
         wall->SetCastShadows(false);
         Material* casterMaterial = scope.MakeMaterial();
         Texture2D* white = nullptr;
-        if (scene.shippedCaster)
+        if (scene.shippedCaster != nullptr)
         {
-            casterMaterial->SetShader(scope.MakeShader(ReadDataShaderSource("assets/shaders/Diffuse.shader").c_str()));
-            casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            casterMaterial->SetShader(scope.MakeShader(
+                ReadDataShaderSource(std::string("assets/shaders/") + scene.shippedCaster).c_str()));
+            casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, scene.casterAlpha));
             white = CreateTextureFromPixelFunction(4, 4, RGBA32, &ShadowTestWhite, false);
             casterMaterial->SetTexture(PropertyNameToID("_MainTex"), white);
+            // A tree as the terrain draws one unbent, unscaled and not squashed.
+            casterMaterial->SetMatrix(PropertyNameToID("_TerrainEngineBendTree"), Matrix4x4f::identity);
+            casterMaterial->SetColor(PropertyNameToID("_Scale"), ColorRGBAf(1, 1, 1, 1));
+            casterMaterial->SetFloat(PropertyNameToID("_SquashAmount"), 1.0F);
+            casterMaterial->SetFloat(PropertyNameToID("_Cutoff"), 0.3F);
         }
         else
             casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
@@ -299,8 +315,8 @@ protected:
                 switch (e)
                 {
                 case Expect::kCaster:
-                    // "Diffuse" shades the square's face at the sun's 0.35 ambient floor.
-                    ok = (scene.shippedCaster ? p[0] > 60 : p[0] > 240) && p[1] < 16;
+                    // The shipped shaders shade the square's face at the sun's 0.35 ambient floor.
+                    ok = (scene.shippedCaster != nullptr ? p[0] > 60 : p[0] > 240) && p[1] < 16;
                     break;
                 case Expect::kLit:
                     ok = p[0] < 16 && p[1] > 240;
@@ -394,13 +410,28 @@ TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReferenceWithLd
         }
 }
 
-TYPED_TEST(ShadowGLTest, ObjectsShadedByTheShippedDiffuseCastShadowsInTheForwardAndPrePassLoops)
+TYPED_TEST(ShadowGLTest, ObjectsShadedByTheShippedShadersCastShadowsInTheForwardAndPrePassLoops)
 {
     for (ShadowScene scene : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
+        for (const char* shader : {"Diffuse.shader", "TreeMesh.shader"})
+        {
+            scene.shippedCaster = shader;
+            SCOPED_TRACE(Describe(scene) << ", " << shader);
+            this->ExpectMatchesReference(scene, 2.0F);
+        }
+}
+
+TYPED_TEST(ShadowGLTest, TreeLeavesCutAwayByTheAlphaCutOffCastNoShadow)
+{
+    for (ShadowScene scene : ScenesOnPaths({kRenderPathForward}))
     {
-        scene.shippedCaster = true;
+        scene.shippedCaster = "TreeMesh.shader";
+        scene.casterAlpha = 0.1F;
         SCOPED_TRACE(Describe(scene));
-        this->ExpectMatchesReference(scene, 2.0F);
+        const Comparison c = this->Compare(scene, this->Render(scene), 1.0F);
+        EXPECT_GT(c.compared, 3000);
+        EXPECT_EQ(0, c.dark);
+        EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
     }
 }
 
