@@ -208,7 +208,10 @@ protected:
                                                    "Hidden/Internal-PrePassCollectShadows"},
                                          std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
                                          std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
-            mapper->AddShader(name, scope.MakeShader(ReadDataShaderSource(std::string("shaders/") + file).c_str())->GetInstanceID());
+        {
+            const std::string text = ReadDataShaderSource(std::string("shaders/") + file);
+            mapper->AddShader(name, scope.MakeShader(text.c_str())->GetInstanceID());
+        }
         auto* quality = objects.Make<QualitySettings>();
         QualitySetting level;
         level.shadows = scene.shadowType;
@@ -237,8 +240,8 @@ protected:
         Texture2D* white = nullptr;
         if (scene.shippedCaster != nullptr)
         {
-            casterMaterial->SetShader(scope.MakeShader(
-                ReadDataShaderSource(std::string("assets/shaders/") + scene.shippedCaster).c_str()));
+            const std::string text = ReadDataShaderSource(std::string("assets/shaders/") + scene.shippedCaster);
+            casterMaterial->SetShader(scope.MakeShader(text.c_str()));
             casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, scene.casterAlpha));
             white = CreateTextureFromPixelFunction(4, 4, RGBA32, &ShadowTestWhite, false);
             casterMaterial->SetTexture(PropertyNameToID("_MainTex"), white);
