@@ -80,6 +80,9 @@ struct ShadowScene
     // "Diffuse", or "Nature/Tree" whose tint alpha below its cut-off leaves nothing drawn.
     const char* shippedCaster = nullptr;
     float casterAlpha = 1.0F;
+    // Soft screen-space shadows blurred by "Hidden/Shadow-ScreenBlurRotated" (found first
+    // when present) instead of "Hidden/Shadow-ScreenBlur".
+    bool rotatedBlur = false;
 };
 
 bool CasterCutAway(const ShadowScene& scene)
@@ -203,6 +206,11 @@ protected:
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
         Shader* blur = scope.MakeShader(ReadDataShaderSource("shaders/Shadow-ScreenBlur.shader").c_str());
         mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
+        if (scene.rotatedBlur)
+        {
+            const std::string text = ReadDataShaderSource("shaders/Shadow-ScreenBlurRotated.shader");
+            mapper->AddShader("Hidden/Shadow-ScreenBlurRotated", scope.MakeShader(text.c_str())->GetInstanceID());
+        }
         for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
                                          std::pair{"Internal-PrePassCollectShadows.shader",
                                                    "Hidden/Internal-PrePassCollectShadows"},
@@ -398,6 +406,25 @@ TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
             // The light buffer holds the shadowed light, several times what saturates the
             // wall: a partly lit edge pixel shows lit, so softening shrinks the dark area.
             EXPECT_LT(blurred.dark, sharp.dark) << "soft shadows leave the shadow's edge as dark";
+    }
+}
+
+TYPED_TEST(ShadowGLTest, RotatedBlurSoftensDirectionalShadowsOtherwiseThanThePlainBlur)
+{
+    for (ShadowScene plain : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
+    {
+        if (plain.lightType != kLightDirectional)
+            continue;
+        SCOPED_TRACE(Describe(plain));
+        plain.shadowType = 2;
+        const std::vector<uint8_t> plainPixels = this->Render(plain);
+        ShadowScene rotated = plain;
+        rotated.rotatedBlur = true;
+        const std::vector<uint8_t> rotatedPixels = this->Render(rotated);
+        const Comparison c = this->Compare(rotated, rotatedPixels, 2.5F);
+        EXPECT_GT(c.shadowed, 10);
+        EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared;
+        EXPECT_NE(plainPixels, rotatedPixels) << "the rotated blur was not used";
     }
 }
 
