@@ -172,6 +172,11 @@ void main() {
   fragColor = vec4(0.0, min(zozez_LightColor0.g, 1.0), 0.0, 1.0);
 #elif defined(PREPASS_BASE)
   fragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+#elif defined(PREPASS_FINAL) && defined(HDR_LIGHT_PREPASS_ON)
+  // The HDR buffer holds the light itself; half of it still saturates the lit wall only
+  // when the buffer kept values above 1.
+  highp vec3 light = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb * 0.5;
+  fragColor = vec4(0.0, min(light.g, 1.0), 0.0, 1.0);
 #elif defined(PREPASS_FINAL)
   highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0e-6)));
   fragColor = vec4(0.0, min(light.g, 1.0), 0.0, 1.0);
@@ -196,7 +201,7 @@ std::string ShadowWallShaderText()
            "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off\n" + ShadowVariantPrograms(add, kVertex) + "}\n"
            "Pass { Tags { \"LightMode\" = \"ShadowCollector\" }\n" + ShadowVariantPrograms(collector, kVertex, "COLLECTOR") + "}\n"
            "Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" + ShadowVariantPrograms({{}}, kVertex, "PREPASS_BASE") + "}\n"
-           "Pass { Tags { \"LightMode\" = \"PrePassFinal\" }\n" + ShadowVariantPrograms({{}}, kVertex, "PREPASS_FINAL") + "}\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassFinal\" }\n" + ShadowVariantPrograms({{}, {"HDR_LIGHT_PREPASS_ON"}}, kVertex, "PREPASS_FINAL") + "}\n"
            "Pass { Tags { \"LightMode\" = \"Vertex\" }\n" + ShadowVariantPrograms({{}}, kVertex, "VERTEX_LIT") + "}\n"
            "} }";
 }

@@ -1,5 +1,6 @@
-// The built-in shader sources under data/shaders on the real OpenGL ES 3 and 2 devices:
-// every keyword variant of every pass's program compiles and links, and the shaders draw
+// The built-in shader sources under data/shaders, and the shipped ones of data/assets/shaders,
+// on the real OpenGL ES 3 and 2 devices: every keyword variant of every pass's program
+// (shadow casters included) compiles and links, and the built-in shaders draw
 // what the engine relies on: the error shader magenta, the blit copy its source texture
 // texel for texel, and each pass of the clear shader writes the colour exactly when its
 // colour bit is set.
@@ -7,12 +8,14 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLang/ParserPass.h"
 #include "Runtime/Shaders/ShaderLang/ParserProgram.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
@@ -41,6 +44,11 @@ std::string ShaderFolder()
     return TestSourceDir() + "/data/shaders";
 }
 
+std::string AssetShaderFolder()
+{
+    return TestSourceDir() + "/data/assets/shaders";
+}
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream stream(path, std::ios::binary);
@@ -49,10 +57,11 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// file is a name in data/shaders or a full path.
 std::unique_ptr<RuntimeShader> BuildForDevice(GfxDevice& device, const std::string& file, std::string& problems,
                                               std::unique_ptr<ParserShader>* parsedOut = nullptr)
 {
-    const std::string text = ReadText(ShaderFolder() + "/" + file);
+    const std::string text = ReadText(file.find('/') != std::string::npos ? file : ShaderFolder() + "/" + file);
     ShaderErrors errors;
     std::unique_ptr<ParserShader> parsed;
     auto shader = ParseAndBuildShader(text.data(), text.size(), device.GetRenderer(), errors, parsed);
@@ -112,9 +121,10 @@ void DrawUnitQuad(GfxDevice& device, float r, float g, float b, float a, float z
 template <typename Context> void ExpectEveryShaderCompiles(Context& gles)
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(ShaderFolder()))
-        if (entry.path().extension() == ".shader")
-            files.push_back(entry.path().filename().string());
+    for (const std::string& folder : {ShaderFolder(), AssetShaderFolder()})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".shader")
+                files.push_back(entry.path().string());
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
     {
@@ -138,10 +148,17 @@ template <typename Context> void ExpectEveryShaderCompiles(Context& gles)
             ASSERT_EQ(parsedPasses[size_t(p)]->kind, ParserPassKind::Normal);
             const auto& parsedPass = static_cast<const ParserPass&>(*parsedPasses[size_t(p)]);
             ASSERT_TRUE(parsedPass.programs[1]);
-            const size_t variants = parsedPass.programs[1]->subPrograms.size();
+            // Variants for native shadow samplers are left out on a device without them.
+            ShaderKeywordSet native;
+            native.Enable(GetShaderKeywordIndex("SHADOWS_NATIVE"));
+            size_t variants = 0;
+            for (const auto& parsedSub : parsedPass.programs[1]->subPrograms)
+                if (GetGraphicsCaps().hasNativeShadowMap || (parsedSub->keywordMask & native.GetMask()) == 0)
+                    ++variants;
             ASSERT_GE(variants, 1u);
             // A variant that fails to compile or link is dropped when added: every parsed
-            // keyword variant must still be there, compiled, and be the one its keywords pick.
+            // keyword variant the device can use must still be there, compiled, and be the
+            // one its keywords pick.
             Program* program = subShader.GetPass(p)->m_State.programs[1];
             ASSERT_NE(program, nullptr);
             ASSERT_EQ(size_t(program->GetSubProgramCount()), variants);

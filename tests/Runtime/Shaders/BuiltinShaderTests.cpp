@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLang/ParserProgram.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
@@ -155,6 +156,60 @@ TEST_F(BuiltinShaderTest, EveryShaderBuildsEachPassWithTheProgramOfItsOpenGLESPl
                 }
             }
         }
+}
+
+// A depth shadow map made with native shadow-map support compares on lookup, and a plain
+// sampler reads such a map undefined: each OpenGL ES 2 program that compares a depth map by
+// hand has a twin for "SHADOWS_NATIVE" through the shadow-sampler extension, which the
+// engine's native keyword selects.
+TEST_F(BuiltinShaderTest, OpenGLES2DepthMapLookupsHaveNativeShadowSamplerTwinsTheNativeKeywordSelects)
+{
+    ShaderKeywordSet depth;
+    depth.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
+    ShaderKeywordSet native;
+    native.Enable(GetShaderKeywordIndex("SHADOWS_NATIVE"));
+    for (const char* file : {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader"})
+    {
+        SCOPED_TRACE(file);
+        BuiltShader built;
+        Build(file, kGfxRendererOpenGLES20, built);
+        ASSERT_TRUE(built.shader) << Problems(built.errors);
+        const auto& parsedPasses = built.parsed->subShaders[0]->passes;
+        int twins = 0;
+        for (size_t p = 0; p < parsedPasses.size(); ++p)
+        {
+            SCOPED_TRACE(testing::Message() << "pass " << p);
+            const auto& subPrograms = static_cast<const ParserPass&>(*parsedPasses[p]).programs[1]->subPrograms;
+            const Program* program = built.shader->GetSubShader(0).GetPass(int(p))->m_State.programs[1];
+            ASSERT_NE(program, nullptr);
+            for (const auto& plain : subPrograms)
+            {
+                const uint64_t mask = plain->keywordMask;
+                if ((mask & depth.GetMask()) == 0 || (mask & native.GetMask()) != 0)
+                    continue;
+                EXPECT_EQ(plain->text.find("sampler2DShadow"), std::string::npos);
+                const ParserSubProgram* twin = nullptr;
+                for (const auto& other : subPrograms)
+                    if (other->keywordMask == (mask | native.GetMask()))
+                        twin = other.get();
+                ASSERT_NE(twin, nullptr) << "no native twin of the variant with keyword mask " << mask;
+                EXPECT_NE(twin->text.find("#extension GL_EXT_shadow_samplers : require"), std::string::npos);
+                EXPECT_NE(twin->text.find("sampler2DShadow _ShadowMapTexture"), std::string::npos);
+                EXPECT_NE(twin->text.find("shadow2D"), std::string::npos);
+                ShaderKeywordSet wanted;
+                wanted.SetMask(mask | native.GetMask());
+                const SubProgram* chosen = program->FindBestSubProgram(wanted);
+                int chosenIndex = -1;
+                for (int v = 0; v < program->GetSubProgramCount(); ++v)
+                    if (program->GetSubProgram(v) == chosen)
+                        chosenIndex = v;
+                ASSERT_GE(chosenIndex, 0);
+                EXPECT_EQ(program->GetKeywordSet(chosenIndex).GetMask(), wanted.GetMask());
+                ++twins;
+            }
+        }
+        EXPECT_GT(twins, 0);
+    }
 }
 
 TEST_F(BuiltinShaderTest, ClearShaderPassNClearsWhatItsClearFlagBitsName)

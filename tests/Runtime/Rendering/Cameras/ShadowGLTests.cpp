@@ -1,13 +1,20 @@
-// Forward-loop shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
+// Shadows on the real OpenGL ES 3 and 2 devices: a red square casts the shadow of a
 // directional (1, 2 and 4 cascades, collected in screen space and blurred when soft),
-// spot or point light onto a green wall behind it. Each frame is compared with a
-// reference traced from the scene's known geometry: every pixel is the square, lit wall
-// or shadowed wall, and pixels near an edge (where the map's resolution or the softening
-// decides) are left out.
+// spot or point light onto a green wall behind it, in the forward and light pre-pass loops
+// (LDR and HDR light buffers), with a test caster shader or the shipped "Diffuse" and
+// "Nature/Tree" (whose leaves cut away by its alpha cut-off cast nothing). Each frame is
+// compared with a reference traced from the scene's known geometry: every pixel is the
+// square, lit wall or shadowed wall, and pixels near an edge (where the map's resolution
+// or the softening decides) are left out.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
@@ -17,6 +24,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
@@ -28,7 +36,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 #include <sstream>
 
 namespace
@@ -38,9 +48,10 @@ constexpr float kCasterZ = 5.5F;
 constexpr float kCasterHalf = 2.0F;
 constexpr float kWallZ = 9.9F;
 
-std::string ReadShadowShaderSource(const char* file)
+// A shader source of the data folder, by its path under data/.
+std::string ReadDataShaderSource(const std::string& path)
 {
-    std::ifstream stream(TestSourceDir() + "/data/shaders/" + file, std::ios::binary);
+    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
@@ -64,17 +75,53 @@ struct ShadowScene
     int renderingPath = kRenderPathForward;
     // The vertex-lit path draws no shadows.
     bool shadowsDrawn = true;
+    bool hdr = false;
+    // The caster shaded by a shipped shader, tinted red, instead of the test caster shader:
+    // "Diffuse", or "Nature/Tree" whose tint alpha below its cut-off leaves nothing drawn.
+    const char* shippedCaster = nullptr;
+    float casterAlpha = 1.0F;
+    // Soft screen-space shadows blurred by "Hidden/Shadow-ScreenBlurRotated" (found first
+    // when present) instead of "Hidden/Shadow-ScreenBlur".
+    bool rotatedBlur = false;
 };
+
+bool CasterCutAway(const ShadowScene& scene)
+{
+    return scene.shippedCaster != nullptr && scene.casterAlpha < 0.3F;
+}
 
 // Forward direction of the directional light: 45 degrees to the right of the view.
 const Vector3f kSunDirection = Normalize(Vector3f(1.0F, 0.0F, 1.0F));
 // The spot light aims at the wall's middle.
 const Vector3f kSpotTarget = Vector3f(2.0F, 0.0F, kWallZ);
 
+// One scene per rendering path and light type, each light type on every path.
+std::vector<ShadowScene> ScenesOnPaths(std::initializer_list<int> paths)
+{
+    std::vector<ShadowScene> scenes;
+    for (int path : paths)
+        for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+        {
+            ShadowScene scene;
+            scene.renderingPath = path;
+            scene.lightType = type;
+            scenes.push_back(scene);
+        }
+    return scenes;
+}
+
+testing::Message Describe(const ShadowScene& scene)
+{
+    return testing::Message() << "path " << scene.renderingPath << ", light type " << scene.lightType
+                              << (scene.hdr ? ", HDR" : "");
+}
+
 // What the camera (at the origin, looking down +z, 90 degree view) sees through the
 // viewport point (u, v) in -1..1.
 Expect TraceShadowScene(const ShadowScene& scene, float u, float v)
 {
+    if (CasterCutAway(scene))
+        return Expect::kLit;
     if (std::fabs(u * kCasterZ) <= kCasterHalf && std::fabs(v * kCasterZ) <= kCasterHalf)
         return Expect::kCaster;
     const Vector3f p(u * kWallZ, v * kWallZ, kWallZ);
@@ -117,12 +164,19 @@ Expect ReferencePixel(const ShadowScene& scene, int x, int y, float margin)
     return result;
 }
 
+void ShadowTestWhite(Texture2D&, uint8_t* t, int, int, int, int)
+{
+    t[0] = t[1] = t[2] = t[3] = 255;
+}
+
 struct Comparison
 {
     int compared = 0;
     int shadowed = 0;
     int mismatched = 0;
     int intermediate = 0;
+    // Wall pixels as dark as full shadow.
+    int dark = 0;
 };
 } // namespace
 
@@ -150,14 +204,22 @@ protected:
         TestObjectScope objects;
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
-        Shader* blur = scope.MakeShader(ReadShadowShaderSource("Shadow-ScreenBlur.shader").c_str());
+        Shader* blur = scope.MakeShader(ReadDataShaderSource("shaders/Shadow-ScreenBlur.shader").c_str());
         mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
+        if (scene.rotatedBlur)
+        {
+            const std::string text = ReadDataShaderSource("shaders/Shadow-ScreenBlurRotated.shader");
+            mapper->AddShader("Hidden/Shadow-ScreenBlurRotated", scope.MakeShader(text.c_str())->GetInstanceID());
+        }
         for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
                                          std::pair{"Internal-PrePassCollectShadows.shader",
                                                    "Hidden/Internal-PrePassCollectShadows"},
                                          std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
                                          std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
-            mapper->AddShader(name, scope.MakeShader(ReadShadowShaderSource(file).c_str())->GetInstanceID());
+        {
+            const std::string text = ReadDataShaderSource(std::string("shaders/") + file);
+            mapper->AddShader(name, scope.MakeShader(text.c_str())->GetInstanceID());
+        }
         auto* quality = objects.Make<QualitySettings>();
         QualitySetting level;
         level.shadows = scene.shadowType;
@@ -176,13 +238,29 @@ protected:
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera->SetRenderingPath(scene.renderingPath);
+        camera->SetHDR(scene.hdr);
         Material* wallMaterial = scope.MakeMaterial();
         wallMaterial->SetShader(scope.MakeShader(ShadowWallShaderText().c_str()));
         TestBoxRenderer* wall = scope.MakeRenderer("wall", Vector3f(0, 0, kWallZ + 0.1F), wallMaterial);
         wall->localBounds = AABB(Vector3f::zero, Vector3f(20, 20, 0.1F));
         wall->SetCastShadows(false);
         Material* casterMaterial = scope.MakeMaterial();
-        casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
+        Texture2D* white = nullptr;
+        if (scene.shippedCaster != nullptr)
+        {
+            const std::string text = ReadDataShaderSource(std::string("assets/shaders/") + scene.shippedCaster);
+            casterMaterial->SetShader(scope.MakeShader(text.c_str()));
+            casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, scene.casterAlpha));
+            white = CreateTextureFromPixelFunction(4, 4, RGBA32, &ShadowTestWhite, false);
+            casterMaterial->SetTexture(PropertyNameToID("_MainTex"), white);
+            // A tree as the terrain draws one unbent, unscaled and not squashed.
+            casterMaterial->SetMatrix(PropertyNameToID("_TerrainEngineBendTree"), Matrix4x4f::identity);
+            casterMaterial->SetColor(PropertyNameToID("_Scale"), ColorRGBAf(1, 1, 1, 1));
+            casterMaterial->SetFloat(PropertyNameToID("_SquashAmount"), 1.0F);
+            casterMaterial->SetFloat(PropertyNameToID("_Cutoff"), 0.3F);
+        }
+        else
+            casterMaterial->SetShader(scope.MakeShader(ShadowCasterShaderText().c_str()));
         TestBoxRenderer* caster = scope.MakeRenderer("caster", Vector3f(0, 0, kCasterZ + 0.5F), casterMaterial);
         caster->localBounds = AABB(Vector3f::zero, Vector3f(kCasterHalf, kCasterHalf, 0.5F));
         caster->SetReceiveShadows(false);
@@ -206,6 +284,9 @@ protected:
         device.BeginFrame();
         RenderOneFrame();
         device.EndFrame();
+        m_UsedHdr = camera->GetUsingHDR();
+        if (white != nullptr)
+            DestroyObjectHighLevel(white, true);
         std::vector<uint8_t> pixels = m_Gles.ReadBack();
         if (std::getenv("ZZ_DUMP_PIXELS") != nullptr)
             for (int y = kShadowTargetSize - 1; y >= 0; y -= 2)
@@ -235,6 +316,8 @@ protected:
                 const uint8_t* p = m_Gles.Pixel(pixels, x, y);
                 if (p[0] < 128 && p[1] > 30 && p[1] < 225)
                     ++out.intermediate;
+                if (p[0] < 16 && p[1] < 16)
+                    ++out.dark;
                 const Expect e = ReferencePixel(scene, x, y, margin);
                 if (e == Expect::kUnknown)
                     continue;
@@ -243,7 +326,8 @@ protected:
                 switch (e)
                 {
                 case Expect::kCaster:
-                    ok = p[0] > 240 && p[1] < 16;
+                    // The shipped shaders shade the square's face at the sun's 0.35 ambient floor.
+                    ok = (scene.shippedCaster != nullptr ? p[0] > 60 : p[0] > 240) && p[1] < 16;
                     break;
                 case Expect::kLit:
                     ok = p[0] < 16 && p[1] > 240;
@@ -274,6 +358,7 @@ protected:
     }
 
     Context m_Gles;
+    bool m_UsedHdr = false;
 };
 
 using ShadowGLContexts = testing::Types<GLES30TestContext, GLES20TestContext>;
@@ -306,30 +391,77 @@ TYPED_TEST(ShadowGLTest, SpotAndPointLightShadowsMatchTheReference)
 
 TYPED_TEST(ShadowGLTest, SoftShadowsMatchTheReferenceAwayFromEdgesAndSoftenThem)
 {
-    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    for (const ShadowScene& hard : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
     {
-        SCOPED_TRACE(testing::Message() << "light type " << type);
-        ShadowScene hard;
-        hard.lightType = type;
+        SCOPED_TRACE(Describe(hard));
         const Comparison sharp = this->Compare(hard, this->Render(hard), 2.5F);
         ShadowScene soft = hard;
         soft.shadowType = 2;
         const Comparison blurred = this->Compare(soft, this->Render(soft), 2.5F);
         EXPECT_GT(blurred.shadowed, 10);
         EXPECT_LE(blurred.mismatched, blurred.compared / 100) << blurred.mismatched << " of " << blurred.compared;
-        EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
+        if (hard.renderingPath == kRenderPathForward)
+            EXPECT_GT(blurred.intermediate, sharp.intermediate) << "soft shadows have no wider penumbra";
+        else
+            // The light buffer holds the shadowed light, several times what saturates the
+            // wall: a partly lit edge pixel shows lit, so softening shrinks the dark area.
+            EXPECT_LT(blurred.dark, sharp.dark) << "soft shadows leave the shadow's edge as dark";
     }
 }
 
-TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReference)
+TYPED_TEST(ShadowGLTest, RotatedBlurSoftensDirectionalShadowsOtherwiseThanThePlainBlur)
 {
-    for (int type : {kLightDirectional, kLightSpot, kLightPoint})
+    for (ShadowScene plain : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
     {
-        SCOPED_TRACE(testing::Message() << "light type " << type);
-        ShadowScene scene;
-        scene.lightType = type;
-        scene.renderingPath = kRenderPathLightPrePass;
-        this->ExpectMatchesReference(scene, 2.0F);
+        if (plain.lightType != kLightDirectional)
+            continue;
+        SCOPED_TRACE(Describe(plain));
+        plain.shadowType = 2;
+        const std::vector<uint8_t> plainPixels = this->Render(plain);
+        ShadowScene rotated = plain;
+        rotated.rotatedBlur = true;
+        const std::vector<uint8_t> rotatedPixels = this->Render(rotated);
+        const Comparison c = this->Compare(rotated, rotatedPixels, 2.5F);
+        EXPECT_GT(c.shadowed, 10);
+        EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared;
+        EXPECT_NE(plainPixels, rotatedPixels) << "the rotated blur was not used";
+    }
+}
+
+TYPED_TEST(ShadowGLTest, LightPrePassPathDrawsTheSameShadowsAsTheReferenceWithLdrAndHdrLightBuffers)
+{
+    for (bool hdr : {false, true})
+        for (ShadowScene scene : ScenesOnPaths({kRenderPathLightPrePass}))
+        {
+            scene.hdr = hdr;
+            SCOPED_TRACE(Describe(scene));
+            this->ExpectMatchesReference(scene, 2.0F);
+            EXPECT_EQ(hdr, this->m_UsedHdr) << "the camera's HDR use";
+        }
+}
+
+TYPED_TEST(ShadowGLTest, ObjectsShadedByTheShippedShadersCastShadowsInTheForwardAndPrePassLoops)
+{
+    for (ShadowScene scene : ScenesOnPaths({kRenderPathForward, kRenderPathLightPrePass}))
+        for (const char* shader : {"Diffuse.shader", "TreeMesh.shader"})
+        {
+            scene.shippedCaster = shader;
+            SCOPED_TRACE(Describe(scene) << ", " << shader);
+            this->ExpectMatchesReference(scene, 2.0F);
+        }
+}
+
+TYPED_TEST(ShadowGLTest, TreeLeavesCutAwayByTheAlphaCutOffCastNoShadow)
+{
+    for (ShadowScene scene : ScenesOnPaths({kRenderPathForward}))
+    {
+        scene.shippedCaster = "TreeMesh.shader";
+        scene.casterAlpha = 0.1F;
+        SCOPED_TRACE(Describe(scene));
+        const Comparison c = this->Compare(scene, this->Render(scene), 1.0F);
+        EXPECT_GT(c.compared, 3000);
+        EXPECT_EQ(0, c.dark);
+        EXPECT_LE(c.mismatched, c.compared / 100) << c.mismatched << " of " << c.compared << " pixels differ";
     }
 }
 
