@@ -369,6 +369,10 @@ public:
     ZZ_METHOD(RequiresPartType36);
     bool RequiresPartType42() { return get_NeedsGoalPart42(); }
     ZZ_METHOD(RequiresPartType42);
+    bool OffersPartKindA() { return get_NeedsGoalPart36(); }
+    ZZ_METHOD(OffersPartKindA);
+    bool OffersPartKindB() { return get_NeedsGoalPart42(); }
+    ZZ_METHOD(OffersPartKindB);
 
     // The saved contraption of a slot: its progress key and its file name.
     System::String* GetContraptionSaveKey(int32_t slot);
@@ -705,6 +709,9 @@ public:
     // The challenge list as the panels take it; null when the level has none.
     System::Object* get_Challenges() { return challenges; }
     ZZ_METHOD(get_Challenges);
+    // The screens' name for the same list.
+    System::Object* get_Objectives() { return challenges; }
+    ZZ_METHOD(get_Objectives);
     int32_t get_ChallengeCount() { return challengeNumbers != nullptr ? challengeNumbers->Count() : 0; }
     FloatList* get_ChallengeLimits() { return challengeLimits; }
     ZZ_METHOD(get_ChallengeLimits);
