@@ -160,6 +160,7 @@ void LevelManager::Initialize()
     StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);
+    goalBonus = 0.0F;
     if (specialLevel)
         SetUpGlowOverlay();
     WatchLayerObjects();
