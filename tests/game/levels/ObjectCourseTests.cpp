@@ -80,20 +80,24 @@ protected:
         return child;
     }
 
+    // A prefab stand-in carrying one component.
+    template <class T> GameObject* Carrying(const char* name)
+    {
+        GameObject* prefab = Make(name);
+        prefab->AddComponent<T>();
+        return prefab;
+    }
+
     GameObject* PrefabFor(const std::string& name)
     {
         if (name == "LevelManagerPrefab")
-        {
-            GameObject* manager = Make("Prefab level manager");
-            manager->AddComponent<LevelManager>();
-            return manager;
-        }
+            return Carrying<LevelManager>("Prefab level manager");
         if (name == "StartPointPrefab")
-        {
-            GameObject* start = Make("Prefab start");
-            start->AddComponent<StartPoint>();
-            return start;
-        }
+            return Carrying<StartPoint>("Prefab start");
+        if (name == "TimedChallengePrefab")
+            return Carrying<TimedChallenge>("Prefab timed challenge");
+        if (name == "BuildChallengePrefab")
+            return Carrying<BuildChallenge>("Prefab build challenge");
         if (name == "SlopePrefab")
         {
             GameObject* slope = Make("Prefab slope");
@@ -107,18 +111,6 @@ protected:
             GameObject* coin = Column("Prefab coin");
             coin->AddComponent<CurrencyBox>();
             return coin;
-        }
-        if (name == "TimedChallengePrefab")
-        {
-            GameObject* challenge = Make("Prefab timed challenge");
-            challenge->AddComponent<TimedChallenge>();
-            return challenge;
-        }
-        if (name == "BuildChallengePrefab")
-        {
-            GameObject* challenge = Make("Prefab build challenge");
-            challenge->AddComponent<BuildChallenge>();
-            return challenge;
         }
         if (name == "PartBoxPrefab")
         {
