@@ -4,6 +4,7 @@
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/LevelPreloader.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ObjectRegistry.h"
@@ -15,6 +16,7 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<SceneText>(image);
     Managed::RegisterClass<GameFlow>(image);
     Managed::RegisterClass<LevelRules>(image);
+    Managed::RegisterClass<LevelPreloader>(image);
     Managed::RegisterClass<ObjectRegistry>(image);
     Managed::RegisterClass<SceneLoadingHandler>(image);
     Managed::RegisterClass<SceneCompanion>(image);

@@ -5,6 +5,7 @@
 #include "game/core/GameEvents.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
+#include "game/flow/LevelPreloader.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
@@ -501,8 +502,11 @@ ZozezEngine::Component* GameFlow::LoadCurrentLevelPrefab()
     System::String* resource = GetCurrentLevelPrefabPath();
     if (resource == nullptr)
         return nullptr;
-    auto* prefab = Managed::As<ZozezEngine::GameObject>(
-        ZozezEngine::Resources::Load(resource, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
+    // A prefab prepared ahead is taken as it was loaded.
+    ZozezEngine::GameObject* prefab = LevelPreloader::Take(resource);
+    if (!ZozezEngine::IsAlive(prefab))
+        prefab = Managed::As<ZozezEngine::GameObject>(
+            ZozezEngine::Resources::Load(resource, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
     if (!ZozezEngine::IsAlive(prefab))
         return nullptr;
     ZozezEngine::Component* level = prefab->GetComponent(Managed::NewString(FlowNames::kLevelDataClass));

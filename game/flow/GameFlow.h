@@ -137,6 +137,14 @@ public:
     // The resources path LoadCurrentLevelPrefab loads; null without a level record.
     System::String* GetCurrentLevelPrefabPath();
     ZZ_METHOD(GetCurrentLevelPrefabPath);
+    // Unless the levels are gated (LevelRules::GetGatedFlag), has the next level of the
+    // current list prepared for its load (LevelPreloader); LoadCurrentLevelPrefab takes it.
+    void PreloadNextLevel();
+    ZZ_METHOD(PreloadNextLevel);
+    // The resources path of the level normal play goes on to from a level of the list;
+    // null for other levels and the list's last.
+    System::String* GetNextLevelPrefabPath();
+    ZZ_METHOD(GetNextLevelPrefabPath);
     // A project asset path as the resources name it: the resources folder prefix's length
     // removed, cut at the last "."; null when the path is not longer than the prefix.
     static System::String* ResourcePathOf(System::String* assetPath);

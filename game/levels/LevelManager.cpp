@@ -63,6 +63,13 @@ void LevelManager::Ctor()
     levelBounds = LevelBounds::New(kDefaultBoundsLeft, kDefaultBoundsTop, kDefaultBoundsSize, kDefaultBoundsSize);
     introTransitionTime = 5.0F;
     introDuration = 5.0F;
+    cameraOffset = ZozezEngine::Vector3(0.0F, 0.0F, -10.0F);
+    cameraLimitLow = -2.0F;
+    cameraLimitHigh = 2.0F;
+    cameraValue = 15.0F;
+    buildUiValue = 1;
+    screenValueA = 3.0F;
+    screenValueB = 1.5F;
     partsAtGoal = GoalSet::New();
     demoContraptions = AssetList::New();
     loggedMissing = NameSet::New();

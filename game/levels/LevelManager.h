@@ -120,6 +120,21 @@ public:
     // Seconds of the camera's tour in state 3; the camera writes its tour's duration here.
     ZZ_FIELD(float, introTransitionTime);
     ZZ_FIELD(float, introDuration);
+    // Framing values for the camera, a value for the build interface and two for the level's
+    // screens, as the level data sets them.
+    ZZ_FIELD(ZozezEngine::Vector3, cameraOffset);
+    ZZ_FIELD(float, cameraLimitLow);
+    ZZ_FIELD(float, cameraLimitHigh);
+    ZZ_FIELD(float, cameraValue);
+    ZZ_FIELD(int32_t, buildUiValue);
+    ZZ_FIELD(float, screenValueA);
+    ZZ_FIELD(float, screenValueB);
+    // The last bonus added to the challenge limits; 0 from start-up.
+    ZZ_PRIVATE_FIELD(float, goalBonus);
+    float get_GoalBonus() { return goalBonus; }
+    ZZ_METHOD(get_GoalBonus);
+    void set_GoalBonus(float value) { goalBonus = value; }
+    ZZ_METHOD(set_GoalBonus);
     ZZ_FIELD(ZozezEngine::TextAsset*, presetContraption);
     ZZ_FIELD(int32_t, scoreInputA);
     ZZ_FIELD(int32_t, scoreInputB);
@@ -318,6 +333,8 @@ public:
     ZZ_METHOD(get_ContraptionSlot);
     ZozezEngine::Vector3 get_OverviewFocus() { return overviewFocus; }
     ZZ_METHOD(get_OverviewFocus);
+    void set_OverviewFocus(ZozezEngine::Vector3 value) { overviewFocus = value; }
+    ZZ_METHOD(set_OverviewFocus);
     float get_IntroProgress() { return introProgress; }
     int32_t get_BuildReturns() { return buildReturns; }
 
@@ -369,6 +386,10 @@ public:
     ZZ_METHOD(RequiresPartType36);
     bool RequiresPartType42() { return get_NeedsGoalPart42(); }
     ZZ_METHOD(RequiresPartType42);
+    bool OffersPartKindA() { return get_NeedsGoalPart36(); }
+    ZZ_METHOD(OffersPartKindA);
+    bool OffersPartKindB() { return get_NeedsGoalPart42(); }
+    ZZ_METHOD(OffersPartKindB);
 
     // The saved contraption of a slot: its progress key and its file name.
     System::String* GetContraptionSaveKey(int32_t slot);
@@ -582,6 +603,8 @@ public:
     ZZ_FIELD(bool, allowItemE);
     // The power-up B controller of a special level; item B needs it.
     ZZ_FIELD(ZozezEngine::Object*, powerUpBController);
+    ZozezEngine::Object* get_PowerUpBController() { return powerUpBController; }
+    ZZ_METHOD(get_PowerUpBController);
     ZZ_PRIVATE_FIELD(bool, offerPromptPending);
     ZZ_PRIVATE_FIELD(bool, servicePromptPending);
     ZZ_PRIVATE_FIELD(bool, servicePromptShown);
@@ -705,6 +728,9 @@ public:
     // The challenge list as the panels take it; null when the level has none.
     System::Object* get_Challenges() { return challenges; }
     ZZ_METHOD(get_Challenges);
+    // The screens' name for the same list.
+    System::Object* get_Objectives() { return challenges; }
+    ZZ_METHOD(get_Objectives);
     int32_t get_ChallengeCount() { return challengeNumbers != nullptr ? challengeNumbers->Count() : 0; }
     FloatList* get_ChallengeLimits() { return challengeLimits; }
     ZZ_METHOD(get_ChallengeLimits);

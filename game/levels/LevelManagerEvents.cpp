@@ -148,8 +148,12 @@ void LevelManager::HandleGameEvent(int32_t code)
         LeaveLevel();
         break;
     case 4:
+        // The level after this one is asked for before the flow moves on.
         if (GameFlow::get_IsInstantiated())
+        {
             GameFlow::get_Instance()->AddNextLevelCount();
+            GameFlow::get_Instance()->PreloadNextLevel();
+        }
         ReportNextLevel();
         if (GameFlow::get_IsInstantiated())
             GameFlow::get_Instance()->AdvanceAfterLevel();

@@ -15,6 +15,7 @@
 #include "game/levels/LevelNames.h"
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/LevelDataLoader.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
@@ -150,12 +151,16 @@ void LevelManager::Initialize()
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
     RecordLevelName();
+    // Settings switch B has the next level prepared while this one is played.
+    if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->get_FlagB() && GameFlow::get_IsInstantiated())
+        GameFlow::get_Instance()->PreloadNextLevel();
     PauseForServices();
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
     StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);
+    goalBonus = 0.0F;
     if (specialLevel)
         SetUpGlowOverlay();
     WatchLayerObjects();

@@ -23,6 +23,8 @@ constexpr const char* kResultScreenResource = "Screens/LevelResult";
 constexpr const char* kGoalPanelPath = HudNames::kGoalPanel;
 // The message that hands the level's challenge list to a panel's components.
 constexpr const char* kChallengesMessage = "set_Objectives";
+// The level's object whose children carry its challenges, in order (numbered 1, 2, ...).
+constexpr const char* kChallengeHolder = "Challenges";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
 // Progress keys: the level name followed by the best-score suffix; the slot-selection

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/LevelPreloader.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/ObjectRegistry.h"
 #include "game/core/BundleCache.h"
@@ -16,6 +17,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,12 @@ System::String* Text(const char* text)
 std::string Name(int32_t level)
 {
     return "L" + std::to_string(level);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 class LevelProgressionTest : public GameFlowTest
@@ -403,6 +414,67 @@ TEST_F(LevelProgressionTest, WithTheCounterTheUnlockOfferIsShown)
     m_Made.push_back(shown->GetInstanceID());
     EXPECT_TRUE(shown->get_activeSelf());
     EXPECT_TRUE(Heard().empty()) << "no game event with the counter";
+}
+
+// The level after the current one is prepared a frame after the request and handed to its
+// load; gated levels, the list's last and a level without a prefab prepare nothing.
+TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHandedToItsLoad)
+{
+    // Six levels with prefabs in the resources; the block's fifth (4) is skipped.
+    LevelGroup* group = AddGroup(6);
+    std::vector<ZozezEngine::GameObject*> prefabs;
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const std::string name = "Preload" + std::to_string(i) + "_" + std::to_string(getpid());
+        group->levels->Get(i)->assetPath = Text(("Assets/Resources/Levels/" + name + ".prefab").c_str());
+        ZozezEngine::GameObject* prefab = Make(name.c_str());
+        prefabs.push_back(prefab);
+        // Level 2 has no prefab in the resources.
+        if (i != 2)
+            GetResourceManager()->AddResource("levels/" + ProgressionCases::Lower(name), prefab->GetInstanceID());
+    }
+    m_Flow->SelectGroup(group);
+    struct Case
+    {
+        int32_t at;
+        bool gated;
+        int32_t prepared; // -1: nothing
+    };
+    const Case cases[] = {{0, false, 1}, {3, false, 5}, {5, false, -1}, {0, true, -1}, {1, false, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("at " + std::to_string(c.at) + (c.gated ? ", gated" : ""));
+        LevelPreloader::Release();
+        Switches(false, !c.gated);
+        At(c.at);
+        m_Flow->PreloadNextLevel();
+        EXPECT_EQ(nullptr, LevelPreloader::get_Prepared()) << "not in the requesting frame";
+        RunGameFrame();
+        EXPECT_EQ(c.prepared < 0 ? nullptr : prefabs[static_cast<size_t>(c.prepared)], LevelPreloader::get_Prepared());
+        if (c.prepared < 0)
+        {
+            EXPECT_EQ(nullptr, LevelPreloader::get_RequestedPath()) << "nothing left asked for";
+            continue;
+        }
+        m_Flow->PreloadNextLevel();
+        RunGameFrame();
+        EXPECT_EQ(prefabs[static_cast<size_t>(c.prepared)], LevelPreloader::get_Prepared()) << "asked again: kept";
+        // Another level's load leaves the hold; the prepared level's own load takes it.
+        At(c.at);
+        m_Flow->LoadCurrentLevelPrefab();
+        EXPECT_EQ(prefabs[static_cast<size_t>(c.prepared)], LevelPreloader::get_Prepared());
+        At(c.prepared);
+        m_Flow->LoadCurrentLevelPrefab();
+        EXPECT_EQ(nullptr, LevelPreloader::get_Prepared()) << "taken by its load";
+    }
+    // The hold is handed over once, and only for its own path.
+    System::String* path = GameFlow::ResourcePathOf(group->levels->Get(1)->assetPath);
+    LevelPreloader::Prepare(m_Flow, path);
+    RunGameFrame();
+    EXPECT_EQ(nullptr, LevelPreloader::Take(GameFlow::ResourcePathOf(group->levels->Get(3)->assetPath)));
+    EXPECT_EQ(prefabs[1], LevelPreloader::Take(path));
+    EXPECT_EQ(nullptr, LevelPreloader::Take(path));
+    LevelPreloader::Release();
 }
 } // namespace ProgressionCases
 } // namespace GameFlowTests

@@ -5,7 +5,10 @@
 
 #include "tests/game/levels/LevelTestFixture.h"
 
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/LevelPreloader.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/hud/LevelPanels.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelFlowNames.h"
@@ -16,7 +19,10 @@
 #include "game/screens/ObjectivesPanel.h"
 #include "platform/recorder/ScriptedRecorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 
@@ -145,6 +151,99 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     list->RemoveAt(1);
     level->CollectChallenges();
     EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
+}
+
+// The level's data holds its challenges under the holder: each child in order, one without
+// a challenge an empty entry; numbered by place, shared with the screens' objective set.
+TEST_F(LevelStartupTest, TheHoldersChildrenAreTheChallengesNumberedByTheirPlace)
+{
+    ZozezEngine::GameObject* holder = Make(LevelNames::kChallengeHolder);
+    auto child = [&](const char* name)
+    {
+        ZozezEngine::GameObject* made = Make(name);
+        made->get_transform()->set_parent(holder->get_transform());
+        return made;
+    };
+    auto* slow = child("slow")->AddComponent<TimedChallenge>();
+    slow->limit = 45.0F;
+    slow->id = 9;
+    child("no challenge");
+    auto* fast = child("fast")->AddComponent<TimedChallenge>();
+    fast->limit = 30.0F;
+    auto* build = child("build")->AddComponent<BuildChallenge>();
+
+    LevelManager* level = StartedLevel();
+    auto* list = Managed::As<LevelObjectiveSet::ObjectiveList>(level->get_Challenges());
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(4, list->get_Count());
+    EXPECT_EQ(slow, list->Get(0));
+    EXPECT_EQ(nullptr, list->Get(1));
+    EXPECT_EQ(fast, list->Get(2));
+    EXPECT_EQ(build, list->Get(3));
+    EXPECT_EQ((std::vector<int32_t>{1, 3, 4}), (std::vector<int32_t>{slow->id, fast->id, build->id}));
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+    ASSERT_NE(nullptr, set) << "made beside the level manager";
+    EXPECT_EQ(list, set->get_Objectives());
+    EXPECT_EQ((std::vector<float>{45.0F, 30.0F}),
+              std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
+    EXPECT_EQ(45.0F, level->get_LargestLimit());
+
+    // The label reads the first two places: the empty entry keeps number 2.
+    System::String* name = StartupText(m_Name);
+    GameProgress::SetIndexedEntry(name, 2);
+    EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelOpen) + LevelFlowNames::kChallengeSuffix2,
+              Managed::ToUtf8(level->GetChallengeLabel()));
+}
+
+// Settings switch B has the level after this one prepared at start-up; "next level" counts,
+// then asks for the level after this one before the flow moves on to it.
+TEST_F(LevelStartupTest, TheNextLevelIsPreparedAtStartUpWithSwitchBAndByNextLevel)
+{
+    Make("loading screen")->AddComponent<LoadingScreen>();
+    LevelGroup* group = LevelGroup::New(StartupText("preload group"));
+    std::vector<ZozezEngine::GameObject*> prefabs;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const std::string name = "Next" + std::to_string(i) + "_" + std::to_string(getpid());
+        group->levels->Add(LevelEntry::New(StartupText(("L" + std::to_string(i)).c_str()),
+                                           StartupText(("Assets/Resources/Levels/" + name + ".prefab").c_str())));
+        prefabs.push_back(Make(name.c_str()));
+        std::string path = "levels/" + name;
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        GetResourceManager()->AddResource(path, prefabs.back()->GetInstanceID());
+    }
+    m_Data->groups->Add(group);
+    GameSettingsRecord* settings = GameSettings::get_Instance()->settings;
+    settings->flagH = true; // the levels are not gated
+    for (bool switchB : {false, true})
+    {
+        SCOPED_TRACE(switchB ? "switch B" : "no switch B");
+        LevelPreloader::Release();
+        settings->flagB = switchB;
+        m_Flow->SelectGroup(group);
+        m_Flow->levelIndex = 0;
+        LevelManager* level = StartedLevel();
+        RunGameFrame();
+        EXPECT_EQ(switchB ? prefabs[1] : nullptr, LevelPreloader::get_Prepared());
+        ZozezEngine::Object::DestroyImmediate(level->get_gameObject());
+    }
+
+    LevelPreloader::Release();
+    settings->flagB = false;
+    m_Flow->levelIndex = 0;
+    LevelManager* level = StartedLevel();
+    RunGameFrame();
+    ASSERT_EQ(nullptr, LevelPreloader::get_Prepared());
+    const int32_t counted = m_Flow->get_NextLevelCount();
+    level->SetGameState(8);
+    Send(4);
+    LoadingScreen::get_Instance()->StopAllCoroutines();
+    EXPECT_EQ(counted + 1, m_Flow->get_NextLevelCount());
+    EXPECT_EQ(1, m_Flow->get_LevelIndex()) << "the flow went on";
+    RunGameFrame();
+    EXPECT_EQ(prefabs[1], LevelPreloader::get_Prepared()) << "the level gone on to, asked for first";
+    LevelPreloader::Release();
+    settings->flagH = false;
 }
 
 TEST_F(LevelStartupTest, TheFirstMarkerFoundChoosesTheAmbientEntry)

@@ -10,7 +10,9 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelGoal.h"
+#include "game/levels/LevelFlowNames.h"
 #include "game/levels/PickupEffects.h"
+#include "game/screens/LevelObjectives.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
@@ -78,20 +80,24 @@ protected:
         return child;
     }
 
+    // A prefab stand-in carrying one component.
+    template <class T> GameObject* Carrying(const char* name)
+    {
+        GameObject* prefab = Make(name);
+        prefab->AddComponent<T>();
+        return prefab;
+    }
+
     GameObject* PrefabFor(const std::string& name)
     {
         if (name == "LevelManagerPrefab")
-        {
-            GameObject* manager = Make("Prefab level manager");
-            manager->AddComponent<LevelManager>();
-            return manager;
-        }
+            return Carrying<LevelManager>("Prefab level manager");
         if (name == "StartPointPrefab")
-        {
-            GameObject* start = Make("Prefab start");
-            start->AddComponent<StartPoint>();
-            return start;
-        }
+            return Carrying<StartPoint>("Prefab start");
+        if (name == "TimedChallengePrefab")
+            return Carrying<TimedChallenge>("Prefab timed challenge");
+        if (name == "BuildChallengePrefab")
+            return Carrying<BuildChallenge>("Prefab build challenge");
         if (name == "SlopePrefab")
         {
             GameObject* slope = Make("Prefab slope");
@@ -157,7 +163,7 @@ protected:
         // Live stand-ins for prefabs: gone before their own start-up runs.
         for (GameObject* prefab : prefabs)
             Object::DestroyImmediate(prefab);
-        for (const char* name : {"Level Manager", "Start", "Slope", "CurrencyBoxes", "PartBoxes", "Goal"})
+        for (const char* name : {"Level Manager", "Start", "Slope", "CurrencyBoxes", "PartBoxes", "Goal", "Challenges"})
             if (GameObject* made = GameObject::Find(Managed::NewString(name)))
                 m_Made.push_back(made->GetInstanceID());
         GameObject* manager = GameObject::Find(Managed::NewString("Level Manager"));
@@ -190,6 +196,20 @@ TEST_F(ObjectCourseTest, APresetContraptionCollectsBothBoxesAndCompletesTheLevel
     ASSERT_NE(nullptr, level);
     RunGameFrame(0.02);
     ASSERT_EQ(2, level->get_GameState()) << "the level started from its built data";
+    // The challenges the level's data holds, in order, numbered from 1.
+    auto* challenges = Managed::As<LevelObjectiveSet::ObjectiveList>(level->get_Challenges());
+    ASSERT_NE(nullptr, challenges);
+    ASSERT_EQ(2, challenges->get_Count());
+    auto* quick = Managed::As<TimedChallenge>(challenges->Get(0));
+    auto* few = Managed::As<BuildChallenge>(challenges->Get(1));
+    ASSERT_NE(nullptr, quick);
+    ASSERT_NE(nullptr, few);
+    EXPECT_EQ(40.0F, quick->limit);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 2}), (std::vector<int32_t>{quick->id, few->id, few->kind, few->limit}));
+    EXPECT_EQ(std::vector<float>{40.0F},
+              std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
+    EXPECT_EQ(challenges, LevelObjectiveSet::Of(level)->get_Objectives());
+    EXPECT_NE(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
     level->FinishIntro();
     auto* coin = GameObject::Find(Managed::NewString("Coin A"))->GetComponent<CurrencyBox>();
     auto* crate = GameObject::Find(Managed::NewString("Frame Box"))->GetComponent<CollectiblePickup>();

@@ -1,0 +1,42 @@
+#include "game/flow/LevelPreloader.h"
+
+#include "managed/engine/Resources.h"
+#include "platform/runtime/Strings.h"
+
+void LevelPreloader::Prepare(ZozezEngine::MonoBehaviour* host, System::String* path)
+{
+    if (path == nullptr || !ZozezEngine::IsAlive(host) || Managed::StringEquals(path, requestedPath))
+        return;
+    requestedPath = path;
+    prepared = nullptr;
+    host->StartCoroutine(Load(++requestCount));
+}
+
+Managed::Enumerator LevelPreloader::Load(int32_t request)
+{
+    co_yield nullptr;
+    // A later request (or a release) took the place of this one.
+    if (request != requestCount || requestedPath == nullptr)
+        co_return;
+    prepared = Managed::As<ZozezEngine::GameObject>(
+        ZozezEngine::Resources::Load(requestedPath, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
+    // Nothing there: a later request for the path tries again.
+    if (!ZozezEngine::IsAlive(prepared))
+        Release();
+}
+
+ZozezEngine::GameObject* LevelPreloader::Take(System::String* path)
+{
+    if (path == nullptr || !Managed::StringEquals(path, requestedPath) || !ZozezEngine::IsAlive(prepared))
+        return nullptr;
+    ZozezEngine::GameObject* held = prepared;
+    Release();
+    return held;
+}
+
+void LevelPreloader::Release()
+{
+    ++requestCount;
+    requestedPath = nullptr;
+    prepared = nullptr;
+}
