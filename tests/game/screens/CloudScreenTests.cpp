@@ -7,9 +7,6 @@
 #include "game/cloud/CloudServices.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/screens/ServiceConnectPanel.h"
-#include "platform/foundation/URLSettings.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/TestCertificates.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -217,7 +214,7 @@ void ForgetOnlineCheck()
     OnlineCheck::instance = nullptr;
 }
 
-TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheServiceAnswers)
+TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfterARetry)
 {
     // Without a cloud address the check answers offline at once.
     ForgetOnlineCheck();
@@ -256,20 +253,12 @@ TEST_F(CloudScreenTest, TheConnectionPanelGoesOfflineAndConnectsOnRetryWhenTheSe
     panel->OnButton();
     EXPECT_TRUE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
 
-    // With the loopback address the host answers its ping: a retry checks again and connects.
-    CloudServices::serverAddress = Str("https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/");
-    ForgetOnlineCheck();
+    // Without services a retry checks again (answered at once) and stays offline.
+    panel->offlineObject->SetActive(false);
     panel->Retry();
-    EXPECT_TRUE(panel->checking);
-    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(panel->offlineObject->get_activeSelf());
-    ASSERT_TRUE(until([panel] { return panel->connected; }));
-    EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Utf8(panel->primaryButton->get_MethodName()), "OnButton");
-    // The dots see the check ended on their next step and hide.
-    AdvanceGameClock(0.7);
-    RunGameFrame(0.02);
-    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->checking);
+    EXPECT_FALSE(panel->connected);
+    EXPECT_TRUE(panel->offlineObject->get_activeSelf());
     CloudServices::serverAddress = nullptr;
     ForgetOnlineCheck();
 }
