@@ -6,7 +6,7 @@
 
 #include "game/cloud/CloudServices.h"
 #include "game/levels/OnlineCheck.h"
-#include "game/screens/ServiceConnectPanel.h"
+#include "tests/game/screens/ConnectPanelFixture.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -206,13 +206,7 @@ TEST_F(CloudScreenTest, TheAdOverlayFitsItsPictureAndIgnoresEarlyTaps)
     EXPECT_EQ(AdOverlayController::s_Active, nullptr);
     EXPECT_FALSE(AdOverlayController::OnPlacementContent(Str("overlay"), Str("image/png"), nullptr));
 }
-// Drops the online check's singleton and its result: the next request makes a new one.
-void ForgetOnlineCheck()
-{
-    if (ZozezEngine::IsAlive(OnlineCheck::instance))
-        ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
-    OnlineCheck::instance = nullptr;
-}
+using ConnectPanelFixture::ForgetOnlineCheck;
 
 TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfterARetry)
 {
@@ -220,19 +214,8 @@ TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfter
     ForgetOnlineCheck();
     CloudServices::serverAddress = nullptr;
 
-    ZozezEngine::GameObject* prefab = Make("background prefab");
-    prefab->AddComponent<PanelWidget>();
-    prefab->SetActive(false);
-    ZozezEngine::GameObject* object = Make("connect panel");
-    object->SetActive(false);
-    auto* panel = object->AddComponent<ServiceConnectPanel>();
-    panel->panelPrefab = prefab;
-    panel->contentObject = Make("content");
-    panel->offlineObject = Make("offline");
-    panel->dotsText = Make("dots")->AddComponent<ZozezEngine::TextMesh>();
-    panel->statusText = Make("status")->AddComponent<ZozezEngine::TextMesh>();
-    object->SetActive(true);
-    RunGameFrame(0.02);
+    ServiceConnectPanel* panel =
+        ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);
     auto until = [](const std::function<bool()>& done)
     {

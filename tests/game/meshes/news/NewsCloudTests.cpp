@@ -25,9 +25,7 @@
 #include "game/meshes/news/NewsPanel.h"
 #include "game/meshes/news/NewsRules.h"
 #include "game/screens/AdOverlayController.h"
-#include "game/levels/OnlineCheck.h"
 #include "game/screens/PersistentScreen.h"
-#include "game/screens/ServiceConnectPanel.h"
 #include "game/screens/SceneSignal.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "managed/engine/Time.h"
@@ -38,6 +36,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/game/screens/ConnectPanelFixture.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelFrontPage.h"
@@ -252,12 +251,11 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     EXPECT_EQ(ads.Calls("track/image").size(), 1U);
     GameFlow::instance = nullptr;
 }
+
 TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginAndConnectsOnRetryOnceItAnswers)
 {
     // The online check's host is the stand-in's; its earlier result and singleton go.
-    if (ZozezEngine::IsAlive(OnlineCheck::instance))
-        ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
-    OnlineCheck::instance = nullptr;
+    ConnectPanelFixture::ForgetOnlineCheck();
     const std::string login = std::string("/session/1/apps/") + StandIn::kClientId + "/sessions";
     m_StandIn.service->SetSwitch(login, CloudEndpointSwitch{503});
     Make("cloud services")->AddComponent<CloudServices>();
@@ -265,19 +263,8 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     const size_t startLogins = m_StandIn.service->Count(login);
     ASSERT_GT(startLogins, 0U);
 
-    ZozezEngine::GameObject* prefab = Make("background prefab");
-    prefab->AddComponent<PanelWidget>();
-    prefab->SetActive(false);
-    ZozezEngine::GameObject* object = Make("connect panel");
-    object->SetActive(false);
-    auto* panel = object->AddComponent<ServiceConnectPanel>();
-    panel->panelPrefab = prefab;
-    panel->contentObject = Make("content");
-    panel->offlineObject = Make("offline");
-    panel->dotsText = Make("dots")->AddComponent<ZozezEngine::TextMesh>();
-    panel->statusText = Make("status")->AddComponent<ZozezEngine::TextMesh>();
-    object->SetActive(true);
-    RunGameFrame(0.02);
+    ServiceConnectPanel* panel =
+        ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);
     EXPECT_TRUE(panel->checking);
     ASSERT_TRUE(RunUntil([panel] { return !panel->checking; }));
@@ -309,8 +296,6 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     EXPECT_TRUE(panel->connected);
     EXPECT_FALSE(panel->checking);
     EXPECT_EQ(m_StandIn.service->Count(login), logins);
-    if (ZozezEngine::IsAlive(OnlineCheck::instance))
-        ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
-    OnlineCheck::instance = nullptr;
+    ConnectPanelFixture::ForgetOnlineCheck();
 }
 } // namespace
