@@ -5,8 +5,8 @@
 // are skipped; a malformed line or a repeated id (the first stays) is skipped with an error
 // line naming it. An id without a text reads as the empty text. Main thread only.
 
-#include "platform/runtime/Dictionary.h"
 #include "managed/engine/ManagedBase.h"
+#include "platform/runtime/Dictionary.h"
 
 #include <cstdint>
 

@@ -113,10 +113,10 @@ void ConnectivityCheck::OnReachability(bool online)
     }
     // The host answers, the services have not logged in: their answer to a login decides.
     StopListening();
-    CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
-        Managed::CombineDelegates(CloudServices::LoginSucceeded, LoggedIn(this)));
-    CloudServices::LoginFailed = static_cast<CloudLoginFailedEvent*>(
-        Managed::CombineDelegates(CloudServices::LoginFailed, LoginFailed(this)));
+    CloudServices::LoginSucceeded =
+        static_cast<CloudServicesEvent*>(Managed::CombineDelegates(CloudServices::LoginSucceeded, LoggedIn(this)));
+    CloudServices::LoginFailed =
+        static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(CloudServices::LoginFailed, LoginFailed(this)));
     if (CloudServices::get_State() != CloudServices::kStateLoggingIn)
         CloudServices::Login();
 }

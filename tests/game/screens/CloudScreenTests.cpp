@@ -6,7 +6,6 @@
 
 #include "game/cloud/CloudServices.h"
 #include "game/levels/OnlineCheck.h"
-#include "tests/game/screens/ConnectPanelFixture.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/meshes/news/NewsPanel.h"
@@ -16,6 +15,7 @@
 #include "game/screens/VideoChannelScreen.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Delegate.h"
+#include "tests/game/screens/ConnectPanelFixture.h"
 
 #include <chrono>
 #include <functional>
@@ -214,8 +214,7 @@ TEST_F(CloudScreenTest, TheConnectionPanelWithoutACloudAddressIsOfflineAlsoAfter
     ForgetOnlineCheck();
     CloudServices::serverAddress = nullptr;
 
-    ServiceConnectPanel* panel =
-        ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
+    ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);
     auto until = [](const std::function<bool()>& done)
     {

@@ -10,11 +10,11 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "game/hud/GameTime.h"
 #include "game/savedata/DebugUtil.h"
+#include "game/screens/ShopNames.h"
 #include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "game/services/TextTable.h"
-#include "game/screens/ShopNames.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
@@ -232,16 +232,16 @@ TEST_F(ServicesTest, TheTextTableAnswersEachIdsTextAndSkipsMalformedOrRepeatedLi
 {
     LogCapture log;
     const int32_t skipped = TextTable::LoadText(Managed::NewString("# the store's keys\n"
-                                                                    "1 zozez.product.1\r\n"
-                                                                    "\n"
-                                                                    "2 two words. here\n"
-                                                                    "3\n"
-                                                                    " 4 no id\n"
-                                                                    "-5 negative\n"
-                                                                    "99999999999 past int32\n"
-                                                                    "2 again\n"
-                                                                    "7 \n"
-                                                                    "8 last without a line break"));
+                                                                   "1 zozez.product.1\r\n"
+                                                                   "\n"
+                                                                   "2 two words. here\n"
+                                                                   "3\n"
+                                                                   " 4 no id\n"
+                                                                   "-5 negative\n"
+                                                                   "99999999999 past int32\n"
+                                                                   "2 again\n"
+                                                                   "7 \n"
+                                                                   "8 last without a line break"));
     EXPECT_EQ(5, skipped) << log.Text();
     for (int line : {5, 6, 7, 8})
         EXPECT_TRUE(log.Contains("TextTable: line " + std::to_string(line) + " is not \"<id> <text>\"")) << line;
@@ -250,8 +250,14 @@ TEST_F(ServicesTest, TheTextTableAnswersEachIdsTextAndSkipsMalformedOrRepeatedLi
     {
         int32_t id;
         const char* text;
-    } cases[] = {{1, "zozez.product.1"}, {2, "two words. here"}, {3, ""}, {4, ""}, {-5, ""},
-                 {7, ""},                {8, "last without a line break"},    {9, ""}};
+    } cases[] = {{1, "zozez.product.1"},
+                 {2, "two words. here"},
+                 {3, ""},
+                 {4, ""},
+                 {-5, ""},
+                 {7, ""},
+                 {8, "last without a line break"},
+                 {9, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(c.text, Managed::ToUtf8(TextTable::GetText(c.id))) << c.id;
     TextTable::Reset();

@@ -263,8 +263,7 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     const size_t startLogins = m_StandIn.service->Count(login);
     ASSERT_GT(startLogins, 0U);
 
-    ServiceConnectPanel* panel =
-        ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
+    ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);
     EXPECT_TRUE(panel->checking);
     ASSERT_TRUE(RunUntil([panel] { return !panel->checking; }));
