@@ -72,4 +72,10 @@ namespace CloudNames
 inline constexpr const char* kCatalogKindNames[] = {"None", "Reward", "Offer", "Message", "Event"};
 inline constexpr int kCatalogKindCount = 5;
 static_assert(sizeof(kCatalogKindNames) / sizeof(kCatalogKindNames[0]) == kCatalogKindCount);
+// The details enumeration: member names of an entry's details that name a progress counter,
+// each with its value (its index); GetDetailPairs' callers add the member's integer to the
+// counter: "Coins" the currency.
+inline constexpr const char* kCatalogDetailNames[] = {"Coins"};
+inline constexpr int kCatalogDetailCount = 1;
+static_assert(sizeof(kCatalogDetailNames) / sizeof(kCatalogDetailNames[0]) == kCatalogDetailCount);
 } // namespace CloudNames

@@ -3,11 +3,14 @@
 #include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/savedata/DataCipher.h"
+#include "game/services/TextTable.h"
 #include "managed/engine/Debug.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Strings.h"
+
+#include <vector>
 
 namespace
 {
@@ -259,6 +262,50 @@ System::String* DataCatalog::KeyFromText(System::String* text)
     const size_t at = whole.rfind(separator);
     const std::string key = at == std::string::npos ? whole : whole.substr(at + separator.size());
     return Managed::NewString(key.c_str(), key.size());
+}
+
+System::String* DataCatalog::KeyFromTextId(int32_t textId)
+{
+    return KeyFromText(TextTable::GetText(textId));
+}
+
+System::String* DataCatalog::GetText(int32_t textId)
+{
+    return GetText(KeyFromTextId(textId));
+}
+
+int32_t DataCatalog::GetValue(int32_t textId)
+{
+    return GetValue(KeyFromTextId(textId));
+}
+
+JsonTable* DataCatalog::GetDetails(int32_t textId)
+{
+    return GetDetails(KeyFromTextId(textId));
+}
+
+DataCatalog::DetailPairs* DataCatalog::GetDetailPairs(int32_t textId)
+{
+    JsonTable* details = GetDetails(textId);
+    // Plain integers: a standard container is safe here.
+    std::vector<DetailPair> found;
+    if (details != nullptr)
+        details->ForEach(
+            [&found](System::String* name, System::Object* value)
+            {
+                int32_t detail = -1;
+                for (int32_t i = 0; i < CloudNames::kCatalogDetailCount && detail < 0; ++i)
+                    if (Managed::StringEqualsUtf8(name, CloudNames::kCatalogDetailNames[i]))
+                        detail = i;
+                int32_t amount = 0;
+                auto* text = Managed::As<System::String>(value);
+                if (detail >= 0 && text != nullptr && System::Int32::TryParse(text, amount))
+                    found.push_back(DetailPair::Make(detail, amount));
+            });
+    DetailPairs* pairs = DetailPairs::New(static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        pairs->Data()[i] = found[i];
+    return pairs;
 }
 
 void DataCatalog::DumpDetails(JsonTable* details, int32_t depth, std::string& out)

@@ -11,6 +11,7 @@
 #include "game/cloud/RemoteDataFile.h"
 #include "game/core/Singleton.h"
 #include "game/savedata/Json.h"
+#include "platform/runtime/KeyValuePair.h"
 
 #include <string>
 
@@ -43,6 +44,10 @@ class DataCatalog : public Singleton<DataCatalog>
 
 public:
     using EntryTable = System::Collections::Generic::Dictionary<System::String*, DataEntry*>;
+    // A details member of the details enumeration (CloudNames::kCatalogDetailNames): the
+    // value it names and its integer.
+    using DetailPair = System::Collections::Generic::KeyValuePair<int32_t, int32_t>;
+    using DetailPairs = Managed::Array<DetailPair>;
 
     // Scene data.
     ZZ_FIELD(System::String*, password);
@@ -82,17 +87,35 @@ public:
     DataEntry* GetEntry(System::String* key);
     ZZ_METHOD(GetEntry);
     System::String* GetText(System::String* key);
-    ZZ_METHOD(GetText);
     int32_t GetValue(System::String* key);
-    ZZ_METHOD(GetValue);
     JsonTable* GetDetails(System::String* key);
-    ZZ_METHOD(GetDetails);
     // The details member's text as an integer; -1 without it or when it does not parse.
     int32_t GetDetailValue(System::String* key, System::String* member);
     ZZ_METHOD(GetDetailValue);
-    // The entry key a text names: the part after the last separator (all of it without one).
+    // The same lookups by text id: the key is the end of the id's text in the text table
+    // (KeyFromText); an id without a text names no entry.
+    ZZ_METHOD_SIG(GetText, System::String*(System::String*));
+    System::String* GetText(int32_t textId);
+    ZZ_METHOD_SIG(GetText, System::String*(int32_t));
+    ZZ_METHOD_SIG(GetValue, int32_t(System::String*));
+    int32_t GetValue(int32_t textId);
+    ZZ_METHOD_SIG(GetValue, int32_t(int32_t));
+    ZZ_METHOD_SIG(GetDetails, JsonTable*(System::String*));
+    JsonTable* GetDetails(int32_t textId);
+    ZZ_METHOD_SIG(GetDetails, JsonTable*(int32_t));
+    // The details of the text id's entry that the details enumeration names, in the details'
+    // order, each with its text as a decimal integer; members of other names, and members
+    // whose value is not a decimal integer text, are left out. Empty (never null) without the
+    // entry or its details. The caller adds each integer to the counter the value selects.
+    DetailPairs* GetDetailPairs(int32_t textId);
+    ZZ_METHOD(GetDetailPairs);
+    // The entry key a text names: the part after the last separator (all of it without one);
+    // null for a null or empty text.
     static System::String* KeyFromText(System::String* text);
     ZZ_METHOD(KeyFromText);
+    // The entry key of a text id (KeyFromText of its text in the text table).
+    static System::String* KeyFromTextId(int32_t textId);
+    ZZ_METHOD(KeyFromTextId);
     // An indented dump of the details, for debugging.
     static void DumpDetails(JsonTable* details, int32_t depth, std::string& out);
 

@@ -10,6 +10,7 @@
 #include "game/services/RemoteValueRequest.h"
 #include "game/services/Services.h"
 #include "game/services/StartupFlow.h"
+#include "game/services/TextTable.h"
 #include "game/services/TransformUtil.h"
 #include "game/services/UiManager.h"
 #include "game/services/UrlOpener.h"
@@ -41,5 +42,6 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<UrlOpener>(image);
     Managed::RegisterClass<TransformUtil>(image);
     Managed::RegisterClass<StartupFlow>(image);
+    Managed::RegisterClass<TextTable>(image);
     Managed::RegisterClass<GameplayRecorder>(image);
 }

@@ -4,9 +4,11 @@
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
+// The shipped data without an address plays its episode with no request and no glue error.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/CloudTestService.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -286,5 +288,43 @@ TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
         EXPECT_NE(0, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("needs an https URL")) << option << ": " << run.output;
     }
+}
+// Every web request of the player goes through a proxy that only counts: with no cloud
+// address the shipped data plays its first episode to its end, the SDK starts (its registry
+// is written) and nothing asks for an address or logs from the cloud glue. The same run with
+// an address shows the proxy hears the SDK's requests.
+TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutARequestOrAGlueError)
+{
+    const std::string sources = CopyDataSources("cloud-shipped-sources");
+    const std::string data = MakeTestTempDir("cloud-shipped-data") + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, build.status) << build.output;
+
+    HttpTestServer proxy;
+    const std::string via = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    std::string environment = "no_proxy= NO_PROXY=";
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment += std::string(" ") + name + "=" + via;
+    auto run = [&](const std::string& save, const std::string& extra)
+    {
+        return RunProgram(ZZ_PLAYER_PROGRAM,
+                          "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save + "'" + extra,
+                          environment);
+    };
+
+    const std::string save = MakeTestTempDir("cloud-shipped-save");
+    const ProgramRun offline = run(save, "");
+    ASSERT_EQ(0, offline.status) << offline.output;
+    EXPECT_NE(std::string::npos, offline.output.find("episode=e1 completed=5/5")) << offline.output;
+    EXPECT_TRUE(fs::exists(fs::path(save) / "Documents/basalt.registry")) << "the cloud services started";
+    EXPECT_EQ(0u, proxy.RequestCount());
+    for (const char* glue : {"CloudServices", "CloudStorage", "DataCatalog", "PurchaseManager", "RemoteDataFile",
+                             "OnlineCheck", "OnlineContent", "AdPlacement", "Bml", "Exception"})
+        EXPECT_EQ(std::string::npos, offline.output.find(glue)) << glue << "\n" << offline.output;
+
+    const ProgramRun online = run(MakeTestTempDir("cloud-shipped-address"),
+                                  " -cloud 'https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "'");
+    EXPECT_EQ(0, online.status) << online.output;
+    EXPECT_GT(proxy.RequestCount(), 0u) << "the proxy hears the SDK once it has an address";
 }
 } // namespace

@@ -2,9 +2,9 @@
 // scene with its cloud services and persistent screen, the ads stand-in delivering the news
 // document as the placement's content. The panel loads its resources from the stand-in, is
 // allowed on the start scene (the player starts on it), reports its impression, turns its page
-// under a flick and hands the tapped item's store page to the player's URL recorder.
+// under a flick and hands the tapped item's store page to the player's URL recorder; the
+// closed, open and turned frames match small references.
 
-#include "Runtime/Image/Image.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/AdsTestService.h"
@@ -52,37 +52,6 @@ std::string BuildData(const char* tag)
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
     return data;
-}
-
-// A rectangle of screen pixels (from the top left, right and bottom edges outside) that
-// must show one colour within the per-pixel tolerance.
-struct Region
-{
-    int left, top, right, bottom;
-    Rgb color;
-    const char* what;
-};
-
-void ExpectRegions(const std::string& file, const std::vector<Region>& regions)
-{
-    Image image;
-    ASSERT_TRUE(LoadPNGFile(file, image)) << file;
-    ASSERT_EQ(image.GetWidth(), 1024);
-    ASSERT_EQ(image.GetHeight(), 768);
-    for (const Region& region : regions)
-    {
-        int mismatches = 0;
-        std::string first;
-        for (int y = region.top + 2; y < region.bottom - 2; y += 4)
-            for (int x = region.left + 2; x < region.right - 2; x += 4)
-            {
-                const uint8_t* p = image.GetRowPtr(767 - y) + x * 4; // ARGB32, row 0 at the bottom
-                if (!SameColor(p, region.color) && ++mismatches == 1)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[1]) + "," +
-                            std::to_string(p[2]) + "," + std::to_string(p[3]);
-            }
-        EXPECT_EQ(mismatches, 0) << file << ": " << region.what << ", first " << first;
-    }
 }
 
 ProgramRun RunPlayer(const std::string& data, const std::string& extra)
@@ -144,27 +113,11 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     EXPECT_EQ(run.output.find("NewsPanel: "), std::string::npos) << run.output;
     // Closed at rest only the tab (and its badge and decoration) sticks out at the right edge;
     // open, the screen is dimmed, the panel's 768 x 384 pixels cover the right three quarters
-    // and the first page's items with their overlays sit at (410, 215), (717, 215), (410, 392)
-    // and (717, 392); the second page shows only its first. Panel units are 3.84 pixels, 192
-    // from the top; the page dots sit at the bottom of the panel.
-    const Rgb clear{48, 76, 120};
-    ExpectRegions(shots + "/frame-" + std::to_string(kClosedShot) + ".png",
-                  {{0, 0, 930, 768, clear, "the scene left of the tab"},
-                   {948, 331, 1024, 460, {157, 164, 175}, "the tab"},
-                   {948, 470, 1024, 768, clear, "below the tab"}});
-    ExpectRegions(shots + "/frame-" + std::to_string(kOpenShot) + ".png",
-                  {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
-                   {600, 200, 700, 520, {155, 160, 169}, "the panel's background between the columns"},
-                   {880, 200, 1020, 570, {155, 160, 169}, "the panel's background right of the items"},
-                   {412, 218, 560, 366, {190, 191, 191}, "the first item under its overlay"},
-                   {720, 222, 866, 362, {190, 191, 191}, "the second item"},
-                   {720, 396, 866, 541, {190, 191, 191}, "the fourth item"},
-                   {256, 580, 1024, 768, {39, 61, 96}, "below the panel"}});
-    ExpectRegions(shots + "/frame-" + std::to_string(kPageShot) + ".png",
-                  {{0, 0, 160, 768, {39, 61, 96}, "the dimmed scene"},
-                   {412, 218, 560, 366, {190, 191, 191}, "the second page's item"},
-                   {720, 222, 866, 362, {155, 160, 169}, "the background where the second item was"},
-                   {412, 396, 866, 530, {155, 160, 169}, "the background where the lower row was"}});
+    // with the first page's four items and their overlays; after the flick the second page
+    // shows only its first item. Each frame against its small reference.
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kClosedShot) + ".png", "news-closed.png");
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "news-open.png");
+    ExpectSmallReference(shots + "/frame-" + std::to_string(kPageShot) + ".png", "news-second-page.png");
     // The tap after the flick hit the second page's item: one click report with its click id,
     // one validated address (its store page; nothing is installed in the player) recorded.
     ASSERT_EQ(ads.Calls("track/link").size(), 1U) << run.output;

@@ -9,6 +9,22 @@ OnlineCheckCallback* Answer(ConnectivityCheck* check, const char* method)
 {
     return CloudDelegates::Bind<OnlineCheckCallback>(check, method, 1);
 }
+
+CloudServicesEvent* LoggedIn(ConnectivityCheck* check)
+{
+    return CloudDelegates::Bind<CloudServicesEvent>(check, "OnLoggedIn", 0);
+}
+
+CloudLoginFailedEvent* LoginFailed(ConnectivityCheck* check)
+{
+    return CloudDelegates::Bind<CloudLoginFailedEvent>(check, "OnLoginFailed", 2);
+}
+
+// Logged in: the services answered the last login.
+bool ServicesReachable()
+{
+    return CloudServices::get_IsReady() && CloudServices::get_State() == CloudServices::kStateOnline;
+}
 } // namespace
 
 ConnectivityCheck* ConnectivityCheck::New()
@@ -27,6 +43,17 @@ void ConnectivityCheck::StopListening()
 {
     OnlineCheck::RemoveCallback(Answer(this, "OnReachability"));
     OnlineCheck::RemoveCallback(Answer(this, "OnOnline"));
+    CloudServices::LoginSucceeded =
+        static_cast<CloudServicesEvent*>(Managed::RemoveDelegate(CloudServices::LoginSucceeded, LoggedIn(this)));
+    CloudServices::LoginFailed =
+        static_cast<CloudLoginFailedEvent*>(Managed::RemoveDelegate(CloudServices::LoginFailed, LoginFailed(this)));
+}
+
+void ConnectivityCheck::Finish(bool connected)
+{
+    StopListening();
+    Enter(connected ? kConnected : kOffline, connected ? onConnected : onOffline);
+    Enter(state, onDone);
 }
 
 void ConnectivityCheck::Start()
@@ -41,8 +68,9 @@ void ConnectivityCheck::Retry()
 {
     if (disposed)
         return;
-    if (CloudServices::get_IsReady())
+    if (ServicesReachable())
     {
+        StopListening();
         Enter(kConnected, onConnected);
         return;
     }
@@ -73,11 +101,36 @@ void ConnectivityCheck::OnReachability(bool online)
 {
     if (disposed || state != kChecking)
         return;
-    if (online)
-        Enter(kConnected, onConnected);
-    else
-        Enter(kOffline, onOffline);
-    Enter(state, onDone);
+    if (!online || !CloudServices::get_IsReady())
+    {
+        Finish(false);
+        return;
+    }
+    if (CloudServices::get_State() == CloudServices::kStateOnline)
+    {
+        Finish(true);
+        return;
+    }
+    // The host answers, the services have not logged in: their answer to a login decides.
+    StopListening();
+    CloudServices::LoginSucceeded =
+        static_cast<CloudServicesEvent*>(Managed::CombineDelegates(CloudServices::LoginSucceeded, LoggedIn(this)));
+    CloudServices::LoginFailed =
+        static_cast<CloudLoginFailedEvent*>(Managed::CombineDelegates(CloudServices::LoginFailed, LoginFailed(this)));
+    if (CloudServices::get_State() != CloudServices::kStateLoggingIn)
+        CloudServices::Login();
+}
+
+void ConnectivityCheck::OnLoggedIn()
+{
+    if (!disposed && state == kChecking)
+        Finish(true);
+}
+
+void ConnectivityCheck::OnLoginFailed(int32_t, System::String*)
+{
+    if (!disposed && state == kChecking)
+        Finish(false);
 }
 
 void ConnectivityCheck::OnOnline(bool)

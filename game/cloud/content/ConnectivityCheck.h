@@ -1,10 +1,13 @@
 #pragma once
 // ConnectivityCheck: one panel's check whether the online services can be used. It reports
 // through five callbacks: checking (the reachability step runs), connected, offline, reset
-// (cancelled) and done (a check finished). Start runs the reachability step (OnlineCheck);
-// Retry goes straight to connected when the cloud services are ready, else runs the step
-// again; OnlineStep runs the online check once more and reports done; Cancel stops listening
-// and reports reset once; Dispose forgets the callbacks. Main thread.
+// (cancelled) and done (a check finished). The reachability step asks the online check
+// (OnlineCheck: the cloud host answers its ping) and then the services themselves: connected
+// once they have logged in; a login that failed earlier is asked for again and the check
+// reports by its answer, one still running is waited for; without started services it is
+// offline. Retry goes straight to connected when the services are ready and logged in, else
+// runs the step again; OnlineStep runs the online check once more and reports done; Cancel
+// stops listening and reports reset once; Dispose forgets the callbacks. Main thread.
 
 #include "game/levels/OnlineCheck.h"
 #include "game/hud/HudDelegates.h"
@@ -50,8 +53,15 @@ public:
     ZZ_METHOD(OnReachability);
     void OnOnline(bool online);
     ZZ_METHOD(OnOnline);
+    // The services' login events while the step waits for a login.
+    void OnLoggedIn();
+    ZZ_METHOD(OnLoggedIn);
+    void OnLoginFailed(int32_t code, System::String* message);
+    ZZ_METHOD(OnLoginFailed);
 
 private:
     void Enter(int32_t next, PanelCallback* callback);
+    // Ends the reachability step: connected or offline, then done.
+    void Finish(bool connected);
     void StopListening();
 };

@@ -21,6 +21,7 @@
 #include "game/savedata/XmlDataStore.h"
 #include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
+#include "game/services/TextTable.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
@@ -645,6 +646,55 @@ TEST_F(CloudTest, TheCatalogKeepsTheFirstEntryOfAKeyAndAnswersEmptyForWhatItLack
     EXPECT_EQ("c", Show(DataCatalog::KeyFromText(Str("a.b.c")))) << "after the last separator";
     EXPECT_EQ("abc", Show(DataCatalog::KeyFromText(Str("abc"))));
     EXPECT_EQ(nullptr, DataCatalog::KeyFromText(Str("")));
+}
+
+// Text ids name entries by the end of their text in the text table; the details pairs are
+// the members the details enumeration names ("Coins"), with decimal integer texts.
+TEST_F(CloudTest, TheCatalogFindsEntriesByTextIdAfterTheLastSeparatorAndPairsOnlyNamedDetails)
+{
+    DataCatalog* catalog = Make("catalog")->AddComponent<DataCatalog>();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [
+        {"key": "coins", "text": "Coins", "value": "12", "kind": "Reward",
+         "details": {"amount": "3", "Coins": "50", "Parts": {"Coins": "7"}, "coins": "8"}},
+        {"key": "bad", "text": "Bad", "value": "1", "kind": "Offer", "details": {"Coins": "many"}},
+        {"key": "plain", "text": "Plain", "value": "4", "kind": "None"},
+        {"key": "", "text": "Empty key", "value": "5", "kind": "None"}]})")));
+    TextTable::LoadText(Str("1 shop.coins\n2 a.b.coins\n3 coins\n4 coins.\n5 x.missing\n6 shop.plain\n7 shop.bad"));
+    struct Case
+    {
+        int32_t id;
+        const char* text;
+        int32_t value;
+        bool details;
+    } cases[] = {
+        {1, "Coins", 12, true},     // after the separator
+        {2, "Coins", 12, true},     // after the last of several
+        {3, "Coins", 12, true},     // no separator: the whole text
+        {4, "Empty key", 5, false}, // a separator at the end names the empty key
+        {5, "", -1, false},         // no such entry
+        {6, "Plain", 4, false},     // an entry without details
+        {9, "", -1, false},         // an id without a text names nothing
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(c.text, Show(catalog->GetText(c.id)));
+        EXPECT_EQ(c.value, catalog->GetValue(c.id));
+        EXPECT_EQ(c.details, catalog->GetDetails(c.id) != nullptr);
+    }
+
+    DataCatalog::DetailPairs* pairs = catalog->GetDetailPairs(1);
+    ASSERT_NE(nullptr, pairs);
+    ASSERT_EQ(1, pairs->Length()) << "amount, a nested object and another case are not named";
+    EXPECT_EQ(0, pairs->Data()[0].get_Key());
+    EXPECT_EQ(50, pairs->Data()[0].get_Value());
+    for (int32_t id : {5, 6, 7, 9})
+    {
+        DataCatalog::DetailPairs* none = catalog->GetDetailPairs(id);
+        ASSERT_NE(nullptr, none) << id;
+        EXPECT_EQ(0, none->Length()) << id;
+    }
+    TextTable::Reset();
 }
 
 TEST_F(CloudTest, TheCatalogLoadsItsShippedCopyAfterAFailedLoginAndNeverFallsBackToItself)

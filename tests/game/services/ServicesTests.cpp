@@ -1,6 +1,6 @@
 // The game services: settings answered from the record at each call, the cooldown against
-// real time with its change notification, the shared coroutine host, and the event hub's
-// events.
+// real time with its change notification, the shared coroutine host, the event hub's
+// events and the text table by id.
 
 #include "tests/game/GameTestPlayer.h"
 
@@ -10,13 +10,17 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "game/hud/GameTime.h"
 #include "game/savedata/DebugUtil.h"
+#include "game/screens/ShopNames.h"
 #include "game/services/DataTable.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
+#include "game/services/TextTable.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,5 +227,60 @@ TEST_F(ServicesTest, CheckNotNullAnswersWhetherTheObjectIsThereAndReportsWhenNot
     EXPECT_FALSE(DebugUtil::CheckNotNull(m_Listener, Managed::NewString("listener missing")))
         << "a destroyed engine object is missing";
     EXPECT_EQ(1, log.Count("listener missing"));
+}
+TEST_F(ServicesTest, TheTextTableAnswersEachIdsTextAndSkipsMalformedOrRepeatedLinesByNumber)
+{
+    LogCapture log;
+    const int32_t skipped = TextTable::LoadText(Managed::NewString("# the store's keys\n"
+                                                                   "1 zozez.product.1\r\n"
+                                                                   "\n"
+                                                                   "2 two words. here\n"
+                                                                   "3\n"
+                                                                   " 4 no id\n"
+                                                                   "-5 negative\n"
+                                                                   "99999999999 past int32\n"
+                                                                   "2 again\n"
+                                                                   "7 \n"
+                                                                   "8 last without a line break"));
+    EXPECT_EQ(5, skipped) << log.Text();
+    for (int line : {5, 6, 7, 8})
+        EXPECT_TRUE(log.Contains("TextTable: line " + std::to_string(line) + " is not \"<id> <text>\"")) << line;
+    EXPECT_TRUE(log.Contains("TextTable: line 9 repeats an id; the first text stays")) << log.Text();
+    struct Case
+    {
+        int32_t id;
+        const char* text;
+    } cases[] = {{1, "zozez.product.1"},
+                 {2, "two words. here"},
+                 {3, ""},
+                 {4, ""},
+                 {-5, ""},
+                 {7, ""},
+                 {8, "last without a line break"},
+                 {9, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, Managed::ToUtf8(TextTable::GetText(c.id))) << c.id;
+    TextTable::Reset();
+}
+
+TEST_F(ServicesTest, TheTextTableWithoutItsResourceIsEmptyAndTheShippedTableReadsWhole)
+{
+    TextTable::Reset();
+    {
+        LogCapture log;
+        EXPECT_EQ("", Managed::ToUtf8(TextTable::GetText(1)));
+        EXPECT_EQ(1, log.Count("TextTable: no text resource \"Texts/TextTable\"")) << log.Text();
+        EXPECT_EQ("", Managed::ToUtf8(TextTable::GetText(2)));
+        EXPECT_EQ(1, log.Count("no text resource")) << "the empty table is kept";
+    }
+    std::ifstream file(std::string(ZZ_SOURCE_ROOT) + "/data/assets/texts/TextTable.txt", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shipped.empty());
+    LogCapture log;
+    EXPECT_EQ(0, TextTable::LoadText(Managed::NewString(shipped.c_str(), shipped.size()))) << log.Text();
+    // Each product id's text is the key the shop sells it under.
+    for (int32_t id : ShopNames::kProductIds)
+        EXPECT_EQ(ShopNames::kProductKeyPrefix + std::to_string(id), Managed::ToUtf8(TextTable::GetText(id)));
+    TextTable::Reset();
 }
 } // namespace ServicesTests

@@ -9,6 +9,7 @@
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DataFolderNames.h"
 #include "game/cloud/EncryptedFileReader.h"
+#include "game/services/TextTable.h"
 #include "platform/runtime/Strings.h"
 #include "managed/ui/Toggle.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
@@ -57,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,27 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, script);
     EXPECT_EQ("FrameLogger", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
+}
+
+// The text table is found under the resource path the game loads it by (paths are kept in
+// lower case), holding its source file's lines.
+TEST(DataBuilderTest, TheShippedTextTableSitsAtTheResourcePathTheGameReadsItFrom)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-text-table") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(TestSourceDir() + "/data", output, report)) << report.error;
+    MapFolder(output);
+    auto* resources = static_cast<ResourceManager*>(FindInFile(kMainDataFileName, ResourceManager::kClassID));
+    ASSERT_NE(nullptr, resources);
+    std::string path = TextTableNames::kResource;
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+    const ResourceManager::Range range = resources->GetPathRange(path);
+    ASSERT_NE(range.first, range.second) << path;
+    auto* table = dynamic_cast<TextAsset*>(range.first->second.operator->());
+    ASSERT_NE(nullptr, table);
+    const std::vector<uint8_t> source = ReadBytes(fs::path(TestSourceDir()) / "data/assets/texts/TextTable.txt");
+    EXPECT_EQ(std::string(source.begin(), source.end()), table->GetScript());
 }
 
 TEST(DataBuilderTest, ShippedRemoteDataIsWrittenProtectedAndFilesBreakingTheirRulesFailTheBuild)

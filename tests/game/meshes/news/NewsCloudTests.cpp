@@ -5,7 +5,8 @@
 // with the item's click id and hands the link opener's double the store page's address. The
 // video channel screen pauses the game while the stand-in's channel view is open. The ad
 // overlay takes the overlay placement's picture, reports its impression once the screen allows
-// it and a tap as the ad's click.
+// it and a tap as the ad's click. The connection panel is offline while the stand-in refuses
+// the login and connects on a retry once it answers.
 
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
@@ -35,6 +36,7 @@
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/CloudRegistry.h"
 #include "tests/game/meshes/news/NewsFixtures.h"
+#include "tests/game/screens/ConnectPanelFixture.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/ChannelFrontPage.h"
@@ -248,5 +250,51 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     EXPECT_EQ(m_Opener->opened, (std::vector<std::string>{ads.MediaUrl("landing")}));
     EXPECT_EQ(ads.Calls("track/image").size(), 1U);
     GameFlow::instance = nullptr;
+}
+
+TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginAndConnectsOnRetryOnceItAnswers)
+{
+    // The online check's host is the stand-in's; its earlier result and singleton go.
+    ConnectPanelFixture::ForgetOnlineCheck();
+    const std::string login = std::string("/session/1/apps/") + StandIn::kClientId + "/sessions";
+    m_StandIn.service->SetSwitch(login, CloudEndpointSwitch{503});
+    Make("cloud services")->AddComponent<CloudServices>();
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+    const size_t startLogins = m_StandIn.service->Count(login);
+    ASSERT_GT(startLogins, 0U);
+
+    ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
+    ASSERT_NE(panel->check, nullptr);
+    EXPECT_TRUE(panel->checking);
+    ASSERT_TRUE(RunUntil([panel] { return !panel->checking; }));
+    EXPECT_FALSE(panel->connected) << "the host answers its ping, the service refuses the login";
+    EXPECT_TRUE(panel->offlineObject->get_activeSelf());
+    EXPECT_FALSE(panel->contentObject->get_activeSelf());
+    EXPECT_GT(m_StandIn.service->Count(login), startLogins) << "the check asked for a login";
+    // Offline, the button shows the background panel again instead of checking.
+    panel->backgroundPanel->get_gameObject()->SetActive(false);
+    panel->OnButton();
+    EXPECT_TRUE(panel->backgroundPanel->get_gameObject()->get_activeSelf());
+
+    // The stand-in answers again: a retry checks, logs in and connects.
+    m_StandIn.service->SetSwitch(login, CloudEndpointSwitch{});
+    panel->Retry();
+    EXPECT_TRUE(panel->checking);
+    EXPECT_TRUE(panel->dotsText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->offlineObject->get_activeSelf());
+    ASSERT_TRUE(RunUntil([panel] { return panel->connected; }));
+    EXPECT_EQ(CloudServices::get_State(), CloudServices::kStateOnline);
+    EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
+    // The dots see the check ended on their next step and hide.
+    AdvanceGameClock(0.7);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(panel->dotsText->get_gameObject()->get_activeSelf());
+    // Logged in, a retry is connected at once without asking the service.
+    const size_t logins = m_StandIn.service->Count(login);
+    panel->Retry();
+    EXPECT_TRUE(panel->connected);
+    EXPECT_FALSE(panel->checking);
+    EXPECT_EQ(m_StandIn.service->Count(login), logins);
+    ConnectPanelFixture::ForgetOnlineCheck();
 }
 } // namespace

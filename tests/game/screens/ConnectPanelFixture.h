@@ -1,0 +1,39 @@
+#pragma once
+// A connection panel as a scene holds it (content, offline notice, dots and status texts, a
+// background panel prefab), made through the test's own object maker and started by one
+// frame; and the online check's singleton dropped so the next request makes a new one.
+
+#include "game/levels/OnlineCheck.h"
+#include "game/screens/ServiceConnectPanel.h"
+#include "managed/engine/Renderer.h"
+#include "tests/game/GameTestPlayer.h"
+
+#include <functional>
+
+namespace ConnectPanelFixture
+{
+inline ServiceConnectPanel* MakeStartedPanel(const std::function<ZozezEngine::GameObject*(const char*)>& make)
+{
+    ZozezEngine::GameObject* prefab = make("background prefab");
+    prefab->AddComponent<PanelWidget>();
+    prefab->SetActive(false);
+    ZozezEngine::GameObject* object = make("connect panel");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<ServiceConnectPanel>();
+    panel->panelPrefab = prefab;
+    panel->contentObject = make("content");
+    panel->offlineObject = make("offline");
+    panel->dotsText = make("dots")->AddComponent<ZozezEngine::TextMesh>();
+    panel->statusText = make("status")->AddComponent<ZozezEngine::TextMesh>();
+    object->SetActive(true);
+    RunGameFrame(0.02);
+    return panel;
+}
+
+inline void ForgetOnlineCheck()
+{
+    if (ZozezEngine::IsAlive(OnlineCheck::instance))
+        ZozezEngine::Object::DestroyImmediate(OnlineCheck::instance->get_gameObject());
+    OnlineCheck::instance = nullptr;
+}
+} // namespace ConnectPanelFixture
