@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -22,6 +24,7 @@
 #include "tests/support/ObjectBytes.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -377,6 +380,62 @@ TEST_F(SkinnedClothTest, StaysWithinItsMaximumDistancesAndStartsOnItsPose)
     EXPECT_LE(offset, 0.05F + 1e-4F);
     for (float f : skin)
         ASSERT_TRUE(std::isfinite(f));
+}
+
+// A frame as the player runs it: the cloth step skins the renderer into its CPU buffer,
+// hands it to the cloth, steps and uploads the result; the renderers' skinning pass leaves
+// the renderer alone and its draw shows the cloth's result, in the root's frame (the root
+// is turned a quarter about y, so a result left in world axes would lie across the pose).
+TEST_F(SkinnedClothTest, SkinnedRendererDrawsTheClothsResultInAPlayerFrame)
+{
+    RendererScope scope;
+    Zozez::GameObject* object = MakeObject("skinned", Vector3f(3.0F, 1.0F, 0.0F));
+    object->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F));
+    Mesh* mesh = MakeSheetMesh(m_Objects, 5, 1.0F);
+    std::vector<BoneInfluence> skin(mesh->GetVertexCount(), BoneInfluence{{1.0F, 0.0F, 0.0F, 0.0F}, {0, 0, 0, 0}});
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), uint32_t(skin.size())));
+    mesh->SetBindposes(&Matrix4x4f::identity, 1);
+    SkinnedMeshRenderer* renderer = Add<SkinnedMeshRenderer>(*object);
+    renderer->SetMesh(mesh);
+    renderer->SetQuality(1);
+    renderer->SetBones({PPtr<Transform>(object->QueryComponent<Transform>())});
+    SkinnedCloth* cloth = Add<SkinnedCloth>(*object);
+    cloth->Create();
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    cloth->SetBlendTarget(1.0F, 0.0F);
+    cloth->LateUpdate();
+    renderer->BecameVisible(); // a camera sees it
+
+    const std::vector<float> pose = Pose(*mesh);
+    auto drawn = [&](uint32_t vertex)
+    {
+        auto* vbo = dynamic_cast<BufferedVBO*>(renderer->GetSkinnedVBO());
+        Vector3f p(0, 0, 0);
+        if (vbo != nullptr)
+            std::memcpy(&p, vbo->GetSourceStreamPointer(0) + size_t(vertex) * vbo->GetSourceStream(0).stride, 12);
+        return p;
+    };
+    PhysicsManager& manager = GetPhysicsManager();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        manager.SimulateCloth(0.02F);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+        renderer->Render(0, MakeChannels(1u << kShaderChannelNormal));
+    }
+    ASSERT_NE(renderer->GetSkinnedVBO(), nullptr);
+    EXPECT_EQ(scope.Device().CountCalls("DrawVBO"), 30);
+    float largest = 0.0F;
+    float sag = 0.0F;
+    for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+    {
+        const Vector3f p = drawn(v);
+        ASSERT_TRUE(Finite(p));
+        const Vector3f offset = p - Vector3f(pose[v * 3], pose[v * 3 + 1], pose[v * 3 + 2]);
+        largest = std::max(largest, Magnitude(offset));
+        sag = std::min(sag, offset.y);
+    }
+    EXPECT_LE(largest, 0.05F + 1e-4F) << "within the maximum distance of the root-space pose";
+    EXPECT_LT(sag, -0.01F) << "the drawn vertices are the cloth's, sagging under gravity";
 }
 
 TEST_F(SkinnedClothTest, ClothScenesWaitWhileTheSmoothedFrameTimeIsZero)
