@@ -90,6 +90,12 @@ void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateFormat();
 }
 
+void ProceduralTexture::ThreadAwake()
+{
+    Super::ThreadAwake();
+    UpdateFormat();
+}
+
 void ProceduralTexture::SetBakedImage(std::vector<uint8_t> pixels, int32_t width, int32_t height, int32_t mipLevels,
                                       int32_t format)
 {

@@ -29,6 +29,8 @@ public:
     ~ProceduralTexture() override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread: the texture format from the requested output format.
+    void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -8,6 +8,10 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/LoadingHooks.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -26,11 +30,13 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 using namespace substance;
 
@@ -587,4 +593,116 @@ TEST_F(ProceduralGenerationTest, InputsSavedWithoutIdentifiersRecoverThemThrough
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(expected[i], material->m_Inputs[i].internalIdentifier) << material->m_Inputs[i].name;
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*material->m_TextureObjects[0], 1, 1));
+}
+
+namespace
+{
+// The tiles package, its two textures and a material of the given loading behaviour in one
+// file under the current folder; the originals stay with the test.
+std::string WriteTilesFile(SubstanceArchive* archive, ProceduralMaterial* material, const char* name)
+{
+    SerializedFileWriter writer(name);
+    writer.AddObject(*archive, 1);
+    writer.AddObject(*material->m_TextureObjects[0], 2);
+    writer.AddObject(*material->m_TextureObjects[1], 3);
+    writer.AddObject(*material, 4);
+    EXPECT_TRUE(writer.WriteToFile(name));
+    return name;
+}
+} // namespace
+
+class ProceduralLoadingTest : public ProceduralGenerationTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (GetPersistentManager() == nullptr)
+        {
+            CreatePersistentManager();
+            InstallAwakeFromLoadQueueHooks();
+        }
+    }
+    void SetUp() override { SetCurrentDirectory(MakeTestTempDir("procedural-loading")); }
+    void TearDown() override
+    {
+        GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        for (int32_t id : m_LoadedIDs)
+            if (Object* object = Object::IDToPointer(id))
+                Keep(object);
+    }
+    int32_t IDOf(const std::string& path, int32_t local)
+    {
+        const int32_t id = GetPersistentManager()->InstanceIDForPathAndLocalID(path, local);
+        m_LoadedIDs.insert(m_LoadedIDs.begin(), id); // materials (last) are destroyed first
+        return id;
+    }
+    std::vector<int32_t> m_LoadedIDs;
+};
+
+// A material read on the loading thread resolves its package and textures there and, with
+// loading behaviour 1, is linked and generated before the main thread integrates it; its
+// awakening then asks for nothing more. With behaviour 2 nothing is queued on the loading
+// thread and the awakening asks for the generation.
+TEST_F(ProceduralLoadingTest, LoadingThreadResolvesAndQueuesTheMaterial)
+{
+    for (int32_t behaviour : {1, 2})
+    {
+        SCOPED_TRACE(behaviour);
+        SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+        ProceduralMaterial* source = MakeMaterial(archive);
+        source->m_LoadingBehavior = behaviour;
+        const std::string path = WriteTilesFile(archive, source, behaviour == 1 ? "one.assets" : "two.assets");
+        const int32_t materialID = IDOf(path, 4);
+        const int32_t textureID = IDOf(path, 2);
+        IDOf(path, 3);
+        IDOf(path, 1);
+
+        ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+        queue.AdvanceGeneration();
+        Object* read = nullptr;
+        std::thread loading([&] { read = GetPersistentManager()->LoadObjectThreaded(materialID); });
+        loading.join();
+        auto* material = dynamic_cast<ProceduralMaterial*>(read);
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(nullptr, Object::IDToPointer(materialID)) << "not integrated yet";
+        ASSERT_EQ(2u, material->m_TextureObjects.size());
+        ASSERT_NE(nullptr, material->m_TextureObjects[0]);
+        EXPECT_EQ(textureID, material->m_TextureObjects[0]->GetInstanceID());
+        EXPECT_EQ(material, material->m_TextureObjects[0]->m_Material);
+        EXPECT_NE(nullptr, material->m_Package);
+        EXPECT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+        EXPECT_EQ(behaviour == 1, queue.IsProcessing(material));
+
+        queue.WaitForLoadGeneration(nullptr);
+        EXPECT_EQ(behaviour == 1, material->GetHandleRecord() != nullptr);
+        GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        ASSERT_EQ(material, Object::IDToPointer(materialID));
+        EXPECT_EQ(behaviour == 2, queue.IsProcessing(material)) << "only behaviour 2 asks at its awakening";
+        queue.WaitForLoadGeneration(nullptr);
+        EXPECT_EQ(4, material->m_TextureObjects[0]->GetUploadState());
+        EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*material->m_TextureObjects[0], 5, 3));
+    }
+}
+
+// On the loading thread a reference to an object of another class does not count: the
+// package slot naming a texture leaves the material broken, never queued.
+TEST_F(ProceduralLoadingTest, LoadingThreadRefusesAReferenceOfTheWrongClass)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_SubstancePackage.SetInstanceID(source->m_TextureObjects[1]->GetInstanceID());
+    source->m_Package = nullptr;
+    const std::string path = WriteTilesFile(archive, source, "wrong.assets");
+    const int32_t materialID = IDOf(path, 4);
+    IDOf(path, 3);
+    IDOf(path, 2);
+    IDOf(path, 1);
+    Object* read = nullptr;
+    std::thread loading([&] { read = GetPersistentManager()->LoadObjectThreaded(materialID); });
+    loading.join();
+    auto* material = dynamic_cast<ProceduralMaterial*>(read);
+    ASSERT_NE(nullptr, material);
+    EXPECT_NE(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(0, material->m_SubstancePackage.GetInstanceID());
+    EXPECT_FALSE(GetProceduralGenerationQueue()->IsProcessing(material));
 }
