@@ -47,7 +47,8 @@ public:
     bool HasMipMap() const override { return m_UploadMipCount != 1; }
     int CountMipmaps() const override { return m_UploadMipCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
-    // ReloadBaked: the baked image again when the texture has one.
+    // ReloadBaked: the baked image again when the texture has one, read from the texture's
+    // file when the CPU copy was dropped (the placeholder when there is no file).
     void UploadToGfxDevice() override;
 
     // m_TextureFormat from Format and the lightmap format.

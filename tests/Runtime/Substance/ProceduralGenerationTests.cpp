@@ -706,3 +706,42 @@ TEST_F(ProceduralLoadingTest, LoadingThreadRefusesAReferenceOfTheWrongClass)
     EXPECT_EQ(0, material->m_SubstancePackage.GetInstanceID());
     EXPECT_FALSE(GetProceduralGenerationQueue()->IsProcessing(material));
 }
+
+// A baked image whose CPU copy went with its first upload is read from the texture's file
+// again when the texture goes back to the device; the link's output identifier stays. A
+// texture without a file shows the placeholder.
+TEST_F(ProceduralLoadingTest, BakedImageIsReadFromItsFileAfterTheCopyWasDropped)
+{
+    constexpr int32_t kFormatRGBA32 = 4;
+    ProceduralTexture* source = Keep(ProceduralTexture::Create(10, 1));
+    source->SetBakedImage(std::vector<uint8_t>(4 * 2 * 4, 0x7f), 4, 2, 1, kFormatRGBA32);
+    SerializedFileWriter writer("baked.assets");
+    writer.AddObject(*source, 1);
+    ASSERT_TRUE(writer.WriteToFile("baked.assets"));
+
+    m_Device.Device().SetLogging(true);
+    auto* texture = dynamic_cast<ProceduralTexture*>(PPtrToObject(IDOf("baked.assets", 1)));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(3, texture->GetUploadState());
+    EXPECT_TRUE(texture->GetReadablePixels().empty());
+    texture->SetLinkedOutput(77);
+    m_Device.Device().ClearCalls();
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(0, texture->GetUploadState());
+    LogCapture log;
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(3, texture->GetUploadState());
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D"));
+    EXPECT_EQ(4, texture->GetDataWidth());
+    EXPECT_EQ(77u, texture->GetLinkedOutput());
+    EXPECT_EQ(10u, texture->GetPackageOutput());
+    EXPECT_TRUE(texture->GetReadablePixels().empty()) << "dropped again after the upload";
+
+    // Made in code, nothing to read: the placeholder, quietly.
+    source->AwakeFromLoad(kAwakeLoadedFromDisk);
+    ASSERT_EQ(3, source->GetUploadState());
+    source->UnloadFromGfxDevice(false);
+    source->UploadToGfxDevice();
+    EXPECT_EQ(1, source->GetUploadState());
+    EXPECT_FALSE(log.Contains("reload")) << log.Text();
+}
