@@ -416,9 +416,16 @@ void ProceduralGenerationQueue::Generate(GenerationRecord& record)
         image.width = static_cast<uint16_t>(width);
         image.height = static_cast<uint16_t>(height);
         image.mipCount = 1;
-        image.pixels.resize(size_t(width) * size_t(height) * 4);
-        if (substance::substanceHandleRender(handle->handle, texture->GetLinkedOutput(), width, height,
-                                             image.pixels.data()) == substance::kOk)
+        // The output renders in the format it was linked with (8-bit channels or PVRTC).
+        const size_t capacity = std::max(substance::substanceOutputByteCount(substance::kFormatRaw8, width, height),
+                                         substance::substanceOutputByteCount(substance::kFormatPvrtc4, width, height));
+        image.pixels.resize(capacity);
+        size_t written = 0;
+        if (substance::substanceHandleRenderOutput(handle->handle, texture->GetLinkedOutput(), width, height,
+                                                   image.pixels.data(), capacity, &written) == substance::kOk)
+        {
+            image.pixels.resize(written);
             record.results[texture] = std::move(image);
+        }
     }
 }

@@ -15,7 +15,7 @@ class ProceduralMaterial;
 // A generated image as the processing system hands it over; the system owns the pixels.
 struct SubstanceResultImage
 {
-    std::vector<uint8_t> pixels; // level 0, rows top first
+    std::vector<uint8_t> pixels; // level 0 in the texture's format: RGBA rows top first, or PVRTC blocks
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t mipCount = 1;

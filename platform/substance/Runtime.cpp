@@ -2,6 +2,7 @@
 // generators that render an output's channels.
 
 #include "platform/substance/Substance.h"
+#include "platform/substance/PvrtcEncoder.h"
 #include "platform/substance/detail/LinkedBinary.h"
 
 #include <algorithm>
@@ -305,6 +306,49 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
                 line[4 * x + c] = ToByte(low + source[4 * x] * range);
         }
     }
+    return kOk;
+}
+
+size_t substanceOutputByteCount(uint32_t format, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
+        return 0;
+    if (format == kFormatRaw8)
+        return size_t(width) * size_t(height) * 4;
+    return format == kFormatPvrtc4 ? PvrtcByteCount(width, height) : 0;
+}
+
+int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int width, int height, uint8_t* out,
+                                size_t capacity, size_t* written)
+{
+    if (handle == nullptr || out == nullptr || written == nullptr)
+        return kErrorInvalidArgument;
+    const detail::LinkedOutput* output = nullptr;
+    for (const detail::LinkedOutput& candidate : handle->graph.outputs)
+        if (candidate.identifier == identifier)
+            output = &candidate;
+    if (output == nullptr)
+        return kErrorUnknownIdentifier;
+    const size_t size = substanceOutputByteCount(output->format, width, height);
+    if (size == 0)
+        return output->format == kFormatRaw8 || output->format == kFormatPvrtc4 ? kErrorInvalidArgument
+                                                                                : kErrorUnsupportedFormat;
+    if (capacity < size)
+        return kErrorInvalidArgument;
+    if (output->format == kFormatRaw8)
+    {
+        if (int error = substanceHandleRender(handle, identifier, width, height, out))
+            return error;
+    }
+    else
+    {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        if (int error = substanceHandleRender(handle, identifier, width, height, pixels.data()))
+            return error;
+        if (!EncodePvrtc4(pixels.data(), width, height, out))
+            return kErrorInvalidArgument; // sides that are not powers of two
+    }
+    *written = size;
     return kOk;
 }
 

@@ -25,7 +25,9 @@
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstancePacker.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "platform/substance/PvrtcEncoder.h"
 #include "platform/substance/SubstanceAssembly.h"
+#include "Runtime/Image/PVRTCDecoder.h"
 #include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
@@ -744,4 +746,84 @@ TEST_F(ProceduralLoadingTest, BakedImageIsReadFromItsFileAfterTheCopyWasDropped)
     source->UploadToGfxDevice();
     EXPECT_EQ(1, source->GetUploadState());
     EXPECT_FALSE(log.Contains("reload")) << log.Text();
+}
+
+// PVRTC as the kit writes it decodes, through the engine's decoder, to the pixels it was
+// made from: a flat colour exactly, block centres of a block-aligned checker exactly, a
+// smooth gradient closely; images under 8 x 8 too.
+TEST(ProceduralPvrtc, EncodedImagesDecodeToTheirPixels)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        uint8_t (*pixel)(int x, int y, int channel);
+        int tolerance;
+        bool blockCentresOnly;
+    };
+    const Case cases[] = {
+        {"flat", 16, 8, [](int, int, int c) { return uint8_t(c == 1 ? 0 : 255); }, 0, false},
+        {"small flat", 4, 2, [](int, int, int c) { return uint8_t(c == 2 ? 0 : 255); }, 0, false},
+        {"checker", 16, 16, [](int x, int y, int c) { return uint8_t(c == 3 || ((x / 8 + y / 8) & 1) ? 255 : 0); }, 0,
+         true},
+        {"gradient", 32, 8, [](int x, int, int c) { return uint8_t(c == 3 ? 255 : x * 255 / 31); }, 24, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> rgba(size_t(c.width) * size_t(c.height) * 4);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int ch = 0; ch < 4; ++ch)
+                    rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + size_t(ch)] = c.pixel(x, y, ch);
+        std::vector<uint8_t> blocks(substance::PvrtcByteCount(c.width, c.height));
+        ASSERT_TRUE(substance::EncodePvrtc4(rgba.data(), c.width, c.height, blocks.data()));
+        std::vector<uint8_t> decoded(rgba.size());
+        DecodePVRTCImage(decoded.data(), blocks.data(), c.width, c.height, c.width, c.height, false);
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                if (c.blockCentresOnly && (x % 4 != 2 || y % 4 != 2))
+                    continue;
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const size_t at = (size_t(y) * size_t(c.width) + size_t(x)) * 4 + size_t(ch);
+                    worst = std::max(worst, std::abs(int(decoded[at]) - int(rgba[at])));
+                }
+            }
+        EXPECT_LE(worst, c.tolerance);
+    }
+    EXPECT_FALSE(substance::EncodePvrtc4(std::vector<uint8_t>(12 * 8 * 4).data(), 12, 8,
+                                         std::vector<uint8_t>(256).data()));
+}
+
+// A texture asking for PVRTC (Format 0) is linked and generated in that format and uploaded
+// as PVRTC_RGBA4 blocks, without a CPU copy.
+TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralTexture* flat = Keep(ProceduralTexture::Create(10, 0));
+    ProceduralTexture* checker = Keep(ProceduralTexture::Create(13, 2));
+    EXPECT_EQ(33, flat->GetTextureFormat());
+    EXPECT_EQ(32, checker->GetTextureFormat());
+    ProceduralMaterial* material = Keep(ProceduralMaterial::Create(
+        archive, "tiles", {flat, checker}, {MakeInput("tint", 1, 3, {1, 0, 0, 1}), MakeInput("second", 2, 3, {0, 0, 1, 1}),
+                                           MakeInput("cells", 3, 4, {2}), MakeInput("$outputsize", 5, 8, {4, 3})}));
+    material->m_Flags |= ProceduralMaterial::kFlagReadable;
+    m_Device.Device().SetLogging(true);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    queue.AdvanceGeneration();
+    material->m_LoadGeneration = queue.GetGeneration();
+    queue.QueueForLinking(material);
+    queue.WaitForLoadGeneration(nullptr);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(4, flat->GetUploadState());
+    EXPECT_EQ(16, flat->GetDataWidth());
+    EXPECT_EQ(8, flat->GetDataHeight());
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(flat->GetTextureID())) +
+                                               " 64 16 8 33 1"));
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(checker->GetTextureID())) +
+                                               " 64 16 8 32 1"));
+    EXPECT_TRUE(flat->GetReadablePixels().empty()) << "no CPU copy of compressed results";
 }
