@@ -234,6 +234,18 @@ int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const fl
     return kOk;
 }
 
+namespace
+{
+const detail::LinkedOutput* FindLinkedOutput(const RuntimeHandle& handle, uint32_t identifier)
+{
+    const detail::LinkedOutput* output = nullptr;
+    for (const detail::LinkedOutput& candidate : handle.graph.outputs)
+        if (candidate.identifier == identifier)
+            output = &candidate;
+    return output;
+}
+} // namespace
+
 uint32_t substanceHandleOutputCount(const RuntimeHandle* handle)
 {
     return handle == nullptr ? 0 : static_cast<uint32_t>(handle->graph.outputs.size());
@@ -254,10 +266,7 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
 {
     if (handle == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
         return kErrorInvalidArgument;
-    const detail::LinkedOutput* output = nullptr;
-    for (const detail::LinkedOutput& candidate : handle->graph.outputs)
-        if (candidate.identifier == identifier)
-            output = &candidate;
+    const detail::LinkedOutput* output = FindLinkedOutput(*handle, identifier);
     if (output == nullptr)
         return kErrorUnknownIdentifier;
 
@@ -323,10 +332,7 @@ int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int 
 {
     if (handle == nullptr || out == nullptr || written == nullptr)
         return kErrorInvalidArgument;
-    const detail::LinkedOutput* output = nullptr;
-    for (const detail::LinkedOutput& candidate : handle->graph.outputs)
-        if (candidate.identifier == identifier)
-            output = &candidate;
+    const detail::LinkedOutput* output = FindLinkedOutput(*handle, identifier);
     if (output == nullptr)
         return kErrorUnknownIdentifier;
     const size_t size = substanceOutputByteCount(output->format, width, height);

@@ -126,6 +126,16 @@ protected:
         material->m_Flags |= ProceduralMaterial::kFlagReadable;
         return Keep(material);
     }
+    // Queues the material for linking as a load of a new generation would and waits for
+    // its textures.
+    static void LinkAndGenerate(ProceduralMaterial* material)
+    {
+        ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+        queue.AdvanceGeneration();
+        material->m_LoadGeneration = queue.GetGeneration();
+        queue.QueueForLinking(material);
+        queue.WaitForLoadGeneration(nullptr);
+    }
     template <class T> T* Keep(T* object)
     {
         m_Objects.push_back(object);
@@ -585,11 +595,7 @@ TEST_F(ProceduralGenerationTest, InputsSavedWithoutIdentifiersRecoverThemThrough
         material->m_Inputs[i].internalIndex = i; // the graph's inputs in order
     }
     material->FindInput("tint")->value = Colour(0, 1, 0);
-    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
-    queue.AdvanceGeneration();
-    material->m_LoadGeneration = queue.GetGeneration();
-    queue.QueueForLinking(material);
-    queue.WaitForLoadGeneration(nullptr);
+    LinkAndGenerate(material);
     ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
     const uint32_t expected[] = {1, 2, 3, 5};
     for (uint32_t i = 0; i < 4; ++i)
@@ -812,11 +818,7 @@ TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
                                            MakeInput("cells", 3, 4, {2}), MakeInput("$outputsize", 5, 8, {4, 3})}));
     material->m_Flags |= ProceduralMaterial::kFlagReadable;
     m_Device.Device().SetLogging(true);
-    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
-    queue.AdvanceGeneration();
-    material->m_LoadGeneration = queue.GetGeneration();
-    queue.QueueForLinking(material);
-    queue.WaitForLoadGeneration(nullptr);
+    LinkAndGenerate(material);
     ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
     EXPECT_EQ(4, flat->GetUploadState());
     EXPECT_EQ(16, flat->GetDataWidth());

@@ -391,17 +391,10 @@ TEST_F(SkinnedClothTest, SkinnedRendererDrawsTheClothsResultInAPlayerFrame)
     RendererScope scope;
     Zozez::GameObject* object = MakeObject("skinned", Vector3f(3.0F, 1.0F, 0.0F));
     object->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F));
-    Mesh* mesh = MakeSheetMesh(m_Objects, 5, 1.0F);
-    std::vector<BoneInfluence> skin(mesh->GetVertexCount(), BoneInfluence{{1.0F, 0.0F, 0.0F, 0.0F}, {0, 0, 0, 0}});
-    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), uint32_t(skin.size())));
-    mesh->SetBindposes(&Matrix4x4f::identity, 1);
-    SkinnedMeshRenderer* renderer = Add<SkinnedMeshRenderer>(*object);
-    renderer->SetMesh(mesh);
-    renderer->SetQuality(1);
-    renderer->SetBones({PPtr<Transform>(object->QueryComponent<Transform>())});
-    SkinnedCloth* cloth = Add<SkinnedCloth>(*object);
-    cloth->Create();
+    SkinnedCloth* cloth = AddSkinnedSheet(*object, 5);
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    SkinnedMeshRenderer* renderer = object->QueryComponent<SkinnedMeshRenderer>();
+    Mesh* mesh = renderer->GetMesh();
     cloth->SetBlendTarget(1.0F, 0.0F);
     cloth->LateUpdate();
     renderer->BecameVisible(); // a camera sees it

@@ -39,8 +39,33 @@ protected:
         m_Gles.Stop();
     }
 
+    // A white textured vertex-colour material (missing colours are opaque white) on the renderer.
+    Material* SetWhiteMaterial(Renderer& renderer)
+    {
+        m_Shader = static_cast<Shader*>(m_Scope->Make(kClassIDShader));
+        m_Shader->SetScript(kTexturedVertexColorShader);
+        auto* material = static_cast<Material*>(m_Scope->Make(kClassIDMaterial));
+        material->SetShader(m_Shader);
+        material->SetTexture(PropertyNameToID("_MainTex"), m_Scope->MakeTexture(4, 4, 0xFFFFFFFFu));
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        return material;
+    }
+    // One frame on the device: cleared to black, the renderer drawn with its material.
+    void DrawFrame(Renderer& renderer, Material& material)
+    {
+        GfxDevice& device = m_Gles.Device();
+        device.BeginFrame();
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear(kClearColor | kClearDepth, black, 1.0F, 0);
+        const ChannelAssigns* channels = renderer.SetPassWithCustomProperties(material, 0, m_Shader, 0);
+        ASSERT_NE(channels, nullptr);
+        renderer.Render(0, *channels);
+        device.EndFrame();
+    }
+
     GLES30TestContext m_Gles;
     std::unique_ptr<RendererScope> m_Scope;
+    Shader* m_Shader = nullptr;
 };
 
 TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
@@ -63,22 +88,9 @@ TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
     ClothRenderer* renderer = Add<ClothRenderer>(*object);
     ASSERT_NE(renderer->GetVertexBuffer(), nullptr);
 
-    auto* shader = static_cast<Shader*>(m_Scope->Make(kClassIDShader));
-    shader->SetScript(kTexturedVertexColorShader);
-    auto* material = static_cast<Material*>(m_Scope->Make(kClassIDMaterial));
-    material->SetShader(shader);
-    material->SetTexture(PropertyNameToID("_MainTex"), m_Scope->MakeTexture(4, 4, 0xFFFFFFFFu));
-    renderer->SetMaterial(PPtr<Material>(material), 0);
+    Material* material = SetWhiteMaterial(*renderer);
     Step(5);
-
-    GfxDevice& device = m_Gles.Device();
-    device.BeginFrame();
-    const float black[4] = {0, 0, 0, 1};
-    device.Clear(kClearColor | kClearDepth, black, 1.0F, 0);
-    const ChannelAssigns* channels = renderer->SetPassWithCustomProperties(*material, 0, shader, 0);
-    ASSERT_NE(channels, nullptr);
-    renderer->Render(0, *channels);
-    device.EndFrame();
+    DrawFrame(*renderer, *material);
 
     const std::vector<uint8_t> pixels = m_Gles.ReadBack();
     // The sheet's middle is white (the missing colours are opaque white); the corners of
@@ -97,33 +109,18 @@ TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
 TEST_F(ClothRendererGLTest, SkinnedMeshRendererDrawsItsClothAfterTheClothStep)
 {
     Zozez::GameObject* object = MakeObject("skinned");
-    Mesh* mesh = ClothTest::MakeSheetMesh(m_Objects, 6, 1.0F);
-    std::vector<BoneInfluence> skin(mesh->GetVertexCount(), BoneInfluence{{1.0F, 0.0F, 0.0F, 0.0F}, {0, 0, 0, 0}});
-    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), uint32_t(skin.size())));
-    mesh->SetBindposes(&Matrix4x4f::identity, 1);
-    SkinnedMeshRenderer* renderer = Add<SkinnedMeshRenderer>(*object);
-    renderer->SetMesh(mesh);
-    renderer->SetQuality(1);
-    renderer->SetBones({PPtr<Transform>(object->QueryComponent<Transform>())});
-    Zozez::SkinnedCloth* cloth = Add<Zozez::SkinnedCloth>(*object);
-    cloth->Create();
+    Zozez::SkinnedCloth* cloth = AddSkinnedSheet(*object, 6);
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    SkinnedMeshRenderer* renderer = object->QueryComponent<SkinnedMeshRenderer>();
     for (Zozez::ClothConstrainCoefficients& c : cloth->GetCoefficients())
         c.maxDistance = 0.4F;
     cloth->SetBlendTarget(1.0F, 0.0F);
     cloth->LateUpdate();
 
-    auto* shader = static_cast<Shader*>(m_Scope->Make(kClassIDShader));
-    shader->SetScript(kTexturedVertexColorShader);
-    auto* material = static_cast<Material*>(m_Scope->Make(kClassIDMaterial));
-    material->SetShader(shader);
-    material->SetTexture(PropertyNameToID("_MainTex"), m_Scope->MakeTexture(4, 4, 0xFFFFFFFFu));
-    renderer->SetMaterial(PPtr<Material>(material), 0);
+    Material* material = SetWhiteMaterial(*renderer);
 
     // The player's frame: the cloth step, the renderers' skinning pass, then the draw. The
     // frame in which a camera first sees the renderer draws it from its own skinning.
-    GfxDevice& device = m_Gles.Device();
-    const float black[4] = {0, 0, 0, 1};
     for (int frame = 0; frame < 60; ++frame)
     {
         if (frame == 0)
@@ -133,12 +130,7 @@ TEST_F(ClothRendererGLTest, SkinnedMeshRendererDrawsItsClothAfterTheClothStep)
             GetPhysicsManager().SimulateCloth(0.02F);
             SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
         }
-        device.BeginFrame();
-        device.Clear(kClearColor | kClearDepth, black, 1.0F, 0);
-        const ChannelAssigns* channels = renderer->SetPassWithCustomProperties(*material, 0, shader, 0);
-        ASSERT_NE(channels, nullptr);
-        renderer->Render(0, *channels);
-        device.EndFrame();
+        DrawFrame(*renderer, *material);
     }
     const std::vector<uint8_t> pixels = m_Gles.ReadBack();
     // Rows count from the bottom: row 3 is y = -0.78 (drawn), row 12 is y = -0.22 (left).
