@@ -49,6 +49,17 @@ void HangFromCorners(KitWorld& world, Cloth& cloth, float size)
     EXPECT_GT(cloth.AttachToShape(*right->GetShape(0), 0), 0u);
 }
 
+// Small static posts holding the four corners of a 16 x 16 level sheet.
+void HoldCorners(KitWorld& world, Cloth& cloth, const ClothSheet& sheet)
+{
+    for (uint32_t corner : {0u, 15u, 240u, 255u})
+    {
+        const Vec3 p{sheet.received[corner * 3], sheet.received[corner * 3 + 1], sheet.received[corner * 3 + 2]};
+        Actor* post = world.AddStatic(ShapeDesc::MakeBox({0.05f, 0.05f, 0.05f}), {p, {}});
+        EXPECT_GT(cloth.AttachToShape(*post->GetShape(0), 0), 0u);
+    }
+}
+
 TEST(ClothTest, CookedMeshRoundTripsAndDamagedBytesAreRefused)
 {
     KitWorld world;
@@ -120,12 +131,7 @@ TEST(ClothTest, FallingSphereDentsTheSheetAndRestsOnIt)
     desc.collisionResponseCoefficient = 1.0f;
     Cloth* cloth = world.scene->CreateCloth(desc);
     ASSERT_NE(cloth, nullptr);
-    for (uint32_t corner : {0u, 15u, 240u, 255u})
-    {
-        const Vec3 p{sheet.received[corner * 3], sheet.received[corner * 3 + 1], sheet.received[corner * 3 + 2]};
-        Actor* post = world.AddStatic(ShapeDesc::MakeBox({0.05f, 0.05f, 0.05f}), {p, {}});
-        EXPECT_GT(cloth->AttachToShape(*post->GetShape(0), 0), 0u);
-    }
+    HoldCorners(world, *cloth, sheet);
     Actor* ball = world.AddSphere({0.0f, 1.6f, 0.0f}, 0.25f, 0.5f);
     world.Step(0.01f, 300);
     ASSERT_TRUE(AllFinite(sheet.received, sheet.vertexCount * 3));
@@ -163,12 +169,7 @@ TEST(ClothTest, ContactsPushBodiesByTheResponseOnlyWhenTwoWay)
         desc.collisionResponseCoefficient = c.response;
         Cloth* cloth = world.scene->CreateCloth(desc);
         ASSERT_NE(cloth, nullptr);
-        for (uint32_t corner : {0u, 15u, 240u, 255u})
-        {
-            const Vec3 p{sheet.received[corner * 3], sheet.received[corner * 3 + 1], sheet.received[corner * 3 + 2]};
-            Actor* post = world.AddStatic(ShapeDesc::MakeBox({0.05f, 0.05f, 0.05f}), {p, {}});
-            EXPECT_GT(cloth->AttachToShape(*post->GetShape(0), 0), 0u);
-        }
+        HoldCorners(world, *cloth, sheet);
         Actor* ball = world.AddSphere({0.0f, 1.6f, 0.0f}, 0.25f, 0.5f);
         float dent = 1.0f;
         for (int i = 0; i < 40; ++i)
