@@ -653,6 +653,14 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
     const size_t visible = s_VisibleList.Size();
     if (visible == 0)
         return;
+    // The cloth step asks every frame; without a cloth in view there is nothing to prepare.
+    if (pass == 0)
+    {
+        bool any = false;
+        s_VisibleList.ForEach([&any](SkinnedMeshRenderer& renderer) { any = any || renderer.m_Cloth != nullptr; });
+        if (!any || !IsWorldPlaying())
+            return;
+    }
     std::vector<SkinnedMeshRenderer*> renderers;
     std::unique_ptr<SkinMeshParams[]> params(new SkinMeshParams[visible]);
     renderers.reserve(visible);
