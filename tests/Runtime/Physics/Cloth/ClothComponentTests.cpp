@@ -458,6 +458,35 @@ TEST_F(SkinnedClothTest, ClothScenesWaitWhileTheSmoothedFrameTimeIsZero)
     EXPECT_NE(skin, pose);
 }
 
+// While the cloth scenes wait (smoothed frame time 0) the skinned input, which arrives in
+// world axes, still goes back into the renderer's output in the root's frame.
+TEST_F(SkinnedClothTest, UnsteppedClothHandsItsInputBackInTheRootsFrame)
+{
+    Zozez::GameObject* object = MakeObject("skinned");
+    object->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F));
+    SkinnedCloth* cloth = AddSkinnedSheet(*object, 4);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    auto* manager = static_cast<PhysicsManager*>(Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault));
+    manager->Reset();
+    Mesh* mesh = object->QueryComponent<SkinnedMeshRenderer>()->GetMesh();
+    const std::vector<float> pose = Pose(*mesh);
+    // The pose turned into world axes, as the cloth step skins it.
+    std::vector<float> skin(pose.size());
+    for (size_t v = 0; v < pose.size(); v += 3)
+    {
+        const Vector3f p = RotateVectorByQuat(object->QueryComponent<Transform>()->GetRotation(),
+                                              Vector3f(pose[v], pose[v + 1], pose[v + 2]));
+        skin[v] = p.x;
+        skin[v + 1] = p.y;
+        skin[v + 2] = p.z;
+    }
+    cloth->SetSkinnedInput(skin.data(), nullptr, nullptr, 12);
+    manager->SimulateCloth(0.0F);
+    ASSERT_EQ(manager->GetSmoothedFrameTime(), 0.0F);
+    for (size_t v = 0; v < pose.size(); ++v)
+        ASSERT_NEAR(skin[v], pose[v], 1e-5F) << v;
+}
+
 TEST_F(SkinnedClothTest, NewVertexSetRebuildsTheKitCloth)
 {
     Mesh* mesh = nullptr;
